@@ -118,7 +118,7 @@ TEST(Result, SuccessCarriesTheValue)
     EXPECT_TRUE(ok.IsOk());
     EXPECT_EQ(ok.Value(), "bytes");
     EXPECT_THROW((void)ok.GetError(), std::logic_error);
-    EXPECT_TRUE(Util::Result<void, SampleError>::Success().IsOk());
+    EXPECT_TRUE((Util::Result<void, SampleError>::Success().IsOk()));
 }
 
 TEST(ExceptionBase, DescribeOfAMessageAloneShowsTheUnfilledSite)
