@@ -7,10 +7,12 @@
 
 #include "qvbase/util/CheckedValue.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class String
@@ -100,6 +102,22 @@ public:
     static String Number(unsigned value, int base = 10, checked_value<unsigned> width = {});
     static String Number(std::int64_t value, int base = 10, checked_value<unsigned> width = {});
     static String Number(std::uint64_t value, int base = 10, checked_value<unsigned> width = {});
+    // long long is a distinct type from std::int64_t (long) here; same rules.
+    static String Number(long long value, int base = 10, checked_value<unsigned> width = {})
+    {
+        return Number(static_cast<std::int64_t>(value), base, width);
+    }
+    static String Number(unsigned long long value, int base = 10, checked_value<unsigned> width = {})
+    {
+        return Number(static_cast<std::uint64_t>(value), base, width);
+    }
+    // A plain integer width (Number(v, 10, 3u)); a negative one means none. Without this, such calls
+    // would be ambiguous with the floating-point forms' format character.
+    template <std::integral T, std::integral W>
+    static String Number(T value, int base, W width)
+    {
+        return Number(value, base, PlainWidth(width));
+    }
     // Precision -1 means none (0..99, larger clamped to 99); format one of e f g E F G, else 'f'.
     static String Number(double value, int precision = -1, char format = 0);
     static String Number(float value, int precision = -1, char format = 0);
@@ -117,6 +135,19 @@ public:
     String Arg(unsigned value, int base = 10, checked_value<unsigned> width = {}) const;
     String Arg(std::int64_t value, int base = 10, checked_value<unsigned> width = {}) const;
     String Arg(std::uint64_t value, int base = 10, checked_value<unsigned> width = {}) const;
+    String Arg(long long value, int base = 10, checked_value<unsigned> width = {}) const
+    {
+        return Arg(static_cast<std::int64_t>(value), base, width);
+    }
+    String Arg(unsigned long long value, int base = 10, checked_value<unsigned> width = {}) const
+    {
+        return Arg(static_cast<std::uint64_t>(value), base, width);
+    }
+    template <std::integral T, std::integral W>
+    String Arg(T value, int base, W width) const
+    {
+        return Arg(value, base, PlainWidth(width));
+    }
     String Arg(float value, int precision = -1, char format = 0) const;
     String Arg(double value, int precision = -1, char format = 0) const;
 
@@ -137,6 +168,15 @@ public:
     static void SetUserDecimalSeparator(char separator);
 
 private:
+    template <typename W>
+    static checked_value<unsigned> PlainWidth(W width)
+    {
+        if constexpr (std::is_signed_v<W>)
+            if (width < 0)
+                return {};
+        return static_cast<unsigned>(width);
+    }
+
     std::string m_bytes;
     bool m_null = true;
 };
