@@ -1,0 +1,103 @@
+#include "qvbase/util/MemoryPool.h"
+
+#include "qvbase/util/Allocator.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace Util {
+
+namespace {
+
+constexpr std::size_t kBlockAlignment = 64;
+
+std::byte* AllocateAligned(std::uint32_t bytes)
+{
+    std::size_t rounded = (std::max<std::size_t>(bytes, 1) + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+    return static_cast<std::byte*>(std::aligned_alloc(kBlockAlignment, rounded));
+}
+
+void FreeAligned(void* block)
+{
+    std::free(block);
+}
+
+} // namespace
+
+MemoryPool::MemoryPool(const String& name, std::uint32_t capacity)
+    : m_name(name)
+    , m_lock(String(Atomic::CriticalSection::kPoolLockNamePattern).Arg(name))
+{
+    Reserve(capacity);
+}
+
+MemoryPool::~MemoryPool()
+{
+    FreeAligned(m_block);
+}
+
+void* MemoryPool::Allocate(std::uint32_t bytes)
+{
+    std::scoped_lock guard(m_lock);
+    void* block = nullptr;
+    if (Detail::BumpAllocate(m_block, m_size, m_offset, bytes, block))
+        return block;
+    return AllocateAligned(bytes);
+}
+
+void MemoryPool::Free(void* block, std::uint32_t bytes)
+{
+    if (!block)
+        return;
+    std::scoped_lock guard(m_lock);
+    if (!Contains(block)) {
+        FreeAligned(block);
+        return;
+    }
+    if (m_offset > m_size)
+        m_offset = 0;
+    else if (m_offset >= bytes)
+        m_offset -= bytes;
+}
+
+void MemoryPool::Reserve(std::uint32_t bytes)
+{
+    std::scoped_lock guard(m_lock);
+    if (m_size >= bytes)
+        return;
+    if (bytes > m_capacity) {
+        const std::uint64_t wanted = std::max<std::uint64_t>(bytes, m_capacity + std::uint64_t(m_capacity) / 2);
+        const auto capacity = static_cast<std::uint32_t>(std::min<std::uint64_t>(wanted, Allocator::kMaxSize));
+        std::byte* grown = AllocateAligned(capacity);
+        if (m_size > 0)
+            std::memcpy(grown, m_block, m_size);
+        FreeAligned(m_block);
+        m_block = grown;
+        m_capacity = capacity;
+    }
+    std::memset(m_block + m_size, 0, bytes - m_size);
+    m_size = bytes;
+}
+
+std::uint32_t MemoryPool::GetOffset() const
+{
+    std::scoped_lock guard(m_lock);
+    return m_offset;
+}
+
+std::uint32_t MemoryPool::GetSize() const
+{
+    std::scoped_lock guard(m_lock);
+    return m_size;
+}
+
+// The end counts as inside: a request of 0 bytes at the end of the block is handed out there.
+bool MemoryPool::Contains(const void* block) const
+{
+    const std::byte* p = static_cast<const std::byte*>(block);
+    return m_block && p >= m_block && p <= m_block + m_size;
+}
+
+} // namespace Util

@@ -1,0 +1,128 @@
+#include "qvbase/util/Process.h"
+
+#include <cerrno>
+#include <mutex>
+#include <string>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Util {
+
+namespace {
+
+constexpr int kFirstFileNotInherited = 3; // after standard input, output and error
+constexpr int kSignalExitBase = 128;
+constexpr int kUnknownExitCode = -1;
+
+// Children started without waiting, reaped by later calls so that none stays a zombie for long.
+class UnwaitedChildren
+{
+public:
+    void Add(pid_t pid)
+    {
+        std::scoped_lock guard(m_lock);
+        m_pids.push_back(pid);
+    }
+
+    void ReapEnded()
+    {
+        std::scoped_lock guard(m_lock);
+        std::erase_if(m_pids, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<pid_t> m_pids;
+};
+
+UnwaitedChildren& Unwaited()
+{
+    static UnwaitedChildren children;
+    return children;
+}
+
+bool HasNul(const String& text)
+{
+    return text.View().find('\0') != std::string_view::npos;
+}
+
+// The bytes of every text, kept alive while the vector of pointers into them is used.
+class ArgumentVector
+{
+public:
+    ArgumentVector(const String& applicationPath, const std::vector<String>& arguments)
+    {
+        m_texts.reserve(arguments.size() + 1);
+        m_texts.push_back(applicationPath.Bytes());
+        for (const String& argument : arguments)
+            m_texts.push_back(argument.Bytes());
+        for (std::string& text : m_texts)
+            m_pointers.push_back(text.data());
+        m_pointers.push_back(nullptr);
+    }
+
+    char* const* Get() { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_texts;
+    std::vector<char*> m_pointers;
+};
+
+bool Spawn(const String& applicationPath, const std::vector<String>& arguments, pid_t& pid)
+{
+    ArgumentVector argv(applicationPath, arguments);
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return false;
+    bool started = posix_spawn_file_actions_addclosefrom_np(&actions, kFirstFileNotInherited) == 0
+        && posix_spawn(&pid, applicationPath.Bytes().c_str(), &actions, nullptr, argv.Get(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return started;
+}
+
+int WaitForExitCode(pid_t pid)
+{
+    int status = 0;
+    pid_t result = 0;
+    do {
+        result = waitpid(pid, &status, 0);
+    } while (result < 0 && errno == EINTR);
+    if (result != pid)
+        return kUnknownExitCode;
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return kSignalExitBase + WTERMSIG(status);
+    return kUnknownExitCode;
+}
+
+} // namespace
+
+bool RunProcessAndWait(const String& applicationPath, bool wait, const std::vector<String>& arguments, int* exitCode)
+{
+    Unwaited().ReapEnded();
+    if (applicationPath.IsEmpty() || HasNul(applicationPath))
+        return false;
+    for (const String& argument : arguments) {
+        if (HasNul(argument))
+            return false;
+    }
+    pid_t pid = 0;
+    if (!Spawn(applicationPath, arguments, pid))
+        return false;
+    if (!wait) {
+        Unwaited().Add(pid);
+        return true;
+    }
+    const int code = WaitForExitCode(pid);
+    if (exitCode)
+        *exitCode = code;
+    return true;
+}
+
+} // namespace Util
