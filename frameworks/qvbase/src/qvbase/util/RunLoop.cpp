@@ -1,0 +1,203 @@
+#include "qvbase/util/RunLoop.h"
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace UI {
+
+namespace {
+
+std::int64_t SystemMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void CloseIfOpen(int fd)
+{
+    if (fd >= 0)
+        close(fd);
+}
+
+bool Watch(int pollFd, int fd)
+{
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    return epoll_ctl(pollFd, EPOLL_CTL_ADD, fd, &event) == 0;
+}
+
+void ReadAll(int fd)
+{
+    std::uint64_t count = 0;
+    while (fd >= 0 && read(fd, &count, sizeof count) == static_cast<ssize_t>(sizeof count)) {
+    }
+}
+
+} // namespace
+
+const std::shared_ptr<RunLoop>& RunLoop::Current()
+{
+    thread_local const std::shared_ptr<RunLoop> loop = std::make_shared<RunLoop>();
+    return loop;
+}
+
+RunLoop::RunLoop() : m_thread(std::this_thread::get_id())
+{
+    m_pollFd = epoll_create1(EPOLL_CLOEXEC);
+    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_deadlineFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_pollFd >= 0 && m_wakeFd >= 0 && m_deadlineFd >= 0 && Watch(m_pollFd, m_wakeFd) &&
+        Watch(m_pollFd, m_deadlineFd))
+        return;
+    CloseIfOpen(m_pollFd);
+    CloseIfOpen(m_wakeFd);
+    CloseIfOpen(m_deadlineFd);
+    m_pollFd = m_wakeFd = m_deadlineFd = -1;
+}
+
+RunLoop::~RunLoop()
+{
+    CloseIfOpen(m_pollFd);
+    CloseIfOpen(m_wakeFd);
+    CloseIfOpen(m_deadlineFd);
+}
+
+std::int64_t RunLoop::Now() const
+{
+    return m_clock ? m_clock() : SystemMilliseconds();
+}
+
+void RunLoop::SetClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    ArmDeadlineTimer();
+}
+
+void RunLoop::Post(Task task)
+{
+    if (!task)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_postedLock);
+        m_posted.push_back(std::move(task));
+    }
+    if (m_wakeFd < 0)
+        return;
+    const std::uint64_t one = 1;
+    const ssize_t written = write(m_wakeFd, &one, sizeof one);
+    (void)written; // a full counter is readable already
+}
+
+bool RunLoop::HasPostedTasks() const
+{
+    std::lock_guard<std::mutex> guard(m_postedLock);
+    return !m_posted.empty();
+}
+
+RunLoop::TimerId RunLoop::AddTimer(std::uint32_t intervalMs, Task tick)
+{
+    const TimerId id = m_nextTimerId++;
+    Timer& timer = m_timers[id];
+    timer.interval = std::max<std::int64_t>(intervalMs, kMinimumIntervalMs);
+    timer.deadline = Now() + timer.interval;
+    timer.tick = std::make_shared<Task>(std::move(tick));
+    ArmDeadlineTimer();
+    return id;
+}
+
+bool RunLoop::RemoveTimer(TimerId id)
+{
+    if (m_timers.erase(id) == 0)
+        return false;
+    ArmDeadlineTimer();
+    return true;
+}
+
+std::int32_t RunLoop::Dispatch()
+{
+    DrainDescriptors();
+    RunPostedTasks();
+    RunDueTimers();
+    ArmDeadlineTimer();
+    if (HasPostedTasks())
+        return 0;
+    return MillisecondsToNextDeadline();
+}
+
+void RunLoop::DrainDescriptors()
+{
+    ReadAll(m_wakeFd);
+    ReadAll(m_deadlineFd);
+}
+
+void RunLoop::RunPostedTasks()
+{
+    std::deque<Task> tasks;
+    {
+        std::lock_guard<std::mutex> guard(m_postedLock);
+        tasks.swap(m_posted);
+    }
+    for (Task& task : tasks)
+        task();
+}
+
+void RunLoop::RunDueTimers()
+{
+    const std::int64_t now = Now();
+    std::vector<std::pair<std::int64_t, TimerId>> due;
+    for (const auto& [id, timer] : m_timers) {
+        if (timer.deadline <= now)
+            due.emplace_back(timer.deadline, id);
+    }
+    std::sort(due.begin(), due.end());
+    for (const auto& entry : due) {
+        const auto found = m_timers.find(entry.second);
+        // Gone, or already run by a dispatch nested inside an earlier tick.
+        if (found == m_timers.end() || found->second.deadline > now)
+            continue;
+        Timer& timer = found->second;
+        const std::int64_t missed = (now - timer.deadline) / timer.interval;
+        timer.deadline += (missed + 1) * timer.interval;
+        const std::shared_ptr<Task> tick = timer.tick;
+        if (*tick)
+            (*tick)();
+    }
+}
+
+std::int32_t RunLoop::MillisecondsToNextDeadline() const
+{
+    if (m_timers.empty())
+        return kNoDeadline;
+    std::int64_t next = std::numeric_limits<std::int64_t>::max();
+    for (const auto& entry : m_timers)
+        next = std::min(next, entry.second.deadline);
+    const std::int64_t wait = std::max<std::int64_t>(next - Now(), 0);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(wait, std::numeric_limits<std::int32_t>::max()));
+}
+
+void RunLoop::ArmDeadlineTimer()
+{
+    if (m_deadlineFd < 0)
+        return;
+    itimerspec spec{};
+    const std::int32_t wait = MillisecondsToNextDeadline();
+    if (wait == 0) {
+        spec.it_value.tv_nsec = 1; // due already: readable at once
+    } else if (wait > 0) {
+        spec.it_value.tv_sec = wait / 1000;
+        spec.it_value.tv_nsec = static_cast<long>(wait % 1000) * 1000000;
+    }
+    timerfd_settime(m_deadlineFd, 0, &spec, nullptr);
+}
+
+} // namespace UI
