@@ -89,43 +89,41 @@ void AppendUtf16(std::u16string& out, char32_t cp)
     out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
 }
 
-// Decodes one sequence at text[i]; advances i past it.
+// Well-formed UTF-8 sequences by lead byte: the number of continuation bytes and the range of the
+// first one (the later ones are always 0x80..0xBF).
+struct Utf8Lead
+{
+    unsigned char first, last;
+    unsigned continuations;
+    unsigned char secondLow, secondHigh;
+};
+
+constexpr Utf8Lead kUtf8Leads[] = {
+    {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
+    {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
+    {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
+};
+
+// Decodes one sequence at text[i]; advances i past it, or past its ill-formed start.
 char32_t DecodeUtf8(std::string_view text, std::size_t& i)
 {
     const auto b0 = static_cast<unsigned char>(text[i++]);
     if (b0 < 0x80)
         return b0;
-    unsigned count = 0;
-    char32_t cp = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        count = 1;
-        cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        count = 2;
-        cp = b0 & 0x0F;
-        if (b0 == 0xE0)
-            lo = 0xA0;
-        if (b0 == 0xED)
-            hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        count = 3;
-        cp = b0 & 0x07;
-        if (b0 == 0xF0)
-            lo = 0x90;
-        if (b0 == 0xF4)
-            hi = 0x8F;
-    } else {
+    const auto lead = std::find_if(std::begin(kUtf8Leads), std::end(kUtf8Leads),
+                                   [b0](const Utf8Lead& l) { return b0 >= l.first && b0 <= l.last; });
+    if (lead == std::end(kUtf8Leads))
         return kReplacementCharacter;
-    }
-    for (unsigned k = 0; k < count; ++k) {
+    char32_t cp = b0 & (0x3Fu >> lead->continuations);
+    unsigned char low = lead->secondLow, high = lead->secondHigh;
+    for (unsigned k = 0; k < lead->continuations; ++k) {
         if (i >= text.size())
             return kReplacementCharacter;
         const auto b = static_cast<unsigned char>(text[i]);
-        if (b < lo || b > hi)
+        if (b < low || b > high)
             return kReplacementCharacter;
-        lo = 0x80;
-        hi = 0xBF;
+        low = 0x80;
+        high = 0xBF;
         cp = (cp << 6) | (b & 0x3F);
         ++i;
     }
