@@ -41,6 +41,12 @@ void PoolAllocator::SetOffset(std::uint32_t offset)
     ReleaseHeapBlocksFrom(offset);
 }
 
+std::size_t PoolAllocator::GetHeapBlockCount() const
+{
+    std::scoped_lock guard(m_lock);
+    return m_heapBlocks.size();
+}
+
 void PoolAllocator::ReleaseHeapBlocksFrom(std::uint32_t offset)
 {
     std::erase_if(m_heapBlocks, [offset](const HeapBlock& block) { return block.handedOutAt >= offset; });

@@ -39,6 +39,7 @@ public:
 
     const String& GetName() const { return m_name; }
     std::uint32_t GetCapacity() const { return m_capacity; }
+    std::size_t GetHeapBlockCount() const; // heap blocks handed out and not yet released
 
 private:
     struct HeapBlock
@@ -50,7 +51,7 @@ private:
     void ReleaseHeapBlocksFrom(std::uint32_t offset);
 
     String m_name;
-    Atomic::CriticalSection m_lock;
+    mutable Atomic::CriticalSection m_lock;
     std::unique_ptr<std::byte[]> m_block;
     std::uint32_t m_capacity;
     std::atomic<std::uint32_t> m_offset{0};
