@@ -1,0 +1,257 @@
+#include "qvbase/util/StateTree.h"
+
+#include "qvbase/util/Base64.h"
+
+#include <json/json.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Util {
+
+namespace {
+
+constexpr const char* kTypeMember = "Type";
+constexpr const char* kValueMember = "Value";
+
+constexpr const char* kTypeUInt = "UInt";
+constexpr const char* kTypeInt = "Int";
+constexpr const char* kTypeFloat = "Float";
+constexpr const char* kTypeBool = "Bool";
+constexpr const char* kTypeString = "String";
+constexpr const char* kTypeBase64 = "Base64";
+constexpr const char* kTypeArray = "Array";
+constexpr const char* kTypeDictionary = "Dictionary";
+
+Json::Value MakeNode(const char* typeName, Json::Value value)
+{
+    Json::Value node(Json::objectValue);
+    node[kTypeMember] = typeName;
+    node[kValueMember] = std::move(value);
+    return node;
+}
+
+// A JSON object whose members are the tree's keys (all their bytes), each with its node.
+Json::Value MembersToJson(const StateTree& tree)
+{
+    Json::Value members(Json::objectValue);
+    for (const auto& [key, item] : tree)
+        members[key.Bytes()] = StateTree::NodeToJson(item);
+    return members;
+}
+
+// The readers below recurse once per "Array" or "Dictionary" value; depth counts them from the root.
+checked_value<StateTree> ReadObject(const Json::Value& value, int depth);
+checked_value<StateValue::Array> ReadArray(const Json::Value& value, int depth);
+checked_value<StateValue> ReadNode(std::string_view typeName, const Json::Value& value, int depth);
+
+// A member or element that must be a node: an object with both "Type" and "Value".
+checked_value<StateValue> ReadNodeObject(const Json::Value& node, int depth)
+{
+    if (!node.isObject() || !node.isMember(kTypeMember) || !node.isMember(kValueMember))
+        return {};
+    const std::string typeName = node[kTypeMember].asString();
+    return ReadNode(typeName, node[kValueMember], depth);
+}
+
+checked_value<StateTree> ReadObject(const Json::Value& value, int depth)
+{
+    if (!value.isObject())
+        return {};
+    StateTree tree;
+    for (const std::string& name : value.getMemberNames()) {
+        checked_value<StateValue> node = ReadNodeObject(value[name], depth);
+        if (!node)
+            return {};
+        tree.emplace(String::FromStd(name), std::move(node.Value()));
+    }
+    return checked_value<StateTree>(std::move(tree));
+}
+
+checked_value<StateValue::Array> ReadArray(const Json::Value& value, int depth)
+{
+    if (!value.isArray())
+        return {};
+    StateValue::Array items;
+    items.reserve(value.size());
+    for (const Json::Value& element : value) {
+        checked_value<StateValue> node = ReadNodeObject(element, depth);
+        if (!node)
+            return {};
+        items.push_back(std::move(node.Value()));
+    }
+    return checked_value<StateValue::Array>(std::move(items));
+}
+
+checked_value<StateValue> ReadBase64(const Json::Value& value)
+{
+    const String text = String::FromStd(value.asString());
+    if (!IsBase64Text(text))
+        return {};
+    StateValue::Bytes bytes;
+    Base64Decode(text, bytes);
+    return StateValue(std::move(bytes));
+}
+
+template <typename Container>
+checked_value<StateValue> Wrap(checked_value<Container> read)
+{
+    if (!read)
+        return {};
+    return StateValue(std::move(read.Value()));
+}
+
+// Type names compare exactly, over their full length.
+checked_value<StateValue> ReadNode(std::string_view typeName, const Json::Value& value, int depth)
+{
+    if (typeName == kTypeFloat)
+        return StateValue(value.asFloat());
+    if (typeName == kTypeUInt)
+        return StateValue(static_cast<std::uint32_t>(value.asUInt()));
+    if (typeName == kTypeInt)
+        return StateValue(static_cast<std::int32_t>(value.asInt()));
+    if (typeName == kTypeBool)
+        return StateValue(value.asBool());
+    if (typeName == kTypeString)
+        return StateValue(String::FromStd(value.asString()));
+    if (typeName == kTypeBase64)
+        return ReadBase64(value);
+    const bool isDictionary = typeName == kTypeDictionary;
+    if (!isDictionary && typeName != kTypeArray)
+        return {};
+    if (depth >= StateTree::kMaxNestingDepth)
+        return {};
+    return isDictionary ? Wrap(ReadObject(value, depth + 1)) : Wrap(ReadArray(value, depth + 1));
+}
+
+// A state chunk comes from outside: the JSON library's errors (a value that does not convert to the
+// kind its "Type" names, for one) become an absent result.
+template <typename Read>
+auto Guarded(Read read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const Json::Exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+bool operator==(const StateValue& a, const StateValue& b)
+{
+    return a.m_value == b.m_value;
+}
+
+String StateTree::ToJsonText(const StateTree& tree)
+{
+    Json::StyledWriter writer;
+    return String::FromStd(writer.write(MembersToJson(tree)));
+}
+
+checked_value<StateTree> StateTree::FromJsonText(const void* data, std::size_t length)
+{
+    if (length == 0)
+        return checked_value<StateTree>(StateTree());
+    if (data == nullptr)
+        return {};
+    return Guarded([&]() -> checked_value<StateTree> {
+        Json::CharReaderBuilder builder;
+        builder["collectComments"] = false;
+        builder["allowComments"] = true;
+        builder["stackLimit"] = kJsonStackLimit;
+        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        const char* begin = static_cast<const char*>(data);
+        Json::Value root;
+        if (!reader->parse(begin, begin + length - 1, &root, nullptr))
+            return {};
+        return ReadObject(root, 0);
+    });
+}
+
+checked_value<StateTree> StateTree::FromJsonObject(const Json::Value& value)
+{
+    return Guarded([&] { return ReadObject(value, 0); });
+}
+
+checked_value<std::vector<StateValue>> StateTree::FromJsonArray(const Json::Value& value)
+{
+    return Guarded([&] { return ReadArray(value, 0); });
+}
+
+checked_value<StateValue> StateTree::FromJsonNode(const String& typeName, const Json::Value& value)
+{
+    return Guarded([&] { return ReadNode(typeName.View(), value, 0); });
+}
+
+Json::Value StateTree::NodeToJson(const StateValue& value)
+{
+    return std::visit(
+        [](const auto& held) -> Json::Value {
+            using T = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<T, std::uint32_t>)
+                return UIntToJson(held);
+            else if constexpr (std::is_same_v<T, std::int32_t>)
+                return IntToJson(held);
+            else if constexpr (std::is_same_v<T, float>)
+                return FloatToJson(held);
+            else if constexpr (std::is_same_v<T, bool>)
+                return BoolToJson(held);
+            else if constexpr (std::is_same_v<T, String>)
+                return StringToJson(held);
+            else if constexpr (std::is_same_v<T, StateValue::Bytes>)
+                return BytesToJson(held);
+            else if constexpr (std::is_same_v<T, StateValue::Array>)
+                return ArrayToJson(held);
+            else
+                return DictionaryToJson(held);
+        },
+        value.Get());
+}
+
+Json::Value StateTree::UIntToJson(std::uint32_t value)
+{
+    return MakeNode(kTypeUInt, Json::Value(static_cast<Json::UInt>(value)));
+}
+
+Json::Value StateTree::IntToJson(std::int32_t value)
+{
+    return MakeNode(kTypeInt, Json::Value(static_cast<Json::Int>(value)));
+}
+
+Json::Value StateTree::FloatToJson(float value)
+{
+    return MakeNode(kTypeFloat, Json::Value(static_cast<double>(value)));
+}
+
+Json::Value StateTree::BoolToJson(bool value)
+{
+    return MakeNode(kTypeBool, Json::Value(value));
+}
+
+Json::Value StateTree::StringToJson(const String& value)
+{
+    const std::string_view bytes = value.View();
+    return MakeNode(kTypeString, Json::Value(std::string(bytes.substr(0, bytes.find('\0')))));
+}
+
+Json::Value StateTree::BytesToJson(const std::vector<std::uint8_t>& value)
+{
+    return MakeNode(kTypeBase64, Json::Value(Base64Encode(value).Bytes()));
+}
+
+Json::Value StateTree::ArrayToJson(const std::vector<StateValue>& value)
+{
+    Json::Value items(Json::arrayValue);
+    for (const StateValue& item : value)
+        items.append(NodeToJson(item));
+    return MakeNode(kTypeArray, std::move(items));
+}
+
+Json::Value StateTree::DictionaryToJson(const StateTree& value)
+{
+    return MakeNode(kTypeDictionary, MembersToJson(value));
+}
+
+} // namespace Util
