@@ -1,0 +1,64 @@
+#pragma once
+
+// Fast Fourier transform set-ups and transforms of the signal-processing kit.
+//
+// Real set-ups work in single precision on 2^order points. The forward transform is unscaled and
+// writes the CCS layout: N/2 + 1 complex values as N + 2 interleaved floats, the imaginary parts of
+// bins 0 and N/2 being 0. The inverse reads that layout and is scaled by 1/N.
+// Complex set-ups work in double precision on separate real and imaginary arrays, with the same
+// scaling.
+//
+// Set-ups are made and freed under one process-wide planner lock; transforms take no lock. A set-up
+// may be shared by threads, a work buffer may not. Any source and destination work; aligned ones
+// (AlignedAllocFloat) that do not overlap skip the staging through the work buffer.
+
+#include <cstdint>
+#include <memory>
+
+namespace IPP {
+
+struct FFTState_Float;                        // real single-precision set-up
+struct FFTState_Complex_Double_Deinterleaved; // complex double-precision set-up on split arrays
+
+} // namespace IPP
+
+namespace Util::FFT {
+
+// Orders accepted by the set-ups: 2 to 2^24 points. Any other order gives a null set-up.
+constexpr int kMinOrder = 1;
+constexpr int kMaxOrder = 24;
+
+// Real single precision. InitSpec stores null and returns false for an unsupported order.
+bool InitSpec(IPP::FFTState_Float** spec, int order);
+// The work-buffer size in bytes; 0 for a null set-up.
+void GetBufferSize(const IPP::FFTState_Float* spec, std::int32_t* bytes);
+// source: N floats; destination: N + 2 floats.
+void ForwardReal(const float* source, float* destination, const IPP::FFTState_Float* spec,
+                 std::uint8_t* workBuffer);
+// source: N + 2 floats (CCS, left unchanged); destination: N floats.
+void InverseReal(const float* source, float* destination, const IPP::FFTState_Float* spec,
+                 std::uint8_t* workBuffer);
+void FreeSpec(IPP::FFTState_Float* spec);
+int GetOrder(const IPP::FFTState_Float* spec); // -1 for a null set-up
+
+// Complex double precision on separate real and imaginary arrays of N doubles each.
+bool InitSpec2(IPP::FFTState_Complex_Double_Deinterleaved** spec, int order);
+void GetBufferSize2(const IPP::FFTState_Complex_Double_Deinterleaved* spec, std::int32_t* bytes);
+void ForwardComplex2(const double* sourceRe, const double* sourceIm, double* destinationRe,
+                     double* destinationIm, const IPP::FFTState_Complex_Double_Deinterleaved* spec,
+                     std::uint8_t* workBuffer);
+void InverseComplex2(const double* sourceRe, const double* sourceIm, double* destinationRe,
+                     double* destinationIm, const IPP::FFTState_Complex_Double_Deinterleaved* spec,
+                     std::uint8_t* workBuffer);
+void FreeSpec2(IPP::FFTState_Complex_Double_Deinterleaved* spec);
+
+// Owners for set-ups held in smart pointers.
+struct SpecDeleter
+{
+    void operator()(IPP::FFTState_Float* spec) const { FreeSpec(spec); }
+    void operator()(IPP::FFTState_Complex_Double_Deinterleaved* spec) const { FreeSpec2(spec); }
+};
+using RealSpecPtr = std::unique_ptr<IPP::FFTState_Float, SpecDeleter>;
+using ComplexSpecPtr = std::unique_ptr<IPP::FFTState_Complex_Double_Deinterleaved, SpecDeleter>;
+
+} // namespace Util::FFT
