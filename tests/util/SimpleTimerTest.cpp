@@ -1,0 +1,209 @@
+#include "qvbase/util/SimpleTimer.h"
+
+#include "qvbase/util/CriticalSection.h"
+#include "qvbase/util/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+class TestOwner : public UI::SimpleTimerLockOwner
+{
+public:
+    explicit TestOwner(bool withLock) : m_withLock(withLock) {}
+
+    Atomic::CriticalSection* GetLock() override { return m_withLock ? &lock : nullptr; }
+    void BeginUICode() override { ++begins; }
+    void EndUICode() override { ++ends; }
+
+    Atomic::CriticalSection lock{"Test Owner"};
+    std::atomic<int> begins = 0;
+    std::atomic<int> ends = 0;
+
+private:
+    bool m_withLock;
+};
+
+bool IsHeldByAnotherThread(Atomic::CriticalSection& lock)
+{
+    bool taken = false;
+    std::thread probe([&] {
+        taken = lock.TryEnter();
+        if (taken)
+            lock.Leave();
+    });
+    probe.join();
+    return !taken;
+}
+
+// Runs the timers of this thread's loop on a clock the test moves.
+class SimpleTimerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        loop->SetClock([this] { return now.load(); });
+    }
+    void TearDown() override { loop->SetClock({}); }
+
+    void Advance(std::int64_t ms)
+    {
+        now += ms;
+        loop->Dispatch();
+    }
+
+    const std::shared_ptr<UI::RunLoop>& loop = UI::RunLoop::Current();
+    std::atomic<std::int64_t> now = 0;
+};
+
+TEST_F(SimpleTimerTest, TicksEachIntervalUntilDestroyed)
+{
+    int ticks = 0;
+    auto timer = std::make_unique<UI::SimpleTimer>([&] { ++ticks; }, 100);
+    EXPECT_TRUE(timer->IsStarted());
+    Advance(99);
+    EXPECT_EQ(ticks, 0);
+    Advance(1);
+    Advance(100);
+    EXPECT_EQ(ticks, 2);
+    timer.reset();
+    Advance(1000);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(loop->Dispatch(), UI::RunLoop::kNoDeadline);
+}
+
+TEST_F(SimpleTimerTest, PlainFunctionReceivesItsArgument)
+{
+    int ticks = 0;
+    UI::SimpleTimer timer([](void* argument) { ++*static_cast<int*>(argument); }, &ticks, 50);
+    UI::SimpleTimer empty(UI::SimpleTimer::Function(nullptr), nullptr, 50);
+    Advance(50);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(SimpleTimerTest, TickRunsInsideTheOwnersLockAndOneUse)
+{
+    struct Case
+    {
+        const char* name;
+        bool ownerHasLock;
+        bool tryLock;
+    };
+    const Case cases[] = {
+        {"lock", true, false},
+        {"try-lock, lock free", true, true},
+        {"owner without a lock", false, false},
+    };
+    for (const Case& c : cases) {
+        const auto owner = std::make_shared<TestOwner>(c.ownerHasLock);
+        int ticks = 0;
+        bool lockHeld = false;
+        int usesInside = 0;
+        UI::SimpleTimer timer(
+            [&] {
+                ++ticks;
+                lockHeld = IsHeldByAnotherThread(owner->lock);
+                usesInside = owner->GetUseCount();
+            },
+            100, c.tryLock, owner);
+        Advance(100);
+        EXPECT_EQ(ticks, 1) << c.name;
+        EXPECT_EQ(lockHeld, c.ownerHasLock) << c.name;
+        EXPECT_EQ(usesInside, 1) << c.name;
+        EXPECT_EQ(owner->GetUseCount(), 0) << c.name;
+        EXPECT_EQ(owner->begins, 1) << c.name;
+        EXPECT_EQ(owner->ends, 1) << c.name;
+        EXPECT_FALSE(IsHeldByAnotherThread(owner->lock)) << c.name;
+    }
+}
+
+TEST_F(SimpleTimerTest, TryLockSkipsTheTickWhileAnotherThreadHoldsTheLock)
+{
+    const auto owner = std::make_shared<TestOwner>(true);
+    int ticks = 0;
+    UI::SimpleTimer timer([&] { ++ticks; }, 100, true, owner);
+    std::atomic<bool> held = false;
+    std::atomic<bool> release = false;
+    std::thread holder([&] {
+        owner->lock.Enter();
+        held = true;
+        while (!release)
+            std::this_thread::yield();
+        owner->lock.Leave();
+    });
+    while (!held)
+        std::this_thread::yield();
+    Advance(100);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(owner->begins, 0); // a skipped tick takes no use
+    release = true;
+    holder.join();
+    Advance(100);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(SimpleTimerTest, CallbackMayDestroyItsOwnTimerOrAnother)
+{
+    for (const bool destroySelf : {true, false}) {
+        std::unique_ptr<UI::SimpleTimer> first;
+        std::unique_ptr<UI::SimpleTimer> second;
+        int firstTicks = 0;
+        int secondTicks = 0;
+        // Captured state freed with the timer would be caught by the sanitizer build.
+        auto label = std::make_shared<std::string>("first");
+        first = std::make_unique<UI::SimpleTimer>(
+            [&, label] {
+                ++firstTicks;
+                (destroySelf ? first : second).reset();
+                EXPECT_EQ(*label, "first");
+            },
+            100);
+        label.reset();
+        second = std::make_unique<UI::SimpleTimer>([&] { ++secondTicks; }, 100);
+        Advance(100);
+        Advance(100);
+        EXPECT_EQ(firstTicks, destroySelf ? 1 : 2) << destroySelf;
+        EXPECT_EQ(secondTicks, destroySelf ? 2 : 0) << destroySelf;
+    }
+}
+
+TEST_F(SimpleTimerTest, DestroyedFromAnotherThreadNeverTicksAgain)
+{
+    const auto owner = std::make_shared<TestOwner>(true);
+    std::atomic<int> ticks = 0;
+    auto timer = std::make_unique<UI::SimpleTimer>([&] { ++ticks; }, 10, false, owner);
+    std::atomic<bool> destroyed = false;
+    std::thread destroyer([&] {
+        timer.reset();
+        destroyed = true;
+    });
+    while (!destroyed)
+        Advance(10);
+    destroyer.join();
+    const int ticksAtReturn = ticks;
+    for (int i = 0; i < 5; ++i)
+        Advance(10);
+    EXPECT_EQ(ticks, ticksAtReturn);
+    EXPECT_EQ(loop->Dispatch(), UI::RunLoop::kNoDeadline);
+    EXPECT_EQ(owner->begins, owner->ends);
+    EXPECT_EQ(owner->GetUseCount(), 0);
+}
+
+TEST_F(SimpleTimerTest, DestroyedFromAnotherThreadWhileItsThreadIsIdle)
+{
+    int ticks = 0;
+    auto timer = std::make_unique<UI::SimpleTimer>([&] { ++ticks; }, 100);
+    std::thread destroyer([&] { timer.reset(); }); // gives up waiting for this thread after a while
+    destroyer.join();
+    Advance(100);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(loop->Dispatch(), UI::RunLoop::kNoDeadline);
+}
+
+} // namespace
