@@ -1,0 +1,638 @@
+#include "qvbase/util/ConfigFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Util::ConfigFile;
+using Util::ConfigFileDatabase;
+using Bytes = std::vector<std::uint8_t>;
+
+const char* const kKeyPath = "SOFTWARE/Vendaro/Test";
+const ConfigFileDatabase::KeyPath kKey = {"SOFTWARE", "Vendaro", "Test"};
+const char* const kUserRoot = "CurrentUser";
+
+// Sets (or, with a null value, removes) an environment variable for the lifetime of the object.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        Set(value);
+    }
+    ~ScopedVariable() { Set(m_old ? m_old->c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    void Set(const char* value)
+    {
+        if (value)
+            setenv(m_name.c_str(), value, 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+std::vector<std::string> Texts(const std::vector<String>& names)
+{
+    std::vector<std::string> texts;
+    for (const String& name : names)
+        texts.push_back(name.Bytes());
+    return texts;
+}
+
+Bytes BytesOf(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every test works on a database file of its own, named by the environment as the product's would be.
+class ConfigFileTest : public ::testing::Test
+{
+protected:
+    ConfigFileTest()
+        : m_folder(MakeFolder()), m_path((m_folder / "settings.sqlite3").string()),
+          m_variable(ConfigFileDatabase::kPathVariable, m_path.c_str())
+    {
+    }
+    ~ConfigFileTest() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    static fs::path MakeFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "configfile-XXXXXX").string();
+        const char* made = mkdtemp(pattern.data());
+        return made ? fs::path(made) : fs::path();
+    }
+
+    ConfigFileDatabase Database() const { return ConfigFileDatabase(m_path); }
+
+    void Plant(const std::string& name, const ConfigFileDatabase::Value& value) const
+    {
+        ASSERT_TRUE(Database().WriteValue(kUserRoot, kKey, name, value));
+    }
+
+    std::optional<ConfigFileDatabase::Value> Raw(const std::string& name) const
+    {
+        return Database().ReadValue(kUserRoot, kKey, name);
+    }
+
+    fs::path m_folder;
+    std::string m_path;
+    ScopedVariable m_variable;
+    ConfigFile m_store{kKeyPath};
+};
+
+// --- Names and paths ---------------------------------------------------------------------------------
+
+TEST(ConfigFilePaths, KeyPathTakesBackslashes)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"SOFTWARE/X/Y", "SOFTWARE\\X\\Y"}, {"SOFTWARE\\X/Y", "SOFTWARE\\X\\Y"}, {"", ""}};
+    for (const auto& [given, expected] : cases)
+        EXPECT_EQ(ConfigFile(given).GetKeyPath().Bytes(), expected) << given;
+}
+
+struct NameCase
+{
+    const char* keyPath;
+    const char* name;
+    const char* key;
+    const char* value;
+};
+
+TEST(ConfigFilePaths, NameSplitsIntoKeyAndValue)
+{
+    const NameCase cases[] = {
+        {"K", "v", "K", "v"},
+        {"K", "a/b/c", "K\\a\\b", "c"},
+        {"K", "a\\b\\c", "K\\a\\b", "c"},
+        {"K", "a\\/b/c", "K\\a/b", "c"},  // escaped slash inside a sub-key name
+        {"K", "x/a\\/b", "K\\x", "a/b"},  // ... and inside a value name
+        {"K\\", "a/c", "K\\a", "c"},      // no doubled separator
+        {"K", "a/", "K\\a", ""},          // the key's default value
+        {"", "a/c", "\\a", "c"},
+    };
+    for (const NameCase& c : cases) {
+        EXPECT_EQ(ConfigFile::BuildKeyPath(c.keyPath, c.name).Bytes(), c.key) << c.keyPath << " + " << c.name;
+        EXPECT_EQ(ConfigFile::ValueName(c.name).Bytes(), c.value) << c.name;
+    }
+}
+
+TEST_F(ConfigFileTest, EscapedSlashAddressesOneSubKey)
+{
+    ASSERT_TRUE(m_store.SetInt("a\\/b/c", 5));
+
+    std::vector<String> names;
+    m_store.GetSubKeyNames(names, String());
+    EXPECT_EQ(Texts(names), std::vector<std::string>{"a/b"});
+    m_store.GetValueNames(names, "a\\/b");
+    EXPECT_EQ(Texts(names), std::vector<std::string>{"c"});
+    EXPECT_TRUE(Database().ReadValue(kUserRoot, {"SOFTWARE", "Vendaro", "Test", "a/b"}, "c"));
+    EXPECT_EQ(m_store.GetInt("a\\/b/c", 0), 5);
+    EXPECT_EQ(m_store.GetInt("a/b/c", -1), -1);
+}
+
+TEST_F(ConfigFileTest, KeyPathWithTrailingSlashListsItsSubKeys)
+{
+    ConfigFile store("SOFTWARE/Vendaro/Test/");
+    ASSERT_TRUE(store.SetInt("sub/v", 1));
+    std::vector<String> names;
+    store.GetValueNames(names, "sub");
+    EXPECT_EQ(Texts(names), std::vector<std::string>{"v"});
+    EXPECT_EQ(m_store.GetInt("sub/v", 0), 1);
+}
+
+// --- Values ------------------------------------------------------------------------------------------
+
+TEST_F(ConfigFileTest, ValuesRoundTripAcrossStores)
+{
+    const std::uint32_t floatBits[] = {0x7FC12345u, 0xFFFFFFFFu, 0x80000000u, 0x7F800000u, 0x00000001u, 0x3FC00000u};
+    const Bytes block = {0, 1, 2, 255, 0};
+    {
+        ConfigFile writer(kKeyPath);
+        EXPECT_TRUE(writer.SetString("Text", "h\xC3\xA9llo \"w\" 'x'"));
+        EXPECT_TRUE(writer.SetString("Empty", ""));
+        EXPECT_TRUE(writer.SetInt("Int", std::numeric_limits<std::int32_t>::min()));
+        EXPECT_TRUE(writer.SetUnsigned("Unsigned", 0xFFFFFFFFu));
+        EXPECT_TRUE(writer.SetInt64("Int64", std::numeric_limits<std::int64_t>::min()));
+        EXPECT_TRUE(writer.SetBool("On", true));
+        EXPECT_TRUE(writer.SetBool("Off", false));
+        EXPECT_TRUE(writer.SetBinaryVector("Block", block));
+        EXPECT_TRUE(writer.SetBinaryVector("NoBytes", {}));
+        for (std::uint32_t bits : floatBits)
+            writer.SetFloat(String("Float/") + String::Number(bits, 16), std::bit_cast<float>(bits));
+    }
+    ConfigFile reader(kKeyPath);
+    EXPECT_EQ(reader.GetString("Text", "d").Bytes(), "h\xC3\xA9llo \"w\" 'x'");
+    const String empty = reader.GetString("Empty", "d");
+    EXPECT_TRUE(empty.IsEmpty());
+    EXPECT_FALSE(empty.IsNull());
+    EXPECT_EQ(reader.GetInt("Int", 0), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(reader.GetUnsigned("Unsigned", 0), 0xFFFFFFFFu);
+    EXPECT_EQ(reader.GetInt64("Int64", 0), std::numeric_limits<std::int64_t>::min());
+    EXPECT_TRUE(reader.GetBool("On", false));
+    EXPECT_FALSE(reader.GetBool("Off", true));
+    Bytes read = {9};
+    reader.GetBinaryVector("Block", read);
+    EXPECT_EQ(read, block);
+    reader.GetBinaryVector("NoBytes", read);
+    EXPECT_TRUE(read.empty());
+    for (std::uint32_t bits : floatBits) {
+        const float value = reader.GetFloat(String("Float/") + String::Number(bits, 16), 0.25f);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(value), bits) << std::hex << bits;
+    }
+}
+
+// The stored form is what other processes and later versions read.
+TEST_F(ConfigFileTest, SettersStoreTheRegistryEncodings)
+{
+    m_store.SetFloat("F", 1.0f);
+    m_store.SetBool("B", true);
+    m_store.SetInt("I", -2);
+    m_store.SetInt64("Q", 0x0102030405060708);
+    m_store.SetString("S", String::FromStd(std::string("ab\0cd", 5)));
+    const std::pair<const char*, ConfigFileDatabase::Value> cases[] = {
+        {"F", {ConfigFile::kTypeBinary, {0x00, 0x00, 0x80, 0x3F}}},
+        {"B", {ConfigFile::kTypeDword, {1, 0, 0, 0}}},
+        {"I", {ConfigFile::kTypeDword, {0xFE, 0xFF, 0xFF, 0xFF}}},
+        {"Q", {ConfigFile::kTypeQword, {8, 7, 6, 5, 4, 3, 2, 1}}},
+        {"S", {ConfigFile::kTypeString, BytesOf("ab")}}, // text ends at its first NUL
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(Raw(name), expected) << name;
+}
+
+// What each getter makes of a stored value; an absent entry means the getter answers its default.
+struct Reading
+{
+    std::optional<std::string> text = std::nullopt;
+    std::optional<bool> flag = std::nullopt;
+    std::optional<std::int32_t> integer = std::nullopt;
+    std::optional<std::uint32_t> number = std::nullopt;
+    std::optional<std::int64_t> wide = std::nullopt;
+    std::optional<std::uint32_t> floatBits = std::nullopt;
+    Bytes block = {}; // GetBinaryVector empties the vector when there is nothing to read
+};
+
+struct TypeCase
+{
+    const char* name;
+    ConfigFileDatabase::Value stored;
+    Reading expected;
+};
+
+void PrintTo(const TypeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ConfigFileTypes : public ConfigFileTest, public ::testing::WithParamInterface<TypeCase>
+{
+protected:
+    // Asks with two different defaults: the same answer to both is the stored value.
+    template <typename T, typename Get>
+    static std::optional<T> Probe(Get get, T first, T second)
+    {
+        const T a = get(first);
+        const T b = get(second);
+        return a == b ? std::optional<T>(a) : std::nullopt;
+    }
+
+    Reading Read(const String& name) const
+    {
+        Reading r;
+        r.text = Probe<std::string>([&](const std::string& d) { return m_store.GetString(name, String::FromStd(d)).Bytes(); },
+                                    "\x01" "a", "\x01" "b");
+        r.flag = Probe<bool>([&](bool d) { return m_store.GetBool(name, d); }, false, true);
+        r.integer = Probe<std::int32_t>([&](std::int32_t d) { return m_store.GetInt(name, d); }, -11, -12);
+        r.number = Probe<std::uint32_t>([&](std::uint32_t d) { return m_store.GetUnsigned(name, d); }, 11, 12);
+        r.wide = Probe<std::int64_t>([&](std::int64_t d) { return m_store.GetInt64(name, d); }, -21, -22);
+        r.floatBits = Probe<std::uint32_t>(
+            [&](std::uint32_t d) { return std::bit_cast<std::uint32_t>(m_store.GetFloat(name, std::bit_cast<float>(d))); },
+            0x7FC0AAAAu, 0x7FC0BBBBu);
+        r.block = {42};
+        m_store.GetBinaryVector(name, r.block);
+        return r;
+    }
+};
+
+TEST_P(ConfigFileTypes, GettersReadOnlyTheirTypeAndSize)
+{
+    Plant("Value", GetParam().stored);
+    const Reading actual = Read("Value");
+    const Reading& expected = GetParam().expected;
+    EXPECT_EQ(actual.text, expected.text);
+    EXPECT_EQ(actual.flag, expected.flag);
+    EXPECT_EQ(actual.integer, expected.integer);
+    EXPECT_EQ(actual.number, expected.number);
+    EXPECT_EQ(actual.wide, expected.wide);
+    EXPECT_EQ(actual.floatBits, expected.floatBits);
+    EXPECT_EQ(actual.block, expected.block);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, ConfigFileTypes,
+    ::testing::Values(
+        TypeCase{"DwordSeven", {ConfigFile::kTypeDword, {7, 0, 0, 0}}, {.flag = true, .integer = 7, .number = 7}},
+        TypeCase{"DwordAllOnes", {ConfigFile::kTypeDword, {255, 255, 255, 255}}, {.flag = true, .integer = -1, .number = 0xFFFFFFFFu}},
+        TypeCase{"DwordZero", {ConfigFile::kTypeDword, {0, 0, 0, 0}}, {.flag = false, .integer = 0, .number = 0}},
+        TypeCase{"DwordOfThreeBytes", {ConfigFile::kTypeDword, {7, 0, 0}}, {}},
+        TypeCase{"Qword", {ConfigFile::kTypeQword, {5, 0, 0, 0, 0, 0, 0, 0}}, {.wide = 5}},
+        TypeCase{"QwordOfFourBytes", {ConfigFile::kTypeQword, {5, 0, 0, 0}}, {}},
+        TypeCase{"NumberAsText", {ConfigFile::kTypeString, BytesOf("12")}, {.text = "12"}},
+        TypeCase{"EmptyText", {ConfigFile::kTypeString, {}}, {.text = ""}},
+        TypeCase{"ExpandableText", {2, BytesOf("%HOME%")}, {}},
+        TypeCase{"FourBytes", {ConfigFile::kTypeBinary, {0, 0, 0x20, 0x40}}, {.floatBits = 0x40200000u, .block = {0, 0, 0x20, 0x40}}},
+        TypeCase{"OneByteIsPadded", {ConfigFile::kTypeBinary, {1}}, {.floatBits = 1u, .block = {1}}},
+        TypeCase{"NoBytesReadAsZero", {ConfigFile::kTypeBinary, {}}, {.floatBits = 0u, .block = {}}},
+        TypeCase{"SixBytesGiveTheFirstFour", {ConfigFile::kTypeBinary, {0, 0, 0x80, 0x3F, 9, 9}},
+                 {.floatBits = 0x3F800000u, .block = {0, 0, 0x80, 0x3F, 9, 9}}}),
+    [](const ::testing::TestParamInfo<TypeCase>& info) { return info.param.name; });
+
+TEST_F(ConfigFileTest, MissingValuesGiveDefaultsAndCreateNothing)
+{
+    EXPECT_EQ(m_store.GetString("a/b/Text", "d").Bytes(), "d");
+    EXPECT_EQ(m_store.GetInt("a/b/Int", 3), 3);
+    EXPECT_EQ(m_store.GetInt64("a/b/Int64", 4), 4);
+    EXPECT_FLOAT_EQ(m_store.GetFloat("a/b/Float", 0.5f), 0.5f);
+    std::vector<String> names = {"stale"};
+    m_store.GetSubKeyNames(names, "a");
+    EXPECT_TRUE(names.empty());
+    EXPECT_FALSE(m_store.DeleteValue("a/b/Int"));
+    EXPECT_FALSE(m_store.DeleteKey("a/b"));
+    EXPECT_FALSE(fs::exists(m_path)) << "reading or deleting made the database";
+
+    ASSERT_TRUE(m_store.SetInt("x/Int", 1));
+    EXPECT_EQ(m_store.GetInt("y/z/Int", 2), 2);
+    m_store.GetSubKeyNames(names, String());
+    EXPECT_EQ(Texts(names), std::vector<std::string>{"x"});
+}
+
+TEST_F(ConfigFileTest, NamesAreStoredVerbatim)
+{
+    const std::vector<std::string> names = {
+        "it's", "say \"hi\"", "x'); DROP TABLE config_values; --", "100%_done", "tab\tname", "\xC3\xBCnic\xC3\xB6" "de"};
+    for (const std::string& name : names) {
+        ASSERT_TRUE(m_store.SetString(String::FromStd(name), String::FromStd(name))) << name;
+        ASSERT_TRUE(m_store.SetInt(String::FromStd(name + "/v"), 1)) << name;
+    }
+    for (const std::string& name : names)
+        EXPECT_EQ(m_store.GetString(String::FromStd(name), "d").Bytes(), name);
+
+    std::vector<String> listed;
+    m_store.GetValueNames(listed, String());
+    std::vector<std::string> sortedNames = Texts(listed);
+    std::sort(sortedNames.begin(), sortedNames.end());
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sortedNames, expected);
+    m_store.GetSubKeyNames(listed, String());
+    EXPECT_EQ(listed.size(), names.size());
+}
+
+// --- Listing -----------------------------------------------------------------------------------------
+
+TEST_F(ConfigFileTest, ListingsComeInRegistryOrder)
+{
+    for (const char* name : {"beta", "Alpha", "_under", "gamma", "Zed"}) {
+        ASSERT_TRUE(m_store.SetInt(String("Keys/") + name + "/v", 1));
+        ASSERT_TRUE(m_store.SetInt(String("Keys/") + name, 1));
+    }
+    // Upper-case folding puts '_' (0x5F) after the letters.
+    const std::vector<std::string> expected = {"Alpha", "beta", "gamma", "Zed", "_under"};
+    std::vector<String> names;
+    m_store.GetSubKeyNames(names, "Keys");
+    EXPECT_EQ(Texts(names), expected);
+    m_store.GetValueNames(names, "Keys");
+    EXPECT_EQ(Texts(names), expected);
+    m_store.GetValueNames(names, "Keys/Missing");
+    EXPECT_TRUE(names.empty());
+}
+
+TEST_F(ConfigFileTest, NamesIgnoreCaseAndKeepTheFirstSpelling)
+{
+    ASSERT_TRUE(m_store.SetInt("Group/Foo", 1));
+    ASSERT_TRUE(m_store.SetInt("GROUP/FOO", 2));
+    EXPECT_EQ(m_store.GetInt("group/foo", 0), 2);
+    std::vector<String> names;
+    m_store.GetValueNames(names, "gRoUp");
+    EXPECT_EQ(Texts(names), std::vector<std::string>{"Foo"});
+    m_store.GetSubKeyNames(names, String());
+    EXPECT_EQ(Texts(names), std::vector<std::string>{"Group"});
+}
+
+TEST_F(ConfigFileTest, NameTooLongForTheListingBufferEndsTheListing)
+{
+    const std::string longName = "b" + std::string(ConfigFile::kNameBufferLength - 1, 'x');
+    for (const std::string& name : {std::string("a"), longName, std::string("c")})
+        ASSERT_TRUE(m_store.SetInt(String::FromStd(name), 1));
+    std::vector<String> names;
+    m_store.GetValueNames(names, String());
+    EXPECT_EQ(Texts(names), std::vector<std::string>{"a"});
+    EXPECT_EQ(m_store.GetInt(String::FromStd(longName), 0), 1);
+}
+
+// --- Deleting ----------------------------------------------------------------------------------------
+
+TEST_F(ConfigFileTest, DeletingValuesAndKeys)
+{
+    ASSERT_TRUE(m_store.SetInt("k/sub/v", 1));
+    ASSERT_TRUE(m_store.SetInt("k/w", 2));
+
+    EXPECT_FALSE(m_store.DeleteKey("k")) << "a key with sub-keys stays";
+    EXPECT_EQ(m_store.GetInt("k/w", 0), 2);
+    EXPECT_EQ(m_store.GetInt("k/sub/v", 0), 1);
+
+    EXPECT_TRUE(m_store.DeleteValue("k/w"));
+    EXPECT_FALSE(m_store.DeleteValue("k/w"));
+    EXPECT_EQ(m_store.GetInt("k/w", 0), 0);
+
+    EXPECT_TRUE(m_store.DeleteKey("K/SUB"));
+    EXPECT_EQ(m_store.GetInt("k/sub/v", 0), 0);
+    std::vector<String> names;
+    m_store.GetSubKeyNames(names, "k");
+    EXPECT_TRUE(names.empty());
+
+    EXPECT_TRUE(m_store.DeleteKey("k"));
+    EXPECT_FALSE(m_store.DeleteKey("k"));
+    EXPECT_FALSE(m_store.DeleteKey(String()));
+    m_store.GetSubKeyNames(names, String());
+    EXPECT_TRUE(names.empty());
+    // A re-made key does not bring back values of the deleted one.
+    ASSERT_TRUE(m_store.SetInt("k/other", 3));
+    m_store.GetValueNames(names, "k");
+    EXPECT_EQ(Texts(names), std::vector<std::string>{"other"});
+}
+
+// --- Roots, copies and databases ---------------------------------------------------------------------
+
+TEST_F(ConfigFileTest, RootsAreSeparateAndCopiesKeepTheType)
+{
+    ConfigFile machine(kKeyPath, ConfigFile::Root::LocalMachine);
+    ASSERT_TRUE(m_store.SetInt64("n/Wide", 1234567890123));
+    Plant("Expandable", {2, BytesOf("%HOME%")});
+    EXPECT_EQ(machine.GetInt64("n/Wide", -1), -1);
+
+    machine.CopyValueFrom("n/Wide", m_store);
+    machine.CopyValueFrom("Expandable", m_store);
+    machine.CopyValueFrom("Missing/Value", m_store);
+    EXPECT_EQ(machine.GetInt64("n/Wide", -1), 1234567890123);
+    EXPECT_EQ(machine.GetInt("n/Wide", -1), -1);
+    EXPECT_EQ(Database().ReadValue("LocalMachine", kKey, "Expandable"), Raw("Expandable"));
+    std::vector<String> names;
+    machine.GetSubKeyNames(names, String());
+    EXPECT_EQ(Texts(names), std::vector<std::string>{"n"});
+}
+
+TEST_F(ConfigFileTest, CopyReadsTheSourceStoresDatabase)
+{
+    ASSERT_TRUE(m_store.SetString("Name", "first"));
+    const std::string otherPath = (m_folder / "other.sqlite3").string();
+    ScopedVariable other(ConfigFileDatabase::kPathVariable, otherPath.c_str());
+    ConfigFile target(kKeyPath);
+    EXPECT_EQ(target.GetString("Name", "d").Bytes(), "d");
+    target.CopyValueFrom("Name", m_store);
+    EXPECT_EQ(target.GetString("Name", "d").Bytes(), "first");
+}
+
+TEST_F(ConfigFileTest, DatabaseIsWrittenAheadAndSurvivesReopening)
+{
+    ASSERT_TRUE(m_store.SetInt("Kept", 17));
+    // Bytes 18 and 19 of an SQLite file are the write and read versions: 2 in WAL mode.
+    const Bytes header = FileBytes(m_path);
+    ASSERT_GE(header.size(), 20u);
+    EXPECT_EQ(header[18], 2);
+    EXPECT_EQ(header[19], 2);
+    EXPECT_EQ(ConfigFile(kKeyPath).GetInt("Kept", 0), 17);
+}
+
+TEST_F(ConfigFileTest, BadBinaryArgumentsStoreNothing)
+{
+    const std::uint8_t bytes[] = {1, 2, 3};
+    EXPECT_FALSE(m_store.SetBinaryData("Null", nullptr, 3));
+    EXPECT_FALSE(m_store.SetBinaryData("Negative", bytes, -1));
+    EXPECT_FALSE(Raw("Null"));
+    EXPECT_FALSE(Raw("Negative"));
+    EXPECT_TRUE(m_store.SetBinaryData("Nothing", nullptr, 0));
+    EXPECT_EQ(Raw("Nothing"), (ConfigFileDatabase::Value{ConfigFile::kTypeBinary, {}}));
+}
+
+struct UnusableCase
+{
+    const char* name;
+    // Prepares the folder and answers the database path to use.
+    fs::path (*make)(const fs::path& folder);
+};
+
+void PrintTo(const UnusableCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ConfigFileUnusable : public ConfigFileTest, public ::testing::WithParamInterface<UnusableCase>
+{
+};
+
+TEST_P(ConfigFileUnusable, GettersGiveDefaultsAndSettersFail)
+{
+    const fs::path path = GetParam().make(m_folder);
+    const Bytes before = fs::is_regular_file(path) ? FileBytes(path) : Bytes();
+    ScopedVariable variable(ConfigFileDatabase::kPathVariable, path.c_str());
+    ConfigFile store(kKeyPath);
+    const std::uint8_t bytes[] = {1};
+
+    EXPECT_FALSE(store.SetString("a/S", "x"));
+    EXPECT_FALSE(store.SetBool("a/B", true));
+    EXPECT_FALSE(store.SetInt("a/I", 1));
+    EXPECT_FALSE(store.SetUnsigned("a/U", 1));
+    EXPECT_FALSE(store.SetInt64("a/Q", 1));
+    EXPECT_FALSE(store.SetBinaryVector("a/V", {1}));
+    EXPECT_FALSE(store.SetBinaryData("a/D", bytes, 1));
+    store.SetFloat("a/F", 1.0f);
+    store.CopyValueFrom("a/S", m_store);
+    EXPECT_EQ(store.GetString("a/S", "d").Bytes(), "d");
+    EXPECT_TRUE(store.GetBool("a/B", true));
+    EXPECT_EQ(store.GetInt("a/I", 5), 5);
+    EXPECT_EQ(store.GetUnsigned("a/U", 5), 5u);
+    EXPECT_EQ(store.GetInt64("a/Q", 5), 5);
+    EXPECT_FLOAT_EQ(store.GetFloat("a/F", 2.0f), 2.0f);
+    std::vector<String> names = {"stale"};
+    store.GetSubKeyNames(names, String());
+    EXPECT_TRUE(names.empty());
+    EXPECT_FALSE(store.DeleteValue("a/S"));
+    EXPECT_FALSE(store.DeleteKey("a"));
+    if (fs::is_regular_file(path)) {
+        EXPECT_EQ(FileBytes(path), before) << "the foreign file was changed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ConfigFileUnusable,
+    ::testing::Values(
+        UnusableCase{"BelowARegularFile",
+                     [](const fs::path& folder) {
+                         std::ofstream(folder / "file") << "x";
+                         return folder / "file" / "settings.sqlite3";
+                     }},
+        UnusableCase{"AFolder",
+                     [](const fs::path& folder) {
+                         fs::create_directory(folder / "folder");
+                         return folder / "folder";
+                     }},
+        UnusableCase{"NotADatabase",
+                     [](const fs::path& folder) {
+                         std::ofstream(folder / "text") << std::string(4096, 'x');
+                         return folder / "text";
+                     }}),
+    [](const ::testing::TestParamInfo<UnusableCase>& info) { return info.param.name; });
+
+struct LocationCase
+{
+    const char* name;
+    const char* database;
+    const char* config;
+    const char* home;
+    const char* expected;
+};
+
+TEST(ConfigFileLocation, DefaultPathFollowsTheEnvironment)
+{
+    const LocationCase cases[] = {
+        {"Named", "/x/y.db", "/cfg", "/h", "/x/y.db"},
+        {"ConfigHome", nullptr, "/cfg", "/h", "/cfg/Vendaro/settings.sqlite3"},
+        {"Home", nullptr, nullptr, "/h", "/h/.config/Vendaro/settings.sqlite3"},
+        {"EmptyAndRelativeAreIgnored", "", "cfg", "/h", "/h/.config/Vendaro/settings.sqlite3"},
+    };
+    for (const LocationCase& c : cases) {
+        ScopedVariable database(ConfigFileDatabase::kPathVariable, c.database);
+        ScopedVariable config("XDG_CONFIG_HOME", c.config);
+        ScopedVariable home("HOME", c.home);
+        EXPECT_EQ(ConfigFileDatabase::DefaultPath(), c.expected) << c.name;
+    }
+}
+
+TEST_F(ConfigFileTest, FirstWriteMakesTheConfigFolder)
+{
+    ScopedVariable database(ConfigFileDatabase::kPathVariable, nullptr);
+    ScopedVariable config("XDG_CONFIG_HOME", (m_folder / "config").c_str());
+    ConfigFile store(kKeyPath);
+    EXPECT_EQ(store.GetInt("v", 0), 0);
+    EXPECT_FALSE(fs::exists(m_folder / "config"));
+    ASSERT_TRUE(store.SetInt("v", 1));
+    EXPECT_TRUE(fs::is_regular_file(m_folder / "config" / "Vendaro" / "settings.sqlite3"));
+}
+
+// --- Processes ---------------------------------------------------------------------------------------
+
+TEST_F(ConfigFileTest, TwoProcessesKeepEveryWrite)
+{
+    constexpr int kProcesses = 2;
+    constexpr int kWrites = 100;
+    const auto valueName = [](int process, int index) {
+        return String("Shared/p") + String::Number(process) + "_" + String::Number(index);
+    };
+    const auto counterName = [](int process) { return String("Shared/count") + String::Number(process); };
+
+    std::vector<pid_t> children;
+    for (int process = 0; process < kProcesses; ++process) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ConfigFile store(kKeyPath);
+            bool ok = true;
+            for (int i = 0; i < kWrites; ++i) {
+                ok = store.SetInt(valueName(process, i), i) && ok;
+                ok = store.SetInt(counterName(process), store.GetInt(counterName(process), 0) + 1) && ok;
+            }
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed in a child";
+    }
+
+    for (int process = 0; process < kProcesses; ++process) {
+        EXPECT_EQ(m_store.GetInt(counterName(process), 0), kWrites);
+        for (int i = 0; i < kWrites; ++i)
+            EXPECT_EQ(m_store.GetInt(valueName(process, i), -1), i);
+    }
+    std::vector<String> names;
+    m_store.GetValueNames(names, "Shared");
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kProcesses * (kWrites + 1)));
+}
+
+} // namespace
