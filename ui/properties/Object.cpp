@@ -1,0 +1,36 @@
+#include "ui/properties/Object.h"
+
+#include <algorithm>
+
+Object::Object(const String& objectName) : m_objectName(objectName) {}
+
+Object::~Object()
+{
+    m_destroyed = true;
+    // Destroy from a local list so that a child's destructor never walks a list that is being torn down.
+    std::vector<std::unique_ptr<Object>> children = std::move(m_children);
+    m_children.clear();
+    for (std::unique_ptr<Object>& child : children)
+        child.reset();
+}
+
+Object* Object::AddChild(std::unique_ptr<Object> child)
+{
+    if (!child)
+        return nullptr;
+    child->m_owner = this;
+    m_children.push_back(std::move(child));
+    return m_children.back().get();
+}
+
+std::unique_ptr<Object> Object::RemoveChild(Object* child)
+{
+    const auto found = std::find_if(m_children.begin(), m_children.end(),
+                                    [child](const std::unique_ptr<Object>& entry) { return entry.get() == child; });
+    if (found == m_children.end())
+        return nullptr;
+    std::unique_ptr<Object> removed = std::move(*found);
+    m_children.erase(found);
+    removed->m_owner = nullptr;
+    return removed;
+}
