@@ -1,0 +1,359 @@
+#include "qvbase/util/KitFFT.h"
+
+#include <fftw3.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+using Util::FFT::kMaxOrder;
+using Util::FFT::kMinOrder;
+
+constexpr std::size_t kSlotAlignment = 64;
+
+// FFTW's planner is not thread-safe; plans are made and destroyed under this lock only.
+std::mutex& PlannerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+bool IsSupportedOrder(int order)
+{
+    return order >= kMinOrder && order <= kMaxOrder;
+}
+
+std::size_t RoundUp(std::size_t bytes)
+{
+    return (bytes + kSlotAlignment - 1) / kSlotAlignment * kSlotAlignment;
+}
+
+// The caller's work buffer, cut into aligned slots of `count` elements each. The buffer itself may
+// have any alignment: one slot's worth of slack is reserved for rounding its start up.
+template <typename T>
+class WorkArea
+{
+public:
+    static std::int32_t Bytes(std::size_t count, int slots)
+    {
+        return static_cast<std::int32_t>(kSlotAlignment + RoundUp(count * sizeof(T)) * slots);
+    }
+
+    WorkArea(std::uint8_t* buffer, std::size_t count) : m_count(count)
+    {
+        if (buffer == nullptr)
+            return;
+        const auto address = reinterpret_cast<std::uintptr_t>(buffer);
+        m_start = buffer + (RoundUp(address) - address);
+    }
+
+    // Null when the caller gave no buffer.
+    T* Slot(int index) const
+    {
+        if (m_start == nullptr)
+            return nullptr;
+        return reinterpret_cast<T*>(m_start + RoundUp(m_count * sizeof(T)) * index);
+    }
+
+private:
+    std::uint8_t* m_start = nullptr;
+    std::size_t m_count;
+};
+
+// Plans are made on arrays from FFTW's allocator; new arrays must have the same alignment.
+bool HasPlanAlignment(const float* p)
+{
+    return fftwf_alignment_of(const_cast<float*>(p)) == 0;
+}
+
+bool HasPlanAlignment(const double* p)
+{
+    return fftw_alignment_of(const_cast<double*>(p)) == 0;
+}
+
+bool Overlaps(const void* a, std::size_t aBytes, const void* b, std::size_t bBytes)
+{
+    const auto ua = reinterpret_cast<std::uintptr_t>(a);
+    const auto ub = reinterpret_cast<std::uintptr_t>(b);
+    return ua < ub + bBytes && ub < ua + aBytes;
+}
+
+// The array a transform reads: the source itself, or its copy in a slot when the source is misaligned
+// or overlaps the destination. Null when a copy is needed and there is no slot.
+template <typename T>
+T* InputArray(const T* source, std::size_t count, bool overlapsOutput, T* slot)
+{
+    if (!overlapsOutput && HasPlanAlignment(source))
+        return const_cast<T*>(source);
+    if (slot == nullptr)
+        return nullptr;
+    std::memcpy(slot, source, count * sizeof(T));
+    return slot;
+}
+
+// The array a transform writes: the destination itself, or a slot when it is misaligned.
+template <typename T>
+T* OutputArray(T* destination, T* slot)
+{
+    return HasPlanAlignment(destination) ? destination : slot;
+}
+
+// Scales the transform's output by 1/n and moves it to the destination when it went to a slot.
+template <typename T>
+void FinishInverse(const T* output, T* destination, std::size_t count, T scale)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        destination[i] = output[i] * scale;
+}
+
+template <typename T>
+void FinishForward(const T* output, T* destination, std::size_t count)
+{
+    if (output != destination)
+        std::memcpy(destination, output, count * sizeof(T));
+}
+
+struct FreeArray
+{
+    void operator()(void* p) const { std::free(p); }
+};
+
+template <typename T>
+using PlanningArray = std::unique_ptr<T[], FreeArray>;
+
+// Arrays to plan on, aligned at least as strictly as any SIMD code of FFTW asks for.
+template <typename T>
+PlanningArray<T> AllocateArray(std::size_t count)
+{
+    return PlanningArray<T>(static_cast<T*>(std::aligned_alloc(kSlotAlignment, RoundUp(count * sizeof(T)))));
+}
+
+} // namespace
+
+struct IPP::FFTState_Float
+{
+    int order = 0;
+    std::size_t n = 0;
+    fftwf_plan forward = nullptr; // out of place, r2c
+    fftwf_plan inverse = nullptr; // out of place, c2r, input preserved
+
+    ~FFTState_Float()
+    {
+        if (forward != nullptr)
+            fftwf_destroy_plan(forward);
+        if (inverse != nullptr)
+            fftwf_destroy_plan(inverse);
+    }
+};
+
+struct IPP::FFTState_Complex_Double_Deinterleaved
+{
+    int order = 0;
+    std::size_t n = 0;
+    fftw_plan plan = nullptr; // forward, split arrays; the inverse swaps real and imaginary parts
+
+    ~FFTState_Complex_Double_Deinterleaved()
+    {
+        if (plan != nullptr)
+            fftw_destroy_plan(plan);
+    }
+};
+
+namespace Util::FFT {
+
+namespace {
+
+// Real transforms stage through two slots of N + 2 floats: one for the input, one for the output.
+constexpr int kRealSlots = 2;
+// Complex transforms stage through four slots of N doubles: input and output, real and imaginary.
+constexpr int kComplexSlots = 4;
+
+std::size_t CcsFloats(std::size_t n)
+{
+    return n + 2;
+}
+
+} // namespace
+
+bool InitSpec(IPP::FFTState_Float** spec, int order)
+{
+    if (spec == nullptr)
+        return false;
+    *spec = nullptr;
+    if (!IsSupportedOrder(order))
+        return false;
+
+    auto state = std::make_unique<IPP::FFTState_Float>();
+    state->order = order;
+    state->n = std::size_t{1} << order;
+    const int n = static_cast<int>(state->n);
+    {
+        std::lock_guard<std::mutex> guard(PlannerLock());
+        auto time = AllocateArray<float>(state->n);
+        auto freq = AllocateArray<float>(CcsFloats(state->n));
+        if (!time || !freq)
+            return false;
+        auto* bins = reinterpret_cast<fftwf_complex*>(freq.get());
+        state->forward = fftwf_plan_dft_r2c_1d(n, time.get(), bins, FFTW_ESTIMATE);
+        state->inverse = fftwf_plan_dft_c2r_1d(n, bins, time.get(), FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+        if (state->forward == nullptr || state->inverse == nullptr) {
+            state.reset();
+            return false;
+        }
+    }
+    *spec = state.release();
+    return true;
+}
+
+void GetBufferSize(const IPP::FFTState_Float* spec, std::int32_t* bytes)
+{
+    if (bytes == nullptr)
+        return;
+    *bytes = spec == nullptr ? 0 : WorkArea<float>::Bytes(CcsFloats(spec->n), kRealSlots);
+}
+
+void ForwardReal(const float* source, float* destination, const IPP::FFTState_Float* spec,
+                 std::uint8_t* workBuffer)
+{
+    if (spec == nullptr || source == nullptr || destination == nullptr)
+        return;
+    const std::size_t n = spec->n;
+    const std::size_t ccs = CcsFloats(n);
+    const WorkArea<float> area(workBuffer, ccs);
+    const bool overlap = Overlaps(source, n * sizeof(float), destination, ccs * sizeof(float));
+    float* in = InputArray(source, n, overlap, area.Slot(0));
+    float* out = OutputArray(destination, area.Slot(1));
+    if (in == nullptr || out == nullptr)
+        return;
+    fftwf_execute_dft_r2c(spec->forward, in, reinterpret_cast<fftwf_complex*>(out));
+    FinishForward(out, destination, ccs);
+}
+
+void InverseReal(const float* source, float* destination, const IPP::FFTState_Float* spec,
+                 std::uint8_t* workBuffer)
+{
+    if (spec == nullptr || source == nullptr || destination == nullptr)
+        return;
+    const std::size_t n = spec->n;
+    const std::size_t ccs = CcsFloats(n);
+    const WorkArea<float> area(workBuffer, ccs);
+    const bool overlap = Overlaps(source, ccs * sizeof(float), destination, n * sizeof(float));
+    float* in = InputArray(source, ccs, overlap, area.Slot(0));
+    float* out = OutputArray(destination, area.Slot(1));
+    if (in == nullptr || out == nullptr)
+        return;
+    fftwf_execute_dft_c2r(spec->inverse, reinterpret_cast<fftwf_complex*>(in), out);
+    FinishInverse(out, destination, n, 1.0f / static_cast<float>(n));
+}
+
+void FreeSpec(IPP::FFTState_Float* spec)
+{
+    if (spec == nullptr)
+        return;
+    std::lock_guard<std::mutex> guard(PlannerLock());
+    std::unique_ptr<IPP::FFTState_Float> owned(spec);
+}
+
+int GetOrder(const IPP::FFTState_Float* spec)
+{
+    return spec == nullptr ? -1 : spec->order;
+}
+
+bool InitSpec2(IPP::FFTState_Complex_Double_Deinterleaved** spec, int order)
+{
+    if (spec == nullptr)
+        return false;
+    *spec = nullptr;
+    if (!IsSupportedOrder(order))
+        return false;
+
+    auto state = std::make_unique<IPP::FFTState_Complex_Double_Deinterleaved>();
+    state->order = order;
+    state->n = std::size_t{1} << order;
+    {
+        std::lock_guard<std::mutex> guard(PlannerLock());
+        auto arrays = AllocateArray<double>(state->n * 4);
+        if (!arrays)
+            return false;
+        double* base = arrays.get();
+        const std::size_t n = state->n;
+        fftw_iodim dim{static_cast<int>(n), 1, 1};
+        state->plan = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, base, base + n, base + 2 * n,
+                                               base + 3 * n, FFTW_ESTIMATE);
+        if (state->plan == nullptr)
+            return false;
+    }
+    *spec = state.release();
+    return true;
+}
+
+void GetBufferSize2(const IPP::FFTState_Complex_Double_Deinterleaved* spec, std::int32_t* bytes)
+{
+    if (bytes == nullptr)
+        return;
+    *bytes = spec == nullptr ? 0 : WorkArea<double>::Bytes(spec->n, kComplexSlots);
+}
+
+namespace {
+
+// One split-array transform; the inverse is the forward plan run on swapped real and imaginary parts.
+void RunComplex(const double* sourceRe, const double* sourceIm, double* destinationRe, double* destinationIm,
+                const IPP::FFTState_Complex_Double_Deinterleaved* spec, std::uint8_t* workBuffer, bool inverse)
+{
+    if (spec == nullptr || sourceRe == nullptr || sourceIm == nullptr || destinationRe == nullptr
+        || destinationIm == nullptr)
+        return;
+    const std::size_t n = spec->n;
+    const std::size_t bytes = n * sizeof(double);
+    const WorkArea<double> area(workBuffer, n);
+    const auto overlapsOutput = [&](const double* source) {
+        return Overlaps(source, bytes, destinationRe, bytes) || Overlaps(source, bytes, destinationIm, bytes);
+    };
+    double* inRe = InputArray(sourceRe, n, overlapsOutput(sourceRe), area.Slot(0));
+    double* inIm = InputArray(sourceIm, n, overlapsOutput(sourceIm), area.Slot(1));
+    double* outRe = OutputArray(destinationRe, area.Slot(2));
+    double* outIm = OutputArray(destinationIm, area.Slot(3));
+    if (inRe == nullptr || inIm == nullptr || outRe == nullptr || outIm == nullptr)
+        return;
+    if (!inverse) {
+        fftw_execute_split_dft(spec->plan, inRe, inIm, outRe, outIm);
+        FinishForward(outRe, destinationRe, n);
+        FinishForward(outIm, destinationIm, n);
+        return;
+    }
+    fftw_execute_split_dft(spec->plan, inIm, inRe, outIm, outRe);
+    const double scale = 1.0 / static_cast<double>(n);
+    FinishInverse(outRe, destinationRe, n, scale);
+    FinishInverse(outIm, destinationIm, n, scale);
+}
+
+} // namespace
+
+void ForwardComplex2(const double* sourceRe, const double* sourceIm, double* destinationRe,
+                     double* destinationIm, const IPP::FFTState_Complex_Double_Deinterleaved* spec,
+                     std::uint8_t* workBuffer)
+{
+    RunComplex(sourceRe, sourceIm, destinationRe, destinationIm, spec, workBuffer, false);
+}
+
+void InverseComplex2(const double* sourceRe, const double* sourceIm, double* destinationRe,
+                     double* destinationIm, const IPP::FFTState_Complex_Double_Deinterleaved* spec,
+                     std::uint8_t* workBuffer)
+{
+    RunComplex(sourceRe, sourceIm, destinationRe, destinationIm, spec, workBuffer, true);
+}
+
+void FreeSpec2(IPP::FFTState_Complex_Double_Deinterleaved* spec)
+{
+    if (spec == nullptr)
+        return;
+    std::lock_guard<std::mutex> guard(PlannerLock());
+    std::unique_ptr<IPP::FFTState_Complex_Double_Deinterleaved> owned(spec);
+}
+
+} // namespace Util::FFT
