@@ -85,26 +85,33 @@ bool IsFolderEntry(int folderFd, const dirent& entry)
 }
 
 // The lower-cased parts of a pattern split at its first '*'; all prefix without one.
-struct NamePattern
+class NamePattern
 {
+public:
     explicit NamePattern(const String& pattern)
     {
         const String text = pattern.IsEmpty() ? String("*") : pattern;
         const checked_value<unsigned> star = text.Find('*');
-        prefix = (star ? text.Left(*star) : text).ToLower();
-        suffix = (star ? text.Mid(*star + 1) : String("")).ToLower();
+        m_hasStar = star.IsPresent();
+        m_prefix = (star ? text.Left(*star) : text).ToLower();
+        m_suffix = (star ? text.Mid(*star + 1) : String("")).ToLower();
     }
 
-    // The prefix and the suffix must not overlap, as with a wildcard search.
+    // As with a wildcard search: without a '*' the whole name must match, and the prefix and the
+    // suffix never overlap.
     bool Matches(const String& name) const
     {
         const String lower = name.ToLower();
-        return lower.Length() >= prefix.Length() + suffix.Length() && lower.StartsWith(prefix) &&
-               lower.EndsWith(suffix);
+        if (!m_hasStar)
+            return lower.View() == m_prefix.View();
+        return lower.Length() >= m_prefix.Length() + m_suffix.Length() && lower.StartsWith(m_prefix) &&
+               lower.EndsWith(m_suffix);
     }
 
-    String prefix;
-    String suffix;
+private:
+    bool m_hasStar = false;
+    String m_prefix;
+    String m_suffix;
 };
 
 struct FolderCloser

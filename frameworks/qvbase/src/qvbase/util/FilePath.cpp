@@ -220,6 +220,8 @@ String FilePath::ResolveDots(const String& text)
             joined += kSlash;
         joined += pieces[i];
     }
+    if (joined.empty() && collapsed.starts_with(kSlash))
+        joined = kSlash; // only the root was left
     return String::FromStd(joined);
 }
 
