@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <cstdint>
 
@@ -33,6 +34,22 @@ TEST_F(ModuleEntry, WrongMagicIsRefusedBeforeAnythingElse)
 {
     EXPECT_EQ(m_entry(1078, 0, 1, nullptr, nullptr), 1);
     EXPECT_EQ(m_entry(0, 41, 0, nullptr, nullptr), 1);
+}
+
+TEST_F(ModuleEntry, RunLoopFunctionsAreExportedAndIdleWhenNothingIsScheduled)
+{
+    using FdFunction = int (*)();
+    using DispatchFunction = std::int32_t (*)();
+    const auto fd = reinterpret_cast<FdFunction>(dlsym(m_handle, "PluginCoreRunLoopFd"));
+    const auto dispatch = reinterpret_cast<DispatchFunction>(dlsym(m_handle, "PluginCoreRunLoopDispatch"));
+    ASSERT_NE(fd, nullptr);
+    ASSERT_NE(dispatch, nullptr);
+    const int descriptor = fd();
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(fd(), descriptor); // one loop per thread
+    EXPECT_EQ(dispatch(), -1);
+    pollfd entry{descriptor, POLLIN, 0};
+    EXPECT_EQ(poll(&entry, 1, 0), 0);
 }
 
 TEST_F(ModuleEntry, OnlyTheEntryPointsAreExported)

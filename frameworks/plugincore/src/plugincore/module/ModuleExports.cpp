@@ -1,4 +1,6 @@
 // The module's exported entry points. Nothing thrown may cross this boundary.
+#include "qvbase/util/RunLoop.h"
+
 #include <cstdint>
 
 namespace {
@@ -6,6 +8,7 @@ namespace {
 constexpr std::int32_t kPluginCoreMagic = 1079;
 constexpr std::int32_t kResultWrongMagic = 1;
 constexpr std::int32_t kResultNoSuchOpcode = 3;
+constexpr int kNoDescriptor = -1;
 
 } // namespace
 
@@ -16,4 +19,27 @@ PluginCoreCallback(std::int32_t magic, std::int32_t /*opcode*/, std::int64_t /*c
     if (magic != kPluginCoreMagic)
         return kResultWrongMagic;
     return kResultNoSuchOpcode;
+}
+
+// The UI thread's run loop, for hosts that drive the plug-in's UI work themselves: wait until the
+// descriptor is readable or the answered milliseconds have passed (-1: no deadline), then dispatch.
+// Both act on the calling thread's loop and belong on the host's UI thread.
+extern "C" __attribute__((visibility("default"))) int PluginCoreRunLoopFd() noexcept
+{
+    try {
+        return UI::RunLoop::Current()->GetFd();
+    } catch (...) {
+        return kNoDescriptor;
+    }
+}
+
+// Runs the due work; answers the milliseconds until the next deadline, 0 when work already waits, and
+// -1 when nothing is scheduled.
+extern "C" __attribute__((visibility("default"))) std::int32_t PluginCoreRunLoopDispatch() noexcept
+{
+    try {
+        return UI::RunLoop::Current()->Dispatch();
+    } catch (...) {
+        return 0; // the rest of the due work runs at the next call
+    }
 }
