@@ -1,0 +1,134 @@
+#include "qvbase/util/KitVector.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace Util {
+
+namespace {
+
+// Independent partial sums let the compiler keep the reduction in vector registers.
+constexpr std::size_t kSumLanes = 8;
+
+// (ar + i ai)(br + i bi), read before anything is written so that the destination may be a source.
+struct ComplexProduct
+{
+    float re;
+    float im;
+};
+
+inline ComplexProduct Product(const float* a, const float* b, std::size_t i)
+{
+    const float ar = a[2 * i];
+    const float ai = a[2 * i + 1];
+    const float br = b[2 * i];
+    const float bi = b[2 * i + 1];
+    return {ar * br - ai * bi, ar * bi + ai * br};
+}
+
+} // namespace
+
+void AddInPlace(std::uint32_t count, const float* source, float* destination)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        destination[i] += source[i];
+}
+
+void Multiply(std::uint32_t count, const float* a, const float* b, float* destination)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        destination[i] = a[i] * b[i];
+}
+
+void MultiplyInPlace(std::uint32_t count, const float* source, float* destination)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        destination[i] *= source[i];
+}
+
+void AddProduct(std::uint32_t count, const float* a, const float* b, float* destination)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        destination[i] += a[i] * b[i];
+}
+
+void MultiplyComplex(std::uint32_t count, const float* a, const float* b, float* destination)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const ComplexProduct p = Product(a, b, i);
+        destination[2 * i] = p.re;
+        destination[2 * i + 1] = p.im;
+    }
+}
+
+void MultiplyComplexInPlace(std::uint32_t count, const float* source, float* destination)
+{
+    MultiplyComplex(count, destination, source, destination);
+}
+
+void AddProductComplex(std::uint32_t count, const float* a, const float* b, float* destination)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const ComplexProduct p = Product(a, b, i);
+        destination[2 * i] += p.re;
+        destination[2 * i + 1] += p.im;
+    }
+}
+
+void PowerSpectrum(std::uint32_t count, const float* source, float* destination)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const float re = source[2 * i];
+        const float im = source[2 * i + 1];
+        destination[i] = re * re + im * im;
+    }
+}
+
+float Sum(std::uint32_t count, const float* source)
+{
+    if (source == nullptr)
+        return 0.0f;
+    float lanes[kSumLanes] = {};
+    const std::size_t whole = count / kSumLanes * kSumLanes;
+    for (std::size_t i = 0; i < whole; i += kSumLanes)
+        for (std::size_t k = 0; k < kSumLanes; ++k)
+            lanes[k] += source[i + k];
+    float total = 0.0f;
+    for (float lane : lanes)
+        total += lane;
+    for (std::size_t i = whole; i < count; ++i)
+        total += source[i];
+    return total;
+}
+
+std::uint32_t MaxIndex(std::uint32_t count, const float* source, float* maxValue)
+{
+    std::uint32_t index = 0;
+    float value = 0.0f;
+    if (count != 0 && source != nullptr) {
+        value = source[0];
+        for (std::uint32_t i = 1; i < count; ++i) {
+            if (source[i] > value) {
+                value = source[i];
+                index = i;
+            }
+        }
+    }
+    if (maxValue != nullptr)
+        *maxValue = value;
+    return index;
+}
+
+void Reverse(std::uint32_t count, const float* source, float* destination)
+{
+    if (count == 0)
+        return;
+    if (source == destination) {
+        std::reverse(destination, destination + count);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        destination[i] = source[count - 1 - i];
+}
+
+} // namespace Util
