@@ -299,6 +299,11 @@ TEST_F(FileTest, ReadAllGivesEveryByteOrTheFailureOfItsFirstStep)
     const File::BytesResult missing = File::ReadAll(Path("missing"));
     ASSERT_FALSE(missing.IsOk());
     ExpectError(missing.GetError(), File::Error::OpenError, "Error opening file", ENOENT, Path("missing"));
+
+    fs::create_directory(Name("folder"));
+    const File::BytesResult folder = File::ReadAll(Path("folder"));
+    ASSERT_FALSE(folder.IsOk());
+    ExpectError(folder.GetError(), File::Error::OpenError, "Error opening file", EISDIR, Path("folder"));
 }
 
 TEST_F(FileTest, TimesAreTheLow32BitsOfAccessAndModificationTime)

@@ -285,6 +285,12 @@ File::VoidResult File::Open(unsigned flags)
     const int fd = ::open(os->c_str(), mode.flags | O_CLOEXEC, kCreatePermissions);
     if (fd < 0)
         return MakeError(Error::OpenError, kOpenFailed, errno);
+    // A folder opens for reading here; it is not a file.
+    struct stat status{};
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        return MakeError(Error::OpenError, kOpenFailed, EISDIR);
+    }
 
     // The stream gets the mode without its "b" or "t".
     const std::string streamMode = mode.mode.substr(0, mode.mode.size() - 1);
