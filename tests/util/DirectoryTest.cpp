@@ -51,15 +51,27 @@ protected:
 
 TEST_F(Directory, CreateReportsWhetherItMadeTheFolder)
 {
-    const FilePath path = PathAt("new");
-    const Util::Directory::CreateResult first = Util::Directory::Create(path, false);
-    ASSERT_TRUE(first.IsOk());
-    EXPECT_TRUE(first.Value());
-    EXPECT_TRUE(fs::is_directory(At("new")));
+    struct Case
+    {
+        FilePath path;
+        bool withParents;
+        const char* made;
+    };
+    const Case cases[] = {
+        {PathAt("new"), false, "new"},
+        {FilePath::AsDirectory(String::FromStd(At("parent/deeper"))), true, "parent/deeper"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.made);
+        const Util::Directory::CreateResult first = Util::Directory::Create(c.path, c.withParents);
+        ASSERT_TRUE(first.IsOk());
+        EXPECT_TRUE(first.Value());
+        EXPECT_TRUE(fs::is_directory(At(c.made)));
 
-    const Util::Directory::CreateResult again = Util::Directory::Create(path, false);
-    ASSERT_TRUE(again.IsOk());
-    EXPECT_FALSE(again.Value());
+        const Util::Directory::CreateResult again = Util::Directory::Create(c.path, c.withParents);
+        ASSERT_TRUE(again.IsOk());
+        EXPECT_FALSE(again.Value());
+    }
 }
 
 TEST_F(Directory, CreateWithoutParentsFailsForMissingParent)
@@ -69,19 +81,6 @@ TEST_F(Directory, CreateWithoutParentsFailsForMissingParent)
     EXPECT_FALSE(fs::exists(At("missing")));
     // The error names the folder in directory form.
     EXPECT_TRUE(path.ToNative().EndsWith("/"));
-}
-
-TEST_F(Directory, CreateWithParentsMakesEveryFolderOfADirectoryPath)
-{
-    const FilePath path = FilePath::AsDirectory(String::FromStd(At("new/deeper")));
-    const Util::Directory::CreateResult first = Util::Directory::Create(path, true);
-    ASSERT_TRUE(first.IsOk());
-    EXPECT_TRUE(first.Value());
-    EXPECT_TRUE(fs::is_directory(At("new/deeper")));
-
-    const Util::Directory::CreateResult again = Util::Directory::Create(path, true);
-    ASSERT_TRUE(again.IsOk());
-    EXPECT_FALSE(again.Value());
 }
 
 TEST_F(Directory, CreateWithParentsReadsBothSeparatorsAndLeavesTheLastNameWithoutOne)

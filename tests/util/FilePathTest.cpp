@@ -23,6 +23,12 @@ std::string CurrentFolder()
     return ::getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
+struct TextCase
+{
+    const char* text;
+    const char* expected;
+};
+
 // Sets HOME (or unsets it) for one test and restores it afterwards.
 class ScopedHome
 {
@@ -94,18 +100,13 @@ TEST(FilePath, HomeFallsBackToRootWhenUnset)
 TEST(FilePath, AsDirectoryEndsInOneSeparator)
 {
     const ScopedHome home("/home/me");
-    struct Case
-    {
-        const char* text;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"/a", "/a/"},
         {"/a/", "/a/"},
         {"/a\\", "/a\\"},
         {"~", "/home/me/"},
     };
-    for (const Case& c : cases)
+    for (const TextCase& c : cases)
         EXPECT_EQ(Bytes(FilePath::AsDirectory(c.text).GetText()), c.expected) << c.text;
 }
 
@@ -130,12 +131,7 @@ TEST(FilePath, ParentDirectory)
 
 TEST(FilePath, ResolveDots)
 {
-    struct Case
-    {
-        const char* text;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"", ""},
         {"/", "/"},
         {"///", "/"},
@@ -153,7 +149,7 @@ TEST(FilePath, ResolveDots)
         {"/../etc", "/etc"},
         {"/a/../../etc", "/etc"},
     };
-    for (const Case& c : cases)
+    for (const TextCase& c : cases)
         EXPECT_EQ(Bytes(FilePath::ResolveDots(c.text)), c.expected) << c.text;
 }
 
