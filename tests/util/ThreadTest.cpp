@@ -125,6 +125,20 @@ TEST(Thread, DestroyingARunningThreadStopsIt)
     EXPECT_TRUE(returned.load());
 }
 
+TEST(Thread, BodyCanAskItselfToStopWithoutWaitingForItself)
+{
+    std::atomic<bool> joinedItself{true};
+    TestThread thread([&](TestThread& self) {
+        self.Kill();
+        EXPECT_TRUE(self.IsStopRequested());
+        joinedItself = self.Join() || self.Join(0u);
+    });
+    thread.Start();
+    EXPECT_TRUE(thread.Join());
+    EXPECT_FALSE(joinedItself.load());
+    EXPECT_EQ(thread.GetState(), Util::Thread::kIdle);
+}
+
 struct PriorityCase
 {
     int code;

@@ -114,6 +114,8 @@ Thread::Thread(const String& name, int priorityCode, bool)
 Thread::~Thread()
 {
     Kill();
+    if (m_handle.joinable())
+        m_handle.detach(); // destroyed by its own body
 }
 
 void Thread::Start()
@@ -140,6 +142,8 @@ bool Thread::IsRunning()
 
 bool Thread::Join(checked_value<std::uint32_t> timeoutMs)
 {
+    if (IsBodyThread())
+        return false;
     std::scoped_lock guard(m_lock);
     CleanUpFinished();
     if (m_state == kIdle)
@@ -152,6 +156,10 @@ bool Thread::Join(checked_value<std::uint32_t> timeoutMs)
 
 void Thread::Kill()
 {
+    if (IsBodyThread()) {
+        RequestStop();
+        return;
+    }
     std::scoped_lock guard(m_lock);
     CleanUpFinished();
     if (m_state == kIdle)
@@ -203,9 +211,11 @@ void Thread::Entry(Thread* self)
     ApplyPriority(MapPriority(self->m_priorityCode));
     if (!self->m_name.IsEmpty())
         self->SetDebuggerName();
+    self->m_bodyThread = std::this_thread::get_id();
     self->SetState(kRunning);
     self->Run();
     self->OnFinished();
+    self->m_bodyThread = std::thread::id();
     self->SetState(kFinished);
 }
 
@@ -229,6 +239,11 @@ void Thread::WaitForExit()
     if (m_handle.joinable())
         m_handle.join();
     SetState(kIdle);
+}
+
+bool Thread::IsBodyThread() const
+{
+    return m_bodyThread.load() == std::this_thread::get_id();
 }
 
 bool Thread::WaitForFinished(std::uint32_t milliseconds)

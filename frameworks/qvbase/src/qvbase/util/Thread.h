@@ -6,7 +6,7 @@
 // for it, so a body that runs for long must look at the request. A deriving class whose body uses its
 // own members calls Kill in its destructor, before those members go.
 // The operations may be called from any thread; they serialise on the thread's lock, which the body
-// never takes. A thread object may be started again after its body has returned.
+// never takes: from the body, Kill only asks for the stop and Join answers false at once. A thread object may be started again after its body has returned.
 
 #include "qvbase/util/CheckedValue.h"
 #include "qvbase/util/CriticalSection.h"
@@ -58,9 +58,10 @@ public:
     // Waits for a run that is still going, then starts the body on a new thread.
     void Start();
     bool IsRunning(); // starting or running
-    // Waits for the body to return, without limit when no time-out is given; false when it timed out.
+    // Waits for the body to return, without limit when no time-out is given; false when it timed out
+    // (and at once when called by the body itself).
     bool Join(checked_value<std::uint32_t> timeoutMs = {});
-    // Asks the body to stop and waits until it has returned.
+    // Asks the body to stop and waits until it has returned (only asks, when called by the body).
     void Kill();
 
     void RequestStop();
@@ -90,6 +91,7 @@ private:
 
     void CleanUpFinished();
     void WaitForExit();
+    bool IsBodyThread() const;
     bool WaitForFinished(std::uint32_t milliseconds);
     void SetState(State state);
 
@@ -101,6 +103,7 @@ private:
     std::mutex m_signalLock; // with m_signal: the body finished, or a stop was requested
     std::condition_variable m_signal;
     std::thread m_handle;
+    std::atomic<std::thread::id> m_bodyThread; // while the body runs
 };
 
 } // namespace Util
