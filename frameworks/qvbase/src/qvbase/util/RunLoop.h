@@ -53,7 +53,6 @@ public:
     TimerId AddTimer(std::uint32_t intervalMs, Task tick);
     // False when there is no such timer. Safe from inside any tick, the timer's own included.
     bool RemoveTimer(TimerId id);
-    bool HasTimer(TimerId id) const { return m_timers.count(id) != 0; }
 
     std::int64_t Now() const;
     // An empty clock puts the system clock back.
