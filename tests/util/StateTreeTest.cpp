@@ -73,6 +73,21 @@ TEST(StateTreeJsonTest, EveryKindRoundTrips)
     EXPECT_EQ(read->at("Array").GetKind(), StateValue::kArray);
 }
 
+TEST(StateTreeJsonTest, InfiniteFloatsReadBackWithoutLosingTheState)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const StateTree tree{{"Floor", -inf}, {"Ceiling", inf}, {"Gain", 0.25f}, {"Note", "1e+9999 stays text"}};
+    const String text = StateTree::ToJsonText(tree);
+    EXPECT_NE(text.View().find("-1e+9999"), std::string_view::npos);
+    const checked_value<StateTree> read = Read(text.Bytes());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, tree);
+
+    const checked_value<StateTree> tiny = Read(R"({"T": {"Type": "Float", "Value": 1e-9999}})");
+    ASSERT_TRUE(tiny);
+    EXPECT_EQ(tiny->at("T"), StateValue(0.0f));
+}
+
 TEST(StateTreeJsonTest, TextIsWrittenUpToItsFirstNul)
 {
     const StateTree tree{{"T", String::FromBytes("ab\0cd", 5)}};

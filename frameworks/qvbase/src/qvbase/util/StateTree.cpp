@@ -4,9 +4,11 @@
 
 #include <json/json.h>
 
+#include <charconv>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace Util {
 
@@ -125,6 +127,62 @@ checked_value<StateValue> ReadNode(std::string_view typeName, const Json::Value&
     return isDictionary ? Wrap(ReadObject(value, depth + 1)) : Wrap(ReadArray(value, depth + 1));
 }
 
+bool StartsNumber(char c)
+{
+    return c == '-' || (c >= '0' && c <= '9');
+}
+
+bool InNumber(char c)
+{
+    return StartsNumber(c) || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The styled writer prints an infinite real as "1e+9999" or "-1e+9999", which the reader refuses as out
+// of range. Numbers outside strings that overflow a double are rewritten as the reader's special tokens
+// ("Infinity", "-Infinity"), and ones that underflow as 0, so that such a value does not lose the whole
+// state. Returns false when nothing needed rewriting.
+bool RewriteOutOfRangeNumbers(std::string_view text, std::string& out)
+{
+    bool rewritten = false;
+    bool inString = false;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (!StartsNumber(c))
+            continue;
+        std::size_t end = i;
+        while (end < text.size() && InNumber(text[end]))
+            ++end;
+        const std::string_view token = text.substr(i, end - i);
+        double parsed = 0.0;
+        const auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), parsed);
+        if (ec == std::errc::result_out_of_range && ptr == token.data() + token.size()) {
+            const std::size_t exponent = token.find_first_of("eE");
+            const bool underflow = exponent != std::string_view::npos && exponent + 1 < token.size() &&
+                                   token[exponent + 1] == '-';
+            out.append(text.substr(copied, i - copied));
+            out.append(underflow ? "0" : (token.front() == '-' ? "-Infinity" : "Infinity"));
+            copied = end;
+            rewritten = true;
+        }
+        i = end - 1;
+    }
+    if (rewritten)
+        out.append(text.substr(copied));
+    return rewritten;
+}
+
 // A state chunk comes from outside: the JSON library's errors (a value that does not convert to the
 // kind its "Type" names, for one) become an absent result.
 template <typename Read>
@@ -150,6 +208,18 @@ String StateTree::ToJsonText(const StateTree& tree)
     return String::FromStd(writer.write(MembersToJson(tree)));
 }
 
+namespace {
+
+checked_value<StateTree> ParseRoot(Json::CharReader& reader, std::string_view text)
+{
+    Json::Value root;
+    if (!reader.parse(text.data(), text.data() + text.size(), &root, nullptr))
+        return {};
+    return ReadObject(root, 0);
+}
+
+} // namespace
+
 checked_value<StateTree> StateTree::FromJsonText(const void* data, std::size_t length)
 {
     if (length == 0)
@@ -161,12 +231,13 @@ checked_value<StateTree> StateTree::FromJsonText(const void* data, std::size_t l
         builder["collectComments"] = false;
         builder["allowComments"] = true;
         builder["stackLimit"] = kJsonStackLimit;
+        builder["allowSpecialFloats"] = true;
         const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        const char* begin = static_cast<const char*>(data);
-        Json::Value root;
-        if (!reader->parse(begin, begin + length - 1, &root, nullptr))
-            return {};
-        return ReadObject(root, 0);
+        const std::string_view text(static_cast<const char*>(data), length - 1);
+        std::string rewritten;
+        if (RewriteOutOfRangeNumbers(text, rewritten))
+            return ParseRoot(*reader, rewritten);
+        return ParseRoot(*reader, text);
     });
 }
 
