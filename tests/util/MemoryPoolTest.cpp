@@ -1,5 +1,7 @@
 #include "qvbase/util/MemoryPool.h"
 
+#include "qvbase/util/KitMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +16,7 @@ TEST(MemoryPool, HandsOutInOrderAndTakesBackLastInFirstOut)
     auto* b = static_cast<std::byte*>(pool.Allocate(40));
     EXPECT_EQ(b, a + 60);
     EXPECT_EQ(pool.GetOffset(), 100u);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 64, 0u) << "the block is aligned for vector code";
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % Util::kAlignedStorageAlignment, 0u) << "the kit's aligned storage";
 
     pool.Free(b, 40);
     EXPECT_EQ(pool.GetOffset(), 60u);

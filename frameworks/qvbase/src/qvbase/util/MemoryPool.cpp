@@ -1,9 +1,9 @@
 #include "qvbase/util/MemoryPool.h"
 
 #include "qvbase/util/Allocator.h"
+#include "qvbase/util/KitMemory.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -11,17 +11,9 @@ namespace Util {
 
 namespace {
 
-constexpr std::size_t kBlockAlignment = 64;
-
 std::byte* AllocateAligned(std::uint32_t bytes)
 {
-    std::size_t rounded = (std::max<std::size_t>(bytes, 1) + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
-    return static_cast<std::byte*>(std::aligned_alloc(kBlockAlignment, rounded));
-}
-
-void FreeAligned(void* block)
-{
-    std::free(block);
+    return reinterpret_cast<std::byte*>(AlignedAlloc(bytes));
 }
 
 } // namespace
@@ -35,7 +27,7 @@ MemoryPool::MemoryPool(const String& name, std::uint32_t capacity)
 
 MemoryPool::~MemoryPool()
 {
-    FreeAligned(m_block);
+    AlignedFree(m_block);
 }
 
 void* MemoryPool::Allocate(std::uint32_t bytes)
@@ -53,7 +45,7 @@ void MemoryPool::Free(void* block, std::uint32_t bytes)
         return;
     std::scoped_lock guard(m_lock);
     if (!Contains(block)) {
-        FreeAligned(block);
+        AlignedFree(block);
         return;
     }
     if (m_offset > m_size)
@@ -73,7 +65,7 @@ void MemoryPool::Reserve(std::uint32_t bytes)
         std::byte* grown = AllocateAligned(capacity);
         if (m_size > 0)
             std::memcpy(grown, m_block, m_size);
-        FreeAligned(m_block);
+        AlignedFree(m_block);
         m_block = grown;
         m_capacity = capacity;
     }

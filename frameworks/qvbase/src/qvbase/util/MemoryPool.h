@@ -1,8 +1,8 @@
 #pragma once
 
-// Util::MemoryPool: a stack-like scratch pool. Blocks are bump-allocated from one zero-filled, aligned
-// block and given back last in, first out, each with its own size. A request that does not fit comes
-// from the heap (aligned like the block) and goes back to the heap when it is freed.
+// Util::MemoryPool: a stack-like scratch pool. Blocks are bump-allocated from one zero-filled block of
+// the kit's aligned storage and given back last in, first out, each with its own size. A request that
+// does not fit comes from the kit's aligned storage too and goes back there when it is freed.
 // Every operation runs under the pool's lock, so the processing and the UI thread may share a pool;
 // Reserve may move the block and is called only while no block of the pool is in use.
 
