@@ -11,6 +11,7 @@
 #include <numbers>
 #include <random>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -45,17 +46,37 @@ std::vector<float> RandomSignal(std::size_t n, unsigned seed)
     return signal;
 }
 
-RealSpecPtr MakeRealSpec(int order)
+constexpr bool kReal = true;
+constexpr bool kComplex = false;
+
+template <bool IsReal>
+using SpecPtr = std::conditional_t<IsReal, RealSpecPtr, ComplexSpecPtr>;
+
+template <bool IsReal>
+SpecPtr<IsReal> MakeSpec(int order)
 {
-    IPP::FFTState_Float* spec = nullptr;
-    EXPECT_TRUE(Util::FFT::InitSpec(&spec, order));
-    return RealSpecPtr(spec);
+    typename SpecPtr<IsReal>::pointer spec = nullptr;
+    if constexpr (IsReal)
+        EXPECT_TRUE(Util::FFT::InitSpec(&spec, order));
+    else
+        EXPECT_TRUE(Util::FFT::InitSpec2(&spec, order));
+    return SpecPtr<IsReal>(spec);
 }
 
-std::vector<std::uint8_t> MakeWorkBuffer(const IPP::FFTState_Float* spec)
+RealSpecPtr MakeRealSpec(int order)
+{
+    return MakeSpec<kReal>(order);
+}
+
+// The work buffer of the size a set-up asks for.
+template <typename Spec>
+std::vector<std::uint8_t> MakeWorkBuffer(const Spec* spec)
 {
     std::int32_t bytes = -1;
-    Util::FFT::GetBufferSize(spec, &bytes);
+    if constexpr (std::is_same_v<Spec, IPP::FFTState_Float>)
+        Util::FFT::GetBufferSize(spec, &bytes);
+    else
+        Util::FFT::GetBufferSize2(spec, &bytes);
     EXPECT_GT(bytes, 0);
     return std::vector<std::uint8_t>(static_cast<std::size_t>(bytes));
 }
@@ -278,27 +299,12 @@ TEST(KitFFTTest, SetUpsMadeOnManyThreadsAtOnceWork)
 
 // --- Complex double precision on split arrays ----------------------------------------------------
 
-ComplexSpecPtr MakeComplexSpec(int order)
-{
-    IPP::FFTState_Complex_Double_Deinterleaved* spec = nullptr;
-    EXPECT_TRUE(Util::FFT::InitSpec2(&spec, order));
-    return ComplexSpecPtr(spec);
-}
-
-std::vector<std::uint8_t> MakeWorkBuffer(const IPP::FFTState_Complex_Double_Deinterleaved* spec)
-{
-    std::int32_t bytes = -1;
-    Util::FFT::GetBufferSize2(spec, &bytes);
-    EXPECT_GT(bytes, 0);
-    return std::vector<std::uint8_t>(static_cast<std::size_t>(bytes));
-}
-
 TEST(KitFFTTest, ComplexForwardOfAToneIsOneBinAndInverseBringsItBack)
 {
     constexpr int kOrder = 10;
     constexpr std::size_t n = 1024;
     constexpr std::size_t kBin = 37;
-    ComplexSpecPtr spec = MakeComplexSpec(kOrder);
+    ComplexSpecPtr spec = MakeSpec<kComplex>(kOrder);
     ASSERT_NE(spec, nullptr);
     std::vector<std::uint8_t> work = MakeWorkBuffer(spec.get());
 

@@ -178,19 +178,29 @@ std::size_t CcsFloats(std::size_t n)
     return n + 2;
 }
 
+// A set-up of 2^order points without plans; null, and null stored, for a null out-pointer or an
+// unsupported order.
+template <typename State>
+std::unique_ptr<State> NewState(State** spec, int order)
+{
+    if (spec == nullptr)
+        return nullptr;
+    *spec = nullptr;
+    if (!IsSupportedOrder(order))
+        return nullptr;
+    auto state = std::make_unique<State>();
+    state->order = order;
+    state->n = std::size_t{1} << order;
+    return state;
+}
+
 } // namespace
 
 bool InitSpec(IPP::FFTState_Float** spec, int order)
 {
-    if (spec == nullptr)
+    auto state = NewState(spec, order);
+    if (!state)
         return false;
-    *spec = nullptr;
-    if (!IsSupportedOrder(order))
-        return false;
-
-    auto state = std::make_unique<IPP::FFTState_Float>();
-    state->order = order;
-    state->n = std::size_t{1} << order;
     const int n = static_cast<int>(state->n);
     {
         std::lock_guard<std::mutex> guard(PlannerLock());
@@ -217,21 +227,37 @@ void GetBufferSize(const IPP::FFTState_Float* spec, std::int32_t* bytes)
     *bytes = spec == nullptr ? 0 : WorkArea<float>::Bytes(CcsFloats(spec->n), kRealSlots);
 }
 
+namespace {
+
+struct RealArrays
+{
+    float* in;
+    float* out;
+    bool Ready() const { return in != nullptr && out != nullptr; }
+};
+
+// The arrays a real transform of `from` source floats into `to` destination floats runs on.
+RealArrays StageReal(const float* source, std::size_t from, float* destination, std::size_t to,
+                     std::size_t n, std::uint8_t* workBuffer)
+{
+    const WorkArea<float> area(workBuffer, CcsFloats(n));
+    const bool overlap = Overlaps(source, from * sizeof(float), destination, to * sizeof(float));
+    return {InputArray(source, from, overlap, area.Slot(0)), OutputArray(destination, area.Slot(1))};
+}
+
+} // namespace
+
 void ForwardReal(const float* source, float* destination, const IPP::FFTState_Float* spec,
                  std::uint8_t* workBuffer)
 {
     if (spec == nullptr || source == nullptr || destination == nullptr)
         return;
     const std::size_t n = spec->n;
-    const std::size_t ccs = CcsFloats(n);
-    const WorkArea<float> area(workBuffer, ccs);
-    const bool overlap = Overlaps(source, n * sizeof(float), destination, ccs * sizeof(float));
-    float* in = InputArray(source, n, overlap, area.Slot(0));
-    float* out = OutputArray(destination, area.Slot(1));
-    if (in == nullptr || out == nullptr)
+    const RealArrays arrays = StageReal(source, n, destination, CcsFloats(n), n, workBuffer);
+    if (!arrays.Ready())
         return;
-    fftwf_execute_dft_r2c(spec->forward, in, reinterpret_cast<fftwf_complex*>(out));
-    FinishForward(out, destination, ccs);
+    fftwf_execute_dft_r2c(spec->forward, arrays.in, reinterpret_cast<fftwf_complex*>(arrays.out));
+    FinishForward(arrays.out, destination, CcsFloats(n));
 }
 
 void InverseReal(const float* source, float* destination, const IPP::FFTState_Float* spec,
@@ -240,15 +266,11 @@ void InverseReal(const float* source, float* destination, const IPP::FFTState_Fl
     if (spec == nullptr || source == nullptr || destination == nullptr)
         return;
     const std::size_t n = spec->n;
-    const std::size_t ccs = CcsFloats(n);
-    const WorkArea<float> area(workBuffer, ccs);
-    const bool overlap = Overlaps(source, ccs * sizeof(float), destination, n * sizeof(float));
-    float* in = InputArray(source, ccs, overlap, area.Slot(0));
-    float* out = OutputArray(destination, area.Slot(1));
-    if (in == nullptr || out == nullptr)
+    const RealArrays arrays = StageReal(source, CcsFloats(n), destination, n, n, workBuffer);
+    if (!arrays.Ready())
         return;
-    fftwf_execute_dft_c2r(spec->inverse, reinterpret_cast<fftwf_complex*>(in), out);
-    FinishInverse(out, destination, n, 1.0f / static_cast<float>(n));
+    fftwf_execute_dft_c2r(spec->inverse, reinterpret_cast<fftwf_complex*>(arrays.in), arrays.out);
+    FinishInverse(arrays.out, destination, n, 1.0f / static_cast<float>(n));
 }
 
 void FreeSpec(IPP::FFTState_Float* spec)
@@ -266,15 +288,9 @@ int GetOrder(const IPP::FFTState_Float* spec)
 
 bool InitSpec2(IPP::FFTState_Complex_Double_Deinterleaved** spec, int order)
 {
-    if (spec == nullptr)
+    auto state = NewState(spec, order);
+    if (!state)
         return false;
-    *spec = nullptr;
-    if (!IsSupportedOrder(order))
-        return false;
-
-    auto state = std::make_unique<IPP::FFTState_Complex_Double_Deinterleaved>();
-    state->order = order;
-    state->n = std::size_t{1} << order;
     {
         std::lock_guard<std::mutex> guard(PlannerLock());
         auto arrays = AllocateArray<double>(state->n * 4);
