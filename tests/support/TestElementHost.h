@@ -82,7 +82,10 @@ public:
     std::uint32_t GetBlockOffset() const override { return m_blockOffset; }
     bool IsHostDriven() const override { return m_hostDriven; }
     DSP::TransportState GetTransportState() const override { return m_transport.GetTransportState(); }
-    checked_value<std::int64_t> GetTransportSamplePosition() const override;
+    checked_value<std::int64_t> GetTransportSamplePosition() const override
+    {
+        return m_transport.GetTransportSamplePosition();
+    }
     void BeginParamGesture(DSP::Element* element, const String& name) override;
     void EndParamGesture(DSP::Element* element, const String& name) override;
     void ReportParamChange(DSP::Element* element, const String& name) override;

@@ -17,12 +17,14 @@
 #include "plugincore/dsp/CommandFifo.h"
 #include "plugincore/dsp/DSPCommand.h"
 
+#include "qvbase/util/CriticalSection.h"
 #include "qvbase/util/String.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace DSP {
 
@@ -66,7 +68,10 @@ private:
     DSPCommand* TakeOverflowInOrder();
     void ReturnToUISide(DSPCommand* command);
     void RunQueuedCommandsHere();
+    // Unregisters the command, then deletes it.
     void Release(DSPCommand* command);
+    // Never waits: an empty lock when the processing lock is busy.
+    std::unique_lock<Atomic::CriticalSection> TryEnterProcessingLock();
 
     ElementHost& m_host;
     Element* m_owner;
