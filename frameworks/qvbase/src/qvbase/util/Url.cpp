@@ -1,5 +1,7 @@
 #include "qvbase/util/Url.h"
 
+#include "qvbase/util/HexDigit.h"
+
 #include <string>
 
 namespace Util::Url {
@@ -23,17 +25,6 @@ bool IsBlank(unsigned char c)
 bool IsUnreservedOrSlash(unsigned char c)
 {
     return IsAsciiAlphanumeric(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 void AppendEscaped(std::string& out, unsigned char c)
@@ -94,8 +85,8 @@ String Unescape(const String& text)
     std::string out;
     out.reserve(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {
-        const int high = in[i] == '%' && i + 2 < in.size() ? HexValue(in[i + 1]) : -1;
-        const int low = high >= 0 ? HexValue(in[i + 2]) : -1;
+        const int high = in[i] == '%' && i + 2 < in.size() ? HexDigitValue(in[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigitValue(in[i + 2]) : -1;
         if (low < 0) {
             out += in[i];
             continue;

@@ -1,5 +1,7 @@
 #include "qvbase/util/Uuid.h"
 
+#include "qvbase/util/HexDigit.h"
+
 #include <sys/random.h>
 
 #include <cerrno>
@@ -38,17 +40,6 @@ bool IsDashAfter(std::size_t byte)
         if (byte == after)
             return true;
     return false;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool FillFromKernel(Uuid::Bytes& bytes)
@@ -110,7 +101,7 @@ Uuid Uuid::Parse(const String& text)
     for (unsigned position = 0; position < kTextLength; ++position) {
         if (IsDashPosition(position))
             continue;
-        const int value = HexValue(text[position]);
+        const int value = HexDigitValue(text[position]);
         if (value < 0)
             return Uuid();
         const int shift = nibble % 2 == 0 ? 4 : 0;
