@@ -1,5 +1,7 @@
 #include "qvbase/util/Directory.h"
 
+#include "qvbase/util/NamePattern.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -83,36 +85,6 @@ bool IsFolderEntry(int folderFd, const dirent& entry)
     struct stat status {};
     return ::fstatat(folderFd, entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
 }
-
-// The lower-cased parts of a pattern split at its first '*'; all prefix without one.
-class NamePattern
-{
-public:
-    explicit NamePattern(const String& pattern)
-    {
-        const String text = pattern.IsEmpty() ? String("*") : pattern;
-        const checked_value<unsigned> star = text.Find('*');
-        m_hasStar = star.IsPresent();
-        m_prefix = (star ? text.Left(*star) : text).ToLower();
-        m_suffix = (star ? text.Mid(*star + 1) : String("")).ToLower();
-    }
-
-    // As with a wildcard search: without a '*' the whole name must match, and the prefix and the
-    // suffix never overlap.
-    bool Matches(const String& name) const
-    {
-        const String lower = name.ToLower();
-        if (!m_hasStar)
-            return lower.View() == m_prefix.View();
-        return lower.Length() >= m_prefix.Length() + m_suffix.Length() && lower.StartsWith(m_prefix) &&
-               lower.EndsWith(m_suffix);
-    }
-
-private:
-    bool m_hasStar = false;
-    String m_prefix;
-    String m_suffix;
-};
 
 struct FolderCloser
 {

@@ -1,5 +1,7 @@
 #include "qvbase/util/File.h"
 
+#include "qvbase/util/NamePattern.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
@@ -150,33 +152,6 @@ int CopyThenRemove(const std::string& source, const std::string& destination)
         return errno;
     temporary.Keep();
     return ::unlink(source.c_str()) == 0 ? 0 : errno;
-}
-
-// Windows-style wildcard match: '*' any run, '?' any one byte, ASCII case ignored.
-bool WildcardMatch(std::string_view pattern, std::string_view name)
-{
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    std::size_t p = 0;
-    std::size_t n = 0;
-    std::size_t starP = std::string_view::npos;
-    std::size_t starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
-            ++p;
-            ++n;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
 }
 
 bool IsDirectoryEntry(const std::string& folder, const dirent& entry)
@@ -488,10 +463,7 @@ void ListSubdirectories(const String& directory, std::vector<String>& names, con
     if (!append)
         names.clear();
 
-    const String search = pattern.IsEmpty() ? String("*") : pattern;
-    const checked_value<unsigned> star = search.Find('*');
-    const String prefix = (star ? search.Left(star.Value()) : search).ToLower();
-    const String suffix = (star ? search.Mid(star.Value() + 1) : String("")).ToLower();
+    const NamePattern match(pattern);
 
     const auto folder = OsPath(directory + "/");
     if (!folder)
@@ -504,15 +476,13 @@ void ListSubdirectories(const String& directory, std::vector<String>& names, con
     bool anyMatch = false;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (!WildcardMatch(search.View(), name))
+        const String text = String::FromStd(name);
+        if (!match.Matches(text))
             continue;
         anyMatch = true;
         if (name.empty() || name == "." || name == ".." || !IsDirectoryEntry(folder.Value(), *entry))
             continue;
-        const String text = String::FromStd(name);
-        const String lower = text.ToLower();
-        if (lower.StartsWith(prefix) && lower.EndsWith(suffix))
-            names.push_back(text);
+        names.push_back(text);
     }
     ::closedir(dir);
     if (anyMatch)
