@@ -44,16 +44,16 @@ void BM_RealFFTForwardInverse(benchmark::State& state)
     const std::size_t n = static_cast<std::size_t>(state.range(0));
     IPP::FFTState_Float* raw = nullptr;
     Util::FFT::InitSpec(&raw, OrderOf(state.range(0)));
-    Util::FFT::RealSpecPtr spec(raw);
+    Util::FFT::RealSpecPtr setup(raw);
     std::int32_t bytes = 0;
-    Util::FFT::GetBufferSize(spec.get(), &bytes);
+    Util::FFT::GetBufferSize(setup.get(), &bytes);
     std::vector<std::uint8_t> work(static_cast<std::size_t>(bytes));
     FloatBlock time = RandomFloats(n, 1);
     FloatBlock spectrum = RandomFloats(n + 2, 2);
 
     for (auto _ : state) {
-        Util::FFT::ForwardReal(time.get(), spectrum.get(), spec.get(), work.data());
-        Util::FFT::InverseReal(spectrum.get(), time.get(), spec.get(), work.data());
+        Util::FFT::ForwardReal(time.get(), spectrum.get(), setup.get(), work.data());
+        Util::FFT::InverseReal(spectrum.get(), time.get(), setup.get(), work.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));

@@ -10,10 +10,10 @@
 
 namespace {
 
-std::uint32_t BufferNeed(IPP::FFTState_Float* spec)
+std::uint32_t BufferNeed(IPP::FFTState_Float* setup)
 {
     std::int32_t bytes = -1;
-    Util::FFT::GetBufferSize(spec, &bytes);
+    Util::FFT::GetBufferSize(setup, &bytes);
     return static_cast<std::uint32_t>(bytes);
 }
 
@@ -91,8 +91,8 @@ TEST(FFTPool, ThreadsAskingAtOnceShareOneSetUp)
             threads.emplace_back([&, t] { seen[t] = pool.GetSpec(11); });
     }
     ASSERT_NE(seen[0], nullptr);
-    for (IPP::FFTState_Float* spec : seen)
-        EXPECT_EQ(spec, seen[0]);
+    for (IPP::FFTState_Float* setup : seen)
+        EXPECT_EQ(setup, seen[0]);
 }
 
 } // namespace

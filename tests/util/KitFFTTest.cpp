@@ -55,12 +55,12 @@ using SpecPtr = std::conditional_t<IsReal, RealSpecPtr, ComplexSpecPtr>;
 template <bool IsReal>
 SpecPtr<IsReal> MakeSpec(int order)
 {
-    typename SpecPtr<IsReal>::pointer spec = nullptr;
+    typename SpecPtr<IsReal>::pointer setup = nullptr;
     if constexpr (IsReal)
-        EXPECT_TRUE(Util::FFT::InitSpec(&spec, order));
+        EXPECT_TRUE(Util::FFT::InitSpec(&setup, order));
     else
-        EXPECT_TRUE(Util::FFT::InitSpec2(&spec, order));
-    return SpecPtr<IsReal>(spec);
+        EXPECT_TRUE(Util::FFT::InitSpec2(&setup, order));
+    return SpecPtr<IsReal>(setup);
 }
 
 RealSpecPtr MakeRealSpec(int order)
@@ -70,13 +70,13 @@ RealSpecPtr MakeRealSpec(int order)
 
 // The work buffer of the size a set-up asks for.
 template <typename Spec>
-std::vector<std::uint8_t> MakeWorkBuffer(const Spec* spec)
+std::vector<std::uint8_t> MakeWorkBuffer(const Spec* setup)
 {
     std::int32_t bytes = -1;
     if constexpr (std::is_same_v<Spec, IPP::FFTState_Float>)
-        Util::FFT::GetBufferSize(spec, &bytes);
+        Util::FFT::GetBufferSize(setup, &bytes);
     else
-        Util::FFT::GetBufferSize2(spec, &bytes);
+        Util::FFT::GetBufferSize2(setup, &bytes);
     EXPECT_GT(bytes, 0);
     return std::vector<std::uint8_t>(static_cast<std::size_t>(bytes));
 }
@@ -106,10 +106,10 @@ TEST_P(RealRoundTrip, InverseOfForwardGivesTheInputBack)
 {
     const int order = GetParam();
     const std::size_t n = std::size_t{1} << order;
-    RealSpecPtr spec = MakeRealSpec(order);
-    ASSERT_NE(spec, nullptr);
-    EXPECT_EQ(Util::FFT::GetOrder(spec.get()), order);
-    std::vector<std::uint8_t> work = MakeWorkBuffer(spec.get());
+    RealSpecPtr setup = MakeRealSpec(order);
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(Util::FFT::GetOrder(setup.get()), order);
+    std::vector<std::uint8_t> work = MakeWorkBuffer(setup.get());
 
     const std::vector<float> signal = RandomSignal(n, 7u + static_cast<unsigned>(order));
     FloatBlock time = MakeFloats(n);
@@ -117,9 +117,9 @@ TEST_P(RealRoundTrip, InverseOfForwardGivesTheInputBack)
     FloatBlock spectrum = MakeFloats(n + 2, 4);
     FloatBlock back = MakeFloats(n, 4);
 
-    Util::FFT::ForwardReal(time.get(), spectrum.get(), spec.get(), work.data());
+    Util::FFT::ForwardReal(time.get(), spectrum.get(), setup.get(), work.data());
     const std::vector<float> forward(spectrum.get(), spectrum.get() + n + 2);
-    Util::FFT::InverseReal(spectrum.get(), back.get(), spec.get(), work.data());
+    Util::FFT::InverseReal(spectrum.get(), back.get(), setup.get(), work.data());
 
     EXPECT_LE(RelativeError(back.get(), signal.data(), n), 1e-5f);
     EXPECT_TRUE(std::equal(forward.begin(), forward.end(), spectrum.get())) << "inverse changed its source";
@@ -137,8 +137,8 @@ TEST(KitFFTTest, ForwardWritesTheUnscaledCcsLayout)
 {
     constexpr int kOrder = 4;
     constexpr std::size_t n = 16;
-    RealSpecPtr spec = MakeRealSpec(kOrder);
-    std::vector<std::uint8_t> work = MakeWorkBuffer(spec.get());
+    RealSpecPtr setup = MakeRealSpec(kOrder);
+    std::vector<std::uint8_t> work = MakeWorkBuffer(setup.get());
     FloatBlock time = MakeFloats(n);
     for (std::size_t t = 0; t < n; ++t) {
         const double phase = kTwoPi * static_cast<double>(t) / n;
@@ -146,7 +146,7 @@ TEST(KitFFTTest, ForwardWritesTheUnscaledCcsLayout)
                                      + (t % 2 == 0 ? 0.5 : -0.5));
     }
     FloatBlock spectrum = MakeFloats(n + 2);
-    Util::FFT::ForwardReal(time.get(), spectrum.get(), spec.get(), work.data());
+    Util::FFT::ForwardReal(time.get(), spectrum.get(), setup.get(), work.data());
 
     std::vector<float> expected(n + 2, 0.0f);
     expected[0] = 16.0f;          // bin 0: the mean times N
@@ -161,14 +161,14 @@ TEST(KitFFTTest, InverseIsScaledByOneOverN)
 {
     constexpr int kOrder = 5;
     constexpr std::size_t n = 32;
-    RealSpecPtr spec = MakeRealSpec(kOrder);
-    std::vector<std::uint8_t> work = MakeWorkBuffer(spec.get());
+    RealSpecPtr setup = MakeRealSpec(kOrder);
+    std::vector<std::uint8_t> work = MakeWorkBuffer(setup.get());
     FloatBlock spectrum = MakeFloats(n + 2);
     std::fill(spectrum.get(), spectrum.get() + n + 2, 0.0f);
     spectrum[0] = static_cast<float>(n);
     const std::vector<float> before(spectrum.get(), spectrum.get() + n + 2);
     FloatBlock time = MakeFloats(n);
-    Util::FFT::InverseReal(spectrum.get(), time.get(), spec.get(), work.data());
+    Util::FFT::InverseReal(spectrum.get(), time.get(), setup.get(), work.data());
     for (std::size_t t = 0; t < n; ++t)
         EXPECT_NEAR(time[t], 1.0f, 1e-6f);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), spectrum.get())) << "inverse changed its source";
@@ -214,14 +214,14 @@ TEST(KitFFTTest, AnyArraysGiveTheAlignedResult)
 {
     constexpr int kOrder = 8;
     constexpr std::size_t n = 256;
-    RealSpecPtr spec = MakeRealSpec(kOrder);
-    std::vector<std::uint8_t> work = MakeWorkBuffer(spec.get());
+    RealSpecPtr setup = MakeRealSpec(kOrder);
+    std::vector<std::uint8_t> work = MakeWorkBuffer(setup.get());
     const std::vector<float> signal = RandomSignal(n, 3);
 
     FloatBlock time = MakeFloats(n);
     std::copy(signal.begin(), signal.end(), time.get());
     FloatBlock reference = MakeFloats(n + 2);
-    Util::FFT::ForwardReal(time.get(), reference.get(), spec.get(), work.data());
+    Util::FFT::ForwardReal(time.get(), reference.get(), setup.get(), work.data());
 
     struct Layout
     {
@@ -245,10 +245,10 @@ TEST(KitFFTTest, AnyArraysGiveTheAlignedResult)
         float* source = block.get() + layout.sourceOffset;
         float* destination = block.get() + layout.destinationOffset;
         std::copy(signal.begin(), signal.end(), source);
-        Util::FFT::ForwardReal(source, destination, spec.get(), oddStart);
+        Util::FFT::ForwardReal(source, destination, setup.get(), oddStart);
         EXPECT_LE(RelativeError(destination, reference.get(), n + 2), 1e-6f);
 
-        Util::FFT::InverseReal(destination, source, spec.get(), oddStart);
+        Util::FFT::InverseReal(destination, source, setup.get(), oddStart);
         EXPECT_LE(RelativeError(source, signal.data(), n), 1e-5f);
     }
 }
@@ -257,16 +257,16 @@ TEST(KitFFTTest, AlignedArraysNeedNoWorkBufferAndOthersAreLeftAloneWithout)
 {
     constexpr int kOrder = 6;
     constexpr std::size_t n = 64;
-    RealSpecPtr spec = MakeRealSpec(kOrder);
+    RealSpecPtr setup = MakeRealSpec(kOrder);
     const std::vector<float> signal = RandomSignal(n, 5);
     FloatBlock time = MakeFloats(n + 1);
     std::copy(signal.begin(), signal.end(), time.get());
     FloatBlock spectrum = MakeFloats(n + 2);
-    Util::FFT::ForwardReal(time.get(), spectrum.get(), spec.get(), nullptr);
+    Util::FFT::ForwardReal(time.get(), spectrum.get(), setup.get(), nullptr);
     EXPECT_NE(spectrum[0], kSentinel);
 
     FloatBlock untouched = MakeFloats(n + 2);
-    Util::FFT::ForwardReal(time.get() + 1, untouched.get(), spec.get(), nullptr);
+    Util::FFT::ForwardReal(time.get() + 1, untouched.get(), setup.get(), nullptr);
     EXPECT_TRUE(std::all_of(untouched.get(), untouched.get() + n + 2, [](float x) { return x == kSentinel; }));
 }
 
@@ -280,12 +280,12 @@ TEST(KitFFTTest, SetUpsMadeOnManyThreadsAtOnceWork)
             for (int round = 0; round < 20; ++round) {
                 const int order = 4 + (k + round) % 8;
                 const std::size_t n = std::size_t{1} << order;
-                RealSpecPtr spec = MakeRealSpec(order);
-                std::vector<std::uint8_t> work = MakeWorkBuffer(spec.get());
+                RealSpecPtr setup = MakeRealSpec(order);
+                std::vector<std::uint8_t> work = MakeWorkBuffer(setup.get());
                 const std::vector<float> signal = RandomSignal(n, static_cast<unsigned>(k * 100 + round));
                 std::vector<float> spectrum(n + 2), back(n);
-                Util::FFT::ForwardReal(signal.data(), spectrum.data(), spec.get(), work.data());
-                Util::FFT::InverseReal(spectrum.data(), back.data(), spec.get(), work.data());
+                Util::FFT::ForwardReal(signal.data(), spectrum.data(), setup.get(), work.data());
+                Util::FFT::InverseReal(spectrum.data(), back.data(), setup.get(), work.data());
                 if (RelativeError(back.data(), signal.data(), n) > 1e-5f)
                     ++failures[k];
             }
@@ -304,9 +304,9 @@ TEST(KitFFTTest, ComplexForwardOfAToneIsOneBinAndInverseBringsItBack)
     constexpr int kOrder = 10;
     constexpr std::size_t n = 1024;
     constexpr std::size_t kBin = 37;
-    ComplexSpecPtr spec = MakeSpec<kComplex>(kOrder);
-    ASSERT_NE(spec, nullptr);
-    std::vector<std::uint8_t> work = MakeWorkBuffer(spec.get());
+    ComplexSpecPtr setup = MakeSpec<kComplex>(kOrder);
+    ASSERT_NE(setup, nullptr);
+    std::vector<std::uint8_t> work = MakeWorkBuffer(setup.get());
 
     std::vector<double> re(n), im(n);
     for (std::size_t t = 0; t < n; ++t) {
@@ -315,14 +315,14 @@ TEST(KitFFTTest, ComplexForwardOfAToneIsOneBinAndInverseBringsItBack)
         im[t] = std::sin(phase);
     }
     std::vector<double> fre(n), fim(n);
-    Util::FFT::ForwardComplex2(re.data(), im.data(), fre.data(), fim.data(), spec.get(), work.data());
+    Util::FFT::ForwardComplex2(re.data(), im.data(), fre.data(), fim.data(), setup.get(), work.data());
     for (std::size_t k = 0; k < n; ++k) {
         EXPECT_NEAR(fre[k], k == kBin ? static_cast<double>(n) : 0.0, 1e-9) << "bin " << k;
         EXPECT_NEAR(fim[k], 0.0, 1e-9) << "bin " << k;
     }
 
     // In place on the spectrum arrays.
-    Util::FFT::InverseComplex2(fre.data(), fim.data(), fre.data(), fim.data(), spec.get(), work.data());
+    Util::FFT::InverseComplex2(fre.data(), fim.data(), fre.data(), fim.data(), setup.get(), work.data());
     for (std::size_t t = 0; t < n; ++t) {
         EXPECT_NEAR(fre[t], re[t], 1e-12);
         EXPECT_NEAR(fim[t], im[t], 1e-12);

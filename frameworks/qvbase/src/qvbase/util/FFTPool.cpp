@@ -28,8 +28,8 @@ FFTPool::FFTPool(const String& name)
 
 FFTPool::~FFTPool()
 {
-    for (std::atomic<IPP::FFTState_Float*>& spec : m_specs) {
-        if (IPP::FFTState_Float* made = spec.load())
+    for (std::atomic<IPP::FFTState_Float*>& setup : m_specs) {
+        if (IPP::FFTState_Float* made = setup.load())
             FFT::FreeSpec(made);
     }
 }
@@ -43,8 +43,8 @@ IPP::FFTState_Float* FFTPool::GetSpec(int order)
 {
     if (!HasSlot(order))
         return nullptr;
-    if (IPP::FFTState_Float* spec = m_specs[order].load(std::memory_order_acquire))
-        return spec;
+    if (IPP::FFTState_Float* setup = m_specs[order].load(std::memory_order_acquire))
+        return setup;
     return Create(order);
 }
 
@@ -58,17 +58,17 @@ std::uint32_t FFTPool::GetWorkBufferSize() const
 IPP::FFTState_Float* FFTPool::Create(int order)
 {
     std::scoped_lock guard(m_lock);
-    if (IPP::FFTState_Float* spec = m_specs[order].load(std::memory_order_acquire))
-        return spec;
-    IPP::FFTState_Float* spec = nullptr;
-    if (!FFT::InitSpec(&spec, order) || !spec)
+    if (IPP::FFTState_Float* setup = m_specs[order].load(std::memory_order_acquire))
+        return setup;
+    IPP::FFTState_Float* setup = nullptr;
+    if (!FFT::InitSpec(&setup, order) || !setup)
         return nullptr;
     std::int32_t bytes = 0;
-    FFT::GetBufferSize(spec, &bytes);
+    FFT::GetBufferSize(setup, &bytes);
     if (bytes > 0)
         GrowWorkBuffer(static_cast<std::uint32_t>(bytes));
-    m_specs[order].store(spec, std::memory_order_release);
-    return spec;
+    m_specs[order].store(setup, std::memory_order_release);
+    return setup;
 }
 
 // The contents need not survive: the buffer is scratch space of the transforms.

@@ -181,11 +181,11 @@ std::size_t CcsFloats(std::size_t n)
 // A set-up of 2^order points without plans; null, and null stored, for a null out-pointer or an
 // unsupported order.
 template <typename State>
-std::unique_ptr<State> NewState(State** spec, int order)
+std::unique_ptr<State> NewState(State** setup, int order)
 {
-    if (spec == nullptr)
+    if (setup == nullptr)
         return nullptr;
-    *spec = nullptr;
+    *setup = nullptr;
     if (!IsSupportedOrder(order))
         return nullptr;
     auto state = std::make_unique<State>();
@@ -196,9 +196,9 @@ std::unique_ptr<State> NewState(State** spec, int order)
 
 } // namespace
 
-bool InitSpec(IPP::FFTState_Float** spec, int order)
+bool InitSpec(IPP::FFTState_Float** setup, int order)
 {
-    auto state = NewState(spec, order);
+    auto state = NewState(setup, order);
     if (!state)
         return false;
     const int n = static_cast<int>(state->n);
@@ -216,15 +216,15 @@ bool InitSpec(IPP::FFTState_Float** spec, int order)
             return false;
         }
     }
-    *spec = state.release();
+    *setup = state.release();
     return true;
 }
 
-void GetBufferSize(const IPP::FFTState_Float* spec, std::int32_t* bytes)
+void GetBufferSize(const IPP::FFTState_Float* setup, std::int32_t* bytes)
 {
     if (bytes == nullptr)
         return;
-    *bytes = spec == nullptr ? 0 : WorkArea<float>::Bytes(CcsFloats(spec->n), kRealSlots);
+    *bytes = setup == nullptr ? 0 : WorkArea<float>::Bytes(CcsFloats(setup->n), kRealSlots);
 }
 
 namespace {
@@ -247,48 +247,48 @@ RealArrays StageReal(const float* source, std::size_t from, float* destination, 
 
 } // namespace
 
-void ForwardReal(const float* source, float* destination, const IPP::FFTState_Float* spec,
+void ForwardReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
                  std::uint8_t* workBuffer)
 {
-    if (spec == nullptr || source == nullptr || destination == nullptr)
+    if (setup == nullptr || source == nullptr || destination == nullptr)
         return;
-    const std::size_t n = spec->n;
+    const std::size_t n = setup->n;
     const RealArrays arrays = StageReal(source, n, destination, CcsFloats(n), n, workBuffer);
     if (!arrays.Ready())
         return;
-    fftwf_execute_dft_r2c(spec->forward, arrays.in, reinterpret_cast<fftwf_complex*>(arrays.out));
+    fftwf_execute_dft_r2c(setup->forward, arrays.in, reinterpret_cast<fftwf_complex*>(arrays.out));
     FinishForward(arrays.out, destination, CcsFloats(n));
 }
 
-void InverseReal(const float* source, float* destination, const IPP::FFTState_Float* spec,
+void InverseReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
                  std::uint8_t* workBuffer)
 {
-    if (spec == nullptr || source == nullptr || destination == nullptr)
+    if (setup == nullptr || source == nullptr || destination == nullptr)
         return;
-    const std::size_t n = spec->n;
+    const std::size_t n = setup->n;
     const RealArrays arrays = StageReal(source, CcsFloats(n), destination, n, n, workBuffer);
     if (!arrays.Ready())
         return;
-    fftwf_execute_dft_c2r(spec->inverse, reinterpret_cast<fftwf_complex*>(arrays.in), arrays.out);
+    fftwf_execute_dft_c2r(setup->inverse, reinterpret_cast<fftwf_complex*>(arrays.in), arrays.out);
     FinishInverse(arrays.out, destination, n, 1.0f / static_cast<float>(n));
 }
 
-void FreeSpec(IPP::FFTState_Float* spec)
+void FreeSpec(IPP::FFTState_Float* setup)
 {
-    if (spec == nullptr)
+    if (setup == nullptr)
         return;
     std::lock_guard<std::mutex> guard(PlannerLock());
-    std::unique_ptr<IPP::FFTState_Float> owned(spec);
+    std::unique_ptr<IPP::FFTState_Float> owned(setup);
 }
 
-int GetOrder(const IPP::FFTState_Float* spec)
+int GetOrder(const IPP::FFTState_Float* setup)
 {
-    return spec == nullptr ? -1 : spec->order;
+    return setup == nullptr ? -1 : setup->order;
 }
 
-bool InitSpec2(IPP::FFTState_Complex_Double_Deinterleaved** spec, int order)
+bool InitSpec2(IPP::FFTState_Complex_Double_Deinterleaved** setup, int order)
 {
-    auto state = NewState(spec, order);
+    auto state = NewState(setup, order);
     if (!state)
         return false;
     {
@@ -304,27 +304,27 @@ bool InitSpec2(IPP::FFTState_Complex_Double_Deinterleaved** spec, int order)
         if (state->plan == nullptr)
             return false;
     }
-    *spec = state.release();
+    *setup = state.release();
     return true;
 }
 
-void GetBufferSize2(const IPP::FFTState_Complex_Double_Deinterleaved* spec, std::int32_t* bytes)
+void GetBufferSize2(const IPP::FFTState_Complex_Double_Deinterleaved* setup, std::int32_t* bytes)
 {
     if (bytes == nullptr)
         return;
-    *bytes = spec == nullptr ? 0 : WorkArea<double>::Bytes(spec->n, kComplexSlots);
+    *bytes = setup == nullptr ? 0 : WorkArea<double>::Bytes(setup->n, kComplexSlots);
 }
 
 namespace {
 
 // One split-array transform; the inverse is the forward plan run on swapped real and imaginary parts.
 void RunComplex(const double* sourceRe, const double* sourceIm, double* destinationRe, double* destinationIm,
-                const IPP::FFTState_Complex_Double_Deinterleaved* spec, std::uint8_t* workBuffer, bool inverse)
+                const IPP::FFTState_Complex_Double_Deinterleaved* setup, std::uint8_t* workBuffer, bool inverse)
 {
-    if (spec == nullptr || sourceRe == nullptr || sourceIm == nullptr || destinationRe == nullptr
+    if (setup == nullptr || sourceRe == nullptr || sourceIm == nullptr || destinationRe == nullptr
         || destinationIm == nullptr)
         return;
-    const std::size_t n = spec->n;
+    const std::size_t n = setup->n;
     const std::size_t bytes = n * sizeof(double);
     const WorkArea<double> area(workBuffer, n);
     const auto overlapsOutput = [&](const double* source) {
@@ -337,12 +337,12 @@ void RunComplex(const double* sourceRe, const double* sourceIm, double* destinat
     if (inRe == nullptr || inIm == nullptr || outRe == nullptr || outIm == nullptr)
         return;
     if (!inverse) {
-        fftw_execute_split_dft(spec->plan, inRe, inIm, outRe, outIm);
+        fftw_execute_split_dft(setup->plan, inRe, inIm, outRe, outIm);
         FinishForward(outRe, destinationRe, n);
         FinishForward(outIm, destinationIm, n);
         return;
     }
-    fftw_execute_split_dft(spec->plan, inIm, inRe, outIm, outRe);
+    fftw_execute_split_dft(setup->plan, inIm, inRe, outIm, outRe);
     const double scale = 1.0 / static_cast<double>(n);
     FinishInverse(outRe, destinationRe, n, scale);
     FinishInverse(outIm, destinationIm, n, scale);
@@ -351,25 +351,25 @@ void RunComplex(const double* sourceRe, const double* sourceIm, double* destinat
 } // namespace
 
 void ForwardComplex2(const double* sourceRe, const double* sourceIm, double* destinationRe,
-                     double* destinationIm, const IPP::FFTState_Complex_Double_Deinterleaved* spec,
+                     double* destinationIm, const IPP::FFTState_Complex_Double_Deinterleaved* setup,
                      std::uint8_t* workBuffer)
 {
-    RunComplex(sourceRe, sourceIm, destinationRe, destinationIm, spec, workBuffer, false);
+    RunComplex(sourceRe, sourceIm, destinationRe, destinationIm, setup, workBuffer, false);
 }
 
 void InverseComplex2(const double* sourceRe, const double* sourceIm, double* destinationRe,
-                     double* destinationIm, const IPP::FFTState_Complex_Double_Deinterleaved* spec,
+                     double* destinationIm, const IPP::FFTState_Complex_Double_Deinterleaved* setup,
                      std::uint8_t* workBuffer)
 {
-    RunComplex(sourceRe, sourceIm, destinationRe, destinationIm, spec, workBuffer, true);
+    RunComplex(sourceRe, sourceIm, destinationRe, destinationIm, setup, workBuffer, true);
 }
 
-void FreeSpec2(IPP::FFTState_Complex_Double_Deinterleaved* spec)
+void FreeSpec2(IPP::FFTState_Complex_Double_Deinterleaved* setup)
 {
-    if (spec == nullptr)
+    if (setup == nullptr)
         return;
     std::lock_guard<std::mutex> guard(PlannerLock());
-    std::unique_ptr<IPP::FFTState_Complex_Double_Deinterleaved> owned(spec);
+    std::unique_ptr<IPP::FFTState_Complex_Double_Deinterleaved> owned(setup);
 }
 
 } // namespace Util::FFT

@@ -29,34 +29,34 @@ constexpr int kMinOrder = 1;
 constexpr int kMaxOrder = 24;
 
 // Real single precision. InitSpec stores null and returns false for an unsupported order.
-bool InitSpec(IPP::FFTState_Float** spec, int order);
+bool InitSpec(IPP::FFTState_Float** setup, int order);
 // The work-buffer size in bytes; 0 for a null set-up.
-void GetBufferSize(const IPP::FFTState_Float* spec, std::int32_t* bytes);
+void GetBufferSize(const IPP::FFTState_Float* setup, std::int32_t* bytes);
 // source: N floats; destination: N + 2 floats.
-void ForwardReal(const float* source, float* destination, const IPP::FFTState_Float* spec,
+void ForwardReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
                  std::uint8_t* workBuffer);
 // source: N + 2 floats (CCS, left unchanged); destination: N floats.
-void InverseReal(const float* source, float* destination, const IPP::FFTState_Float* spec,
+void InverseReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
                  std::uint8_t* workBuffer);
-void FreeSpec(IPP::FFTState_Float* spec);
-int GetOrder(const IPP::FFTState_Float* spec); // -1 for a null set-up
+void FreeSpec(IPP::FFTState_Float* setup);
+int GetOrder(const IPP::FFTState_Float* setup); // -1 for a null set-up
 
 // Complex double precision on separate real and imaginary arrays of N doubles each.
-bool InitSpec2(IPP::FFTState_Complex_Double_Deinterleaved** spec, int order);
-void GetBufferSize2(const IPP::FFTState_Complex_Double_Deinterleaved* spec, std::int32_t* bytes);
+bool InitSpec2(IPP::FFTState_Complex_Double_Deinterleaved** setup, int order);
+void GetBufferSize2(const IPP::FFTState_Complex_Double_Deinterleaved* setup, std::int32_t* bytes);
 void ForwardComplex2(const double* sourceRe, const double* sourceIm, double* destinationRe,
-                     double* destinationIm, const IPP::FFTState_Complex_Double_Deinterleaved* spec,
+                     double* destinationIm, const IPP::FFTState_Complex_Double_Deinterleaved* setup,
                      std::uint8_t* workBuffer);
 void InverseComplex2(const double* sourceRe, const double* sourceIm, double* destinationRe,
-                     double* destinationIm, const IPP::FFTState_Complex_Double_Deinterleaved* spec,
+                     double* destinationIm, const IPP::FFTState_Complex_Double_Deinterleaved* setup,
                      std::uint8_t* workBuffer);
-void FreeSpec2(IPP::FFTState_Complex_Double_Deinterleaved* spec);
+void FreeSpec2(IPP::FFTState_Complex_Double_Deinterleaved* setup);
 
 // Owners for set-ups held in smart pointers.
 struct SpecDeleter
 {
-    void operator()(IPP::FFTState_Float* spec) const { FreeSpec(spec); }
-    void operator()(IPP::FFTState_Complex_Double_Deinterleaved* spec) const { FreeSpec2(spec); }
+    void operator()(IPP::FFTState_Float* setup) const { FreeSpec(setup); }
+    void operator()(IPP::FFTState_Complex_Double_Deinterleaved* setup) const { FreeSpec2(setup); }
 };
 using RealSpecPtr = std::unique_ptr<IPP::FFTState_Float, SpecDeleter>;
 using ComplexSpecPtr = std::unique_ptr<IPP::FFTState_Complex_Double_Deinterleaved, SpecDeleter>;

@@ -189,15 +189,15 @@ void RunLoop::ArmDeadlineTimer()
 {
     if (m_deadlineFd < 0)
         return;
-    itimerspec spec{};
+    itimerspec deadline{};
     const std::int32_t wait = MillisecondsToNextDeadline();
     if (wait == 0) {
-        spec.it_value.tv_nsec = 1; // due already: readable at once
+        deadline.it_value.tv_nsec = 1; // due already: readable at once
     } else if (wait > 0) {
-        spec.it_value.tv_sec = wait / 1000;
-        spec.it_value.tv_nsec = static_cast<long>(wait % 1000) * 1000000;
+        deadline.it_value.tv_sec = wait / 1000;
+        deadline.it_value.tv_nsec = static_cast<long>(wait % 1000) * 1000000;
     }
-    timerfd_settime(m_deadlineFd, 0, &spec, nullptr);
+    timerfd_settime(m_deadlineFd, 0, &deadline, nullptr);
 }
 
 } // namespace UI

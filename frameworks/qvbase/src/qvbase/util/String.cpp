@@ -810,11 +810,11 @@ String String::Number(std::uint64_t value, int base, checked_value<unsigned> wid
 String String::Number(double value, int precision, char format)
 {
     static constexpr std::string_view kFormats = "efgEFG";
-    std::string spec = "%";
+    std::string printfFormat = "%";
     if (precision != -1)
-        spec += "." + std::to_string(std::min(static_cast<unsigned>(precision), kMaxPrecision));
-    spec += (format != '\0' && kFormats.find(format) != std::string_view::npos) ? format : 'f';
-    String text = FromStd(FormatInCLocale(spec.c_str(), value));
+        printfFormat += "." + std::to_string(std::min(static_cast<unsigned>(precision), kMaxPrecision));
+    printfFormat += (format != '\0' && kFormats.find(format) != std::string_view::npos) ? format : 'f';
+    String text = FromStd(FormatInCLocale(printfFormat.c_str(), value));
     const char separator = GetUserDecimalSeparator();
     if (separator != '.')
         text = text.Trim().Replace('.', separator);
