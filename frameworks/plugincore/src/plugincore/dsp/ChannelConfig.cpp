@@ -53,9 +53,8 @@ const NamedLayout& FindNamedLayout(ChannelConfig value)
 {
     if (value >= 0 && value < ChannelConfig(kLowLayouts.size()))
         return kLowLayouts[value];
-    const ChannelConfig high = value - ChannelConfigs::kUnknown;
-    if (high >= 0 && high < ChannelConfig(kHighLayouts.size()))
-        return kHighLayouts[high];
+    if (value >= ChannelConfigs::kUnknown && value < ChannelConfigs::kUnknown + ChannelConfig(kHighLayouts.size()))
+        return kHighLayouts[value - ChannelConfigs::kUnknown];
     return kUnknownLayout;
 }
 
