@@ -9,7 +9,14 @@ namespace DSP {
 
 namespace {
 
-// A command that stays active for another run: not done, and persistent when it is to run again.
+// Runs an active command; one that answers false is no longer active.
+void RunIfActive(DSPCommand& command)
+{
+    if (command.IsActive() && !command.Execute())
+        command.SetActive(false);
+}
+
+// A command stays active for another run only when it is persistent and not done.
 void DeactivateUnlessPersistent(DSPCommand& command)
 {
     if (command.IsDone())
@@ -64,8 +71,7 @@ void CommandQueues::ProcessPending()
 {
     DSPCommand* command = nullptr;
     while (m_processFifo.TryPop(command)) {
-        if (command->IsActive() && !command->Execute())
-            command->SetActive(false);
+        RunIfActive(*command);
         HandBack(command);
     }
 }
@@ -81,7 +87,7 @@ void CommandQueues::HandBack(DSPCommand* command)
     } while (!m_overflowHead.compare_exchange_weak(head, command, std::memory_order_acq_rel));
 }
 
-DSPCommand* CommandQueues::TakeOverflowInOrder()
+void CommandQueues::DrainOverflow(void (CommandQueues::*handle)(DSPCommand*))
 {
     DSPCommand* newestFirst = m_overflowHead.exchange(nullptr, std::memory_order_acq_rel);
     DSPCommand* oldestFirst = nullptr;
@@ -91,7 +97,12 @@ DSPCommand* CommandQueues::TakeOverflowInOrder()
         oldestFirst = newestFirst;
         newestFirst = next;
     }
-    return oldestFirst;
+    while (oldestFirst) {
+        DSPCommand* next = oldestFirst->m_overflowNext;
+        oldestFirst->m_overflowNext = nullptr;
+        (this->*handle)(oldestFirst); // may delete it
+        oldestFirst = next;
+    }
 }
 
 void CommandQueues::Service()
@@ -99,12 +110,7 @@ void CommandQueues::Service()
     DSPCommand* command = nullptr;
     while (m_uiFifo.TryPop(command))
         ReturnToUISide(command);
-    for (command = TakeOverflowInOrder(); command;) {
-        DSPCommand* next = command->m_overflowNext;
-        command->m_overflowNext = nullptr;
-        ReturnToUISide(command);
-        command = next;
-    }
+    DrainOverflow(&CommandQueues::ReturnToUISide);
     if (!m_host.IsProcessingRunning())
         RunQueuedCommandsHere();
 }
@@ -127,8 +133,7 @@ void CommandQueues::RunQueuedCommandsHere()
     std::vector<DSPCommand*> kept;
     DSPCommand* command = nullptr;
     while (m_processFifo.TryPop(command)) {
-        if (command->IsActive() && !command->Execute())
-            command->SetActive(false);
+        RunIfActive(*command);
         DeactivateUnlessPersistent(*command);
         if (command->IsActive())
             kept.push_back(command);
@@ -160,11 +165,7 @@ void CommandQueues::DeleteAll()
         Release(command);
     while (m_uiFifo.TryPop(command))
         Release(command);
-    for (command = TakeOverflowInOrder(); command;) {
-        DSPCommand* next = command->m_overflowNext;
-        Release(command);
-        command = next;
-    }
+    DrainOverflow(&CommandQueues::Release);
 }
 
 } // namespace DSP

@@ -65,7 +65,8 @@ public:
 
 private:
     void HandBack(DSPCommand* command);
-    DSPCommand* TakeOverflowInOrder();
+    // Takes the whole overflow and hands each command to handle, oldest first.
+    void DrainOverflow(void (CommandQueues::*handle)(DSPCommand*));
     void ReturnToUISide(DSPCommand* command);
     void RunQueuedCommandsHere();
     // Unregisters the command, then deletes it.
