@@ -1,0 +1,255 @@
+#include "dsp/decrackle/OversampledFilterbank.h"
+
+#include "qvbase/util/BesselI0.h"
+#include "qvbase/util/KitFFT.h"
+#include "qvbase/util/KitMemory.h"
+#include "qvbase/util/KitVector.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cmath>
+#include <numbers>
+
+namespace DSP {
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr std::int32_t kMinFFTSize = 2;
+constexpr std::int32_t kMaxFFTSize = std::int32_t{1} << Util::FFT::kMaxOrder;
+
+// SetupForDuration: the FFT size starts here and covers this share of the duration.
+constexpr std::int32_t kDurationStartSize = 8;
+constexpr float kDurationShare = 0.7f;
+
+constexpr float kBlackman0 = 0.42f;
+constexpr float kBlackman1 = 0.5f;
+constexpr float kBlackman2 = 0.08f;
+
+bool IsPowerOfTwo(std::int32_t n)
+{
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+std::uint32_t Count(std::int32_t n)
+{
+    return static_cast<std::uint32_t>(std::max(n, 0));
+}
+
+// Sample i of a raised-cosine window sum c0 - c1 cos(2πx/L) + c2 cos(4πx/L), x = i + 0.5.
+void BuildCosineWindow(float* window, std::int32_t length, float c0, float c1, float c2)
+{
+    const auto l = static_cast<float>(length);
+    for (std::int32_t i = 0; i < length; ++i) {
+        const float x = static_cast<float>(i) + 0.5f;
+        window[i] = c0 - c1 * std::cos(2.0f * kPi * x / l) + c2 * std::cos(4.0f * kPi * x / l);
+    }
+}
+
+} // namespace
+
+void OversampledFilterbank::Init(std::int32_t channels, std::int32_t sampleRate, std::uint32_t maxBlock)
+{
+    m_channels = std::max(channels, 0);
+    m_sampleRate = sampleRate;
+    m_maxBlock = maxBlock;
+    if (IsSetUp())
+        BuildBinFrequencies();
+    Reset();
+}
+
+void OversampledFilterbank::Reset()
+{
+    if (m_historyLength <= 0)
+        return;
+    m_analysisHistory.Fill(0.0f);
+    m_synthesisTail.Fill(0.0f);
+}
+
+bool OversampledFilterbank::Setup(std::int32_t fftSize, std::int32_t hop, float windowParameter,
+                                  std::int32_t windowLength)
+{
+    const std::int32_t length = windowLength == kFullWindow ? fftSize : windowLength;
+    if (!IsPowerOfTwo(fftSize) || fftSize < kMinFFTSize || fftSize > kMaxFFTSize || hop < 1 || length < hop
+        || length > fftSize)
+        return false;
+    m_fftSize = fftSize;
+    m_hop = hop;
+    m_windowLength = length;
+    m_historyLength = length - hop;
+    m_fft.SetSize(static_cast<std::uint32_t>(fftSize));
+    m_frame.assign(Count(fftSize), 0.0f);
+    m_analysisWindow.assign(Count(length), 0.0f);
+    m_synthesisWindow.assign(Count(length), 0.0f);
+    if (m_channels != 0)
+        BuildBinFrequencies();
+    BuildWindows(windowParameter);
+    ScaleWindows();
+    m_delay = static_cast<std::uint32_t>(length - hop);
+    return true;
+}
+
+bool OversampledFilterbank::SetupForDuration(float seconds, std::uint32_t oversampling, float windowParameter,
+                                             std::int32_t windowLength)
+{
+    if (oversampling == 0)
+        return false;
+    const float needed = static_cast<float>(m_sampleRate) * (seconds * kDurationShare);
+    std::int32_t n = kDurationStartSize;
+    while (static_cast<float>(n) < needed && n < kMaxFFTSize)
+        n *= 2;
+    const auto hop = static_cast<std::int32_t>(static_cast<std::uint32_t>(n) / oversampling);
+    return Setup(n, hop, windowParameter, windowLength);
+}
+
+void OversampledFilterbank::BuildBinFrequencies()
+{
+    m_analysisHistory.Configure(m_channels, m_sampleRate, m_historyLength, 0, true);
+    m_synthesisTail.Configure(m_channels, m_sampleRate, m_historyLength, 0, true);
+    const std::int32_t bins = GetBinCount();
+    const auto rate = static_cast<float>(m_sampleRate);
+    const auto n = static_cast<float>(m_fftSize);
+    m_lowerEdges.resize(Count(bins));
+    m_upperEdges.resize(Count(bins));
+    for (std::int32_t i = 0; i < bins; ++i) {
+        m_lowerEdges[i] = (static_cast<float>(i) - 0.5f) * rate / n;
+        m_upperEdges[i] = (static_cast<float>(i) + 0.5f) * rate / n;
+    }
+    m_lowerEdges.front() = 0.0f;
+    m_upperEdges.back() = rate * 0.5f;
+}
+
+void OversampledFilterbank::BuildWindows(float windowParameter)
+{
+    float* window = m_analysisWindow.data();
+    if (windowParameter >= 0.0f)
+        BuildKBDWindow(window, m_windowLength, windowParameter);
+    else if (windowParameter == kBlackmanWindow)
+        BuildCosineWindow(window, m_windowLength, kBlackman0, kBlackman1, kBlackman2);
+    else
+        BuildCosineWindow(window, m_windowLength, 0.5f, 0.5f, 0.0f);
+    Util::CopyFloat(Count(m_windowLength), window, m_synthesisWindow.data());
+}
+
+// Afterwards the products of the two windows sum to the hop.
+void OversampledFilterbank::ScaleWindows()
+{
+    const std::uint32_t length = Count(m_windowLength);
+    float sum = 0.0f;
+    for (std::uint32_t i = 0; i < length; ++i)
+        sum += m_analysisWindow[i] * m_synthesisWindow[i];
+    const float half = static_cast<float>(m_windowLength) * 0.5f;
+    const float analysisScale = sum > 0.0f ? half / sum : 0.0f;
+    const float synthesisScale = static_cast<float>(m_hop) / half;
+    for (std::uint32_t i = 0; i < length; ++i) {
+        m_analysisWindow[i] *= analysisScale;
+        m_synthesisWindow[i] *= synthesisScale;
+    }
+}
+
+void OversampledFilterbank::BuildKBDWindow(float* window, std::int32_t length, double alpha)
+{
+    if (window == nullptr || length <= 0)
+        return;
+    const std::int32_t half = length / 2;
+    const double scale = std::numbers::pi * alpha;
+    const auto v = [&](std::int32_t j) {
+        const double t = 4.0 * j / length - 1.0;
+        return Util::BesselI0(scale * std::sqrt(std::max(0.0, 1.0 - t * t)));
+    };
+    double total = 0.0;
+    for (std::int32_t j = 0; j <= half; ++j)
+        total += v(j);
+    double running = 0.0;
+    for (std::int32_t i = 0; i < half; ++i) {
+        running += v(i);
+        const auto w = static_cast<float>(std::sqrt(running / total));
+        window[i] = w;
+        window[length - 1 - i] = w;
+    }
+    if (length % 2 != 0)
+        window[half] = 1.0f;
+}
+
+void OversampledFilterbank::Analyze(const float* const* in, std::int32_t count, float* const* spectra,
+                                    std::int32_t inOffset, std::int32_t spectrumOffset)
+{
+    if (count <= 0 || !IsSetUp())
+        return;
+    const std::int32_t frames = count / m_hop;
+    for (std::int32_t c = 0; c < m_channels; ++c) {
+        float* history = m_analysisHistory.GetChannel(c);
+        const float* input = in[c] + inOffset;
+        float* spectrum = spectra[c] + spectrumOffset;
+        for (std::int32_t j = 0; j < frames; ++j)
+            AnalyzeFrame(history, input, j, spectrum + static_cast<std::ptrdiff_t>(j) * GetFrameFloats());
+        KeepHistory(history, input, count);
+    }
+}
+
+// Frame j covers input positions d ... d + L - 1, d = (j + 1) H - L; the first m = max(0, -d) of them
+// lie before the block and come from the history.
+void OversampledFilterbank::AnalyzeFrame(const float* history, const float* in, std::int32_t frameIndex,
+                                         float* spectrum)
+{
+    const std::int32_t d = (frameIndex + 1) * m_hop - m_windowLength;
+    const std::int32_t m = std::max(0, -d);
+    const float* window = m_analysisWindow.data();
+    float* frame = m_frame.data();
+    Util::Multiply(Count(m), history + (m_historyLength - m), window, frame);
+    Util::Multiply(Count(m_windowLength - m), in + d + m, window + m, frame + m);
+    Util::ZeroFloat(Count(m_fftSize - m_windowLength), frame + m_windowLength);
+    m_fft.Forward(frame, spectrum);
+}
+
+// The history becomes the last historyLength samples of history followed by the block.
+void OversampledFilterbank::KeepHistory(float* history, const float* in, std::int32_t count) const
+{
+    const std::int32_t keep = m_historyLength;
+    if (count < keep) {
+        Util::MoveFloat(Count(keep - count), history + count, history);
+        Util::CopyFloat(Count(count), in, history + (keep - count));
+        return;
+    }
+    Util::CopyFloat(Count(keep), in + (count - keep), history);
+}
+
+void OversampledFilterbank::Synthesize(float* const* out, std::int32_t count, const float* const* spectra,
+                                       std::int32_t outOffset, std::int32_t spectrumOffset)
+{
+    if (count <= 0 || !IsSetUp())
+        return;
+    const std::int32_t frames = count / m_hop;
+    for (std::int32_t c = 0; c < m_channels; ++c) {
+        float* tail = m_synthesisTail.GetChannel(c);
+        float* output = out[c] + outOffset;
+        const float* spectrum = spectra[c] + spectrumOffset;
+        EmitCarry(tail, output, count);
+        for (std::int32_t j = 0; j < frames; ++j) {
+            m_fft.Inverse(spectrum + static_cast<std::ptrdiff_t>(j) * GetFrameFloats(), m_frame.data());
+            AddFrame(output + j * m_hop, tail, std::min(m_windowLength, count - j * m_hop));
+        }
+    }
+}
+
+// The block starts with the carried samples (zeros beyond them); the rest of the carry moves to the
+// front of the tail.
+void OversampledFilterbank::EmitCarry(float* tail, float* out, std::int32_t count) const
+{
+    const std::int32_t k = std::min(count, m_historyLength);
+    Util::CopyFloat(Count(k), tail, out);
+    Util::ZeroFloat(Count(count - m_historyLength), out + k);
+    Util::MoveFloat(Count(m_historyLength - k), tail + k, tail);
+    Util::ZeroFloat(Count(k), tail + (m_historyLength - k));
+}
+
+// The windowed frame: its first `available` samples go to the block, the rest to the tail.
+void OversampledFilterbank::AddFrame(float* out, float* tail, std::int32_t available)
+{
+    const float* window = m_synthesisWindow.data();
+    const float* frame = m_frame.data();
+    Util::AddProduct(Count(available), frame, window, out);
+    Util::AddProduct(Count(m_windowLength - available), frame + available, window + available, tail);
+}
+
+} // namespace DSP

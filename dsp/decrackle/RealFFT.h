@@ -1,0 +1,55 @@
+#pragma once
+
+// DSP::RealFFT: the plan of one real single-precision FFT of the signal-processing kit with its own
+// work buffer. Forward is unscaled and writes N/2 + 1 complex values as N + 2 interleaved floats
+// (the imaginary parts of bins 0 and N/2 are 0); Inverse reads that layout and scales by 1/N.
+// Used by one thread at a time; a copy gets its own plan and work buffer.
+
+#include "qvbase/util/KitFFT.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace DSP {
+
+class RealFFT
+{
+public:
+    RealFFT() = default;
+    RealFFT(const RealFFT& other);
+    RealFFT& operator=(const RealFFT& other);
+    // A moved-from plan is empty.
+    RealFFT(RealFFT&& other) noexcept;
+    RealFFT& operator=(RealFFT&& other) noexcept;
+    ~RealFFT() = default;
+
+    // Nothing when n is the current size. Otherwise a plan of 2^k points, k the smallest order >= 1
+    // with 2^k >= n. 0, or a size the kit cannot plan, leaves no plan and size 0.
+    void SetSize(std::uint32_t n);
+
+    // source: GetPoints() floats; destination: GetPoints() + 2 floats. Nothing without a plan.
+    void Forward(const float* source, float* destination);
+    // source: GetPoints() + 2 floats, left unchanged; destination: GetPoints() floats.
+    void Inverse(const float* source, float* destination);
+
+    // The size asked for (0 = no plan).
+    std::uint32_t GetSize() const { return m_size; }
+    // The plan's order, -1 without a plan.
+    int GetOrder() const { return Util::FFT::GetOrder(m_spec.get()); }
+    // The plan's point count 2^order, 0 without a plan.
+    std::uint32_t GetPoints() const;
+
+private:
+    struct WorkDeleter
+    {
+        void operator()(std::uint8_t* block) const;
+    };
+
+    void Release();
+
+    std::uint32_t m_size = 0;
+    Util::FFT::RealSpecPtr m_spec;
+    std::unique_ptr<std::uint8_t, WorkDeleter> m_work;
+};
+
+} // namespace DSP
