@@ -1,0 +1,194 @@
+#include "dsp/decrackle/Excitation.h"
+
+#include "dsp/decrackle/RoundHalfAway.h"
+#include "qvbase/util/KitMemory.h"
+#include "qvbase/util/KitVector.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace DSP {
+
+namespace {
+
+constexpr float kErrorFloor = 1e-9f;
+// Bounds the fallback for series whose autocorrelation is not finite. For finite data the bound
+// of 6 holds long before: once λ exceeds order / 2 every reflection coefficient is below 2 / order.
+constexpr std::uint32_t kMaxAttempts = 64;
+
+// Single-precision dot product with four partial sums.
+float Dot(std::uint32_t count, const float* a, const float* b)
+{
+    float s0 = 0.0f;
+    float s1 = 0.0f;
+    float s2 = 0.0f;
+    float s3 = 0.0f;
+    std::uint32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        s0 += a[k] * b[k];
+        s1 += a[k + 1] * b[k + 1];
+        s2 += a[k + 2] * b[k + 2];
+        s3 += a[k + 3] * b[k + 3];
+    }
+    for (; k < count; ++k)
+        s0 += a[k] * b[k];
+    return (s0 + s1) + (s2 + s3);
+}
+
+// False also for a NaN, so that a row that is not finite is never used.
+bool IsBounded(std::uint32_t count, const float* values, float bound)
+{
+    for (std::uint32_t k = 0; k < count; ++k) {
+        if (!(std::fabs(values[k]) <= bound))
+            return false;
+    }
+    return true;
+}
+
+std::uint32_t AtLeast(std::uint32_t floor, std::int32_t value)
+{
+    return value < static_cast<std::int32_t>(floor) ? floor : static_cast<std::uint32_t>(value);
+}
+
+} // namespace
+
+void Excitation::Configure(std::uint32_t rows, float frameRate, std::uint32_t blockSize)
+{
+    m_rows = rows;
+    m_frameRate = frameRate;
+    m_blockSize = std::max(blockSize, 1u);
+    Reset();
+}
+
+void Excitation::Setup(float windowSeconds, std::uint32_t order, float intervalSeconds)
+{
+    m_windowLength = AtLeast(kMinWindowLength, RoundHalfAway(m_frameRate * windowSeconds));
+    m_interval = AtLeast(1, RoundHalfAway(m_frameRate * intervalSeconds));
+    m_order = order;
+    m_autocorrelator.Setup(m_windowLength, static_cast<std::int32_t>(SolveOrder()), false);
+
+    const auto rows = static_cast<std::int32_t>(m_rows);
+    m_history.Configure(rows, RoundHalfAway(m_frameRate), static_cast<std::int32_t>(m_blockSize + GetDelay()),
+                        static_cast<std::int32_t>(HistoryPart()), true);
+    // Lags past the window stay 0: a block has no correlation beyond its length.
+    m_lags.assign(SolveOrder() + 1, 0.0f);
+    m_coefficients.Configure(rows, 0, static_cast<std::int32_t>(SolveOrder() + 1), 0, true);
+    m_reversedCoefficients.Configure(rows, 0, static_cast<std::int32_t>(m_order + 1), 0, true);
+    m_solver.Reserve(SolveOrder());
+    Reset();
+}
+
+void Excitation::Reset()
+{
+    if (m_history.GetSize() > 0) {
+        m_history.Fill(0.0f);
+        m_history.SetFill(std::max(m_history.GetSize() - static_cast<std::int32_t>(m_blockSize), 0));
+    }
+    m_lastAnalysis = kResetAnalysis;
+}
+
+std::uint32_t Excitation::GetDelay() const
+{
+    return std::max(m_order, m_windowLength);
+}
+
+std::uint32_t Excitation::HistoryPart() const
+{
+    return std::max(m_order, m_windowLength / 2);
+}
+
+// Orders below 2 still solve for 2 (the fallback row needs two coefficients); only the first
+// order + 1 predict.
+std::uint32_t Excitation::SolveOrder() const
+{
+    return std::max(m_order, kMinSolveOrder);
+}
+
+const float* Excitation::GetCoefficients(std::uint32_t row) const
+{
+    return m_coefficients.GetChannel(static_cast<std::int32_t>(row));
+}
+
+bool Excitation::IsSized() const
+{
+    return m_rows > 0 && m_windowLength > 0 && m_history.GetChannels() == static_cast<std::int32_t>(m_rows) &&
+           m_history.GetHistory() == static_cast<std::int32_t>(HistoryPart()) &&
+           m_history.GetLength() == static_cast<std::int32_t>(m_blockSize + GetDelay()) &&
+           m_coefficients.GetChannels() == static_cast<std::int32_t>(m_rows);
+}
+
+void Excitation::Process(const float* const* inputs, std::uint32_t count, float* const* outputs)
+{
+    if (count == 0 || outputs == nullptr)
+        return;
+    if (!IsSized() || inputs == nullptr) {
+        for (std::uint32_t r = 0; r < m_rows; ++r)
+            Util::ZeroFloat(count, outputs[r]);
+        return;
+    }
+    for (std::uint32_t done = 0; done < count;) {
+        const std::uint32_t piece = std::min(m_blockSize, count - done);
+        ProcessBlock(inputs, done, piece, outputs);
+        done += piece;
+    }
+}
+
+void Excitation::ProcessBlock(const float* const* inputs, std::uint32_t offset, std::uint32_t count,
+                              float* const* outputs)
+{
+    m_history.Write(inputs, static_cast<std::int32_t>(count), static_cast<std::int32_t>(offset));
+    const std::uint32_t first = HistoryPart();
+    for (std::uint32_t j = 0; j < count; ++j) {
+        const std::uint32_t position = first + j;
+        if (m_lastAnalysis + static_cast<std::int32_t>(m_interval) <= static_cast<std::int32_t>(position)) {
+            for (std::uint32_t r = 0; r < m_rows; ++r)
+                Estimate(r, position);
+            m_lastAnalysis = static_cast<std::int32_t>(position);
+        }
+        for (std::uint32_t r = 0; r < m_rows; ++r)
+            outputs[r][offset + j] = Output(r, position);
+    }
+    m_history.Consume(static_cast<std::int32_t>(count));
+    m_lastAnalysis -= static_cast<std::int32_t>(count);
+}
+
+// A new predictor for one series from the window centred on position. A row with a coefficient
+// above the bound is replaced by a lower order solved with more regularisation.
+void Excitation::Estimate(std::uint32_t row, std::uint32_t position)
+{
+    const float* x = m_history.GetChannel(static_cast<std::int32_t>(row));
+    m_autocorrelator.Compute(x + position - m_windowLength / 2, m_lags.data(), static_cast<std::int32_t>(SolveOrder()),
+                             static_cast<std::int32_t>(m_windowLength), true);
+
+    float* a = m_coefficients.GetChannel(static_cast<std::int32_t>(row));
+    std::uint32_t p = m_order;
+    float lambda = kInitialRegularisation;
+    for (std::uint32_t attempt = 0; attempt < kMaxAttempts; ++attempt) {
+        m_solver.Levinson(std::max(p, kMinSolveOrder), m_lags.data(), a, lambda);
+        a[0] = -1.0f;
+        if (IsBounded(p + 1, a, kLargestCoefficient))
+            break;
+        Util::ZeroFloat(p + 1, a);
+        a[0] = -1.0f;
+        a[1] = 1.0f;
+        if (p > kMinSolveOrder)
+            p -= p / 8 + 1;
+        lambda *= kRegularisationGrowth;
+    }
+    Util::Reverse(m_order + 1, a, m_reversedCoefficients.GetChannel(static_cast<std::int32_t>(row)));
+}
+
+// Harmonic mean of the forward error (position predicted from the past) and the backward error
+// (position predicted from the values after it with the same coefficients).
+float Excitation::Output(std::uint32_t row, std::uint32_t position) const
+{
+    const float* x = m_history.GetChannel(static_cast<std::int32_t>(row));
+    const float* a = m_coefficients.GetChannel(static_cast<std::int32_t>(row));
+    const float* reversed = m_reversedCoefficients.GetChannel(static_cast<std::int32_t>(row));
+    const std::uint32_t taps = m_order + 1;
+    const float forward = std::fabs(Dot(taps, x + position - m_order, reversed));
+    const float backward = std::fabs(Dot(taps, x + position, a));
+    return 2.0f * forward * backward / (forward + backward + kErrorFloor);
+}
+
+} // namespace DSP

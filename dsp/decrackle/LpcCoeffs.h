@@ -1,0 +1,33 @@
+#pragma once
+
+// DSP::LpcCoeffs: the Levinson-Durbin recursion that turns an autocorrelation into predictor
+// coefficients, with a regularised reflection coefficient k = num / (|num| × λ + e) that bounds |k|
+// by 1/λ. Works in double precision on two coefficient sets that swap roles every order. Owned by
+// one processor; no locking. Reserve the largest order in set-up and Levinson allocates nothing.
+
+#include <cstdint>
+#include <vector>
+
+namespace DSP {
+
+class LpcCoeffs
+{
+public:
+    virtual ~LpcCoeffs() = default;
+
+    // Room for the coefficient sets of orders up to order.
+    void Reserve(std::uint32_t order);
+
+    // From r[0 … order] writes out[0 … order] = [1, a1 … a_order], the predictor of
+    // x[t] ≈ Σ a_j x[t − j]. reflections (when given) receives order values, k of order i at i − 1;
+    // error (when given) the final prediction error. An r[0] of exactly 0 gives [1, 0, …, 0], zero
+    // reflections and a zero error.
+    void Levinson(std::uint32_t order, const float* r, float* out, float regularisation,
+                  double* reflections = nullptr, double* error = nullptr);
+
+private:
+    std::vector<double> m_current;
+    std::vector<double> m_previous;
+};
+
+} // namespace DSP
