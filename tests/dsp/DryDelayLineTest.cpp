@@ -25,6 +25,14 @@ float Delayed(const std::vector<float>& input, std::uint32_t t, std::uint32_t de
     return t < delay ? 0.0f : input[t - delay];
 }
 
+// Frames [from, to) of output are the input delayed by delay samples.
+void ExpectDelayed(const std::vector<float>& output, const std::vector<float>& input, std::uint32_t from,
+                   std::uint32_t to, std::uint32_t delay)
+{
+    for (std::uint32_t t = from; t < to; ++t)
+        ASSERT_EQ(output[t], Delayed(input, t, delay)) << "frame " << t;
+}
+
 // Runs input[first, first + count) through the line, into a separate buffer or in place.
 void Feed(DryDelayLine& line, const std::vector<float>& input, std::vector<float>& output, std::uint32_t first,
          std::uint32_t count, bool inPlace)
@@ -49,8 +57,7 @@ TEST(DryDelayLineTest, FreshLineTakesItsDelayAtOnce)
         Feed(line, input, output, 0, 100, inPlace);
         Feed(line, input, output, 100, 200, inPlace);
         EXPECT_FALSE(line.IsFresh());
-        for (std::uint32_t t = 0; t < 300; ++t)
-            ASSERT_EQ(output[t], Delayed(input, t, 5)) << "frame " << t;
+        ExpectDelayed(output, input, 0, 300, 5);
     }
 }
 
@@ -70,8 +77,7 @@ TEST(DryDelayLineTest, LaterChangeFadesOver127Samples)
         const float p = float(k + 1) / 128.0f;
         ASSERT_NEAR(output[t], (1.0f - p) * Delayed(input, t, 10) + p * Delayed(input, t, 30), 1e-3f) << "k " << k;
     }
-    for (std::uint32_t t = 327; t < 600; ++t)
-        ASSERT_EQ(output[t], Delayed(input, t, 30)) << "frame " << t;
+    ExpectDelayed(output, input, 327, 600, 30);
     EXPECT_FALSE(line.IsFading());
 }
 
@@ -96,8 +102,7 @@ TEST(DryDelayLineTest, DelayBeyondTheRingIsClampedAndReported)
         const std::vector<float> input = Ramp(100);
         std::vector<float> output(100);
         Feed(line, input, output, 0, 100, false);
-        for (std::uint32_t t = 0; t < 100; ++t)
-            ASSERT_EQ(output[t], Delayed(input, t, row.effective)) << "frame " << t;
+        ExpectDelayed(output, input, 0, 100, row.effective);
     }
 }
 

@@ -167,31 +167,38 @@ std::vector<std::uint32_t> RandomSizes(std::uint32_t seed, std::uint32_t largest
     return sizes;
 }
 
-TEST(ElementBlockAdapterTest, FirstBlockOfTenWithBlockSizeFourStartsWithThreeZeros)
+// The cases that hold both in place and with separate outputs.
+class ElementBlockAdapterModeTest : public ::testing::TestWithParam<bool>
 {
-    for (bool separate : {false, true}) {
-        SCOPED_TRACE(separate ? "separate outputs" : "in place");
-        AdapterDriver driver(1, separate, 4);
-        const Signal input = MakeSignal(1, 11);
-        Signal output(1, std::vector<float>(11));
+protected:
+    bool Separate() const { return GetParam(); }
+};
 
-        driver.Block(input, output, 0, 10);
-        const std::vector<float> first(output[0].begin(), output[0].begin() + 10);
-        std::vector<float> expected = {0.0f, 0.0f, 0.0f};
-        for (std::uint32_t i = 0; i < 7; ++i)
-            expected.push_back(Processed(input[0][i]));
-        EXPECT_EQ(first, expected);
-        EXPECT_EQ(driver.chunkPositions, (std::vector<std::uint32_t>{0, 4}));
-        EXPECT_EQ(driver.chunkSizes, (std::vector<std::uint32_t>{4, 4}));
-        EXPECT_EQ(driver.adapter.GetQueuedFrames(), 2u);
-        EXPECT_EQ(driver.adapter.GetLatencySamples(), 3u);
+INSTANTIATE_TEST_SUITE_P(Outputs, ElementBlockAdapterModeTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Separate" : "InPlace"); });
 
-        // The carried processed sample comes first in the next block; no new chunk is complete.
-        driver.Block(input, output, 10, 1);
-        EXPECT_EQ(output[0][10], Processed(input[0][7]));
-        EXPECT_EQ(driver.chunkSizes.size(), 2u);
-        EXPECT_EQ(driver.adapter.GetQueuedFrames(), 3u);
-    }
+TEST_P(ElementBlockAdapterModeTest, FirstBlockOfTenWithBlockSizeFourStartsWithThreeZeros)
+{
+    AdapterDriver driver(1, Separate(), 4);
+    const Signal input = MakeSignal(1, 11);
+    Signal output(1, std::vector<float>(11));
+
+    driver.Block(input, output, 0, 10);
+    const std::vector<float> first(output[0].begin(), output[0].begin() + 10);
+    std::vector<float> expected = {0.0f, 0.0f, 0.0f};
+    for (std::uint32_t i = 0; i < 7; ++i)
+        expected.push_back(Processed(input[0][i]));
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(driver.chunkPositions, (std::vector<std::uint32_t>{0, 4}));
+    EXPECT_EQ(driver.chunkSizes, (std::vector<std::uint32_t>{4, 4}));
+    EXPECT_EQ(driver.adapter.GetQueuedFrames(), 2u);
+    EXPECT_EQ(driver.adapter.GetLatencySamples(), 3u);
+
+    // The carried processed sample comes first in the next block; no new chunk is complete.
+    driver.Block(input, output, 10, 1);
+    EXPECT_EQ(output[0][10], Processed(input[0][7]));
+    EXPECT_EQ(driver.chunkSizes.size(), 2u);
+    EXPECT_EQ(driver.adapter.GetQueuedFrames(), 3u);
 }
 
 struct StreamCase
@@ -240,60 +247,55 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamCase{"SeparateHostBeyondConfigured", 256, true, kMaxHostFrames, 64}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ElementBlockAdapterTest, PassThroughHandsOutTheHostBuffersOnce)
+TEST_P(ElementBlockAdapterModeTest, PassThroughHandsOutTheHostBuffersOnce)
 {
-    for (bool separate : {false, true}) {
-        SCOPED_TRACE(separate ? "separate outputs" : "in place");
-        ElementBlockAdapter adapter(2, 2, 0);
-        adapter.Configure(kMaxHostFrames, 0);
-        std::vector<float> a(1000), b(1000), outA(1000), outB(1000);
-        float* in[] = {a.data(), b.data()};
-        float* out[] = {outA.data(), outB.data()};
-        adapter.Push(1000, in, separate ? out : nullptr, nullptr, SampleMark::At(3), {});
+    const bool separate = Separate();
+    ElementBlockAdapter adapter(2, 2, 0);
+    adapter.Configure(kMaxHostFrames, 0);
+    std::vector<float> a(1000), b(1000), outA(1000), outB(1000);
+    float* in[] = {a.data(), b.data()};
+    float* out[] = {outA.data(), outB.data()};
+    adapter.Push(1000, in, separate ? out : nullptr, nullptr, SampleMark::At(3), {});
 
-        std::uint32_t n = 0;
-        float* chunkIn[2] = {};
-        float* chunkOut[2] = {};
-        SampleMark start;
-        SampleMark end;
-        ASSERT_TRUE(adapter.Next(n, chunkIn, chunkOut, start, end));
-        EXPECT_EQ(n, 1000u);
-        EXPECT_EQ(chunkIn[0], a.data());
-        EXPECT_EQ(chunkIn[1], b.data());
-        EXPECT_EQ(chunkOut[1], separate ? outB.data() : nullptr);
-        EXPECT_EQ(start, SampleMark::At(3));
-        EXPECT_FALSE(end.present);
+    std::uint32_t n = 0;
+    float* chunkIn[2] = {};
+    float* chunkOut[2] = {};
+    SampleMark start;
+    SampleMark end;
+    ASSERT_TRUE(adapter.Next(n, chunkIn, chunkOut, start, end));
+    EXPECT_EQ(n, 1000u);
+    EXPECT_EQ(chunkIn[0], a.data());
+    EXPECT_EQ(chunkIn[1], b.data());
+    EXPECT_EQ(chunkOut[1], separate ? outB.data() : nullptr);
+    EXPECT_EQ(start, SampleMark::At(3));
+    EXPECT_FALSE(end.present);
 
-        EXPECT_FALSE(adapter.Next(n, chunkIn, chunkOut, start, end));
-        EXPECT_EQ(n, 0u);
-        EXPECT_EQ(chunkIn[0], nullptr);
-        EXPECT_EQ(start, SampleMark::At(0));
-        EXPECT_EQ(end, SampleMark::At(0));
-        adapter.Finish(true);
-        EXPECT_FALSE(adapter.IsInBlock());
-    }
+    EXPECT_FALSE(adapter.Next(n, chunkIn, chunkOut, start, end));
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(chunkIn[0], nullptr);
+    EXPECT_EQ(start, SampleMark::At(0));
+    EXPECT_EQ(end, SampleMark::At(0));
+    adapter.Finish(true);
+    EXPECT_FALSE(adapter.IsInBlock());
 }
 
-TEST(ElementBlockAdapterTest, MonoHostOnStereoAdapterProcessesOneChannelAndStaysAligned)
+TEST_P(ElementBlockAdapterModeTest, MonoHostOnStereoAdapterProcessesOneChannelAndStaysAligned)
 {
-    for (bool separate : {false, true}) {
-        SCOPED_TRACE(separate ? "separate outputs" : "in place");
-        constexpr std::uint32_t kBlock = 64;
-        AdapterDriver driver(2, separate, kBlock);
-        const Signal input = MakeSignal(2, 3000);
-        Signal output(2, std::vector<float>(3000));
-        constexpr std::uint32_t kMonoFrames = 1000;
-        for (std::uint32_t first = 0; first < kMonoFrames; first += 100)
-            driver.Block(input, output, first, 100, {}, {}, true, 1);
-        for (std::uint32_t first = kMonoFrames; first < 3000; first += 100)
-            driver.Block(input, output, first, 100);
+    constexpr std::uint32_t kBlock = 64;
+    AdapterDriver driver(2, Separate(), kBlock);
+    const Signal input = MakeSignal(2, 3000);
+    Signal output(2, std::vector<float>(3000));
+    constexpr std::uint32_t kMonoFrames = 1000;
+    for (std::uint32_t first = 0; first < kMonoFrames; first += 100)
+        driver.Block(input, output, first, 100, {}, {}, true, 1);
+    for (std::uint32_t first = kMonoFrames; first < 3000; first += 100)
+        driver.Block(input, output, first, 100);
 
-        const Signal expected = Expected(input, kBlock);
-        EXPECT_EQ(output[0], expected[0]);
-        // Channel 1 lines up with its input from the first stereo sample on.
-        for (std::uint32_t i = kMonoFrames + kBlock - 1; i < 3000; ++i)
-            ASSERT_EQ(output[1][i], expected[1][i]) << "frame " << i;
-    }
+    const Signal expected = Expected(input, kBlock);
+    EXPECT_EQ(output[0], expected[0]);
+    // Channel 1 lines up with its input from the first stereo sample on.
+    for (std::uint32_t i = kMonoFrames + kBlock - 1; i < 3000; ++i)
+        ASSERT_EQ(output[1][i], expected[1][i]) << "frame " << i;
 }
 
 TEST(ElementBlockAdapterTest, MonoBlockLeavesTheSecondChunkInputNull)
@@ -368,19 +370,16 @@ TEST(ElementBlockAdapterTest, MarksFallIntoTheirChunks)
     }
 }
 
-TEST(ElementBlockAdapterTest, WithoutDeliverTheHostBuffersKeepTheirContents)
+TEST_P(ElementBlockAdapterModeTest, WithoutDeliverTheHostBuffersKeepTheirContents)
 {
-    for (bool separate : {false, true}) {
-        SCOPED_TRACE(separate ? "separate outputs" : "in place");
-        AdapterDriver driver(1, separate, 4);
-        const Signal input = MakeSignal(1, 20);
-        Signal output(1, std::vector<float>(20));
-        driver.Block(input, output, 0, 10, {}, {}, false);
-        driver.Block(input, output, 10, 10, {}, {}, false);
-        for (std::uint32_t i = 0; i < 20; ++i)
-            ASSERT_EQ(output[0][i], separate ? AdapterDriver::kUntouched : input[0][i]);
-        EXPECT_EQ(driver.chunkSizes.size(), 5u);
-    }
+    AdapterDriver driver(1, Separate(), 4);
+    const Signal input = MakeSignal(1, 20);
+    Signal output(1, std::vector<float>(20));
+    driver.Block(input, output, 0, 10, {}, {}, false);
+    driver.Block(input, output, 10, 10, {}, {}, false);
+    for (std::uint32_t i = 0; i < 20; ++i)
+        ASSERT_EQ(output[0][i], Separate() ? AdapterDriver::kUntouched : input[0][i]);
+    EXPECT_EQ(driver.chunkSizes.size(), 5u);
 }
 
 struct BlockSizeChange
@@ -492,22 +491,19 @@ TEST(ElementBlockAdapterTest, SideChannelsAreDeliveredWithTheSameLatency)
         ASSERT_EQ(side[i], i < kBlock - 1 ? 0.0f : 2.0f * input[0][i - (kBlock - 1)]) << "frame " << i;
 }
 
-TEST(ElementBlockAdapterTest, ProcessingAllocatesNothingAfterConfigure)
+TEST_P(ElementBlockAdapterModeTest, ProcessingAllocatesNothingAfterConfigure)
 {
-    for (bool separate : {false, true}) {
-        SCOPED_TRACE(separate ? "separate outputs" : "in place");
-        AdapterDriver driver(2, separate, 441);
-        const Signal input = MakeSignal(2, 40000);
-        Signal output(2, std::vector<float>(40000));
-        const std::vector<std::uint32_t> sizes = RandomSizes(3, kMaxHostFrames, 64);
-        TestSupport::ScopedAllocationCount count;
-        for (std::uint32_t first = 0, k = 0; first < 40000; ++k) {
-            const std::uint32_t frames = std::min(sizes[k], 40000 - first);
-            driver.Block(input, output, first, frames);
-            first += frames;
-        }
-        EXPECT_EQ(count.Count(), 0u);
+    AdapterDriver driver(2, Separate(), 441);
+    const Signal input = MakeSignal(2, 40000);
+    Signal output(2, std::vector<float>(40000));
+    const std::vector<std::uint32_t> sizes = RandomSizes(3, kMaxHostFrames, 64);
+    TestSupport::ScopedAllocationCount count;
+    for (std::uint32_t first = 0, k = 0; first < 40000; ++k) {
+        const std::uint32_t frames = std::min(sizes[k], 40000 - first);
+        driver.Block(input, output, first, frames);
+        first += frames;
     }
+    EXPECT_EQ(count.Count(), 0u);
 }
 
 } // namespace

@@ -1,46 +1,25 @@
 #include "plugincore/dsp/SampleUtils.h"
 
+#include "qvbase/util/BesselI0.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace DSP {
-
-namespace {
-
-// The series of the zeroth-order modified Bessel function of the first kind stops once a term no
-// longer changes the sum.
-constexpr double kBesselTolerance = 1e-12;
-constexpr int kBesselMaxTerms = 500;
-
-double BesselI0(double x)
-{
-    const double quarterSquare = x * x / 4.0;
-    double term = 1.0;
-    double sum = 1.0;
-    for (int k = 1; k < kBesselMaxTerms; ++k) {
-        term *= quarterSquare / (double(k) * double(k));
-        sum += term;
-        if (term < kBesselTolerance * sum)
-            break;
-    }
-    return sum;
-}
-
-} // namespace
 
 void ApplyKaiserWindow(float* samples, std::uint32_t n, float beta, std::int32_t mode)
 {
     if (samples == nullptr || n == 0)
         return;
     const double centre = (double(n) - 1.0) / 2.0;
-    const double scale = 1.0 / BesselI0(beta);
+    const double scale = 1.0 / Util::BesselI0(beta);
     double sum = 0.0;
     double sumOfSquares = 0.0;
     const std::uint32_t half = (n + 1) / 2;
     for (std::uint32_t i = 0; i < half; ++i) {
         // A single sample is the window's centre.
         const double ratio = centre > 0.0 ? (double(i) - centre) / centre : 0.0;
-        const double w = BesselI0(double(beta) * std::sqrt(std::max(0.0, 1.0 - ratio * ratio))) * scale;
+        const double w = Util::BesselI0(double(beta) * std::sqrt(std::max(0.0, 1.0 - ratio * ratio))) * scale;
         const std::uint32_t mirror = n - 1 - i;
         const double copies = mirror == i ? 1.0 : 2.0;
         samples[i] = float(samples[i] * w);
