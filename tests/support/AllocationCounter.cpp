@@ -72,45 +72,36 @@ inline void RawFree(void* block)
 #endif
 }
 
-void* NewOrThrow(std::size_t bytes)
+// One counted allocation with the new-handler loop of the standard operator new.
+template <typename Allocate>
+void* CountedNew(Allocate allocate)
 {
     NoteAllocation();
     for (;;) {
-        if (void* block = RawAllocate(bytes))
+        if (void* block = allocate())
             return block;
         std::new_handler handler = std::get_new_handler();
         if (!handler)
             throw std::bad_alloc();
         handler();
     }
+}
+
+void* NewOrThrow(std::size_t bytes)
+{
+    return CountedNew([bytes] { return RawAllocate(bytes); });
 }
 
 void* NewAlignedOrThrow(std::size_t bytes, std::align_val_t alignment)
 {
-    NoteAllocation();
-    for (;;) {
-        if (void* block = RawAllocateAligned(bytes, static_cast<std::size_t>(alignment)))
-            return block;
-        std::new_handler handler = std::get_new_handler();
-        if (!handler)
-            throw std::bad_alloc();
-        handler();
-    }
+    return CountedNew([bytes, alignment] { return RawAllocateAligned(bytes, static_cast<std::size_t>(alignment)); });
 }
 
-void* NewOrNull(std::size_t bytes) noexcept
+template <typename Allocate>
+void* NewOrNull(Allocate allocate) noexcept
 {
     try {
-        return NewOrThrow(bytes);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-void* NewAlignedOrNull(std::size_t bytes, std::align_val_t alignment) noexcept
-{
-    try {
-        return NewAlignedOrThrow(bytes, alignment);
+        return allocate();
     } catch (...) {
         return nullptr;
     }
@@ -152,17 +143,23 @@ bool AllocationCounter::CountsCAllocations()
 // Global operator new and delete, every form.
 void* operator new(std::size_t bytes) { return NewOrThrow(bytes); }
 void* operator new[](std::size_t bytes) { return NewOrThrow(bytes); }
-void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept { return NewOrNull(bytes); }
-void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept { return NewOrNull(bytes); }
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept
+{
+    return NewOrNull([bytes] { return NewOrThrow(bytes); });
+}
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept
+{
+    return NewOrNull([bytes] { return NewOrThrow(bytes); });
+}
 void* operator new(std::size_t bytes, std::align_val_t alignment) { return NewAlignedOrThrow(bytes, alignment); }
 void* operator new[](std::size_t bytes, std::align_val_t alignment) { return NewAlignedOrThrow(bytes, alignment); }
 void* operator new(std::size_t bytes, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    return NewAlignedOrNull(bytes, alignment);
+    return NewOrNull([bytes, alignment] { return NewAlignedOrThrow(bytes, alignment); });
 }
 void* operator new[](std::size_t bytes, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    return NewAlignedOrNull(bytes, alignment);
+    return NewOrNull([bytes, alignment] { return NewAlignedOrThrow(bytes, alignment); });
 }
 
 void operator delete(void* block) noexcept { RawFree(block); }
