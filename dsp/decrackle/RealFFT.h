@@ -38,6 +38,8 @@ public:
     int GetOrder() const { return Util::FFT::GetOrder(m_spec.get()); }
     // The plan's point count 2^order, 0 without a plan.
     std::uint32_t GetPoints() const;
+    // The kit's set-up, null without a plan.
+    const IPP::FFTState_Float* GetSpec() const { return m_spec.get(); }
 
 private:
     struct WorkDeleter

@@ -1,0 +1,117 @@
+#include "dsp/decrackle/RealFFT.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct SizeCase
+{
+    std::uint32_t size;
+    int order; // -1: no plan
+};
+
+TEST(RealFFTTest, SetSizePlansTheSmallestCoveringOrder)
+{
+    const SizeCase cases[] = {
+        {1, 1}, {2, 1}, {3, 2}, {8, 3}, {1000, 10}, {1024, 10}, {1025, 11}, {std::uint32_t{1} << 24, 24},
+        {0, -1}, {(std::uint32_t{1} << 24) + 1, -1},
+    };
+    for (const SizeCase& c : cases) {
+        DSP::RealFFT fft;
+        fft.SetSize(c.size);
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(fft.GetOrder(), c.order);
+        EXPECT_EQ(fft.GetSize(), c.order < 0 ? 0u : c.size);
+        EXPECT_EQ(fft.GetPoints(), c.order < 0 ? 0u : std::uint32_t{1} << c.order);
+        EXPECT_EQ(fft.GetSpec() != nullptr, c.order >= 0);
+    }
+}
+
+TEST(RealFFTTest, SetSizeKeepsThePlanForTheSameSizeAndReplacesItOtherwise)
+{
+    DSP::RealFFT fft;
+    fft.SetSize(256);
+    const auto* plan = fft.GetSpec();
+    fft.SetSize(256);
+    EXPECT_EQ(fft.GetSpec(), plan);
+    fft.SetSize(512);
+    EXPECT_EQ(fft.GetOrder(), 9);
+    fft.SetSize(0);
+    EXPECT_EQ(fft.GetSpec(), nullptr);
+    EXPECT_EQ(fft.GetSize(), 0u);
+}
+
+TEST(RealFFTTest, ForwardIsUnscaledInPackedLayoutAndInverseRestoresTheInput)
+{
+    constexpr std::uint32_t n = 64;
+    constexpr std::uint32_t bin = 5;
+    DSP::RealFFT fft;
+    fft.SetSize(n);
+    std::vector<float> input(n);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-0.1f, 0.1f);
+    for (std::uint32_t i = 0; i < n; ++i)
+        input[i] = 1.0f + std::cos(2.0 * std::numbers::pi * bin * i / n);
+    std::vector<float> spectrum(n + 2, -1.0f);
+    fft.Forward(input.data(), spectrum.data());
+    EXPECT_NEAR(spectrum[0], float(n), 1e-4);
+    EXPECT_EQ(spectrum[1], 0.0f);
+    EXPECT_NEAR(spectrum[2 * bin], float(n) / 2, 1e-4);
+    EXPECT_NEAR(spectrum[2 * bin + 1], 0.0f, 1e-4);
+    EXPECT_EQ(spectrum[n + 1], 0.0f);
+
+    for (float& x : input)
+        x = noise(random);
+    fft.Forward(input.data(), spectrum.data());
+    std::vector<float> back(n);
+    fft.Inverse(spectrum.data(), back.data());
+    for (std::uint32_t i = 0; i < n; ++i)
+        EXPECT_NEAR(back[i], input[i], 1e-6) << i;
+}
+
+TEST(RealFFTTest, CopiesOwnTheirPlanAndMovesLeaveAnEmptyRecord)
+{
+    DSP::RealFFT original;
+    original.SetSize(128);
+    DSP::RealFFT copy(original);
+    EXPECT_EQ(copy.GetSize(), 128u);
+    EXPECT_NE(copy.GetSpec(), nullptr);
+    EXPECT_NE(copy.GetSpec(), original.GetSpec());
+
+    DSP::RealFFT assigned;
+    assigned.SetSize(16);
+    assigned = original;
+    EXPECT_EQ(assigned.GetOrder(), 7);
+    EXPECT_NE(assigned.GetSpec(), original.GetSpec());
+
+    const auto* plan = original.GetSpec();
+    DSP::RealFFT moved(std::move(original));
+    EXPECT_EQ(moved.GetSpec(), plan);
+    EXPECT_EQ(original.GetSize(), 0u); // NOLINT(bugprone-use-after-move)
+    original.SetSize(128);
+    EXPECT_NE(original.GetSpec(), nullptr);
+
+    std::vector<float> x(128, 0.25f), spectrum(130), back(128);
+    copy.Forward(x.data(), spectrum.data());
+    copy.Inverse(spectrum.data(), back.data());
+    EXPECT_NEAR(back[17], 0.25f, 1e-6);
+}
+
+TEST(RealFFTTest, TransformsWithoutAPlanLeaveTheDestination)
+{
+    DSP::RealFFT fft;
+    std::vector<float> x(8, 1.0f), y(10, -3.0f);
+    fft.Forward(x.data(), y.data());
+    fft.Inverse(y.data(), x.data());
+    EXPECT_EQ(y[0], -3.0f);
+    EXPECT_EQ(x[0], 1.0f);
+}
+
+} // namespace
