@@ -5,10 +5,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace Util {
@@ -136,11 +138,6 @@ Connection Open(const std::string& path, OpenMode mode)
     return db;
 }
 
-bool Execute(sqlite3* db, const char* sql)
-{
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
 void CreateFolderOf(const std::string& path)
 {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -149,24 +146,60 @@ void CreateFolderOf(const std::string& path)
         std::filesystem::create_directories(folder, ignored);
 }
 
-// Runs body inside one immediate transaction: all of it is stored, or nothing.
+bool IsBusy(int result)
+{
+    const int primary = result & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+enum class Outcome
+{
+    Done,
+    Busy,
+    Failed,
+};
+
+// One attempt at running body inside an immediate transaction: all of it is stored, or nothing.
+Outcome TryTransaction(const std::string& path, OpenMode mode, const std::function<bool(sqlite3*)>& body)
+{
+    Connection db = Open(path, mode);
+    if (!db)
+        return Outcome::Failed;
+    const auto step = [&db](const char* sql) { return sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr); };
+    // WAL lets readers go on during a write; FULL makes every commit durable. Switching a new file to WAL
+    // needs the file to itself, which a busy handler does not always wait for: such answers are retried.
+    for (const char* setup : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "BEGIN IMMEDIATE"}) {
+        if (const int result = step(setup); result != SQLITE_OK)
+            return IsBusy(result) ? Outcome::Busy : Outcome::Failed;
+    }
+    if ((mode != OpenMode::WriteCreating || step(kSchema) == SQLITE_OK) && body(db.get())) {
+        const int committed = step("COMMIT");
+        if (committed == SQLITE_OK)
+            return Outcome::Done;
+        step("ROLLBACK");
+        return IsBusy(committed) ? Outcome::Busy : Outcome::Failed;
+    }
+    const bool busy = IsBusy(sqlite3_errcode(db.get()));
+    step("ROLLBACK");
+    return busy ? Outcome::Busy : Outcome::Failed;
+}
+
+// Runs body inside one immediate transaction, retrying while another process holds the file, for as long
+// as the busy timeout.
 bool Transaction(const std::string& path, OpenMode mode, const std::function<bool(sqlite3*)>& body)
 {
     if (mode == OpenMode::WriteCreating && !path.empty())
         CreateFolderOf(path);
-    Connection db = Open(path, mode);
-    if (!db)
-        return false;
-    // WAL lets readers go on during a write; FULL makes every commit durable.
-    if (!Execute(db.get(), "PRAGMA journal_mode=WAL") || !Execute(db.get(), "PRAGMA synchronous=FULL"))
-        return false;
-    if (!Execute(db.get(), "BEGIN IMMEDIATE"))
-        return false;
-    const bool ok = (mode != OpenMode::WriteCreating || Execute(db.get(), kSchema)) && body(db.get()) &&
-                    Execute(db.get(), "COMMIT");
-    if (!ok)
-        Execute(db.get(), "ROLLBACK");
-    return ok;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(ConfigFileDatabase::kBusyTimeoutMs);
+    for (int attempt = 0;; ++attempt) {
+        const Outcome outcome = TryTransaction(path, mode, body);
+        if (outcome != Outcome::Busy)
+            return outcome == Outcome::Done;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 + attempt % 10));
+    }
 }
 
 std::string JoinKey(const ConfigFileDatabase::KeyPath& key, std::size_t count)
