@@ -26,7 +26,7 @@ public:
     // Falling differences count with this weight.
     static constexpr float kDecayWeight = 0.7f;
     // Largest transform size the window may ask for.
-    static constexpr std::uint32_t kMaxFFTSize = 1u << 24;
+    static constexpr std::uint32_t kMaxFFTSize = 1u << 20;
 
     Transience();
     virtual ~Transience() = default;
