@@ -21,8 +21,8 @@ protected:
 
 DSP::Meter::MeterDelegatesCollection* CollectionOf(const std::any& value)
 {
-    auto* const* held = std::any_cast<DSP::Meter::MeterDelegatesCollection*>(&value);
-    return held ? *held : nullptr;
+    auto* const* held = std::any_cast<Controller::KeyValueCoding*>(&value);
+    return held ? dynamic_cast<DSP::Meter::MeterDelegatesCollection*>(*held) : nullptr;
 }
 
 TEST_F(MeterTest, TheSetFilesOneCollectionPerElementNameAndLooksUpWithoutInserting)
@@ -60,6 +60,18 @@ TEST_F(MeterTest, ACollectionIsASnapshotReplacedByTheNextRegistration)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->AllKeys(), (Keys{"Level", "Peak"}));
     EXPECT_EQ(set.AllKeys(), (Keys{"Global"}));
+}
+
+TEST_F(MeterTest, AKeyPathOfElementAndMeterNameReachesOneMeter)
+{
+    DSP::Meter::MeterSet set;
+    TestSupport::ParameterlessElement element(&host, "Global", 44100.0f, DSP::ChannelConfigs::kStereo);
+    element.Meters()["Level"] = 0.5f;
+    set.AddElement(element);
+
+    EXPECT_EQ(std::any_cast<float>(set.ValueForKeyPath("Global.Level")), 0.5f);
+    EXPECT_FALSE(set.ValueForKeyPath("Decrackle.Level").has_value());
+    EXPECT_FALSE(set.ValueForKeyPath("Global.Level.x").has_value());
 }
 
 TEST_F(MeterTest, AMissingMeterAnswersEmptyAndIsFiledFromThenOn)

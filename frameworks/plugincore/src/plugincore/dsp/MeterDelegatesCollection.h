@@ -4,6 +4,7 @@
 // element's meter table taken when the element set registered it. Meters are type-erased values
 // that the UI reads by key. UI thread.
 
+#include "plugincore/controller/KeyValueCoding.h"
 #include "plugincore/dsp/Element.h"
 
 #include "qvbase/util/String.h"
@@ -13,7 +14,7 @@
 
 namespace DSP::Meter {
 
-class MeterDelegatesCollection
+class MeterDelegatesCollection : public Controller::KeyValueCoding
 {
 public:
     explicit MeterDelegatesCollection(Element::MeterTable meters);
@@ -24,9 +25,9 @@ public:
 
     // A copy of the meter's value. A name that is not there is filed with an empty value (and
     // listed by AllKeys from then on); the answer is then empty.
-    virtual std::any ValueForKey(const String& key);
+    std::any ValueForKey(const String& key) override;
     // The meter names, in name order.
-    virtual std::set<String> AllKeys() const;
+    std::set<String> AllKeys() const override;
 
 private:
     Element::MeterTable m_meters;

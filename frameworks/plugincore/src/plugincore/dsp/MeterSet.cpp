@@ -9,7 +9,7 @@ std::any MeterSet::ValueForKey(const String& key)
     const auto found = m_collections.find(key);
     if (found == m_collections.end())
         return {};
-    return std::any(found->second.get());
+    return std::any(static_cast<Controller::KeyValueCoding*>(found->second.get()));
 }
 
 std::set<String> MeterSet::AllKeys() const
