@@ -1,5 +1,6 @@
 #include "dsp/decrackle/Excitation.h"
 
+#include "dsp/decrackle/FourWaySum.h"
 #include "dsp/decrackle/RoundHalfAway.h"
 #include "qvbase/util/KitMemory.h"
 #include "qvbase/util/KitVector.h"
@@ -19,20 +20,7 @@ constexpr std::uint32_t kMaxAttempts = 64;
 // Single-precision dot product with four partial sums.
 float Dot(std::uint32_t count, const float* a, const float* b)
 {
-    float s0 = 0.0f;
-    float s1 = 0.0f;
-    float s2 = 0.0f;
-    float s3 = 0.0f;
-    std::uint32_t k = 0;
-    for (; k + 4 <= count; k += 4) {
-        s0 += a[k] * b[k];
-        s1 += a[k + 1] * b[k + 1];
-        s2 += a[k + 2] * b[k + 2];
-        s3 += a[k + 3] * b[k + 3];
-    }
-    for (; k < count; ++k)
-        s0 += a[k] * b[k];
-    return (s0 + s1) + (s2 + s3);
+    return FourWaySum<float>(count, [&](std::uint32_t k) { return a[k] * b[k]; });
 }
 
 // False also for a NaN, so that a row that is not finite is never used.

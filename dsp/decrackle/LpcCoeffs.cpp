@@ -1,5 +1,7 @@
 #include "dsp/decrackle/LpcCoeffs.h"
 
+#include "dsp/decrackle/FourWaySum.h"
+
 #include <cmath>
 #include <utility>
 
@@ -34,9 +36,10 @@ void LpcCoeffs::Levinson(std::uint32_t order, const float* r, float* out, float 
     double e = r[0];
     for (std::uint32_t i = 1; i <= order; ++i) {
         const std::vector<double>& a = m_current;
-        double s = 0.0;
-        for (std::uint32_t j = 1; j < i; ++j)
-            s += static_cast<double>(r[i - j]) * a[j];
+        // Σ_{j=1..i−1} r[i − j] × a[j]
+        const double s = FourWaySum<double>(i - 1, [&](std::uint32_t j) {
+            return static_cast<double>(r[i - 1 - j]) * a[j + 1];
+        });
         const double num = static_cast<double>(r[i]) - s;
         const double k = num / (std::fabs(num) * (e >= 0.0 ? lambda : -lambda) + e);
 

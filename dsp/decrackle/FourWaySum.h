@@ -1,0 +1,29 @@
+#pragma once
+
+// DSP::FourWaySum: Σ term(k) for k = 0 … count − 1 in four partial sums, so that consecutive
+// additions do not wait on each other; the partial sums are added pairwise at the end.
+
+#include <cstdint>
+
+namespace DSP {
+
+template <typename T, typename Term>
+T FourWaySum(std::uint32_t count, Term term)
+{
+    T s0{};
+    T s1{};
+    T s2{};
+    T s3{};
+    std::uint32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        s0 += term(k);
+        s1 += term(k + 1);
+        s2 += term(k + 2);
+        s3 += term(k + 3);
+    }
+    for (; k < count; ++k)
+        s0 += term(k);
+    return (s0 + s1) + (s2 + s3);
+}
+
+} // namespace DSP
