@@ -77,3 +77,6 @@ public:
 private:
     std::vector<Filter> m_filters;
 };
+
+// The double-precision bank has its own header.
+#include "plugincore/dsp/RunningHannsDouble.h"

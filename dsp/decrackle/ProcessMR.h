@@ -1,0 +1,171 @@
+#pragma once
+
+// DSP::ProcessMR: the multi-resolution short-time Fourier engine. It runs one signal through
+// several single-resolution levels at once (level 0 with the longest window, each further level
+// with half the window), re-analyses every level's delayed output with filter banks of one common
+// size, mixes the level spectra per bin group and synthesises the mix with the bank of level 0.
+//
+// Two mixing modes, chosen at every Setup: when level 0 reports a spectrum, each level's weight in
+// a bin group follows the sparsity of its own power spectra (handed over through StoreLevelPower),
+// smoothed over time by running Hann sums; otherwise exactly four levels are cross-faded by a
+// per-bin onset mask.
+//
+// A concrete engine owns the levels and supplies the task queue. Init, Setup, SetLevels and
+// SetWindowSeconds run at set-up; Process and Reset on the processing thread, allocation-free.
+
+#include "dsp/decrackle/OversampledFilterbank.h"
+#include "dsp/decrackle/ProcessSR.h"
+
+#include "plugincore/dsp/DataTail.h"
+#include "plugincore/dsp/RunningHanns.h"
+
+#include "qvbase/util/TaskQueue.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace DSP {
+
+class TransienceMixer;
+
+class ProcessMR : public ProcessSR
+{
+public:
+    static constexpr float kDefaultBaseWindowSeconds = 0.12f;
+
+    ProcessMR();
+    ~ProcessMR() override;
+
+    // Stores the format and initialises every level (owner, window base / 2^l, format); then Setup.
+    void Init(std::uint32_t channels, float sampleRate, std::uint32_t maxBlock) override;
+    // One block of a multiple of GetHop frames, at most the maximum block; other blocks (and every
+    // block before set-up) are ignored and out keeps what it held. In place when in and out are the
+    // same buffers.
+    void Process(const float* const* in, std::uint32_t count, float* const* out, std::uint32_t inOffset,
+                 std::uint32_t outOffset) override;
+    // Clears all signal state (levels, banks, delay lines, rings, running sums, weights).
+    void Reset() override;
+    // Stores the analysis window of level 0; once initialised, Init runs again.
+    void SetWindowSeconds(float seconds) override;
+    // Level 0's hop.
+    std::uint32_t GetHop() const override { return m_hop0; }
+    // Level 0's delay + its delay line + the mixing filter bank's delay.
+    std::uint32_t GetDelay() const override;
+
+    virtual Util::TaskQueue* GetTaskQueue() = 0;
+    virtual bool IsInitialized() const { return m_initialized; }
+    // Level bias exp(l ((G - g)^2 (b - a) - G^2 b) / (L G^2)) of level l in group g of G.
+    virtual void SetLevelBias(float a, float b);
+    // Weights follow the (bias x ratio^2)^2 instead of its eighth power.
+    virtual void SetSoftWeighting(bool on) { m_softWeighting = on; }
+
+    // The levels, level 0 first; not owned.
+    void SetLevels(ProcessSR* const* levels, std::uint32_t count);
+    // Rebuilds the mixing set-up from the levels' sizes; nothing while there are no levels or no
+    // channels.
+    void Setup();
+    // Called by a level from its Process once per spectrum frame: one row of binCount power values
+    // per channel, stored into the ring of the (last) level whose spectrum has that many bins.
+    // Nothing when no ring matches.
+    void StoreLevelPower(const float* const* rows, std::uint32_t binCount);
+
+    float GetBaseWindowSeconds() const { return m_baseWindowSeconds; }
+    std::uint32_t GetLevelCount() const { return m_levelCount; }
+    ProcessSR* GetLevel(std::uint32_t level) const { return level < m_levelCount ? m_levels[level] : nullptr; }
+    bool IsBandWeightingMode() const { return m_bandWeightingMode; }
+    // The mixing filter banks' transform size and hop; bins = size / 2 + 1.
+    std::uint32_t GetCommonFFTSize() const { return m_fftSize; }
+    std::uint32_t GetCommonHop() const { return m_hop; }
+    std::uint32_t GetBins() const { return m_bins; }
+    const OversampledFilterbank& GetFilterbank(std::uint32_t level) const { return m_filterBanks[level]; }
+    // Band weighting: frames of the level-0 smoothing, bins per group, group spacing, group count.
+    std::uint32_t GetSmoothBase() const { return m_smoothBase; }
+    std::uint32_t GetGroupWidth() const { return m_groupWidth; }
+    std::uint32_t GetGroupStep() const { return m_groupStep; }
+    std::uint32_t GetGroupCount() const { return m_groupCount; }
+    // Half-length of the level's running Hann sums.
+    std::uint32_t GetHalfLength(std::uint32_t level) const { return m_halfLengths[level]; }
+    std::uint32_t GetRingBins(std::uint32_t level) const { return m_ringBins[level]; }
+    std::uint32_t GetRingFrames(std::uint32_t level) const { return m_ringFrames[level]; }
+    std::int32_t GetRingOffset(std::uint32_t level) const { return m_ringOffset[level]; }
+    // Delay line of every level's output: the levels leave it with level 0's delay plus this.
+    std::uint32_t GetLevelShift() const { return m_shift; }
+    float GetLevelBias(std::uint32_t group, std::uint32_t level) const;
+    // The weight of a level in a group for the channel mixed last.
+    double GetLevelWeight(std::uint32_t level, std::uint32_t group) const;
+
+protected:
+    // Work item of one level for the current chunk.
+    void ProcessLevel(std::uint32_t level);
+    // Work item of one bin group for the current channel and sub-chunk: the level weights of the
+    // group and the weight of every level in the group's output bins.
+    void SmoothLevelBands(std::uint32_t group);
+
+private:
+    bool IsSetUp() const { return m_ready; }
+    void ClearSetup();
+    void SetupCommonSize();
+    void SetupFilterbanks();
+    void SetupBandWeighting();
+    void SetupRings();
+    void SetupHannSums();
+    void SetupLevelOutputs();
+    void BuildLevelBias();
+    void ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset, std::uint32_t outOffset);
+    void MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint32_t outOffset);
+    void MixChannelByGroups(std::uint32_t channel);
+    void UpdateLevelStatistics(std::uint32_t level, std::uint32_t group);
+    void RunItems(std::uint32_t count, const Util::TaskQueue::Function& function);
+
+    bool m_initialized = false;
+    bool m_softWeighting = false;
+    float m_baseWindowSeconds = kDefaultBaseWindowSeconds;
+    float m_biasA = 0.0f;
+    float m_biasB = 0.0f;
+    std::uint32_t m_hop0 = 0;
+    std::uint32_t m_levelCount = 0;
+    std::uint32_t m_hop = 0;
+    std::uint32_t m_fftSize = 0;
+    std::uint32_t m_bins = 0;
+    std::vector<ProcessSR*> m_levels;
+    std::vector<DataTail> m_levelOut;
+    std::vector<DataTail> m_levelPower;
+    DataTailT<double> m_levelWeights;
+    std::uint32_t m_smoothBase = 0;
+    std::uint32_t m_groupWidth = 0;
+    std::uint32_t m_groupStep = 0;
+    std::uint32_t m_groupCount = 0;
+    std::uint32_t m_wide = 0;
+    std::vector<std::uint32_t> m_ringBins;
+    std::vector<std::uint32_t> m_ringFrames;
+    std::vector<std::int32_t> m_ringOffset;
+    DataTail m_levelBias;
+    DataTailT<double> m_smoothMag;
+    DataTailT<double> m_smoothPow;
+    std::vector<DataTailT<double>> m_rawWeights;
+    std::vector<RunningHanns<double>> m_hannMag;
+    std::vector<RunningHanns<double>> m_hannPow;
+    std::vector<OversampledFilterbank> m_filterBanks;
+    std::vector<DataTail> m_levelSpectra;
+    DataTail m_mixSpectrum;
+    bool m_bandWeightingMode = false;
+    std::unique_ptr<TransienceMixer> m_transience;
+
+    bool m_ready = false;
+    std::uint32_t m_shift = 0;
+    std::vector<std::uint32_t> m_halfLengths;
+    // Per level, the weight of every float of the channel's mix (2 x bins), written group by group.
+    DataTail m_mixWeights;
+    double m_maxRawWeight = 0.0;
+
+    // The chunk or sub-chunk the work items belong to.
+    const float* const* m_chunkIn = nullptr;
+    std::uint32_t m_chunkInOffset = 0;
+    std::uint32_t m_channel = 0;
+    std::uint32_t m_subChunk = 0;
+    Util::TaskQueue::Function m_levelItem;
+    Util::TaskQueue::Function m_groupItem;
+};
+
+} // namespace DSP
