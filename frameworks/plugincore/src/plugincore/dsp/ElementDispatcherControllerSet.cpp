@@ -46,7 +46,7 @@ struct ElementDispatcherControllerSet::Record
             const auto* held = std::get_if<std::shared_ptr<C>>(&found->second);
             return held ? held->get() : nullptr;
         }
-        typename C::Implementation* impl = (dispatcher->*findImpl)(name);
+        typename C::Implementation* impl = dispatcher ? (dispatcher->*findImpl)(name) : nullptr;
         if (!impl)
             return nullptr;
         auto controller = std::make_shared<C>(impl);
