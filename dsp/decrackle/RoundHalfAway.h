@@ -11,7 +11,7 @@ namespace DSP {
 
 inline std::int32_t RoundHalfAway(float x)
 {
-    constexpr float kLimit = 2147483520.0f; // the largest float below 2^31
+    constexpr float kLimit = 2147483648.0f; // 2^31
     const float shifted = x >= 0.0f ? x + 0.5f : x - 0.5f;
     if (!(shifted == shifted))
         return 0;
