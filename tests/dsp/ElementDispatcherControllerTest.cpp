@@ -4,6 +4,7 @@
 #include "plugincore/dsp/ElementDispatcherControllerSet.h"
 #include "plugincore/dsp/ElementParam.h"
 
+#include "controller/ParamProbes.h"
 #include "support/TestElementHost.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ using Controller::BoolParam;
 using Controller::ElementDispatcherControllerSet;
 using Controller::EnumParam;
 using Controller::FloatParam;
+using ParamProbes::SignalProbe;
 using Kind = TestSupport::TestElementHost::ParamReportKind;
 using Report = TestSupport::TestElementHost::ParamReport;
 
@@ -43,19 +45,6 @@ public:
     bool bypass = false;
     float strength = 0.0f;
     unsigned int quality = 0;
-};
-
-// Keeps every value a signal is emitted with.
-template <typename T>
-struct Probe
-{
-    template <typename S>
-    explicit Probe(S& signal)
-    {
-        Util::ConnectTrackedSlot(signal, [this](const T& value) { values.push_back(value); }, tracker);
-    }
-    Trackable tracker;
-    std::vector<T> values;
 };
 
 class ElementDispatcherControllerTest : public ::testing::Test
@@ -149,7 +138,7 @@ TEST_F(ElementDispatcherControllerTest, RangeAndDefaultComeFromTheDspParameter)
 TEST_F(ElementDispatcherControllerTest, AWriteIsClampedAndReportedInsideOneGesture)
 {
     host.ClearRecords();
-    Probe<float> signal(Strength()->GetValueSignal());
+    SignalProbe<float> signal(Strength()->GetValueSignal());
     Strength()->SetValue(25.0f);
     EXPECT_EQ(StrengthImpl().GetDispatchedValue(1), 10.0f);
     EXPECT_EQ(StrengthImpl().GetDispatchedValue(0), 10.0f); // processing is not running: applied at once
@@ -229,7 +218,7 @@ TEST_F(ElementDispatcherControllerTest, ChangesFromEveryRoadReachTheController)
         TestSupport::TestElementHost roadHost;
         TestGlobal roadElement(&roadHost);
         FloatParam* strength = roadElement.GetControllerSet()->GetFloatController(kStrength);
-        Probe<float> signal(strength->GetValueSignal());
+        SignalProbe<float> signal(strength->GetValueSignal());
         roadHost.ClearRecords();
 
         road.change(roadElement, 7.0f);
