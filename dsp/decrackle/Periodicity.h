@@ -1,0 +1,85 @@
+#pragma once
+
+// Periodicity: for many series of picked peaks at once (a strength per value, 0 where there is no
+// peak, and a width), how clearly the peak being judged belongs to a train of similar peaks at whole
+// multiples of one period, looking up to halfWindow values back and ahead. For every candidate period
+// with a peak one period away, the trains ahead (multiples 2 ... f) and back (2 ... f - 1) are costed
+// by amplitude, timing and width mismatch; the best period is scored against its neighbours and the
+// raw periodicity runs from 0 (no train) to 1 (a clear one). Output j belongs to the peak GetDelay()
+// values older than input j. Runs on the processing thread; processing allocates nothing.
+
+#include "plugincore/dsp/DataTail.h"
+
+#include <cstdint>
+
+class Periodicity
+{
+public:
+    static constexpr float kAmplitudeWeight = 2.0f;
+    static constexpr float kWidthWeight = 0.1f;
+    static constexpr float kScoreScale = 20.0f;
+    // The cost of a period without a peak one period away on either side.
+    static constexpr float kNoCandidateCost = 1e30f;
+
+    virtual ~Periodicity() = default;
+
+    // Series count, new values per series per call (0 counts as 1), how far the search looks (P1),
+    // the candidate periods P2 ... P3 and the highest multiple f. Lags are bounded to what the
+    // history holds: P1 >= 1, 1 <= P2 <= P3 <= P1. Ends with Reset.
+    void Configure(std::uint32_t rows, std::uint32_t blockSize, std::uint32_t halfWindow, std::uint32_t minLag,
+                   std::uint32_t maxLag, std::uint32_t trainLength);
+    // Zero history: no peaks.
+    virtual void Reset();
+    // P1, in values.
+    virtual std::uint32_t GetDelay() const;
+
+    // Appends count peak strengths and widths of every row and writes one raw periodicity per new
+    // value to outputs[r] + outputIndex + k.
+    void ProcessRowsParallel(const float* const* strengths, const float* const* widths, std::uint32_t count,
+                             float* const* outputs, std::uint32_t outputIndex);
+
+    std::uint32_t GetRows() const { return m_rows; }
+    std::uint32_t GetBlockSize() const { return m_blockSize; }
+    std::uint32_t GetHalfWindow() const { return m_halfWindow; }
+    std::uint32_t GetMinLag() const { return m_minLag; }
+    std::uint32_t GetMaxLag() const { return m_maxLag; }
+    std::uint32_t GetTrainLength() const { return m_trainLength; }
+    std::uint32_t GetLagCount() const { return m_lagCount; }
+    // round(sqrt(4 P2)): how far from a multiple of the period a peak may lie.
+    std::uint32_t GetSearchRadius() const { return m_searchRadius; }
+
+    // The costs per candidate period (index period - P2) of a row's last judged peak, after the
+    // search has ruled out the winner's neighbourhood.
+    const float* GetBackwardCosts(std::uint32_t row) const { return m_backwardCost.GetChannel(row); }
+    const float* GetForwardCosts(std::uint32_t row) const { return m_forwardCost.GetChannel(row); }
+    const float* GetCombinedCosts(std::uint32_t row) const { return m_combinedCost.GetChannel(row); }
+
+protected:
+    // 0 at or below low, 1 at or above high, linear in between.
+    static float Ramp(float value, float low, float high);
+
+    void ProcessRow(std::uint32_t row, std::uint32_t count, float* output);
+
+private:
+    void ProcessBlock(const float* const* strengths, const float* const* widths, std::uint32_t offset,
+                      std::uint32_t count, float* const* outputs, std::uint32_t outputIndex);
+    float JudgePeak(std::uint32_t row, std::int32_t centre);
+    float TrainCost(const float* strength, const float* width, std::int32_t centre, std::int32_t period,
+                    std::int32_t direction, std::uint32_t lastMultiple, std::uint32_t& matches) const;
+    float WeightedCost(std::uint32_t multiples, float sum) const;
+    float ScoreRow(float* costs, float factor) const;
+
+    std::uint32_t m_rows = 0;
+    std::uint32_t m_blockSize = 1;
+    std::uint32_t m_halfWindow = 1;
+    std::uint32_t m_minLag = 1;
+    std::uint32_t m_maxLag = 1;
+    std::uint32_t m_trainLength = 0;
+    std::uint32_t m_lagCount = 0;
+    std::uint32_t m_searchRadius = 0;
+    DSP::DataTail m_peakStrength;
+    DSP::DataTail m_peakWidth;
+    DSP::DataTail m_backwardCost;
+    DSP::DataTail m_forwardCost;
+    DSP::DataTail m_combinedCost;
+};

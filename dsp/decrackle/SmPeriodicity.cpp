@@ -1,0 +1,170 @@
+#include "dsp/decrackle/SmPeriodicity.h"
+
+#include "dsp/decrackle/RoundHalfAway.h"
+#include "qvbase/util/KitMemory.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kTrainSecondsPerHop = 0.07f;     // P1 = rate × 0.07 / H × sqrt(w / 1.5 ms)
+constexpr float kReferenceWindow = 0.0015f;      // seconds
+constexpr float kShortestPeriodDivisor = 600.0f; // P2 = rate / (600 H) × (w / 1.5 ms)^(1/4)
+constexpr std::int32_t kMinHalfWindow = 1;
+constexpr std::int32_t kMinShortestPeriod = 3;
+constexpr std::int32_t kMinLongestPeriod = 4;
+constexpr float kInputSmoothingSeconds = 0.006f; // S1 = round(0.006 / w)
+constexpr float kProminenceSpan = 1.3f;          // full prominence at 1.3 × the threshold
+constexpr float kValleyGuard = 1e-9f;
+
+std::int32_t ToInt(std::uint32_t value)
+{
+    return static_cast<std::int32_t>(value);
+}
+
+std::uint32_t AtLeast(std::int32_t minimum, std::int32_t value)
+{
+    return static_cast<std::uint32_t>(std::max(minimum, value));
+}
+
+} // namespace
+
+SmPeriodicity::LevelParams SmPeriodicity::LevelParams::For(float sampleRate, std::uint32_t hop, float windowSeconds,
+                                                           std::uint32_t rowWidth)
+{
+    LevelParams params;
+    const std::uint32_t span = rowWidth + 2;
+    params.maxHalfWidth = 3 * span / 8;
+    params.outputHalfWidth = std::max(span / 4, 1u);
+    if (hop == 0 || !(windowSeconds > 0.0f) || !(sampleRate > 0.0f) || !std::isfinite(sampleRate))
+        return params;
+
+    const float relative = windowSeconds / kReferenceWindow;
+    const float hopSize = static_cast<float>(hop);
+    const float halfWindow = sampleRate * kTrainSecondsPerHop / hopSize * std::sqrt(relative);
+    const float minLag = sampleRate / (hopSize * kShortestPeriodDivisor) * std::sqrt(std::sqrt(relative));
+    params.halfWindow = AtLeast(kMinHalfWindow, DSP::RoundHalfAway(halfWindow));
+    params.minLag = AtLeast(kMinShortestPeriod, DSP::RoundHalfAway(minLag));
+    params.maxLag = AtLeast(kMinLongestPeriod, ToInt(params.halfWindow / 3));
+    params.inputHalfWidth = AtLeast(1, DSP::RoundHalfAway(kInputSmoothingSeconds / windowSeconds));
+    return params;
+}
+
+void SmPeriodicity::Configure(std::uint32_t inputHalfWidth, std::uint32_t peakSpan, float prominenceThreshold,
+                              std::uint32_t maxHalfWidth, std::uint32_t outputHalfWidth)
+{
+    m_peakSpan = std::max(peakSpan, 1u);
+    m_prominenceThreshold = prominenceThreshold;
+    m_inputHalfWidth = inputHalfWidth;
+    m_maxHalfWidth = maxHalfWidth;
+    m_outputHalfWidth = outputHalfWidth;
+    m_sizedRows = GetRows();
+    m_sizedBlock = GetBlockSize();
+
+    m_inputSmoothers.Setup(m_sizedRows, inputHalfWidth, 0.0f);
+    m_outputSmoothers.Setup(m_sizedRows, outputHalfWidth, 0.0f);
+    m_maxima.resize(m_sizedRows);
+    for (RunningMax<float>& maximum : m_maxima)
+        maximum.Setup(2 * maxHalfWidth + 1, 0.0f);
+    const std::int32_t rows = ToInt(m_sizedRows);
+    const std::int32_t block = ToInt(m_sizedBlock);
+    m_smoothedInput.Configure(rows, 0, block, 2 * ToInt(m_peakSpan), true);
+    m_peakStrengthIn.Configure(rows, 0, block, 0, true);
+    m_peakWidthIn.Configure(rows, 0, block, 0, true);
+    Reset();
+}
+
+void SmPeriodicity::ConfigureLevel(std::uint32_t rows, const LevelParams& params)
+{
+    Periodicity::Configure(rows, 1, params.halfWindow, params.minLag, params.maxLag, params.trainLength);
+    Configure(params.inputHalfWidth, params.peakSpan, params.prominenceThreshold, params.maxHalfWidth,
+              params.outputHalfWidth);
+}
+
+void SmPeriodicity::Reset()
+{
+    Periodicity::Reset();
+    m_smoothedInput.Fill(0.0f);
+    m_peakStrengthIn.Fill(0.0f);
+    m_peakWidthIn.Fill(0.0f);
+    m_inputSmoothers.Reset();
+    m_outputSmoothers.Reset();
+    for (RunningMax<float>& maximum : m_maxima)
+        maximum.Reset();
+}
+
+std::uint32_t SmPeriodicity::GetDelay() const
+{
+    return m_maxHalfWidth + m_outputHalfWidth + m_inputHalfWidth + m_peakSpan + Periodicity::GetDelay();
+}
+
+bool SmPeriodicity::IsSized() const
+{
+    return m_sizedRows == GetRows() && m_sizedBlock == GetBlockSize();
+}
+
+void SmPeriodicity::Process(const float* const* inputs, std::uint32_t count, float* const* outputs,
+                            std::uint32_t outputIndex)
+{
+    if (!IsSized()) {
+        for (std::uint32_t r = 0; r < GetRows(); ++r)
+            Util::ZeroFloat(count, outputs[r] + outputIndex);
+        return;
+    }
+    const std::uint32_t block = GetBlockSize();
+    for (std::uint32_t offset = 0; offset < count; offset += block)
+        ProcessBlock(inputs, offset, std::min(block, count - offset), outputs, outputIndex + offset);
+}
+
+void SmPeriodicity::ProcessBlock(const float* const* inputs, std::uint32_t offset, std::uint32_t count,
+                                 float* const* outputs, std::uint32_t outputIndex)
+{
+    const std::int32_t fill = m_smoothedInput.GetFill();
+    for (std::uint32_t r = 0; r < m_sizedRows; ++r) {
+        RunningHanns<float>::Filter& smoother = m_inputSmoothers[r];
+        float* smoothed = m_smoothedInput.GetChannel(r) + fill;
+        for (std::uint32_t k = 0; k < count; ++k)
+            smoothed[k] = smoother.Process(inputs[r][offset + k]) * smoother.GetScale();
+    }
+    m_smoothedInput.SetFill(fill + ToInt(count));
+    for (std::uint32_t r = 0; r < m_sizedRows; ++r)
+        PickPeaks(r, count);
+    m_smoothedInput.Consume(ToInt(count));
+
+    ProcessRowsParallel(m_peakStrengthIn.GetChannelPointers(), m_peakWidthIn.GetChannelPointers(), count, outputs,
+                        outputIndex);
+
+    for (std::uint32_t r = 0; r < m_sizedRows; ++r) {
+        RunningHanns<float>::Filter& smoother = m_outputSmoothers[r];
+        float* output = outputs[r] + outputIndex;
+        for (std::uint32_t k = 0; k < count; ++k)
+            output[k] = smoother.Process(m_maxima[r].Push(output[k])) * smoother.GetScale();
+    }
+}
+
+// Judges the value peak span values older than the newest, with its peak span neighbours each side.
+void SmPeriodicity::PickPeaks(std::uint32_t row, std::uint32_t count)
+{
+    const std::int32_t span = ToInt(m_peakSpan);
+    const float* first = m_smoothedInput.GetChannel(row) + span;
+    float* strength = m_peakStrengthIn.GetChannel(row);
+    float* width = m_peakWidthIn.GetChannel(row);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const float* x = first + k;
+        const float s = x[0];
+        if (!(s > x[-1] && s >= x[1])) {
+            strength[k] = 0.0f;
+            continue;
+        }
+        std::int32_t ahead = 1;
+        while (ahead <= span && x[ahead] <= x[ahead - 1])
+            ++ahead;
+        std::int32_t back = 1;
+        while (back <= span && x[-back] <= x[1 - back])
+            ++back;
+        const float prominence = s / (x[ahead - 1] + x[1 - back] + kValleyGuard);
+        strength[k] = s * Ramp(prominence, m_prominenceThreshold, m_prominenceThreshold * kProminenceSpan);
+        width[k] = static_cast<float>(ahead + back - 2);
+    }
+}
