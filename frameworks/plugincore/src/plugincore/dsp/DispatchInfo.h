@@ -172,9 +172,7 @@ public:
     void SetHostReport(HostReport report) { m_hostReport = std::move(report); }
     ValueSignal& GetValueSignal() { return *m_valueSignal; }
 
-private:
-    friend class DispatcherCommand<T>;
-
+    // The range a record keeps: bool always {false, true}; a null range the type's full range.
     static value_range<T> MakeRange(const value_range<T>* range)
     {
         if constexpr (std::is_same_v<T, bool>)
@@ -184,6 +182,9 @@ private:
         else
             return {std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max()};
     }
+
+private:
+    friend class DispatcherCommand<T>;
 
     // A NaN float goes to max, the same as fmin would take it.
     T Clamp(T v) const
