@@ -1,0 +1,75 @@
+#include "plugincore/dspset/PresetMetadata.h"
+
+#include "plugincore/dsp/Element.h"
+#include "plugincore/dsp/ElementParam.h"
+#include "plugincore/dspset/DSPSetBase.h"
+
+#include <variant>
+
+namespace Preset {
+
+namespace {
+
+template <typename M, typename K>
+checked_value<String> StoredOrAbsent(const M& map, const K& key)
+{
+    const auto found = map.find(key);
+    return found == map.end() ? checked_value<String>() : found->second;
+}
+
+} // namespace
+
+void PresetMetadata::InitFromDSPSet(const DSP::DSPSetBase& set)
+{
+    const DSP::DSPSetBase::ElementMap elements = set.GetElements();
+    for (const auto& [name, element] : elements)
+        AddElement(element.get(), name);
+}
+
+// The category of an element is its own name until the product's module table names another.
+void PresetMetadata::AddElement(const DSP::Element* element, const String& name)
+{
+    if (!element)
+        return;
+    const String& category = name;
+    m_categoryNames.insert(category);
+    if (element->GetExtraBytesSize() != 0)
+        m_elementCategories[name] = category;
+    AddElementParams(*element, name, category);
+}
+
+void PresetMetadata::AddElementParams(const DSP::Element& element, const String& name, const String& category)
+{
+    for (const auto& [paramName, handle] : element.GetParamMap()) {
+        const std::int32_t kind = std::visit([](const auto& param) { return param.GetInfo().kind; }, handle);
+        if (kind == DSP::ElementParamInfo::kKindState)
+            m_paramCategories[{name, paramName}] = category;
+    }
+}
+
+const std::set<String>& PresetMetadata::GetCategories() const
+{
+    return m_overrideCategoryNames.empty() ? m_categoryNames : m_overrideCategoryNames;
+}
+
+checked_value<String> PresetMetadata::GetParamCategory(const String& elementName, const String& paramName) const
+{
+    return StoredOrAbsent(m_paramCategories, ParamKey(elementName, paramName));
+}
+
+bool PresetMetadata::HasParamCategory(const String& elementName, const String& paramName) const
+{
+    return m_paramCategories.contains({elementName, paramName});
+}
+
+checked_value<String> PresetMetadata::GetElementCategory(const String& elementName) const
+{
+    return StoredOrAbsent(m_elementCategories, elementName);
+}
+
+bool PresetMetadata::HasElementCategory(const String& elementName) const
+{
+    return m_elementCategories.contains(elementName);
+}
+
+} // namespace Preset
