@@ -54,9 +54,12 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
     m_lagCount = m_maxLag - m_minLag + 1;
     m_searchRadius = static_cast<std::uint32_t>(DSP::RoundHalfAway(std::sqrt(4.0f * static_cast<float>(m_minLag))));
 
+    // Room for a history's worth of values beyond the block, so that the tails move their contents
+    // back to the front only once per history instead of for every value.
     const std::int32_t history = 2 * ToInt(m_halfWindow);
-    m_peakStrength.Configure(ToInt(rows), 0, ToInt(m_blockSize), history, true);
-    m_peakWidth.Configure(ToInt(rows), 0, ToInt(m_blockSize), history, true);
+    const std::int32_t length = ToInt(m_blockSize) + history;
+    m_peakStrength.Configure(ToInt(rows), 0, length, history, true);
+    m_peakWidth.Configure(ToInt(rows), 0, length, history, true);
     m_backwardCost.Configure(ToInt(rows), 0, ToInt(m_lagCount), 0, true);
     m_forwardCost.Configure(ToInt(rows), 0, ToInt(m_lagCount), 0, true);
     m_combinedCost.Configure(ToInt(rows), 0, ToInt(m_lagCount), 0, true);
@@ -65,6 +68,7 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
 
 void Periodicity::Reset()
 {
+    m_start = 0;
     m_peakStrength.Fill(0.0f);
     m_peakWidth.Fill(0.0f);
     m_backwardCost.Fill(0.0f);
@@ -87,12 +91,16 @@ void Periodicity::ProcessRowsParallel(const float* const* strengths, const float
 void Periodicity::ProcessBlock(const float* const* strengths, const float* const* widths, std::uint32_t offset,
                                std::uint32_t count, float* const* outputs, std::uint32_t outputIndex)
 {
+    if (m_peakStrength.GetFill() + ToInt(count) > m_peakStrength.GetSize()) {
+        m_peakStrength.Consume(m_start);
+        m_peakWidth.Consume(m_start);
+        m_start = 0;
+    }
     m_peakStrength.Write(strengths, ToInt(count), ToInt(offset));
     m_peakWidth.Write(widths, ToInt(count), ToInt(offset));
     for (std::uint32_t r = 0; r < m_rows; ++r)
         ProcessRow(r, count, outputs[r] + outputIndex);
-    m_peakStrength.Consume(ToInt(count));
-    m_peakWidth.Consume(ToInt(count));
+    m_start += ToInt(count);
 }
 
 void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* output)
@@ -104,8 +112,8 @@ void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* outp
 // The raw periodicity of the value at history index centre of a row.
 float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
 {
-    const float* strength = m_peakStrength.GetChannel(row);
-    const float* width = m_peakWidth.GetChannel(row);
+    const float* strength = m_peakStrength.GetChannel(row) + m_start;
+    const float* width = m_peakWidth.GetChannel(row) + m_start;
     if (strength[centre] == 0.0f)
         return 0.0f;
 
@@ -157,15 +165,8 @@ float Periodicity::TrainCost(const float* strength, const float* width, std::int
         const std::int32_t expected = m * period;
         float best = 0.0f;
         bool found = false;
-        for (std::int32_t o = expected - radius; o <= expected + radius; ++o) {
-            if (o > limit) {
-                // The train runs out of history: keep this window's best only when it lowers the cost.
-                if (found && WeightedCost(multiples, sum) > WeightedCost(multiples + 1, sum + best)) {
-                    sum += best;
-                    ++multiples;
-                }
-                return WeightedCost(multiples, sum);
-            }
+        const std::int32_t last = std::min(expected + radius, limit);
+        for (std::int32_t o = expected - radius; o <= last; ++o) {
             const std::int32_t at = centre + direction * o;
             const float other = strength[at];
             if (other == 0.0f)
@@ -178,6 +179,14 @@ float Periodicity::TrainCost(const float* strength, const float* width, std::int
             if (!found || cost < best)
                 best = cost;
             found = true;
+        }
+        if (expected + radius > limit) {
+            // The train runs out of history: keep this window's best only when it lowers the cost.
+            if (found && WeightedCost(multiples, sum) > WeightedCost(multiples + 1, sum + best)) {
+                sum += best;
+                ++multiples;
+            }
+            return WeightedCost(multiples, sum);
         }
         sum += found ? best : missCost;
         ++multiples;

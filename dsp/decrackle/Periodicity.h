@@ -77,6 +77,8 @@ private:
     std::uint32_t m_trainLength = 0;
     std::uint32_t m_lagCount = 0;
     std::uint32_t m_searchRadius = 0;
+    // Where the history of the peak tails starts: the values before it have been dropped.
+    std::int32_t m_start = 0;
     DSP::DataTail m_peakStrength;
     DSP::DataTail m_peakWidth;
     DSP::DataTail m_backwardCost;

@@ -1,6 +1,7 @@
 #include "dsp/decrackle/SmPeriodicity.h"
 
 #include "qvbase/util/DenormalGuard.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,32 @@ TEST(SmPeriodicityTest, OutputsAreZeroUntilBothStepsAreConfigured)
     resized.Configure(1, 2, 60, 4, 20, 5);
     for (float value : RunOne(resized, series))
         ASSERT_EQ(value, 0.0f);
+}
+
+TEST(SmPeriodicityTest, ProcessingAllocatesNothing)
+{
+    constexpr std::uint32_t kRows = 18;
+    const std::vector<float> levels = Levels(2000, Every(30, 0, 2000));
+    std::vector<std::vector<float>> out(kRows, std::vector<float>(levels.size()));
+    std::vector<const float*> inputs(kRows, levels.data());
+    std::vector<float*> outputs(kRows);
+    for (std::uint32_t r = 0; r < kRows; ++r)
+        outputs[r] = out[r].data();
+    SmPeriodicity tracker;
+    tracker.ConfigureLevel(kRows, ShortLevel());
+
+    TestSupport::ScopedAllocationCount allocations;
+    for (std::uint32_t t = 0; t < 1000; ++t) {
+        for (std::uint32_t r = 0; r < kRows; ++r)
+            inputs[r] = levels.data() + t;
+        tracker.Process(inputs.data(), 1, outputs.data(), t);
+    }
+    // More than the block size in one call.
+    for (std::uint32_t r = 0; r < kRows; ++r)
+        inputs[r] = levels.data() + 1000;
+    tracker.Process(inputs.data(), 1000, outputs.data(), 1000);
+    tracker.Reset();
+    EXPECT_EQ(allocations.Count(), 0u);
 }
 
 struct SignalCase

@@ -1,6 +1,7 @@
 #include "plugincore/dsp/RunningHanns.h"
 
 #include "qvbase/util/DenormalGuard.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,14 @@ TEST(RunningHannsTest, BankFeedsEachValueToItsOwnFilterAndAnswersTheMean)
         for (int i = 0; i < 3; ++i)
             ASSERT_EQ(destination[i], alone[i].Process(source[i]) * alone[i].GetScale()) << t << ", " << i;
     }
+    // Processing and resetting a set-up bank allocate nothing.
+    float source[3] = {1.0f, 2.0f, 3.0f};
+    TestSupport::ScopedAllocationCount allocations;
+    for (int t = 0; t < 100; ++t)
+        bank.Process(source, source);
+    bank.Reset();
+    EXPECT_EQ(allocations.Count(), 0u);
+
     EXPECT_EQ(bank[1].GetHalfWidth(), 2u);
     EXPECT_EQ(bank[1].GetInitialValue(), 0.5f);
     EXPECT_FLOAT_EQ(bank[1].GetScale(), 0.2f);
