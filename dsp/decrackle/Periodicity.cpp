@@ -2,7 +2,7 @@
 
 #include "dsp/decrackle/RoundHalfAway.h"
 #include "qvbase/util/KitMemory.h"
-#include "qvbase/util/KitMinIndex.h"
+#include "qvbase/util/KitVector.h"
 
 #include <algorithm>
 #include <cmath>

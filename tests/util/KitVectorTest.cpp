@@ -139,6 +139,17 @@ TEST(KitVectorTest, MaxIndexFindsTheFirstLargest)
     EXPECT_EQ(value, 0.0f);
 }
 
+TEST(KitVectorTest, MinIndexFindsTheFirstSmallest)
+{
+    const Floats values = {3, -7, 2, -7};
+    float value = 1;
+    EXPECT_EQ(Util::MinIndex(static_cast<std::uint32_t>(values.size()), values.data(), &value), 1u);
+    EXPECT_EQ(value, -7.0f);
+    EXPECT_EQ(Util::MinIndex(0, values.data(), &value), 0u);
+    EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(Util::MinIndex(4, nullptr), 0u);
+}
+
 TEST(KitVectorTest, ReverseOutOfPlaceAndInPlace)
 {
     for (std::size_t n : {1u, 2u, 5u, 8u}) {

@@ -101,22 +101,38 @@ float Sum(std::uint32_t count, const float* source)
     return total;
 }
 
-std::uint32_t MaxIndex(std::uint32_t count, const float* source, float* maxValue)
+namespace {
+
+// The index of the first element that wins every comparison against the ones before it.
+template <typename Better>
+std::uint32_t ExtremeIndex(std::uint32_t count, const float* source, float* extremeValue, Better better)
 {
     std::uint32_t index = 0;
     float value = 0.0f;
     if (count != 0 && source != nullptr) {
         value = source[0];
         for (std::uint32_t i = 1; i < count; ++i) {
-            if (source[i] > value) {
+            if (better(source[i], value)) {
                 value = source[i];
                 index = i;
             }
         }
     }
-    if (maxValue != nullptr)
-        *maxValue = value;
+    if (extremeValue != nullptr)
+        *extremeValue = value;
     return index;
+}
+
+} // namespace
+
+std::uint32_t MaxIndex(std::uint32_t count, const float* source, float* maxValue)
+{
+    return ExtremeIndex(count, source, maxValue, [](float a, float b) { return a > b; });
+}
+
+std::uint32_t MinIndex(std::uint32_t count, const float* source, float* minValue)
+{
+    return ExtremeIndex(count, source, minValue, [](float a, float b) { return a < b; });
 }
 
 void Reverse(std::uint32_t count, const float* source, float* destination)

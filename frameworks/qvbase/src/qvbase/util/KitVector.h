@@ -25,6 +25,8 @@ float Sum(std::uint32_t count, const float* source);
 // The index of the first largest float, its value through maxValue when given. For a count of 0 or
 // a null source: index 0 and value 0.
 std::uint32_t MaxIndex(std::uint32_t count, const float* source, float* maxValue = nullptr);
+// The same for the first smallest float.
+std::uint32_t MinIndex(std::uint32_t count, const float* source, float* minValue = nullptr);
 // destination holds the source in reverse order; source and destination may be the same array.
 void Reverse(std::uint32_t count, const float* source, float* destination);
 
