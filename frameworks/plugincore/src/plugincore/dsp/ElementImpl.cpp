@@ -1,4 +1,5 @@
 #include "plugincore/dsp/ElementImpl.h"
+#include "plugincore/dsp/ElementParam.h"
 
 #include "plugincore/dsp/BypassCrossfade.h"
 #include "plugincore/dsp/DryDelayLine.h"
@@ -578,10 +579,57 @@ std::vector<ElementImpl::SampleRange> ElementImpl::GetSelectionRanges(const std:
     return {};
 }
 
-// Elements get their parameters from the dispatcher; until one supplies a parameter map there is
-// nothing to collect.
-void ElementImpl::CollectChangedParams(std::map<String, float>&, std::map<String, bool>&, std::map<String, String>&)
+namespace {
+
+// Collects the state parameters whose UI-side value differs from their default: floats compared exactly
+// (NaN always differs), enums by their display text.
+class HumanReadableParamVisitor : public Element::ParamVisitor
 {
+public:
+    HumanReadableParamVisitor(std::map<String, float>& floats, std::map<String, bool>& bools,
+                              std::map<String, String>& enums)
+        : m_floats(floats), m_bools(bools), m_enums(enums)
+    {
+    }
+
+    void VisitFloat(const String& name, const ElementParam<float>& param) override
+    {
+        const float value = param.GetDispatchedValue(Element::kUISide);
+        if (IsState(param) && !(value == param.GetDefaultValue()))
+            m_floats[name] = value;
+    }
+    void VisitBool(const String& name, const ElementParam<bool>& param) override
+    {
+        const bool value = param.GetDispatchedValue(Element::kUISide);
+        if (IsState(param) && value != param.GetDefaultValue())
+            m_bools[name] = value;
+    }
+    void VisitEnum(const String& name, const ElementParamEnum& param) override
+    {
+        const unsigned int value = param.GetDispatchedValue(Element::kUISide);
+        if (IsState(param) && value != param.GetDefaultValue())
+            m_enums[name] = param.GetEnumString(value);
+    }
+
+private:
+    template <typename T>
+    static bool IsState(const ElementParam<T>& param)
+    {
+        return param.GetInfo().kind == ElementParamInfo::kKindState;
+    }
+
+    std::map<String, float>& m_floats;
+    std::map<String, bool>& m_bools;
+    std::map<String, String>& m_enums;
+};
+
+} // namespace
+
+void ElementImpl::CollectChangedParams(std::map<String, float>& floats, std::map<String, bool>& bools,
+                                       std::map<String, String>& enums)
+{
+    HumanReadableParamVisitor visitor(floats, bools, enums);
+    VisitParams(visitor);
 }
 
 } // namespace DSP
