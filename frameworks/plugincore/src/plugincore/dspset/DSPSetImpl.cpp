@@ -1,6 +1,7 @@
 #include "plugincore/dspset/DSPSetImpl.h"
 
 #include "plugincore/dsp/Element.h"
+#include "plugincore/dspset/MapKeys.h"
 
 namespace DSP {
 
@@ -51,10 +52,7 @@ std::any DSPSetImpl::ValueForKey(const String& name)
 
 std::set<String> DSPSetImpl::AllKeys() const
 {
-    std::set<String> keys;
-    for (const auto& child : m_keyValueChildren)
-        keys.insert(keys.end(), child.first);
-    return keys;
+    return MapKeys(m_keyValueChildren);
 }
 
 void DSPSetImpl::ServiceElements()

@@ -1,5 +1,7 @@
 #include "plugincore/dspset/PersistentParamsHolder.h"
 
+#include "plugincore/dspset/MapKeys.h"
+
 namespace Controller {
 
 namespace {
@@ -63,10 +65,7 @@ std::any PersistentParamsHolder::ValueForKeyPath(const String& path)
 
 std::set<String> PersistentParamsHolder::AllKeys() const
 {
-    std::set<String> keys;
-    for (const auto& entry : m_params)
-        keys.insert(keys.end(), entry.first);
-    return keys;
+    return MapKeys(m_params);
 }
 
 } // namespace Controller
