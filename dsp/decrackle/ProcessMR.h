@@ -106,7 +106,7 @@ private:
     bool IsSetUp() const { return m_ready; }
     void ClearSetup();
     void SetupCommonSize();
-    void SetupFilterbanks();
+    bool SetupFilterbanks();
     void SetupBandWeighting();
     void SetupRings();
     void SetupHannSums();

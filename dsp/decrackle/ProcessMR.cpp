@@ -1,0 +1,520 @@
+#include "dsp/decrackle/ProcessMR.h"
+
+#include "dsp/decrackle/RoundHalfAway.h"
+#include "dsp/decrackle/TransienceMixer.h"
+
+#include "qvbase/util/DenormalGuard.h"
+#include "qvbase/util/KitMemory.h"
+#include "qvbase/util/KitVector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace DSP {
+
+namespace {
+
+// The provisional common size: the first power of two from 8 up not below 1.5 x 10 ms of samples.
+constexpr float kCommonSizeSeconds = 0.01f;
+constexpr float kCommonSizeFactor = 1.5f;
+constexpr std::uint32_t kMinFFTSize = 8;
+// With this many levels or more the common resolution is twice the last level's.
+constexpr std::uint32_t kWideLevelCount = 6;
+// Window of the mixing banks by size-to-hop ratio: Kaiser-Bessel-derived below 4, Hann below 8,
+// Blackman from 8.
+constexpr float kKaiserAlpha = 5.0f;
+constexpr std::uint32_t kHannRatio = 4;
+constexpr std::uint32_t kBlackmanRatio = 8;
+// Level 0's smoothing spans this share of its transform in spectrum hops.
+constexpr float kSmoothBaseShare = 0.7f;
+constexpr float kHalfLengthGrowth = 0.8f; // octaves of half-length per level
+// Bins per group by level count: up to 4 levels, 5 or 6, and 7 or more.
+constexpr std::uint32_t kGroupWidthFew = 7;
+constexpr std::uint32_t kGroupWidthSome = 5;
+constexpr std::uint32_t kGroupWidthMany = 3;
+constexpr std::uint32_t kFewLevels = 4;
+constexpr std::uint32_t kSomeLevels = 6;
+constexpr double kRatioFloor = 1e-20;
+constexpr double kRawWeightScale = 1e12;
+constexpr double kWeightFloor = 1e-20;
+// Shifts of the level geometry stay within an unsigned word.
+constexpr std::int32_t kMaxOctaves = 31;
+
+std::uint32_t ShiftByOctaves(std::uint32_t value, std::int32_t octaves)
+{
+    return octaves >= 0 ? value << octaves : value >> -octaves;
+}
+
+std::uint32_t AtLeastOne(std::uint32_t value)
+{
+    return std::max(1u, value);
+}
+
+float WindowParameter(std::uint32_t fftSize, std::uint32_t hop)
+{
+    if (fftSize < kHannRatio * hop)
+        return kKaiserAlpha;
+    if (fftSize < kBlackmanRatio * hop)
+        return OversampledFilterbank::kHannWindow;
+    return OversampledFilterbank::kBlackmanWindow;
+}
+
+} // namespace
+
+ProcessMR::ProcessMR()
+    : m_transience(std::make_unique<TransienceMixer>())
+    , m_levelItem([this](std::uint32_t level) { ProcessLevel(level); })
+    , m_groupItem([this](std::uint32_t group) { SmoothLevelBands(group); })
+{
+}
+
+ProcessMR::~ProcessMR() = default;
+
+void ProcessMR::Init(std::uint32_t channels, float sampleRate, std::uint32_t maxBlock)
+{
+    ProcessSR::Init(channels, sampleRate, maxBlock);
+    m_initialized = true;
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        ProcessSR* level = m_levels[l];
+        level->SetOwner(this);
+        level->SetWindowSeconds(std::ldexp(m_baseWindowSeconds, -static_cast<int>(l)));
+        level->Init(channels, sampleRate, maxBlock);
+    }
+    Setup();
+}
+
+void ProcessMR::SetWindowSeconds(float seconds)
+{
+    m_baseWindowSeconds = seconds;
+    if (m_initialized)
+        Init(m_channels, m_sampleRate, m_maxBlock);
+}
+
+void ProcessMR::SetLevels(ProcessSR* const* levels, std::uint32_t count)
+{
+    m_levels.assign(levels, levels + count);
+    m_levelCount = count;
+    // The mixing set-up belongs to the previous levels until Setup runs again.
+    ClearSetup();
+}
+
+void ProcessMR::SetLevelBias(float a, float b)
+{
+    m_biasA = a;
+    m_biasB = b;
+    BuildLevelBias();
+}
+
+std::uint32_t ProcessMR::GetDelay() const
+{
+    if (!IsSetUp())
+        return 0;
+    const OversampledFilterbank& bank = m_filterBanks[0];
+    return static_cast<std::uint32_t>(m_levelOut[0].GetHistory() + bank.GetWindowLength() - bank.GetHop()) +
+           m_levels[0]->GetDelay();
+}
+
+float ProcessMR::GetLevelBias(std::uint32_t group, std::uint32_t level) const
+{
+    return m_levelBias.GetChannel(static_cast<std::int32_t>(group))[level];
+}
+
+double ProcessMR::GetLevelWeight(std::uint32_t level, std::uint32_t group) const
+{
+    return m_levelWeights.GetChannel(static_cast<std::int32_t>(level))[group];
+}
+
+// ---- Set-up ----------------------------------------------------------------------------------
+
+void ProcessMR::ClearSetup()
+{
+    m_ready = false;
+    m_wide = 0;
+    m_smoothBase = 0;
+    m_groupWidth = 0;
+    m_groupStep = 0;
+    m_groupCount = 0;
+    m_halfLengths.clear();
+    m_levelPower.clear();
+    m_ringBins.clear();
+    m_ringFrames.clear();
+    m_ringOffset.clear();
+}
+
+void ProcessMR::Setup()
+{
+    ClearSetup();
+    if (m_levelCount == 0 || m_channels == 0)
+        return;
+    m_hop0 = m_levels[0]->GetHop();
+    if (m_hop0 == 0)
+        return;
+    SetupCommonSize();
+    // Every chunk must split into whole mixing hops.
+    if (m_hop == 0 || m_hop0 % m_hop != 0 || !SetupFilterbanks())
+        return;
+    if (m_bandWeightingMode)
+        SetupBandWeighting();
+    SetupLevelOutputs();
+    m_transience->Setup(m_channels, m_sampleRate, m_maxBlock, m_baseWindowSeconds, m_fftSize,
+                        static_cast<std::uint32_t>(m_levelOut.back().GetHistory()));
+    m_maxRawWeight = std::numeric_limits<double>::max() / static_cast<double>(m_levelCount);
+    m_ready = true;
+}
+
+void ProcessMR::SetupCommonSize()
+{
+    const auto base = static_cast<std::uint32_t>(m_sampleRate * kCommonSizeSeconds + 0.5f);
+    m_fftSize = kMinFFTSize;
+    while (static_cast<float>(m_fftSize) < kCommonSizeFactor * static_cast<float>(base))
+        m_fftSize *= 2;
+    m_fftSize = std::min(m_fftSize, 2 * m_hop0);
+    m_hop = m_fftSize / 2;
+    m_bandWeightingMode = m_levels[0]->GetSpectrumSize() != 0;
+    if (m_bandWeightingMode) {
+        m_wide = m_levelCount >= kWideLevelCount ? 1 : 0;
+        const ProcessSR& last = *m_levels.back();
+        m_fftSize = last.GetSpectrumSize() << m_wide;
+        m_hop = last.GetSpectrumHop() << m_wide;
+    }
+    m_bins = m_fftSize / 2 + 1;
+}
+
+bool ProcessMR::SetupFilterbanks()
+{
+    const float parameter = WindowParameter(m_fftSize, m_hop);
+    const auto channels = static_cast<std::int32_t>(m_channels);
+    const auto frameFloats = static_cast<std::int32_t>(2 * m_bins);
+    const auto spectrumRate = static_cast<std::int32_t>(m_sampleRate / static_cast<float>(AtLeastOne(m_hop)));
+    m_filterBanks.clear();
+    m_filterBanks.resize(m_levelCount);
+    m_levelSpectra.resize(m_levelCount);
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        OversampledFilterbank& bank = m_filterBanks[l];
+        bank.Init(channels, static_cast<std::int32_t>(m_sampleRate), m_maxBlock);
+        const auto size = static_cast<std::int32_t>(m_fftSize);
+        if (!bank.Setup(size, static_cast<std::int32_t>(m_hop), parameter, size))
+            return false;
+        m_levelSpectra[l].Configure(channels, spectrumRate, frameFloats, 0, true);
+    }
+    m_mixSpectrum.Configure(channels, spectrumRate, frameFloats, 0, true);
+    m_mixWeights.Configure(static_cast<std::int32_t>(m_levelCount), 0, frameFloats, 0, true);
+    m_rawWeights.resize(m_channels);
+    return true;
+}
+
+void ProcessMR::SetupBandWeighting()
+{
+    const ProcessSR& first = *m_levels[0];
+    const float smoothBase = kSmoothBaseShare * static_cast<float>(first.GetFFTSize()) /
+                             static_cast<float>(AtLeastOne(first.GetSpectrumHop()));
+    m_smoothBase = static_cast<std::uint32_t>(std::max(1, RoundHalfAway(smoothBase)));
+    m_groupWidth = m_levelCount <= kFewLevels ? kGroupWidthFew
+                   : m_levelCount <= kSomeLevels ? kGroupWidthSome
+                                                 : kGroupWidthMany;
+    m_groupStep = m_groupWidth / 2;
+    m_groupCount = m_bins > m_groupWidth ? std::max(1u, (m_bins - m_groupWidth) / m_groupStep) : 1u;
+    SetupHannSums();
+    SetupRings();
+    const auto groups = static_cast<std::int32_t>(m_groupCount);
+    const auto levels = static_cast<std::int32_t>(m_levelCount);
+    m_smoothMag.Configure(levels * static_cast<std::int32_t>(m_channels), 0, groups, 0, true);
+    m_smoothPow.Configure(levels * static_cast<std::int32_t>(m_channels), 0, groups, 0, true);
+    for (DataTailT<double>& raw : m_rawWeights)
+        raw.Configure(groups, 0, levels, 0, true);
+    m_levelWeights.Configure(levels, 0, groups, 0, true);
+    BuildLevelBias();
+}
+
+// Level k's running sums span 2 F_k + 1 of its frames, F_k = rnd(smoothBase x 0.5 x 2^(0.8 k)).
+void ProcessMR::SetupHannSums()
+{
+    m_halfLengths.resize(m_levelCount);
+    for (std::uint32_t k = 0; k < m_levelCount; ++k) {
+        const float growth = std::pow(2.0f, kHalfLengthGrowth * static_cast<float>(k));
+        m_halfLengths[k] =
+            static_cast<std::uint32_t>(std::max(0, RoundHalfAway(static_cast<float>(m_smoothBase) * 0.5f * growth)));
+    }
+    m_hannMag.resize(m_channels * m_levelCount);
+    m_hannPow.resize(m_channels * m_levelCount);
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        for (std::uint32_t k = 0; k < m_levelCount; ++k) {
+            m_hannMag[c * m_levelCount + k].Setup(m_groupCount, m_halfLengths[k], 0.0);
+            m_hannPow[c * m_levelCount + k].Setup(m_groupCount, m_halfLengths[k], 0.0);
+        }
+    }
+}
+
+// Ring k holds enough of level k's power frames to reach, through ringOffset[k], the frames that
+// line up with the delayed level outputs at the centre of the running sums.
+void ProcessMR::SetupRings()
+{
+    const ProcessSR& first = *m_levels[0];
+    const auto fft0 = static_cast<std::int64_t>(first.GetFFTSize());
+    const auto hop0 = static_cast<std::int64_t>(AtLeastOne(first.GetSpectrumHop()));
+    const auto delay0 = static_cast<std::int64_t>(first.GetDelay());
+    const auto f0 = static_cast<std::int64_t>(m_halfLengths[0]);
+    m_levelPower.resize(m_levelCount);
+    m_ringBins.resize(m_levelCount);
+    m_ringFrames.resize(m_levelCount);
+    m_ringOffset.resize(m_levelCount);
+    for (std::uint32_t k = 0; k < m_levelCount; ++k) {
+        const ProcessSR& level = *m_levels[k];
+        const auto hopK = static_cast<std::int64_t>(AtLeastOne(level.GetSpectrumHop()));
+        const std::int64_t octave = std::int64_t{1} << std::min<std::int64_t>(k, kMaxOctaves);
+        const std::int64_t frames = (fft0 + hop0) / hopK + delay0 / hopK + static_cast<std::int64_t>(m_smoothBase) * octave -
+                                    static_cast<std::int64_t>(level.GetSpectrumOffset()) + 1;
+        m_ringBins[k] = level.GetSpectrumSize() / 2 + 1;
+        m_ringFrames[k] = static_cast<std::uint32_t>(std::max<std::int64_t>(1, frames));
+        const std::int64_t delayFrames =
+            RoundHalfAway(static_cast<float>(delay0) / static_cast<float>(hopK));
+        const std::int64_t sizeGap = ((fft0 - static_cast<std::int64_t>(level.GetFFTSize())) / hopK) / 2;
+        m_ringOffset[k] = static_cast<std::int32_t>(static_cast<std::int64_t>(m_halfLengths[k]) - delayFrames -
+                                                    f0 * octave - sizeGap - octave);
+        m_levelPower[k].Configure(static_cast<std::int32_t>(m_channels), 0,
+                                  static_cast<std::int32_t>(m_ringFrames[k] * m_ringBins[k]), 0, true);
+    }
+}
+
+// Every level's output line delays it so that all leave with level 0's delay plus the shift that
+// centres the running sums.
+void ProcessMR::SetupLevelOutputs()
+{
+    const ProcessSR& first = *m_levels[0];
+    std::int64_t shift = 0;
+    if (m_bandWeightingMode)
+        shift = static_cast<std::int64_t>(m_halfLengths[0]) * first.GetSpectrumHop() + first.GetFFTSize() / 2 -
+                (static_cast<std::int64_t>(m_fftSize) - m_hop) / 2;
+    m_shift = static_cast<std::uint32_t>(std::max<std::int64_t>(0, shift));
+    m_levelOut.resize(m_levelCount);
+    for (std::uint32_t k = 0; k < m_levelCount; ++k) {
+        const std::int64_t history = shift + first.GetDelay() - static_cast<std::int64_t>(m_levels[k]->GetDelay());
+        m_levelOut[k].Configure(static_cast<std::int32_t>(m_channels), static_cast<std::int32_t>(m_sampleRate),
+                                static_cast<std::int32_t>(m_maxBlock),
+                                static_cast<std::int32_t>(std::max<std::int64_t>(0, history)), true);
+    }
+}
+
+// bias[g][l] = exp(l ((G - g)^2 (b - a) - G^2 b) / (L G^2)), in single precision.
+void ProcessMR::BuildLevelBias()
+{
+    if (!m_initialized || !m_bandWeightingMode || m_groupCount == 0 || m_levelCount == 0)
+        return;
+    m_levelBias.Configure(static_cast<std::int32_t>(m_groupCount), 0, static_cast<std::int32_t>(m_levelCount), 0, true);
+    const float groups = static_cast<float>(m_groupCount);
+    const float levels = static_cast<float>(m_levelCount);
+    for (std::uint32_t g = 0; g < m_groupCount; ++g) {
+        float* row = m_levelBias.GetChannel(static_cast<std::int32_t>(g));
+        const float above = groups - static_cast<float>(g);
+        for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+            const float exponent = static_cast<float>(l) *
+                                   (above * above * (m_biasB - m_biasA) - groups * groups * m_biasB) /
+                                   (levels * groups * groups);
+            row[l] = std::exp(exponent);
+        }
+    }
+}
+
+// ---- Processing ------------------------------------------------------------------------------
+
+void ProcessMR::Reset()
+{
+    if (!IsSetUp())
+        return;
+    for (ProcessSR* level : m_levels)
+        level->Reset();
+    for (OversampledFilterbank& bank : m_filterBanks)
+        bank.Reset();
+    for (DataTail& spectra : m_levelSpectra)
+        spectra.Fill(0.0f);
+    for (DataTail& out : m_levelOut)
+        out.Fill(0.0f);
+    m_mixSpectrum.Fill(0.0f);
+    m_mixWeights.Fill(0.0f);
+    m_transience->Reset();
+    if (m_bandWeightingMode) {
+        for (DataTail& ring : m_levelPower)
+            ring.Fill(0.0f);
+        m_smoothMag.Fill(0.0);
+        m_smoothPow.Fill(0.0);
+        for (RunningHanns<double>& bank : m_hannMag)
+            bank.Reset();
+        for (RunningHanns<double>& bank : m_hannPow)
+            bank.Reset();
+    }
+    for (DataTailT<double>& raw : m_rawWeights)
+        raw.Fill(0.0);
+    m_levelWeights.Fill(0.0);
+}
+
+void ProcessMR::StoreLevelPower(const float* const* rows, std::uint32_t binCount)
+{
+    for (std::size_t k = m_levelPower.size(); k-- > 0;) {
+        if (m_ringBins[k] == binCount) {
+            m_levelPower[k].WriteCircular(rows, static_cast<std::int32_t>(binCount), 0);
+            return;
+        }
+    }
+}
+
+void ProcessMR::Process(const float* const* in, std::uint32_t count, float* const* out, std::uint32_t inOffset,
+                        std::uint32_t outOffset)
+{
+    if (!IsSetUp() || count == 0 || count % m_hop0 != 0 || count > m_maxBlock)
+        return;
+    for (std::uint32_t chunk = 0; chunk < count / m_hop0; ++chunk)
+        ProcessChunk(in, out, inOffset + chunk * m_hop0, outOffset + chunk * m_hop0);
+}
+
+void ProcessMR::RunItems(std::uint32_t count, const Util::TaskQueue::Function& function)
+{
+    if (Util::TaskQueue* queue = GetTaskQueue()) {
+        queue->Run(count, function);
+        return;
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+        function(i);
+}
+
+void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset,
+                             std::uint32_t outOffset)
+{
+    m_chunkIn = in;
+    m_chunkInOffset = inOffset;
+    RunItems(m_levelCount, m_levelItem);
+    if (!m_bandWeightingMode)
+        m_transience->MeasureChunk(in, m_hop0, inOffset);
+    for (std::uint32_t i = 0; i < m_hop0 / m_hop; ++i)
+        MixSubChunk(i, out, outOffset + i * m_hop);
+    for (DataTail& levelOut : m_levelOut)
+        levelOut.Advance(static_cast<std::int32_t>(m_hop0));
+    if (!m_bandWeightingMode)
+        m_transience->EndChunk();
+}
+
+void ProcessMR::ProcessLevel(std::uint32_t level)
+{
+    Util::DenormalGuard guard;
+    DataTail& out = m_levelOut[level];
+    const auto history = static_cast<std::uint32_t>(out.GetHistory());
+    m_levels[level]->Process(m_chunkIn, m_hop0, out.GetChannelPointers(), m_chunkInOffset, history);
+    out.SetFill(static_cast<std::int32_t>(history + m_hop0));
+}
+
+void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint32_t outOffset)
+{
+    const auto hop = static_cast<std::int32_t>(m_hop);
+    const auto at = static_cast<std::int32_t>(subChunk * m_hop);
+    for (std::uint32_t k = 0; k < m_levelCount; ++k)
+        m_filterBanks[k].Analyze(m_levelOut[k].GetChannelPointers(), hop, m_levelSpectra[k].GetChannelPointers(), at, 0);
+    m_subChunk = subChunk;
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        if (m_bandWeightingMode) {
+            MixChannelByGroups(c);
+            continue;
+        }
+        const float* levels[TransienceMixer::kLevels];
+        for (std::uint32_t k = 0; k < TransienceMixer::kLevels; ++k)
+            levels[k] = m_levelSpectra[std::min(k, m_levelCount - 1)].GetChannel(static_cast<std::int32_t>(c));
+        m_transience->Mix(levels, m_mixSpectrum.GetChannel(static_cast<std::int32_t>(c)), subChunk * m_hop);
+    }
+    m_filterBanks[0].Synthesize(out, hop, m_mixSpectrum.GetChannelPointers(), static_cast<std::int32_t>(outOffset), 0);
+}
+
+// The groups set every level's weight over their own output bins; the mix is then one weighted sum
+// of the level spectra over all bins.
+void ProcessMR::MixChannelByGroups(std::uint32_t channel)
+{
+    m_channel = channel;
+    RunItems(m_groupCount, m_groupItem);
+    const auto c = static_cast<std::int32_t>(channel);
+    const std::uint32_t floats = 2 * m_bins;
+    float* mix = m_mixSpectrum.GetChannel(c);
+    Util::Multiply(floats, m_levelSpectra[0].GetChannel(c), m_mixWeights.GetChannel(0), mix);
+    for (std::uint32_t l = 1; l < m_levelCount; ++l)
+        Util::AddProduct(floats, m_levelSpectra[l].GetChannel(c), m_mixWeights.GetChannel(static_cast<std::int32_t>(l)),
+                         mix);
+}
+
+void ProcessMR::SmoothLevelBands(std::uint32_t group)
+{
+    const std::uint32_t c = m_channel;
+    for (std::uint32_t l = 0; l < m_levelCount; ++l)
+        UpdateLevelStatistics(l, group);
+    const double* raw = m_rawWeights[c].GetChannel(static_cast<std::int32_t>(group));
+    double total = 0.0;
+    for (std::uint32_t l = 0; l < m_levelCount; ++l)
+        total += raw[l];
+    // Output bins of the group: groupStep bins from the middle of its statistics, widened to bin 0
+    // for the first group and to the last bin for the last, so that the groups partition the bins.
+    const std::uint32_t middle = group * m_groupStep + (m_groupWidth - m_groupStep) / 2;
+    const std::uint32_t first = group == 0 ? 0 : middle;
+    const std::uint32_t last = group + 1 == m_groupCount ? m_bins - 1 : middle + m_groupStep - 1;
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        double weight = total != 0.0 ? raw[l] / total : 0.0;
+        if (weight < kWeightFloor)
+            weight = 0.0;
+        weight = std::clamp(weight, 0.0, 1.0);
+        m_levelWeights.GetChannel(static_cast<std::int32_t>(l))[group] = weight;
+        float* binWeights = m_mixWeights.GetChannel(static_cast<std::int32_t>(l));
+        std::fill(binWeights + 2 * first, binWeights + 2 * last + 2, static_cast<float>(weight));
+    }
+}
+
+// Level l's spectrum is d = L - wide - l - 1 octaves coarser than the common one. A coarser level
+// is read once per frame of its own, in the sub-chunk at the middle of that frame; a finer one
+// gives 2^-d frames per sub-chunk. Each frame read feeds the group's running sums of magnitude and
+// power; their sparsity ratio, biased and raised to the eighth power, is the raw weight.
+void ProcessMR::UpdateLevelStatistics(std::uint32_t l, std::uint32_t group)
+{
+    const std::int32_t d =
+        std::clamp(static_cast<std::int32_t>(m_levelCount - m_wide - l) - 1, -kMaxOctaves, kMaxOctaves);
+    const std::uint32_t coarser = static_cast<std::uint32_t>(std::max(0, d));
+    const std::uint32_t finer = static_cast<std::uint32_t>(std::max(0, -d));
+    const std::uint32_t i = m_subChunk;
+    const std::uint32_t e = d >= 0 ? i >> coarser : i << finer;
+    if ((i << finer) - (e << coarser) != (1u << coarser) >> 1)
+        return;
+    const std::uint32_t c = m_channel;
+    const std::uint32_t ringBins = m_ringBins[l];
+    const std::uint32_t ringFrames = m_ringFrames[l];
+    const std::uint32_t start = ShiftByOctaves(m_groupStep * group, d);
+    const std::uint32_t width = AtLeastOne(ShiftByOctaves(m_groupWidth, d));
+    const std::uint32_t count = start < ringBins ? std::min(width, ringBins - start) : 0;
+    const DataTail& ring = m_levelPower[l];
+    const std::int64_t frame = ring.GetFill() / static_cast<std::int32_t>(ringBins) + m_ringOffset[l] + e;
+    std::uint32_t r = static_cast<std::uint32_t>((frame % ringFrames + ringFrames) % ringFrames);
+    const std::uint32_t bank = c * m_levelCount + l;
+    RunningHanns<double>::Filter& magnitudeSum = m_hannMag[bank][group];
+    RunningHanns<double>::Filter& powerSum = m_hannPow[bank][group];
+    const double span = static_cast<double>(count) * static_cast<double>(magnitudeSum.GetLength());
+    const double bias = GetLevelBias(group, l);
+    const float* rows = ring.GetChannel(static_cast<std::int32_t>(c));
+    for (std::uint32_t f = 0; f < (1u << finer); ++f) {
+        const float* power = rows + static_cast<std::size_t>(r) * ringBins + start;
+        double magnitude = 0.0;
+        double energy = 0.0;
+        for (std::uint32_t n = 0; n < count; ++n) {
+            const float p = std::max(power[n], 0.0f);
+            magnitude += static_cast<double>(std::sqrt(p));
+            energy += static_cast<double>(p);
+        }
+        const double m = std::max(0.0, magnitudeSum.Process(magnitude));
+        const double q = std::max(0.0, powerSum.Process(energy));
+        m_smoothMag.GetChannel(static_cast<std::int32_t>(bank))[group] = m;
+        m_smoothPow.GetChannel(static_cast<std::int32_t>(bank))[group] = q;
+        const double ratio = span * q / (m * m + kRatioFloor);
+        double v = bias * ratio * ratio;
+        v *= v;
+        if (!m_softWeighting) {
+            v *= v;
+            v *= v;
+        }
+        m_rawWeights[c].GetChannel(static_cast<std::int32_t>(group))[l] = std::min(v * kRawWeightScale, m_maxRawWeight);
+        if (++r == ringFrames)
+            r = 0;
+    }
+}
+
+} // namespace DSP
