@@ -1,0 +1,70 @@
+#pragma once
+
+// PluginFactory: the product's object creators and the owner of its definition. One per process,
+// created on first use by any thread and kept until process exit (GetGlobalFactory).
+
+#include <cstdint>
+#include <memory>
+
+class Plugin;
+class PluginDefinition;
+class PluginUICodeToken;
+struct PluginCoreCreateInfo;
+
+namespace Context {
+class ContextBase;
+}
+
+namespace DSP {
+class Transform;
+}
+
+namespace UI {
+class Canvas;
+class MainWindow;
+namespace Native {
+class HostWindow;
+}
+} // namespace UI
+
+class PluginFactory
+{
+public:
+    // What the editor's opening hands to the main window it creates.
+    struct EditorOpening
+    {
+        std::uint64_t parentWindow = 0; // the host's native parent window
+        std::int32_t width = 0;         // the root frame's size
+        std::int32_t height = 0;
+        Plugin* plugin = nullptr;
+        std::shared_ptr<UI::Native::HostWindow> hostWindow; // reused when given
+    };
+
+    // The process's factory, built with its definition by the first caller; never null.
+    static std::shared_ptr<PluginFactory> GetGlobalFactory();
+    // GetDefinition of the global factory.
+    static const PluginDefinition* GetGlobalDefinition();
+
+    PluginFactory() = default;
+    PluginFactory(const PluginFactory&) = delete;
+    PluginFactory& operator=(const PluginFactory&) = delete;
+    virtual ~PluginFactory();
+
+    virtual const PluginDefinition& GetDefinition() const = 0;
+
+    // The creators of the instance's objects answer a new object owned by the caller, or null when it
+    // cannot be made. (Raw owners: the instance crosses the wrapper's boundary as a pointer, and the
+    // classes are known here by name only.)
+
+    // The DSP root of an instance, which serves it as its element host.
+    virtual DSP::Transform* NewTransform(Plugin& instance) = 0;
+    // Gives the canvas's control kit the styled controls' creators and registers their window types;
+    // nothing for a null canvas.
+    virtual void SetupCanvas(UI::Canvas* canvas) = 0;
+    // SetupCanvas on the canvas, then the editor's main window.
+    virtual UI::MainWindow* NewMainWindow(UI::Canvas* canvas, const EditorOpening& opening) = 0;
+    // A new instance from the create call's block.
+    virtual Plugin* NewPlugin(const PluginCoreCreateInfo& createInfo);
+    // A new context holding the instance's UI code token; null when the allocation fails.
+    virtual std::unique_ptr<Context::ContextBase> NewContext(std::shared_ptr<PluginUICodeToken> token);
+};
