@@ -1,0 +1,251 @@
+#include "plugincore/Plugin.h"
+
+#include "plugincore/ParamDescriptionRecord.h"
+#include "plugincore/ProcessRecord.h"
+
+Plugin::Plugin(PluginCoreHostCallbackFunction hostCallback, std::int64_t hostReference, const String& secondHostText,
+               const PluginCoreHostBlock& hostBlock, float, DSP::ChannelConfig, bool, bool)
+    : PluginCore(hostCallback, hostReference, secondHostText, hostBlock)
+{
+}
+
+Plugin::~Plugin() = default;
+
+// --- Block processing, stream format and latency ---------------------------------------------------------
+
+void Plugin::Activate()
+{
+    if (!QueryActivation(m_hostActivation))
+        m_hostActivation = HostActivation{};
+    m_activated = true;
+}
+
+void Plugin::Deactivate() {}
+
+void Plugin::SetStreamFormat(std::int32_t, float, DSP::ChannelConfig) {}
+
+std::uint32_t Plugin::GetLatency(std::int32_t) const
+{
+    return 0;
+}
+
+std::uint32_t Plugin::Reset(std::int32_t context)
+{
+    return GetLatency(context);
+}
+
+void Plugin::SetTransportState(std::int32_t, bool, bool) {}
+
+void Plugin::onSettle() {}
+
+void Plugin::Process(std::uint32_t, float**, TransportRecord*, bool, bool, std::uint32_t, float** const*,
+                     const std::uint32_t*)
+{
+}
+
+std::uint32_t Plugin::ForwardTransformOp(std::uint32_t)
+{
+    return 0;
+}
+
+void Plugin::ForwardTransformOp(float) {}
+
+void Plugin::ForwardTransformOp() {}
+
+bool Plugin::ForwardTransformOp(std::uint32_t, std::uint32_t, std::uint32_t, std::uint64_t, std::uint8_t*, bool&,
+                                std::uint8_t*)
+{
+    return false;
+}
+
+bool Plugin::ForwardTransformData(std::uint32_t, std::uint64_t)
+{
+    return false;
+}
+
+void Plugin::SetHostValue(std::uint32_t) {}
+
+// --- Host parameters: an empty list of each kind ---------------------------------------------------------
+
+std::int32_t Plugin::GetParamCount(std::uint32_t& count)
+{
+    count = 0;
+    return PluginCoreResults::kDone;
+}
+
+std::int32_t Plugin::GetParamDescriptions(std::uint32_t count, ParamDescriptionRecord*)
+{
+    return count == 0 ? PluginCoreResults::kDone : PluginCoreResults::kUnsupported;
+}
+
+std::int32_t Plugin::GetParamValue(std::int32_t, ParamValueBlock&)
+{
+    return PluginCoreResults::kUnsupported;
+}
+
+std::int32_t Plugin::SetParamValue(std::int32_t, const ParamValueBlock&)
+{
+    return PluginCoreResults::kUnsupported;
+}
+
+std::int32_t Plugin::GetElementParamCount(std::uint32_t& count)
+{
+    count = 0;
+    return PluginCoreResults::kDone;
+}
+
+std::int32_t Plugin::GetElementParamDescriptions(std::uint32_t count, ElementParamDescriptionRecord*)
+{
+    return count == 0 ? PluginCoreResults::kDone : PluginCoreResults::kUnsupported;
+}
+
+std::int32_t Plugin::GetElementParamValue(std::int32_t, ParamValueBlock&)
+{
+    return PluginCoreResults::kUnsupported;
+}
+
+std::int32_t Plugin::SetElementParamValue(std::int32_t, const ParamValueBlock&)
+{
+    return PluginCoreResults::kUnsupported;
+}
+
+std::int32_t Plugin::HitTestParam(HitTestBlock& hitTest)
+{
+    hitTest.foundOut = 0;
+    return PluginCoreResults::kDone;
+}
+
+// --- State chunks: nothing to save, nothing restored -----------------------------------------------------
+
+std::uint32_t Plugin::SaveStateChunk()
+{
+    return 0;
+}
+
+bool Plugin::WriteSnapshotChunk(std::uint32_t, std::uint8_t*)
+{
+    return false;
+}
+
+bool Plugin::WriteStateChunk(std::uint32_t, std::uint8_t*)
+{
+    return false;
+}
+
+bool Plugin::RestoreStateChunk(std::uint32_t, const std::uint8_t*, std::uint32_t)
+{
+    return false;
+}
+
+// --- Editor hosting: no editor can be opened -------------------------------------------------------------
+
+bool Plugin::OpenEditor(std::uint64_t, std::int32_t, std::int32_t, std::uint32_t, bool, bool)
+{
+    return false;
+}
+
+void Plugin::CloseEditor(bool) {}
+
+void Plugin::EditorHookA() {}
+
+void Plugin::EditorHookB() {}
+
+void Plugin::EditorHookC() {}
+
+bool Plugin::QueryEditorClose()
+{
+    return true;
+}
+
+std::uint64_t Plugin::GetEditorNativeWindow() const
+{
+    return 0;
+}
+
+bool Plugin::PaintEditor(std::uint32_t, std::uint32_t, std::uint32_t)
+{
+    return false;
+}
+
+void Plugin::ResizeEditor(std::int32_t, std::int32_t) {}
+
+void Plugin::MoveEditor(std::int32_t, std::int32_t) {}
+
+bool Plugin::EditorKey(EditorKeyBlock& key)
+{
+    key.handledOut = 0;
+    return false;
+}
+
+bool Plugin::EditorMouse(EditorMouseBlock& mouse)
+{
+    mouse.handledOut = 0;
+    return false;
+}
+
+std::int32_t Plugin::HandlePrivateMessage(std::int32_t context, std::uint32_t messageId, std::uint32_t size,
+                                          const std::uint8_t* data)
+{
+    if (messageId == PrivateMessageIds::kIgnored)
+        return PluginCoreResults::kDone;
+    if (messageId == PrivateMessageIds::kConsoleCommand)
+        return PluginCoreResults::kNoEditor;
+    if (HandleTransformMessage(context, messageId, size, data))
+        return PluginCoreResults::kDone;
+    return PluginCoreResults::kUnsupported;
+}
+
+// --- Diagnostics and debug options: an empty trace, no elements ------------------------------------------
+
+void Plugin::GetDiagnosticTrace(std::uint32_t* counter, std::uint32_t* capacity, std::uint32_t* entryCount, void*,
+                                std::uint64_t& creationCodeAddress, std::uint64_t& editorOpenCodeAddress)
+{
+    if (counter)
+        *counter = 0;
+    if (capacity)
+        *capacity = kDiagnosticTraceCapacity;
+    if (entryCount)
+        *entryCount = 0;
+    creationCodeAddress = 0;
+    editorOpenCodeAddress = 0;
+}
+
+namespace {
+
+constexpr std::uint32_t kDebugElementCount = 0;
+constexpr std::uint32_t kDebugElementName = 1;
+constexpr std::uint32_t kDebugLastOption = 5;
+
+} // namespace
+
+std::int32_t Plugin::SetDebugOptions(DebugOptionsBlock& options)
+{
+    switch (options.subOpcode) {
+    case kDebugElementCount:
+        options.elementCount = 0;
+        return PluginCoreResults::kDone;
+    case kDebugElementName:
+        return PluginCoreResults::kUnsupported; // no element has the index
+    default:
+        // The settle wrapper and the repaint options are accepted and have nothing to act on.
+        return options.subOpcode <= kDebugLastOption ? PluginCoreResults::kDone : PluginCoreResults::kUnsupported;
+    }
+}
+
+// --- Requests without effect -----------------------------------------------------------------------------
+
+std::int32_t Plugin::GetAuxiliaryCount(std::uint32_t& count)
+{
+    count = 0;
+    return PluginCoreResults::kDone;
+}
+
+std::int32_t Plugin::UnsupportedRequestA(void*)
+{
+    return PluginCoreResults::kUnsupported;
+}
+
+std::int32_t Plugin::UnsupportedRequestB(void*)
+{
+    return PluginCoreResults::kUnsupported;
+}
