@@ -1,6 +1,7 @@
 #include "plugincore/PluginFactory.h"
 
 #include "plugincore/ContextBase.h"
+#include "plugincore/Plugin.h"
 #include "plugincore/PluginFactoryImpl.h"
 
 #include <new>
@@ -19,10 +20,17 @@ const PluginDefinition* PluginFactory::GetGlobalDefinition()
 
 PluginFactory::~PluginFactory() = default;
 
-// The instance class is not part of the library yet: no instance can be made.
-Plugin* PluginFactory::NewPlugin(const PluginCoreCreateInfo&)
+std::unique_ptr<Plugin> PluginFactory::NewPlugin(PluginCoreHostCallbackFunction hostCallback, std::int64_t hostReference,
+                                                 const String& secondHostText, const PluginCoreHostBlock& hostBlock,
+                                                 float sampleRate, DSP::ChannelConfig channelConfig, bool flag,
+                                                 bool traceFlag)
 {
-    return nullptr;
+    try {
+        return std::make_unique<Plugin>(hostCallback, hostReference, secondHostText, hostBlock, sampleRate,
+                                        channelConfig, flag, traceFlag);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 std::unique_ptr<Context::ContextBase> PluginFactory::NewContext(std::shared_ptr<PluginUICodeToken> token)

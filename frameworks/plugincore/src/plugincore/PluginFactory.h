@@ -3,13 +3,16 @@
 // PluginFactory: the product's object creators and the owner of its definition. One per process,
 // created on first use by any thread and kept until process exit (GetGlobalFactory).
 
+#include "plugincore/PluginCoreBlocks.h"
+#include "plugincore/dsp/ChannelConfig.h"
+
 #include <cstdint>
 #include <memory>
 
 class Plugin;
 class PluginDefinition;
 class PluginUICodeToken;
-struct PluginCoreCreateInfo;
+class String;
 
 namespace Context {
 class ContextBase;
@@ -52,9 +55,8 @@ public:
 
     virtual const PluginDefinition& GetDefinition() const = 0;
 
-    // The creators of the instance's objects answer a new object owned by the caller, or null when it
-    // cannot be made. (Raw owners: the instance crosses the wrapper's boundary as a pointer, and the
-    // classes are known here by name only.)
+    // The creators answer a new object owned by the caller, or null when it cannot be made. (The DSP
+    // root and the main window come as raw owners: their classes are known here by name only.)
 
     // The DSP root of an instance, which serves it as its element host.
     virtual DSP::Transform* NewTransform(Plugin& instance) = 0;
@@ -63,8 +65,11 @@ public:
     virtual void SetupCanvas(UI::Canvas* canvas) = 0;
     // SetupCanvas on the canvas, then the editor's main window.
     virtual UI::MainWindow* NewMainWindow(UI::Canvas* canvas, const EditorOpening& opening) = 0;
-    // A new instance from the create call's block.
-    virtual Plugin* NewPlugin(const PluginCoreCreateInfo& createInfo);
+    // A new instance from the create call's values; null when the allocation fails.
+    virtual std::unique_ptr<Plugin> NewPlugin(PluginCoreHostCallbackFunction hostCallback, std::int64_t hostReference,
+                                              const String& secondHostText, const PluginCoreHostBlock& hostBlock,
+                                              float sampleRate, DSP::ChannelConfig channelConfig, bool flag,
+                                              bool traceFlag);
     // A new context holding the instance's UI code token; null when the allocation fails.
     virtual std::unique_ptr<Context::ContextBase> NewContext(std::shared_ptr<PluginUICodeToken> token);
 };
