@@ -1,0 +1,42 @@
+#include "plugincore/dspset/ProductDSPSet.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace DSP {
+
+namespace {
+
+std::vector<DSPSet::ElementCreator> ProductCreators()
+{
+    return {
+        {Global::kElementName,
+         [](ElementHost* host, float sampleRate, ChannelConfig configuration) -> std::shared_ptr<Element> {
+             return std::make_shared<Global>(host, static_cast<std::uint32_t>(sampleRate), configuration);
+         }},
+        {Vavadariri::kElementName,
+         [](ElementHost* host, float sampleRate, ChannelConfig configuration) -> std::shared_ptr<Element> {
+             return std::make_shared<Vavadariri>(host, sampleRate, configuration, ProductDSPSet::kQualityFlag,
+                                                 ProductDSPSet::kElementFlag);
+         }},
+    };
+}
+
+} // namespace
+
+ProductDSPSet::ProductDSPSet(ElementHost* host) : DSPSet(host, ProductCreators()) {}
+
+ProductDSPSet::~ProductDSPSet()
+{
+    m_decrackle.reset();
+    m_global.reset();
+}
+
+void ProductDSPSet::Setup(float sampleRate, ChannelConfig configuration)
+{
+    DSPSet::Setup(sampleRate, configuration);
+    m_global = std::dynamic_pointer_cast<Global>(GetElement(Global::kElementName));
+    m_decrackle = std::dynamic_pointer_cast<Vavadariri>(GetElement(Vavadariri::kElementName));
+}
+
+} // namespace DSP
