@@ -1,24 +1,23 @@
 // The module's exported entry points. Nothing thrown may cross this boundary.
+#include "plugincore/PluginCoreDispatch.h"
+
 #include "qvbase/util/RunLoop.h"
 
 #include <cstdint>
 
 namespace {
 
-constexpr std::int32_t kPluginCoreMagic = 1079;
-constexpr std::int32_t kResultWrongMagic = 1;
-constexpr std::int32_t kResultNoSuchOpcode = 3;
 constexpr int kNoDescriptor = -1;
 
 } // namespace
 
+// The one entry point of the host-format wrapper: magic 1079, an opcode 0 to 40, the calling context
+// (0 processing, 1 UI; low 32 bits), the instance made by opcode 1 and the opcode's argument block.
 extern "C" __attribute__((visibility("default"))) std::int32_t
-PluginCoreCallback(std::int32_t magic, std::int32_t /*opcode*/, std::int64_t /*context*/, void* /*instance*/,
-                   void* /*block*/) noexcept
+PluginCoreCallback(std::int32_t magic, std::int32_t opcode, std::int64_t context, void* instance,
+                   void* block) noexcept
 {
-    if (magic != kPluginCoreMagic)
-        return kResultWrongMagic;
-    return kResultNoSuchOpcode;
+    return DispatchPluginCoreCall(magic, opcode, context, instance, block);
 }
 
 // The UI thread's run loop, for hosts that drive the plug-in's UI work themselves: wait until the
