@@ -24,39 +24,40 @@ bool Fits(Util::DataStream& stream, std::uint32_t count, std::uint64_t bytesEach
     return remaining >= 0 && count * bytesEach <= static_cast<std::uint64_t>(remaining);
 }
 
-bool ReadLoops(Util::DataStream& stream, std::vector<RegionEdgeLoop>& loops)
+// Reads a count, refuses it when its items cannot fit in the rest of the stream, then reads each item.
+template <typename T, typename ReadItem>
+bool ReadCounted(Util::DataStream& stream, std::vector<T>& items, std::uint64_t bytesEach, ReadItem readItem)
 {
-    const std::uint32_t loopCount = stream.ExtractUInt();
-    if (!Fits(stream, loopCount, kBytesPerLoop))
+    const std::uint32_t count = stream.ExtractUInt();
+    if (!Fits(stream, count, bytesEach))
         return false;
-    loops.resize(loopCount);
-    for (RegionEdgeLoop& loop : loops) {
-        const std::uint32_t vertexCount = stream.ExtractUInt();
-        if (!Fits(stream, vertexCount, kBytesPerVertex))
+    items.resize(count);
+    for (T& item : items) {
+        if (!readItem(item))
             return false;
-        loop.resize(vertexCount);
-        for (RegionVertex& vertex : loop)
-            stream.Extract(vertex.x).Extract(vertex.y);
     }
     return true;
 }
 
+bool ReadLoops(Util::DataStream& stream, std::vector<RegionEdgeLoop>& loops)
+{
+    return ReadCounted(stream, loops, kBytesPerLoop, [&stream](RegionEdgeLoop& loop) {
+        return ReadCounted(stream, loop, kBytesPerVertex, [&stream](RegionVertex& vertex) {
+            stream.Extract(vertex.x).Extract(vertex.y);
+            return true;
+        });
+    });
+}
+
 bool ReadPolygons(Util::DataStream& stream, std::vector<RegionPolygon>& polygons)
 {
-    const std::uint32_t polygonCount = stream.ExtractUInt();
-    if (!Fits(stream, polygonCount, kBytesPerPolygon))
-        return false;
-    polygons.resize(polygonCount);
-    for (RegionPolygon& polygon : polygons) {
+    return ReadCounted(stream, polygons, kBytesPerPolygon, [&stream](RegionPolygon& polygon) {
         stream.Extract(polygon.outer);
-        const std::uint32_t holeCount = stream.ExtractUInt();
-        if (!Fits(stream, holeCount, kBytesPerHole))
-            return false;
-        polygon.holes.resize(holeCount);
-        for (std::uint32_t& hole : polygon.holes)
+        return ReadCounted(stream, polygon.holes, kBytesPerHole, [&stream](std::uint32_t& hole) {
             stream.Extract(hole);
-    }
-    return true;
+            return true;
+        });
+    });
 }
 
 std::shared_ptr<Region> ReadRegion(Util::DataStream& stream)
