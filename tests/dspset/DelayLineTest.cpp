@@ -1,26 +1,22 @@
 #include "plugincore/dspset/DelayLine.h"
 
+#include "TestSignals.h"
+
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <vector>
 
 namespace {
 
 using DSP::DelayLine;
+using DSPSetTesting::Delayed;
+using DSPSetTesting::Ramp;
 
 constexpr float kRate = 1000.0f; // one sample per millisecond
-
-std::vector<float> Ramp(std::size_t count)
-{
-    std::vector<float> ramp(count);
-    std::iota(ramp.begin(), ramp.end(), 1.0f);
-    return ramp;
-}
 
 // The signal run through the line in blocks of blockSize.
 std::vector<float> RunInBlocks(DelayLine& line, std::vector<float> signal, std::uint32_t blockSize)
@@ -30,14 +26,6 @@ std::vector<float> RunInBlocks(DelayLine& line, std::vector<float> signal, std::
         line.Process(frames, signal.data() + at);
     }
     return signal;
-}
-
-std::vector<float> Delayed(const std::vector<float>& signal, std::uint32_t delay)
-{
-    std::vector<float> out(signal.size(), 0.0f);
-    for (std::size_t i = delay; i < signal.size(); ++i)
-        out[i] = signal[i - delay];
-    return out;
 }
 
 TEST(DelayLineTest, DelaysByWholeSamplesWhateverTheBlockSize)

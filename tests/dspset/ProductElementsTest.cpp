@@ -7,6 +7,8 @@
 #include "plugincore/controller/FloatParam.h"
 #include "plugincore/dspset/PersistentParam.h"
 
+#include "EditorRoot.h"
+
 #include "support/TestElementHost.h"
 
 #include <gtest/gtest.h>
@@ -25,22 +27,6 @@ using DSP::Vavadariri;
 
 constexpr float kRate = 48000.0f;
 constexpr std::uint32_t kMediumDelayAt48k = 27191;
-
-// The editor's root: the set under "dsp".
-class EditorRoot : public Controller::KeyValueCoding
-{
-public:
-    explicit EditorRoot(DSP::DSPSetBase& set) : m_set(set) {}
-    std::any ValueForKey(const String& key) override
-    {
-        if (key == "dsp")
-            return static_cast<Controller::KeyValueCoding*>(&m_set);
-        return {};
-    }
-
-private:
-    DSP::DSPSetBase& m_set;
-};
 
 void ExpectLevels(const MRDecrackle& engine, float strength, float skew, bool residual)
 {
@@ -214,7 +200,7 @@ TEST_F(ProductElementsTest, EverySetupBuildsBothElementsAnew)
 
 TEST_F(ProductElementsTest, KeyPathsReachThePersistentProxiesOfTheElements)
 {
-    EditorRoot root(set);
+    DSPSetTesting::EditorRoot root(set);
     const std::any strength = root.ValueForKeyPath("dsp.Decrackle.Vavadariri Strength");
     auto* const* param = std::any_cast<Controller::FloatParam*>(&strength);
     ASSERT_NE(param, nullptr);

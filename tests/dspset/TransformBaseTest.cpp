@@ -2,12 +2,12 @@
 
 #include "plugincore/dspset/DSPSet.h"
 #include "plugincore/dspset/ParamSetImpl.h"
-#include "plugincore/dspset/TransformOwner.h"
 
 #include "DelayingElement.h"
+#include "TestSignals.h"
+#include "TestTransformOwner.h"
 
 #include "support/AllocationCounter.h"
-#include "support/TestElementHost.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +20,11 @@
 namespace {
 
 using DSPSetTesting::DelayingElement;
+using DSPSetTesting::Delayed;
+using DSPSetTesting::Ramp;
+using TestOwner = DSPSetTesting::TestTransformOwner;
 
-constexpr float kRate = 48000.0f;
-
-class TestOwner : public DSP::TransformOwner
-{
-public:
-    float GetSampleRate() const override { return rate; }
-    DSP::ChannelConfig GetChannelConfig() const override { return configuration; }
-    DSP::ElementHost* GetElementHost() override { return &host; }
-    std::uint32_t GetProcessingSystemDelaySamples() const override { return delay; }
-
-    TestSupport::TestElementHost host;
-    float rate = kRate;
-    DSP::ChannelConfig configuration = DSP::ChannelConfigs::kStereo;
-    std::uint32_t delay = 0;
-};
+constexpr float kRate = TestOwner::kDefaultRate;
 
 // The product-neutral transform over a set of delaying elements; the test sets the bypass.
 class TestTransform : public DSP::TransformBase
@@ -79,21 +68,6 @@ private:
     DSP::DSPSet& m_set;
     std::vector<std::string>& m_log;
 };
-
-std::vector<float> Ramp(std::size_t count)
-{
-    std::vector<float> ramp(count);
-    std::iota(ramp.begin(), ramp.end(), 1.0f);
-    return ramp;
-}
-
-std::vector<float> Delayed(const std::vector<float>& signal, std::uint32_t delay)
-{
-    std::vector<float> out(signal.size(), 0.0f);
-    for (std::size_t i = delay; i < signal.size(); ++i)
-        out[i] = signal[i - delay];
-    return out;
-}
 
 class TransformBaseTest : public testing::Test
 {

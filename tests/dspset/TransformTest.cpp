@@ -2,12 +2,10 @@
 
 #include "dsp/decrackle/MRDecrackle.h"
 
-#include "plugincore/dspset/TransformOwner.h"
-
 #include "SourceResources.h"
+#include "TestTransformOwner.h"
 
 #include "support/AllocationCounter.h"
-#include "support/TestElementHost.h"
 
 #include <gtest/gtest.h>
 
@@ -21,21 +19,10 @@ namespace {
 using DSP::Element;
 using DSP::Global;
 using DSP::Vavadariri;
+using TestOwner = DSPSetTesting::TestTransformOwner;
 
-constexpr float kRate = 48000.0f;
+constexpr float kRate = TestOwner::kDefaultRate;
 constexpr std::uint32_t kBlock = 512;
-
-class TestOwner : public DSP::TransformOwner
-{
-public:
-    float GetSampleRate() const override { return kRate; }
-    DSP::ChannelConfig GetChannelConfig() const override { return DSP::ChannelConfigs::kStereo; }
-    DSP::ElementHost* GetElementHost() override { return &host; }
-    std::uint32_t GetProcessingSystemDelaySamples() const override { return delay; }
-
-    TestSupport::TestElementHost host;
-    std::uint32_t delay = 0;
-};
 
 template <typename T>
 void SetUISide(Element& element, const char* name, T value)
