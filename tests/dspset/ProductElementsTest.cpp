@@ -198,6 +198,16 @@ TEST_F(ProductElementsTest, EverySetupBuildsBothElementsAnew)
     EXPECT_EQ(set.GetDecrackle()->GetEnumParamValue(Element::kUISide, Vavadariri::kQualityName), 0u);
 }
 
+TEST(ProductDSPSetTest, WithoutAHostTheSetBuildsNoElement)
+{
+    DSP::ProductDSPSet empty(nullptr);
+    empty.Setup(kRate, DSP::ChannelConfigs::kStereo);
+    EXPECT_TRUE(empty.GetElements().empty());
+    EXPECT_EQ(empty.GetGlobal(), nullptr);
+    EXPECT_EQ(empty.GetDecrackle(), nullptr);
+    EXPECT_NE(empty.GetPresetMetadata(), nullptr);
+}
+
 TEST_F(ProductElementsTest, KeyPathsReachThePersistentProxiesOfTheElements)
 {
     DSPSetTesting::EditorRoot root(set);

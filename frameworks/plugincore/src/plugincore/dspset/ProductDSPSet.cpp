@@ -7,15 +7,20 @@ namespace DSP {
 
 namespace {
 
+// Elements live in a host: without one the set builds none.
 std::vector<DSPSet::ElementCreator> ProductCreators()
 {
     return {
         {Global::kElementName,
          [](ElementHost* host, float sampleRate, ChannelConfig configuration) -> std::shared_ptr<Element> {
+             if (!host)
+                 return nullptr;
              return std::make_shared<Global>(host, static_cast<std::uint32_t>(sampleRate), configuration);
          }},
         {Vavadariri::kElementName,
          [](ElementHost* host, float sampleRate, ChannelConfig configuration) -> std::shared_ptr<Element> {
+             if (!host)
+                 return nullptr;
              return std::make_shared<Vavadariri>(host, sampleRate, configuration, ProductDSPSet::kQualityFlag,
                                                  ProductDSPSet::kElementFlag);
          }},

@@ -21,7 +21,7 @@ public:
     static constexpr bool kQualityFlag = true;
     static constexpr bool kElementFlag = true;
 
-    // host: not owned; the plug-in's element host.
+    // host: not owned; the plug-in's element host. Without one, Setup builds no element.
     explicit ProductDSPSet(ElementHost* host);
     // The "Decrackle" element, then "Global", then the DSP::DSPSet part.
     ~ProductDSPSet() override;
