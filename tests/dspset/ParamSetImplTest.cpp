@@ -7,6 +7,8 @@
 
 #include "support/TestElementHost.h"
 
+#include "plugincore/dspset/PresetMetadata.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -135,6 +137,12 @@ TEST_F(ParamSetImplTest, SevenFieldTablesOrderByHostOrderAndSetKinds)
     EXPECT_EQ(KindOf("Global", "Animation Enable"), 2) << "a record without display name still sets the kind";
     EXPECT_EQ(KindOf("Decrackle", "Vavadariri Residual"), 0) << "a non-numeric host order skips the record";
     EXPECT_EQ(KindOf("Decrackle", "Vavadariri Quality"), 0) << "a kind that is no number reads 0";
+
+    const Preset::PresetMetadata& metadata = *set.GetPresetMetadata();
+    EXPECT_EQ(metadata.GetParamText("Decrackle", "Vavadariri Skew"), checked_value<String>("skew text"));
+    EXPECT_EQ(metadata.GetParamText("Global", "Meter Enable"), checked_value<String>("meters"));
+    EXPECT_FALSE(metadata.GetParamText("Global", "Global Bypass")) << "an empty text clears";
+    EXPECT_EQ(metadata.GetExtraBytesText("Decrackle"), checked_value<String>("bytes text"));
 
     const std::string later = "Global\tGlobal Bypass\tParam\t2\t1\tFirst\t\r\n"
                               "Decrackle\tVavadariri Skew\tParam\t0\t1\tSecond\t\r\n";

@@ -38,25 +38,6 @@ checked_value<String> TextOrNone(const String& field)
     return field.IsEmpty() ? checked_value<String>() : checked_value<String>(field);
 }
 
-// The preset metadata takes the table's texts once it offers them; until then they are dropped.
-template <typename M>
-void SetParamText(M* metadata, const String& elementName, const String& paramName, const checked_value<String>& text)
-{
-    if constexpr (requires { metadata->SetParamText(elementName, paramName, text); }) {
-        if (metadata)
-            metadata->SetParamText(elementName, paramName, text);
-    }
-}
-
-template <typename M>
-void SetExtraBytesText(M* metadata, const String& elementName, const checked_value<String>& text)
-{
-    if constexpr (requires { metadata->SetExtraBytesText(elementName, text); }) {
-        if (metadata)
-            metadata->SetExtraBytesText(elementName, text);
-    }
-}
-
 std::optional<Util::TabDelimitedValues> ParseTable(const std::uint8_t* data, std::size_t size)
 {
     try {
@@ -85,14 +66,16 @@ void ApplyLongRecord(DSPSetBase& set, const Util::TabDelimitedRecord& record, bo
     Preset::PresetMetadata* metadata = set.GetPresetMetadata();
     const checked_value<String> text = TextOrNone(record[kMetadataField]);
     if (!isParam) {
-        SetExtraBytesText(metadata, record[kElementField], text);
+        if (metadata)
+            metadata->SetExtraBytesText(record[kElementField], text);
         return;
     }
     if (!element->GetParamMap().contains(record[kParamField]))
         return;
     const std::uint32_t kind = record[kInfoKindField].ToUnsigned().ValueOr(0);
     element->GetParamInfo(record[kParamField]).kind = static_cast<std::int32_t>(kind);
-    SetParamText(metadata, record[kElementField], record[kParamField], text);
+    if (metadata)
+        metadata->SetParamText(record[kElementField], record[kParamField], text);
 }
 
 std::vector<ParamSetImpl::Row> ReadLongRows(DSPSetBase& set, const Util::TabDelimitedValues& table)

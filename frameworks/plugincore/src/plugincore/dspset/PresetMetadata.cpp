@@ -72,4 +72,44 @@ bool PresetMetadata::HasElementCategory(const String& elementName) const
     return m_elementCategories.contains(elementName);
 }
 
+namespace {
+
+template <typename Map, typename Key>
+void SetOrClear(Map& texts, const Key& key, const checked_value<String>& text)
+{
+    if (text)
+        texts[key] = text.Value();
+    else
+        texts.erase(key);
+}
+
+template <typename Map, typename Key>
+checked_value<String> Lookup(const Map& texts, const Key& key)
+{
+    const auto found = texts.find(key);
+    return found == texts.end() ? checked_value<String>() : checked_value<String>(found->second);
+}
+
+} // namespace
+
+void PresetMetadata::SetParamText(const String& elementName, const String& paramName, const checked_value<String>& text)
+{
+    SetOrClear(m_paramTexts, ParamKey(elementName, paramName), text);
+}
+
+void PresetMetadata::SetExtraBytesText(const String& elementName, const checked_value<String>& text)
+{
+    SetOrClear(m_extraBytesTexts, elementName, text);
+}
+
+checked_value<String> PresetMetadata::GetParamText(const String& elementName, const String& paramName) const
+{
+    return Lookup(m_paramTexts, ParamKey(elementName, paramName));
+}
+
+checked_value<String> PresetMetadata::GetExtraBytesText(const String& elementName) const
+{
+    return Lookup(m_extraBytesTexts, elementName);
+}
+
 } // namespace Preset

@@ -51,6 +51,13 @@ public:
     checked_value<String> GetElementCategory(const String& elementName) const override;
     bool HasElementCategory(const String& elementName) const override;
 
+    // Sets (present text) or clears (absent) the metadata text of one parameter or of an element's extra
+    // bytes.
+    void SetParamText(const String& elementName, const String& paramName, const checked_value<String>& text);
+    void SetExtraBytesText(const String& elementName, const checked_value<String>& text);
+    checked_value<String> GetParamText(const String& elementName, const String& paramName) const;
+    checked_value<String> GetExtraBytesText(const String& elementName) const;
+
 private:
     // Element name, then parameter name.
     using ParamKey = std::pair<String, String>;
@@ -62,6 +69,8 @@ private:
     std::set<String> m_overrideCategoryNames;
     std::map<ParamKey, checked_value<String>> m_paramCategories;
     std::map<String, checked_value<String>> m_elementCategories;
+    std::map<ParamKey, String> m_paramTexts;
+    std::map<String, String> m_extraBytesTexts;
 };
 
 } // namespace Preset
