@@ -11,6 +11,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace DSP {
 
 namespace {
@@ -51,6 +55,20 @@ std::uint32_t AtLeastOne(std::uint32_t value)
     return std::max(1u, value);
 }
 
+// Square roots of count floats, 0 for negative (and NaN) values; four at a time where the unit
+// has them, since the library square root keeps the compiler from vectorising.
+void SquareRoots(std::uint32_t count, const float* source, float* destination)
+{
+    std::uint32_t n = 0;
+#if defined(__SSE__)
+    const __m128 zero = _mm_setzero_ps();
+    for (; n + 4 <= count; n += 4)
+        _mm_storeu_ps(destination + n, _mm_sqrt_ps(_mm_max_ps(_mm_loadu_ps(source + n), zero)));
+#endif
+    for (; n < count; ++n)
+        destination[n] = std::sqrt(source[n] > 0.0f ? source[n] : 0.0f);
+}
+
 float WindowParameter(std::uint32_t fftSize, std::uint32_t hop)
 {
     if (fftSize < kHannRatio * hop)
@@ -65,7 +83,7 @@ float WindowParameter(std::uint32_t fftSize, std::uint32_t hop)
 ProcessMR::ProcessMR()
     : m_transience(std::make_unique<TransienceMixer>())
     , m_levelItem([this](std::uint32_t level) { ProcessLevel(level); })
-    , m_groupItem([this](std::uint32_t group) { SmoothLevelBands(group); })
+    , m_bandItem([this](std::uint32_t level) { SmoothLevelBands(level); })
 {
 }
 
@@ -117,7 +135,7 @@ std::uint32_t ProcessMR::GetDelay() const
 
 float ProcessMR::GetLevelBias(std::uint32_t group, std::uint32_t level) const
 {
-    return m_levelBias.GetChannel(static_cast<std::int32_t>(group))[level];
+    return m_levelBias.GetChannel(static_cast<std::int32_t>(level))[group];
 }
 
 double ProcessMR::GetLevelWeight(std::uint32_t level, std::uint32_t group) const
@@ -137,6 +155,7 @@ void ProcessMR::ClearSetup()
     m_groupCount = 0;
     m_halfLengths.clear();
     m_levelPower.clear();
+    m_levelMagnitude.clear();
     m_ringBins.clear();
     m_ringFrames.clear();
     m_ringOffset.clear();
@@ -222,8 +241,15 @@ void ProcessMR::SetupBandWeighting()
     m_smoothMag.Configure(levels * static_cast<std::int32_t>(m_channels), 0, groups, 0, true);
     m_smoothPow.Configure(levels * static_cast<std::int32_t>(m_channels), 0, groups, 0, true);
     for (DataTailT<double>& raw : m_rawWeights)
-        raw.Configure(groups, 0, levels, 0, true);
+        raw.Configure(levels, 0, groups, 0, true);
     m_levelWeights.Configure(levels, 0, groups, 0, true);
+    m_groupSums.Configure(2 * levels, 0, groups, 0, true);
+    const std::uint32_t blocks = std::max(m_bins, (m_groupCount - 1) * m_groupStep + m_groupWidth);
+    m_blockSums.Configure(2 * levels, 0, static_cast<std::int32_t>(blocks), 0, true);
+    m_groupTotals.assign(m_groupCount, 0.0);
+    m_groupWeights.assign(m_groupCount, 0.0f);
+    SetupGroupFloats();
+    SetupGroupBins();
     BuildLevelBias();
 }
 
@@ -256,6 +282,8 @@ void ProcessMR::SetupRings()
     const auto delay0 = static_cast<std::int64_t>(first.GetDelay());
     const auto f0 = static_cast<std::int64_t>(m_halfLengths[0]);
     m_levelPower.resize(m_levelCount);
+    m_levelMagnitude.resize(m_levelCount);
+    m_levelReads.assign(m_levelCount, LevelRead());
     m_ringBins.resize(m_levelCount);
     m_ringFrames.resize(m_levelCount);
     m_ringOffset.resize(m_levelCount);
@@ -272,8 +300,13 @@ void ProcessMR::SetupRings()
         const std::int64_t sizeGap = ((fft0 - static_cast<std::int64_t>(level.GetFFTSize())) / hopK) / 2;
         m_ringOffset[k] = static_cast<std::int32_t>(static_cast<std::int64_t>(m_halfLengths[k]) - delayFrames -
                                                     f0 * octave - sizeGap - octave);
-        m_levelPower[k].Configure(static_cast<std::int32_t>(m_channels), 0,
-                                  static_cast<std::int32_t>(m_ringFrames[k] * m_ringBins[k]), 0, true);
+        const auto ringFloats = static_cast<std::int32_t>(m_ringFrames[k] * m_ringBins[k]);
+        m_levelPower[k].Configure(static_cast<std::int32_t>(m_channels), 0, ringFloats, 0, true);
+        m_levelMagnitude[k].Configure(static_cast<std::int32_t>(m_channels), 0, ringFloats, 0, true);
+        LevelRead& read = m_levelReads[k];
+        read.octaves = std::clamp(static_cast<std::int32_t>(m_levelCount - m_wide - k) - 1, -kMaxOctaves, kMaxOctaves);
+        read.width = AtLeastOne(ShiftByOctaves(m_groupWidth, read.octaves));
+        read.ringBins = m_ringBins[k];
     }
 }
 
@@ -296,24 +329,85 @@ void ProcessMR::SetupLevelOutputs()
     }
 }
 
+// A group's output bins: groupStep bins from the middle of its statistics, widened to bin 0 for the
+// first group and to the last bin for the last, so that the groups partition the bins. Kept as the
+// first float of every group's bins in the mix, and the end of the last.
+void ProcessMR::SetupGroupFloats()
+{
+    m_groupFloats.assign(m_groupCount + 1, 2 * m_bins);
+    for (std::uint32_t group = 1; group < m_groupCount; ++group) {
+        const std::uint32_t first = group * m_groupStep + (m_groupWidth - m_groupStep) / 2;
+        m_groupFloats[group] = 2 * std::min(first, m_bins);
+    }
+    m_groupFloats[0] = 0;
+}
+
+// Group g sums groupWidth bins from groupStep x g of the common spectrum, both scaled to the level's
+// spectrum (at least one bin) and kept within it.
+void ProcessMR::SetupGroupBins()
+{
+    m_groupStarts.resize(static_cast<std::size_t>(m_levelCount) * m_groupCount);
+    m_groupValues.resize(m_groupStarts.size());
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        LevelRead& read = m_levelReads[l];
+        read.fullGroups = 0;
+        for (std::uint32_t group = 0; group < m_groupCount; ++group) {
+            const std::uint32_t start = ShiftByOctaves(m_groupStep * group, read.octaves);
+            const std::uint32_t bins = start < read.ringBins ? std::min(read.width, read.ringBins - start) : 0;
+            if (bins == read.width && read.fullGroups == group)
+                ++read.fullGroups;
+            const std::size_t at = static_cast<std::size_t>(l) * m_groupCount + group;
+            m_groupStarts[at] = start;
+            m_groupValues[at] = static_cast<double>(bins) * static_cast<double>(2 * m_halfLengths[l] + 1);
+        }
+    }
+}
+
 // bias[g][l] = exp(l ((G - g)^2 (b - a) - G^2 b) / (L G^2)), in single precision.
 void ProcessMR::BuildLevelBias()
 {
     if (!m_initialized || !m_bandWeightingMode || m_groupCount == 0 || m_levelCount == 0)
         return;
-    m_levelBias.Configure(static_cast<std::int32_t>(m_groupCount), 0, static_cast<std::int32_t>(m_levelCount), 0, true);
+    m_levelBias.Configure(static_cast<std::int32_t>(m_levelCount), 0, static_cast<std::int32_t>(m_groupCount), 0, true);
     const float groups = static_cast<float>(m_groupCount);
     const float levels = static_cast<float>(m_levelCount);
-    for (std::uint32_t g = 0; g < m_groupCount; ++g) {
-        float* row = m_levelBias.GetChannel(static_cast<std::int32_t>(g));
-        const float above = groups - static_cast<float>(g);
-        for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        float* row = m_levelBias.GetChannel(static_cast<std::int32_t>(l));
+        for (std::uint32_t g = 0; g < m_groupCount; ++g) {
+            const float above = groups - static_cast<float>(g);
             const float exponent = static_cast<float>(l) *
                                    (above * above * (m_biasB - m_biasA) - groups * groups * m_biasB) /
                                    (levels * groups * groups);
-            row[l] = std::exp(exponent);
+            row[g] = std::exp(exponent);
         }
     }
+}
+
+// Every float of a group's output bins gets the group's weight. The groups between the first and
+// the last have groupStep bins each.
+void ProcessMR::SpreadGroupWeights(const double* __restrict weights, float* __restrict binWeights)
+{
+    const std::uint32_t groups = m_groupCount;
+    float* __restrict narrow = m_groupWeights.data();
+    for (std::uint32_t group = 0; group < groups; ++group)
+        narrow[group] = static_cast<float>(weights[group]);
+    const std::uint32_t* floats = m_groupFloats.data();
+    std::fill(binWeights, binWeights + floats[1], narrow[0]);
+    std::fill(binWeights + floats[groups - 1], binWeights + floats[groups], narrow[groups - 1]);
+    if (groups < 3)
+        return;
+    float* __restrict middle = binWeights + floats[1];
+    const std::uint32_t span = 2 * m_groupStep;
+    if (span == 2) {
+        for (std::uint32_t group = 1; group + 1 < groups; ++group) {
+            middle[2 * group - 2] = narrow[group];
+            middle[2 * group - 1] = narrow[group];
+        }
+        return;
+    }
+    for (std::uint32_t group = 1; group + 1 < groups; ++group)
+        for (std::uint32_t n = 0; n < span; ++n)
+            middle[(group - 1) * span + n] = narrow[group];
 }
 
 // ---- Processing ------------------------------------------------------------------------------
@@ -336,6 +430,8 @@ void ProcessMR::Reset()
     if (m_bandWeightingMode) {
         for (DataTail& ring : m_levelPower)
             ring.Fill(0.0f);
+        for (DataTail& ring : m_levelMagnitude)
+            ring.Fill(0.0f);
         m_smoothMag.Fill(0.0);
         m_smoothPow.Fill(0.0);
         for (RunningHanns<double>& bank : m_hannMag)
@@ -351,10 +447,15 @@ void ProcessMR::Reset()
 void ProcessMR::StoreLevelPower(const float* const* rows, std::uint32_t binCount)
 {
     for (std::size_t k = m_levelPower.size(); k-- > 0;) {
-        if (m_ringBins[k] == binCount) {
-            m_levelPower[k].WriteCircular(rows, static_cast<std::int32_t>(binCount), 0);
-            return;
-        }
+        if (m_ringBins[k] != binCount)
+            continue;
+        DataTail& ring = m_levelPower[k];
+        ring.WriteCircular(rows, static_cast<std::int32_t>(binCount), 0);
+        // Every write is one whole frame, so the fill stays on frame boundaries.
+        const std::int32_t at = ring.GetFill() - static_cast<std::int32_t>(binCount);
+        for (std::int32_t c = 0; c < ring.GetChannels(); ++c)
+            SquareRoots(binCount, ring.GetChannel(c) + at, m_levelMagnitude[k].GetChannel(c) + at);
+        return;
     }
 }
 
@@ -422,12 +523,14 @@ void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint
     m_filterBanks[0].Synthesize(out, hop, m_mixSpectrum.GetChannelPointers(), static_cast<std::int32_t>(outOffset), 0);
 }
 
-// The groups set every level's weight over their own output bins; the mix is then one weighted sum
-// of the level spectra over all bins.
+// Each level's running sums give its raw weight per group; the normalised weights then spread over
+// the groups' output bins, and the mix is one weighted sum of the level spectra over all bins.
 void ProcessMR::MixChannelByGroups(std::uint32_t channel)
 {
     m_channel = channel;
-    RunItems(m_groupCount, m_groupItem);
+    PlanLevelReads(channel);
+    RunItems(m_levelCount, m_bandItem);
+    WeighGroups();
     const auto c = static_cast<std::int32_t>(channel);
     const std::uint32_t floats = 2 * m_bins;
     float* mix = m_mixSpectrum.GetChannel(c);
@@ -437,83 +540,169 @@ void ProcessMR::MixChannelByGroups(std::uint32_t channel)
                          mix);
 }
 
-void ProcessMR::SmoothLevelBands(std::uint32_t group)
+// Level l's spectrum is d = L - wide - l - 1 octaves coarser than the common one. A coarser level
+// is read once per frame of its own, in the sub-chunk at the middle of that frame; a finer one
+// gives 2^-d frames per sub-chunk. The frames are the same for every group of the sub-chunk.
+void ProcessMR::PlanLevelReads(std::uint32_t channel)
 {
-    const std::uint32_t c = m_channel;
-    for (std::uint32_t l = 0; l < m_levelCount; ++l)
-        UpdateLevelStatistics(l, group);
-    const double* raw = m_rawWeights[c].GetChannel(static_cast<std::int32_t>(group));
-    double total = 0.0;
-    for (std::uint32_t l = 0; l < m_levelCount; ++l)
-        total += raw[l];
-    // Output bins of the group: groupStep bins from the middle of its statistics, widened to bin 0
-    // for the first group and to the last bin for the last, so that the groups partition the bins.
-    const std::uint32_t middle = group * m_groupStep + (m_groupWidth - m_groupStep) / 2;
-    const std::uint32_t first = group == 0 ? 0 : middle;
-    const std::uint32_t last = group + 1 == m_groupCount ? m_bins - 1 : middle + m_groupStep - 1;
+    const std::uint32_t i = m_subChunk;
+    const auto c = static_cast<std::int32_t>(channel);
     for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        double weight = total != 0.0 ? raw[l] / total : 0.0;
-        if (weight < kWeightFloor)
-            weight = 0.0;
-        weight = std::clamp(weight, 0.0, 1.0);
-        m_levelWeights.GetChannel(static_cast<std::int32_t>(l))[group] = weight;
-        float* binWeights = m_mixWeights.GetChannel(static_cast<std::int32_t>(l));
-        std::fill(binWeights + 2 * first, binWeights + 2 * last + 2, static_cast<float>(weight));
+        LevelRead& read = m_levelReads[l];
+        const std::int32_t d = read.octaves;
+        const std::uint32_t coarser = static_cast<std::uint32_t>(std::max(0, d));
+        const std::uint32_t finer = static_cast<std::uint32_t>(std::max(0, -d));
+        const std::uint32_t e = d >= 0 ? i >> coarser : i << finer;
+        read.frames = (i << finer) - (e << coarser) == (1u << coarser) >> 1 ? 1u << finer : 0u;
+        const auto ringFrames = static_cast<std::int64_t>(m_ringFrames[l]);
+        const std::int64_t frame =
+            m_levelPower[l].GetFill() / static_cast<std::int32_t>(read.ringBins) + m_ringOffset[l] + e;
+        std::int64_t r = (frame % ringFrames + ringFrames) % ringFrames;
+        for (std::uint32_t f = 0; f < read.frames; ++f) {
+            const std::size_t at = static_cast<std::size_t>(r) * read.ringBins;
+            read.power[f] = m_levelPower[l].GetChannel(c) + at;
+            read.magnitude[f] = m_levelMagnitude[l].GetChannel(c) + at;
+            if (++r == ringFrames)
+                r = 0;
+        }
     }
 }
 
-// Level l's spectrum is d = L - wide - l - 1 octaves coarser than the common one. A coarser level
-// is read once per frame of its own, in the sub-chunk at the middle of that frame; a finer one
-// gives 2^-d frames per sub-chunk. Each frame read feeds the group's running sums of magnitude and
-// power; their sparsity ratio, biased and raised to the eighth power, is the raw weight.
-void ProcessMR::UpdateLevelStatistics(std::uint32_t l, std::uint32_t group)
+// Sum of the square roots and sum of the powers over every group's bins of one frame. A level at
+// least as coarse as the common spectrum sums its bins in blocks of 2^d first (a common bin each),
+// and each group adds its groupWidth blocks; a finer level sums every group's bins directly.
+void ProcessMR::SumGroups(std::uint32_t level, std::uint32_t frame, double* __restrict magnitude,
+                          double* __restrict power)
 {
-    const std::int32_t d =
-        std::clamp(static_cast<std::int32_t>(m_levelCount - m_wide - l) - 1, -kMaxOctaves, kMaxOctaves);
-    const std::uint32_t coarser = static_cast<std::uint32_t>(std::max(0, d));
-    const std::uint32_t finer = static_cast<std::uint32_t>(std::max(0, -d));
-    const std::uint32_t i = m_subChunk;
-    const std::uint32_t e = d >= 0 ? i >> coarser : i << finer;
-    if ((i << finer) - (e << coarser) != (1u << coarser) >> 1)
+    const LevelRead& read = m_levelReads[level];
+    const std::uint32_t groups = m_groupCount;
+    const float* __restrict roots = read.magnitude[frame];
+    const float* __restrict powers = read.power[frame];
+    if (read.octaves < 0 || read.fullGroups != groups) {
+        const std::uint32_t* starts = m_groupStarts.data() + static_cast<std::size_t>(level) * groups;
+        for (std::uint32_t group = 0; group < groups; ++group) {
+            const std::uint32_t end = std::min(starts[group] + read.width, read.ringBins);
+            double m = 0.0;
+            double p = 0.0;
+            for (std::uint32_t at = starts[group]; at < end; ++at) {
+                m += static_cast<double>(roots[at]);
+                p += static_cast<double>(powers[at]);
+            }
+            magnitude[group] = m;
+            power[group] = p;
+        }
         return;
-    const std::uint32_t c = m_channel;
-    const std::uint32_t ringBins = m_ringBins[l];
-    const std::uint32_t ringFrames = m_ringFrames[l];
-    const std::uint32_t start = ShiftByOctaves(m_groupStep * group, d);
-    const std::uint32_t width = AtLeastOne(ShiftByOctaves(m_groupWidth, d));
-    const std::uint32_t count = start < ringBins ? std::min(width, ringBins - start) : 0;
-    const DataTail& ring = m_levelPower[l];
-    const std::int64_t frame = ring.GetFill() / static_cast<std::int32_t>(ringBins) + m_ringOffset[l] + e;
-    std::uint32_t r = static_cast<std::uint32_t>((frame % ringFrames + ringFrames) % ringFrames);
-    const std::uint32_t bank = c * m_levelCount + l;
-    RunningHanns<double>::Filter& magnitudeSum = m_hannMag[bank][group];
-    RunningHanns<double>::Filter& powerSum = m_hannPow[bank][group];
-    const double span = static_cast<double>(count) * static_cast<double>(magnitudeSum.GetLength());
-    const double bias = GetLevelBias(group, l);
-    const float* rows = ring.GetChannel(static_cast<std::int32_t>(c));
-    for (std::uint32_t f = 0; f < (1u << finer); ++f) {
-        const float* power = rows + static_cast<std::size_t>(r) * ringBins + start;
-        double magnitude = 0.0;
-        double energy = 0.0;
-        for (std::uint32_t n = 0; n < count; ++n) {
-            const float p = std::max(power[n], 0.0f);
-            magnitude += static_cast<double>(std::sqrt(p));
-            energy += static_cast<double>(p);
+    }
+    const std::uint32_t block = 1u << read.octaves;
+    const std::uint32_t blocks = (groups - 1) * m_groupStep + m_groupWidth;
+    double* __restrict blockRoots = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level));
+    double* __restrict blockPowers = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
+    if (block == 1) {
+        for (std::uint32_t b = 0; b < blocks; ++b) {
+            blockRoots[b] = static_cast<double>(roots[b]);
+            blockPowers[b] = static_cast<double>(powers[b]);
         }
-        const double m = std::max(0.0, magnitudeSum.Process(magnitude));
-        const double q = std::max(0.0, powerSum.Process(energy));
-        m_smoothMag.GetChannel(static_cast<std::int32_t>(bank))[group] = m;
-        m_smoothPow.GetChannel(static_cast<std::int32_t>(bank))[group] = q;
-        const double ratio = span * q / (m * m + kRatioFloor);
-        double v = bias * ratio * ratio;
+    } else {
+        // Every block in bin order; the blocks advance together.
+        std::fill_n(blockRoots, blocks, 0.0);
+        std::fill_n(blockPowers, blocks, 0.0);
+        for (std::uint32_t n = 0; n < block; ++n) {
+            for (std::uint32_t b = 0; b < blocks; ++b) {
+                blockRoots[b] += static_cast<double>(roots[b * block + n]);
+                blockPowers[b] += static_cast<double>(powers[b * block + n]);
+            }
+        }
+    }
+    const std::uint32_t step = m_groupStep;
+    std::fill_n(magnitude, groups, 0.0);
+    std::fill_n(power, groups, 0.0);
+    for (std::uint32_t n = 0; n < m_groupWidth; ++n) {
+        for (std::uint32_t group = 0; group < groups; ++group) {
+            magnitude[group] += blockRoots[group * step + n];
+            power[group] += blockPowers[group * step + n];
+        }
+    }
+}
+
+// Each frame read feeds every group's running sums of magnitude and power; their sparsity ratio,
+// biased and raised to the eighth power, is the level's raw weight in the group. A level not read
+// in this sub-chunk keeps its raw weights.
+void ProcessMR::SmoothLevelBands(std::uint32_t level)
+{
+    const LevelRead& read = m_levelReads[level];
+    const auto l = static_cast<std::int32_t>(level);
+    const auto bank = static_cast<std::int32_t>(m_channel * m_levelCount + level);
+    RunningHanns<double>& magnitudeSums = m_hannMag[static_cast<std::size_t>(bank)];
+    RunningHanns<double>& powerSums = m_hannPow[static_cast<std::size_t>(bank)];
+    double* sumsOfRoots = m_groupSums.GetChannel(2 * l);
+    double* sumsOfPowers = m_groupSums.GetChannel(2 * l + 1);
+    double* smoothMag = m_smoothMag.GetChannel(bank);
+    double* smoothPow = m_smoothPow.GetChannel(bank);
+    double* raw = m_rawWeights[m_channel].GetChannel(l);
+    const float* bias = m_levelBias.GetChannel(l);
+    const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groupCount;
+    for (std::uint32_t f = 0; f < read.frames; ++f) {
+        SumGroups(level, f, sumsOfRoots, sumsOfPowers);
+        magnitudeSums.Process(sumsOfRoots, smoothMag);
+        powerSums.Process(sumsOfPowers, smoothPow);
+        if (m_softWeighting)
+            RawWeights<false>(values, bias, smoothMag, smoothPow, raw);
+        else
+            RawWeights<true>(values, bias, smoothMag, smoothPow, raw);
+    }
+}
+
+// raw = (bias x ratio^2)^8 (hard) or ^2 (soft) x 1e12 per group, from the smoothed sums clamped at 0;
+// ratio = bins x frames x power / magnitude^2.
+template <bool kHard>
+void ProcessMR::RawWeights(const double* __restrict values, const float* __restrict bias, double* __restrict magnitude,
+                           double* __restrict power, double* __restrict raw) const
+{
+    const std::uint32_t groups = m_groupCount;
+    const double largest = m_maxRawWeight;
+    // Two passes, so that both vectorise.
+    for (std::uint32_t group = 0; group < groups; ++group) {
+        magnitude[group] = std::max(0.0, magnitude[group]);
+        power[group] = std::max(0.0, power[group]);
+    }
+    for (std::uint32_t group = 0; group < groups; ++group) {
+        const double m = magnitude[group];
+        const double q = power[group];
+        const double ratio = values[group] * q / (m * m + kRatioFloor);
+        double v = static_cast<double>(bias[group]) * ratio * ratio;
         v *= v;
-        if (!m_softWeighting) {
+        if constexpr (kHard) {
             v *= v;
             v *= v;
         }
-        m_rawWeights[c].GetChannel(static_cast<std::int32_t>(group))[l] = std::min(v * kRawWeightScale, m_maxRawWeight);
-        if (++r == ringFrames)
-            r = 0;
+        raw[group] = std::min(v * kRawWeightScale, largest);
+    }
+}
+
+// Normalised weights per group (0 where every raw weight is 0), then every level's weight on each
+// float of the mix.
+void ProcessMR::WeighGroups()
+{
+    const DataTailT<double>& raw = m_rawWeights[m_channel];
+    const std::uint32_t groups = m_groupCount;
+    double* __restrict inverse = m_groupTotals.data();
+    std::fill_n(inverse, groups, 0.0);
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        const double* __restrict levelRaw = raw.GetChannel(static_cast<std::int32_t>(l));
+        for (std::uint32_t group = 0; group < groups; ++group)
+            inverse[group] += levelRaw[group];
+    }
+    // Raw weights are never negative: a total of 0 has only zeros to weigh.
+    for (std::uint32_t group = 0; group < groups; ++group)
+        inverse[group] = 1.0 / (inverse[group] != 0.0 ? inverse[group] : 1.0);
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        const double* __restrict levelRaw = raw.GetChannel(static_cast<std::int32_t>(l));
+        double* __restrict weights = m_levelWeights.GetChannel(static_cast<std::int32_t>(l));
+        for (std::uint32_t group = 0; group < groups; ++group) {
+            const double w = levelRaw[group] * inverse[group];
+            weights[group] = w < kWeightFloor ? 0.0 : std::min(w, 1.0);
+        }
+        SpreadGroupWeights(weights, m_mixWeights.GetChannel(static_cast<std::int32_t>(l)));
     }
 }
 

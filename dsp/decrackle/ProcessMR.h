@@ -98,9 +98,9 @@ public:
 protected:
     // Work item of one level for the current chunk.
     void ProcessLevel(std::uint32_t level);
-    // Work item of one bin group for the current channel and sub-chunk: the level weights of the
-    // group and the weight of every level in the group's output bins.
-    void SmoothLevelBands(std::uint32_t group);
+    // Work item of one level for the current channel and sub-chunk: the level's running sums and
+    // raw weights in every bin group, for each of its frames read in this sub-chunk.
+    void SmoothLevelBands(std::uint32_t level);
 
 private:
     bool IsSetUp() const { return m_ready; }
@@ -111,11 +111,18 @@ private:
     void SetupRings();
     void SetupHannSums();
     void SetupLevelOutputs();
+    void SetupGroupFloats();
     void BuildLevelBias();
     void ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset, std::uint32_t outOffset);
     void MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint32_t outOffset);
     void MixChannelByGroups(std::uint32_t channel);
-    void UpdateLevelStatistics(std::uint32_t level, std::uint32_t group);
+    void PlanLevelReads(std::uint32_t channel);
+    void SumGroups(std::uint32_t level, std::uint32_t frame, double* magnitude, double* power);
+    void WeighGroups();
+    void SpreadGroupWeights(const double* weights, float* binWeights);
+    template <bool kHard>
+    void RawWeights(const double* values, const float* bias, double* magnitude, double* power, double* raw) const;
+    void SetupGroupBins();
     void RunItems(std::uint32_t count, const Util::TaskQueue::Function& function);
 
     bool m_initialized = false;
@@ -140,9 +147,11 @@ private:
     std::vector<std::uint32_t> m_ringBins;
     std::vector<std::uint32_t> m_ringFrames;
     std::vector<std::int32_t> m_ringOffset;
+    // Level l's bias in group g at row l, column g.
     DataTail m_levelBias;
     DataTailT<double> m_smoothMag;
     DataTailT<double> m_smoothPow;
+    // Per channel, level l's raw weight in group g at row l, column g.
     std::vector<DataTailT<double>> m_rawWeights;
     std::vector<RunningHanns<double>> m_hannMag;
     std::vector<RunningHanns<double>> m_hannPow;
@@ -158,6 +167,39 @@ private:
     // Per level, the weight of every float of the channel's mix (2 x bins), written group by group.
     DataTail m_mixWeights;
     double m_maxRawWeight = 0.0;
+    // Per level, the square roots of the power ring, frame for frame.
+    std::vector<DataTail> m_levelMagnitude;
+    // Per level, the magnitude and power sums of every group in one frame (rows 2l and 2l + 1),
+    // and of every block of 2^d of its bins.
+    DataTailT<double> m_groupSums;
+    DataTailT<double> m_blockSums;
+    // Per group, the sum of the raw weights over the levels (then its inverse), and one level's
+    // weight in single precision.
+    AlignedVectorT<double> m_groupTotals;
+    AlignedVector m_groupWeights;
+    // Group g's output bins as floats of the mix: from m_groupFloats[g] to m_groupFloats[g + 1].
+    std::vector<std::uint32_t> m_groupFloats;
+    // Per level and group (index level x groupCount + group): the first bin of the level's spectrum
+    // that the group sums, and its bins x the frames of the level's running sums.
+    std::vector<std::uint32_t> m_groupStarts;
+    AlignedVectorT<double> m_groupValues;
+
+    // What a level gives every group of the current channel and sub-chunk: the power and magnitude
+    // rows of the frames read (none when the level keeps its weights), and its octaves coarser than
+    // the common spectrum (at least -1, so at most two frames).
+    static constexpr std::uint32_t kMaxFramesPerSubChunk = 2;
+    struct LevelRead
+    {
+        std::uint32_t frames = 0;
+        std::int32_t octaves = 0;
+        std::uint32_t width = 0;
+        std::uint32_t ringBins = 0;
+        // Groups 0 ... fullGroups - 1 sum all width bins; the others end at the last bin.
+        std::uint32_t fullGroups = 0;
+        const float* power[kMaxFramesPerSubChunk] = {};
+        const float* magnitude[kMaxFramesPerSubChunk] = {};
+    };
+    std::vector<LevelRead> m_levelReads;
 
     // The chunk or sub-chunk the work items belong to.
     const float* const* m_chunkIn = nullptr;
@@ -165,7 +207,7 @@ private:
     std::uint32_t m_channel = 0;
     std::uint32_t m_subChunk = 0;
     Util::TaskQueue::Function m_levelItem;
-    Util::TaskQueue::Function m_groupItem;
+    Util::TaskQueue::Function m_bandItem;
 };
 
 } // namespace DSP

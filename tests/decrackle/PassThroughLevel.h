@@ -1,9 +1,10 @@
 #pragma once
 
 // Test levels for the multi-resolution engine: DecrackleTest::PassThroughLevel passes its input
-// through, delayed and scaled, and (optionally) hands its owner the power spectra of its input the
-// way a de-crackle level does; DecrackleTest::PassThroughEngine is an engine built of such levels,
-// level l with the window base / 2^l. Used by the engine's tests and benchmark.
+// through, delayed and scaled, and (optionally) hands its owner power spectra the way a de-crackle
+// level does: those of its input, or one fixed noise-like row per hop when the analysis is not to be
+// measured; DecrackleTest::PassThroughEngine is an engine built of such levels, level l with the
+// window base / 2^l. Used by the engine's tests and benchmark.
 
 #include "dsp/decrackle/OversampledFilterbank.h"
 #include "dsp/decrackle/ProcessMR.h"
@@ -16,18 +17,26 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace DecrackleTest {
+
+enum class Spectra
+{
+    None,     // the level offers no spectrum
+    Analysed, // power spectra of the level's input
+    Fixed,    // one fixed row per hop, without analysis
+};
 
 class PassThroughLevel : public DSP::ProcessSR
 {
 public:
     // Transform size: from 8, doubled while window x 0.7 x rate exceeds it; hop: size / hopDivisor;
     // delay: size - hop + extraDelay.
-    PassThroughLevel(std::uint32_t hopDivisor, bool reportsSpectrum, std::uint32_t extraDelay, float gain)
+    PassThroughLevel(std::uint32_t hopDivisor, Spectra spectra, std::uint32_t extraDelay, float gain)
         : m_hopDivisor(hopDivisor)
-        , m_reportsSpectrum(reportsSpectrum)
+        , m_spectra(spectra)
         , m_extraDelay(extraDelay)
         , m_gain(gain)
     {
@@ -72,7 +81,7 @@ public:
     std::uint32_t GetDelay() const override { return m_delay; }
     std::uint32_t GetSpectrumHop() const override { return m_hop; }
     std::uint32_t GetFFTSize() const override { return m_fftSize; }
-    std::uint32_t GetSpectrumSize() const override { return m_reportsSpectrum ? m_fftSize : 0; }
+    std::uint32_t GetSpectrumSize() const override { return m_spectra != Spectra::None ? m_fftSize : 0; }
 
     float GetWindowSeconds() const { return m_window; }
     int GetWindowCalls() const { return m_windowCalls; }
@@ -95,22 +104,34 @@ private:
         m_spectrum.Configure(channels, 0, static_cast<std::int32_t>(m_fftSize + 2), 0, true);
         m_power.Configure(channels, 0, static_cast<std::int32_t>(m_fftSize / 2 + 1), 0, true);
         m_line.Configure(channels, 0, static_cast<std::int32_t>(m_maxBlock), static_cast<std::int32_t>(m_delay), true);
+        std::mt19937 random(m_fftSize);
+        std::exponential_distribution<float> power(1.0f);
+        for (std::uint32_t c = 0; c < m_channels; ++c)
+            for (std::int32_t k = 0; k < m_power.GetLength(); ++k)
+                m_power.GetChannel(static_cast<std::int32_t>(c))[k] = power(random);
     }
 
     void AnalyzeHop(const float* const* in, std::uint32_t offset)
     {
+        if (m_spectra == Spectra::None)
+            return;
+        if (m_spectra == Spectra::Fixed) {
+            if (m_owner != nullptr)
+                m_owner->StoreLevelPower(m_power.GetChannelPointers(), m_fftSize / 2 + 1);
+            return;
+        }
         m_bank.Analyze(in, static_cast<std::int32_t>(m_hop), m_spectrum.GetChannelPointers(),
                        static_cast<std::int32_t>(offset), 0);
         const std::uint32_t bins = m_fftSize / 2 + 1;
         for (std::uint32_t c = 0; c < m_channels; ++c)
             Util::PowerSpectrum(bins, m_spectrum.GetChannel(static_cast<std::int32_t>(c)),
                                 m_power.GetChannel(static_cast<std::int32_t>(c)));
-        if (m_owner != nullptr && m_reportsSpectrum)
+        if (m_owner != nullptr)
             m_owner->StoreLevelPower(m_power.GetChannelPointers(), bins);
     }
 
     std::uint32_t m_hopDivisor;
-    bool m_reportsSpectrum;
+    Spectra m_spectra;
     std::uint32_t m_extraDelay;
     float m_gain;
     float m_window = 0.0f;
@@ -126,14 +147,14 @@ private:
 };
 
 // The level set of an engine: count levels from a base window; levels report spectra (band
-// weighting) or not (onset cross-fade); level l is delayed by delayStep x l beyond its bank and
+// weighting) or not (onset cross-fade); level l is delayed by kDelayStep x l beyond its bank and
 // scaled by gains[l] (1 when not given).
 struct EngineShape
 {
     const char* name;
     std::uint32_t levels;
     std::uint32_t hopDivisor;
-    bool spectrum;
+    Spectra spectra;
     float baseWindowSeconds;
 };
 
@@ -148,7 +169,7 @@ public:
         std::vector<DSP::ProcessSR*> pointers;
         for (std::uint32_t l = 0; l < shape.levels; ++l) {
             const float gain = l < gains.size() ? gains[l] : 1.0f;
-            m_levels.push_back(std::make_unique<PassThroughLevel>(shape.hopDivisor, shape.spectrum, kDelayStep * l, gain));
+            m_levels.push_back(std::make_unique<PassThroughLevel>(shape.hopDivisor, shape.spectra, kDelayStep * l, gain));
             pointers.push_back(m_levels.back().get());
         }
         SetLevelBias(0.0f, -0.5f);

@@ -27,11 +27,12 @@ constexpr std::uint32_t kMaxBlock = 8192;
 
 // The engine's level sets: seven levels from 0.1 s (hop = size / 8), six from 0.05 s (size / 4),
 // fewer levels without the doubled common size, and levels without spectra (onset cross-fade).
-const EngineShape kSeven{"seven", 7, 8, true, 0.1f};
-const EngineShape kSix{"six", 6, 4, true, 0.05f};
-const EngineShape kFive{"five", 5, 4, true, 0.05f};
-const EngineShape kFour{"four", 4, 8, true, 0.1f};
-const EngineShape kOnsets{"onsets", 4, 8, false, 0.1f};
+using DecrackleTest::Spectra;
+const EngineShape kSeven{"seven", 7, 8, Spectra::Analysed, 0.1f};
+const EngineShape kSix{"six", 6, 4, Spectra::Analysed, 0.05f};
+const EngineShape kFive{"five", 5, 4, Spectra::Analysed, 0.05f};
+const EngineShape kFour{"four", 4, 8, Spectra::Analysed, 0.1f};
+const EngineShape kOnsets{"onsets", 4, 8, Spectra::None, 0.1f};
 
 Util::TaskQueue& SerialQueue()
 {
@@ -137,7 +138,7 @@ TEST_P(ProcessMRGeometryTest, DerivesTheMixingSetUpFromTheLevels)
     PassThroughEngine engine(g.shape, &SerialQueue());
     engine.Init(2, g.rate, kMaxBlock);
     ASSERT_TRUE(engine.IsInitialized());
-    EXPECT_EQ(engine.IsBandWeightingMode(), g.shape.spectrum);
+    EXPECT_EQ(engine.IsBandWeightingMode(), (g.shape.spectra != Spectra::None));
     EXPECT_EQ(engine.GetCommonFFTSize(), g.fftSize);
     EXPECT_EQ(engine.GetCommonHop(), g.hop);
     EXPECT_EQ(engine.GetBins(), g.fftSize / 2 + 1);
@@ -154,7 +155,7 @@ TEST_P(ProcessMRGeometryTest, DerivesTheMixingSetUpFromTheLevels)
         EXPECT_EQ(bank.GetHop(), static_cast<std::int32_t>(g.hop));
         EXPECT_EQ(bank.GetAnalysisWindow(), expected.GetAnalysisWindow()) << "level " << l;
     }
-    if (!g.shape.spectrum)
+    if (!(g.shape.spectra != Spectra::None))
         return;
     EXPECT_EQ(engine.GetSmoothBase(), g.smoothBase);
     EXPECT_EQ(engine.GetGroupWidth(), g.groupWidth);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using Sum = RunningHanns<double>::Filter;
+using Bank = RunningHanns<double>;
 
 // The weighted sum over the last N inputs, newest first, computed directly.
 double DirectSum(const std::deque<double>& newestFirst)
@@ -21,6 +21,13 @@ double DirectSum(const std::deque<double>& newestFirst)
     for (std::size_t k = 0; k < newestFirst.size(); ++k)
         sum += (1.0 - std::cos(2.0 * std::numbers::pi * (static_cast<double>(k) + 0.5) / n)) * newestFirst[k];
     return sum;
+}
+
+double ProcessOne(Bank& bank, double x)
+{
+    double answer = 0.0;
+    bank.Process(&x, &answer);
+    return answer;
 }
 
 struct Case
@@ -34,94 +41,112 @@ class RunningHannsDoubleTest : public ::testing::TestWithParam<Case>
 {
 };
 
-// Against the direct sum over many windows, with the ring starting full of the initial value.
+// Every sum of a bank against the direct sum over many windows, each fed its own input, with the
+// rings starting full of the initial value.
 TEST_P(RunningHannsDoubleTest, AnswersTheDirectWeightedSum)
 {
+    constexpr std::uint32_t kSums = 5;
     const Case c = GetParam();
-    Sum sum;
-    sum.Setup(c.halfLength, c.initialValue);
+    Bank bank;
+    bank.Setup(kSums, c.halfLength, c.initialValue);
     const std::uint32_t n = 2 * c.halfLength + 1;
-    std::deque<double> window(n, c.initialValue);
+    std::vector<std::deque<double>> windows(kSums, std::deque<double>(n, c.initialValue));
     std::mt19937 random(7 + c.halfLength);
     std::uniform_real_distribution<double> value(-c.scale, c.scale);
+    std::vector<double> x(kSums);
+    std::vector<double> answers(kSums);
     for (std::uint32_t t = 0; t < 20 * n + 3; ++t) {
-        const double x = value(random);
-        window.pop_back();
-        window.push_front(x);
-        const double expected = DirectSum(window);
-        ASSERT_NEAR(sum.Process(x), expected, 1e-11 * c.scale * n) << "input " << t;
+        for (std::uint32_t i = 0; i < kSums; ++i) {
+            x[i] = value(random);
+            windows[i].pop_back();
+            windows[i].push_front(x[i]);
+        }
+        bank.Process(x.data(), answers.data());
+        for (std::uint32_t i = 0; i < kSums; ++i)
+            ASSERT_NEAR(answers[i], DirectSum(windows[i]), 1e-11 * c.scale * n) << "input " << t << ", sum " << i;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(HalfLengths, RunningHannsDoubleTest,
-                         ::testing::Values(Case{1, 0.0, 1.0}, Case{3, 0.25, 1.0},
-                                           Case{16, -3.0, 1e3}, Case{84, 0.0, 1e-6}, Case{84, 1.5, 1.0}));
+                         ::testing::Values(Case{1, 0.0, 1.0}, Case{3, 0.25, 1.0}, Case{16, -3.0, 1e3},
+                                           Case{84, 0.0, 1e-6}, Case{84, 1.5, 1.0}));
 
 // Half-length 0 is a plain copy rather than the N = 1 weight of 2.
-TEST(RunningHannsDoubleSumTest, HalfLengthZeroPassesTheInputThrough)
+TEST(RunningHannsDoubleBankTest, HalfLengthZeroPassesTheInputThrough)
 {
-    Sum sum;
-    sum.Setup(0, 5.0);
+    Bank bank;
+    bank.Setup(1, 0, 5.0);
     for (double x : {1.0, -2.5, 0.0, 1e300, 3.0})
-        EXPECT_EQ(sum.Process(x), x);
+        EXPECT_EQ(ProcessOne(bank, x), x);
 }
 
 // A constant settles to N x value once the ring holds nothing else.
-TEST(RunningHannsDoubleSumTest, ConstantInputSettlesToNTimesTheValue)
+TEST(RunningHannsDoubleBankTest, ConstantInputSettlesToNTimesTheValue)
 {
-    Sum sum;
-    sum.Setup(5, 0.0);
+    Bank bank;
+    bank.Setup(1, 5, 0.0);
     double answer = 0.0;
     for (int t = 0; t < 11; ++t)
-        answer = sum.Process(2.0);
+        answer = ProcessOne(bank, 2.0);
     EXPECT_NEAR(answer, 22.0, 1e-12);
 }
 
 // A loud passage leaves no residue once the window has passed: the fresh lane replaces the main
 // lane at every wrap, so the answer for silence after 10^6 loud values is exactly 0.
-TEST(RunningHannsDoubleSumTest, LongLoudRunLeavesNoResidueInSilence)
+TEST(RunningHannsDoubleBankTest, LongLoudRunLeavesNoResidueInSilence)
 {
-    Sum sum;
-    sum.Setup(48, 0.0);
+    Bank bank;
+    bank.Setup(1, 48, 0.0);
     std::mt19937 random(3);
     std::uniform_real_distribution<double> value(0.0, 1e8);
     for (int t = 0; t < 1000000; ++t)
-        sum.Process(value(random));
+        ProcessOne(bank, value(random));
     double answer = 1.0;
-    for (std::uint32_t t = 0; t < 2 * sum.GetLength(); ++t)
-        answer = sum.Process(0.0);
+    for (std::uint32_t t = 0; t < 2 * bank.GetLength(); ++t)
+        answer = ProcessOne(bank, 0.0);
     EXPECT_EQ(answer, 0.0);
 }
 
-TEST(RunningHannsDoubleSumTest, ResetStartsOverLikeAFreshSum)
+TEST(RunningHannsDoubleBankTest, ResetStartsOverLikeAFreshBank)
 {
-    Sum used;
-    used.Setup(7, 0.5);
+    Bank used;
+    used.Setup(3, 7, 0.5);
     EXPECT_TRUE(used.IsClean());
-    for (int t = 0; t < 40; ++t)
-        used.Process(t * 0.1);
+    std::vector<double> x(3);
+    std::vector<double> out(3);
+    for (int t = 0; t < 40; ++t) {
+        std::fill(x.begin(), x.end(), t * 0.1);
+        used.Process(x.data(), out.data());
+    }
     EXPECT_FALSE(used.IsClean());
     used.Reset();
     used.Reset(); // a second reset changes nothing
     EXPECT_TRUE(used.IsClean());
-    Sum fresh;
-    fresh.Setup(7, 0.5);
-    for (int t = 0; t < 40; ++t)
-        EXPECT_EQ(used.Process(std::sin(t * 1.0)), fresh.Process(std::sin(t * 1.0)));
+    Bank fresh;
+    fresh.Setup(3, 7, 0.5);
+    std::vector<double> expected(3);
+    for (int t = 0; t < 40; ++t) {
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = std::sin(t * 1.0 + static_cast<double>(i));
+        used.Process(x.data(), out.data());
+        fresh.Process(x.data(), expected.data());
+        EXPECT_EQ(out, expected) << "input " << t;
+    }
 }
 
-TEST(RunningHannsDoubleSumTest, BankSetsUpEverySum)
+TEST(RunningHannsDoubleBankTest, SetUpSizesAndScale)
 {
-    RunningHanns<double> bank;
+    Bank bank;
     bank.Setup(4, 3, 1.0);
-    ASSERT_EQ(bank.GetCount(), 4u);
-    for (std::size_t i = 0; i < bank.GetCount(); ++i) {
-        EXPECT_EQ(bank[i].GetLength(), 7u);
-        EXPECT_DOUBLE_EQ(bank[i].GetScale(), 1.0 / 7.0);
-    }
-    bank[2].Process(100.0);
-    bank.Reset();
-    EXPECT_NEAR(bank[2].Process(1.0), 7.0, 1e-12);
+    EXPECT_EQ(bank.GetCount(), 4u);
+    EXPECT_EQ(bank.GetLength(), 7u);
+    EXPECT_DOUBLE_EQ(bank.GetScale(), 1.0 / 7.0);
+    // Starting full of the initial value: a further 1 keeps the sum at 7.
+    std::vector<double> ones(4, 1.0);
+    std::vector<double> out(4);
+    bank.Process(ones.data(), out.data());
+    for (double answer : out)
+        EXPECT_NEAR(answer, 7.0, 1e-12);
 }
 
 } // namespace

@@ -4,91 +4,99 @@
 #include <cmath>
 #include <numbers>
 
-void RunningHanns<double>::Filter::Setup(std::uint32_t halfLength, double initialValue)
+void RunningHanns<double>::Setup(std::uint32_t count, std::uint32_t halfLength, double initialValue)
 {
     m_clean = false;
+    m_count = count;
     m_halfLength = halfLength;
     m_initialValue = initialValue;
     const double length = static_cast<double>(GetLength());
     m_scale = 1.0 / length;
     const bool plainSum = halfLength == 0;
     const double angle = 2.0 * std::numbers::pi / length;
-    const double c = plainSum ? 0.0 : std::cos(angle);
-    const double s = plainSum ? 0.0 : std::sin(angle);
-    const double e = plainSum ? 0.0 : -std::cos(angle * 0.5);
-    const double f = plainSum ? 0.0 : std::sin(angle * 0.5);
-    m_state = State();
-    std::fill_n(m_state.c, 2, c);
-    std::fill_n(m_state.s, 2, s);
-    std::fill_n(m_state.e, 2, e);
-    std::fill_n(m_state.f, 2, f);
+    m_c = plainSum ? 0.0 : std::cos(angle);
+    m_s = plainSum ? 0.0 : std::sin(angle);
+    m_e = plainSum ? 0.0 : -std::cos(angle * 0.5);
+    m_f = plainSum ? 0.0 : std::sin(angle * 0.5);
+    m_ring.resize(static_cast<std::size_t>(GetLength()) * count);
+    m_lanes.resize(2 * kAccumulators * static_cast<std::size_t>(count));
+    m_difference.resize(count);
     Reset();
 }
 
-void RunningHanns<double>::Filter::Reset()
+double* RunningHanns<double>::Lane(int lane, Accumulator accumulator)
 {
-    if (m_clean)
-        return;
-    const std::uint32_t length = GetLength();
-    m_ring.assign(length, m_initialValue);
-    m_position = 0;
-    std::fill_n(m_state.r, 2, 0.0);
-    std::fill_n(m_state.i, 2, 0.0);
-    std::fill_n(m_state.sum, 2, 0.0);
-    if (m_initialValue != 0.0) {
-        // The main lane as if the initial value had been pushed N times; the fresh lane stays at 0.
-        const double entering[2] = {m_initialValue, 0.0};
-        for (std::uint32_t n = 0; n < length; ++n)
-            Step(entering);
-        m_state.sum[kMain] = static_cast<double>(length) * m_initialValue;
-    }
-    m_clean = true;
-}
-
-void RunningHanns<double>::Filter::Step(const double (&difference)[2])
-{
-    State& z = m_state;
-    for (int lane = 0; lane < 2; ++lane) {
-        const double r = z.c[lane] * z.r[lane] + z.s[lane] * z.i[lane] + z.e[lane] * difference[lane];
-        const double i = z.c[lane] * z.i[lane] - z.s[lane] * z.r[lane] + z.f[lane] * difference[lane];
-        z.r[lane] = r;
-        z.i[lane] = i;
-        z.sum[lane] += difference[lane];
-    }
-}
-
-double RunningHanns<double>::Filter::Process(double x)
-{
-    if (m_ring.empty())
-        return x;
-    m_clean = false;
-    const double leaving = m_ring[m_position];
-    m_ring[m_position] = x;
-    const double difference[2] = {x - leaving, x};
-    Step(difference);
-    if (++m_position == m_ring.size()) {
-        // The fresh lane has seen exactly one window: it replaces the main lane (and gives this
-        // answer, free of the main lane's rounding) and starts again.
-        m_position = 0;
-        m_state.r[kMain] = m_state.r[kFresh];
-        m_state.i[kMain] = m_state.i[kFresh];
-        m_state.sum[kMain] = m_state.sum[kFresh];
-        m_state.r[kFresh] = 0.0;
-        m_state.i[kFresh] = 0.0;
-        m_state.sum[kFresh] = 0.0;
-    }
-    return m_state.sum[kMain] + m_state.r[kMain];
-}
-
-void RunningHanns<double>::Setup(std::uint32_t count, std::uint32_t halfLength, double initialValue)
-{
-    m_filters.resize(count);
-    for (Filter& filter : m_filters)
-        filter.Setup(halfLength, initialValue);
+    return m_lanes.data() + (static_cast<std::size_t>(lane) * kAccumulators + accumulator) * m_count;
 }
 
 void RunningHanns<double>::Reset()
 {
-    for (Filter& filter : m_filters)
-        filter.Reset();
+    if (m_clean)
+        return;
+    std::fill(m_ring.begin(), m_ring.end(), m_initialValue);
+    std::fill(m_lanes.begin(), m_lanes.end(), 0.0);
+    m_position = 0;
+    m_mainLane = 0;
+    if (m_initialValue != 0.0) {
+        // The main lane as if the initial value had been pushed N times into an empty window.
+        double r = 0.0;
+        double i = 0.0;
+        for (std::uint32_t n = 0; n < GetLength(); ++n) {
+            const double rotated = m_c * r + m_s * i + m_e * m_initialValue;
+            i = m_c * i - m_s * r + m_f * m_initialValue;
+            r = rotated;
+        }
+        std::fill_n(Lane(0, kR), m_count, r);
+        std::fill_n(Lane(0, kI), m_count, i);
+        std::fill_n(Lane(0, kS), m_count, static_cast<double>(GetLength()) * m_initialValue);
+    }
+    m_clean = true;
+}
+
+// One step of the recursion for every sum of a lane: R' = c R + s I + e d, I' = c I - s R + f d,
+// S' = S + d.
+void RunningHanns<double>::Rotate(std::size_t count, const double* __restrict d, double* __restrict r,
+                                  double* __restrict im, double* __restrict s) const
+{
+    const double c = m_c;
+    const double sine = m_s;
+    const double e = m_e;
+    const double f = m_f;
+    for (std::size_t n = 0; n < count; ++n) {
+        const double rotated = c * r[n] + sine * im[n] + e * d[n];
+        im[n] = c * im[n] - sine * r[n] + f * d[n];
+        r[n] = rotated;
+        s[n] += d[n];
+    }
+}
+
+// The differences entering - leaving, and the entering inputs into the slots of the leaving ones.
+void RunningHanns<double>::Enter(std::size_t count, const double* __restrict x, double* __restrict slot,
+                                 double* __restrict difference)
+{
+    for (std::size_t n = 0; n < count; ++n) {
+        difference[n] = x[n] - slot[n];
+        slot[n] = x[n];
+    }
+}
+
+void RunningHanns<double>::Process(const double* x, double* out)
+{
+    m_clean = false;
+    const std::size_t count = m_count;
+    // The main lane follows the window (entering - leaving); the fresh lane counts every input.
+    Enter(count, x, m_ring.data() + m_position * count, m_difference.data());
+    Rotate(count, m_difference.data(), Lane(m_mainLane, kR), Lane(m_mainLane, kI), Lane(m_mainLane, kS));
+    Rotate(count, x, Lane(1 - m_mainLane, kR), Lane(1 - m_mainLane, kI), Lane(1 - m_mainLane, kS));
+    if (++m_position == GetLength()) {
+        // The fresh lane has seen exactly one window: it becomes the main lane (and gives this
+        // answer, free of the old main lane's rounding); the old main lane starts again from 0.
+        m_position = 0;
+        std::fill_n(Lane(m_mainLane, kR), kAccumulators * static_cast<std::size_t>(m_count), 0.0);
+        m_mainLane = 1 - m_mainLane;
+    }
+    const double* r = Lane(m_mainLane, kR);
+    const double* s = Lane(m_mainLane, kS);
+    for (std::size_t n = 0; n < count; ++n)
+        out[n] = s[n] + r[n];
 }
