@@ -1,5 +1,6 @@
 // The entry point's dispatch on an instance it created: the order of its checks, the lock held around each
 // operation, the blocks as each handler reads and writes them, and exceptions stopped at the boundary.
+#include "plugincore/DescriptionRecord.h"
 #include "plugincore/Plugin.h"
 #include "plugincore/PluginCoreBlocks.h"
 #include "plugincore/PluginCoreDispatch.h"
@@ -401,6 +402,12 @@ TEST(DispatchDescribe, TerminatesTheHostTextAndNeedsTheRecordPointer)
     EXPECT_EQ(CallEntry(Ops::kDescribe, 5, nullptr, &block), 5);
     EXPECT_EQ(block.hostBlock.hostInfo[1023], '\0');
     EXPECT_EQ(block.hostBlock.hostInfo[1022], 'x');
+
+    auto record = std::make_unique<PluginCoreDescription>();
+    block.record = record.get();
+    EXPECT_EQ(CallEntry(Ops::kDescribe, 0, nullptr, &block), 0);
+    EXPECT_STREQ(record->shortName, "WX6Dcrackle");
+    EXPECT_EQ(record->stateVersion, 3);
 }
 
 // --- Handlers ---------------------------------------------------------------------------------------------

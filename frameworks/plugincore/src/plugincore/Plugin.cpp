@@ -67,46 +67,61 @@ void Plugin::SetHostValue(std::uint32_t) {}
 
 // --- Host parameters: an empty list of each kind ---------------------------------------------------------
 
-std::int32_t Plugin::GetParamCount(std::uint32_t& count)
+namespace {
+
+std::int32_t CountEmptyList(std::uint32_t& count)
 {
     count = 0;
     return PluginCoreResults::kDone;
+}
+
+std::int32_t DescribeEmptyList(std::uint32_t count)
+{
+    return count == 0 ? PluginCoreResults::kDone : PluginCoreResults::kUnsupported;
+}
+
+constexpr std::int32_t kNoSuchIndex = PluginCoreResults::kUnsupported;
+
+} // namespace
+
+std::int32_t Plugin::GetParamCount(std::uint32_t& count)
+{
+    return CountEmptyList(count);
 }
 
 std::int32_t Plugin::GetParamDescriptions(std::uint32_t count, ParamDescriptionRecord*)
 {
-    return count == 0 ? PluginCoreResults::kDone : PluginCoreResults::kUnsupported;
+    return DescribeEmptyList(count);
 }
 
 std::int32_t Plugin::GetParamValue(std::int32_t, ParamValueBlock&)
 {
-    return PluginCoreResults::kUnsupported;
+    return kNoSuchIndex;
 }
 
 std::int32_t Plugin::SetParamValue(std::int32_t, const ParamValueBlock&)
 {
-    return PluginCoreResults::kUnsupported;
+    return kNoSuchIndex;
 }
 
 std::int32_t Plugin::GetElementParamCount(std::uint32_t& count)
 {
-    count = 0;
-    return PluginCoreResults::kDone;
+    return CountEmptyList(count);
 }
 
 std::int32_t Plugin::GetElementParamDescriptions(std::uint32_t count, ElementParamDescriptionRecord*)
 {
-    return count == 0 ? PluginCoreResults::kDone : PluginCoreResults::kUnsupported;
+    return DescribeEmptyList(count);
 }
 
 std::int32_t Plugin::GetElementParamValue(std::int32_t, ParamValueBlock&)
 {
-    return PluginCoreResults::kUnsupported;
+    return kNoSuchIndex;
 }
 
 std::int32_t Plugin::SetElementParamValue(std::int32_t, const ParamValueBlock&)
 {
-    return PluginCoreResults::kUnsupported;
+    return kNoSuchIndex;
 }
 
 std::int32_t Plugin::HitTestParam(HitTestBlock& hitTest)
@@ -236,8 +251,7 @@ std::int32_t Plugin::SetDebugOptions(DebugOptionsBlock& options)
 
 std::int32_t Plugin::GetAuxiliaryCount(std::uint32_t& count)
 {
-    count = 0;
-    return PluginCoreResults::kDone;
+    return CountEmptyList(count);
 }
 
 std::int32_t Plugin::UnsupportedRequestA(void*)
