@@ -69,6 +69,20 @@ void SquareRoots(std::uint32_t count, const float* source, float* destination)
         destination[n] = std::sqrt(source[n] > 0.0f ? source[n] : 0.0f);
 }
 
+template <typename T>
+void ZeroAll(std::vector<DataTailT<T>>& tails)
+{
+    for (DataTailT<T>& tail : tails)
+        tail.Fill(T());
+}
+
+template <typename T>
+void ResetAll(std::vector<T>& items)
+{
+    for (T& item : items)
+        item.Reset();
+}
+
 float WindowParameter(std::uint32_t fftSize, std::uint32_t hop)
 {
     if (fftSize < kHannRatio * hop)
@@ -418,29 +432,21 @@ void ProcessMR::Reset()
         return;
     for (ProcessSR* level : m_levels)
         level->Reset();
-    for (OversampledFilterbank& bank : m_filterBanks)
-        bank.Reset();
-    for (DataTail& spectra : m_levelSpectra)
-        spectra.Fill(0.0f);
-    for (DataTail& out : m_levelOut)
-        out.Fill(0.0f);
+    ResetAll(m_filterBanks);
+    ZeroAll(m_levelSpectra);
+    ZeroAll(m_levelOut);
     m_mixSpectrum.Fill(0.0f);
     m_mixWeights.Fill(0.0f);
     m_transience->Reset();
     if (m_bandWeightingMode) {
-        for (DataTail& ring : m_levelPower)
-            ring.Fill(0.0f);
-        for (DataTail& ring : m_levelMagnitude)
-            ring.Fill(0.0f);
+        ZeroAll(m_levelPower);
+        ZeroAll(m_levelMagnitude);
         m_smoothMag.Fill(0.0);
         m_smoothPow.Fill(0.0);
-        for (RunningHanns<double>& bank : m_hannMag)
-            bank.Reset();
-        for (RunningHanns<double>& bank : m_hannPow)
-            bank.Reset();
+        ResetAll(m_hannMag);
+        ResetAll(m_hannPow);
     }
-    for (DataTailT<double>& raw : m_rawWeights)
-        raw.Fill(0.0);
+    ZeroAll(m_rawWeights);
     m_levelWeights.Fill(0.0);
 }
 

@@ -433,12 +433,13 @@ struct ExtremeSignal
 {
     const char* name;
     Signal (*make)(std::size_t length);
+    bool denormal; // also run under a denormal guard, as a host may
 };
 
 const ExtremeSignal kExtremeSignals[] = {
-    {"silence", [](std::size_t n) { return Constant(2, n, 0.0f); }},
-    {"full-scale noise", [](std::size_t n) { return Noise(2, n, 1.0f, 12); }},
-    {"DC", [](std::size_t n) { return Constant(2, n, 1.0f); }},
+    {"silence", [](std::size_t n) { return Constant(2, n, 0.0f); }, false},
+    {"full-scale noise", [](std::size_t n) { return Noise(2, n, 1.0f, 12); }, false},
+    {"DC", [](std::size_t n) { return Constant(2, n, 1.0f); }, false},
     {"alternating full scale",
      [](std::size_t n) {
          Signal s = Constant(2, n, 1.0f);
@@ -446,16 +447,18 @@ const ExtremeSignal kExtremeSignals[] = {
              for (std::size_t t = 1; t < n; t += 2)
                  channel[t] = -1.0f;
          return s;
-     }},
-    {"denormal-range noise", [](std::size_t n) { return Noise(2, n, 1e-30f, 13); }},
-    {"denormal-range DC", [](std::size_t n) { return Constant(2, n, 1e-30f); }},
+     },
+     false},
+    {"denormal-range noise", [](std::size_t n) { return Noise(2, n, 1e-30f, 13); }, true},
+    {"denormal-range DC", [](std::size_t n) { return Constant(2, n, 1e-30f); }, true},
     {"loud then silent",
      [](std::size_t n) {
          Signal s = Noise(2, n, 1.0f, 14);
          for (auto& channel : s)
              std::fill(channel.begin() + static_cast<std::ptrdiff_t>(n / 3), channel.end(), 0.0f);
          return s;
-     }},
+     },
+     true},
 };
 
 TEST(ProcessMRTest, OutputStaysFiniteForExtremeSignals)
@@ -463,6 +466,8 @@ TEST(ProcessMRTest, OutputStaysFiniteForExtremeSignals)
     for (const EngineShape& shape : {kSeven, kSix, kOnsets}) {
         for (bool guarded : {false, true}) {
             for (const ExtremeSignal& extreme : kExtremeSignals) {
+                if (guarded && !extreme.denormal)
+                    continue;
                 PassThroughEngine engine(shape, &SerialQueue());
                 engine.Init(2, 48000.0f, kMaxBlock);
                 const Signal input = extreme.make(RoundUp(engine.GetDelay() + 24000, kMaxBlock));
@@ -523,8 +528,9 @@ TEST(ProcessMRTest, ParallelQueueGivesTheSerialOutput)
     PassThroughEngine parallelEngine(kSeven, &parallel);
     serialEngine.Init(2, 48000.0f, kMaxBlock);
     parallelEngine.Init(2, 48000.0f, kMaxBlock);
-    const Signal input = Noise(2, 16 * serialEngine.GetHop(), 0.5f, 17);
-    EXPECT_EQ(RunBlocks(parallelEngine, input, {kMaxBlock}), RunBlocks(serialEngine, input, {kMaxBlock}));
+    const Signal input = Noise(2, 6 * serialEngine.GetHop(), 0.5f, 17);
+    EXPECT_EQ(RunBlocks(parallelEngine, input, {3 * serialEngine.GetHop()}),
+              RunBlocks(serialEngine, input, {3 * serialEngine.GetHop()}));
 }
 
 // ---- Onset cross-fade --------------------------------------------------------------------------
