@@ -1,0 +1,216 @@
+#include "plugincore/ui/model/HistoryFileFormat.h"
+
+#include "plugincore/ui/model/InvalidHistoryFile.h"
+
+#include "qvbase/util/File.h"
+#include "qvbase/util/FileStream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
+#include <new>
+#include <utility>
+
+namespace Util {
+
+namespace {
+
+using Exception::DataStreamIO;
+using ::Exception::InvalidHistoryFile;
+
+constexpr const char* kTemporarySuffix = ".%1.tmp";
+
+std::uint64_t BytesLeft(const DataStream& stream)
+{
+    const std::int64_t remaining = stream.BytesRemaining();
+    return remaining > 0 ? static_cast<std::uint64_t>(remaining) : 0;
+}
+
+// Refuses a count of bytes that the rest of the file cannot hold, before anything is sized to it.
+void RequireBytes(const DataStream& stream, std::uint64_t count)
+{
+    if (count > BytesLeft(stream))
+        QV_THROW(InvalidHistoryFile, String(HistoryFileFormat::kPastEnd).Arg(count).Arg(stream.Tell()));
+}
+
+// The stream's own string read, once the name's count is known to fit in the file.
+String ReadName(DataStream& stream)
+{
+    const std::int64_t start = stream.Tell();
+    RequireBytes(stream, stream.ExtractULong());
+    stream.Seek(static_cast<std::uint64_t>(start));
+    String name;
+    stream.ExtractString(name);
+    return name;
+}
+
+// False when the index names no marker of the list.
+bool ReadMarker(DataStream& stream, HistoryList& list)
+{
+    const std::uint32_t index = stream.ExtractULong();
+    const std::uint32_t position = stream.ExtractULong();
+    if (index >= list.markers.size())
+        return false;
+    list.markers[index] = HistoryMarker{position, true};
+    return true;
+}
+
+void WriteMarkers(DataStream& stream, const HistoryList& list)
+{
+    for (std::size_t index = 0; index < list.markers.size(); ++index) {
+        const HistoryMarker& marker = list.markers[index];
+        if (!marker.set)
+            continue;
+        stream.Insert(HistoryFileFormat::kMarkerTag);
+        stream.Insert(static_cast<std::uint32_t>(index));
+        stream.Insert(marker.position);
+    }
+}
+
+// Forces the file's bytes to the disk, so that a rename over an older file never leaves an empty one
+// after a power loss.
+bool SyncToDisk(const FilePath& path)
+{
+    const int fd = ::open(path.ToNativeString().Bytes().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// Writes the file through write into a temporary file beside it, then moves that over the target.
+// False, with the target untouched and the temporary file removed, when any step fails.
+bool ReplaceFile(const FilePath& target, const std::function<void(DataStream&)>& write)
+{
+    const FilePath temporary = target + String(kTemporarySuffix).Arg(static_cast<int>(::getpid()));
+    bool complete = false;
+    try {
+        FileStream stream(temporary, File::OpenFlags::Write);
+        write(stream);
+        // The size flushes the stream's buffer: a short file means the disk refused some of it.
+        complete = stream.GetSize() == stream.Tell();
+    } catch (const DataStreamIO&) {
+        complete = false;
+    }
+    if (complete && SyncToDisk(temporary) && File::Move(temporary, target))
+        return true;
+    (void)File(temporary).Remove();
+    return false;
+}
+
+} // namespace
+
+HistoryFileFormat::HistoryFileFormat(std::uint32_t magic, std::uint32_t stateVersion,
+                                     std::optional<std::uint32_t> snapshotSize)
+    : m_magic(magic), m_stateVersion(stateVersion), m_snapshotSize(snapshotSize)
+{
+}
+
+HistoryFileFormat HistoryFileFormat::Counted(std::uint32_t magic, std::uint32_t stateVersion)
+{
+    return HistoryFileFormat(magic, stateVersion, std::nullopt);
+}
+
+HistoryFileFormat HistoryFileFormat::Fixed(std::uint32_t magic, std::uint32_t stateVersion,
+                                           std::uint32_t snapshotSize)
+{
+    return HistoryFileFormat(magic, stateVersion, snapshotSize);
+}
+
+HistoryFileFormat::ReadResult HistoryFileFormat::Read(const FilePath& path, HistoryList& list) const
+{
+    if (!File(path).Exists())
+        return ReadResult::Failed;
+    try {
+        FileStream stream(path, File::OpenFlags::Read);
+        if (!ReadHeader(stream))
+            return ReadResult::Failed;
+        return ReadRecords(stream, list);
+    } catch (const DataStreamIO&) {
+        return ReadResult::Failed;
+    } catch (const InvalidHistoryFile&) {
+        return ReadResult::Failed;
+    } catch (const std::bad_alloc&) {
+        return ReadResult::Failed;
+    }
+}
+
+bool HistoryFileFormat::ReadHeader(DataStream& stream) const
+{
+    const std::uint32_t magic = stream.ExtractULong();
+    if (magic != m_magic)
+        QV_THROW(InvalidHistoryFile, String(kInvalidMagic).Arg(magic));
+    if (stream.ExtractULong() != m_stateVersion)
+        return false;
+    if (!m_snapshotSize)
+        return true;
+    const std::uint32_t snapshotSize = stream.ExtractULong();
+    if (snapshotSize != *m_snapshotSize)
+        QV_THROW(InvalidHistoryFile, String(kInvalidSnapshotSize).Arg(snapshotSize));
+    return true;
+}
+
+HistoryFileFormat::ReadResult HistoryFileFormat::ReadRecords(DataStream& stream, HistoryList& list) const
+{
+    while (stream.BytesRemaining() > 0) {
+        const std::uint32_t tag = stream.ExtractULong();
+        switch (tag) {
+        case kMarkerTag:
+            if (!ReadMarker(stream, list))
+                return ReadResult::StoppedAtMarker;
+            break;
+        case kSnapshotTag:
+            ReadSnapshot(stream, list);
+            break;
+        default:
+            QV_THROW(InvalidHistoryFile, String(kUnknownTag).Arg(tag).Arg(stream.Tell()));
+        }
+    }
+    return ReadResult::Complete;
+}
+
+void HistoryFileFormat::ReadSnapshot(DataStream& stream, HistoryList& list) const
+{
+    const std::uint64_t size = ReadSnapshotSize(stream);
+    RequireBytes(stream, size);
+    HistorySnapshot snapshot;
+    snapshot.data.resize(size);
+    stream.ExtractBytes(snapshot.data);
+    snapshot.name = ReadName(stream);
+    list.snapshots.push_back(std::move(snapshot));
+}
+
+std::uint64_t HistoryFileFormat::ReadSnapshotSize(DataStream& stream) const
+{
+    if (m_snapshotSize)
+        return *m_snapshotSize;
+    const std::uint64_t size = stream.ExtractUInt64();
+    if (size > kMaxSnapshotSize)
+        QV_THROW(InvalidHistoryFile, String(kImprobableSnapshotSize).Arg(size).Arg(stream.Tell()));
+    return size;
+}
+
+bool HistoryFileFormat::Write(const FilePath& path, const HistoryList& list) const
+{
+    return ReplaceFile(path, [&](DataStream& stream) { WriteContents(stream, list); });
+}
+
+void HistoryFileFormat::WriteContents(DataStream& stream, const HistoryList& list) const
+{
+    stream.Insert(m_magic);
+    stream.Insert(m_stateVersion);
+    if (m_snapshotSize)
+        stream.Insert(*m_snapshotSize);
+    for (const HistorySnapshot& snapshot : list.snapshots) {
+        stream.Insert(kSnapshotTag);
+        if (!m_snapshotSize)
+            stream.Insert(static_cast<std::uint64_t>(snapshot.data.size()));
+        stream.InsertBytes(snapshot.data);
+        stream.InsertString(snapshot.name);
+    }
+    WriteMarkers(stream, list);
+}
+
+} // namespace Util

@@ -1,0 +1,74 @@
+#pragma once
+
+// Util::HistoryFileFormat: the binary layout that both undo-history files share. A header of a magic
+// number and a state version, in the fixed-size form followed by the size of every snapshot; then
+// snapshot and marker records, each opened by a 32-bit tag, up to the end of the file. All integers
+// are little-endian. Snapshot records carry their data (after a 64-bit count in the counted form) and a
+// name; marker records a marker index and a position.
+//
+// A file is outside input: every count is checked against the bytes left in the file before anything
+// is allocated for it. Writing goes to a temporary file beside the target that replaces it only when
+// complete, so a failed write keeps the previous file. UI thread only; no state between calls.
+
+#include "plugincore/ui/model/HistoryList.h"
+
+#include "qvbase/util/FilePath.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace Util {
+
+class DataStream;
+
+class HistoryFileFormat
+{
+public:
+    static constexpr std::uint32_t kSnapshotTag = 81232;
+    static constexpr std::uint32_t kMarkerTag = 17711;
+    // Larger snapshot counts are refused before anything is read.
+    static constexpr std::uint64_t kMaxSnapshotSize = 1000000000;
+
+    static constexpr const char* kInvalidMagic = "Invalid magic number %1";
+    static constexpr const char* kInvalidSnapshotSize = "Invalid total param size %1";
+    static constexpr const char* kUnknownTag = "Encountered unknown tag %1 at byte %2";
+    static constexpr const char* kImprobableSnapshotSize = "Improbable snapshot size %1 at byte %2";
+    static constexpr const char* kPastEnd = "Record of %1 bytes at byte %2 runs past the end of the file";
+
+    enum class ReadResult
+    {
+        Complete,        // every record up to the end of the file was read
+        StoppedAtMarker, // a marker record named an index beyond the list's markers; what was read is kept
+        Failed,          // no file, a header that does not match, or damage: the list must be reset
+    };
+
+    // Each snapshot record carries its data length.
+    static HistoryFileFormat Counted(std::uint32_t magic, std::uint32_t stateVersion);
+    // Every snapshot is snapshotSize bytes, a size that the header stores.
+    static HistoryFileFormat Fixed(std::uint32_t magic, std::uint32_t stateVersion, std::uint32_t snapshotSize);
+
+    // Appends the file's snapshots to list.snapshots and sets the markers its records name. After
+    // Failed the list holds whatever was read before the failure.
+    ReadResult Read(const FilePath& path, HistoryList& list) const;
+
+    // All snapshots in order, then a record for every set marker in index order. False when the file
+    // could not be written; the previous file at path is then unchanged.
+    bool Write(const FilePath& path, const HistoryList& list) const;
+
+private:
+    HistoryFileFormat(std::uint32_t magic, std::uint32_t stateVersion, std::optional<std::uint32_t> snapshotSize);
+
+    // False when the state version differs; throws for any other mismatch.
+    bool ReadHeader(DataStream& stream) const;
+    ReadResult ReadRecords(DataStream& stream, HistoryList& list) const;
+    void ReadSnapshot(DataStream& stream, HistoryList& list) const;
+    std::uint64_t ReadSnapshotSize(DataStream& stream) const;
+
+    void WriteContents(DataStream& stream, const HistoryList& list) const;
+
+    std::uint32_t m_magic;
+    std::uint32_t m_stateVersion;
+    std::optional<std::uint32_t> m_snapshotSize; // set in the fixed-size form
+};
+
+} // namespace Util

@@ -1,0 +1,54 @@
+#include "restoration/ui/dialog/HistoryFile.h"
+
+#include "plugincore/ui/model/HistoryFileFormat.h"
+
+#include "qvbase/util/File.h"
+
+namespace UI::Dialog {
+
+namespace {
+
+Util::HistoryFileFormat ProductFormat(Util::HistoryDelegate& plugin)
+{
+    return Util::HistoryFileFormat::Fixed(HistoryFile::kMagic, plugin.GetStateVersion(), plugin.GetStateChunkSize());
+}
+
+} // namespace
+
+FilePath HistoryFile::GetPath(Util::HistoryDelegate& plugin)
+{
+    return FilePath(plugin.GetHistoryFilePath());
+}
+
+void HistoryFile::Read(Util::HistoryDelegate& plugin, Util::HistoryList& list)
+{
+    list.snapshots.clear();
+    using ReadResult = Util::HistoryFileFormat::ReadResult;
+    const ReadResult result = ProductFormat(plugin).Read(GetPath(plugin), list);
+    if (result == ReadResult::Failed || (result == ReadResult::Complete && list.snapshots.empty()))
+        Reset(plugin, list);
+}
+
+void HistoryFile::Write(Util::HistoryDelegate& plugin, const Util::HistoryList& list)
+{
+    ProductFormat(plugin).Write(GetPath(plugin), list);
+}
+
+void HistoryFile::Delete(Util::HistoryDelegate& plugin)
+{
+    Util::File file(GetPath(plugin));
+    if (file.Exists())
+        (void)file.Remove();
+}
+
+void HistoryFile::Reset(Util::HistoryDelegate& plugin, Util::HistoryList& list)
+{
+    Util::HistorySnapshot initial;
+    initial.data.resize(plugin.GetStateChunkSize());
+    plugin.GetStateChunk(static_cast<std::uint32_t>(initial.data.size()), initial.data.data());
+    initial.name = kInitialStateName;
+    list.snapshots.clear();
+    list.snapshots.push_back(std::move(initial));
+}
+
+} // namespace UI::Dialog

@@ -1,0 +1,41 @@
+#pragma once
+
+// UI::Dialog::HistoryFile: the product's undo-history file, which the History popover reads when it is
+// built, writes when it goes and deletes when the user clears the history. Every snapshot is a full
+// state chunk of the plug-in, stored without a count: the header holds the chunk size of the state at
+// writing time and every snapshot is read back as exactly the chunk size of the current state. The
+// plug-in is reached through its history delegate. UI thread only; no state between calls.
+
+#include "plugincore/ui/model/HistoryDelegate.h"
+#include "plugincore/ui/model/HistoryList.h"
+
+#include "qvbase/util/FilePath.h"
+
+#include <cstdint>
+
+namespace UI::Dialog {
+
+class HistoryFile
+{
+public:
+    static constexpr std::uint32_t kMagic = 3812113;
+    static constexpr const char* kInitialStateName = "Initial State";
+
+    // "Qv<short name>.hst" in the plug-in's application-data folder: the plug-in's history path.
+    static FilePath GetPath(Util::HistoryDelegate& plugin);
+
+    // Replaces the snapshots of list by the file's and sets the markers its records name (other
+    // markers keep their flags). A missing, foreign or damaged file, or one written for another chunk
+    // size, leaves the initial state; a marker record naming a marker the list does not have ends the
+    // reading and keeps what was read.
+    static void Read(Util::HistoryDelegate& plugin, Util::HistoryList& list);
+    // Writes every snapshot and set marker; a failure leaves the previous file as it was.
+    static void Write(Util::HistoryDelegate& plugin, const Util::HistoryList& list);
+    // Deletes the file if there is one; a failure is ignored.
+    static void Delete(Util::HistoryDelegate& plugin);
+    // One snapshot holding a state chunk of the current state, named kInitialStateName; the markers are
+    // left alone.
+    static void Reset(Util::HistoryDelegate& plugin, Util::HistoryList& list);
+};
+
+} // namespace UI::Dialog
