@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and de-crackles the bundled demo or the file given.
+# Installs what is missing, builds the offline host with the module and the demo clip, and de-crackles
+# the file given (or the demo clip): ./run.sh [IN [OUT]] [options]; ./run.sh --help lists the options.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 "$ROOT/tools/bootstrap.sh"
-cmake --build "$BUILD_DIR"
-echo "run.sh: built $BUILD_DIR/WX6Dcrackle.so."
-echo "run.sh: the offline host (tools/host) is not built yet; once it is, this command de-crackles"
-echo "        ${1:-the bundled demo clip} through the module and writes the repaired audio."
+cmake --build "$BUILD_DIR" --target vendaro_host
+exec "$BUILD_DIR/tools/host/vendaro_host" "$@"

@@ -1,0 +1,112 @@
+// The offline host refuses bad input with one clear message and exit status 1, and leaves no output
+// (nor a partial one) behind.
+#include "HostRunner.h"
+#include "TestAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace HostTest {
+namespace {
+
+constexpr int kFailure = 1;
+
+struct ErrorCase
+{
+    const char* name;
+    std::vector<std::string> arguments; // "@" starts a name inside the test's folder
+    const char* expected; // part of the message
+};
+
+// Every case has the folder's files: a clean "in.wav", a "folder", a text "notes.txt", an AU file
+// "in.au" and a "garbage.state".
+const ErrorCase kErrorCases[] = {
+    {"MissingFile", {"@missing.wav"}, "No such file or directory"},
+    {"Directory", {"@folder"}, "is a directory"},
+    {"TextFile", {"@notes.txt"}, "is not an audio file"},
+    {"UnsupportedContainer", {"@in.au"}, "the host takes WAV, FLAC and AIFF files"},
+    {"UnknownOption", {"@in.wav", "--frobnicate"}, "unknown option \"--frobnicate\""},
+    {"StrengthAboveRange", {"@in.wav", "--strength", "11"}, "--strength takes a number from 1 to 10"},
+    {"StrengthNotANumber", {"@in.wav", "--strength", "3x"}, "--strength takes a number from 1 to 10"},
+    {"SkewBelowRange", {"@in.wav", "--skew=-10.5"}, "--skew takes a number from -10 to 10"},
+    {"UnknownQuality", {"@in.wav", "--quality", "Ultra"}, "--quality takes Low, Medium or High"},
+    {"MissingValue", {"@in.wav", "--skew"}, "--skew needs a value"},
+    {"ZeroBlock", {"@in.wav", "--block", "0"}, "--block takes a frame count from 1"},
+    {"FlagWithValue", {"@in.wav", "--bypass=1"}, "--bypass takes no value"},
+    {"TooManyFiles", {"@in.wav", "@out.wav", "@third.wav"}, "too many files"},
+    {"OutputIsInput", {"@in.wav", "@in.wav"}, "is the input file"},
+    {"OutputIsDirectory", {"@in.wav", "@folder"}, "is a directory"},
+    {"OutputFolderMissing", {"@in.wav", "@nowhere/out.wav"}, "cannot create the output"},
+    {"MissingStateFile", {"@in.wav", "@out.wav", "--load-state", "@missing.state"}, "cannot load the state"},
+    {"GarbageStateFile", {"@in.wav", "@out.wav", "--load-state", "@garbage.state"}, "refused the state"},
+    {"MissingModule", {"@in.wav", "@out.wav", "--module", "@missing.so"}, "cannot find the module"},
+    {"ModuleIsNoLibrary", {"@in.wav", "@out.wav", "--module", "@notes.txt"}, "cannot load the module"},
+};
+
+class HostFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WriteAudio(m_folder / "in.wav", MakeSine(44100, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4410));
+        WriteAudio(m_folder / "in.au", MakeSine(44100, 1, SF_FORMAT_AU | SF_FORMAT_PCM_16, 4410));
+        std::filesystem::create_directory(m_folder / "folder");
+        std::ofstream(m_folder / "notes.txt") << "not audio at all\n";
+        std::ofstream(m_folder / "garbage.state") << "\x01\x02\x03\x04 no chunk";
+        m_initialNames = m_folder.ListNames();
+    }
+
+    std::vector<std::string> Resolve(const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> resolved;
+        for (const std::string& argument : arguments)
+            resolved.push_back(argument.starts_with("@") ? m_folder / argument.substr(1) : argument);
+        return resolved;
+    }
+
+    TemporaryFolder m_folder;
+    std::vector<std::string> m_initialNames;
+};
+
+class HostErrors : public HostFiles, public ::testing::WithParamInterface<ErrorCase>
+{
+};
+
+TEST_P(HostErrors, FailWithAClearMessageAndWriteNothing)
+{
+    const ErrorCase& errorCase = GetParam();
+    const ProcessResult result = RunHost(Resolve(errorCase.arguments));
+    EXPECT_EQ(result.exitStatus, kFailure) << result.output;
+    EXPECT_NE(result.output.find(errorCase.expected), std::string::npos) << result.output;
+    EXPECT_EQ(m_folder.ListNames(), m_initialNames) << "no output and no partial file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostErrors, ::testing::ValuesIn(kErrorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostFiles, UnreadableFileIsRefused)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    chmod((m_folder / "in.wav").c_str(), 0);
+    const ProcessResult result = RunHost({m_folder / "in.wav", m_folder / "out.wav"});
+    EXPECT_EQ(result.exitStatus, kFailure);
+    EXPECT_NE(result.output.find("Permission denied"), std::string::npos) << result.output;
+    EXPECT_EQ(m_folder.ListNames(), m_initialNames);
+}
+
+TEST(HostUsage, HelpNamesEveryOptionAndSucceeds)
+{
+    const ProcessResult result = RunHost({"--help"});
+    EXPECT_EQ(result.exitStatus, 0);
+    for (const char* option : {"--quality", "--strength", "--skew", "--crackle-only", "--bypass", "--block",
+                               "--save-state", "--load-state"})
+        EXPECT_NE(result.output.find(option), std::string::npos) << option;
+}
+
+} // namespace
+} // namespace HostTest

@@ -1,0 +1,50 @@
+#pragma once
+
+// Runs the built offline host (or another program of the build) as a child process, with the module's
+// settings store redirected into a temporary folder, and collects what it printed.
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace HostTest {
+
+struct ProcessResult
+{
+    int exitStatus = -1; // 128 + the signal when it was killed
+    std::string output; // stdout and stderr together
+};
+
+// A folder removed with its contents when the object goes.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& GetPath() const { return m_path; }
+    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+    // The names of the folder's entries, hidden ones included, sorted.
+    std::vector<std::string> ListNames() const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Runs program with the arguments; environment entries are added to (or replace) the current ones.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const Environment& environment = {});
+
+// The built host.
+ProcessResult RunHost(const std::vector<std::string>& arguments, const Environment& environment = {});
+
+// Whether the host stopped because the module lacks what the run needs (processing, parameters or state
+// not built yet).
+bool SaysNotAvailable(const ProcessResult& result);
+
+} // namespace HostTest

@@ -1,0 +1,148 @@
+// The host with the real module. Until the module processes (or offers its parameters and state), the
+// host stops with a "not available" message naming the opcode, and these tests are skipped.
+#include "HostRunner.h"
+#include "TestAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace HostTest {
+namespace {
+
+constexpr int kPcm16Wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+// A one-sample shift of the test sines changes samples by more than 0.01: a smaller error means aligned.
+constexpr float kAlignedTolerance = 0.005f;
+
+class ModuleHost : public ::testing::Test
+{
+protected:
+    // Skips every test while a run with parameters and a saved state stops at something the module does
+    // not offer yet. The probe runs once per process.
+    void SetUp() override
+    {
+        static const ProcessResult probe = [] {
+            const TemporaryFolder folder;
+            WriteAudio(folder / "probe.wav", MakeSine(44100, 1, kPcm16Wav, 4410));
+            return RunHost({folder / "probe.wav", folder / "out.wav", "--strength", "1", "--save-state",
+                            folder / "probe.state"});
+        }();
+        if (SaysNotAvailable(probe))
+            GTEST_SKIP() << "the module cannot do this yet:\n" << probe.output;
+    }
+
+    static ProcessResult RunOk(const std::vector<std::string>& arguments)
+    {
+        const ProcessResult result = RunHost(arguments);
+        EXPECT_EQ(result.exitStatus, 0) << result.output;
+        return result;
+    }
+
+    // A sine with a few loud clicks, so that the de-crackler has work to do.
+    static TestAudio MakeCrackledSine(sf_count_t frames)
+    {
+        TestAudio audio = MakeSine(44100, 2, kPcm16Wav, frames, 0.3f);
+        std::mt19937 random(7);
+        for (int click = 0; click < 40; ++click) {
+            const std::size_t at = random() % audio.samples.size();
+            audio.samples[at] += (random() % 2 == 0 ? 0.5f : -0.5f);
+        }
+        return audio;
+    }
+
+    TemporaryFolder m_folder;
+};
+
+struct ShapeCase
+{
+    const char* name;
+    const char* extension;
+    int format;
+    int sampleRate;
+    int channels;
+};
+
+class ModuleShapes : public ModuleHost, public ::testing::WithParamInterface<ShapeCase>
+{
+};
+
+TEST_P(ModuleShapes, CleanSineAtMinimumStrengthComesOutAlignedInTheInputsFormat)
+{
+    const ShapeCase& shape = GetParam();
+    const TestAudio input = MakeSine(shape.sampleRate, shape.channels, shape.format, shape.sampleRate / 2);
+    const std::string in = m_folder / (std::string("in.") + shape.extension);
+    const std::string out = m_folder / (std::string("out.") + shape.extension);
+    WriteAudio(in, input);
+    RunOk({in, out, "--strength", "1"});
+    const TestAudio output = ReadAudio(out);
+    EXPECT_EQ(output.format, shape.format);
+    EXPECT_EQ(output.sampleRate, shape.sampleRate);
+    EXPECT_EQ(output.channels, shape.channels);
+    ASSERT_EQ(output.GetFrames(), input.GetFrames());
+    EXPECT_LT(MaxDifference(output, input), kAlignedTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModuleShapes,
+    ::testing::Values(ShapeCase{"Wav16Mono", "wav", kPcm16Wav, 44100, 1},
+                      ShapeCase{"Wav24Stereo", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2},
+                      ShapeCase{"WavFloatThreeChannels", "wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 96000, 3},
+                      ShapeCase{"Flac16Stereo", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2},
+                      ShapeCase{"Aiff16Mono", "aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModuleHost, BypassGivesTheInputBackExactly)
+{
+    const TestAudio input = MakeCrackledSine(30000);
+    WriteAudio(m_folder / "in.wav", input);
+    for (const char* quality : {"Low", "High"}) {
+        RunOk({m_folder / "in.wav", m_folder / "out.wav", "--bypass", "--quality", quality});
+        EXPECT_EQ(MaxDifference(ReadAudio(m_folder / "out.wav"), input), 0.0f) << quality;
+    }
+}
+
+TEST_F(ModuleHost, BlockSizesGiveIdenticalOutput)
+{
+    WriteAudio(m_folder / "in.wav", MakeCrackledSine(30000));
+    RunOk({m_folder / "in.wav", m_folder / "reference.wav", "--block", "512"});
+    const TestAudio reference = ReadAudio(m_folder / "reference.wav");
+    for (const char* block : {"1", "100", "4096", "10000"}) {
+        RunOk({m_folder / "in.wav", m_folder / "out.wav", "--block", block});
+        EXPECT_EQ(MaxDifference(ReadAudio(m_folder / "out.wav"), reference), 0.0f) << block;
+    }
+}
+
+TEST_F(ModuleHost, CrackleOnlyAndRepairAddUpToTheInput)
+{
+    const TestAudio input = MakeCrackledSine(30000);
+    WriteAudio(m_folder / "in.wav", input);
+    RunOk({m_folder / "in.wav", m_folder / "repaired.wav"});
+    RunOk({m_folder / "in.wav", m_folder / "crackle.wav", "--crackle-only"});
+    const TestAudio repaired = ReadAudio(m_folder / "repaired.wav");
+    const TestAudio crackle = ReadAudio(m_folder / "crackle.wav");
+    TestAudio sum = repaired;
+    for (std::size_t i = 0; i < sum.samples.size(); ++i)
+        sum.samples[i] += crackle.samples[i];
+    // Each file is rounded to 16 bits on its own.
+    EXPECT_LE(MaxDifference(sum, input), 2.0f / 32768.0f);
+    EXPECT_GT(MaxDifference(repaired, input), 0.1f) << "the clicks are removed";
+}
+
+TEST_F(ModuleHost, SavedStateRestoresTheSettingsAndTheOutput)
+{
+    WriteAudio(m_folder / "in.wav", MakeCrackledSine(30000));
+    const std::string state = m_folder / "settings.state";
+    const ProcessResult saved = RunOk({m_folder / "in.wav", m_folder / "first.wav", "--quality", "High", "--strength",
+                                       "2", "--skew", "3", "--save-state", state});
+    const ProcessResult loaded = RunOk({m_folder / "in.wav", m_folder / "second.wav", "--load-state", state});
+    const auto settingsLine = [](const std::string& output) {
+        const std::size_t start = output.find("settings:");
+        return start == std::string::npos ? std::string() : output.substr(start, output.find('\n', start) - start);
+    };
+    EXPECT_EQ(settingsLine(loaded.output), settingsLine(saved.output));
+    EXPECT_EQ(MaxDifference(ReadAudio(m_folder / "second.wav"), ReadAudio(m_folder / "first.wav")), 0.0f);
+}
+
+} // namespace
+} // namespace HostTest

@@ -1,0 +1,33 @@
+#pragma once
+
+// Audio files for the host's tests: written and read back through libsndfile, samples as floats at full
+// scale 1.0 (interleaved).
+
+#include <sndfile.h>
+
+#include <string>
+#include <vector>
+
+namespace HostTest {
+
+struct TestAudio
+{
+    int sampleRate = 44100;
+    int channels = 1;
+    int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    std::vector<float> samples; // interleaved
+
+    sf_count_t GetFrames() const { return sf_count_t(samples.size()) / channels; }
+};
+
+// A sine per channel (a different frequency in each) at the given amplitude, quantised to the format.
+TestAudio MakeSine(int sampleRate, int channels, int format, sf_count_t frames, float amplitude = 0.5f);
+
+void WriteAudio(const std::string& path, const TestAudio& audio);
+// Throws std::runtime_error when the file cannot be read.
+TestAudio ReadAudio(const std::string& path);
+
+// The largest absolute sample difference; infinity when the shapes differ.
+float MaxDifference(const TestAudio& a, const TestAudio& b);
+
+} // namespace HostTest

@@ -1,0 +1,43 @@
+#pragma once
+
+// AudioReader: an input file opened through libsndfile and checked for what the host takes (a regular,
+// readable WAV, FLAC or AIFF file). Reads interleaved float frames at full scale 1.0.
+
+#include "FileHandles.h"
+
+#include <sndfile.h>
+#include <sys/types.h>
+
+#include <string>
+
+namespace OfflineHost {
+
+class AudioReader
+{
+public:
+    // Throws HostError with a message that names the file and what is wrong with it.
+    explicit AudioReader(std::string path);
+
+    const SF_INFO& GetInfo() const { return m_info; }
+    const std::string& GetPath() const { return m_path; }
+    SNDFILE* GetHandle() const { return m_file.get(); }
+    // Whether the path names this very file (another name or link included).
+    bool IsSameFile(const std::string& path) const;
+
+    // Up to frames frames; fewer only at the end of the file. Throws HostError on a read error.
+    sf_count_t Read(float* interleaved, sf_count_t frames);
+
+private:
+    void Open();
+    void CheckFormat() const;
+
+    std::string m_path;
+    UniqueDescriptor m_descriptor;
+    SoundFileHandle m_file;
+    SF_INFO m_info{};
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    float m_gain = 1.0f;
+};
+
+} // namespace OfflineHost

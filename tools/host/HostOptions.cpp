@@ -1,0 +1,207 @@
+#include "HostOptions.h"
+
+#include "HostError.h"
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace OfflineHost {
+
+const char* const kHostUsage =
+    "usage: vendaro_host [IN [OUT]] [options]\n"
+    "\n"
+    "De-crackles IN (WAV, FLAC or AIFF) through WX6Dcrackle.so into OUT, which keeps IN's format.\n"
+    "Without IN the bundled demo clip is used; without OUT the output is IN's name with\n"
+    "\"-decrackled\" before the extension.\n"
+    "\n"
+    "  --quality Low|Medium|High   processing quality\n"
+    "  --strength 1..10            de-crackle strength\n"
+    "  --skew -10..10              amplitude skew (raises the strength at low or high levels)\n"
+    "  --crackle-only              output only the removed crackle\n"
+    "  --bypass                    pass the audio through (latency-compensated)\n"
+    "  --block N                   host block size in frames, 1..65536 (default 512)\n"
+    "  --load-state F              restore the module's state from F before the options apply\n"
+    "  --save-state F              save the module's state, as used for the file, to F\n"
+    "  --module F                  load this module instead of the one built beside the host\n"
+    "  --help                      show this text\n";
+
+namespace {
+
+constexpr std::string_view kEndOfOptions = "--";
+constexpr std::string_view kOutputSuffix = "-decrackled";
+
+constexpr float kMinimumStrength = 1.0f;
+constexpr float kMaximumStrength = 10.0f;
+constexpr float kMinimumSkew = -10.0f;
+constexpr float kMaximumSkew = 10.0f;
+constexpr unsigned long kMaximumBlockSize = 65536;
+
+constexpr std::array<const char*, 3> kQualityNames = {"Low", "Medium", "High"};
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+float ParseNumber(const std::string& option, const std::string& text, float minimum, float maximum)
+{
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(text.c_str(), &end);
+    const bool whole = !text.empty() && end == text.c_str() + text.size() && errno == 0;
+    if (!whole || !std::isfinite(value) || value < minimum || value > maximum) {
+        throw UsageError(option + " takes a number from " + std::to_string(int(minimum)) + " to " +
+                         std::to_string(int(maximum)) + ", not \"" + text + "\"");
+    }
+    return value;
+}
+
+std::uint32_t ParseBlockSize(const std::string& option, const std::string& text)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(text.c_str(), &end, 10);
+    const bool whole = !text.empty() && text[0] != '-' && end == text.c_str() + text.size() && errno == 0;
+    if (!whole || value < 1 || value > kMaximumBlockSize)
+        throw UsageError(option + " takes a frame count from 1 to " + std::to_string(kMaximumBlockSize) +
+                         ", not \"" + text + "\"");
+    return static_cast<std::uint32_t>(value);
+}
+
+std::string ParseQuality(const std::string& option, const std::string& text)
+{
+    for (const char* name : kQualityNames) {
+        if (EqualsIgnoringCase(text, name))
+            return name;
+    }
+    throw UsageError(option + " takes Low, Medium or High, not \"" + text + "\"");
+}
+
+using ApplyValue = void (*)(HostOptions& options, const std::string& option, const std::string& value);
+using ApplyFlag = void (*)(HostOptions& options);
+
+struct OptionRule
+{
+    std::string_view name;
+    ApplyValue applyValue; // options with a value
+    ApplyFlag applyFlag; // options without one
+};
+
+const OptionRule kOptionRules[] = {
+    {"--quality", [](HostOptions& o, const std::string& n, const std::string& v) { o.quality = ParseQuality(n, v); },
+     nullptr},
+    {"--strength",
+     [](HostOptions& o, const std::string& n, const std::string& v) {
+         o.strength = ParseNumber(n, v, kMinimumStrength, kMaximumStrength);
+     },
+     nullptr},
+    {"--skew",
+     [](HostOptions& o, const std::string& n, const std::string& v) {
+         o.skew = ParseNumber(n, v, kMinimumSkew, kMaximumSkew);
+     },
+     nullptr},
+    {"--block",
+     [](HostOptions& o, const std::string& n, const std::string& v) { o.blockSize = ParseBlockSize(n, v); },
+     nullptr},
+    {"--save-state", [](HostOptions& o, const std::string&, const std::string& v) { o.saveState = v; }, nullptr},
+    {"--load-state", [](HostOptions& o, const std::string&, const std::string& v) { o.loadState = v; }, nullptr},
+    {"--module", [](HostOptions& o, const std::string&, const std::string& v) { o.modulePath = v; }, nullptr},
+    {"--crackle-only", nullptr, [](HostOptions& o) { o.crackleOnly = true; }},
+    {"--bypass", nullptr, [](HostOptions& o) { o.bypass = true; }},
+    {"--help", nullptr, [](HostOptions& o) { o.help = true; }},
+};
+
+const OptionRule* FindOptionRule(std::string_view name)
+{
+    for (const OptionRule& rule : kOptionRules) {
+        if (rule.name == name)
+            return &rule;
+    }
+    return nullptr;
+}
+
+void AddFile(HostOptions& options, const std::string& argument)
+{
+    if (argument.empty())
+        throw UsageError("an empty file name was given");
+    if (options.input.empty())
+        options.input = argument;
+    else if (options.output.empty())
+        options.output = argument;
+    else
+        throw UsageError("too many files: \"" + argument + "\" after IN and OUT");
+}
+
+// One option, "--name value" or "--name=value"; answers how many arguments it used.
+std::size_t ApplyOption(HostOptions& options, const std::vector<std::string>& arguments, std::size_t index)
+{
+    const std::string& argument = arguments[index];
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const OptionRule* rule = FindOptionRule(name);
+    if (!rule)
+        throw UsageError("unknown option \"" + argument + "\"");
+    if (rule->applyFlag) {
+        if (equals != std::string::npos)
+            throw UsageError(name + " takes no value");
+        rule->applyFlag(options);
+        return 1;
+    }
+    if (equals != std::string::npos) {
+        rule->applyValue(options, name, argument.substr(equals + 1));
+        return 1;
+    }
+    if (index + 1 >= arguments.size())
+        throw UsageError(name + " needs a value");
+    rule->applyValue(options, name, arguments[index + 1]);
+    return 2;
+}
+
+bool IsOption(const std::string& argument)
+{
+    return argument.size() > 1 && argument[0] == '-';
+}
+
+} // namespace
+
+HostOptions ParseHostOptions(const std::vector<std::string>& arguments)
+{
+    HostOptions options;
+    bool filesOnly = false;
+    for (std::size_t index = 0; index < arguments.size();) {
+        const std::string& argument = arguments[index];
+        if (!filesOnly && argument == kEndOfOptions) {
+            filesOnly = true;
+            ++index;
+        } else if (!filesOnly && IsOption(argument)) {
+            index += ApplyOption(options, arguments, index);
+        } else {
+            AddFile(options, argument);
+            ++index;
+        }
+    }
+    return options;
+}
+
+std::string MakeDefaultOutputPath(const std::string& input)
+{
+    const std::size_t slash = input.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = input.rfind('.');
+    // A leading dot belongs to a hidden file's name, not to an extension.
+    if (dot == std::string::npos || dot <= nameStart)
+        return input + std::string(kOutputSuffix);
+    return input.substr(0, dot) + std::string(kOutputSuffix) + input.substr(dot);
+}
+
+} // namespace OfflineHost

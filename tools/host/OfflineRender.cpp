@@ -1,0 +1,103 @@
+#include "OfflineRender.h"
+
+#include "AudioReader.h"
+#include "AudioWriter.h"
+#include "HostError.h"
+#include "PluginInstance.h"
+#include "PluginModule.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace OfflineHost {
+
+namespace {
+
+constexpr int kProgressSteps = 10;
+
+} // namespace
+
+OfflineRender::OfflineRender(PluginInstance& plugin, const PluginModule& module, std::uint32_t channels,
+                             std::uint32_t blockSize, std::uint32_t latency)
+    : m_plugin(plugin), m_module(module), m_channels(channels), m_blockSize(blockSize), m_latency(latency),
+      m_interleaved(std::size_t(blockSize) * channels), m_planar(channels, std::vector<float>(blockSize)),
+      m_channelPointers(channels)
+{
+    for (std::uint32_t channel = 0; channel < channels; ++channel)
+        m_channelPointers[channel] = m_planar[channel].data();
+}
+
+sf_count_t OfflineRender::Run(AudioReader& reader, AudioWriter& writer)
+{
+    m_silenceLeft = m_latency;
+    m_dropLeft = m_latency;
+    for (;;) {
+        const sf_count_t frames = FillBlock(reader);
+        if (frames == 0)
+            break;
+        ProcessBlock(frames);
+        WriteBlock(writer, frames);
+        m_module.RunDueUIWork();
+        ReportProgress(reader);
+    }
+    if (m_framesWritten != m_framesRead)
+        throw HostError("internal error: " + std::to_string(m_framesWritten) + " frames written for " +
+                        std::to_string(m_framesRead) + " read");
+    return m_framesWritten;
+}
+
+sf_count_t OfflineRender::FillBlock(AudioReader& reader)
+{
+    sf_count_t frames = 0;
+    if (!m_inputEnded) {
+        frames = reader.Read(m_interleaved.data(), m_blockSize);
+        m_framesRead += frames;
+        m_inputEnded = frames < sf_count_t(m_blockSize);
+    }
+    if (!m_inputEnded)
+        return frames;
+    const sf_count_t silence = std::min<sf_count_t>(m_blockSize - frames, m_silenceLeft);
+    std::fill_n(m_interleaved.begin() + frames * m_channels, silence * m_channels, 0.0f);
+    m_silenceLeft -= silence;
+    return frames + silence;
+}
+
+void OfflineRender::ProcessBlock(sf_count_t frames)
+{
+    for (sf_count_t frame = 0; frame < frames; ++frame) {
+        for (std::uint32_t channel = 0; channel < m_channels; ++channel)
+            m_planar[channel][frame] = m_interleaved[frame * m_channels + channel];
+    }
+    m_plugin.Process(static_cast<std::uint32_t>(frames), m_channelPointers.data());
+    for (sf_count_t frame = 0; frame < frames; ++frame) {
+        for (std::uint32_t channel = 0; channel < m_channels; ++channel)
+            m_interleaved[frame * m_channels + channel] = m_planar[channel][frame];
+    }
+}
+
+void OfflineRender::WriteBlock(AudioWriter& writer, sf_count_t frames)
+{
+    const sf_count_t dropped = std::min(frames, m_dropLeft);
+    m_dropLeft -= dropped;
+    if (frames == dropped)
+        return;
+    writer.Write(m_interleaved.data() + dropped * m_channels, frames - dropped);
+    m_framesWritten += frames - dropped;
+}
+
+void OfflineRender::ReportProgress(const AudioReader& reader)
+{
+    const SF_INFO& info = reader.GetInfo();
+    const double seconds = double(info.frames) / info.samplerate;
+    if (seconds <= kProgressThresholdSeconds || info.frames <= 0)
+        return;
+    const int tenths = int(std::min<sf_count_t>(m_framesRead * kProgressSteps / info.frames, kProgressSteps));
+    if (tenths <= m_reportedTenths)
+        return;
+    m_reportedTenths = tenths;
+    std::printf("  %3d%%  %.1f s of %.1f s\n", tenths * 100 / kProgressSteps, double(m_framesRead) / info.samplerate,
+                seconds);
+    std::fflush(stdout);
+}
+
+} // namespace OfflineHost

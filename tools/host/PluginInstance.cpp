@@ -1,0 +1,240 @@
+#include "PluginInstance.h"
+
+#include "HostError.h"
+#include "HostServices.h"
+#include "PluginModule.h"
+
+#include "plugincore/PluginCoreBlocks.h"
+
+#include <chrono>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+namespace OfflineHost {
+
+namespace {
+
+namespace Opcodes = PluginCoreOpcodes;
+namespace Results = PluginCoreResults;
+constexpr std::int32_t kUI = PluginCoreContexts::kUI;
+constexpr std::int32_t kProcessing = PluginCoreContexts::kProcessing;
+
+constexpr std::int32_t kHostFormat = PluginCoreHostFormats::kSA;
+
+struct OpcodeName
+{
+    std::int32_t opcode;
+    const char* name;
+};
+
+// The opcodes the host calls, by name for its messages.
+constexpr OpcodeName kOpcodeNames[] = {
+    {Opcodes::kDescribe, "describe the product"},
+    {Opcodes::kCreate, "create an instance"},
+    {Opcodes::kActivate, "activate"},
+    {Opcodes::kGetParamCount, "parameter count"},
+    {Opcodes::kGetParamDescriptions, "parameter descriptions"},
+    {Opcodes::kGetParamValue, "get a parameter value"},
+    {Opcodes::kSetParamValue, "set a parameter value"},
+    {Opcodes::kSetStreamFormat, "set the stream format"},
+    {Opcodes::kGetLatency, "latency"},
+    {Opcodes::kReset, "reset"},
+    {Opcodes::kProcess, "process one block"},
+    {Opcodes::kStateChunk, "state chunk"},
+};
+
+// The meaning of each result code, by code.
+constexpr const char* kAnswerMeanings[] = {
+    "done",
+    "wrong magic number",
+    "the context is not accepted",
+    "no such opcode",
+    "no instance given",
+    "no argument block given",
+    "unsupported request, unknown sub-opcode or index out of range",
+    "no editor",
+};
+
+std::string NameOpcode(std::int32_t opcode)
+{
+    for (const OpcodeName& entry : kOpcodeNames) {
+        if (entry.opcode == opcode)
+            return "opcode " + std::to_string(opcode) + " (" + entry.name + ")";
+    }
+    return "opcode " + std::to_string(opcode);
+}
+
+std::string DescribeAnswer(std::int32_t answer)
+{
+    const bool known = answer >= 0 && answer < std::int32_t(std::size(kAnswerMeanings));
+    return std::to_string(answer) + " (" + (known ? kAnswerMeanings[answer] : "an unknown result code") + ")";
+}
+
+bool MeansNotAvailable(std::int32_t answer)
+{
+    return answer == Results::kUnsupported || answer == Results::kNoSuchOpcode;
+}
+
+template <typename Block>
+Block ZeroedBlock()
+{
+    Block block;
+    std::memset(&block, 0, sizeof(block));
+    return block;
+}
+
+} // namespace
+
+PluginCoreDescription PluginInstance::Describe(const PluginModule& module)
+{
+    auto description = ZeroedBlock<PluginCoreDescription>();
+    auto block = ZeroedBlock<PluginCoreDescribeBlock>();
+    std::strncpy(block.hostBlock.hostInfo, HostServices::kHostInfo, PluginCoreHostBlock::kHostInfoSize - 1);
+    block.hostBlock.hostFormat = kHostFormat;
+    block.record = &description;
+    const std::int32_t answer = module.Call(Opcodes::kDescribe, kUI, nullptr, &block);
+    if (answer != Results::kDone)
+        throw HostError(NameOpcode(Opcodes::kDescribe) + " failed: the module answered " + DescribeAnswer(answer));
+    return description;
+}
+
+PluginInstance::PluginInstance(const PluginModule& module, HostServices& services, float sampleRate,
+                               std::int32_t channelConfig)
+    : m_module(module), m_services(services)
+{
+    Plugin* created = nullptr;
+    auto create = ZeroedBlock<PluginCoreCreateInfo>();
+    create.hostCallback = &HostServices::Callback;
+    create.hostReference = services.GetReference();
+    std::strncpy(create.hostBlock.hostInfo, HostServices::kHostInfo, PluginCoreHostBlock::kHostInfoSize - 1);
+    create.hostBlock.hostFormat = kHostFormat;
+    create.instanceOut = &created;
+    create.sampleRate = sampleRate;
+    create.channelConfig = channelConfig;
+    Require(Opcodes::kCreate, Call(Opcodes::kCreate, kUI, &create));
+    if (!created)
+        throw HostError(NameOpcode(Opcodes::kCreate) + " made no instance");
+    m_instance = created;
+}
+
+PluginInstance::~PluginInstance()
+{
+    if (m_activated)
+        Call(Opcodes::kDeactivate, kUI, nullptr);
+    Call(Opcodes::kDestroy, kUI, nullptr);
+}
+
+std::int32_t PluginInstance::Call(std::int32_t opcode, std::int32_t context, void* block)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::int32_t answer = m_module.Call(opcode, context, m_instance, block);
+    m_services.AddCallTime(context, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return answer;
+}
+
+void PluginInstance::Require(std::int32_t opcode, std::int32_t answer) const
+{
+    if (answer == Results::kDone)
+        return;
+    if (MeansNotAvailable(answer))
+        throw HostError(NameOpcode(opcode) + " is not available in this module: it answered " + DescribeAnswer(answer));
+    throw HostError(NameOpcode(opcode) + " failed: the module answered " + DescribeAnswer(answer));
+}
+
+void PluginInstance::SetStreamFormat(float sampleRate, std::int32_t channelConfig)
+{
+    StreamFormatBlock format{sampleRate, channelConfig};
+    Require(Opcodes::kSetStreamFormat, Call(Opcodes::kSetStreamFormat, kUI, &format));
+}
+
+std::vector<ParamDescriptionRecord> PluginInstance::GetParamDescriptions()
+{
+    WordBlock count{0};
+    Require(Opcodes::kGetParamCount, Call(Opcodes::kGetParamCount, kUI, &count));
+    std::vector<ParamDescriptionRecord> records(count.value);
+    if (records.empty())
+        return records;
+    std::memset(records.data(), 0, records.size() * sizeof(ParamDescriptionRecord));
+    ParamDescriptionsBlock block{count.value, 0, records.data()};
+    Require(Opcodes::kGetParamDescriptions, Call(Opcodes::kGetParamDescriptions, kUI, &block));
+    return records;
+}
+
+float PluginInstance::GetParamValue(std::uint32_t index)
+{
+    ParamValueBlock value{index, 0.0f};
+    Require(Opcodes::kGetParamValue, Call(Opcodes::kGetParamValue, kUI, &value));
+    return value.value;
+}
+
+void PluginInstance::SetParamValue(std::uint32_t index, float value)
+{
+    ParamValueBlock block{index, value};
+    Require(Opcodes::kSetParamValue, Call(Opcodes::kSetParamValue, kUI, &block));
+}
+
+std::vector<std::uint8_t> PluginInstance::SaveState()
+{
+    constexpr std::uint32_t kLengthFieldSize = 4; // a chunk starts with its text's length
+    auto block = ZeroedBlock<StateChunkBlock>();
+    block.subOpcode = StateChunkSubOpcodes::kSaveSize;
+    Require(Opcodes::kStateChunk, Call(Opcodes::kStateChunk, kUI, &block));
+    if (block.size <= kLengthFieldSize) {
+        throw HostError("state chunks are not available in this module: " + NameOpcode(Opcodes::kStateChunk) +
+                        " sub-opcode 0 answered a chunk size of " + std::to_string(block.size));
+    }
+    std::vector<std::uint8_t> chunk(block.size);
+    block.subOpcode = StateChunkSubOpcodes::kWriteState;
+    block.data = chunk.data();
+    Require(Opcodes::kStateChunk, Call(Opcodes::kStateChunk, kUI, &block));
+    if (block.failure != 0)
+        throw HostError(NameOpcode(Opcodes::kStateChunk) + " sub-opcode 2 did not write the state chunk");
+    return chunk;
+}
+
+bool PluginInstance::RestoreState(const std::vector<std::uint8_t>& chunk, std::uint32_t version)
+{
+    std::vector<std::uint8_t> copy = chunk; // the block's pointer is not const
+    auto block = ZeroedBlock<StateChunkBlock>();
+    block.subOpcode = StateChunkSubOpcodes::kRestore;
+    block.size = static_cast<std::uint32_t>(copy.size());
+    block.data = copy.data();
+    block.flag = version;
+    Require(Opcodes::kStateChunk, Call(Opcodes::kStateChunk, kUI, &block));
+    return block.failure == 0;
+}
+
+void PluginInstance::Activate()
+{
+    Require(Opcodes::kActivate, Call(Opcodes::kActivate, kUI, nullptr));
+    m_activated = true;
+}
+
+std::uint32_t PluginInstance::Reset()
+{
+    WordBlock latency{0};
+    Require(Opcodes::kReset, Call(Opcodes::kReset, kProcessing, &latency));
+    return latency.value;
+}
+
+std::uint32_t PluginInstance::GetLatency()
+{
+    WordBlock latency{0};
+    Require(Opcodes::kGetLatency, Call(Opcodes::kGetLatency, kProcessing, &latency));
+    return latency.value;
+}
+
+void PluginInstance::Process(std::uint32_t frames, float** channels)
+{
+    m_transport.state = TransportRecord::kStatePlaying;
+    m_transport.samplePositionPresent = 1;
+    auto record = ZeroedBlock<ProcessRecord>();
+    record.frameCount = frames;
+    record.channels = channels;
+    record.transport = &m_transport;
+    Require(Opcodes::kProcess, Call(Opcodes::kProcess, kProcessing, &record));
+    m_transport.samplePosition += frames;
+}
+
+} // namespace OfflineHost

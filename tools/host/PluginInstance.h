@@ -1,0 +1,63 @@
+#pragma once
+
+// PluginInstance: one instance of the module, driven the way a host-format wrapper drives it. Created by
+// opcode 1, destroyed by opcode 7 (after a deactivation when it was activated). Set-up, parameters and
+// state go in as the UI context, audio as the processing context; the host has one thread for both.
+// Every call that the module refuses throws HostError naming the opcode and the module's answer.
+
+#include "plugincore/DescriptionRecord.h"
+#include "plugincore/ParamDescriptionRecord.h"
+#include "plugincore/ProcessRecord.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace OfflineHost {
+
+class HostServices;
+class PluginModule;
+
+class PluginInstance
+{
+public:
+    // Opcode 0: the product's description record.
+    static PluginCoreDescription Describe(const PluginModule& module);
+
+    PluginInstance(const PluginModule& module, HostServices& services, float sampleRate,
+                   std::int32_t channelConfig);
+    ~PluginInstance();
+    PluginInstance(const PluginInstance&) = delete;
+    PluginInstance& operator=(const PluginInstance&) = delete;
+
+    void SetStreamFormat(float sampleRate, std::int32_t channelConfig);
+
+    std::vector<ParamDescriptionRecord> GetParamDescriptions();
+    float GetParamValue(std::uint32_t index);
+    void SetParamValue(std::uint32_t index, float value);
+
+    // The full state chunk (opcode 31, sub-opcodes 0 and 2).
+    std::vector<std::uint8_t> SaveState();
+    // False when the module refused the chunk; version is the one the chunk is said to come from.
+    bool RestoreState(const std::vector<std::uint8_t>& chunk, std::uint32_t version);
+
+    void Activate();
+    // Runs the pending parameter work on the processing side; answers the processing latency.
+    std::uint32_t Reset();
+    std::uint32_t GetLatency();
+    // One host block, processed in place; the transport record moves on by the block.
+    void Process(std::uint32_t frames, float** channels);
+
+private:
+    std::int32_t Call(std::int32_t opcode, std::int32_t context, void* block);
+    // Throws unless the answer is 0.
+    void Require(std::int32_t opcode, std::int32_t answer) const;
+
+    const PluginModule& m_module;
+    HostServices& m_services;
+    void* m_instance = nullptr;
+    bool m_activated = false;
+    // The module keeps a pointer to the transport record: it lives as long as the instance.
+    TransportRecord m_transport{};
+};
+
+} // namespace OfflineHost

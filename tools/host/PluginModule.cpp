@@ -1,0 +1,72 @@
+#include "PluginModule.h"
+
+#include "HostError.h"
+
+#include "plugincore/PluginCoreBlocks.h"
+
+#include <dlfcn.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace OfflineHost {
+
+namespace {
+
+constexpr const char* kEntryPointName = "PluginCoreCallback";
+constexpr const char* kRunLoopFdName = "PluginCoreRunLoopFd";
+constexpr const char* kRunLoopDispatchName = "PluginCoreRunLoopDispatch";
+
+template <typename Function>
+Function FindSymbol(void* library, const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(library, name));
+}
+
+bool IsReadableNow(int descriptor)
+{
+    pollfd entry{descriptor, POLLIN, 0};
+    return poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN) != 0;
+}
+
+} // namespace
+
+void PluginModule::LibraryCloser::operator()(void* handle) const
+{
+    dlclose(handle);
+}
+
+PluginModule::PluginModule(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    if (!realpath(path.c_str(), resolved))
+        throw HostError("cannot find the module \"" + path + "\": " + std::strerror(errno));
+    m_path = resolved;
+    m_library.reset(dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL));
+    if (!m_library)
+        throw HostError("cannot load the module \"" + m_path + "\": " + dlerror());
+    m_entry = FindSymbol<EntryPoint>(m_library.get(), kEntryPointName);
+    if (!m_entry)
+        throw HostError("\"" + m_path + "\" is no plug-in module: it does not export " + kEntryPointName);
+    m_runLoopFd = FindSymbol<RunLoopFdFunction>(m_library.get(), kRunLoopFdName);
+    m_runLoopDispatch = FindSymbol<RunLoopDispatchFunction>(m_library.get(), kRunLoopDispatchName);
+}
+
+std::int32_t PluginModule::Call(std::int32_t opcode, std::int64_t context, void* instance, void* block) const
+{
+    return m_entry(kPluginCoreMagic, opcode, context, instance, block);
+}
+
+void PluginModule::RunDueUIWork() const
+{
+    if (!m_runLoopFd || !m_runLoopDispatch)
+        return;
+    const int descriptor = m_runLoopFd();
+    if (descriptor >= 0 && IsReadableNow(descriptor))
+        m_runLoopDispatch();
+}
+
+} // namespace OfflineHost

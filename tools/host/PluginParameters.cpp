@@ -1,0 +1,131 @@
+#include "PluginParameters.h"
+
+#include "HostError.h"
+#include "PluginInstance.h"
+
+#include "plugincore/PluginCoreBlocks.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace OfflineHost {
+
+namespace {
+
+namespace Fields = ParamDescriptionFields;
+
+constexpr float kOn = 1.0f;
+constexpr char kEnumSeparator = '\t';
+
+std::string TextOf(const char* field, std::size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+std::vector<std::string> SplitEnumNames(const ParamDescriptionRecord& record)
+{
+    std::vector<std::string> names;
+    const std::string joined = TextOf(record.enumNames, sizeof(record.enumNames));
+    std::size_t start = 0;
+    while (!joined.empty()) {
+        const std::size_t end = joined.find(kEnumSeparator, start);
+        names.push_back(joined.substr(start, end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return names;
+}
+
+std::string FormatNumber(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", double(value));
+    return text;
+}
+
+} // namespace
+
+PluginParameters::PluginParameters(const std::vector<ParamDescriptionRecord>& records)
+{
+    for (std::size_t slot = 0; slot < kNames.size(); ++slot) {
+        bool found = false;
+        for (std::uint32_t index = 0; index < records.size() && !found; ++index) {
+            found = TextOf(records[index].name, sizeof(records[index].name)) == kNames[slot];
+            if (found)
+                m_parameters[slot] = {index, records[index]};
+        }
+        if (!found) {
+            throw HostError("parameters are not available in this module: opcode " +
+                            std::to_string(PluginCoreOpcodes::kGetParamDescriptions) + " (parameter descriptions) " +
+                            "lists " + std::to_string(records.size()) + " parameters and none named \"" +
+                            kNames[slot] + "\"");
+        }
+    }
+}
+
+const PluginParameters::Parameter& PluginParameters::Find(const char* name) const
+{
+    for (std::size_t slot = 0; slot < kNames.size(); ++slot) {
+        if (std::strcmp(kNames[slot], name) == 0)
+            return m_parameters[slot];
+    }
+    throw HostError(std::string("no parameter named ") + name);
+}
+
+float PluginParameters::GetEnumValue(const Parameter& parameter, const std::string& valueName) const
+{
+    const std::vector<std::string> names = SplitEnumNames(parameter.record);
+    for (std::size_t position = 0; position < names.size(); ++position) {
+        if (names[position] == valueName)
+            return parameter.record.minimum + float(position);
+    }
+    throw HostError(std::string("the module's parameter \"") + parameter.record.name + "\" has no value \"" +
+                    valueName + "\"");
+}
+
+void PluginParameters::Apply(PluginInstance& plugin, const HostOptions& options) const
+{
+    if (options.quality) {
+        const Parameter& quality = Find(kQuality);
+        plugin.SetParamValue(quality.index, GetEnumValue(quality, *options.quality));
+    }
+    if (options.strength)
+        plugin.SetParamValue(Find(kStrength).index, *options.strength);
+    if (options.skew)
+        plugin.SetParamValue(Find(kSkew).index, *options.skew);
+    if (options.crackleOnly)
+        plugin.SetParamValue(Find(kCrackleOnly).index, kOn);
+    if (options.bypass)
+        plugin.SetParamValue(Find(kBypass).index, kOn);
+}
+
+std::string PluginParameters::FormatValue(const Parameter& parameter, float value) const
+{
+    switch (parameter.record.kind) {
+    case Fields::kKindBool: return value >= 0.5f ? "on" : "off";
+    case Fields::kKindEnum: {
+        const std::vector<std::string> names = SplitEnumNames(parameter.record);
+        const long position = std::lround(value - parameter.record.minimum);
+        if (position >= 0 && position < long(names.size()))
+            return names[std::size_t(position)];
+        return FormatNumber(value);
+    }
+    default: return FormatNumber(value);
+    }
+}
+
+std::string PluginParameters::Describe(PluginInstance& plugin) const
+{
+    std::string text;
+    for (std::size_t slot = 0; slot < kNames.size(); ++slot) {
+        const Parameter& parameter = m_parameters[slot];
+        if (!text.empty())
+            text += ", ";
+        text += std::string(kNames[slot]) + " " + FormatValue(parameter, plugin.GetParamValue(parameter.index));
+    }
+    return text;
+}
+
+} // namespace OfflineHost

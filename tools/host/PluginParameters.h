@@ -1,0 +1,51 @@
+#pragma once
+
+// PluginParameters: the module's five automatable parameters, found by their names in the parameter
+// descriptions, and the host-side conversions of the command line's values to the module's floats.
+
+#include "HostOptions.h"
+
+#include "plugincore/ParamDescriptionRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace OfflineHost {
+
+class PluginInstance;
+
+class PluginParameters
+{
+public:
+    static constexpr const char* kQuality = "Quality";
+    static constexpr const char* kStrength = "Strength";
+    static constexpr const char* kSkew = "Amplitude skew";
+    static constexpr const char* kCrackleOnly = "Output crackle only";
+    static constexpr const char* kBypass = "Global bypass";
+    static constexpr std::array<const char*, 5> kNames = {kQuality, kStrength, kSkew, kCrackleOnly, kBypass};
+
+    // Throws HostError, saying that parameters are not available, when one of the five is missing.
+    explicit PluginParameters(const std::vector<ParamDescriptionRecord>& records);
+
+    // Sets the values the options give; the others keep theirs. Throws HostError.
+    void Apply(PluginInstance& plugin, const HostOptions& options) const;
+    // "Quality Medium, Strength 5, ..." as the module reads them now.
+    std::string Describe(PluginInstance& plugin) const;
+
+private:
+    struct Parameter
+    {
+        std::uint32_t index = 0;
+        ParamDescriptionRecord record{};
+    };
+
+    const Parameter& Find(const char* name) const;
+    float GetEnumValue(const Parameter& parameter, const std::string& valueName) const;
+    std::string FormatValue(const Parameter& parameter, float value) const;
+
+    std::array<Parameter, kNames.size()> m_parameters;
+};
+
+} // namespace OfflineHost
