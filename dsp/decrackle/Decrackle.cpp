@@ -1,0 +1,685 @@
+#include "dsp/decrackle/Decrackle.h"
+
+#include "dsp/decrackle/HannSmooth.h"
+#include "dsp/decrackle/RoundHalfAway.h"
+#include "dsp/decrackle/ProcessMR.h"
+
+#include "qvbase/util/KitMemory.h"
+#include "qvbase/util/KitVector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr std::uint32_t kMinFFTSize = 8;
+// Bounds the FFT size for absurd rates or windows.
+constexpr std::uint32_t kMaxFFTSize = 1u << 20;
+constexpr float kFFTSizeFactor = 0.7f;
+constexpr std::uint32_t kLowOversampling = 4;
+constexpr std::uint32_t kOversampling = 8;
+
+constexpr std::array<std::uint32_t, Decrackle::kMaxRows> kLowRowWidths{3, 5, 7, 7, 7};
+constexpr std::array<std::uint32_t, Decrackle::kMaxRows> kRowWidths{5, 7, 13, 21, 35};
+constexpr std::uint32_t kLowRows = 3;
+constexpr std::uint32_t kLowNeighbourFrames = 3;
+constexpr std::uint32_t kNeighbourFrames = 4;
+// Row j keeps its narrower width only below these windows.
+constexpr float kSecondRowWindow = 0.03f;
+constexpr float kThirdRowWindow = 0.02f;
+constexpr float kLastRowsWindow = 0.01f;
+
+constexpr float kReferenceSeconds = 0.003f;
+constexpr float kBandWidthFactor = 8.0f;
+constexpr float kBandSmoothFactor = 4.0f;
+constexpr float kLevelSmoothSeconds = 0.05f;
+constexpr float kExcitationWindowFactor = 0.1f;
+constexpr float kExcitationIntervalFactor = 0.01f;
+constexpr float kExcitationOrderSeconds = 0.15f;
+constexpr double kGainTimeConstantSeconds = 0.1;
+constexpr float kEngineSmoothFactor = 0.7f;
+
+// Band ratio: the excitation is weighed six times, ratios from 3.5 up count fully.
+constexpr float kExcitationWeight = 6.0f;
+constexpr float kBandRatioFull = 3.5f;
+constexpr float kDeviationFloor = 1e-9f;
+constexpr float kExcitationFloor = 2e-9f;
+constexpr float kBandRatioWeight = 0.5f;
+constexpr float kBandRatioOffset = 0.4f;
+// Bin weights.
+constexpr float kPeriodicityWeight = 20.0f;
+constexpr float kPeriodicityOffset = 0.7f;
+constexpr float kBinRatioWeight = 2.0f;
+// Threshold.
+constexpr float kThresholdWindow = 0.004f;
+constexpr float kQuietLevel = 0.1f;
+constexpr float kLoudLevel = 0.4f;
+constexpr float kStrengthScale = 0.65f;
+// Detection.
+constexpr float kRatioFloor = 1e-9f;
+constexpr float kSoftMaskSpan = 1.5f;
+constexpr float kSoftMaskOffset = 0.5f;
+constexpr float kGainLow = 1.15f;
+constexpr float kGainHigh = 1.35f;
+constexpr float kMagnitudeFloor = 1e-15f;
+constexpr std::uint32_t kGainSmoothDivisor = 16;
+
+// 0 at or below low, 1 at or above high, linear in between (low <= high). Written as a clamp so that
+// loops over bins vectorise; with low == high the quotient is ±inf or NaN, which the clamp turns into
+// 1 or 0 as the comparisons would.
+inline float Ramp(float value, float low, float high)
+{
+    return std::min(1.0f, std::max(0.0f, (value - low) / (high - low)));
+}
+
+std::uint32_t AtLeast(std::uint32_t floor, std::int32_t value)
+{
+    return value < static_cast<std::int32_t>(floor) ? floor : static_cast<std::uint32_t>(value);
+}
+
+std::uint32_t FFTSizeFor(float sampleRate, float windowSeconds)
+{
+    std::uint32_t size = kMinFFTSize;
+    while (windowSeconds * kFFTSizeFactor * sampleRate > static_cast<float>(size) && size < kMaxFFTSize)
+        size *= 2;
+    return size;
+}
+
+bool IsLow(std::uint32_t quality)
+{
+    return quality == Decrackle::kQualityLow;
+}
+
+std::uint32_t HopFor(std::uint32_t fftSize, std::uint32_t quality)
+{
+    return fftSize / (IsLow(quality) ? kLowOversampling : kOversampling);
+}
+
+// (w / 0.003)^(1/4)
+float ExcitationScale(float windowSeconds)
+{
+    return std::sqrt(std::sqrt(windowSeconds / kReferenceSeconds));
+}
+
+std::array<std::uint32_t, Decrackle::kMaxRows> RowWidthsFor(float windowSeconds, std::uint32_t quality)
+{
+    const auto& table = IsLow(quality) ? kLowRowWidths : kRowWidths;
+    std::array<std::uint32_t, Decrackle::kMaxRows> widths{};
+    widths[0] = table[0];
+    widths[1] = windowSeconds < kSecondRowWindow ? table[1] : widths[0];
+    widths[2] = windowSeconds < kThirdRowWindow ? table[2] : widths[1];
+    widths[3] = windowSeconds < kLastRowsWindow ? table[3] : widths[2];
+    widths[4] = windowSeconds < kLastRowsWindow ? table[4] : widths[3];
+    return widths;
+}
+
+bool IsUsable(float value)
+{
+    return value > 0.0f && std::isfinite(value);
+}
+
+} // namespace
+
+// ---- sizes and latency --------------------------------------------------------------------------
+
+Decrackle::Sizes Decrackle::Sizes::For(float sampleRate, float windowSeconds, std::uint32_t quality)
+{
+    Sizes sizes;
+    if (!IsUsable(sampleRate) || !IsUsable(windowSeconds))
+        return sizes;
+    sizes.fftSize = FFTSizeFor(sampleRate, windowSeconds);
+    sizes.hop = HopFor(sizes.fftSize, quality);
+    sizes.bins = sizes.fftSize / 2 + 1;
+    const float fftSize = static_cast<float>(sizes.fftSize);
+    sizes.bandWidth = AtLeast(1, DSP::RoundHalfAway(kBandWidthFactor * std::sqrt(fftSize / sampleRate / kReferenceSeconds)));
+    sizes.bandCount = std::max(1u, (sizes.bins + sizes.bandWidth - 1) / sizes.bandWidth);
+
+    const float scale = ExcitationScale(windowSeconds);
+    const float frameRate = sampleRate / static_cast<float>(sizes.hop);
+    sizes.excitationWindowSeconds = kExcitationWindowFactor * scale;
+    sizes.excitationIntervalSeconds = kExcitationIntervalFactor * scale;
+    sizes.excitationOrder = AtLeast(0, DSP::RoundHalfAway(kExcitationOrderSeconds / windowSeconds));
+    const std::uint32_t excitationWindow =
+        AtLeast(DSP::Excitation::kMinWindowLength, DSP::RoundHalfAway(frameRate * sizes.excitationWindowSeconds));
+    sizes.excitationDelay = std::max(sizes.excitationOrder, excitationWindow);
+
+    sizes.rows = IsLow(quality) ? kLowRows : kMaxRows;
+    sizes.rowWidths = RowWidthsFor(windowSeconds, quality);
+    sizes.neighbourFrames = IsLow(quality) ? kLowNeighbourFrames : kNeighbourFrames;
+    sizes.contextSpan = sizes.rowWidths[sizes.rows - 1] + 2 * sizes.neighbourFrames;
+    const float span = static_cast<float>(4 * sizes.contextSpan);
+    sizes.bandSmoothHalf = AtLeast(0, DSP::RoundHalfAway(span * std::sqrt(kReferenceSeconds / windowSeconds)));
+    sizes.levelSmoothHalf =
+        AtLeast(0, DSP::RoundHalfAway(sampleRate * kLevelSmoothSeconds / static_cast<float>(sizes.hop)));
+    return sizes;
+}
+
+std::uint32_t Decrackle::Sizes::GetDelay() const
+{
+    return (contextSpan / 2 + bandSmoothHalf + excitationDelay) * hop + fftSize - hop;
+}
+
+float Decrackle::GetBaseWindowSeconds(std::uint32_t quality)
+{
+    return IsLow(quality) ? kLowBaseWindowSeconds : kBaseWindowSeconds;
+}
+
+std::uint32_t Decrackle::GetLevelCountFor(std::uint32_t quality)
+{
+    return IsLow(quality) ? kLowLevelCount : kLevelCount;
+}
+
+std::uint32_t Decrackle::GetHopSize(float sampleRate, std::uint32_t quality)
+{
+    return HopFor(FFTSizeFor(sampleRate, GetBaseWindowSeconds(quality)), quality);
+}
+
+std::uint32_t Decrackle::GetAnalysisDelay(float sampleRate, float windowSeconds, std::uint32_t quality)
+{
+    return Sizes::For(sampleRate, windowSeconds, quality).GetDelay();
+}
+
+std::uint32_t Decrackle::GetDelaySamples(float sampleRate, std::uint32_t quality)
+{
+    const float base = GetBaseWindowSeconds(quality);
+    const Sizes first = Sizes::For(sampleRate, base, quality);
+    const float lastWindow = base / static_cast<float>(1u << (GetLevelCountFor(quality) - 1));
+    const std::uint32_t lastFFTSize = FFTSizeFor(sampleRate, lastWindow);
+    const std::uint32_t lastHop = HopFor(lastFFTSize, quality);
+    if (first.hop == 0)
+        return 0;
+    // The engine's band smoothing looks this many level-0 hops ahead.
+    const float smoothBase = static_cast<float>(
+        AtLeast(1, DSP::RoundHalfAway(kEngineSmoothFactor * static_cast<float>(first.fftSize) / static_cast<float>(first.hop))));
+    const std::uint32_t lookahead = AtLeast(0, DSP::RoundHalfAway(smoothBase * 0.5f));
+    return lookahead * first.hop + (lastFFTSize - lastHop) + first.fftSize / 2 + first.GetDelay();
+}
+
+// ---- set-up -------------------------------------------------------------------------------------
+
+Decrackle::Decrackle() = default;
+
+void Decrackle::Init(std::uint32_t channels, float sampleRate, std::uint32_t maxBlock)
+{
+    DSP::ProcessSR::Init(channels, sampleRate, maxBlock);
+    Setup();
+}
+
+void Decrackle::SetWindowSeconds(float seconds)
+{
+    if (seconds == m_windowSeconds)
+        return;
+    m_windowSeconds = seconds;
+    Setup();
+}
+
+void Decrackle::SetQuality(std::uint32_t quality)
+{
+    if (quality == m_quality)
+        return;
+    m_quality = quality;
+    Setup();
+}
+
+std::uint32_t Decrackle::GetDelay() const
+{
+    return m_sizes.GetDelay();
+}
+
+void Decrackle::Setup()
+{
+    m_sizes = Sizes();
+    m_ringSlots = 0;
+    if (m_channels == 0 || m_windowSeconds == 0.0f)
+        return;
+    const Sizes sizes = Sizes::For(m_sampleRate, m_windowSeconds, m_quality);
+    if (sizes.fftSize == 0)
+        return;
+
+    const std::uint32_t series = m_channels * sizes.bandCount;
+    m_excitation.Configure(series, m_sampleRate / static_cast<float>(sizes.hop), 1);
+    m_excitation.Setup(sizes.excitationWindowSeconds, sizes.excitationOrder, sizes.excitationIntervalSeconds);
+    m_bandInputs.assign(series, nullptr);
+    m_bandOutputs.assign(series, nullptr);
+    m_periodicityTracker.ConfigureLevel(
+        series, SmPeriodicity::LevelParams::For(m_sampleRate, sizes.hop, m_windowSeconds, sizes.rowWidths[1]));
+    m_levelSmoother.Setup(sizes.levelSmoothHalf, 0.0f);
+
+    m_sizes = sizes;
+    m_sizes.excitationDelay = m_excitation.GetDelay();
+    m_ringSlots = m_sizes.GetRingSlots();
+    SetupRings();
+
+    m_filterbank.Init(static_cast<std::int32_t>(m_channels), static_cast<std::int32_t>(m_sampleRate), m_maxBlock);
+    m_filterbank.Setup(static_cast<std::int32_t>(m_sizes.fftSize), static_cast<std::int32_t>(m_sizes.hop),
+                       m_sizes.fftSize / m_sizes.hop < kOversampling ? DSP::OversampledFilterbank::kHannWindow
+                                                                      : DSP::OversampledFilterbank::kBlackmanWindow,
+                       DSP::OversampledFilterbank::kFullWindow);
+    const auto channels = static_cast<std::int32_t>(m_channels);
+    const auto maxBlock = static_cast<std::int32_t>(m_maxBlock);
+    m_inputTail.Configure(channels, static_cast<std::int32_t>(m_sampleRate), maxBlock, 0, true);
+    // The delay of a level that passes its input through: GetDelay + a block of samples per channel.
+    m_delayLine.Configure(channels, 0, IsDetecting() ? 0 : static_cast<std::int32_t>(GetDelay()) + maxBlock, 0, true);
+    SetupSums();
+    m_gainSmoothing = static_cast<float>(
+        1.0 - std::exp(-1.0 / (kGainTimeConstantSeconds * m_sampleRate / static_cast<double>(m_sizes.hop))));
+    Reset();
+}
+
+void Decrackle::SetupRings()
+{
+    const auto rows = static_cast<std::int32_t>(m_ringSlots * m_channels);
+    const auto channels = static_cast<std::int32_t>(m_channels);
+    const auto bins = static_cast<std::int32_t>(m_sizes.bins);
+    const auto bands = static_cast<std::int32_t>(m_sizes.bandCount);
+    m_spectra.Configure(rows, 0, static_cast<std::int32_t>(m_sizes.fftSize + 2), 0, true);
+    m_magnitude.Configure(rows, 0, bins, 0, true);
+    m_rootMagnitude.Configure(rows, 0, bins, 0, true);
+    m_excitationSpread.Configure(rows, 0, bins, 0, true);
+    m_periodicity.Configure(rows, 0, bins, 0, true);
+    m_bandLevel.Configure(rows, 0, bands, 0, true);
+    m_bandExcitation.Configure(rows, 0, bands, 0, true);
+    m_binWeight.Configure(channels, 0, bins, 0, true);
+    m_bandRatio.Configure(channels, 0, bins, 0, true);
+    m_gainState.Configure(channels, 0, bins, 0, true);
+}
+
+void Decrackle::SetupSums()
+{
+    const std::uint32_t rows = m_sizes.rows;
+    const std::uint32_t bins = m_sizes.bins;
+    const std::uint32_t neighbours = m_sizes.neighbourFrames;
+    const float fftSize = static_cast<float>(m_sizes.fftSize);
+    constexpr float kFullScale = 2147483648.0f; // 2^31
+    const float spreadScale = kFullScale / (static_cast<float>(neighbours) * fftSize);
+    const float rootScale = kFullScale / (static_cast<float>(2 * neighbours) * std::sqrt(fftSize));
+    m_pastSums.resize(rows * m_channels);
+    m_futureSums.resize(rows * m_channels);
+    m_rootSums.resize(rows * m_channels);
+    for (std::uint32_t i = 0; i < rows * m_channels; ++i) {
+        m_pastSums[i].Setup(neighbours, 0.0f, spreadScale, bins);
+        m_futureSums[i].Setup(neighbours, 0.0f, spreadScale, bins);
+        m_rootSums[i].Setup(2 * neighbours, 0.0f, rootScale, bins);
+    }
+    m_centreWeights.resize(rows);
+    for (std::uint32_t j = 0; j < rows; ++j) {
+        const std::uint32_t length = 2 * (m_sizes.rowWidths[j] / 2) + 1;
+        m_centreWeights[j].resize(length);
+        for (std::uint32_t t = 0; t < length; ++t) {
+            const double weight = 1.0 - std::cos(2.0 * std::numbers::pi * (t + 0.5) / length);
+            m_centreWeights[j][t] = static_cast<float>(weight / length);
+        }
+    }
+    const std::uint32_t bandSeries = m_channels * m_sizes.bandCount;
+    m_bandMeanSmoother.Setup(bandSeries, m_sizes.bandSmoothHalf, 0.0f);
+    m_bandDeviationSmoother.Setup(bandSeries, m_sizes.bandSmoothHalf, 0.0f);
+    m_excitationSmoother.Setup(bandSeries, m_sizes.bandSmoothHalf, 0.0f);
+    for (std::vector<float>* scratch : {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_spread, &m_pastSum,
+                                        &m_futureSum, &m_centreSum, &m_rootSum})
+        scratch->assign(bins, 0.0f);
+    m_bandValues.assign(m_sizes.bandCount, 0.0f);
+}
+
+void Decrackle::Reset()
+{
+    if (!IsSetUp())
+        return;
+    m_filterbank.Reset();
+    for (DSP::DataTail* ring : std::initializer_list<DSP::DataTail*>{&m_inputTail, &m_delayLine, &m_spectra, &m_magnitude, &m_rootMagnitude, &m_bandLevel,
+                                &m_bandExcitation, &m_excitationSpread, &m_periodicity})
+        ring->Fill(0.0f);
+    m_gainState.Fill(1.0f);
+    const std::uint32_t span = m_sizes.contextSpan;
+    m_writeSlot = m_ringSlots - 1;
+    m_excitationSlot = span + m_sizes.bandSmoothHalf - 1;
+    m_smoothSlot = span - 1;
+    m_outputSlot = span / 2;
+    m_levelSmoother.Reset();
+    for (auto* sums : {&m_pastSums, &m_futureSums, &m_rootSums})
+        for (RunningSumInt& sum : *sums)
+            sum.Reset();
+    m_bandMeanSmoother.Reset();
+    m_bandDeviationSmoother.Reset();
+    m_excitationSmoother.Reset();
+    m_excitation.Reset();
+    m_periodicityTracker.Reset();
+}
+
+// ---- processing ---------------------------------------------------------------------------------
+
+// Ring positions are at most one ring away; the remainder is only needed beyond that.
+std::uint32_t Decrackle::Slot(std::int64_t index) const
+{
+    const auto slots = static_cast<std::int64_t>(m_ringSlots);
+    if (index < -slots || index >= 2 * slots)
+        index %= slots;
+    if (index < 0)
+        index += slots;
+    else if (index >= slots)
+        index -= slots;
+    return static_cast<std::uint32_t>(index);
+}
+
+float* Decrackle::Row(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const
+{
+    return ring.GetChannelPointers()[slot * m_channels + channel];
+}
+
+Decrackle::SlotRows Decrackle::Rows(const DSP::DataTail& ring, std::uint32_t slot) const
+{
+    return ring.GetChannelPointers() + slot * m_channels;
+}
+
+void Decrackle::Process(const float* const* in, std::uint32_t count, float* const* out, std::uint32_t inOffset,
+                        std::uint32_t outOffset)
+{
+    if (!IsSetUp() || count == 0 || count % m_sizes.hop != 0 || count > m_maxBlock)
+        return;
+    // The block is staged first, so that in and out may be the same buffers.
+    m_inputTail.Write(in, static_cast<std::int32_t>(count), static_cast<std::int32_t>(inOffset));
+    if (!IsDetecting())
+        PassThrough(out, count, outOffset);
+    for (std::uint32_t start = 0; start < count; start += m_sizes.hop) {
+        ProcessHop(out, start, outOffset + start);
+        AdvanceSlots();
+    }
+    m_inputTail.Consume(static_cast<std::int32_t>(count));
+}
+
+void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32_t outIndex)
+{
+    const std::uint32_t bins = m_sizes.bins;
+    const auto hop = static_cast<std::int32_t>(m_sizes.hop);
+    m_filterbank.Analyze(m_inputTail.GetChannelPointers(), hop, Rows(m_spectra, m_writeSlot),
+                         static_cast<std::int32_t>(inIndex), 0);
+    for (std::uint32_t c = 0; c < m_channels; ++c)
+        Util::PowerSpectrum(bins, Row(m_spectra, m_writeSlot, c), Row(m_magnitude, m_writeSlot, c));
+    if (m_owner != nullptr)
+        m_owner->StoreLevelPower(Rows(m_magnitude, m_writeSlot), bins);
+    if (!IsDetecting())
+        return;
+
+    const float level = SmoothedLevel();
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        float* magnitude = Row(m_magnitude, m_writeSlot, c);
+        float* root = Row(m_rootMagnitude, m_writeSlot, c);
+        for (std::uint32_t k = 0; k < bins; ++k) {
+            magnitude[k] = std::sqrt(magnitude[k]);
+            root[k] = std::sqrt(magnitude[k]);
+        }
+    }
+    MeasureBands();
+    MeasureExcitation();
+    MeasurePeriodicity();
+    const float threshold = Threshold(level);
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        MeasureBandRatio(c);
+        DetectAndRepair(c, threshold);
+    }
+    m_filterbank.Synthesize(out, hop, Rows(m_spectra, m_outputSlot), static_cast<std::int32_t>(outIndex), 0);
+}
+
+// The staged block enters the delay ring; the samples GetDelay older leave it (zeros for the
+// residual: a level that does not detect removes nothing).
+void Decrackle::PassThrough(float* const* out, std::uint32_t count, std::uint32_t outOffset)
+{
+    const auto frames = static_cast<std::int32_t>(count);
+    m_delayLine.WriteCircular(m_inputTail.GetChannelPointers(), frames, 0);
+    const std::int32_t size = m_delayLine.GetSize();
+    const auto delay = static_cast<std::int32_t>(GetDelay());
+    const std::int32_t start = ((m_delayLine.GetFill() - frames - delay) % size + size) % size;
+    const std::int32_t first = std::min(frames, size - start);
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        float* destination = out[c] + outOffset;
+        if (m_residualOnly) {
+            Util::ZeroFloat(count, destination);
+            continue;
+        }
+        const float* ring = m_delayLine.GetChannelPointers()[c];
+        Util::CopyFloat(static_cast<std::uint32_t>(first), ring + start, destination);
+        Util::CopyFloat(static_cast<std::uint32_t>(frames - first), ring, destination + first);
+    }
+}
+
+// The Hann-weighted level centred on the frame being repaired, from the frame A hops newer.
+float Decrackle::SmoothedLevel()
+{
+    const std::uint32_t slot = Slot(static_cast<std::int64_t>(m_outputSlot) + m_sizes.levelSmoothHalf);
+    float sum = 0.0f;
+    for (std::uint32_t c = 0; c < m_channels; ++c)
+        sum += Util::Sum(m_sizes.bins, Row(m_magnitude, slot, c));
+    const float level = std::sqrt(sum / (static_cast<float>(m_sizes.fftSize) * static_cast<float>(m_channels)));
+    return m_levelSmoother.Process(level) * m_levelSmoother.GetScale();
+}
+
+// Band means of the smoothed root magnitudes of the newest frame: the series of the excitation and
+// the periodicity measure.
+void Decrackle::MeasureBands()
+{
+    const std::uint32_t bins = m_sizes.bins;
+    const std::uint32_t width = m_sizes.bandWidth;
+    const std::uint32_t bands = m_sizes.bandCount;
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        DSP::HannSmooth(Row(m_rootMagnitude, m_writeSlot, c), m_spread.data(), bins, width);
+        float* level = Row(m_bandLevel, m_writeSlot, c);
+        float* excitation = Row(m_bandExcitation, m_excitationSlot, c);
+        for (std::uint32_t b = 0; b < bands; ++b) {
+            const std::uint32_t first = b * width;
+            const std::uint32_t count = std::min(bins, first + width) - first;
+            level[b] = Util::Sum(count, m_spread.data() + first) / static_cast<float>(count);
+            m_bandInputs[c * bands + b] = level + b;
+            m_bandOutputs[c * bands + b] = excitation + b;
+        }
+    }
+}
+
+void Decrackle::MeasureExcitation()
+{
+    m_excitation.Process(m_bandInputs.data(), 1, m_bandOutputs.data());
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        SpreadBands(Row(m_bandExcitation, m_excitationSlot, c), false);
+        DSP::HannSmooth(m_spread.data(), Row(m_excitationSpread, m_excitationSlot, c), m_sizes.bins, m_sizes.bandWidth);
+    }
+}
+
+// High quality only: without the measure the periodicity rows stay 0 from the reset.
+void Decrackle::MeasurePeriodicity()
+{
+    if (m_quality < kQualityHigh)
+        return;
+    const std::uint32_t bands = m_sizes.bandCount;
+    const std::uint32_t slot = Slot(static_cast<std::int64_t>(m_writeSlot) - m_periodicityTracker.GetDelay());
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        float* row = Row(m_periodicity, slot, c);
+        for (std::uint32_t b = 0; b < bands; ++b)
+            m_bandOutputs[c * bands + b] = row + b;
+    }
+    m_periodicityTracker.Process(m_bandInputs.data(), 1, m_bandOutputs.data(), 0);
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        float* row = Row(m_periodicity, slot, c);
+        SpreadBands(row, true);
+        DSP::HannSmooth(m_spread.data(), row, m_sizes.bins, m_sizes.bandWidth);
+    }
+}
+
+// Writes band b's value (clamped below at 0 when asked) to all of band b's bins of the spread vector.
+void Decrackle::SpreadBands(const float* bandValues, bool clampBelowZero)
+{
+    const std::uint32_t bins = m_sizes.bins;
+    const std::uint32_t width = m_sizes.bandWidth;
+    for (std::uint32_t b = 0; b < m_sizes.bandCount; ++b) {
+        const std::uint32_t first = b * width;
+        const float value = clampBelowZero ? std::max(bandValues[b], 0.0f) : bandValues[b];
+        Util::SetFloat(std::min(bins, first + width) - first, m_spread.data() + first, value);
+    }
+}
+
+// How far the excitation of each band stands out against its recent deviation, spread to the bins;
+// then the excitation spread of frame s1 becomes the detection quantity.
+void Decrackle::MeasureBandRatio(std::uint32_t channel)
+{
+    const std::uint32_t bands = m_sizes.bandCount;
+    const std::uint32_t smoothHalf = m_sizes.bandSmoothHalf;
+    const float length = static_cast<float>(2 * smoothHalf + 1);
+    const std::uint32_t lookahead =
+        std::min(2 * smoothHalf, m_sizes.contextSpan / 2 + smoothHalf + m_sizes.excitationDelay);
+    const float* ahead = Row(m_bandLevel, Slot(static_cast<std::int64_t>(m_smoothSlot) + lookahead), channel);
+    const float* centre = Row(m_bandLevel, m_excitationSlot, channel);
+    float* excitation = Row(m_bandExcitation, m_excitationSlot, channel);
+    for (std::uint32_t b = 0; b < bands; ++b) {
+        const std::uint32_t series = channel * bands + b;
+        excitation[b] = kExcitationWeight * std::fabs(excitation[b]);
+        const float mean = m_bandMeanSmoother[series].Process(ahead[b]) / length;
+        const float deviation = m_bandDeviationSmoother[series].Process(std::fabs(mean - centre[b])) / length;
+        const float spread = m_excitationSmoother[series].Process(std::fabs(excitation[b])) / length;
+        m_bandValues[b] = Ramp((deviation + kDeviationFloor) / (spread + kExcitationFloor), 0.0f, kBandRatioFull);
+    }
+    SpreadBands(m_bandValues.data(), false);
+    float* ratio = Row(m_bandRatio, 0, channel);
+    DSP::HannSmooth(m_spread.data(), ratio, m_sizes.bins, m_sizes.bandWidth);
+
+    const float* root = Row(m_rootMagnitude, m_excitationSlot, channel);
+    float* detection = Row(m_excitationSpread, m_excitationSlot, channel);
+    for (std::uint32_t k = 0; k < m_sizes.bins; ++k) {
+        const float r = root[k];
+        const float value = r + (kExcitationWeight * std::fabs(detection[k]) - r) * (kBandRatioWeight * ratio[k] + kBandRatioOffset);
+        detection[k] = value * value;
+    }
+}
+
+float Decrackle::Threshold(float level) const
+{
+    const float windowFactor = m_windowSeconds > kThresholdWindow ? 1.0f + std::log(m_windowSeconds / kThresholdWindow) : 1.0f;
+    const float loudness = Ramp(level, kQuietLevel, kLoudLevel);
+    const float threshold = (2.0f * m_skew * loudness + (1.0f - m_skew)) * (m_strength * kStrengthScale / windowFactor);
+    // Every detection ratio is positive, so a negative threshold (a negative strength, or a skew beyond
+    // ±1) keeps every bin exactly as 0 does; 0 keeps the ramps' bounds in order.
+    return std::max(threshold, 0.0f);
+}
+
+void Decrackle::DetectAndRepair(std::uint32_t channel, float threshold)
+{
+    const std::uint32_t bins = m_sizes.bins;
+    const float* periodicity = Row(m_periodicity, m_outputSlot, channel);
+    const float* ratio = Row(m_bandRatio, 0, channel);
+    float* weight = Row(m_binWeight, 0, channel);
+    for (std::uint32_t k = 0; k < bins; ++k) {
+        const float p = periodicity[k];
+        weight[k] = (p * p * kPeriodicityWeight + kPeriodicityOffset) * (kBinRatioWeight * ratio[k] + kBandRatioOffset);
+    }
+    Util::SetFloat(bins, m_gainMin.data(), 1.0f);
+    for (std::uint32_t j = 0; j < m_sizes.rows; ++j)
+        DetectRow(j, channel, threshold);
+    ApplyGain(channel);
+}
+
+// One detection row: the frame s3 against the K frames on either side of its centre window.
+void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float threshold)
+{
+    const std::uint32_t bins = m_sizes.bins;
+    const auto half = static_cast<std::int64_t>(m_sizes.rowWidths[row] / 2);
+    const auto context = static_cast<std::int64_t>(m_sizes.contextSpan / 2);
+    const auto smooth = static_cast<std::int64_t>(m_smoothSlot);
+    const std::uint32_t pastSlot = Slot(smooth - half - context - 1);
+    const std::uint32_t centreSlot = Slot(smooth + half - context);
+    const std::uint32_t futureSlot = Slot(smooth + half - context + m_sizes.neighbourFrames);
+    const std::uint32_t sums = row * m_channels + channel;
+
+    m_pastSums[sums].Push(Row(m_excitationSpread, pastSlot, channel), m_pastSum.data());
+    m_futureSums[sums].Push(Row(m_excitationSpread, futureSlot, channel), m_futureSum.data());
+    CentreSum(row, channel, centreSlot);
+
+    const float share = 1.0f / static_cast<float>(m_sizes.neighbourFrames);
+    const float* __restrict weight = Row(m_binWeight, 0, channel);
+    const float* __restrict past = m_pastSum.data();
+    const float* __restrict centre = m_centreSum.data();
+    const float* __restrict future = m_futureSum.data();
+    float* __restrict ratio = m_ratio.data();
+    float* __restrict mask = m_softMask.data();
+    const float maskHigh = kSoftMaskSpan * threshold;
+    for (std::uint32_t k = 0; k < bins; ++k) {
+        ratio[k] = (future[k] * share + past[k] * share + kRatioFloor) * weight[k] / (centre[k] + kRatioFloor);
+        mask[k] = Ramp(ratio[k], threshold, maskHigh);
+    }
+    DSP::HannSmooth(mask, m_smoothed.data(), bins, m_sizes.bandWidth);
+
+    RunningSumInt& rootSum = m_rootSums[sums];
+    rootSum.Push(Row(m_rootMagnitude, pastSlot, channel), nullptr);
+    rootSum.Push(Row(m_rootMagnitude, futureSlot, channel), m_rootSum.data());
+    const float* __restrict smoothed = m_smoothed.data();
+    const float* __restrict magnitude = Row(m_magnitude, m_outputSlot, channel);
+    const float* __restrict neighbours = m_rootSum.data();
+    float* __restrict gainMin = m_gainMin.data();
+    const float gainLow = kGainLow * threshold;
+    const float gainHigh = kGainHigh * threshold;
+    for (std::uint32_t k = 0; k < bins; ++k) {
+        const float d = Ramp(ratio[k] - kSoftMaskOffset + smoothed[k], gainLow, gainHigh);
+        const float em = magnitude[k];
+        const float hm = neighbours[k] * 0.5f * share;
+        const float estimate = hm * hm;
+        const float gamma = ((em - estimate) * d + estimate + kMagnitudeFloor) / (em + kMagnitudeFloor);
+        gainMin[k] = std::min(gainMin[k], gamma);
+    }
+}
+
+// The Hann-weighted mean of the row's centre window, from the frames in the ring: the frame t hops
+// older than the newest one gets weight t. Four frames per pass over the bins.
+void Decrackle::CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot)
+{
+    const std::uint32_t bins = m_sizes.bins;
+    const std::vector<float>& weights = m_centreWeights[row];
+    const auto length = static_cast<std::uint32_t>(weights.size());
+    float* __restrict centre = m_centreSum.data();
+    Util::ZeroFloat(bins, centre);
+    const auto frame = [&](std::uint32_t t) -> const float* {
+        return Row(m_excitationSpread, Slot(static_cast<std::int64_t>(newestSlot) - t), channel);
+    };
+    std::uint32_t t = 0;
+    for (; t + 4 <= length; t += 4) {
+        const float* __restrict f0 = frame(t);
+        const float* __restrict f1 = frame(t + 1);
+        const float* __restrict f2 = frame(t + 2);
+        const float* __restrict f3 = frame(t + 3);
+        const float w0 = weights[t], w1 = weights[t + 1], w2 = weights[t + 2], w3 = weights[t + 3];
+        for (std::uint32_t k = 0; k < bins; ++k)
+            centre[k] += (w0 * f0[k] + w1 * f1[k]) + (w2 * f2[k] + w3 * f3[k]);
+    }
+    for (; t < length; ++t) {
+        const float* __restrict f = frame(t);
+        const float w = weights[t];
+        for (std::uint32_t k = 0; k < bins; ++k)
+            centre[k] += w * f[k];
+    }
+}
+
+// Smooths the per-hop gain across bins and in time, then scales the repaired frame (or, for the
+// residual, by what the gain takes away).
+void Decrackle::ApplyGain(std::uint32_t channel)
+{
+    const std::uint32_t bins = m_sizes.bins;
+    DSP::HannSmooth(m_gainMin.data(), m_smoothed.data(), bins, std::max(1u, bins / kGainSmoothDivisor));
+    float* __restrict state = Row(m_gainState, 0, channel);
+    const float* __restrict smoothed = m_smoothed.data();
+    float* __restrict gain = m_gainMin.data();
+    const float smoothing = m_gainSmoothing;
+    const float flip = m_residualOnly ? 1.0f : 0.0f;
+    const float sign = m_residualOnly ? -1.0f : 1.0f;
+    for (std::uint32_t k = 0; k < bins; ++k) {
+        state[k] += (smoothed[k] - state[k]) * smoothing;
+        const float squared = state[k] * state[k];
+        // γ, or 1 - γ for the residual.
+        gain[k] = flip + sign * (squared * squared * gain[k]);
+    }
+    float* __restrict spectrum = Row(m_spectra, m_outputSlot, channel);
+    for (std::uint32_t k = 0; k < bins; ++k) {
+        spectrum[2 * k] *= gain[k];
+        spectrum[2 * k + 1] *= gain[k];
+    }
+}
+
+void Decrackle::AdvanceSlots()
+{
+    for (std::uint32_t* slot : {&m_writeSlot, &m_excitationSlot, &m_smoothSlot, &m_outputSlot})
+        *slot = *slot + 1 == m_ringSlots ? 0 : *slot + 1;
+}

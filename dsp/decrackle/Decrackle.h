@@ -1,0 +1,206 @@
+#pragma once
+
+// Decrackle: one resolution level of the de-crackle engine. A short-time Fourier analyser that finds
+// crackle (short impulses that stand out against the neighbouring frames and are badly predicted by
+// the recent band envelope) and replaces the affected magnitudes by an estimate from the neighbouring
+// frames. Levels with a window of 8 ms or more only analyse (their power spectra feed the engine's
+// mix) and pass their input through, delayed by GetDelay like the repaired path.
+//
+// Every quantity is kept per channel and frame in rings of R frames; fixed distances between four
+// ring positions let one hop read the past and the near future of the frame it repairs.
+//
+// Sized in Setup (through Init, SetWindowSeconds or SetQuality); Process allocates nothing. Used by
+// one thread at a time; the settings are written between blocks and take effect at the next hop.
+// Also answers the engine's hop and latency for a rate and quality without building anything.
+
+#include "dsp/decrackle/Excitation.h"
+#include "dsp/decrackle/OversampledFilterbank.h"
+#include "dsp/decrackle/ProcessSR.h"
+#include "dsp/decrackle/RunningSumInt.h"
+#include "dsp/decrackle/SmPeriodicity.h"
+
+#include "plugincore/dsp/DataTail.h"
+#include "plugincore/dsp/RunningHanns.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class Decrackle : public DSP::ProcessSR
+{
+public:
+    // Quality indices; any index above Medium counts as Medium for the sizes, from High on the
+    // periodicity measure is added.
+    static constexpr std::uint32_t kQualityLow = 0;
+    static constexpr std::uint32_t kQualityMedium = 1;
+    static constexpr std::uint32_t kQualityHigh = 2;
+
+    // Level 0's window; level i has base / 2^i.
+    static constexpr float kLowBaseWindowSeconds = 0.05f;
+    static constexpr float kBaseWindowSeconds = 0.1f;
+    static constexpr std::uint32_t kLowLevelCount = 6;
+    static constexpr std::uint32_t kLevelCount = 7;
+    // Levels with a shorter window detect and repair.
+    static constexpr float kDetectionWindowSeconds = 0.008f;
+    static constexpr float kInitialWindowSeconds = 0.003125f;
+    // The element's "Strength" and "Amplitude skew" values times these give strength and skew.
+    static constexpr float kStrengthFactor = 0.07f;
+    static constexpr float kSkewFactor = 0.1f;
+    static constexpr std::uint32_t kMaxRows = 5;
+
+    // Every size of a level, from its rate, window and quality alone.
+    struct Sizes
+    {
+        // All zero for a window or rate that is not positive and finite.
+        static Sizes For(float sampleRate, float windowSeconds, std::uint32_t quality);
+
+        // (⌊L/2⌋ + M + E) × H + F - H.
+        std::uint32_t GetDelay() const;
+        std::uint32_t GetRingSlots() const { return contextSpan + bandSmoothHalf + excitationDelay; }
+
+        std::uint32_t fftSize = 0;         // F
+        std::uint32_t hop = 0;             // H
+        std::uint32_t bins = 0;            // N = F/2 + 1
+        std::uint32_t bandWidth = 0;       // B
+        std::uint32_t bandCount = 0;       // N_B
+        std::uint32_t rows = 0;            // J
+        std::array<std::uint32_t, kMaxRows> rowWidths{}; // W_j
+        std::uint32_t neighbourFrames = 0; // K
+        std::uint32_t contextSpan = 0;     // L = W_last + 2K
+        std::uint32_t bandSmoothHalf = 0;  // M
+        std::uint32_t levelSmoothHalf = 0; // A
+        std::uint32_t excitationOrder = 0;
+        float excitationWindowSeconds = 0.0f;
+        float excitationIntervalSeconds = 0.0f;
+        std::uint32_t excitationDelay = 0; // E = max(order, window in frames)
+    };
+
+    Decrackle();
+
+    // Stores the format and runs Setup.
+    void Init(std::uint32_t channels, float sampleRate, std::uint32_t maxBlock) override;
+    // count a multiple of the hop and at most the maximum block; other counts (and every call before
+    // set-up) leave out untouched.
+    void Process(const float* const* in, std::uint32_t count, float* const* out, std::uint32_t inOffset,
+                 std::uint32_t outOffset) override;
+    // Clears the history: the next GetDelay output samples are silent.
+    void Reset() override;
+    // Runs Setup when the window changes (a NaN always counts as a change).
+    void SetWindowSeconds(float seconds) override;
+    std::uint32_t GetHop() const override { return m_sizes.hop; }
+    std::uint32_t GetDelay() const override;
+    std::uint32_t GetSpectrumHop() const override { return m_sizes.hop; }
+    std::uint32_t GetFFTSize() const override { return m_sizes.fftSize; }
+    std::uint32_t GetSpectrumSize() const override { return m_sizes.fftSize; }
+
+    // Sizes every buffer for the format, quality and window, then Reset. Nothing while there are no
+    // channels or the window is 0.
+    void Setup();
+    // Stores the quality and runs Setup when it differs.
+    void SetQuality(std::uint32_t quality);
+    std::uint32_t GetQuality() const { return m_quality; }
+
+    // Output the removed crackle instead of the repaired signal.
+    void SetResidualOnly(bool on) { m_residualOnly = on; }
+    bool IsResidualOnly() const { return m_residualOnly; }
+    void SetStrength(float strength) { m_strength = strength; }
+    float GetStrength() const { return m_strength; }
+    void SetSkew(float skew) { m_skew = skew; }
+    float GetSkew() const { return m_skew; }
+
+    float GetWindowSeconds() const { return m_windowSeconds; }
+    bool IsSetUp() const { return m_sizes.fftSize != 0; }
+    bool IsDetecting() const { return m_windowSeconds < kDetectionWindowSeconds; }
+    const Sizes& GetSizes() const { return m_sizes; }
+    std::uint32_t GetRingSlots() const { return m_ringSlots; }
+
+    // The engine's block size: level 0's hop.
+    static std::uint32_t GetHopSize(float sampleRate, std::uint32_t quality);
+    // The latency in samples of one level with that window.
+    static std::uint32_t GetAnalysisDelay(float sampleRate, float windowSeconds, std::uint32_t quality);
+    // The latency in samples of the whole engine.
+    static std::uint32_t GetDelaySamples(float sampleRate, std::uint32_t quality);
+    static float GetBaseWindowSeconds(std::uint32_t quality);
+    static std::uint32_t GetLevelCountFor(std::uint32_t quality);
+
+private:
+    using SlotRows = float* const*;
+
+    void SetupRings();
+    void SetupSums();
+    void ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32_t outIndex);
+    void PassThrough(float* const* out, std::uint32_t count, std::uint32_t outOffset);
+    float SmoothedLevel();
+    void MeasureBands();
+    void MeasureExcitation();
+    void MeasurePeriodicity();
+    void MeasureBandRatio(std::uint32_t channel);
+    void DetectAndRepair(std::uint32_t channel, float threshold);
+    void DetectRow(std::uint32_t row, std::uint32_t channel, float threshold);
+    void CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot);
+    void ApplyGain(std::uint32_t channel);
+    void SpreadBands(const float* bandValues, bool clampBelowZero);
+    float Threshold(float level) const;
+    void AdvanceSlots();
+
+    std::uint32_t Slot(std::int64_t index) const;
+    float* Row(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const;
+    SlotRows Rows(const DSP::DataTail& ring, std::uint32_t slot) const;
+
+    bool m_residualOnly = false;
+    float m_strength = 1.0f;
+    float m_skew = 0.0f;
+
+    // The block being processed; the pass-through levels' delay ring (fill = write position).
+    DSP::DataTail m_inputTail;
+    DSP::DataTailCirc m_delayLine;
+    DSP::DataTail m_spectra;
+    DSP::DataTail m_magnitude;
+    DSP::DataTail m_rootMagnitude;
+    DSP::DataTail m_bandLevel;
+    DSP::DataTail m_bandExcitation;
+    DSP::DataTail m_excitationSpread;
+    DSP::DataTail m_periodicity;
+    DSP::DataTail m_gainState;
+    DSP::DataTail m_bandRatio;
+    DSP::DataTail m_binWeight;
+
+    std::uint32_t m_quality = kQualityHigh;
+    Sizes m_sizes;
+    std::uint32_t m_ringSlots = 0;
+    std::uint32_t m_writeSlot = 0;      // s0: the newest frame
+    std::uint32_t m_excitationSlot = 0; // s1: E frames back
+    std::uint32_t m_smoothSlot = 0;     // s2: E + M frames back
+    std::uint32_t m_outputSlot = 0;     // s3: E + M + ⌊L/2⌋ frames back, the frame repaired
+    float m_windowSeconds = kInitialWindowSeconds;
+    float m_gainSmoothing = 0.0f;
+
+    DSP::OversampledFilterbank m_filterbank;
+    RunningHanns<float>::Filter m_levelSmoother;
+    // One sum per row and channel, one lane per bin (index row × channels + channel).
+    std::vector<RunningSumInt> m_pastSums;
+    std::vector<RunningSumInt> m_futureSums;
+    std::vector<RunningSumInt> m_rootSums;
+    RunningHanns<float> m_bandMeanSmoother;
+    RunningHanns<float> m_bandDeviationSmoother;
+    RunningHanns<float> m_excitationSmoother;
+    // The centre window of row j: the Hann weights (1 - cos(2π(t + ½)/N_j)) / N_j, N_j = 2⌊W_j/2⌋ + 1,
+    // of the frame t hops older than the row's newest centre frame, applied to the frames in the ring.
+    std::vector<std::vector<float>> m_centreWeights;
+
+    std::vector<float> m_ratio;
+    std::vector<float> m_softMask;
+    std::vector<float> m_smoothed;
+    std::vector<float> m_gainMin;
+    std::vector<float> m_spread;
+    std::vector<float> m_pastSum;
+    std::vector<float> m_futureSum;
+    std::vector<float> m_centreSum;
+    std::vector<float> m_rootSum;
+    std::vector<float> m_bandValues;
+    std::vector<float*> m_bandInputs;
+    std::vector<float*> m_bandOutputs;
+
+    DSP::Excitation m_excitation;
+    SmPeriodicity m_periodicityTracker;
+};

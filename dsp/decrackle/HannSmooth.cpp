@@ -1,0 +1,138 @@
+#include "dsp/decrackle/HannSmooth.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
+namespace DSP {
+namespace {
+
+// weights[w][m] = (1 + cos(2πm/N)) / N for m = 0 ... w, N = 2w + 1.
+using WeightTable = std::array<std::array<float, kHannSmoothDirectHalfWidth + 1>, kHannSmoothDirectHalfWidth + 1>;
+
+WeightTable BuildWeights()
+{
+    WeightTable table{};
+    for (std::uint32_t w = 1; w <= kHannSmoothDirectHalfWidth; ++w) {
+        const double length = 2.0 * w + 1.0;
+        for (std::uint32_t m = 0; m <= w; ++m)
+            table[w][m] = static_cast<float>((1.0 + std::cos(2.0 * std::numbers::pi * m / length)) / length);
+    }
+    return table;
+}
+
+const WeightTable kWeights = BuildWeights();
+
+// src[i] for -n <= i < 2n, mirrored about both ends.
+float Mirrored(const float* src, std::int32_t n, std::int32_t i)
+{
+    if (i < 0)
+        return src[-1 - i];
+    if (i >= n)
+        return src[2 * n - 1 - i];
+    return src[i];
+}
+
+// Outputs per block of the direct sum; the block's sums stay in registers while the weights pass.
+constexpr std::int32_t kBlock = 8;
+// Values with their mirrored edges that fit on the stack for the fast form.
+constexpr std::int32_t kPaddedCapacity = 1024;
+
+// dst[i] for i < count from x[i - w] ... x[i + w]; x holds count + 2w valid values from x - w and
+// kBlock - 1 readable ones after them. Each block of outputs keeps its sums in registers.
+void SmoothBlocks(const float* x, float* dst, std::int32_t count, std::int32_t w)
+{
+    const float* weights = kWeights[static_cast<std::size_t>(w)].data();
+    float out[kBlock];
+    for (std::int32_t i = 0; i < count; i += kBlock) {
+        const float* centre = x + i;
+        float* block = i + kBlock <= count ? dst + i : out;
+#if defined(__SSE2__)
+        const __m128 first = _mm_set1_ps(weights[0]);
+        __m128 low = _mm_mul_ps(first, _mm_loadu_ps(centre));
+        __m128 high = _mm_mul_ps(first, _mm_loadu_ps(centre + 4));
+        for (std::int32_t m = 1; m <= w; ++m) {
+            const __m128 weight = _mm_set1_ps(weights[m]);
+            low = _mm_add_ps(low, _mm_mul_ps(weight, _mm_add_ps(_mm_loadu_ps(centre - m), _mm_loadu_ps(centre + m))));
+            high = _mm_add_ps(high, _mm_mul_ps(weight, _mm_add_ps(_mm_loadu_ps(centre + 4 - m), _mm_loadu_ps(centre + 4 + m))));
+        }
+        _mm_storeu_ps(block, low);
+        _mm_storeu_ps(block + 4, high);
+#else
+        for (std::int32_t l = 0; l < kBlock; ++l) {
+            float sum = weights[0] * centre[l];
+            for (std::int32_t m = 1; m <= w; ++m)
+                sum += weights[m] * (centre[l - m] + centre[l + m]);
+            block[l] = sum;
+        }
+#endif
+        if (block == out)
+            std::copy(out, out + (count - i), dst + i);
+    }
+}
+
+// src with w mirrored values before and after it, on the stack, then the blocked sums.
+void SmoothDirect(const float* src, float* dst, std::int32_t n, std::int32_t w)
+{
+    std::array<float, kPaddedCapacity + kBlock> padded;
+    float* x = padded.data() + w;
+    for (std::int32_t j = 0; j < w; ++j) {
+        x[-1 - j] = src[j];
+        x[n + j] = src[n - 1 - j];
+    }
+    std::copy(src, src + n, x);
+    std::fill(x + n + w, x + n + w + kBlock, 0.0f);
+    SmoothBlocks(x, dst, n, w);
+}
+
+// The plain sum S and the complex sum Z = Σ e^{-iθm} x[i+m], θ = 2π/N, move one step with
+// Z' = e^{iθ} (Z + q (x[i+w+1] - x[i-w])), where q = e^{iθw} × -1 = e^{-iθ(w+1)} = -e^{-iπ/N}: the
+// entering and the leaving sample are weighted by the phasor at angle π + π/N. dst[i] = (S + Re Z) / N.
+void SmoothRecursive(const float* src, float* dst, std::int32_t n, std::int32_t w)
+{
+    const std::int32_t length = 2 * w + 1;
+    const double theta = 2.0 * std::numbers::pi / length;
+    const float scale = 1.0f / static_cast<float>(length);
+    const std::complex<float> rotate(static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta)));
+    const std::complex<float> edge(static_cast<float>(-std::cos(theta / 2.0)), static_cast<float>(std::sin(theta / 2.0)));
+    float plain = 0.0f;
+    std::complex<float> sum(0.0f, 0.0f);
+    for (std::int32_t m = -w; m <= w; ++m) {
+        const float x = Mirrored(src, n, m);
+        plain += x;
+        sum += std::complex<float>(static_cast<float>(std::cos(theta * m)), static_cast<float>(-std::sin(theta * m))) * x;
+    }
+    dst[0] = (plain + sum.real()) * scale;
+    for (std::int32_t i = 0; i + 1 < n; ++i) {
+        const float difference = Mirrored(src, n, i + w + 1) - Mirrored(src, n, i - w);
+        plain += difference;
+        sum = rotate * (sum + edge * difference);
+        dst[i + 1] = (plain + sum.real()) * scale;
+    }
+}
+
+} // namespace
+
+void HannSmooth(const float* src, float* dst, std::uint32_t n, std::uint32_t w)
+{
+    const std::uint32_t halfWidth = n <= 2 ? 0 : std::min(w, n / 2 - 1);
+    if (halfWidth == 0) {
+        for (std::uint32_t i = 0; i < n; ++i)
+            dst[i] = src[i];
+        return;
+    }
+    const auto count = static_cast<std::int32_t>(n);
+    const auto width = static_cast<std::int32_t>(halfWidth);
+    if (halfWidth <= kHannSmoothDirectHalfWidth && count + 2 * width <= kPaddedCapacity)
+        SmoothDirect(src, dst, count, width);
+    else
+        SmoothRecursive(src, dst, count, width);
+}
+
+} // namespace DSP

@@ -1,0 +1,20 @@
+#pragma once
+
+// DSP::HannSmooth: smooths n values with a Hann kernel of half-width w:
+//   dst[i] = (1/N) Σ_{m=-w..w} (1 + cos(2πm/N)) x[i + m],  N = 2w + 1,
+// where x is src mirrored about both ends (x[-1-j] = src[j], x[n+j] = src[n-1-j]). The weights add
+// up to N, so a constant stays what it is. w is limited to n/2 - 1; with n <= 2 or no half-width
+// left dst is a copy of src. src and dst must not overlap. Stateless; any thread; no allocation.
+
+#include <cstdint>
+
+namespace DSP {
+
+// Half-widths up to this are summed directly with tabulated weights (for up to about a thousand
+// values); wider ones, and longer rows, by a running sum and a rotated complex accumulator (O(n)
+// whatever the width).
+inline constexpr std::uint32_t kHannSmoothDirectHalfWidth = 32;
+
+void HannSmooth(const float* src, float* dst, std::uint32_t n, std::uint32_t w);
+
+} // namespace DSP

@@ -1,0 +1,109 @@
+#include "dsp/decrackle/RunningSumInt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Rounds to the nearest integer, ties to even, as the SSE conversion does in the default mode.
+std::int32_t RoundToInt(float y)
+{
+#if defined(__SSE2__)
+    return _mm_cvtss_si32(_mm_set_ss(y));
+#else
+    return static_cast<std::int32_t>(std::nearbyint(y));
+#endif
+}
+
+// Totals are added in unsigned arithmetic: the true total always fits an int32, the steps may not.
+std::int32_t Update(std::int32_t total, std::int32_t entering, std::int32_t leaving)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(total) + static_cast<std::uint32_t>(entering) -
+                                     static_cast<std::uint32_t>(leaving));
+}
+
+} // namespace
+
+void RunningSumInt::Setup(std::uint32_t ringSize, float initialValue, float scale, std::uint32_t lanes)
+{
+    m_ringSize = ringSize;
+    m_lanes = std::max(lanes, 1u);
+    m_initialValue = initialValue;
+    m_scale = scale;
+    m_inverseScale = 1.0f / scale;
+    // The largest float not above (2^31 - 1) / ringSize.
+    const double bound = static_cast<double>(std::numeric_limits<std::int32_t>::max()) / std::max(ringSize, 1u);
+    m_limit = static_cast<float>(bound);
+    if (static_cast<double>(m_limit) > bound)
+        m_limit = std::nextafter(m_limit, 0.0f);
+    m_ring.assign(static_cast<std::size_t>(m_ringSize) * m_lanes, 0);
+    m_totals.assign(m_lanes, 0);
+    Reset();
+}
+
+void RunningSumInt::Reset()
+{
+    const std::int32_t value = Quantize(m_initialValue);
+    std::fill(m_ring.begin(), m_ring.end(), value);
+    std::fill(m_totals.begin(), m_totals.end(), static_cast<std::int32_t>(static_cast<std::uint32_t>(value) * m_ringSize));
+    m_position = 0;
+}
+
+std::int32_t RunningSumInt::Quantize(float x) const
+{
+    float y = x * m_scale;
+    // A NaN takes the lower bound, as the vector form's max does.
+    y = y > -m_limit ? y : -m_limit;
+    y = y < m_limit ? y : m_limit;
+    return RoundToInt(y);
+}
+
+float RunningSumInt::Push(float x)
+{
+    float sum = x;
+    Push(&x, &sum);
+    return sum;
+}
+
+void RunningSumInt::Push(const float* x, float* sums)
+{
+    if (m_ringSize == 0) {
+        if (sums != nullptr)
+            std::copy(x, x + m_lanes, sums);
+        return;
+    }
+    std::int32_t* ring = m_ring.data() + static_cast<std::size_t>(m_position) * m_lanes;
+    std::int32_t* totals = m_totals.data();
+    std::uint32_t k = 0;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(m_scale);
+    const __m128 upper = _mm_set1_ps(m_limit);
+    const __m128 lower = _mm_set1_ps(-m_limit);
+    const __m128 inverse = _mm_set1_ps(m_inverseScale);
+    for (; k + 4 <= m_lanes; k += 4) {
+        const __m128 y = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(x + k), scale), lower), upper);
+        const __m128i entering = _mm_cvtps_epi32(y);
+        const __m128i leaving = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ring + k));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(totals + k));
+        const __m128i total = _mm_sub_epi32(_mm_add_epi32(before, entering), leaving);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ring + k), entering);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(totals + k), total);
+        if (sums != nullptr)
+            _mm_storeu_ps(sums + k, _mm_mul_ps(_mm_cvtepi32_ps(total), inverse));
+    }
+#endif
+    for (; k < m_lanes; ++k) {
+        const std::int32_t entering = Quantize(x[k]);
+        totals[k] = Update(totals[k], entering, ring[k]);
+        ring[k] = entering;
+        if (sums != nullptr)
+            sums[k] = static_cast<float>(totals[k]) * m_inverseScale;
+    }
+    if (++m_position == m_ringSize)
+        m_position = 0;
+}

@@ -1,0 +1,89 @@
+#include "dsp/decrackle/HannSmooth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The definition, in double precision: Hann weights over src mirrored about both ends.
+std::vector<double> Reference(const std::vector<float>& src, std::uint32_t w)
+{
+    const auto n = static_cast<std::int32_t>(src.size());
+    const std::int32_t half = n <= 2 ? 0 : std::min<std::int32_t>(static_cast<std::int32_t>(w), n / 2 - 1);
+    std::vector<double> dst(src.begin(), src.end());
+    if (half == 0)
+        return dst;
+    const double length = 2.0 * half + 1.0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        double sum = 0.0;
+        for (std::int32_t m = -half; m <= half; ++m) {
+            std::int32_t j = i + m;
+            j = j < 0 ? -1 - j : (j >= n ? 2 * n - 1 - j : j);
+            sum += (1.0 + std::cos(2.0 * std::numbers::pi * m / length)) * src[static_cast<std::size_t>(j)];
+        }
+        dst[static_cast<std::size_t>(i)] = sum / length;
+    }
+    return dst;
+}
+
+struct SmoothCase
+{
+    std::uint32_t n;
+    std::uint32_t w;
+};
+
+// Both ways of summing (tabulated weights up to kHannSmoothDirectHalfWidth, the running form beyond),
+// edges and limited widths.
+TEST(HannSmoothTest, MatchesTheMirroredHannDefinition)
+{
+    const SmoothCase cases[] = {{5, 1},   {5, 8},    {33, 2},    {33, 5},     {65, 8},     {129, 11}, {129, 8},
+                                {257, 32}, {257, 33}, {257, 100}, {1025, 300}, {2049, 1023}, {64, 31}, {64, 40}, {4, 3}};
+    for (const SmoothCase& c : cases) {
+        SCOPED_TRACE("n " + std::to_string(c.n) + ", w " + std::to_string(c.w));
+        std::mt19937 random(c.n + c.w);
+        std::uniform_real_distribution<float> value(0.0f, 1.0f);
+        std::vector<float> src(c.n);
+        for (float& v : src)
+            v = value(random);
+        src[c.n / 2] = 20.0f; // a peak, as a spectrum has
+        std::vector<float> dst(c.n, -1.0f);
+        DSP::HannSmooth(src.data(), dst.data(), c.n, c.w);
+        const std::vector<double> expected = Reference(src, c.w);
+        for (std::uint32_t i = 0; i < c.n; ++i)
+            ASSERT_NEAR(dst[i], expected[i], 2e-5 * (1.0 + std::fabs(expected[i]))) << "at " << i;
+    }
+}
+
+TEST(HannSmoothTest, KeepsAConstant)
+{
+    for (std::uint32_t w : {1u, 7u, 32u, 50u}) {
+        std::vector<float> src(129, 0.75f);
+        std::vector<float> dst(129);
+        DSP::HannSmooth(src.data(), dst.data(), 129, w);
+        for (float v : dst)
+            ASSERT_NEAR(v, 0.75f, 1e-5f) << "w " << w;
+    }
+}
+
+// With no half-width left (n <= 2, w = 0, or n = 3, where w is limited to 0) the values are
+// copied, never doubled by the single centre weight.
+TEST(HannSmoothTest, CopiesWhenNoHalfWidthIsLeft)
+{
+    const SmoothCase cases[] = {{1, 5}, {2, 1}, {3, 1}, {3, 9}, {9, 0}, {0, 4}};
+    for (const SmoothCase& c : cases) {
+        std::vector<float> src(c.n);
+        for (std::uint32_t i = 0; i < c.n; ++i)
+            src[i] = 1.0f + static_cast<float>(i);
+        std::vector<float> dst(c.n, -1.0f);
+        DSP::HannSmooth(src.data(), dst.data(), c.n, c.w);
+        EXPECT_EQ(dst, src) << "n " << c.n << ", w " << c.w;
+    }
+}
+
+} // namespace
