@@ -31,6 +31,27 @@ std::vector<float> Noise(std::size_t frames, std::uint32_t seed)
     return samples;
 }
 
+// Noise input of one block per channel, an output of outputFrames per channel, and their pointers.
+struct Buffers
+{
+    std::vector<std::vector<float>> input;
+    std::vector<std::vector<float>> output;
+    std::vector<float*> in;
+    std::vector<float*> out;
+
+    Buffers(std::int32_t block, std::int32_t outputFrames)
+    {
+        for (std::int32_t c = 0; c < kChannels; ++c) {
+            input.push_back(Noise(static_cast<std::size_t>(block), 2 + static_cast<std::uint32_t>(c)));
+            output.emplace_back(static_cast<std::size_t>(outputFrames));
+        }
+        for (std::int32_t c = 0; c < kChannels; ++c) {
+            in.push_back(input[c].data());
+            out.push_back(output[c].data());
+        }
+    }
+};
+
 void ReportRealtime(benchmark::State& state, std::int32_t block)
 {
     const double audioSeconds = static_cast<double>(kBlocksPerIteration) * block / kRate;
@@ -50,20 +71,11 @@ void BM_PartConvPerAudioSecond(benchmark::State& state)
     const float* pointer = filter.data();
     convolver.SetFilter(&pointer, taps, 1);
 
-    std::vector<std::vector<float>> input;
-    for (std::int32_t c = 0; c < kChannels; ++c)
-        input.push_back(Noise(static_cast<std::size_t>(block), 2 + c));
-    std::vector<std::vector<float>> output(kChannels, std::vector<float>(static_cast<std::size_t>(block)));
-    std::vector<float*> in;
-    std::vector<float*> out;
-    for (std::int32_t c = 0; c < kChannels; ++c) {
-        in.push_back(input[c].data());
-        out.push_back(output[c].data());
-    }
+    Buffers buffers(block, block);
     Util::DenormalGuard guard;
     for (auto _ : state) {
         for (std::int32_t b = 0; b < kBlocksPerIteration; ++b)
-            convolver.Process(in.data(), block, out.data());
+            convolver.Process(buffers.in.data(), block, buffers.out.data());
         benchmark::ClobberMemory();
     }
     ReportRealtime(state, block);
@@ -85,20 +97,11 @@ void BM_CrossoverPerAudioSecond(benchmark::State& state)
     const float edges[] = {1000.0f, 4000.0f};
     crossover.Setup(3, length, edges, static_cast<float>(kRate), 1.0f, 15.0f, true);
 
-    std::vector<std::vector<float>> input;
-    for (std::int32_t c = 0; c < kChannels; ++c)
-        input.push_back(Noise(kBlock, 2 + c));
-    std::vector<std::vector<float>> bands(kChannels, std::vector<float>(3 * kBlock));
-    std::vector<float*> in;
-    std::vector<float*> out;
-    for (std::int32_t c = 0; c < kChannels; ++c) {
-        in.push_back(input[c].data());
-        out.push_back(bands[c].data());
-    }
+    Buffers buffers(kBlock, 3 * kBlock);
     Util::DenormalGuard guard;
     for (auto _ : state) {
         for (std::int32_t b = 0; b < kBlocksPerIteration; ++b)
-            crossover.Process(in.data(), kBlock, out.data());
+            crossover.Process(buffers.in.data(), kBlock, buffers.out.data());
         benchmark::ClobberMemory();
     }
     static const char* const kNames[] = {"PartConvNoLock", "PartConv", "Conv"};

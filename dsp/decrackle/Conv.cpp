@@ -1,5 +1,6 @@
 #include "dsp/decrackle/Conv.h"
 
+#include "dsp/decrackle/ClampedCount.h"
 #include "qvbase/util/KitMemory.h"
 #include "qvbase/util/KitVector.h"
 
@@ -7,28 +8,14 @@
 
 namespace DSP {
 
-namespace {
-
-std::size_t Size(std::int32_t n)
-{
-    return static_cast<std::size_t>(std::max(n, 0));
-}
-
-std::uint32_t Count(std::int32_t n)
-{
-    return static_cast<std::uint32_t>(std::max(n, 0));
-}
-
-} // namespace
-
 void Conv<float>::Setup(std::int32_t index, const float* taps, std::int32_t count, std::int32_t length, bool reset)
 {
     if (taps == nullptr || count < 1 || index < 0 || index >= count || length < 1)
         return;
-    m_filters.resize(Size(count));
+    m_filters.resize(ClampedSize(count));
     for (AlignedVector& filter : m_filters)
-        filter.resize(Size(length), 0.0f);
-    Util::CopyFloat(Count(length), taps, m_filters[index].data());
+        filter.resize(ClampedSize(length), 0.0f);
+    Util::CopyFloat(ClampedCount(length), taps, m_filters[index].data());
 
     if (length != m_length) {
         std::int32_t size = kMinFFTSize;
@@ -39,7 +26,7 @@ void Conv<float>::Setup(std::int32_t index, const float* taps, std::int32_t coun
         m_length = length;
         m_fft = std::make_unique<FFTImpl<float>>(static_cast<std::uint32_t>(size));
     }
-    const std::size_t points = Size(m_fftSize);
+    const std::size_t points = ClampedSize(m_fftSize);
     for (AlignedVector& history : m_histories) {
         if (reset)
             history.assign(points, 0.0f);
@@ -47,14 +34,14 @@ void Conv<float>::Setup(std::int32_t index, const float* taps, std::int32_t coun
             history.resize(points, 0.0f);
     }
     m_time.resize(points);
-    m_spectra.resize(Size(count));
+    m_spectra.resize(ClampedSize(count));
     for (AlignedVector& spectrum : m_spectra)
         spectrum.resize(points + 2, 0.0f);
     m_inputSpectrum.resize(points + 2);
     m_product.resize(points + 2);
 
-    Util::ZeroFloat(Count(m_fftSize), m_time.data());
-    Util::CopyFloat(Count(length), taps, m_time.data());
+    Util::ZeroFloat(ClampedCount(m_fftSize), m_time.data());
+    Util::CopyFloat(ClampedCount(length), taps, m_time.data());
     m_fft->Forward(m_time.data(), m_spectra[index].data());
 }
 
@@ -79,8 +66,8 @@ void Conv<float>::ProcessChunk(std::int32_t channel, const float* input, std::in
     float* history = m_histories[channel].data();
     const std::int32_t kept = m_length - 1;
     const auto bins = static_cast<std::uint32_t>(m_fftSize / 2 + 1);
-    Util::CopyFloat(Count(count), input, history + kept);
-    Util::ZeroFloat(Count(m_hop - count), history + kept + count);
+    Util::CopyFloat(ClampedCount(count), input, history + kept);
+    Util::ZeroFloat(ClampedCount(m_hop - count), history + kept + count);
     const bool single = m_filters.size() == 1;
     m_fft->Forward(history, single ? m_product.data() : m_inputSpectrum.data());
     for (std::size_t f = 0; f < m_filters.size(); ++f) {
@@ -89,17 +76,17 @@ void Conv<float>::ProcessChunk(std::int32_t channel, const float* input, std::in
         else
             Util::MultiplyComplex(bins, m_inputSpectrum.data(), m_spectra[f].data(), m_product.data());
         m_fft->Inverse(m_product.data(), m_time.data());
-        Util::CopyFloat(Count(count), m_time.data() + (m_fftSize - m_hop), out[f][channel] + at);
+        Util::CopyFloat(ClampedCount(count), m_time.data() + (m_fftSize - m_hop), out[f][channel] + at);
     }
-    Util::MoveFloat(Count(kept), history + count, history);
+    Util::MoveFloat(ClampedCount(kept), history + count, history);
 }
 
 void Conv<float>::Reset(std::int32_t channels)
 {
     m_channels = std::max(channels, 0);
-    m_histories.resize(Size(m_channels));
+    m_histories.resize(ClampedSize(m_channels));
     for (AlignedVector& history : m_histories)
-        history.assign(Size(m_fftSize), 0.0f);
+        history.assign(ClampedSize(m_fftSize), 0.0f);
 }
 
 } // namespace DSP

@@ -1,5 +1,6 @@
 #include "dsp/decrackle/Crossover.h"
 
+#include "dsp/decrackle/ClampedCount.h"
 #include "dsp/decrackle/RoundHalfAway.h"
 #include "plugincore/dsp/AlignedVector.h"
 #include "qvbase/util/KitMemory.h"
@@ -10,20 +11,13 @@
 #include <cmath>
 #include <numbers>
 
+using DSP::ClampedCount;
+using DSP::ClampedSize;
+
 namespace {
 
 constexpr float kTinyLog2Argument = 1e-36f; // log2 of anything closer to 0 counts as kLog2OfZero
 constexpr float kLog2OfZero = -1e35f;
-
-std::uint32_t Count(std::int32_t n)
-{
-    return static_cast<std::uint32_t>(std::max(n, 0));
-}
-
-std::size_t Size(std::int32_t n)
-{
-    return static_cast<std::size_t>(std::max(n, 0));
-}
 
 bool IsFilterLength(std::int32_t length)
 {
@@ -81,7 +75,7 @@ void Crossover::Init(std::int32_t channels, std::int32_t sampleRate, std::int32_
 
 void Crossover::ResizeBandTables()
 {
-    const std::size_t bands = Size(m_bandCount);
+    const std::size_t bands = ClampedSize(m_bandCount);
     m_noLockConvolvers.resize(bands);
     m_partConvolvers.resize(bands);
     m_bandFilters.resize(bands);
@@ -93,9 +87,9 @@ void Crossover::ResizeBandTables()
 
 void Crossover::ResizeScratch()
 {
-    const std::size_t channels = Size(m_channels);
-    m_channelPointers.assign(Size(m_bandCount) * channels, nullptr);
-    m_bandPointers.resize(Size(m_bandCount));
+    const std::size_t channels = ClampedSize(m_channels);
+    m_channelPointers.assign(ClampedSize(m_bandCount) * channels, nullptr);
+    m_bandPointers.resize(ClampedSize(m_bandCount));
     for (std::size_t b = 0; b < m_bandPointers.size(); ++b)
         m_bandPointers[b] = m_channelPointers.data() + b * channels;
 }
@@ -122,8 +116,8 @@ void Crossover::Setup(std::int32_t bands, std::int32_t length, const float* edge
     std::vector<float> raised(edges, edges + (bands - 1));
     for (float& edge : raised)
         edge = std::max(edge, kMinEdge);
-    DSP::AlignedVector magnitudes(Size(length / 2 + 1));
-    DSP::AlignedVector taps(Size(length));
+    DSP::AlignedVector magnitudes(ClampedSize(length / 2 + 1));
+    DSP::AlignedVector taps(ClampedSize(length));
     m_designer->Prepare(length);
     for (std::int32_t u = 0; u < bands - 1; ++u) {
         DesignMagnitudes(raised.data(), bands, u, length, sampleRate, softness, magnitudes.data());
@@ -215,11 +209,11 @@ void Crossover::InstallPartConvNoLock(std::int32_t band, float sampleRate, bool 
 {
     const std::int32_t order = PartitionOrder();
     std::shared_ptr<DSP::PartConvNoLock>& convolver = m_noLockConvolvers[band];
-    const bool matches = convolver && (m_channels == 0 || (convolver->GetChannels() == Count(m_channels) &&
+    const bool matches = convolver && (m_channels == 0 || (convolver->GetChannels() == ClampedCount(m_channels) &&
                                                            DSP::RoundHalfAway(sampleRate) == m_sampleRate &&
                                                            convolver->GetLargestOrder() == order));
     if (reset || !matches)
-        convolver = std::make_shared<DSP::PartConvNoLock>(m_filterLength, Count(m_channels), 1, order, order);
+        convolver = std::make_shared<DSP::PartConvNoLock>(m_filterLength, ClampedCount(m_channels), 1, order, order);
     if (m_channels == 0)
         return;
     const float* taps = m_bandFilters[band].data();
@@ -265,7 +259,7 @@ void Crossover::Process(float* const* input, std::int32_t frames, float* const* 
     if (m_bandCount <= 1) {
         if (bands != input)
             for (std::int32_t c = 0; c < m_channels; ++c)
-                Util::CopyFloat(Count(frames), input[c], bands[c]);
+                Util::CopyFloat(ClampedCount(frames), input[c], bands[c]);
         return;
     }
     AudioProcessor::Process(input, frames, output);
@@ -276,7 +270,7 @@ void Crossover::Process(float* const* input, std::int32_t frames, float* const* 
         source = m_inputCopy.GetChannelPointers();
     }
     m_delayedInput.Write(input, frames, 0);
-    const std::size_t channels = Size(m_channels);
+    const std::size_t channels = ClampedSize(m_channels);
     for (std::int32_t b = 0; b < m_bandCount; ++b)
         for (std::size_t c = 0; c < channels; ++c)
             m_bandPointers[b][c] = bands[c] + static_cast<std::ptrdiff_t>(b) * frames;
@@ -295,7 +289,7 @@ void Crossover::ProcessBands(float* const* input, std::int32_t frames, DSP::Data
             return;
     if (m_bandCount <= 1) {
         for (std::int32_t c = 0; c < m_channels; ++c)
-            Util::CopyFloat(Count(frames), input[c], bandTails[0].GetChannel(c) + offset);
+            Util::CopyFloat(ClampedCount(frames), input[c], bandTails[0].GetChannel(c) + offset);
         return;
     }
     AudioProcessor::Process(input, frames, nullptr);
@@ -329,9 +323,9 @@ void Crossover::Split(float* const* source, std::int32_t frames)
     for (std::int32_t c = 0; c < m_channels; ++c) {
         float* rest = m_bandPointers[last][c];
         const float* delayed = m_delayedInput.GetChannel(c);
-        Util::CopyFloat(Count(frames), m_bandPointers[0][c], rest);
+        Util::CopyFloat(ClampedCount(frames), m_bandPointers[0][c], rest);
         for (std::int32_t b = 1; b < last; ++b)
-            Util::AddInPlace(Count(frames), m_bandPointers[b][c], rest);
+            Util::AddInPlace(ClampedCount(frames), m_bandPointers[b][c], rest);
         for (std::int32_t k = 0; k < frames; ++k)
             rest[k] = delayed[k] - rest[k];
     }

@@ -23,6 +23,33 @@ void Grow(std::vector<std::uint8_t>& buffer, std::int32_t bytes)
         buffer.resize(static_cast<std::size_t>(bytes));
 }
 
+template <typename Setup>
+using SetUps = std::map<std::int32_t, std::shared_ptr<Setup>>;
+
+// Unless one is stored under n: the set-up of order ceil(log2 n), stored under n, and the work buffer
+// grown to its need.
+template <typename Setup, typename Init, typename BufferSize>
+void PrepareSetUp(SetUps<Setup>& setups, std::vector<std::uint8_t>& work, std::int32_t n, Init init,
+                  BufferSize bufferSize)
+{
+    if (n < 1 || setups.contains(n))
+        return;
+    Setup* setup = nullptr;
+    if (!init(&setup, OrderCeil(n)) || setup == nullptr)
+        return;
+    std::int32_t bytes = 0;
+    bufferSize(setup, &bytes);
+    Grow(work, bytes);
+    setups.emplace(n, std::shared_ptr<Setup>(setup, Util::FFT::SpecDeleter()));
+}
+
+template <typename Setup>
+Setup* Find(const SetUps<Setup>& setups, std::int32_t n)
+{
+    const auto found = setups.find(n);
+    return found == setups.end() ? nullptr : found->second.get();
+}
+
 } // namespace
 
 Fir::Fir(const std::vector<std::int32_t>& realSizes, const std::vector<std::int32_t>& complexSizes)
@@ -41,40 +68,22 @@ void Fir::Prepare(std::int32_t n)
 
 void Fir::PrepareRealFFT(std::int32_t n)
 {
-    if (n < 1 || m_realFFTs.contains(n))
-        return;
-    IPP::FFTState_Float* setup = nullptr;
-    if (!Util::FFT::InitSpec(&setup, OrderCeil(n)) || setup == nullptr)
-        return;
-    std::int32_t bytes = 0;
-    Util::FFT::GetBufferSize(setup, &bytes);
-    Grow(m_realWork, bytes);
-    m_realFFTs.emplace(n, std::shared_ptr<IPP::FFTState_Float>(setup, Util::FFT::SpecDeleter()));
+    PrepareSetUp(m_realFFTs, m_realWork, n, Util::FFT::InitSpec, Util::FFT::GetBufferSize);
 }
 
 void Fir::PrepareComplexFFT(std::int32_t n)
 {
-    if (n < 1 || m_complexFFTs.contains(n))
-        return;
-    IPP::FFTState_Complex_Double_Deinterleaved* setup = nullptr;
-    if (!Util::FFT::InitSpec2(&setup, OrderCeil(n)) || setup == nullptr)
-        return;
-    std::int32_t bytes = 0;
-    Util::FFT::GetBufferSize2(setup, &bytes);
-    Grow(m_complexWork, bytes);
-    m_complexFFTs.emplace(n, std::shared_ptr<IPP::FFTState_Complex_Double_Deinterleaved>(setup, Util::FFT::SpecDeleter()));
+    PrepareSetUp(m_complexFFTs, m_complexWork, n, Util::FFT::InitSpec2, Util::FFT::GetBufferSize2);
 }
 
 IPP::FFTState_Float* Fir::GetRealFFT(std::int32_t n) const
 {
-    const auto found = m_realFFTs.find(n);
-    return found == m_realFFTs.end() ? nullptr : found->second.get();
+    return Find(m_realFFTs, n);
 }
 
 IPP::FFTState_Complex_Double_Deinterleaved* Fir::GetComplexFFT(std::int32_t n) const
 {
-    const auto found = m_complexFFTs.find(n);
-    return found == m_complexFFTs.end() ? nullptr : found->second.get();
+    return Find(m_complexFFTs, n);
 }
 
 void Fir::Design(const float* magnitudes, std::int32_t L, float windowParam, float* taps, const float* phases,

@@ -1,21 +1,15 @@
 #include "dsp/decrackle/PartConv.h"
 
+#include "dsp/decrackle/ClampedCount.h"
 #include "qvbase/util/KitMemory.h"
 #include "qvbase/util/KitVector.h"
 
 #include <algorithm>
 
+using DSP::ClampedCount;
+using DSP::ClampedSize;
+
 namespace {
-
-std::uint32_t Count(std::int32_t n)
-{
-    return static_cast<std::uint32_t>(std::max(n, 0));
-}
-
-std::size_t Size(std::int32_t n)
-{
-    return static_cast<std::size_t>(std::max(n, 0));
-}
 
 // The smallest power of two, from 2 on, not below n.
 std::int32_t PowerOfTwoAtLeast(std::int64_t n)
@@ -75,18 +69,18 @@ void PartConv::SetFilter(const float* const* filters, std::int32_t length, std::
     for (std::int32_t f = 0; f < count; ++f)
         if (filters[f] == nullptr)
             return;
-    if (length != m_filterLength || count != m_filterCount || m_filters.size() != Size(count)) {
+    if (length != m_filterLength || count != m_filterCount || m_filters.size() != ClampedSize(count)) {
         Free(false);
         m_filterLength = length;
         m_headLength = length;
         m_filterCount = count;
-        m_filters.assign(Size(count), DSP::AlignedVector(Size(length)));
+        m_filters.assign(ClampedSize(count), DSP::AlignedVector(ClampedSize(length)));
         for (std::int32_t f = 0; f < count; ++f)
-            Util::CopyFloat(Count(length), filters[f], m_filters[f].data());
+            Util::CopyFloat(ClampedCount(length), filters[f], m_filters[f].data());
         Build(true); // transforms the filters and resets
     } else {
         for (std::int32_t f = 0; f < count; ++f)
-            Util::CopyFloat(Count(length), filters[f], m_filters[f].data());
+            Util::CopyFloat(ClampedCount(length), filters[f], m_filters[f].data());
         TransformFilter();
     }
     SizeInputSpectraStore();
@@ -128,7 +122,7 @@ void PartConv::Build(bool keepFilters)
 {
     m_headBlocks = kInitialHeadBlocks;
     if (!keepFilters)
-        m_filters.assign(Size(m_filterCount), DSP::AlignedVector(Size(m_filterLength), 0.0f));
+        m_filters.assign(ClampedSize(m_filterCount), DSP::AlignedVector(ClampedSize(m_filterLength), 0.0f));
     const std::int64_t B = m_maxBlock;
     const std::int64_t L = m_filterLength;
     if (B <= 0)
@@ -168,19 +162,19 @@ void PartConv::Build(bool keepFilters)
     }
 
     m_fft.SetSize(static_cast<std::uint32_t>(m_fftSize));
-    const std::size_t floats = Size(SpectrumFloats());
+    const std::size_t floats = ClampedSize(SpectrumFloats());
     m_timeScratch.assign(floats, 0.0f);
     m_spectrumScratch.assign(floats, 0.0f);
-    const std::size_t channels = Size(m_channels);
+    const std::size_t channels = ClampedSize(m_channels);
     if (m_stagedAllowed && !m_hasNested) {
         m_stagedOutput.assign(channels, nullptr);
         m_stagedTime.assign(channels, DSP::AlignedVector(floats, 0.0f));
         m_stagedAccumulator.assign(channels, DSP::AlignedVector(floats, 0.0f));
     }
-    m_overlap.assign(channels, DSP::AlignedVector(Size(m_overlapLength), 0.0f));
-    m_inputRing.assign(channels, DSP::AlignedVector(Size(m_ringSize) * floats, 0.0f));
-    m_partitionSpectra.assign(Size(m_filterCount), DSP::AlignedVector(Size(m_partitionCount) * floats, 0.0f));
-    m_pointerScratch.assign(std::max(channels, Size(m_filterCount)), nullptr);
+    m_overlap.assign(channels, DSP::AlignedVector(ClampedSize(m_overlapLength), 0.0f));
+    m_inputRing.assign(channels, DSP::AlignedVector(ClampedSize(m_ringSize) * floats, 0.0f));
+    m_partitionSpectra.assign(ClampedSize(m_filterCount), DSP::AlignedVector(ClampedSize(m_partitionCount) * floats, 0.0f));
+    m_pointerScratch.assign(std::max(channels, ClampedSize(m_filterCount)), nullptr);
 
     if (!m_filters.empty())
         TransformFilter();
@@ -228,15 +222,15 @@ void PartConv::Free(bool keepFilters)
 
 void PartConv::TransformFilter()
 {
-    if (m_fft.GetPoints() == 0 || m_filters.size() != Size(m_filterCount))
+    if (m_fft.GetPoints() == 0 || m_filters.size() != ClampedSize(m_filterCount))
         return;
     float* time = m_timeScratch.data();
     for (std::int32_t f = 0; f < m_filterCount; ++f) {
         for (std::int32_t j = 0; j < m_partitionCount; ++j) {
             const std::int32_t first = j * m_partitionLength;
             const std::int32_t taps = std::clamp(m_headLength - first, 0, m_partitionLength);
-            Util::ZeroFloat(Count(m_fftSize), time);
-            Util::CopyFloat(Count(taps), m_filters[f].data() + first, time);
+            Util::ZeroFloat(ClampedCount(m_fftSize), time);
+            Util::CopyFloat(ClampedCount(taps), m_filters[f].data() + first, time);
             m_fft.Forward(time, m_partitionSpectra[f].data() + j * SpectrumFloats());
         }
     }
@@ -265,7 +259,7 @@ void PartConv::FindDeepest()
         deepest = deepest->m_nested.get();
         period *= 2;
     }
-    const bool staged = deepest->m_partitioned && deepest->m_stagedTime.size() == Size(m_channels);
+    const bool staged = deepest->m_partitioned && deepest->m_stagedTime.size() == ClampedSize(m_channels);
     m_deepest = staged ? deepest : nullptr;
     m_deepestPartitions = deepest->m_partitionCount;
     m_schedulePeriod = period;
@@ -336,7 +330,7 @@ void PartConv::FeedNested(float* const* in, std::int32_t n)
 void PartConv::AddNestedOutput(std::int32_t n, float* const* out)
 {
     for (std::int32_t c = 0; c < m_channels; ++c)
-        Util::AddInPlace(Count(n), m_nestedOutput.GetChannel(c), out[c]);
+        Util::AddInPlace(ClampedCount(n), m_nestedOutput.GetChannel(c), out[c]);
     if (m_nestedOutput.GetFill() >= 2 * m_maxBlock)
         m_nestedOutput.Consume(m_maxBlock);
 }
@@ -354,7 +348,7 @@ void PartConv::AccumulatePartitions(std::int32_t c, std::int32_t first, std::int
         std::int32_t slot = m_stride * j + m_ringPosition;
         if (slot >= m_ringSize)
             slot -= m_ringSize;
-        Util::AddProductComplex(Count(Bins()), Slot(c, slot), Partition(c, j), spectrum);
+        Util::AddProductComplex(ClampedCount(Bins()), Slot(c, slot), Partition(c, j), spectrum);
     }
 }
 
@@ -369,10 +363,10 @@ void PartConv::ProcessPartitionedHead(float* const* in, std::int32_t n, float* c
     float* spectrum = m_spectrumScratch.data();
     for (std::int32_t c = 0; c < m_channels; ++c) {
         float* newest = Slot(c, m_ringPosition);
-        Util::CopyFloat(Count(n), in[c], time);
-        Util::ZeroFloat(Count(m_fftSize - n), time + n);
+        Util::CopyFloat(ClampedCount(n), in[c], time);
+        Util::ZeroFloat(ClampedCount(m_fftSize - n), time + n);
         m_fft.Forward(time, newest);
-        Util::MultiplyComplex(Count(Bins()), newest, Partition(c, 0), spectrum);
+        Util::MultiplyComplex(ClampedCount(Bins()), newest, Partition(c, 0), spectrum);
         AccumulatePartitions(c, 1, m_partitionCount, spectrum);
         m_fft.Inverse(spectrum, time);
         EmitThroughOverlap(c, n, out[c]);
@@ -386,11 +380,11 @@ void PartConv::EmitThroughOverlap(std::int32_t c, std::int32_t n, float* out)
     const float* time = m_timeScratch.data();
     const std::int32_t length = m_overlapLength;
     const std::int32_t copied = std::min(n, length);
-    Util::CopyFloat(Count(copied), overlap, out);
-    Util::MoveFloat(Count(length - n), overlap + n, overlap);
-    Util::ZeroFloat(Count(copied), overlap + length - copied);
-    Util::AddInPlace(Count(n), time, out);
-    Util::AddInPlace(Count(length), time + n, overlap);
+    Util::CopyFloat(ClampedCount(copied), overlap, out);
+    Util::MoveFloat(ClampedCount(length - n), overlap + n, overlap);
+    Util::ZeroFloat(ClampedCount(copied), overlap + length - copied);
+    Util::AddInPlace(ClampedCount(n), time, out);
+    Util::AddInPlace(ClampedCount(length), time + n, overlap);
 }
 
 // Overlap-add in chunks of F - head samples; the input spectra come from the shared source, or are
@@ -415,19 +409,19 @@ void PartConv::ProcessDirectHead(float* const* in, std::int32_t n, float* const*
                 input = shared->m_inputSpectraStore.GetChannel(c) + j * floats;
             } else {
                 float* target = m_keepInputSpectra ? m_inputSpectraStore.GetChannel(c) + j * floats : Slot(c, 0);
-                Util::CopyFloat(Count(count), in[c] + start, time);
-                Util::ZeroFloat(Count(m_fftSize - count), time + count);
+                Util::CopyFloat(ClampedCount(count), in[c] + start, time);
+                Util::ZeroFloat(ClampedCount(m_fftSize - count), time + count);
                 m_fft.Forward(time, target);
                 input = target;
             }
-            Util::MultiplyComplex(Count(Bins()), input, Partition(c, 0), spectrum);
+            Util::MultiplyComplex(ClampedCount(Bins()), input, Partition(c, 0), spectrum);
             m_fft.Inverse(spectrum, time);
-            Util::AddInPlace(Count(head), time, overlap + start);
-            Util::CopyFloat(Count(count), time + head, overlap + head + start);
+            Util::AddInPlace(ClampedCount(head), time, overlap + start);
+            Util::CopyFloat(ClampedCount(count), time + head, overlap + head + start);
         }
-        Util::CopyFloat(Count(n), overlap, out[c]);
-        Util::MoveFloat(Count(head), overlap + n, overlap);
-        Util::ZeroFloat(Count(m_overlapLength - head), overlap + head);
+        Util::CopyFloat(ClampedCount(n), overlap, out[c]);
+        Util::MoveFloat(ClampedCount(head), overlap + n, overlap);
+        Util::ZeroFloat(ClampedCount(m_overlapLength - head), overlap + head);
     }
 }
 
@@ -455,7 +449,7 @@ void PartConv::AdvanceDeferred(float* const* in, std::int32_t n, float* const* o
         for (DSP::AlignedVector& accumulator : m_stagedAccumulator)
             Zero(accumulator);
     }
-    if (m_fft.GetPoints() == 0 || m_stagedTime.size() != Size(m_channels))
+    if (m_fft.GetPoints() == 0 || m_stagedTime.size() != ClampedSize(m_channels))
         return;
     const std::int32_t K = m_partitionCount;
     std::int32_t stage = m_stage;
@@ -473,8 +467,8 @@ void PartConv::AdvanceDeferred(float* const* in, std::int32_t n, float* const* o
         float* const* target = out != nullptr ? out : in;
         for (std::int32_t c = 0; c < m_channels; ++c) {
             m_stagedOutput[c] = target[c];
-            Util::CopyFloat(Count(n), in[c], m_stagedTime[c].data());
-            Util::ZeroFloat(Count(m_fftSize - n), m_stagedTime[c].data() + n);
+            Util::CopyFloat(ClampedCount(n), in[c], m_stagedTime[c].data());
+            Util::ZeroFloat(ClampedCount(m_fftSize - n), m_stagedTime[c].data() + n);
         }
         stage = K + 1;
     }
@@ -482,7 +476,7 @@ void PartConv::AdvanceDeferred(float* const* in, std::int32_t n, float* const* o
         for (std::int32_t c = 0; c < m_channels; ++c) {
             float* newest = Slot(c, m_ringPosition);
             m_fft.Forward(m_stagedTime[c].data(), newest);
-            Util::AddProductComplex(Count(Bins()), newest, Partition(c, 0), m_stagedAccumulator[c].data());
+            Util::AddProductComplex(ClampedCount(Bins()), newest, Partition(c, 0), m_stagedAccumulator[c].data());
         }
         stage = K + 2;
     }

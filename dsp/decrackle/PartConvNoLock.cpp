@@ -1,5 +1,6 @@
 #include "dsp/decrackle/PartConvNoLock.h"
 
+#include "dsp/decrackle/ClampedCount.h"
 #include "qvbase/util/KitMemory.h"
 #include "qvbase/util/KitVector.h"
 #include "qvbase/util/String.h"
@@ -10,16 +11,6 @@
 namespace DSP {
 
 namespace {
-
-std::uint32_t Count(std::int32_t n)
-{
-    return static_cast<std::uint32_t>(std::max(n, 0));
-}
-
-std::size_t Size(std::int32_t n)
-{
-    return static_cast<std::size_t>(std::max(n, 0));
-}
 
 // log2 of a power of two.
 int OrderOf(std::int32_t points)
@@ -121,22 +112,22 @@ void PartConvNoLock::ReserveCapacity(std::int32_t expectedLength)
     const std::int32_t B = m_largestSize;
     const Plan plan = MakePlan(expectedLength, m_smallestOrder, m_largestOrder);
     const std::size_t partitions = plan.sizes.size();
-    const std::size_t spectrumFloats = partitions * (Size(B) + 1) * 2;
+    const std::size_t spectrumFloats = partitions * (ClampedSize(B) + 1) * 2;
 
     m_inputRings.resize(m_channels);
     for (AlignedVector& ring : m_inputRings)
-        ring.reserve(Size(B));
+        ring.reserve(ClampedSize(B));
     m_accumulators.resize(static_cast<std::size_t>(m_channels) * m_filters);
     for (AlignedVector& accumulator : m_accumulators)
-        accumulator.reserve(2 * Size(B));
+        accumulator.reserve(2 * ClampedSize(B));
     m_delayAccumulators.resize(static_cast<std::size_t>(m_channels) * m_filters);
     for (AlignedVector& accumulator : m_delayAccumulators)
-        accumulator.reserve(Size(SpectrumFloats(B)));
+        accumulator.reserve(ClampedSize(SpectrumFloats(B)));
     if (m_memoryPool != nullptr) {
-        m_memoryPool->ReserveScratch(Count(16 * B + 8));
+        m_memoryPool->ReserveScratch(ClampedCount(16 * B + 8));
     } else {
-        m_timeScratch.reserve(2 * Size(B));
-        m_spectrumScratch.reserve(Size(SpectrumFloats(B)));
+        m_timeScratch.reserve(2 * ClampedSize(B));
+        m_spectrumScratch.reserve(ClampedSize(SpectrumFloats(B)));
     }
     m_partitionSizes.reserve(partitions);
     m_partitionOffsets.reserve(partitions);
@@ -164,13 +155,13 @@ void PartConvNoLock::PlanPartitions()
     const std::int32_t R = RingSize();
 
     for (AlignedVector& ring : m_inputRings)
-        ring.assign(Size(R), 0.0f);
+        ring.assign(ClampedSize(R), 0.0f);
     if (m_memoryPool == nullptr) {
-        m_timeScratch.assign(2 * Size(R), 0.0f);
-        m_spectrumScratch.assign(Size(SpectrumFloats(R)), 0.0f);
+        m_timeScratch.assign(2 * ClampedSize(R), 0.0f);
+        m_spectrumScratch.assign(ClampedSize(SpectrumFloats(R)), 0.0f);
     }
     for (AlignedVector& accumulator : m_accumulators)
-        accumulator.assign(2 * Size(m_largestSize), 0.0f);
+        accumulator.assign(2 * ClampedSize(m_largestSize), 0.0f);
 
     m_partitionOffsets.clear();
     std::int32_t total = 0;
@@ -179,17 +170,17 @@ void PartConvNoLock::PlanPartitions()
         total += SpectrumFloats(size);
     }
     for (AlignedVector& spectra : m_partitionSpectra)
-        spectra.assign(Size(total), 0.0f);
+        spectra.assign(ClampedSize(total), 0.0f);
 
     const std::int32_t slot = SpectrumFloats(m_largestSize);
     m_slotOffsets.clear();
     for (std::uint32_t s = 0; s < m_delayLength; ++s)
         m_slotOffsets.push_back(static_cast<std::int32_t>(s) * slot);
     for (AlignedVector& line : m_delayLines)
-        line.assign(m_delayLength * Size(slot), 0.0f);
+        line.assign(m_delayLength * ClampedSize(slot), 0.0f);
     m_ringIndex = 0;
     for (AlignedVector& accumulator : m_delayAccumulators)
-        accumulator.assign(Size(slot), 0.0f);
+        accumulator.assign(ClampedSize(slot), 0.0f);
 }
 
 void PartConvNoLock::SetFilter(std::int32_t length, const float* const* filters, bool keepState, bool useHostPools)
@@ -217,10 +208,10 @@ void PartConvNoLock::TransformFilter(std::int32_t length, const float* const* fi
     if (m_memoryPool == nullptr) {
         time = m_timeScratch.data();
     } else if (!hostFFT) {
-        fresh.assign(2 * Size(B), 0.0f);
+        fresh.assign(2 * ClampedSize(B), 0.0f);
         time = fresh.data();
     } else {
-        borrowed = m_memoryPool->AllocateScratch(Count(8 * B));
+        borrowed = m_memoryPool->AllocateScratch(ClampedCount(8 * B));
         time = static_cast<float*>(borrowed);
     }
 
@@ -240,15 +231,15 @@ void PartConvNoLock::TransformFilter(std::int32_t length, const float* const* fi
                                              : temporary->GetSpec(order);
         std::uint8_t* work = hostFFT ? m_hostFFTPool->GetFFTWorkBuffer() : temporary->GetWorkBuffer();
         for (std::uint32_t f = 0; f < m_filters; ++f) {
-            Util::ZeroFloat(Count(2 * size), time);
+            Util::ZeroFloat(ClampedCount(2 * size), time);
             if (taps > 0)
-                Util::CopyFloat(Count(taps), filters[f] + first, time);
+                Util::CopyFloat(ClampedCount(taps), filters[f] + first, time);
             Util::FFT::ForwardReal(time, m_partitionSpectra[f].data() + m_partitionOffsets[i], setup, work);
         }
         first += taps;
     }
     if (borrowed != nullptr)
-        m_memoryPool->FreeScratch(borrowed, Count(8 * B));
+        m_memoryPool->FreeScratch(borrowed, ClampedCount(8 * B));
 }
 
 void PartConvNoLock::ProcessBlock(std::int32_t n, const float* const* in, float* const* out)
@@ -265,7 +256,7 @@ void PartConvNoLock::Process(std::int32_t n, const float* const* in, float* cons
     for (std::int32_t done = 0; done < n;) {
         const std::int32_t step = NextStep(n - done);
         for (std::uint32_t c = 0; c < m_channels; ++c)
-            Util::CopyFloat(Count(step), in[c] + done, m_inputRings[c].data() + m_inputPosition);
+            Util::CopyFloat(ClampedCount(step), in[c] + done, m_inputRings[c].data() + m_inputPosition);
         ConvolveFirstPartition(step, scratch);
         EmitOutput(out, done, step, add);
         AdvancePositions(step);
@@ -288,7 +279,7 @@ PartConvNoLock::Scratch PartConvNoLock::BorrowScratch()
         return scratch;
     }
     const std::int32_t B = m_largestSize;
-    scratch.borrowed = m_memoryPool->AllocateScratch(Count(16 * B + 8));
+    scratch.borrowed = m_memoryPool->AllocateScratch(ClampedCount(16 * B + 8));
     scratch.time = static_cast<float*>(scratch.borrowed);
     scratch.spectrum = scratch.time + 2 * B;
     scratch.timeLength = 2 * B;
@@ -298,7 +289,7 @@ PartConvNoLock::Scratch PartConvNoLock::BorrowScratch()
 void PartConvNoLock::ReturnScratch(const Scratch& scratch)
 {
     if (scratch.borrowed != nullptr)
-        m_memoryPool->FreeScratch(scratch.borrowed, Count(16 * m_largestSize + 8));
+        m_memoryPool->FreeScratch(scratch.borrowed, ClampedCount(16 * m_largestSize + 8));
 }
 
 // A step never crosses a boundary of P0 samples.
@@ -324,15 +315,15 @@ void PartConvNoLock::ConvolveBlock(std::uint32_t c, std::uint32_t f, std::int32_
     const std::int32_t points = 2 * size;
     const IPP::FFTState_Float* setup = Spec(points);
     std::uint8_t* work = WorkBuffer();
-    Util::CopyFloat(Count(count), m_inputRings[c].data() + ringPosition, scratch.time);
-    Util::ZeroFloat(Count(points - count), scratch.time + count);
+    Util::CopyFloat(ClampedCount(count), m_inputRings[c].data() + ringPosition, scratch.time);
+    Util::ZeroFloat(ClampedCount(points - count), scratch.time + count);
     Util::FFT::ForwardReal(scratch.time, scratch.spectrum, setup, work);
-    Util::MultiplyComplexInPlace(Count(size + 1), m_partitionSpectra[f].data() + m_partitionOffsets[partition],
+    Util::MultiplyComplexInPlace(ClampedCount(size + 1), m_partitionSpectra[f].data() + m_partitionOffsets[partition],
                                  scratch.spectrum);
     Util::FFT::InverseReal(scratch.spectrum, scratch.time, setup, work);
     // Past the transform the time scratch holds zeros: only its first points samples can add anything.
     const std::int32_t added = std::min(points, scratch.timeLength - at);
-    Util::AddInPlace(Count(added), scratch.time, Accumulator(c, f).data() + at);
+    Util::AddInPlace(ClampedCount(added), scratch.time, Accumulator(c, f).data() + at);
 }
 
 void PartConvNoLock::EmitOutput(float* const* const* out, std::int32_t done, std::int32_t step, bool add)
@@ -341,9 +332,9 @@ void PartConvNoLock::EmitOutput(float* const* const* out, std::int32_t done, std
         for (std::uint32_t c = 0; c < m_channels; ++c) {
             const float* source = Accumulator(c, f).data() + m_outputPosition;
             if (add)
-                Util::AddInPlace(Count(step), source, out[f][c] + done);
+                Util::AddInPlace(ClampedCount(step), source, out[f][c] + done);
             else
-                Util::CopyFloat(Count(step), source, out[f][c] + done);
+                Util::CopyFloat(ClampedCount(step), source, out[f][c] + done);
         }
     }
 }
@@ -357,8 +348,8 @@ void PartConvNoLock::AdvancePositions(std::int32_t step)
         return;
     const std::int32_t length = 2 * m_largestSize;
     for (AlignedVector& accumulator : m_accumulators) {
-        Util::MoveFloat(Count(length - m_firstSize), accumulator.data() + m_firstSize, accumulator.data());
-        Util::ZeroFloat(Count(m_firstSize), accumulator.data() + length - m_firstSize);
+        Util::MoveFloat(ClampedCount(length - m_firstSize), accumulator.data() + m_firstSize, accumulator.data());
+        Util::ZeroFloat(ClampedCount(m_firstSize), accumulator.data() + length - m_firstSize);
     }
     m_outputPosition -= m_firstSize;
 }
@@ -400,10 +391,10 @@ void PartConvNoLock::ConvolveDelayLine(std::int32_t level, const Scratch& scratc
     const std::int32_t points = 2 * B;
     const IPP::FFTState_Float* setup = Spec(points);
     std::uint8_t* work = WorkBuffer();
-    const auto bins = Count(B + 1);
+    const auto bins = ClampedCount(B + 1);
     for (std::uint32_t c = 0; c < m_channels; ++c) {
-        Util::CopyFloat(Count(B), m_inputRings[c].data() + m_levelPositions[level], scratch.time);
-        Util::ZeroFloat(Count(B), scratch.time + B);
+        Util::CopyFloat(ClampedCount(B), m_inputRings[c].data() + m_levelPositions[level], scratch.time);
+        Util::ZeroFloat(ClampedCount(B), scratch.time + B);
         Util::FFT::ForwardReal(scratch.time, m_delayLines[c].data() + m_slotOffsets[m_ringIndex], setup, work);
         for (std::uint32_t f = 0; f < m_filters; ++f) {
             float* sum = DelayAccumulator(c, f).data();
@@ -414,8 +405,8 @@ void PartConvNoLock::ConvolveDelayLine(std::int32_t level, const Scratch& scratc
                                         m_partitionSpectra[f].data() + m_partitionOffsets[partition], sum);
             }
             Util::FFT::InverseReal(sum, scratch.time, setup, work);
-            Util::ZeroFloat(Count(SpectrumFloats(B)), sum);
-            Util::AddInPlace(Count(points), scratch.time, Accumulator(c, f).data());
+            Util::ZeroFloat(ClampedCount(SpectrumFloats(B)), sum);
+            Util::AddInPlace(ClampedCount(points), scratch.time, Accumulator(c, f).data());
         }
     }
     m_ringIndex = (m_ringIndex + 1) % m_delayLength;

@@ -87,6 +87,15 @@ std::vector<Samples> NoiseChannels(std::int32_t channels, std::size_t frames, st
     return signals;
 }
 
+// Init and a sharp three-band set-up with reset, as the region processing makes them.
+void SetUpThreeBands(Crossover& crossover, std::int32_t channels, std::int32_t block, std::int32_t length,
+                     float low = 1000.0f, float high = 4000.0f)
+{
+    crossover.Init(channels, kIntRate, block);
+    const float edges[] = {low, high};
+    crossover.Setup(3, length, edges, kRate, 1.0f, 15.0f, true);
+}
+
 struct SplitCase
 {
     const char* name;
@@ -148,7 +157,6 @@ const Crossover::EngineKind kEngines[] = {Crossover::kPartConvNoLockEngine, Cros
 // energy into that band.
 TEST(CrossoverTest, SinesLandInTheirBands)
 {
-    const std::vector<float> edges{1000.0f, 4000.0f};
     constexpr std::int32_t L = 2048;
     constexpr std::int32_t kBlock = 512;
     const double centres[] = {std::sqrt(50.0 * 1000.0), std::sqrt(1000.0 * 4000.0), std::sqrt(4000.0 * 24000.0)};
@@ -158,8 +166,7 @@ TEST(CrossoverTest, SinesLandInTheirBands)
             for (std::size_t k = 0; k < sine.size(); ++k)
                 sine[k] = static_cast<float>(std::sin(2.0 * std::numbers::pi * centres[target] * k / kRate));
             Crossover crossover(kind);
-            crossover.Init(1, kIntRate, kBlock);
-            crossover.Setup(3, L, edges.data(), kRate, 1.0f, 15.0f, true);
+            SetUpThreeBands(crossover, 1, kBlock, L);
             Splitter splitter({sine}, 3, kBlock);
             splitter.Split(crossover, std::vector<std::int32_t>(sine.size() / kBlock, kBlock), false);
             std::vector<double> energy(3, 0.0);
@@ -174,14 +181,11 @@ TEST(CrossoverTest, SinesLandInTheirBands)
 
 TEST(CrossoverTest, InPlaceSplitEqualsSplitIntoOtherBuffers)
 {
-    const float edges[] = {800.0f, 5000.0f};
     for (Crossover::EngineKind kind : kEngines) {
         Crossover separate(kind);
         Crossover inPlace(kind);
-        for (Crossover* crossover : {&separate, &inPlace}) {
-            crossover->Init(2, kIntRate, 256);
-            crossover->Setup(3, 1024, edges, kRate, 1.0f, 15.0f, true);
-        }
+        for (Crossover* crossover : {&separate, &inPlace})
+            SetUpThreeBands(*crossover, 2, 256, 1024, 800.0f, 5000.0f);
         Splitter a(NoiseChannels(2, 256 * 16, 8), 3, 256);
         Splitter b(NoiseChannels(2, 256 * 16, 8), 3, 256);
         a.Split(separate, std::vector<std::int32_t>(16, 256), false);
@@ -251,9 +255,7 @@ TEST(CrossoverTest, SofterDesignHasRaisedCosineTransitions)
 TEST(CrossoverTest, EmptyBandHasNoTaps)
 {
     Crossover crossover;
-    crossover.Init(1, kIntRate, 256);
-    const float edges[] = {0.0f, 3000.0f};
-    crossover.Setup(3, 256, edges, kRate, 1.0f, 15.0f, true);
+    SetUpThreeBands(crossover, 1, 256, 256, 0.0f, 3000.0f);
     const std::vector<float>& taps = crossover.GetBandFilter(0);
     ASSERT_EQ(taps.size(), 256u);
     for (float t : taps)
@@ -281,9 +283,7 @@ TEST(CrossoverTest, OneBandCopiesTheInputWithoutLatency)
 TEST(CrossoverTest, SetupChangesNothingForLengthsItCannotDesign)
 {
     Crossover crossover;
-    crossover.Init(1, kIntRate, 256);
-    const float edges[] = {1000.0f, 4000.0f};
-    crossover.Setup(3, 1024, edges, kRate, 1.0f, 15.0f, true);
+    SetUpThreeBands(crossover, 1, 256, 1024);
     const std::vector<float> taps = crossover.GetBandFilter(0);
     const float fewer[] = {500.0f};
     for (std::int32_t length : {1048576, 1000, 1, 0, -8})
@@ -292,7 +292,7 @@ TEST(CrossoverTest, SetupChangesNothingForLengthsItCannotDesign)
     EXPECT_EQ(crossover.GetBandCount(), 3);
     EXPECT_EQ(crossover.GetLatency(), 511);
     EXPECT_EQ(crossover.GetBandFilter(0), taps);
-    crossover.Setup(-3, 1024, edges, kRate, 1.0f, 15.0f, true); // no bands: one band
+    crossover.Setup(-3, 1024, fewer, kRate, 1.0f, 15.0f, true); // no bands: one band
     EXPECT_EQ(crossover.GetBandCount(), 1);
     EXPECT_EQ(crossover.GetLatency(), 0);
 }
@@ -302,10 +302,8 @@ TEST(CrossoverTest, SetupWithoutResetKeepsMatchingConvolversAndTheirState)
     const float edges[] = {1000.0f, 4000.0f};
     Crossover continued;
     Crossover uninterrupted;
-    for (Crossover* crossover : {&continued, &uninterrupted}) {
-        crossover->Init(1, kIntRate, 256);
-        crossover->Setup(3, 1024, edges, kRate, 1.0f, 15.0f, true);
-    }
+    for (Crossover* crossover : {&continued, &uninterrupted})
+        SetUpThreeBands(*crossover, 1, 256, 1024);
     Splitter a(NoiseChannels(1, 256 * 30, 3), 3, 256);
     Splitter b(NoiseChannels(1, 256 * 30, 3), 3, 256);
     const std::vector<std::int32_t> half(15, 256);
@@ -326,9 +324,7 @@ TEST(CrossoverTest, ResetGivesSilenceInEveryBand)
 {
     for (Crossover::EngineKind kind : kEngines) {
         Crossover crossover(kind);
-        crossover.Init(2, kIntRate, 256);
-        const float edges[] = {700.0f, 5000.0f};
-        crossover.Setup(3, 2048, edges, kRate, 1.0f, 15.0f, true);
+        SetUpThreeBands(crossover, 2, 256, 2048, 700.0f, 5000.0f);
         Splitter noise(NoiseChannels(2, 256 * 10, 1), 3, 256);
         noise.Split(crossover, std::vector<std::int32_t>(10, 256), false);
         crossover.Reset();
@@ -344,9 +340,7 @@ TEST(CrossoverTest, ResetGivesSilenceInEveryBand)
 TEST(CrossoverTest, NewChannelCountAfterSetupRebuildsTheBands)
 {
     Crossover crossover;
-    crossover.Init(1, kIntRate, 256);
-    const float edges[] = {1000.0f, 4000.0f};
-    crossover.Setup(3, 512, edges, kRate, 1.0f, 15.0f, true);
+    SetUpThreeBands(crossover, 1, 256, 512);
     crossover.Init(3, kIntRate, 256);
     Splitter splitter(NoiseChannels(3, 4000, 2), 3, 256);
     splitter.Split(crossover, RandomSplit(4000, 256, 1), false);
@@ -357,13 +351,10 @@ TEST(CrossoverTest, NewChannelCountAfterSetupRebuildsTheBands)
 TEST(CrossoverTest, ProcessBandsWritesTheSameBandsIntoTails)
 {
     for (Crossover::EngineKind kind : kEngines) {
-        const float edges[] = {1000.0f, 4000.0f};
         Crossover byProcess(kind);
         Crossover byTails(kind);
-        for (Crossover* crossover : {&byProcess, &byTails}) {
-            crossover->Init(2, kIntRate, 256);
-            crossover->Setup(3, 1024, edges, kRate, 1.0f, 15.0f, true);
-        }
+        for (Crossover* crossover : {&byProcess, &byTails})
+            SetUpThreeBands(*crossover, 2, 256, 1024);
         Splitter splitter(NoiseChannels(2, 256 * 12, 4), 3, 256);
         splitter.Split(byProcess, std::vector<std::int32_t>(12, 256), false);
 
@@ -388,9 +379,7 @@ TEST(CrossoverTest, SplittingAllocatesNothing)
 {
     for (Crossover::EngineKind kind : kEngines) {
         Crossover crossover(kind);
-        crossover.Init(2, kIntRate, 512);
-        const float edges[] = {1000.0f, 4000.0f};
-        crossover.Setup(3, 4096, edges, kRate, 1.0f, 15.0f, true);
+        SetUpThreeBands(crossover, 2, 512, 4096);
         Splitter splitter(NoiseChannels(2, 512 * 40, 1), 3, 512);
         const std::vector<std::int32_t> blocks(40, 512);
         std::vector<DSP::DataTail> tails(3);
@@ -406,13 +395,11 @@ TEST(CrossoverTest, SplittingAllocatesNothing)
 
 TEST(CrossoverTest, BandsStayFiniteForExtremeSignals)
 {
-    const float edges[] = {1000.0f, 4000.0f};
     for (Crossover::EngineKind kind : kEngines) {
         for (float amplitude : {0.0f, 1.0f, 1e-30f}) {
             for (bool guarded : {true, false}) {
                 Crossover crossover(kind);
-                crossover.Init(1, kIntRate, 512);
-                crossover.Setup(3, 4096, edges, kRate, 1.0f, 15.0f, true);
+                SetUpThreeBands(crossover, 1, 512, 4096);
                 Splitter splitter(NoiseChannels(1, 512 * 24, 9, amplitude), 3, 512);
                 if (guarded) {
                     Util::DenormalGuard guard;
