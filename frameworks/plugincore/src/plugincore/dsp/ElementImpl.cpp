@@ -5,6 +5,8 @@
 #include "plugincore/dsp/DryDelayLine.h"
 #include "plugincore/dsp/ElementHost.h"
 #include "plugincore/dsp/MultichannelBuffer.h"
+#include "plugincore/dsp/Region.h"
+#include "plugincore/dsp/RegionProcessor.h"
 #include "plugincore/dsp/SelectionJob.h"
 
 #include <algorithm>
@@ -554,29 +556,79 @@ void ElementImpl::AcceptSideView(MultichannelBufferView<float>& view)
     view.Release();
 }
 
-// Region processing is not available yet: a selection with work is answered as not processed,
-// and regions give no ranges.
+namespace {
+
+// The label of one group's status when a selection has several.
+constexpr const char* kRegionLabel = " (region %1/%2)";
+
+// The padding as the grouping's gap between polygons.
+std::uint32_t SelectionGap(const ElementImpl& element)
+{
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(element.GetSelectionPadding(), std::numeric_limits<std::uint32_t>::max()));
+}
+
+} // namespace
+
 bool ElementImpl::ProcessSelection(SelectionJob& job)
 {
     std::uint64_t first = 0;
     std::uint64_t count = 0;
     job.GetSelection(first, count);
-    return count == 0;
+    if (count == 0)
+        return true;
+    const std::shared_ptr<Region> selection = job.GetRegion();
+    if (!selection || !selection->HasPolygons())
+        return false;
+    const std::vector<std::shared_ptr<Region>> groups = Region::SplitIntoGroups(selection, SelectionGap(*this));
+    const std::uint64_t groupCount = groups.size();
+    const std::uint64_t latency = GetCurrentLatencySamples(kProcessingSide);
+    // Every group's share of the progress: its samples and one latency's worth of flushing.
+    std::vector<std::uint64_t> ends{0};
+    for (const std::shared_ptr<Region>& group : groups)
+        ends.push_back(ends.back() + group->GetSampleCount());
+    const double total = static_cast<double>(latency * groupCount + ends.back());
+    const auto fraction = [total](std::uint64_t samples) {
+        return total > 0.0 ? static_cast<float>(static_cast<double>(samples) / total) : 1.0f;
+    };
+    for (std::uint64_t m = 0; m < groupCount; ++m) {
+        if (m > 0) {
+            if (ResetBetweenRegions())
+                Reset();
+            else
+                Flush();
+        }
+        const std::pair<float, float> range{fraction(ends[m] + latency * m), fraction(ends[m + 1] + latency * (m + 1))};
+        const String label = groupCount == 1 ? String("") : String(kRegionLabel).Arg(m + 1).Arg(groupCount);
+        if (!ProcessRegion(job, groups[m], range, label))
+            return false;
+    }
+    return true;
 }
 
-bool ElementImpl::ProcessRegion(SelectionJob&, const std::shared_ptr<Region>&, std::pair<float, float>, const String&)
+bool ElementImpl::ProcessRegion(SelectionJob& job, const std::shared_ptr<Region>& region,
+                                std::pair<float, float> progressRange, const String& label)
 {
-    return false;
+    if (!region)
+        return false;
+    RegionProcessor processor(*this, *m_state, job, region);
+    return processor.Run(progressRange, label);
 }
 
-ElementImpl::SampleRange ElementImpl::GetRegionRange(const std::shared_ptr<Region>&, std::uint64_t)
+ElementImpl::SampleRange ElementImpl::GetRegionRange(const std::shared_ptr<Region>& region, std::uint64_t length)
 {
-    return {1, 0};
+    if (!region)
+        return {1, 0};
+    return region->GetPaddedSampleRange(m_state->sampleRate, length);
 }
 
-std::vector<ElementImpl::SampleRange> ElementImpl::GetSelectionRanges(const std::shared_ptr<Region>&, std::uint64_t)
+std::vector<ElementImpl::SampleRange> ElementImpl::GetSelectionRanges(const std::shared_ptr<Region>& selection,
+                                                                     std::uint64_t length)
 {
-    return {};
+    std::vector<SampleRange> ranges;
+    for (const std::shared_ptr<Region>& group : Region::SplitIntoGroups(selection, SelectionGap(*this)))
+        ranges.push_back(GetRegionRange(group, length));
+    return ranges;
 }
 
 namespace {
