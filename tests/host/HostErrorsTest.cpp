@@ -22,13 +22,19 @@ struct ErrorCase
     const char* expected; // part of the message
 };
 
+void PrintTo(const ErrorCase& errorCase, std::ostream* stream)
+{
+    *stream << errorCase.name;
+}
+
 // Every case has the folder's files: a clean "in.wav", a "folder", a text "notes.txt", an AU file
-// "in.au" and a "garbage.state".
+// "in.au", a 25-channel "wide.wav" and a "garbage.state".
 const ErrorCase kErrorCases[] = {
     {"MissingFile", {"@missing.wav"}, "No such file or directory"},
     {"Directory", {"@folder"}, "is a directory"},
     {"TextFile", {"@notes.txt"}, "is not an audio file"},
     {"UnsupportedContainer", {"@in.au"}, "the host takes WAV, FLAC and AIFF files"},
+    {"TooManyChannels", {"@wide.wav"}, "has 25 channels; the module takes 1 to 24"},
     {"UnknownOption", {"@in.wav", "--frobnicate"}, "unknown option \"--frobnicate\""},
     {"StrengthAboveRange", {"@in.wav", "--strength", "11"}, "--strength takes a number from 1 to 10"},
     {"StrengthNotANumber", {"@in.wav", "--strength", "3x"}, "--strength takes a number from 1 to 10"},
@@ -54,6 +60,7 @@ protected:
     {
         WriteAudio(m_folder / "in.wav", MakeSine(44100, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4410));
         WriteAudio(m_folder / "in.au", MakeSine(44100, 1, SF_FORMAT_AU | SF_FORMAT_PCM_16, 4410));
+        WriteAudio(m_folder / "wide.wav", MakeSine(44100, 25, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100));
         std::filesystem::create_directory(m_folder / "folder");
         std::ofstream(m_folder / "notes.txt") << "not audio at all\n";
         std::ofstream(m_folder / "garbage.state") << "\x01\x02\x03\x04 no chunk";
@@ -86,7 +93,7 @@ TEST_P(HostErrors, FailWithAClearMessageAndWriteNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostErrors, ::testing::ValuesIn(kErrorCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(HostFiles, UnreadableFileIsRefused)
 {

@@ -43,6 +43,16 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
 // The built host.
 ProcessResult RunHost(const std::vector<std::string>& arguments, const Environment& environment = {});
 
+// The test name of a parameterised case: the case's name field.
+struct CaseName
+{
+    template <typename Info>
+    std::string operator()(const Info& info) const
+    {
+        return info.param.name;
+    }
+};
+
 // Whether the host stopped because the module lacks what the run needs (processing, parameters or state
 // not built yet).
 bool SaysNotAvailable(const ProcessResult& result);

@@ -18,15 +18,14 @@ constexpr float kAlignedTolerance = 0.005f;
 class ModuleHost : public ::testing::Test
 {
 protected:
-    // Skips every test while a run with parameters and a saved state stops at something the module does
-    // not offer yet. The probe runs once per process.
+    // Skips every test while a run with parameters stops at something the module does not offer yet.
+    // The probe runs once per process.
     void SetUp() override
     {
         static const ProcessResult probe = [] {
             const TemporaryFolder folder;
             WriteAudio(folder / "probe.wav", MakeSine(44100, 1, kPcm16Wav, 4410));
-            return RunHost({folder / "probe.wav", folder / "out.wav", "--strength", "1", "--save-state",
-                            folder / "probe.state"});
+            return RunHost({folder / "probe.wav", folder / "out.wav", "--strength", "1"});
         }();
         if (SaysNotAvailable(probe))
             GTEST_SKIP() << "the module cannot do this yet:\n" << probe.output;
@@ -54,43 +53,31 @@ protected:
     TemporaryFolder m_folder;
 };
 
-struct ShapeCase
-{
-    const char* name;
-    const char* extension;
-    int format;
-    int sampleRate;
-    int channels;
-};
-
-class ModuleShapes : public ModuleHost, public ::testing::WithParamInterface<ShapeCase>
+class ModuleShapes : public ModuleHost, public ::testing::WithParamInterface<FormatCase>
 {
 };
 
 TEST_P(ModuleShapes, CleanSineAtMinimumStrengthComesOutAlignedInTheInputsFormat)
 {
-    const ShapeCase& shape = GetParam();
+    const FormatCase& shape = GetParam();
     const TestAudio input = MakeSine(shape.sampleRate, shape.channels, shape.format, shape.sampleRate / 2);
     const std::string in = m_folder / (std::string("in.") + shape.extension);
     const std::string out = m_folder / (std::string("out.") + shape.extension);
     WriteAudio(in, input);
     RunOk({in, out, "--strength", "1"});
     const TestAudio output = ReadAudio(out);
-    EXPECT_EQ(output.format, shape.format);
-    EXPECT_EQ(output.sampleRate, shape.sampleRate);
-    EXPECT_EQ(output.channels, shape.channels);
-    ASSERT_EQ(output.GetFrames(), input.GetFrames());
+    ASSERT_TRUE(HasSameShape(output, input));
     EXPECT_LT(MaxDifference(output, input), kAlignedTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModuleShapes,
-    ::testing::Values(ShapeCase{"Wav16Mono", "wav", kPcm16Wav, 44100, 1},
-                      ShapeCase{"Wav24Stereo", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2},
-                      ShapeCase{"WavFloatThreeChannels", "wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 96000, 3},
-                      ShapeCase{"Flac16Stereo", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2},
-                      ShapeCase{"Aiff16Mono", "aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(FormatCase{"Wav16Mono", "wav", kPcm16Wav, 44100, 1},
+                      FormatCase{"Wav24Stereo", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2},
+                      FormatCase{"WavFloatThreeChannels", "wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 96000, 3},
+                      FormatCase{"Flac16Stereo", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2},
+                      FormatCase{"Aiff16Mono", "aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100, 1}),
+    CaseName());
 
 TEST_F(ModuleHost, BypassGivesTheInputBackExactly)
 {
@@ -133,8 +120,11 @@ TEST_F(ModuleHost, SavedStateRestoresTheSettingsAndTheOutput)
 {
     WriteAudio(m_folder / "in.wav", MakeCrackledSine(30000));
     const std::string state = m_folder / "settings.state";
-    const ProcessResult saved = RunOk({m_folder / "in.wav", m_folder / "first.wav", "--quality", "High", "--strength",
-                                       "2", "--skew", "3", "--save-state", state});
+    const ProcessResult saved = RunHost({m_folder / "in.wav", m_folder / "first.wav", "--quality", "High",
+                                         "--strength", "2", "--skew", "3", "--save-state", state});
+    if (SaysNotAvailable(saved))
+        GTEST_SKIP() << "the module has no state chunks yet:\n" << saved.output;
+    ASSERT_EQ(saved.exitStatus, 0) << saved.output;
     const ProcessResult loaded = RunOk({m_folder / "in.wav", m_folder / "second.wav", "--load-state", state});
     const auto settingsLine = [](const std::string& output) {
         const std::size_t start = output.find("settings:");

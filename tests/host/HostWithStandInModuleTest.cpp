@@ -62,6 +62,11 @@ struct AlignmentCase
     sf_count_t frames;
 };
 
+void PrintTo(const AlignmentCase& alignment, std::ostream* stream)
+{
+    *stream << alignment.quality << " quality, blocks of " << alignment.block << ", " << alignment.frames << " frames";
+}
+
 class StandInAlignment : public StandInHost, public ::testing::WithParamInterface<AlignmentCase>
 {
 };
@@ -75,7 +80,7 @@ TEST_P(StandInAlignment, OutputMatchesTheInputSampleForSample)
         Run({WriteInput(input), output, "--quality", alignment.quality, "--block", alignment.block});
     ASSERT_EQ(result.exitStatus, 0) << result.output;
     const TestAudio processed = ReadAudio(output);
-    EXPECT_EQ(processed.GetFrames(), input.GetFrames());
+    EXPECT_TRUE(HasSameShape(processed, input));
     EXPECT_EQ(MaxDifference(processed, input), 0.0f);
 }
 
@@ -87,15 +92,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, StandInAlignment,
                                            AlignmentCase{"Low", "512", 1}, AlignmentCase{"Medium", "512", 0}));
 
 // --- Formats ----------------------------------------------------------------------------------------------
-
-struct FormatCase
-{
-    const char* name;
-    const char* extension;
-    int format;
-    int sampleRate;
-    int channels;
-};
 
 class StandInFormats : public StandInHost, public ::testing::WithParamInterface<FormatCase>
 {
@@ -109,10 +105,7 @@ TEST_P(StandInFormats, OutputKeepsTheFormatAndEverySample)
     const ProcessResult result = Run({WriteInput(input, std::string("in.") + format.extension), output});
     ASSERT_EQ(result.exitStatus, 0) << result.output;
     const TestAudio processed = ReadAudio(output);
-    EXPECT_EQ(processed.format, format.format);
-    EXPECT_EQ(processed.sampleRate, format.sampleRate);
-    EXPECT_EQ(processed.channels, format.channels);
-    EXPECT_EQ(processed.GetFrames(), input.GetFrames());
+    EXPECT_TRUE(HasSameShape(processed, input));
     EXPECT_EQ(MaxDifference(processed, input), 0.0f);
 }
 
@@ -125,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"Flac24", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 88200, 1},
                       FormatCase{"Aiff16", "aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, 2},
                       FormatCase{"Aiff24", "aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 32000, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(StandInHost, DefaultOutputNameAddsTheSuffixBeforeTheExtension)
 {
@@ -208,6 +201,11 @@ struct RefusalCase
     const char* expected;
 };
 
+void PrintTo(const RefusalCase& refusal, std::ostream* stream)
+{
+    *stream << refusal.name;
+}
+
 class StandInRefusals : public StandInHost, public ::testing::WithParamInterface<RefusalCase>
 {
 };
@@ -234,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"SetParameter", "11", "opcode 11 (set a parameter value) is not available"},
                       RefusalCase{"StateChunk", "31", "opcode 31 (state chunk) is not available"},
                       RefusalCase{"Process", "22", "opcode 22 (process one block) is not available"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace
 } // namespace HostTest

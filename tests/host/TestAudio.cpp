@@ -78,6 +78,19 @@ TestAudio ReadAudio(const std::string& path)
     return audio;
 }
 
+::testing::AssertionResult HasSameShape(const TestAudio& output, const TestAudio& input)
+{
+    if (output.format != input.format)
+        return ::testing::AssertionFailure() << "format " << output.format << " for " << input.format;
+    if (output.sampleRate != input.sampleRate)
+        return ::testing::AssertionFailure() << "sample rate " << output.sampleRate << " for " << input.sampleRate;
+    if (output.channels != input.channels)
+        return ::testing::AssertionFailure() << output.channels << " channels for " << input.channels;
+    if (output.GetFrames() != input.GetFrames())
+        return ::testing::AssertionFailure() << output.GetFrames() << " frames for " << input.GetFrames();
+    return ::testing::AssertionSuccess();
+}
+
 float MaxDifference(const TestAudio& a, const TestAudio& b)
 {
     if (a.channels != b.channels || a.samples.size() != b.samples.size())

@@ -89,8 +89,8 @@ void AddNote(Stereo& music, const Note& note, Uniform& uniform)
         const double phase = 2.0 * std::numbers::pi * uniform();
         for (std::size_t n = 0; n < count && first + n < music[0].size(); ++n) {
             const double t = double(n) / kSampleRate;
-            const double value =
-                amplitude * Envelope(t, note.length, decay) * std::sin(2.0 * std::numbers::pi * partialFrequency * t + phase);
+            const double tone = std::sin(2.0 * std::numbers::pi * partialFrequency * t + phase);
+            const double value = amplitude * Envelope(t, note.length, decay) * tone;
             music[0][first + n] += left * value;
             music[1][first + n] += right * value;
         }
@@ -199,7 +199,8 @@ void AddCrackle(Stereo& audio, Uniform& uniform)
 {
     const std::size_t frames = audio[0].size();
     const double amplitudeRange = std::log(kLoudestClick / kQuietestClick);
-    for (double t = -std::log(uniform()) / kClicksPerSecond; t < kSeconds; t += -std::log(uniform()) / kClicksPerSecond) {
+    const auto nextInterval = [&uniform] { return -std::log(uniform()) / kClicksPerSecond; };
+    for (double t = nextInterval(); t < kSeconds; t += nextInterval()) {
         const auto first = std::size_t(t * kSampleRate);
         const double sign = uniform() < 0.5 ? -1.0 : 1.0;
         const double amplitude = sign * kQuietestClick * std::exp(uniform() * amplitudeRange);

@@ -140,8 +140,42 @@ void SetUpParameters(PluginInstance& plugin, const HostOptions& options, const s
     std::printf("settings: %s\n", parameters.Describe(plugin).c_str());
 }
 
+// Stream format, state, parameters and activation; answers the latency to compensate.
+std::uint32_t PrepareInstance(PluginInstance& plugin, const HostOptions& options,
+                              const std::vector<std::uint8_t>& state, const PluginCoreDescription& description,
+                              const SF_INFO& info, std::int32_t channelConfig)
+{
+    plugin.SetStreamFormat(static_cast<float>(info.samplerate), channelConfig);
+    SetUpParameters(plugin, options, state, static_cast<std::uint32_t>(description.buildNumber));
+    plugin.Activate();
+    plugin.Reset();
+    const std::uint32_t latency = plugin.GetLatency();
+    std::printf("latency:  %u samples (%.1f ms), compensated\n", latency,
+                latency * kMillisecondsPerSecond / info.samplerate);
+    return latency;
+}
+
+void RenderFile(PluginInstance& plugin, const PluginModule& module, AudioReader& reader, const std::string& outputPath,
+                std::uint32_t blockSize, std::uint32_t latency)
+{
+    const SF_INFO& info = reader.GetInfo();
+    AudioWriter writer(outputPath, info, reader.GetHandle());
+    if (!writer.KeepsSubtype()) {
+        std::printf("note:     libsndfile cannot write the input's subtype; the output is %s\n",
+                    DescribeFormat(writer.GetInfo().format).c_str());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    OfflineRender render(plugin, module, std::uint32_t(info.channels), blockSize, latency);
+    const sf_count_t frames = render.Run(reader, writer);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    writer.Commit();
+    std::printf("output:   %s\n", outputPath.c_str());
+    PrintTiming(seconds, frames, info.samplerate);
+}
+
 int RunHost(const HostOptions& options)
 {
+    // The files are checked before the module is loaded.
     const bool isDemo = options.input.empty();
     AudioReader reader(isDemo ? kDemoClipPath : options.input);
     const std::int32_t channelConfig = GetChannelConfig(reader);
@@ -155,36 +189,17 @@ int RunHost(const HostOptions& options)
                 description.buildNumber, module.GetPath().c_str());
     PrintInput(reader, isDemo);
 
-    const SF_INFO& info = reader.GetInfo();
-    const auto sampleRate = static_cast<float>(info.samplerate);
     HostServices services;
-    PluginInstance plugin(module, services, sampleRate, channelConfig);
-    plugin.SetStreamFormat(sampleRate, channelConfig);
-    SetUpParameters(plugin, options, state, static_cast<std::uint32_t>(description.buildNumber));
-    plugin.Activate();
-    plugin.Reset();
-    const std::uint32_t latency = plugin.GetLatency();
-    std::printf("latency:  %u samples (%.1f ms), compensated\n", latency,
-                latency * kMillisecondsPerSecond / info.samplerate);
+    PluginInstance plugin(module, services, static_cast<float>(reader.GetInfo().samplerate), channelConfig);
+    const std::uint32_t latency = PrepareInstance(plugin, options, state, description, reader.GetInfo(), channelConfig);
     // Taken before the audio, so that a module without state chunks fails before the long part.
     const std::vector<std::uint8_t> savedState =
         options.saveState.empty() ? std::vector<std::uint8_t>{} : plugin.SaveState();
-
-    AudioWriter writer(outputPath, info, reader.GetHandle());
-    if (!writer.KeepsSubtype())
-        std::printf("note:     libsndfile cannot write the input's subtype; the output is %s\n",
-                    DescribeFormat(writer.GetInfo().format).c_str());
-    const auto start = std::chrono::steady_clock::now();
-    OfflineRender render(plugin, module, std::uint32_t(info.channels), options.blockSize, latency);
-    const sf_count_t frames = render.Run(reader, writer);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    writer.Commit();
-    std::printf("output:   %s\n", outputPath.c_str());
+    RenderFile(plugin, module, reader, outputPath, options.blockSize, latency);
     if (!options.saveState.empty()) {
         WriteStateFile(options.saveState, savedState);
         std::printf("state:    %s\n", options.saveState.c_str());
     }
-    PrintTiming(seconds, frames, info.samplerate);
     return 0;
 }
 
