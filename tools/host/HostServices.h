@@ -14,7 +14,8 @@ namespace OfflineHost {
 class HostServices
 {
 public:
-    // The host-information text of the create block, and the host's answers to the host query.
+    // The host-information text of the create and describe blocks, and the host's answers to the host
+    // query. The language stays English: the host finds parameters and their values by English name.
     static constexpr const char* kHostInfo = "Host:vendaro_host|Version:1.0|Lang:en";
     static constexpr const char* kHostName = "vendaro_host";
     static constexpr float kHostVersion = 1.0f;
