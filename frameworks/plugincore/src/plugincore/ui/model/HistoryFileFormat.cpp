@@ -80,20 +80,22 @@ bool SyncToDisk(const FilePath& path)
     return synced;
 }
 
-// Writes the file through write into a temporary file beside it, then moves that over the target.
-// False, with the target untouched and the temporary file removed, when any step fails.
-bool ReplaceFile(const FilePath& target, const std::function<void(DataStream&)>& write)
+// Writes the file through write into a temporary file beside it, then moves that over the target once
+// it holds all size bytes. False, with the target untouched and the temporary file removed, when any
+// step fails.
+bool ReplaceFile(const FilePath& target, std::uint64_t size, const std::function<void(DataStream&)>& write)
 {
     const FilePath temporary = target + String(kTemporarySuffix).Arg(static_cast<int>(::getpid()));
-    bool complete = false;
     try {
         FileStream stream(temporary, File::OpenFlags::Write);
         write(stream);
-        // The size flushes the stream's buffer: a short file means the disk refused some of it.
-        complete = stream.GetSize() == stream.Tell();
     } catch (const DataStreamIO&) {
-        complete = false;
+        (void)File(temporary).Remove();
+        return false;
     }
+    // The stream flushes its last bytes when it closes, and a refusal there goes unreported: the size
+    // of the closed file tells.
+    const bool complete = File(temporary).GetSize().ValueOr(-1) == static_cast<std::int64_t>(size);
     if (complete && SyncToDisk(temporary) && File::Move(temporary, target))
         return true;
     (void)File(temporary).Remove();
@@ -194,7 +196,19 @@ std::uint64_t HistoryFileFormat::ReadSnapshotSize(DataStream& stream) const
 
 bool HistoryFileFormat::Write(const FilePath& path, const HistoryList& list) const
 {
-    return ReplaceFile(path, [&](DataStream& stream) { WriteContents(stream, list); });
+    return ReplaceFile(path, GetFileSize(list), [&](DataStream& stream) { WriteContents(stream, list); });
+}
+
+std::uint64_t HistoryFileFormat::GetFileSize(const HistoryList& list) const
+{
+    constexpr std::uint64_t kWord = 4;
+    constexpr std::uint64_t kCount = 8;
+    std::uint64_t size = (m_snapshotSize ? 3 : 2) * kWord;
+    for (const HistorySnapshot& snapshot : list.snapshots)
+        size += kWord + (m_snapshotSize ? 0 : kCount) + snapshot.data.size() + kWord + snapshot.name.Bytes().size();
+    for (const HistoryMarker& marker : list.markers)
+        size += marker.set ? 3 * kWord : 0;
+    return size;
 }
 
 void HistoryFileFormat::WriteContents(DataStream& stream, const HistoryList& list) const

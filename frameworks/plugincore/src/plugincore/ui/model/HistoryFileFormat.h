@@ -65,6 +65,8 @@ private:
     std::uint64_t ReadSnapshotSize(DataStream& stream) const;
 
     void WriteContents(DataStream& stream, const HistoryList& list) const;
+    // The bytes that WriteContents writes for list.
+    std::uint64_t GetFileSize(const HistoryList& list) const;
 
     std::uint32_t m_magic;
     std::uint32_t m_stateVersion;

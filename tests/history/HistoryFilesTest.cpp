@@ -1,0 +1,271 @@
+// What both undo-history files share: the record layout, round trips, the reading rules of every
+// record, damaged files of every kind and the replacement of the previous file on writing.
+#include "history/HistoryTestSupport.h"
+#include "history/LargestAllocation.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+namespace HistoryTest {
+namespace {
+
+using HistoryFiles = HistoryFixture;
+
+Util::HistoryList SampleList(const TestPlugin& plugin)
+{
+    Util::HistoryList list = FreshList();
+    for (const char* name : {"Initial State", "Strength 7", ""})
+        list.snapshots.push_back({ToBytes(Chunk(name[0] ? name[0] : '0', plugin)), name});
+    list.markers[0] = {2, true};
+    list.markers[1] = {7, false}; // unset: not written
+    list.markers[2] = {0, true};
+    return list;
+}
+
+TEST_P(HistoryFiles, WritesSnapshotsThenTheSetMarkersInIndexOrder)
+{
+    Write(SampleList(m_plugin));
+    Image expected = NewImage();
+    expected.Header()
+        .Snapshot(Chunk('I'), "Initial State")
+        .Snapshot(Chunk('S'), "Strength 7")
+        .Snapshot(Chunk('0'), "")
+        .Marker(0, 2)
+        .Marker(2, 0);
+    EXPECT_EQ(Stored(), expected.Bytes());
+}
+
+TEST_P(HistoryFiles, ListsWithoutSnapshotsOrSetMarkersWriteOnlyWhatTheyHave)
+{
+    Util::HistoryList list = FreshList();
+    list.markers[3] = {5, false};
+    Write(list);
+    EXPECT_EQ(Stored(), NewImage().Header().Bytes());
+}
+
+TEST_P(HistoryFiles, RoundTripKeepsSnapshotsAndMarkersByteForByte)
+{
+    const Util::HistoryList written = SampleList(m_plugin);
+    Write(written);
+    const std::string first = Stored();
+
+    const Util::HistoryList read = Read();
+    ASSERT_EQ(read.snapshots.size(), written.snapshots.size());
+    for (std::size_t i = 0; i < read.snapshots.size(); ++i) {
+        EXPECT_EQ(read.snapshots[i].data, written.snapshots[i].data);
+        EXPECT_EQ(read.snapshots[i].name, written.snapshots[i].name);
+    }
+    EXPECT_TRUE(read.snapshots[2].name.IsNull()); // a name of no bytes comes back null
+    EXPECT_EQ(SetMarkers(read), (Markers{2, std::nullopt, 0, std::nullopt}));
+
+    Write(read);
+    EXPECT_EQ(Stored(), first);
+}
+
+TEST_P(HistoryFiles, WritingReplacesThePreviousFileAndLeavesNothingBeside)
+{
+    Write(SampleList(m_plugin));
+    Write(FreshList());
+    EXPECT_EQ(Stored(), NewImage().Header().Bytes());
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+        entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"QvWX6Dcrackle.hst"});
+}
+
+// The disk refusing the last bytes of a file (a file-size limit, which also binds root) keeps the
+// previous history: the refusal shows only when the stream's buffer is flushed at the end.
+TEST_P(HistoryFiles, WriteThatFailsAtTheLastBytesKeepsThePreviousFile)
+{
+    Util::HistoryList large = FreshList();
+    for (int i = 0; i < 2000; ++i)
+        large.snapshots.push_back({ToBytes(Chunk('L')), "n"});
+    Write(large);
+    const std::size_t fullSize = Stored().size();
+
+    Write(SampleList(m_plugin));
+    const std::string previous = Stored();
+    ASSERT_LT(previous.size(), fullSize);
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = fullSize - 1;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    Write(large);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+
+    EXPECT_TRUE(Stored() == previous) << Stored().size() << " bytes";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()), {}), 1);
+}
+
+TEST_P(HistoryFiles, WritingIntoAMissingFolderWritesNothing)
+{
+    m_plugin.historyPath = m_folder / "missing/QvWX6Dcrackle.hst";
+    Write(SampleList(m_plugin));
+    EXPECT_FALSE(std::filesystem::exists(m_plugin.historyPath));
+}
+
+TEST_P(HistoryFiles, NoFileGivesTheInitialState)
+{
+    const Util::HistoryList list = Read();
+    EXPECT_TRUE(IsInitial(list));
+    EXPECT_EQ(SetMarkers(list), Markers(kMarkerCount));
+}
+
+struct ReadCase
+{
+    const char* what;
+    std::function<void(Image&, const std::function<std::string(char)>&)> build;
+    // Null: the initial state.
+    std::optional<std::vector<std::string>> names;
+    Markers markers = Markers(kMarkerCount);
+};
+
+const std::vector<ReadCase> kReadCases = {
+    {"header alone", [](Image& f, auto&) { f.Header(); }, std::nullopt},
+    {"two snapshots",
+     [](Image& f, auto& chunk) { f.Header().Snapshot(chunk('a'), "A").Snapshot(chunk('b'), "B"); },
+     std::vector<std::string>{"A", "B"}},
+    {"markers before, between and after snapshots; a later one of an index wins",
+     [](Image& f, auto& chunk) {
+         f.Header().Marker(1, 5).Snapshot(chunk('a'), "A").Marker(0, 1).Snapshot(chunk('b'), "B").Marker(3, 0).Marker(1, 9);
+     },
+     std::vector<std::string>{"A", "B"}, Markers{1, 9, std::nullopt, 0}},
+    {"a marker index past the markers stops the reading and keeps what was read",
+     [](Image& f, auto& chunk) {
+         f.Header().Snapshot(chunk('a'), "A").Marker(0, 0).Marker(4, 1).Snapshot(chunk('b'), "B").U32(999);
+     },
+     std::vector<std::string>{"A"}, Markers{0, std::nullopt, std::nullopt, std::nullopt}},
+    {"a marker index past the markers before any snapshot leaves the list empty",
+     [](Image& f, auto& chunk) { f.Header().Marker(4, 0).Snapshot(chunk('a'), "A"); }, std::vector<std::string>{}},
+    {"markers alone", [](Image& f, auto&) { f.Header().Marker(0, 3); }, std::nullopt, Markers{3, std::nullopt, std::nullopt, std::nullopt}},
+    {"unknown tag after a snapshot drops it", [](Image& f, auto& chunk) { f.Header().Snapshot(chunk('a'), "A").U32(12345); },
+     std::nullopt},
+    {"magic of the other file", [](Image& f, auto& chunk) { f.OtherFilesHeader().Snapshot(chunk('a'), "A"); },
+     std::nullopt},
+    {"another state version", [](Image& f, auto& chunk) { f.OtherVersionsHeader().Snapshot(chunk('a'), "A"); },
+     std::nullopt},
+    {"header cut short", [](Image& f, auto&) { f.U32(0).Raw("\x03\x00"); }, std::nullopt},
+    {"tag cut short", [](Image& f, auto& chunk) { f.Header().Snapshot(chunk('a'), "A").Raw("\x50\x3D"); }, std::nullopt},
+    {"marker record cut short", [](Image& f, auto& chunk) { f.Header().Snapshot(chunk('a'), "A").U32(17711).U32(0); },
+     std::nullopt},
+    {"name count beyond the end of the file",
+     [](Image& f, auto& chunk) { f.Header().SnapshotData(chunk('a')).U32(1000).Raw("abc"); }, std::nullopt},
+    {"name count of the stream's limit beyond the end of the file",
+     [](Image& f, auto& chunk) { f.Header().SnapshotData(chunk('a')).U32(200000).Raw("abc"); }, std::nullopt},
+    {"name of 200001 bytes", [](Image& f, auto&) { f.Header().Snapshot("", std::string(200001, 'n')); }, std::nullopt},
+    {"name of 200000 bytes", [](Image& f, auto& chunk) { f.Header().Snapshot(chunk('a'), std::string(200000, 'n')); },
+     std::vector<std::string>{std::string(200000, 'n')}},
+};
+
+TEST_P(HistoryFiles, ReadsEveryRecordByItsRules)
+{
+    for (const ReadCase& row : kReadCases) {
+        SCOPED_TRACE(row.what);
+        Image image = NewImage();
+        row.build(image, [this](char fill) { return Chunk(fill); });
+        Store(image.Bytes());
+
+        Util::HistoryList list = FreshList();
+        {
+            LargestAllocation watch;
+            Fmt().read(m_plugin, list);
+            EXPECT_LE(watch.Bytes(), 16 * image.Size() + 64 * 1024);
+        }
+        if (row.names)
+            EXPECT_EQ(Names(list), *row.names);
+        else
+            EXPECT_TRUE(IsInitial(list)) << Names(list).size() << " snapshots";
+        EXPECT_EQ(SetMarkers(list), row.markers);
+    }
+}
+
+// Cut anywhere, a file gives the records before the cut when it falls between two of them, and the
+// initial state when it falls inside the header or a record.
+TEST_P(HistoryFiles, EveryTruncationGivesACompletePrefixOrTheInitialState)
+{
+    Image image = NewImage();
+    image.Header();
+    std::vector<std::size_t> boundaries{image.Size()};
+    for (char fill : {'a', 'b', 'c'}) {
+        image.Snapshot(Chunk(fill), std::string(1, fill));
+        boundaries.push_back(image.Size());
+    }
+
+    for (std::size_t length = 0; length < image.Size(); ++length) {
+        SCOPED_TRACE(length);
+        Store(image.Bytes().substr(0, length));
+        const Util::HistoryList list = Read();
+        const auto boundary = std::find(boundaries.begin() + 1, boundaries.end(), length);
+        if (boundary == boundaries.end()) {
+            EXPECT_TRUE(IsInitial(list));
+            continue;
+        }
+        const std::vector<std::string> all{"a", "b", "c"};
+        EXPECT_EQ(Names(list), std::vector<std::string>(all.begin(), all.begin() + (boundary - boundaries.begin())));
+    }
+}
+
+// Random damage of a valid file never crashes and never makes the reader allocate far beyond what the
+// file holds; whatever comes back is well-formed.
+TEST_P(HistoryFiles, RandomlyDamagedFilesAreReadSafely)
+{
+    Util::HistoryList original = SampleList(m_plugin);
+    original.markers[3] = {1, true};
+    Write(original);
+    const std::string valid = Stored();
+
+    std::mt19937 random(20240611);
+    const std::uint32_t interesting[] = {0, 1, 4, 6, 0x7FFFFFFF, 0xFFFFFFFF, 200000, 200001, 81232, 17711};
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes = valid;
+        const int mutations = 1 + static_cast<int>(random() % 4);
+        for (int m = 0; m < mutations && !bytes.empty(); ++m) {
+            const std::size_t at = random() % bytes.size();
+            switch (random() % 5) {
+            case 0: bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8))); break;
+            case 1: bytes[at] = static_cast<char>(random()); break;
+            case 2: bytes.resize(at); break;
+            case 3: bytes.insert(at, bytes.substr(at, random() % 16)); break;
+            default: {
+                const std::uint32_t value = interesting[random() % std::size(interesting)];
+                bytes.replace(at, std::min<std::size_t>(4, bytes.size() - at), reinterpret_cast<const char*>(&value), 4);
+            }
+            }
+        }
+        SCOPED_TRACE(round);
+        Store(bytes);
+
+        Util::HistoryList list = FreshList();
+        std::size_t largest = 0;
+        {
+            LargestAllocation watch;
+            Fmt().read(m_plugin, list);
+            largest = watch.Bytes();
+        }
+        EXPECT_LE(largest, 16 * bytes.size() + 64 * 1024);
+        ASSERT_EQ(list.markers.size(), kMarkerCount);
+        if (IsInitial(list))
+            continue;
+        std::size_t total = 0;
+        for (const Util::HistorySnapshot& snapshot : list.snapshots) {
+            total += snapshot.data.size() + snapshot.name.Length();
+            if (!Fmt().counted) {
+                EXPECT_EQ(snapshot.data.size(), m_plugin.stateChunk.size());
+            }
+        }
+        EXPECT_LE(total, bytes.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFiles, HistoryFiles, ::testing::Values(kFramework, kProduct), PrintFormat);
+
+} // namespace
+} // namespace HistoryTest
