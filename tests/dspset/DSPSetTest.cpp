@@ -2,6 +2,7 @@
 
 #include "plugincore/dsp/ElementDispatcherController.h"
 
+#include "EditorRoot.h"
 #include "SetTestElement.h"
 
 #include "controller/ParamProbes.h"
@@ -28,21 +29,7 @@ using ParamProbes::SignalProbe;
 constexpr float kRate = 44100.0f;
 constexpr float kOtherRate = 48000.0f;
 
-// The editor's root: the set under "dsp".
-class EditorRoot : public Controller::KeyValueCoding
-{
-public:
-    explicit EditorRoot(DSP::DSPSetBase& set) : m_set(set) {}
-    std::any ValueForKey(const String& key) override
-    {
-        if (key == "dsp")
-            return static_cast<Controller::KeyValueCoding*>(&m_set);
-        return {};
-    }
-
-private:
-    DSP::DSPSetBase& m_set;
-};
+using DSPSetTesting::EditorRoot;
 
 // The product's set with its service hooks logged.
 class LoggingSet : public DSP::DSPSet
