@@ -36,10 +36,11 @@ Pointer ReadPointer(const std::uint8_t* record, std::size_t offset)
     return pointer;
 }
 
-// (int) of a value that may be out of range or not a number: saturated, and 0 for NaN.
+// (int) of a value that may be out of range or undefined (a rate or tempo of 0): saturated, and 0
+// when not finite.
 std::int32_t ToInt32(double value)
 {
-    if (std::isnan(value))
+    if (!std::isfinite(value))
         return 0;
     constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
     constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
