@@ -11,6 +11,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::uint32_t kMinFFTSize = 8;
@@ -71,6 +75,19 @@ constexpr std::uint32_t kGainSmoothDivisor = 16;
 inline float Ramp(float value, float low, float high)
 {
     return std::min(1.0f, std::max(0.0f, (value - low) / (high - low)));
+}
+
+// destination[k] = √source[k] for values that are never negative (powers and magnitudes), four at a
+// time: the plain loop keeps the library's error handling and does not vectorise.
+void SquareRoots(std::uint32_t count, const float* source, float* destination)
+{
+    std::uint32_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 4 <= count; k += 4)
+        _mm_storeu_ps(destination + k, _mm_sqrt_ps(_mm_loadu_ps(source + k)));
+#endif
+    for (; k < count; ++k)
+        destination[k] = std::sqrt(source[k]);
 }
 
 std::uint32_t AtLeast(std::uint32_t floor, std::int32_t value)
@@ -403,11 +420,8 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
     const float level = SmoothedLevel();
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         float* magnitude = Row(m_magnitude, m_writeSlot, c);
-        float* root = Row(m_rootMagnitude, m_writeSlot, c);
-        for (std::uint32_t k = 0; k < bins; ++k) {
-            magnitude[k] = std::sqrt(magnitude[k]);
-            root[k] = std::sqrt(magnitude[k]);
-        }
+        SquareRoots(bins, magnitude, magnitude);
+        SquareRoots(bins, magnitude, Row(m_rootMagnitude, m_writeSlot, c));
     }
     MeasureBands();
     MeasureExcitation();

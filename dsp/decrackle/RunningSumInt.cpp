@@ -65,27 +65,44 @@ std::int32_t RunningSumInt::Quantize(float x) const
 
 float RunningSumInt::Push(float x)
 {
-    float sum = x;
-    Push(&x, &sum);
-    return sum;
+    if (m_ringSize == 0)
+        return x;
+    const std::int32_t total = PushLane(0, x, m_ring.data() + static_cast<std::size_t>(m_position) * m_lanes);
+    Advance();
+    return static_cast<float>(total) * m_inverseScale;
+}
+
+std::int32_t RunningSumInt::PushLane(std::uint32_t lane, float x, std::int32_t* ring)
+{
+    const std::int32_t entering = Quantize(x);
+    m_totals[lane] = Update(m_totals[lane], entering, ring[lane]);
+    ring[lane] = entering;
+    return m_totals[lane];
+}
+
+void RunningSumInt::Advance()
+{
+    if (++m_position == m_ringSize)
+        m_position = 0;
 }
 
 void RunningSumInt::Push(const float* x, float* sums)
 {
+    const std::uint32_t lanes = m_lanes;
     if (m_ringSize == 0) {
         if (sums != nullptr)
-            std::copy(x, x + m_lanes, sums);
+            std::copy(x, x + lanes, sums);
         return;
     }
-    std::int32_t* ring = m_ring.data() + static_cast<std::size_t>(m_position) * m_lanes;
-    std::int32_t* totals = m_totals.data();
+    std::int32_t* __restrict ring = m_ring.data() + static_cast<std::size_t>(m_position) * lanes;
+    std::int32_t* __restrict totals = m_totals.data();
     std::uint32_t k = 0;
 #if defined(__SSE2__)
     const __m128 scale = _mm_set1_ps(m_scale);
     const __m128 upper = _mm_set1_ps(m_limit);
     const __m128 lower = _mm_set1_ps(-m_limit);
     const __m128 inverse = _mm_set1_ps(m_inverseScale);
-    for (; k + 4 <= m_lanes; k += 4) {
+    for (; k + 4 <= lanes; k += 4) {
         const __m128 y = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(x + k), scale), lower), upper);
         const __m128i entering = _mm_cvtps_epi32(y);
         const __m128i leaving = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ring + k));
@@ -97,13 +114,10 @@ void RunningSumInt::Push(const float* x, float* sums)
             _mm_storeu_ps(sums + k, _mm_mul_ps(_mm_cvtepi32_ps(total), inverse));
     }
 #endif
-    for (; k < m_lanes; ++k) {
-        const std::int32_t entering = Quantize(x[k]);
-        totals[k] = Update(totals[k], entering, ring[k]);
-        ring[k] = entering;
+    for (; k < lanes; ++k) {
+        const std::int32_t total = PushLane(k, x[k], ring);
         if (sums != nullptr)
-            sums[k] = static_cast<float>(totals[k]) * m_inverseScale;
+            sums[k] = static_cast<float>(total) * m_inverseScale;
     }
-    if (++m_position == m_ringSize)
-        m_position = 0;
+    Advance();
 }

@@ -41,6 +41,9 @@ public:
 
 private:
     std::int32_t Quantize(float x) const;
+    // Pushes x into a lane of the current ring slot; answers the lane's new total.
+    std::int32_t PushLane(std::uint32_t lane, float x, std::int32_t* ring);
+    void Advance();
 
     std::uint32_t m_position = 0;
     std::vector<std::int32_t> m_ring; // slot-major: m_lanes values per slot

@@ -5,6 +5,8 @@
 
 #include "dsp/decrackle/ProcessSR.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -66,22 +68,38 @@ inline Signal AddCrackle(Signal signal, float sampleRate, double ratePerSecond, 
     return signal;
 }
 
-// Runs the processor over the signal in blocks of its hop (or the given block), in place as the
-// element does; the result ends after the last whole block.
+// Processes the signal in place in whole blocks of `block` frames, as the element does; answers how
+// many frames were processed. Allocates nothing.
+inline std::size_t ProcessInPlace(DSP::ProcessSR& processor, Signal& signal, std::uint32_t block)
+{
+    constexpr std::size_t kMaxChannels = 8;
+    std::array<float*, kMaxChannels> pointers{};
+    const std::size_t channels = std::min(signal.size(), kMaxChannels);
+    const std::size_t frames = signal.empty() ? 0 : signal[0].size();
+    std::size_t start = 0;
+    for (; block != 0 && start + block <= frames; start += block) {
+        for (std::size_t c = 0; c < channels; ++c)
+            pointers[c] = signal[c].data() + start;
+        processor.Process(pointers.data(), block, pointers.data(), 0, 0);
+    }
+    return start;
+}
+
+// The processor's output for the signal in blocks of its hop (or the given block); the result ends
+// after the last whole block.
 inline Signal RunThrough(DSP::ProcessSR& processor, Signal signal, std::uint32_t block = 0)
 {
-    const std::uint32_t step = block == 0 ? processor.GetHop() : block;
-    const std::size_t frames = signal.empty() ? 0 : signal[0].size();
-    std::vector<float*> pointers(signal.size());
-    std::size_t start = 0;
-    for (; start + step <= frames; start += step) {
-        for (std::size_t c = 0; c < signal.size(); ++c)
-            pointers[c] = signal[c].data() + start;
-        processor.Process(pointers.data(), step, pointers.data(), 0, 0);
-    }
+    const std::size_t processed = ProcessInPlace(processor, signal, block == 0 ? processor.GetHop() : block);
     for (std::vector<float>& channel : signal)
-        channel.resize(start);
+        channel.resize(processed);
     return signal;
+}
+
+// The harmonic tone with crackle added.
+inline Signal CrackledTone(float sampleRate, std::uint32_t channels, std::uint32_t frames, double ratePerSecond,
+                           float height, std::uint32_t seed)
+{
+    return AddCrackle(HarmonicSignal(sampleRate, channels, frames), sampleRate, ratePerSecond, height, seed);
 }
 
 // Signal-to-noise ratio in dB of output (delayed by delay) against reference, from frame `from` on.

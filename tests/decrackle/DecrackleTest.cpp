@@ -213,7 +213,7 @@ TEST(DecrackleTest, RepairedSignalAndResidualAddUpToTheDelayedInput)
 
 TEST(DecrackleTest, OutputDoesNotDependOnTheBlockSize)
 {
-    const Signal input = DecrackleTest::AddCrackle(DecrackleTest::HarmonicSignal(kRate, 2, 24000), kRate, 300.0, 0.5f, 9);
+    const Signal input = DecrackleTest::CrackledTone(kRate, 2, 24000, 300.0, 0.5f, 9);
     for (const LevelCase& c : {LevelCase{1, 0.003125f}, LevelCase{0, 0.05f}}) {
         Decrackle level;
         SetUpLevel(level, c).SetStrength(0.35f);
@@ -230,7 +230,7 @@ TEST(DecrackleTest, OutputDoesNotDependOnTheBlockSize)
 // Setting the same window again keeps every bit of history; another window sizes the level anew.
 TEST(DecrackleTest, SameWindowKeepsTheHistory)
 {
-    const Signal input = DecrackleTest::AddCrackle(DecrackleTest::HarmonicSignal(kRate, 1, 16384), kRate, 300.0, 0.5f, 4);
+    const Signal input = DecrackleTest::CrackledTone(kRate, 1, 16384, 300.0, 0.5f, 4);
     Decrackle whole;
     SetUpLevel(whole, {1, 0.003125f}, 1).SetStrength(0.35f);
     const Signal expected = RunLevel(whole, input, 1024);
@@ -271,7 +271,7 @@ TEST(DecrackleTest, RefusedBlocksChangeNothing)
         level.Process(junkPointers, count, junkPointers, 0, 0);
         EXPECT_EQ(junk, std::vector<float>(2 * kMaxBlock, 0.75f)) << count;
     }
-    const Signal input = DecrackleTest::AddCrackle(DecrackleTest::HarmonicSignal(kRate, 1, 16384), kRate, 300.0, 0.5f, 6);
+    const Signal input = DecrackleTest::CrackledTone(kRate, 1, 16384, 300.0, 0.5f, 6);
     EXPECT_EQ(RunLevel(level, input), RunLevel(reference, input));
 }
 
@@ -339,14 +339,9 @@ TEST(DecrackleTest, ProcessingAllocatesNothing)
     for (const LevelCase& c : {LevelCase{2, 0.0015625f}, LevelCase{0, 0.05f}}) {
         Decrackle level;
         SetUpLevel(level, c).SetStrength(0.35f);
-        Signal signal = DecrackleTest::AddCrackle(DecrackleTest::HarmonicSignal(kRate, 2, 4 * kMaxBlock), kRate, 300.0, 0.5f, 8);
-        float* pointers[2];
+        Signal signal = DecrackleTest::CrackledTone(kRate, 2, 4 * kMaxBlock, 300.0, 0.5f, 8);
         TestSupport::ScopedAllocationCount count;
-        for (std::size_t start = 0; start < signal[0].size(); start += kMaxBlock) {
-            for (std::size_t ch = 0; ch < 2; ++ch)
-                pointers[ch] = signal[ch].data() + start;
-            level.Process(pointers, kMaxBlock, pointers, 0, 0);
-        }
+        DecrackleTest::ProcessInPlace(level, signal, kMaxBlock);
         level.Reset();
         EXPECT_EQ(count.Count(), 0u) << Describe(c.quality, c.window);
     }

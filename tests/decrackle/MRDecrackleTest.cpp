@@ -1,0 +1,376 @@
+#include "dsp/decrackle/MRDecrackle.h"
+
+#include "decrackle/DecrackleSignals.h"
+#include "support/AllocationCounter.h"
+
+#include "qvbase/util/DenormalGuard.h"
+#include "qvbase/util/TaskQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using DecrackleTest::Signal;
+
+constexpr std::uint32_t kMaxBlock = 8192;
+constexpr float kDefaultStrength = 5.0f;
+constexpr float kLowestStrength = 1.0f;
+constexpr float kHighestStrength = 10.0f;
+const char* const kQualityNames[] = {"Low", "Medium", "High"};
+
+Util::TaskQueue& SerialQueue()
+{
+    static Util::TaskQueue queue(true);
+    return queue;
+}
+
+std::string Describe(std::uint32_t quality, float rate)
+{
+    return std::string(kQualityNames[quality]) + " at " + std::to_string(static_cast<int>(rate)) + " Hz";
+}
+
+// The engine's levels, without keeping them alive: a rebuilt engine leaves them expired.
+std::vector<std::weak_ptr<Decrackle>> Watch(const MRDecrackle& engine)
+{
+    return {engine.GetLevels().begin(), engine.GetLevels().end()};
+}
+
+bool AllExpired(const std::vector<std::weak_ptr<Decrackle>>& levels)
+{
+    return std::all_of(levels.begin(), levels.end(), [](const auto& level) { return level.expired(); });
+}
+
+double Energy(const Signal& signal, std::size_t from = 0)
+{
+    double sum = 0.0;
+    for (const std::vector<float>& channel : signal)
+        for (std::size_t n = from; n < channel.size(); ++n)
+            sum += static_cast<double>(channel[n]) * channel[n];
+    return sum;
+}
+
+TEST(MRDecrackleTest, ConstructedForLowAndNotInitialised)
+{
+    MRDecrackle engine(&SerialQueue());
+    EXPECT_EQ(engine.GetConfiguredQuality(), Decrackle::kQualityLow);
+    EXPECT_EQ(engine.GetLevelCount(), Decrackle::kLowLevelCount);
+    EXPECT_FALSE(engine.IsInitialized());
+    EXPECT_EQ(engine.GetTaskQueue(), &SerialQueue());
+    EXPECT_EQ(engine.GetBaseWindowSeconds(), Decrackle::kLowBaseWindowSeconds);
+    for (const auto& level : engine.GetLevels())
+        EXPECT_FALSE(level->IsSetUp());
+}
+
+struct Format
+{
+    std::uint32_t quality;
+    float rate;
+};
+
+const Format kFormats[] = {{0, 44100.0f}, {1, 44100.0f}, {2, 44100.0f}, {0, 48000.0f}, {1, 48000.0f},
+                           {2, 48000.0f}, {0, 96000.0f}, {1, 96000.0f}, {2, 96000.0f}};
+
+// The built engine reports the latency the pure functions give without building anything; its
+// levels halve the window from the quality's base, and only those below 8 ms detect.
+TEST(MRDecrackleTest, BuiltEngineReportsTheComputedLatency)
+{
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(Describe(f.quality, f.rate));
+        MRDecrackle engine(&SerialQueue());
+        engine.Configure(f.quality);
+        engine.Init(2, f.rate, kMaxBlock);
+        EXPECT_EQ(engine.GetDelay(), Decrackle::GetDelaySamples(f.rate, f.quality));
+        EXPECT_EQ(engine.GetHop(), Decrackle::GetHopSize(f.rate, f.quality));
+        ASSERT_EQ(engine.GetLevelCount(), Decrackle::GetLevelCountFor(f.quality));
+        const float base = Decrackle::GetBaseWindowSeconds(f.quality);
+        std::uint32_t detecting = 0;
+        for (std::uint32_t i = 0; i < engine.GetLevelCount(); ++i) {
+            const Decrackle& level = *engine.GetLevels()[i];
+            EXPECT_EQ(level.GetWindowSeconds(), base / static_cast<float>(1u << i));
+            EXPECT_EQ(level.GetQuality(), f.quality);
+            detecting += level.IsDetecting() ? 1 : 0;
+        }
+        EXPECT_EQ(detecting, 3u);
+    }
+}
+
+// Cross-correlation of noise with its processed copy at the lowest strength: the peak lies at
+// exactly the reported delay.
+TEST(MRDecrackleTest, MeasuredDelayIsTheReportedDelay)
+{
+    constexpr std::size_t kWindow = 2048;
+    constexpr std::int32_t kSearch = 512;
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(Describe(f.quality, f.rate));
+        MRDecrackle engine(&SerialQueue());
+        engine.Configure(f.quality);
+        engine.Init(1, f.rate, kMaxBlock);
+        engine.SetLevelSettings(false, kLowestStrength, 0.0f);
+        const std::size_t delay = engine.GetDelay();
+        const std::size_t start = 4096;
+        const Signal input = DecrackleTest::Noise(1, delay + start + kWindow + 2 * kSearch + engine.GetHop(), 0.5f, 21);
+        const Signal output = DecrackleTest::RunThrough(engine, input);
+        double best = -1.0;
+        std::int32_t bestLag = 0;
+        for (std::int32_t lag = -kSearch; lag <= kSearch; ++lag) {
+            double sum = 0.0;
+            for (std::size_t n = start; n < start + kWindow; ++n)
+                sum += static_cast<double>(input[0][n]) * output[0][n + delay + lag];
+            if (sum > best) {
+                best = sum;
+                bestLag = lag;
+            }
+        }
+        double power = 0.0;
+        for (std::size_t n = start; n < start + kWindow; ++n)
+            power += static_cast<double>(input[0][n]) * input[0][n];
+        EXPECT_EQ(bestLag, 0);
+        EXPECT_GT(best / power, 0.9) << "the delayed input dominates the output";
+    }
+}
+
+// Two seconds of a harmonic tone with about 300 short impulses per second (1 to 5 samples, random
+// sign, 0.3 to 0.6 high), against the clean tone. Measured at 48 kHz: 8.4 dB in; out at the default
+// strength 13.0 (Low), 14.2 (Medium), 13.5 (High) dB, at the highest strength 14.2, 15.3, 14.6 dB;
+// the clean tone comes out 79 to 92 dB above the difference.
+TEST(MRDecrackleTest, RemovesCrackleAndLeavesCleanAudioAlone)
+{
+    constexpr float kRate = 48000.0f;
+    const Signal clean = DecrackleTest::HarmonicSignal(kRate, 1, 2 * 48000);
+    const Signal crackled = DecrackleTest::AddCrackle(clean, kRate, 300.0, 0.6f, 7);
+    const std::size_t from = 12000; // past the start-up of the slow gain and the level smoothing
+    const double before = DecrackleTest::SnrDb(clean, crackled, 0, from);
+    EXPECT_NEAR(before, 8.4, 0.2);
+    for (std::uint32_t quality : {0u, 1u, 2u}) {
+        SCOPED_TRACE(kQualityNames[quality]);
+        MRDecrackle engine(&SerialQueue());
+        engine.Configure(quality);
+        engine.Init(1, kRate, kMaxBlock);
+        const std::size_t delay = engine.GetDelay();
+        engine.SetLevelSettings(false, kDefaultStrength, 0.0f);
+        const double atDefault = DecrackleTest::SnrDb(clean, DecrackleTest::RunThrough(engine, crackled), delay, from);
+        engine.Reset();
+        const double cleanOut = DecrackleTest::SnrDb(clean, DecrackleTest::RunThrough(engine, clean), delay, from);
+        engine.Reset();
+        engine.SetLevelSettings(false, kHighestStrength, 0.0f);
+        const double atHighest = DecrackleTest::SnrDb(clean, DecrackleTest::RunThrough(engine, crackled), delay, from);
+        EXPECT_GT(atDefault, before + 3.5);
+        EXPECT_GT(atHighest, atDefault + 0.7);
+        EXPECT_GT(cleanOut, 60.0);
+    }
+}
+
+// "Output crackle only": what the engine removes, which with the repaired output adds up to the
+// delayed input, and next to nothing for clean input. Measured: 42 % of the crackle's energy
+// removed at the default strength, the sum off by 3e-12 of it, the clean tone's residual at -93 dB.
+TEST(MRDecrackleTest, ResidualIsWhatTheRepairRemoves)
+{
+    constexpr float kRate = 44100.0f;
+    constexpr std::size_t kFrames = 66150;
+    const Signal clean = DecrackleTest::HarmonicSignal(kRate, 2, kFrames);
+    const Signal crackled = DecrackleTest::AddCrackle(clean, kRate, 300.0, 0.6f, 11);
+    MRDecrackle engine(&SerialQueue());
+    engine.Configure(Decrackle::kQualityMedium);
+    engine.Init(2, kRate, kMaxBlock);
+    const std::size_t delay = engine.GetDelay();
+    const std::size_t from = delay + 12000;
+
+    engine.SetLevelSettings(false, kDefaultStrength, 0.0f);
+    const Signal repaired = DecrackleTest::RunThrough(engine, crackled);
+    engine.Reset();
+    engine.SetLevelSettings(true, kDefaultStrength, 0.0f);
+    const Signal residual = DecrackleTest::RunThrough(engine, crackled);
+    engine.Reset();
+    const Signal cleanResidual = DecrackleTest::RunThrough(engine, clean);
+
+    double removed = 0.0;
+    double mismatch = 0.0;
+    double crackle = 0.0;
+    double tone = 0.0;
+    for (std::size_t c = 0; c < 2; ++c) {
+        for (std::size_t n = from; n < residual[c].size(); ++n) {
+            const double taken = crackled[c][n - delay] - repaired[c][n];
+            const double added = crackled[c][n - delay] - clean[c][n - delay];
+            removed += taken * taken;
+            mismatch += (taken - residual[c][n]) * (taken - residual[c][n]);
+            crackle += added * added;
+            tone += static_cast<double>(clean[c][n - delay]) * clean[c][n - delay];
+        }
+    }
+    EXPECT_GT(removed, 0.3 * crackle);
+    EXPECT_LT(mismatch, 1e-9 * removed);
+    EXPECT_LT(Energy(cleanResidual, from), 1e-8 * tone);
+}
+
+// Configure with the configured quality keeps the levels and their history; another quality builds
+// new levels with their initial settings, re-initialising the engine; Medium and High build the same
+// levels, High adding the periodicity measure.
+TEST(MRDecrackleTest, ConfigureRebuildsOnlyForAnotherQuality)
+{
+    MRDecrackle engine(&SerialQueue());
+    engine.Init(2, 48000.0f, kMaxBlock);
+    engine.SetLevelSettings(true, 3.0f, 2.0f);
+    const auto low = Watch(engine);
+
+    engine.Configure(Decrackle::kQualityLow);
+    ASSERT_FALSE(AllExpired(low));
+    for (std::size_t i = 0; i < low.size(); ++i)
+        EXPECT_EQ(low[i].lock(), engine.GetLevels()[i]);
+    EXPECT_TRUE(engine.GetLevels()[0]->IsResidualOnly());
+    EXPECT_FLOAT_EQ(engine.GetLevels()[0]->GetStrength(), 3.0f * Decrackle::kStrengthFactor);
+    EXPECT_FLOAT_EQ(engine.GetLevels()[0]->GetSkew(), 2.0f * Decrackle::kSkewFactor);
+
+    engine.Configure(Decrackle::kQualityMedium);
+    EXPECT_TRUE(AllExpired(low));
+    const auto medium = Watch(engine);
+    ASSERT_EQ(medium.size(), Decrackle::kLevelCount);
+    EXPECT_EQ(engine.GetDelay(), Decrackle::GetDelaySamples(48000.0f, Decrackle::kQualityMedium));
+    for (const auto& level : engine.GetLevels()) {
+        EXPECT_TRUE(level->IsSetUp());
+        EXPECT_FALSE(level->IsResidualOnly());
+        EXPECT_EQ(level->GetStrength(), 1.0f);
+        EXPECT_EQ(level->GetSkew(), 0.0f);
+    }
+
+    engine.Configure(Decrackle::kQualityLow);
+    EXPECT_TRUE(AllExpired(medium));
+    EXPECT_EQ(engine.GetLevelCount(), Decrackle::kLowLevelCount);
+    EXPECT_EQ(engine.GetDelay(), Decrackle::GetDelaySamples(48000.0f, Decrackle::kQualityLow));
+    EXPECT_EQ(engine.GetHop(), Decrackle::GetHopSize(48000.0f, Decrackle::kQualityLow));
+
+    MRDecrackle high(&SerialQueue());
+    high.Configure(Decrackle::kQualityHigh);
+    high.Init(2, 48000.0f, kMaxBlock);
+    engine.Configure(Decrackle::kQualityMedium);
+    EXPECT_EQ(high.GetDelay(), engine.GetDelay());
+    ASSERT_EQ(high.GetLevelCount(), engine.GetLevelCount());
+    for (std::uint32_t i = 0; i < high.GetLevelCount(); ++i) {
+        const Decrackle::Sizes& a = high.GetLevels()[i]->GetSizes();
+        const Decrackle::Sizes& b = engine.GetLevels()[i]->GetSizes();
+        EXPECT_EQ(a.fftSize, b.fftSize);
+        EXPECT_EQ(a.hop, b.hop);
+        EXPECT_EQ(a.rowWidths, b.rowWidths);
+        EXPECT_EQ(a.GetDelay(), b.GetDelay());
+        EXPECT_EQ(high.GetLevels()[i]->GetRingSlots(), engine.GetLevels()[i]->GetRingSlots());
+    }
+}
+
+TEST(MRDecrackleTest, SameQualityKeepsTheHistory)
+{
+    const Signal input = DecrackleTest::CrackledTone(48000.0f, 1, 8 * 4096, 300.0, 0.5f, 2);
+    MRDecrackle whole(&SerialQueue());
+    whole.Configure(Decrackle::kQualityMedium);
+    whole.Init(1, 48000.0f, kMaxBlock);
+    whole.SetLevelSettings(false, kDefaultStrength, 0.0f);
+    const Signal expected = DecrackleTest::RunThrough(whole, input, 4096);
+
+    MRDecrackle split(&SerialQueue());
+    split.Configure(Decrackle::kQualityMedium);
+    split.Init(1, 48000.0f, kMaxBlock);
+    split.SetLevelSettings(false, kDefaultStrength, 0.0f);
+    const std::size_t half = 4 * 4096;
+    Signal first(1, std::vector<float>(input[0].begin(), input[0].begin() + half));
+    Signal second(1, std::vector<float>(input[0].begin() + half, input[0].end()));
+    first = DecrackleTest::RunThrough(split, first, 4096);
+    split.Configure(Decrackle::kQualityMedium);
+    second = DecrackleTest::RunThrough(split, second, 4096);
+    first[0].insert(first[0].end(), second[0].begin(), second[0].end());
+    EXPECT_EQ(first[0], expected[0]);
+}
+
+// The periodicity measure is the only difference between High and Medium: with crackle it changes
+// the output.
+TEST(MRDecrackleTest, HighAddsThePeriodicityMeasure)
+{
+    const Signal input = DecrackleTest::CrackledTone(48000.0f, 1, 48000, 300.0, 0.5f, 12);
+    Signal outputs[2];
+    for (std::uint32_t quality : {1u, 2u}) {
+        MRDecrackle engine(&SerialQueue());
+        engine.Configure(quality);
+        engine.Init(1, 48000.0f, kMaxBlock);
+        engine.SetLevelSettings(false, kDefaultStrength, 0.0f);
+        outputs[quality - 1] = DecrackleTest::RunThrough(engine, input);
+    }
+    EXPECT_NE(outputs[0], outputs[1]);
+}
+
+Signal Constant(std::uint32_t channels, std::size_t frames, float value)
+{
+    return Signal(channels, std::vector<float>(frames, value));
+}
+
+// Silence stays silence; full-scale noise, DC and denormal-range signals give finite, bounded output,
+// with and without the caller flushing denormals (each level flushes them itself).
+TEST(MRDecrackleTest, OutputStaysFiniteForExtremeSignals)
+{
+    struct Extreme
+    {
+        const char* name;
+        Signal (*make)(std::size_t frames);
+        bool denormal;
+    };
+    const Extreme extremes[] = {
+        {"silence", [](std::size_t n) { return Constant(2, n, 0.0f); }, false},
+        {"full-scale noise", [](std::size_t n) { return DecrackleTest::Noise(2, n, 1.0f, 31); }, false},
+        {"DC", [](std::size_t n) { return Constant(2, n, 1.0f); }, false},
+        {"denormal-range noise", [](std::size_t n) { return DecrackleTest::Noise(2, n, 1e-30f, 32); }, true},
+        {"denormal-range DC", [](std::size_t n) { return Constant(2, n, 1e-30f); }, true},
+    };
+    for (std::uint32_t quality : {0u, 2u}) {
+        MRDecrackle engine(&SerialQueue());
+        engine.Configure(quality);
+        engine.Init(2, 48000.0f, kMaxBlock);
+        engine.SetLevelSettings(false, kHighestStrength, 0.0f);
+        const std::size_t frames = engine.GetDelay() + 8192;
+        for (const Extreme& extreme : extremes) {
+            for (bool guarded : {false, true}) {
+                if (guarded && !extreme.denormal)
+                    continue;
+                SCOPED_TRACE(std::string(extreme.name) + ", " + kQualityNames[quality] + (guarded ? ", guarded" : ""));
+                engine.Reset();
+                const Signal input = extreme.make(frames);
+                Signal output;
+                if (guarded) {
+                    Util::DenormalGuard guard;
+                    output = DecrackleTest::RunThrough(engine, input);
+                } else {
+                    output = DecrackleTest::RunThrough(engine, input);
+                }
+                const bool silent = input[0][0] == 0.0f;
+                for (const std::vector<float>& channel : output) {
+                    for (float v : channel) {
+                        ASSERT_TRUE(std::isfinite(v));
+                        ASSERT_LE(std::fabs(v), 4.0f);
+                        if (silent) {
+                            ASSERT_EQ(v, 0.0f);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(MRDecrackleTest, ProcessingAllocatesNothingAfterInit)
+{
+    for (std::uint32_t quality : {0u, 2u}) {
+        MRDecrackle engine(&SerialQueue());
+        engine.Configure(quality);
+        engine.Init(2, 48000.0f, kMaxBlock);
+        engine.SetLevelSettings(false, kDefaultStrength, 0.0f);
+        Signal signal = DecrackleTest::CrackledTone(48000.0f, 2, 4 * kMaxBlock, 300.0, 0.5f, 3);
+        TestSupport::ScopedAllocationCount count;
+        DecrackleTest::ProcessInPlace(engine, signal, kMaxBlock);
+        engine.Reset();
+        EXPECT_EQ(count.Count(), 0u) << kQualityNames[quality];
+    }
+}
+
+} // namespace
