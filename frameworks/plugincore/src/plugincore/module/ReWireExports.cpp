@@ -50,6 +50,18 @@ void WithDevice(Action action) noexcept
     }
 }
 
+// One of the definition's texts into a host's buffer of size bytes; an empty text when it cannot be had.
+void CopyDefinitionText(String (PluginDefinition::*text)() const, char* buffer, std::size_t size) noexcept
+{
+    if (!buffer)
+        return;
+    try {
+        ReWire::CopyText((PluginFactory::GetGlobalDefinition()->*text)(), buffer, size);
+    } catch (...) {
+        buffer[0] = '\0';
+    }
+}
+
 } // namespace
 
 RWDEF_EXPORT std::int32_t RWDEFOpenDevice(const void* openRecord) noexcept
@@ -130,24 +142,12 @@ RWDEF_EXPORT void RWDEFGetDeviceNameAndVersion(std::uint32_t* version, char* nam
 {
     if (version)
         *version = ReWire::Library::kInterfaceVersion;
-    if (!name)
-        return;
-    try {
-        ReWire::CopyText(PluginFactory::GetGlobalDefinition()->GetReWireDeviceName(), name, kNameBufferSize);
-    } catch (...) {
-        name[0] = '\0';
-    }
+    CopyDefinitionText(&PluginDefinition::GetReWireDeviceName, name, kNameBufferSize);
 }
 
 RWDEF_EXPORT void RWDEFGetDeviceSignature(char* signature) noexcept
 {
-    if (!signature)
-        return;
-    try {
-        ReWire::CopyText(PluginFactory::GetGlobalDefinition()->GetReWireSignature(), signature, kSignatureBufferSize);
-    } catch (...) {
-        signature[0] = '\0';
-    }
+    CopyDefinitionText(&PluginDefinition::GetReWireSignature, signature, kSignatureBufferSize);
 }
 
 RWDEF_EXPORT void RWDEFGetEventInfo(void* query) noexcept

@@ -3,10 +3,11 @@
 // Util::HistoryDelegate: the undo history's view of a plug-in instance. The instance gives it state
 // chunks and snapshot chunks of its current state, restores chunks and refreshes its editor; the
 // delegate's default file operations keep the history in the framework's history file at
-// GetHistoryFilePath. UI thread only.
+// GetHistoryFilePath. It also carries the instance's session-changed signal. UI thread only.
 
 #include "plugincore/ui/model/HistoryList.h"
 
+#include "qvbase/util/Signal.h"
 #include "qvbase/util/String.h"
 
 #include <cstdint>
@@ -45,6 +46,12 @@ public:
 
     // One snapshot of the current state, named kInitialStateName; the markers are left alone.
     void ResetToInitialState(HistoryList& list);
+
+    // Emitted by the instance when its session identifier changes.
+    Signal<>& GetSessionChangedSignal() { return m_sessionChangedSignal; }
+
+private:
+    Signal<> m_sessionChangedSignal;
 };
 
 } // namespace Util
