@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -53,6 +54,8 @@ std::shared_ptr<DSP::Region> MakeRegion(Shape shape)
 
 struct ModeCase
 {
+    friend void PrintTo(const ModeCase& row, std::ostream* os) { *os << row.name; }
+
     const char* name;
     Shape shape;
     float gain;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using namespace SelectionTest;
@@ -17,6 +19,8 @@ struct Request
 
 struct CacheCase
 {
+    friend void PrintTo(const CacheCase& row, std::ostream* os) { *os << row.name; }
+
     const char* name;
     std::size_t length;
     std::uint32_t minimumCapacity;

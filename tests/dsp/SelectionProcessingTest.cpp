@@ -11,6 +11,7 @@
 #include <functional>
 #include <numbers>
 #include <numeric>
+#include <ostream>
 
 namespace {
 
@@ -38,6 +39,8 @@ std::uint64_t WrittenSamples(const MemoryJob& job)
 
 struct PlainCase
 {
+    friend void PrintTo(const PlainCase& row, std::ostream* os) { *os << row.name; }
+
     const char* name;
     ElementOptions options;
     std::uint32_t maxBlock;
@@ -60,9 +63,7 @@ TEST_P(PlainModeTest, ReplacesExactlyTheSelectedSamples)
     ASSERT_TRUE(element.RunSelection(job));
 
     EXPECT_EQ(ChangedOutside(job, 1000, 2999), 0u);
-    for (std::size_t c = 0; c < job.audio.size(); ++c)
-        for (std::size_t t = 1000; t <= 2999; ++t)
-            ASSERT_EQ(job.audio[c][t], -job.original[c][t]) << "channel " << c << " sample " << t;
+    EXPECT_EQ(NotScaledInside(job, 1000, 2999, -1.0f), 0u);
     ASSERT_FALSE(job.writes.empty());
     EXPECT_EQ(job.writes.front().position, 1000u);
     EXPECT_EQ(WrittenSamples(job), 2000u);
@@ -82,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FeatherCase
 {
+    friend void PrintTo(const FeatherCase& row, std::ostream* os) { *os << row.name; }
+
     const char* name;
     double x0, x1;
     std::size_t length;
@@ -132,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Ends, FeatherTest,
 
 struct OutcomeCase
 {
+    friend void PrintTo(const OutcomeCase& row, std::ostream* os) { *os << row.name; }
+
     const char* name;
     std::function<void(MemoryJob&)> prepare;
     bool result;
@@ -205,6 +210,8 @@ TEST_F(SelectionProcessingTest, WithoutOutputTheRegionIsOnlyRunThroughTheElement
 
 struct GroupCase
 {
+    friend void PrintTo(const GroupCase& row, std::ostream* os) { *os << row.name; }
+
     const char* name;
     std::vector<double> starts; // 1000-sample full-band rectangles
     bool resetBetweenRegions;
@@ -278,6 +285,8 @@ TEST_F(SelectionProcessingTest, SelectionRangesArePaddedPerGroup)
 
 struct ChunkCase
 {
+    friend void PrintTo(const ChunkCase& row, std::ostream* os) { *os << row.name; }
+
     const char* name;
     ElementOptions options;
     std::vector<std::uint32_t> frames;
@@ -385,6 +394,12 @@ public:
     }
     void ProcessBands(float* const* input, std::int32_t frames, DSP::DataTail* bandTails, std::int32_t offset) override
     {
+        for (std::int32_t b = 0; b < DSP::RegionBandMix::kBandCount; ++b) {
+            if (bandTails[b].GetSize() < offset + frames) {
+                ADD_FAILURE() << "band " << b << " holds " << bandTails[b].GetSize() << " samples, not " << offset + frames;
+                return;
+            }
+        }
         for (std::size_t c = 0; c < m_delays.size(); ++c) {
             for (std::int32_t i = 0; i < frames; ++i) {
                 m_delays[c].push_back(input[c][i]);
@@ -422,6 +437,8 @@ public:
 
 struct BandCase
 {
+    friend void PrintTo(const BandCase& row, std::ostream* os) { *os << row.name; }
+
     const char* name;
     std::int32_t carrier;
     std::int32_t latency;
@@ -452,10 +469,7 @@ TEST_P(BandPlumbingTest, BandsLineUpAcrossBothLatencies)
 
     EXPECT_EQ(job.statuses.front(), String("Initializing crossover"));
     EXPECT_EQ(ChangedOutside(job, 1000, 2999), 0u);
-    const float sign = row.carrier == 1 ? -1.0f : 1.0f;
-    for (std::size_t c = 0; c < 2; ++c)
-        for (std::size_t t = 1000; t <= 2999; ++t)
-            ASSERT_EQ(job.audio[c][t], sign * job.original[c][t]) << "channel " << c << " sample " << t;
+    EXPECT_EQ(NotScaledInside(job, 1000, 2999, row.carrier == 1 ? -1.0f : 1.0f), 0u);
     EXPECT_EQ(WrittenSamples(job), 2000u);
 }
 

@@ -270,6 +270,17 @@ inline std::size_t ChangedOutside(const MemoryJob& job, std::uint64_t first, std
     return changed;
 }
 
+// Samples in [first, last] that are not exactly factor x the original, over every channel.
+inline std::size_t NotScaledInside(const MemoryJob& job, std::uint64_t first, std::uint64_t last, float factor)
+{
+    std::size_t wrong = 0;
+    for (std::size_t c = 0; c < job.audio.size(); ++c)
+        for (std::uint64_t t = first; t <= last; ++t)
+            if (job.audio[c][t] != factor * job.original[c][t])
+                ++wrong;
+    return wrong;
+}
+
 // One rectangle from sample x0 to x1 and y0 to y1 Hz.
 inline std::shared_ptr<DSP::Region> Rectangle(double x0, double x1, double y0, double y1, float featherMs = 0.0f)
 {

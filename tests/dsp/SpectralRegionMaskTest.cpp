@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -16,6 +17,8 @@ constexpr float kRate = 16.0f;
 
 struct FrameCase
 {
+    friend void PrintTo(const FrameCase& row, std::ostream* os) { *os << row.name; }
+
     const char* name;
     Intervals intervals;
     bool ok;

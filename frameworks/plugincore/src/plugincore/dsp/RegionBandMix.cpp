@@ -2,6 +2,7 @@
 
 #include "plugincore/dsp/RegionConversions.h"
 #include "plugincore/dsp/RegionProcessingTools.h"
+#include "plugincore/dsp/RegionSizes.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,11 +14,6 @@ namespace {
 constexpr std::int32_t kLowBand = 0;
 constexpr std::int32_t kSelectedBand = 1;
 constexpr std::int32_t kHighBand = 2;
-
-std::int32_t Signed(std::uint32_t value)
-{
-    return static_cast<std::int32_t>(std::min<std::uint32_t>(value, std::numeric_limits<std::int32_t>::max()));
-}
 
 } // namespace
 
@@ -39,9 +35,9 @@ std::unique_ptr<RegionBandMix> RegionBandMix::Create(const RegionProcessingTools
         return nullptr;
     const float bandEdges[kBandCount - 1] = {edges.first, edges.second};
     const std::int32_t length = FilterLength(windowSeconds, format.sampleRate);
-    const auto rate = Signed(RegionConversions::RoundToCount<std::uint32_t>(format.sampleRate));
+    const std::int32_t rate = RegionSizes::ToSigned(RegionConversions::RoundToCount<std::uint32_t>(format.sampleRate));
     for (RegionBandSplitter* splitter : {dry.get(), processed.get()}) {
-        splitter->Init(Signed(format.channels), rate, Signed(format.chunkFrames));
+        splitter->Init(RegionSizes::ToSigned(format.channels), rate, RegionSizes::ToSigned(format.chunkFrames));
         if (!splitter->Setup(kBandCount, length, bandEdges, format.sampleRate, kSharpness, kWindowParameter, true))
             return nullptr;
     }
@@ -52,11 +48,11 @@ RegionBandMix::RegionBandMix(std::unique_ptr<RegionBandSplitter> dry, std::uniqu
                              const Format& format)
     : m_drySplitter(std::move(dry)), m_processedSplitter(std::move(processed)), m_format(format)
 {
-    const std::int32_t channels = Signed(format.channels);
+    const std::int32_t channels = RegionSizes::ToSigned(format.channels);
     for (DataTail& band : m_dryBands)
-        band.Configure(channels, 0, Signed(format.chunkFrames), Signed(format.elementLatency), true);
+        band.Configure(channels, 0, RegionSizes::ToSigned(format.chunkFrames), RegionSizes::ToSigned(format.elementLatency), true);
     for (DataTail& band : m_processedBands)
-        band.Configure(channels, 0, Signed(format.chunkFrames), 0, true);
+        band.Configure(channels, 0, RegionSizes::ToSigned(format.chunkFrames), 0, true);
 }
 
 RegionBandMix::~RegionBandMix() = default;
@@ -69,16 +65,16 @@ std::uint32_t RegionBandMix::GetLatency() const
 
 void RegionBandMix::TakeDry(float* const* chunk)
 {
-    const std::int32_t history = Signed(m_format.elementLatency);
-    m_drySplitter->ProcessBands(chunk, Signed(m_format.chunkFrames), m_dryBands.data(), history);
+    const std::int32_t history = RegionSizes::ToSigned(m_format.elementLatency);
+    m_drySplitter->ProcessBands(chunk, RegionSizes::ToSigned(m_format.chunkFrames), m_dryBands.data(), history);
     for (DataTail& band : m_dryBands)
-        band.SetFill(history + Signed(m_format.chunkFrames));
+        band.SetFill(history + RegionSizes::ToSigned(m_format.chunkFrames));
 }
 
 bool RegionBandMix::MixProcessed(float* const* chunk, std::uint32_t frames, std::uint64_t)
 {
-    m_processedSplitter->ProcessBands(chunk, Signed(frames), m_processedBands.data(), 0);
-    for (std::int32_t c = 0; c < Signed(m_format.channels); ++c) {
+    m_processedSplitter->ProcessBands(chunk, RegionSizes::ToSigned(frames), m_processedBands.data(), 0);
+    for (std::int32_t c = 0; c < RegionSizes::ToSigned(m_format.channels); ++c) {
         const float* low = m_dryBands[kLowBand].GetChannel(c);
         const float* selected = m_processedBands[kSelectedBand].GetChannel(c);
         const float* high = m_dryBands[kHighBand].GetChannel(c);
@@ -87,7 +83,7 @@ bool RegionBandMix::MixProcessed(float* const* chunk, std::uint32_t frames, std:
             out[j] = low[j] + selected[j] + high[j];
     }
     for (DataTail& band : m_dryBands)
-        band.Advance(Signed(frames));
+        band.Advance(RegionSizes::ToSigned(frames));
     return true;
 }
 

@@ -11,13 +11,13 @@
 #include "plugincore/dsp/RegionConversions.h"
 #include "plugincore/dsp/RegionFeather.h"
 #include "plugincore/dsp/RegionProcessingTools.h"
+#include "plugincore/dsp/RegionSizes.h"
 #include "plugincore/dsp/RegionSpectralMix.h"
 #include "plugincore/dsp/SelectionJob.h"
 
 #include "qvbase/util/KitMemory.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace DSP {
 
@@ -31,11 +31,6 @@ float ProgressAt(std::pair<float, float> range, std::uint64_t chunk, std::uint64
         return range.first;
     const auto fraction = static_cast<float>(static_cast<double>(chunk) / static_cast<double>(chunks));
     return range.first + fraction * (range.second - range.first);
-}
-
-std::int32_t Signed(std::uint32_t value)
-{
-    return static_cast<std::int32_t>(std::min<std::uint32_t>(value, std::numeric_limits<std::int32_t>::max()));
 }
 
 } // namespace
@@ -122,7 +117,7 @@ bool RegionProcessor::RunChunks(std::pair<float, float> progressRange, const Str
     m_totalLatency = std::uint64_t{m_mix ? m_mix->GetLatency() : 0} + m_latency;
     const std::uint64_t chunks = (m_length + m_totalLatency + k - 1) / k;
     m_chunk = std::make_unique<DataTail>();
-    m_chunk->Configure(Signed(m_channels), 0, Signed(m_chunkFrames), 0, true);
+    m_chunk->Configure(RegionSizes::ToSigned(m_channels), 0, RegionSizes::ToSigned(m_chunkFrames), 0, true);
     m_chunkPointers = m_chunk->GetPointers(0);
     m_outputPointers.assign(m_channels, nullptr);
     m_job.SetStatus(String(kRunningText).Arg(GetStatusName()).Arg(label));
@@ -152,7 +147,7 @@ bool RegionProcessor::RunChunk(std::uint64_t index)
         m_mix->TakeDry(m_chunkPointers);
 
     m_state.blockStartMark = index == 0 ? SampleMark::At(0) : SampleMark{};
-    m_state.blockEndMark = offset + dataFrames >= m_length ? SampleMark::At(Signed(dataFrames)) : SampleMark{};
+    m_state.blockEndMark = offset + dataFrames >= m_length ? SampleMark::At(RegionSizes::ToSigned(dataFrames)) : SampleMark{};
     const std::uint32_t frames = FramesToProcess(dataFrames);
     m_state.renderPosition = {kRenderPositionKind, m_start + m_processed, {}};
     m_state.renderPositionValid = true;

@@ -2,26 +2,16 @@
 
 #include "plugincore/dsp/RegionConversions.h"
 #include "plugincore/dsp/RegionProcessingTools.h"
+#include "plugincore/dsp/RegionSizes.h"
 #include "plugincore/dsp/SpectralRegionMask.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace DSP {
 
 namespace {
 
 constexpr std::uint32_t kExtraSmoothingFrames = 2;
-
-std::int32_t Signed(std::uint32_t value)
-{
-    return static_cast<std::int32_t>(std::min<std::uint32_t>(value, std::numeric_limits<std::int32_t>::max()));
-}
-
-std::uint32_t Unsigned(std::int32_t value)
-{
-    return value > 0 ? static_cast<std::uint32_t>(value) : 0;
-}
 
 } // namespace
 
@@ -38,10 +28,9 @@ std::unique_ptr<RegionSpectralMix> RegionSpectralMix::Create(const RegionProcess
     std::unique_ptr<RegionFilterbank> processed = tools.MakeFilterbank();
     if (!dry || !processed)
         return nullptr;
-    const auto rate = static_cast<std::int32_t>(
-        std::min<std::uint64_t>(RegionConversions::ToUInt64(format.sampleRate), std::numeric_limits<std::int32_t>::max()));
+    const std::int32_t rate = RegionSizes::ToSigned(RegionConversions::ToUInt64(format.sampleRate));
     for (RegionFilterbank* bank : {dry.get(), processed.get()}) {
-        bank->Init(Signed(format.channels), rate, format.maxBlock);
+        bank->Init(RegionSizes::ToSigned(format.channels), rate, format.maxBlock);
         if (!bank->SetupForDuration(windowSeconds, kOversampling, kWindowParameter, kWindowIsFFTSize))
             return nullptr;
     }
@@ -56,14 +45,14 @@ RegionSpectralMix::RegionSpectralMix(std::unique_ptr<RegionFilterbank> dry, std:
       m_processedBank(std::move(processed)),
       m_channels(format.channels),
       m_elementLatency(format.elementLatency),
-      m_hop(Unsigned(m_dryBank->GetHop())),
-      m_fftSize(Unsigned(m_dryBank->GetFFTSize()))
+      m_hop(RegionSizes::ToUnsigned(m_dryBank->GetHop())),
+      m_fftSize(RegionSizes::ToUnsigned(m_dryBank->GetFFTSize()))
 {
-    const std::int32_t channels = Signed(m_channels);
-    m_dryInput.Configure(channels, 0, Signed(m_hop), Signed(m_elementLatency), true);
-    m_drySpectrum.Configure(channels, 0, Signed(m_fftSize + 2), 0, true);
-    m_processedSpectrum.Configure(channels, 0, Signed(m_fftSize + 2), 0, true);
-    m_mask = std::make_unique<SpectralRegionMask>(shape, Signed(m_fftSize), Signed(m_hop), format.sampleRate,
+    const std::int32_t channels = RegionSizes::ToSigned(m_channels);
+    m_dryInput.Configure(channels, 0, RegionSizes::ToSigned(m_hop), RegionSizes::ToSigned(m_elementLatency), true);
+    m_drySpectrum.Configure(channels, 0, RegionSizes::ToSigned(m_fftSize + 2), 0, true);
+    m_processedSpectrum.Configure(channels, 0, RegionSizes::ToSigned(m_fftSize + 2), 0, true);
+    m_mask = std::make_unique<SpectralRegionMask>(shape, RegionSizes::ToSigned(m_fftSize), RegionSizes::ToSigned(m_hop), format.sampleRate,
                                                   SmoothingFrames(format.featherFrames, m_hop));
 }
 
@@ -71,17 +60,17 @@ RegionSpectralMix::~RegionSpectralMix() = default;
 
 std::uint32_t RegionSpectralMix::GetLatency() const
 {
-    return Unsigned(m_dryBank->GetDelay());
+    return RegionSizes::ToUnsigned(m_dryBank->GetDelay());
 }
 
 void RegionSpectralMix::TakeDry(float* const* chunk)
 {
-    m_dryInput.Write(chunk, Signed(m_hop), 0);
+    m_dryInput.Write(chunk, RegionSizes::ToSigned(m_hop), 0);
 }
 
 bool RegionSpectralMix::MixProcessed(float* const* chunk, std::uint32_t, std::uint64_t position)
 {
-    const std::int32_t hop = Signed(m_hop);
+    const std::int32_t hop = RegionSizes::ToSigned(m_hop);
     m_dryBank->Analyze(m_dryInput.GetPointers(0), hop, m_drySpectrum.GetPointers(0));
     m_dryInput.Consume(hop);
     m_processedBank->Analyze(chunk, hop, m_processedSpectrum.GetPointers(0));
@@ -97,7 +86,7 @@ bool RegionSpectralMix::MixProcessed(float* const* chunk, std::uint32_t, std::ui
 void RegionSpectralMix::MixSpectra(const float* weights)
 {
     const std::uint32_t bins = m_fftSize / 2 + 1;
-    for (std::int32_t c = 0; c < Signed(m_channels); ++c) {
+    for (std::int32_t c = 0; c < RegionSizes::ToSigned(m_channels); ++c) {
         float* dry = m_drySpectrum.GetChannel(c);
         const float* processed = m_processedSpectrum.GetChannel(c);
         for (std::uint32_t b = 0; b < bins; ++b) {
