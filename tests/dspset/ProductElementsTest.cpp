@@ -1,4 +1,5 @@
 #include "plugincore/dspset/ProductDSPSet.h"
+#include "plugincore/dsp/RegionProcessingTools.h"
 
 #include "dsp/decrackle/MRDecrackle.h"
 
@@ -79,6 +80,7 @@ TEST_F(ProductElementsTest, TheSetHoldsGlobalAndDecrackleUnderTheirNames)
     EXPECT_TRUE(Decrackle().GetConstructionFlag());
     ASSERT_NE(set.GetPresetMetadata(), nullptr);
     ASSERT_NE(set.GetPresetInterface(), nullptr);
+    EXPECT_NE(DSP::RegionProcessingTools::GetInstalled(), nullptr) << "band and spectral region modes are available";
 }
 
 TEST_F(ProductElementsTest, AFreshDecrackleIsLowAtStrengthFiveAndItsLevelsCarryTheSettings)

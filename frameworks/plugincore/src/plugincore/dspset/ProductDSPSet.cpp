@@ -1,5 +1,7 @@
 #include "plugincore/dspset/ProductDSPSet.h"
 
+#include "dsp/decrackle/EngineRegionTools.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +31,11 @@ std::vector<DSPSet::ElementCreator> ProductCreators()
 
 } // namespace
 
-ProductDSPSet::ProductDSPSet(ElementHost* host) : DSPSet(host, ProductCreators()) {}
+ProductDSPSet::ProductDSPSet(ElementHost* host) : DSPSet(host, ProductCreators())
+{
+    // The elements' offline band and spectral modes use the engine's crossover and filter bank.
+    EngineRegionTools::Install();
+}
 
 ProductDSPSet::~ProductDSPSet()
 {
