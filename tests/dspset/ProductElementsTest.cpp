@@ -1,9 +1,9 @@
 #include "plugincore/dspset/ProductDSPSet.h"
-#include "plugincore/dsp/RegionProcessingTools.h"
 
 #include "dsp/decrackle/MRDecrackle.h"
 
 #include "plugincore/controller/BoolParam.h"
+#include "plugincore/dsp/RegionProcessingTools.h"
 #include "plugincore/controller/EnumParam.h"
 #include "plugincore/controller/FloatParam.h"
 #include "plugincore/dspset/PersistentParam.h"
