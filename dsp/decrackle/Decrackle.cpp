@@ -149,7 +149,8 @@ Decrackle::Sizes Decrackle::Sizes::For(float sampleRate, float windowSeconds, st
     sizes.hop = HopFor(sizes.fftSize, quality);
     sizes.bins = sizes.fftSize / 2 + 1;
     const float fftSize = static_cast<float>(sizes.fftSize);
-    sizes.bandWidth = AtLeast(1, DSP::RoundHalfAway(kBandWidthFactor * std::sqrt(fftSize / sampleRate / kReferenceSeconds)));
+    const float bandWidth = kBandWidthFactor * std::sqrt(fftSize / sampleRate / kReferenceSeconds);
+    sizes.bandWidth = AtLeast(1, DSP::RoundHalfAway(bandWidth));
     sizes.bandCount = std::max(1u, (sizes.bins + sizes.bandWidth - 1) / sizes.bandWidth);
 
     const float scale = ExcitationScale(windowSeconds);
@@ -165,7 +166,7 @@ Decrackle::Sizes Decrackle::Sizes::For(float sampleRate, float windowSeconds, st
     sizes.rowWidths = RowWidthsFor(windowSeconds, quality);
     sizes.neighbourFrames = IsLow(quality) ? kLowNeighbourFrames : kNeighbourFrames;
     sizes.contextSpan = sizes.rowWidths[sizes.rows - 1] + 2 * sizes.neighbourFrames;
-    const float span = static_cast<float>(4 * sizes.contextSpan);
+    const float span = kBandSmoothFactor * static_cast<float>(sizes.contextSpan);
     sizes.bandSmoothHalf = AtLeast(0, DSP::RoundHalfAway(span * std::sqrt(kReferenceSeconds / windowSeconds)));
     sizes.levelSmoothHalf =
         AtLeast(0, DSP::RoundHalfAway(sampleRate * kLevelSmoothSeconds / static_cast<float>(sizes.hop)));
@@ -207,8 +208,8 @@ std::uint32_t Decrackle::GetDelaySamples(float sampleRate, std::uint32_t quality
     if (first.hop == 0)
         return 0;
     // The engine's band smoothing looks this many level-0 hops ahead.
-    const float smoothBase = static_cast<float>(
-        AtLeast(1, DSP::RoundHalfAway(kEngineSmoothFactor * static_cast<float>(first.fftSize) / static_cast<float>(first.hop))));
+    const float frames = kEngineSmoothFactor * static_cast<float>(first.fftSize) / static_cast<float>(first.hop);
+    const auto smoothBase = static_cast<float>(AtLeast(1, DSP::RoundHalfAway(frames)));
     const std::uint32_t lookahead = AtLeast(0, DSP::RoundHalfAway(smoothBase * 0.5f));
     return lookahead * first.hop + (lastFFTSize - lastHop) + first.fftSize / 2 + first.GetDelay();
 }
@@ -343,8 +344,10 @@ void Decrackle::Reset()
     if (!IsSetUp())
         return;
     m_filterbank.Reset();
-    for (DSP::DataTail* ring : std::initializer_list<DSP::DataTail*>{&m_inputTail, &m_delayLine, &m_spectra, &m_magnitude, &m_rootMagnitude, &m_bandLevel,
-                                &m_bandExcitation, &m_excitationSpread, &m_periodicity})
+    const std::initializer_list<DSP::DataTail*> tails{&m_inputTail,     &m_delayLine,      &m_spectra,
+                                                      &m_magnitude,     &m_rootMagnitude,  &m_bandLevel,
+                                                      &m_bandExcitation, &m_excitationSpread, &m_periodicity};
+    for (DSP::DataTail* ring : tails)
         ring->Fill(0.0f);
     m_gainState.Fill(1.0f);
     const std::uint32_t span = m_sizes.contextSpan;
@@ -557,14 +560,16 @@ void Decrackle::MeasureBandRatio(std::uint32_t channel)
     float* detection = Row(m_excitationSpread, m_excitationSlot, channel);
     for (std::uint32_t k = 0; k < m_sizes.bins; ++k) {
         const float r = root[k];
-        const float value = r + (kExcitationWeight * std::fabs(detection[k]) - r) * (kBandRatioWeight * ratio[k] + kBandRatioOffset);
+        const float mix = kBandRatioWeight * ratio[k] + kBandRatioOffset;
+        const float value = r + (kExcitationWeight * std::fabs(detection[k]) - r) * mix;
         detection[k] = value * value;
     }
 }
 
 float Decrackle::Threshold(float level) const
 {
-    const float windowFactor = m_windowSeconds > kThresholdWindow ? 1.0f + std::log(m_windowSeconds / kThresholdWindow) : 1.0f;
+    const float windowFactor =
+        m_windowSeconds > kThresholdWindow ? 1.0f + std::log(m_windowSeconds / kThresholdWindow) : 1.0f;
     const float loudness = Ramp(level, kQuietLevel, kLoudLevel);
     const float threshold = (2.0f * m_skew * loudness + (1.0f - m_skew)) * (m_strength * kStrengthScale / windowFactor);
     // Every detection ratio is positive, so a negative threshold (a negative strength, or a skew beyond

@@ -59,8 +59,10 @@ void SmoothBlocks(const float* x, float* dst, std::int32_t count, std::int32_t w
         __m128 high = _mm_mul_ps(first, _mm_loadu_ps(centre + 4));
         for (std::int32_t m = 1; m <= w; ++m) {
             const __m128 weight = _mm_set1_ps(weights[m]);
-            low = _mm_add_ps(low, _mm_mul_ps(weight, _mm_add_ps(_mm_loadu_ps(centre - m), _mm_loadu_ps(centre + m))));
-            high = _mm_add_ps(high, _mm_mul_ps(weight, _mm_add_ps(_mm_loadu_ps(centre + 4 - m), _mm_loadu_ps(centre + 4 + m))));
+            const __m128 lowPair = _mm_add_ps(_mm_loadu_ps(centre - m), _mm_loadu_ps(centre + m));
+            const __m128 highPair = _mm_add_ps(_mm_loadu_ps(centre + 4 - m), _mm_loadu_ps(centre + 4 + m));
+            low = _mm_add_ps(low, _mm_mul_ps(weight, lowPair));
+            high = _mm_add_ps(high, _mm_mul_ps(weight, highPair));
         }
         _mm_storeu_ps(block, low);
         _mm_storeu_ps(block + 4, high);
@@ -100,13 +102,16 @@ void SmoothRecursive(const float* src, float* dst, std::int32_t n, std::int32_t 
     const double theta = 2.0 * std::numbers::pi / length;
     const float scale = 1.0f / static_cast<float>(length);
     const std::complex<float> rotate(static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta)));
-    const std::complex<float> edge(static_cast<float>(-std::cos(theta / 2.0)), static_cast<float>(std::sin(theta / 2.0)));
+    const std::complex<float> edge(static_cast<float>(-std::cos(theta / 2.0)),
+                                   static_cast<float>(std::sin(theta / 2.0)));
     float plain = 0.0f;
     std::complex<float> sum(0.0f, 0.0f);
     for (std::int32_t m = -w; m <= w; ++m) {
         const float x = Mirrored(src, n, m);
         plain += x;
-        sum += std::complex<float>(static_cast<float>(std::cos(theta * m)), static_cast<float>(-std::sin(theta * m))) * x;
+        const std::complex<float> phasor(static_cast<float>(std::cos(theta * m)),
+                                         static_cast<float>(-std::sin(theta * m)));
+        sum += phasor * x;
     }
     dst[0] = (plain + sum.real()) * scale;
     for (std::int32_t i = 0; i + 1 < n; ++i) {

@@ -50,7 +50,8 @@ void RunningSumInt::Reset()
 {
     const std::int32_t value = Quantize(m_initialValue);
     std::fill(m_ring.begin(), m_ring.end(), value);
-    std::fill(m_totals.begin(), m_totals.end(), static_cast<std::int32_t>(static_cast<std::uint32_t>(value) * m_ringSize));
+    const auto total = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) * m_ringSize);
+    std::fill(m_totals.begin(), m_totals.end(), total);
     m_position = 0;
 }
 

@@ -310,7 +310,8 @@ TEST(DecrackleTest, OutputStaysFiniteForExtremeSignals)
             input = DecrackleTest::Noise(2, 24576, extreme.value, 17);
         for (bool guarded : {false, true}) {
             for (const LevelCase& c : {LevelCase{0, 0.0015625f}, LevelCase{2, 0.003125f}}) {
-                SCOPED_TRACE(std::string(extreme.name) + (guarded ? ", guarded, " : ", ") + Describe(c.quality, c.window));
+                SCOPED_TRACE(std::string(extreme.name) + (guarded ? ", guarded, " : ", ") +
+                             Describe(c.quality, c.window));
                 Decrackle level;
                 SetUpLevel(level, c).SetStrength(0.7f);
                 Signal output;

@@ -42,8 +42,9 @@ struct SmoothCase
 // edges and limited widths.
 TEST(HannSmoothTest, MatchesTheMirroredHannDefinition)
 {
-    const SmoothCase cases[] = {{5, 1},   {5, 8},    {33, 2},    {33, 5},     {65, 8},     {129, 11}, {129, 8},
-                                {257, 32}, {257, 33}, {257, 100}, {1025, 300}, {2049, 1023}, {64, 31}, {64, 40}, {4, 3}};
+    const SmoothCase cases[] = {{5, 1},     {5, 8},      {33, 2},      {33, 5},   {65, 8},   {129, 11},
+                                {129, 8},   {257, 32},   {257, 33},    {257, 100}, {1025, 300}, {2049, 1023},
+                                {64, 31},   {64, 40},    {4, 3}};
     for (const SmoothCase& c : cases) {
         SCOPED_TRACE("n " + std::to_string(c.n) + ", w " + std::to_string(c.w));
         std::mt19937 random(c.n + c.w);
