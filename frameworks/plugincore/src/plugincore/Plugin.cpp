@@ -11,60 +11,6 @@ Plugin::Plugin(PluginCoreHostCallbackFunction hostCallback, std::int64_t hostRef
 
 Plugin::~Plugin() = default;
 
-// --- Block processing, stream format and latency ---------------------------------------------------------
-
-void Plugin::Activate()
-{
-    if (!QueryActivation(m_hostActivation))
-        m_hostActivation = HostActivation{};
-    m_activated = true;
-}
-
-void Plugin::Deactivate() {}
-
-void Plugin::SetStreamFormat(std::int32_t, float, DSP::ChannelConfig) {}
-
-std::uint32_t Plugin::GetLatency(std::int32_t) const
-{
-    return 0;
-}
-
-std::uint32_t Plugin::Reset(std::int32_t context)
-{
-    return GetLatency(context);
-}
-
-void Plugin::SetTransportState(std::int32_t, bool, bool) {}
-
-void Plugin::onSettle() {}
-
-void Plugin::Process(std::uint32_t, float**, TransportRecord*, bool, bool, std::uint32_t, float** const*,
-                     const std::uint32_t*)
-{
-}
-
-std::uint32_t Plugin::ForwardTransformOp(std::uint32_t)
-{
-    return 0;
-}
-
-void Plugin::ForwardTransformOp(float) {}
-
-void Plugin::ForwardTransformOp() {}
-
-bool Plugin::ForwardTransformOp(std::uint32_t, std::uint32_t, std::uint32_t, std::uint64_t, std::uint8_t*, bool&,
-                                std::uint8_t*)
-{
-    return false;
-}
-
-bool Plugin::ForwardTransformData(std::uint32_t, std::uint64_t)
-{
-    return false;
-}
-
-void Plugin::SetHostValue(std::uint32_t) {}
-
 // --- Host parameters: an empty list of each kind ---------------------------------------------------------
 
 namespace {

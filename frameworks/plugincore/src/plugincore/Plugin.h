@@ -11,11 +11,19 @@
 #include "plugincore/PluginCore.h"
 #include "plugincore/PluginCoreBlocks.h"
 
+#include "plugincore/PluginBufferSizeLog.h"
+#include "plugincore/PluginProcessingState.h"
+
 #include "plugincore/dsp/ChannelConfig.h"
+#include "plugincore/dsp/ElementHost.h"
+#include "plugincore/dsp/HostTransport.h"
+#include "plugincore/dspset/Transform.h"
 
 #include "qvbase/util/String.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 struct ParamDescriptionRecord;
 struct ElementParamDescriptionRecord;
@@ -38,12 +46,30 @@ public:
     // Keeps the host's activation answer (host opcode 18; cleared when the query fails).
     void Activate();
     void Deactivate();
+    // Re-initialises when the rate or the configuration differs and no re-initialisation runs.
     void SetStreamFormat(std::int32_t context, float sampleRate, DSP::ChannelConfig channelConfig);
+    // The same with the current format, forced.
+    void ReinitialiseNow();
+    // The reported latency of context 1 (UI) or 0 (processing); 0 for any other context.
     std::uint32_t GetLatency(std::int32_t context) const;
     // Runs pending parameter work; answers the calling context's latency.
     std::uint32_t Reset(std::int32_t context);
+    void UpdateLatency(std::int32_t context, bool report);
+    // The host's added latency plus the UI latency (the UI latency alone when the host cannot say).
+    std::int32_t GetTotalSystemDelay();
+    bool IsDelayCompensationEnabled() const { return m_processing.latency.IsDelayCompensationEnabled(); }
+    const checked_value<std::int32_t>& GetFrozenSystemDelay() const
+    {
+        return m_processing.latency.GetFrozenSystemDelay();
+    }
+    // Each does nothing for the current value; otherwise stores, reports and persists it.
+    void SetDelayCompensationEnabled(bool enabled);
+    void SetFrozenSystemDelay(const checked_value<std::int32_t>& delay);
+    // No process call running, and the last one began less than 2500 ms ago.
+    bool IsProcessingRecently() const;
     void SetTransportState(std::int32_t context, bool flag1, bool flag2);
     void onSettle();
+    void OnProcessingTick(std::uint32_t value, std::uint64_t valueA, std::uint64_t valueB) override;
     void Process(std::uint32_t frameCount, float** channels, TransportRecord* transport, bool flag1, bool flag2,
                  std::uint32_t extraBusCount, float** const* extraBusChannels,
                  const std::uint32_t* extraBusChannelCounts);
@@ -58,6 +84,59 @@ public:
     void SetHostValue(std::uint32_t value);
     bool IsActivated() const { return m_activated; }
     const HostActivation& GetHostActivation() const { return m_hostActivation; }
+    // The buffer-size popover's log; capture is switched on it.
+    PluginBufferSizeLog& GetBufferSizeLog() { return m_processing.bufferSizeLog; }
+    const PluginBufferSizeLog::Entries& GetCapturedBufferSizes(std::uint32_t& capacity) const;
+    std::uint32_t CountCapturedBufferSizes() const { return m_processing.bufferSizeLog.Count(); }
+    // Null before the DSP root exists.
+    DSP::ProductDSPSet* GetDSPSet() const;
+    DSP::ParamSetImpl* GetParamSet() const;
+    // Consumed by the UI timer.
+    bool TakeUIRefreshRequest() { return m_processing.uiRefreshRequested.exchange(false); }
+    bool TakeEditorRecreationRequest() { return std::exchange(m_processing.editorRecreationRequested, false); }
+
+    // The stream format and the processing delay the DSP root reads.
+    float GetSampleRate() const { return m_processing.sampleRate; }
+    DSP::ChannelConfig GetChannelConfig() const { return m_processing.channelConfig; }
+    std::uint32_t GetChannelCount() const { return m_processing.channelCount; }
+    std::uint32_t GetProcessingSystemDelaySamples() const;
+
+    // Element-host services of processing, latency, commands and transport.
+    bool IsProcessingRunning() const;
+    Atomic::CriticalSection* GetProcessingLock();
+    bool GetFirstProcessFlag() const { return m_processing.blockFlag1.load(); }
+    bool GetSecondProcessFlag() const { return m_processing.blockFlag2.load(); }
+    void NotifyReserved() {}
+    void NotifyLatencyChanged(std::uint32_t side);
+    // The re-entry guard of the stream-format change (the element host's option).
+    bool IsReinitialising() const { return m_processing.reinitialising; }
+    // False (calling context 0) on the thread inside a process call.
+    bool IsOutsideHostParamCall() const { return !m_processing.inCall.IsCallingThread(); }
+    // Whether a posted command may run now rather than at the next block.
+    bool ShouldApplyDirectly() const;
+    // The rebuild flag (the element host's flag; PluginCore::GetHostFlag is the host-facing one).
+    bool IsRebuilding() const { return m_processing.rebuilding.load(); }
+    void RegisterCommand(DSP::Element* element, DSP::DSPCommand* command);
+    void UnregisterCommand(DSP::Element* element, DSP::DSPCommand* command);
+    void RequestDeferredWork() { m_processing.uiRefreshRequested.store(true); }
+    std::uint32_t GetMaxBlockSize() const;
+    std::int64_t GetSamplePosition() const;
+    void SetBlockOffset(std::uint32_t offset);
+    std::uint32_t GetBlockOffset() const;
+    // Whether the editor's native window exists.
+    bool IsHostDriven() const { return GetEditorNativeWindow() != 0; }
+    DSP::TransportState GetTransportState() const;
+    checked_value<std::int64_t> GetTransportSamplePosition() const;
+    int GetPlayState() const;
+    checked_value<double> GetTempo() const;
+    DSP::LoopInfo GetLoop() const;
+    DSP::TimeSignature GetTimeSignature() const;
+    // Tick position, then the wrapper's values A, B and C.
+    checked_value<double> GetTransportFieldA() const;
+    checked_value<double> GetTransportFieldB() const;
+    checked_value<double> GetTransportFieldC() const;
+    checked_value<double> GetTransportFieldD() const;
+    checked_value<double> GetSamplesToNextBeat() const;
 
     // --- Host parameters ---------------------------------------------------------------------------------
     std::int32_t GetParamCount(std::uint32_t& count);
@@ -114,6 +193,23 @@ public:
     std::int32_t UnsupportedRequestB(void* block);
 
 private:
+    // --- Block processing, stream format and latency (PluginProcessing.cpp) ---
+    void Reinitialise(float sampleRate, DSP::ChannelConfig channelConfig, bool force);
+    void RebuildProcessing(float sampleRate, DSP::ChannelConfig channelConfig);
+    std::vector<std::uint8_t> SaveElementState();
+    void KeepElementsAlive();
+    void CancelPendingCommands();
+    void RunPendingElementCommands();
+    void ProcessPieces(std::uint32_t frameCount, float** channels, std::uint32_t extraBusCount,
+                       float** const* extraBusChannels, const std::uint32_t* extraBusChannelCounts);
+    std::uint32_t ComputeLatency(std::int32_t context) const;
+    void PersistLatencySetting(const char* name, std::uint32_t value, bool isBool);
+    // The host's record of the last process call, read as transport answers.
+    DSP::HostTransport ReadTransport() const;
+
     bool m_activated = false;
     HostActivation m_hostActivation;
+    PluginProcessingState m_processing;
+    // The DSP root; built by construction after the element host is ready.
+    std::unique_ptr<DSP::Transform> m_transform;
 };

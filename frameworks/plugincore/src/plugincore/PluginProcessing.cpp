@@ -1,0 +1,604 @@
+// The audio side of Plugin: host blocks, the stream format, latency and the element-host services of
+// processing, commands and transport.
+
+#include "plugincore/Plugin.h"
+
+#include "plugincore/PluginBlockSplitter.h"
+#include "plugincore/PluginDefinition.h"
+#include "plugincore/ThreadController.h"
+
+#include "plugincore/dsp/Element.h"
+
+#include "qvbase/util/Clock.h"
+#include "qvbase/util/ConfigFile.h"
+#include "qvbase/util/DenormalGuard.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+constexpr const char* kDelayCompensationSetting = "DelayCompensationEnable";
+constexpr const char* kFrozenSystemDelaySetting = "FrozenSystemDelay";
+constexpr const char* kSettingsKeyPattern = "SOFTWARE/%1/%2";
+constexpr std::uint32_t kCapturedBufferSizeCapacity = PluginBufferSizeLog::kCapacity;
+// Host formats whose commands always run at once.
+constexpr std::int32_t kHostFormatAU = 9;
+constexpr std::int32_t kHostFormatDPMAS = 4;
+
+// The marks of one process call or processing tick, cleared on every way out.
+class ProcessingCall
+{
+public:
+    explicit ProcessingCall(PluginProcessingState& state) : m_state(state)
+    {
+        m_state.activity.BeginProcessCall(Util::GetTickCount());
+        m_state.inCall.Set();
+        m_state.lastProcessingThread.Set();
+    }
+    ~ProcessingCall()
+    {
+        m_state.activity.EndProcessCall();
+        m_state.blockFlag1.store(false);
+        m_state.blockFlag2.store(false);
+        m_state.extraBusTable = nullptr;
+        m_state.extraBusChannelCounts = nullptr;
+        m_state.extraBusFrames = 0;
+        m_state.extraBusCount = 0;
+        m_state.insideProcess = false;
+        m_state.inCall.Clear();
+    }
+    ProcessingCall(const ProcessingCall&) = delete;
+    ProcessingCall& operator=(const ProcessingCall&) = delete;
+
+private:
+    PluginProcessingState& m_state;
+};
+
+// Sets a flag for a scope, clearing it on every way out.
+template <typename Flag>
+class ScopedFlag
+{
+public:
+    explicit ScopedFlag(Flag& flag) : m_flag(flag) { m_flag = true; }
+    ~ScopedFlag() { m_flag = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+    Flag& m_flag;
+};
+
+checked_value<double> Present(double value, std::uint32_t present)
+{
+    if (present == 0)
+        return {};
+    return value;
+}
+
+bool AllChannelsSet(float** channels, std::uint32_t count)
+{
+    return channels && std::all_of(channels, channels + count, [](const float* p) { return p != nullptr; });
+}
+
+} // namespace
+
+// --- Activation ------------------------------------------------------------------------------------------
+
+void Plugin::Activate()
+{
+    if (m_transform)
+        m_transform->OnActivate();
+    if (!QueryActivation(m_hostActivation))
+        m_hostActivation = HostActivation{};
+    m_activated = true;
+}
+
+// The usage-analytics queue has nothing to flush: this build posts no events.
+void Plugin::Deactivate()
+{
+    if (m_transform)
+        m_transform->OnDeactivate();
+}
+
+// --- Processing ------------------------------------------------------------------------------------------
+
+void Plugin::Process(std::uint32_t frameCount, float** channels, TransportRecord* transport, bool flag1, bool flag2,
+                     std::uint32_t extraBusCount, float** const* extraBusChannels,
+                     const std::uint32_t* extraBusChannelCounts)
+{
+    Util::DenormalGuard denormals;
+    m_processing.blockFlag1.store(flag1);
+    m_processing.blockFlag2.store(flag2);
+    ProcessingCall call(m_processing);
+
+    if (transport) {
+        m_processing.hostTransport.store(transport);
+        std::memcpy(&m_processing.transportCopy, transport, sizeof(TransportRecord));
+        m_processing.insideProcess = true;
+    }
+    m_processing.bufferSizeLog.Record(frameCount);
+    m_processing.extraBusCount = std::min<std::uint32_t>(extraBusCount, PluginBlockSplitter::kMaxExtraBuses);
+
+    RunPendingElementCommands();
+    ProcessPieces(frameCount, channels, extraBusCount, extraBusChannels, extraBusChannelCounts);
+
+    m_processing.activity.EndProcessCall();
+    m_processing.blockFlag1.store(false);
+    m_processing.blockFlag2.store(false);
+    if (m_processing.latency.TakeProcessingStale())
+        UpdateLatency(PluginLatency::kProcessingContext, true);
+}
+
+void Plugin::RunPendingElementCommands()
+{
+    const DSP::ProductDSPSet* set = GetDSPSet();
+    if (!set)
+        return;
+    for (const auto& [name, element] : set->GetElements())
+        element->Process(0, nullptr);
+}
+
+// A main bus with a missing channel is not processed: the host's buffers stay as they are.
+void Plugin::ProcessPieces(std::uint32_t frameCount, float** channels, std::uint32_t extraBusCount,
+                           float** const* extraBusChannels, const std::uint32_t* extraBusChannelCounts)
+{
+    if (!m_transform || !AllChannelsSet(channels, std::min(m_processing.channelCount,
+                                                           PluginBlockSplitter::kMaxMainChannels)))
+        return;
+    PluginBlockSplitter splitter({frameCount, channels, m_processing.channelCount, extraBusCount, extraBusChannels,
+                                  extraBusChannelCounts},
+                                 GetMaxBlockSize());
+    TransportRecord& copy = m_processing.transportCopy;
+    while (splitter.Next()) {
+        m_processing.extraBusTable = &splitter.GetExtraBusTable();
+        m_processing.extraBusChannelCounts = splitter.GetExtraBusCounts();
+        m_processing.extraBusFrames = splitter.GetPieceFrames();
+        m_transform->ProcessBlock(splitter.GetPieceFrames(), splitter.GetMainChannels());
+        if (m_processing.insideProcess && copy.samplePositionPresent != 0)
+            copy.samplePosition += splitter.GetPieceFrames();
+    }
+}
+
+void Plugin::OnProcessingTick(std::uint32_t value, std::uint64_t valueA, std::uint64_t valueB)
+{
+    Util::DenormalGuard denormals;
+    ProcessingCall call(m_processing);
+    if (m_transform)
+        m_transform->OnProcessingTick(value, valueA, valueB);
+}
+
+void Plugin::onSettle()
+{
+    m_processing.inCall.Set();
+    struct ClearMark
+    {
+        PluginThreadMark& mark;
+        ~ClearMark() { mark.Clear(); }
+    } clearMark{m_processing.inCall};
+    if (m_transform)
+        m_transform->Reset();
+}
+
+std::uint32_t Plugin::Reset(std::int32_t context)
+{
+    RunPendingElementCommands();
+    UpdateLatency(PluginLatency::kProcessingContext, false);
+    UpdateLatency(PluginLatency::kUIContext, false);
+    return GetLatency(context);
+}
+
+void Plugin::SetTransportState(std::int32_t context, bool flag1, bool flag2)
+{
+    const bool processingContext = context == PluginCoreContexts::kProcessing;
+    if (flag1 && !flag2) {
+        if (processingContext) {
+            onSettle();
+        } else {
+            std::lock_guard lock(GetThreadController().GetProcessingLock());
+            ScopedFlag rebuilding(m_processing.rebuilding);
+            onSettle();
+        }
+    } else if (!flag1 && !flag2) {
+        m_processing.activity.Stop();
+    }
+    if (!m_transform)
+        return;
+    if (processingContext)
+        m_transform->OnProcessingHostStateChanged(flag1);
+    else
+        m_transform->OnHostStateChanged(flag1);
+}
+
+bool Plugin::IsProcessingRecently() const
+{
+    return !m_processing.activity.IsInProcessCall() && m_processing.activity.IsRunning(Util::GetTickCount());
+}
+
+const PluginBufferSizeLog::Entries& Plugin::GetCapturedBufferSizes(std::uint32_t& capacity) const
+{
+    capacity = kCapturedBufferSizeCapacity;
+    return m_processing.bufferSizeLog.GetEntries();
+}
+
+DSP::ProductDSPSet* Plugin::GetDSPSet() const
+{
+    return m_transform ? m_transform->GetDSPSet() : nullptr;
+}
+
+DSP::ParamSetImpl* Plugin::GetParamSet() const
+{
+    return m_transform ? m_transform->GetParamSet() : nullptr;
+}
+
+// --- Forwarding to the DSP root --------------------------------------------------------------------------
+
+std::uint32_t Plugin::ForwardTransformOp(std::uint32_t value)
+{
+    return m_transform ? m_transform->HostRequestA(value) : 0;
+}
+
+void Plugin::ForwardTransformOp(float value)
+{
+    if (m_transform)
+        m_transform->HostRequestB(value);
+}
+
+void Plugin::ForwardTransformOp()
+{
+    if (m_transform)
+        m_transform->HostRequestC();
+}
+
+bool Plugin::ForwardTransformOp(std::uint32_t value0, std::uint32_t value4, std::uint32_t value8,
+                                std::uint64_t value16, std::uint8_t* bytes24, bool& flag, std::uint8_t* bytes36)
+{
+    return m_transform && m_transform->HostRequestD(value0, value4, value8, value16, bytes24, flag, bytes36);
+}
+
+bool Plugin::ForwardTransformData(std::uint32_t value, std::uint64_t value64)
+{
+    if (!m_transform || !m_transform->ReceiveData(value, value64))
+        return false;
+    m_transform->OnAfterRestore();
+    return true;
+}
+
+void Plugin::SetHostValue(std::uint32_t value)
+{
+    m_processing.hostValue = value;
+}
+
+// --- Stream format ---------------------------------------------------------------------------------------
+
+void Plugin::SetStreamFormat(std::int32_t, float sampleRate, DSP::ChannelConfig channelConfig)
+{
+    if (m_processing.reinitialising)
+        return;
+    if (sampleRate == m_processing.sampleRate && channelConfig == m_processing.channelConfig)
+        return;
+    ScopedFlag guard(m_processing.reinitialising);
+    Reinitialise(sampleRate, channelConfig, false);
+}
+
+void Plugin::ReinitialiseNow()
+{
+    if (m_processing.reinitialising)
+        return;
+    ScopedFlag guard(m_processing.reinitialising);
+    Reinitialise(m_processing.sampleRate, m_processing.channelConfig, true);
+}
+
+// The element state is saved, the DSP set rebuilt for the format, and the state applied again. With
+// the editor open the rebuilt elements' state waits for the UI timer, which re-creates the editor.
+void Plugin::Reinitialise(float sampleRate, DSP::ChannelConfig channelConfig, bool force)
+{
+    if (!force && sampleRate == m_processing.sampleRate && channelConfig == m_processing.channelConfig)
+        return;
+    ThreadController::BothLocks locks(GetThreadController());
+    ScopedFlag rebuilding(m_processing.rebuilding);
+    m_processing.activity.Stop();
+
+    std::vector<std::uint8_t> saved = SaveElementState();
+    if (m_transform)
+        m_transform->OnBeforeReinitialise();
+    const bool deferEditor = GetEditorNativeWindow() != 0;
+    if (deferEditor) {
+        KeepElementsAlive();
+        CancelPendingCommands();
+    }
+
+    RebuildProcessing(sampleRate, channelConfig);
+
+    if (!deferEditor) {
+        if (!saved.empty())
+            RestoreStateChunk(static_cast<std::uint32_t>(saved.size()), saved.data(),
+                              static_cast<std::uint32_t>(GetDefinition().GetBuildNumber()));
+    } else if (!m_processing.hasPendingStateChunk) {
+        m_processing.pendingStateChunk = std::move(saved);
+        m_processing.hasPendingStateChunk = true;
+    }
+    if (m_transform)
+        m_transform->OnAfterReinitialise();
+    if (deferEditor)
+        m_processing.editorRecreationRequested = true;
+}
+
+std::vector<std::uint8_t> Plugin::SaveElementState()
+{
+    std::vector<std::uint8_t> chunk(SaveStateChunk());
+    if (chunk.empty() || !WriteStateChunk(static_cast<std::uint32_t>(chunk.size()), chunk.data()))
+        return {};
+    return chunk;
+}
+
+void Plugin::KeepElementsAlive()
+{
+    const DSP::ProductDSPSet* set = GetDSPSet();
+    if (!set || !m_processing.keptElements.empty())
+        return;
+    for (const auto& [name, element] : set->GetElements())
+        m_processing.keptElements.push_back(element);
+}
+
+// Each command in flight is marked done; its element deletes it when it next passes the UI side.
+void Plugin::CancelPendingCommands()
+{
+    std::lock_guard lock(m_processing.pendingCommandsLock);
+    for (const auto& [element, command] : m_processing.pendingCommands)
+        command->MarkDone();
+}
+
+void Plugin::RebuildProcessing(float sampleRate, DSP::ChannelConfig channelConfig)
+{
+    m_processing.sampleRate = sampleRate;
+    m_processing.channelConfig = channelConfig;
+    m_processing.channelCount = DSP::GetChannelCount(channelConfig);
+    if (!m_transform)
+        return;
+    m_transform->SetStreamFormat(sampleRate, channelConfig);
+    NotifyLatencyChanged(DSP::ElementHost::kProcessingSide);
+}
+
+// --- Latency ---------------------------------------------------------------------------------------------
+
+std::uint32_t Plugin::GetLatency(std::int32_t context) const
+{
+    return static_cast<std::uint32_t>(m_processing.latency.GetReported(context));
+}
+
+std::uint32_t Plugin::ComputeLatency(std::int32_t context) const
+{
+    const DSP::ProductDSPSet* set = GetDSPSet();
+    if (!set)
+        return 0;
+    std::uint32_t total = 0;
+    for (const auto& [name, element] : set->GetElements())
+        if (m_transform->IncludesInLatency(context, name))
+            total += element->GetCurrentLatencySamples(static_cast<std::uint32_t>(context));
+    return total;
+}
+
+void Plugin::UpdateLatency(std::int32_t context, bool report)
+{
+    const PluginLatency::Change change = m_processing.latency.Update(context, ComputeLatency(context));
+    if (change.changed && report)
+        SendLatency(context, change.reported);
+}
+
+std::uint32_t Plugin::GetProcessingSystemDelaySamples() const
+{
+    return GetLatency(PluginLatency::kProcessingContext);
+}
+
+std::int32_t Plugin::GetTotalSystemDelay()
+{
+    const std::int32_t uiLatency = m_processing.latency.GetReported(PluginLatency::kUIContext);
+    std::int32_t hostLatency = 0;
+    if (QueryExtraLatency(hostLatency) != PluginCoreResults::kDone)
+        return uiLatency;
+    return hostLatency + uiLatency;
+}
+
+void Plugin::SetDelayCompensationEnabled(bool enabled)
+{
+    if (!m_processing.latency.SetDelayCompensationEnabled(enabled))
+        return;
+    m_processing.latency.RaiseProcessingStale();
+    UpdateLatency(PluginLatency::kUIContext, true);
+    PersistLatencySetting(kDelayCompensationSetting, enabled ? 1 : 0, true);
+}
+
+void Plugin::SetFrozenSystemDelay(const checked_value<std::int32_t>& delay)
+{
+    if (!m_processing.latency.SetFrozenSystemDelay(delay))
+        return;
+    m_processing.latency.RaiseProcessingStale();
+    UpdateLatency(PluginLatency::kUIContext, true);
+    PersistLatencySetting(kFrozenSystemDelaySetting, PluginLatency::EncodeFrozen(delay), false);
+}
+
+void Plugin::PersistLatencySetting(const char* name, std::uint32_t value, bool isBool)
+{
+    const PluginDefinition& definition = GetDefinition();
+    Util::ConfigFile store(String(kSettingsKeyPattern).Arg(definition.GetMakerName()).Arg(definition.GetShortName()));
+    if (isBool)
+        store.SetBool(name, value != 0);
+    else
+        store.SetUnsigned(name, value);
+}
+
+void Plugin::NotifyLatencyChanged(std::uint32_t side)
+{
+    if (!m_transform)
+        return;
+    PluginLatency& latency = m_processing.latency;
+    if (side == DSP::ElementHost::kProcessingSide) {
+        latency.RaiseUIStale();
+        UpdateLatency(PluginLatency::kProcessingContext, true);
+        if (!m_processing.reinitialising && IsProcessingRunning()) {
+            m_processing.uiRefreshRequested.store(true); // the UI timer finishes
+            return;
+        }
+        GetDSPSet()->PollElements();
+        if (latency.TakeUIStale()) {
+            GetDSPSet()->PollElements();
+            UpdateLatency(PluginLatency::kUIContext, true);
+        }
+        return;
+    }
+    if (side != DSP::ElementHost::kUISide)
+        return;
+    latency.RaiseProcessingStale();
+    UpdateLatency(PluginLatency::kUIContext, true);
+    if (m_processing.reinitialising || !IsProcessingRunning()) {
+        latency.TakeProcessingStale();
+        UpdateLatency(PluginLatency::kProcessingContext, true);
+    }
+}
+
+// --- Element-host services -------------------------------------------------------------------------------
+
+bool Plugin::IsProcessingRunning() const
+{
+    return m_processing.activity.IsRunning(Util::GetTickCount());
+}
+
+Atomic::CriticalSection* Plugin::GetProcessingLock()
+{
+    return &GetThreadController().GetProcessingLock();
+}
+
+bool Plugin::ShouldApplyDirectly() const
+{
+    const std::int32_t format = GetHostFormat();
+    return m_processing.inCall.IsCallingThread() || m_processing.lastProcessingThread.IsCallingThread() ||
+           format == kHostFormatAU || format == kHostFormatDPMAS || m_processing.rebuilding.load() ||
+           m_processing.reinitialising || !IsProcessingRunning();
+}
+
+void Plugin::RegisterCommand(DSP::Element* element, DSP::DSPCommand* command)
+{
+    if (!element || !command)
+        return;
+    std::lock_guard lock(m_processing.pendingCommandsLock);
+    m_processing.pendingCommands.emplace_back(element, command);
+}
+
+void Plugin::UnregisterCommand(DSP::Element* element, DSP::DSPCommand* command)
+{
+    std::lock_guard lock(m_processing.pendingCommandsLock);
+    auto& list = m_processing.pendingCommands;
+    const auto found = std::find(list.begin(), list.end(), PluginProcessingState::PendingCommand(element, command));
+    if (found != list.end())
+        list.erase(found);
+}
+
+std::uint32_t Plugin::GetMaxBlockSize() const
+{
+    return GetDefinition().GetMaxBlockSize();
+}
+
+std::int64_t Plugin::GetSamplePosition() const
+{
+    return m_transform ? m_transform->GetSamplePosition() : 0;
+}
+
+void Plugin::SetBlockOffset(std::uint32_t offset)
+{
+    if (m_transform)
+        m_transform->SetBlockOffset(offset);
+}
+
+std::uint32_t Plugin::GetBlockOffset() const
+{
+    return m_transform ? m_transform->GetBlockOffset() : 0;
+}
+
+// --- Transport -------------------------------------------------------------------------------------------
+
+DSP::HostTransport Plugin::ReadTransport() const
+{
+    DSP::HostTransport answers;
+    answers.sampleRate = m_processing.sampleRate;
+    const TransportRecord* record = m_processing.hostTransport.load();
+    if (!record)
+        return answers;
+    answers.playState = static_cast<int>(record->state);
+    answers.samplePosition = Present(record->samplePosition, record->samplePositionPresent);
+    answers.tempo = record->tempo;
+    if (record->loopingPresent != 0)
+        answers.looping = record->looping != 0;
+    answers.loopStart = Present(record->loopStart, record->loopStartPresent);
+    answers.loopEnd = Present(record->loopEnd, record->loopEndPresent);
+    answers.timeSignatureNumerator = record->timeSignatureNumerator;
+    answers.timeSignatureDenominator = record->timeSignatureDenominator;
+    answers.fieldA = Present(record->tickPosition, record->tickPositionPresent);
+    answers.fieldB = Present(record->valueA, record->valueAPresent);
+    answers.fieldC = Present(record->valueB, record->valueBPresent);
+    answers.fieldD = Present(record->valueC, record->valueCPresent);
+    answers.samplesToNextBeat = Present(record->samplesToNextBeat, record->samplesToNextBeatPresent);
+    return answers;
+}
+
+DSP::TransportState Plugin::GetTransportState() const
+{
+    return ReadTransport().GetTransportState();
+}
+
+// Inside a process call the position moves on with the pieces of the copy.
+checked_value<std::int64_t> Plugin::GetTransportSamplePosition() const
+{
+    if (!m_processing.insideProcess)
+        return ReadTransport().GetTransportSamplePosition();
+    DSP::HostTransport copy;
+    copy.samplePosition =
+        Present(m_processing.transportCopy.samplePosition, m_processing.transportCopy.samplePositionPresent);
+    return copy.GetTransportSamplePosition();
+}
+
+int Plugin::GetPlayState() const
+{
+    return ReadTransport().GetPlayState();
+}
+
+checked_value<double> Plugin::GetTempo() const
+{
+    return ReadTransport().GetTempo();
+}
+
+DSP::LoopInfo Plugin::GetLoop() const
+{
+    return ReadTransport().GetLoop();
+}
+
+DSP::TimeSignature Plugin::GetTimeSignature() const
+{
+    return ReadTransport().GetTimeSignature();
+}
+
+checked_value<double> Plugin::GetTransportFieldA() const
+{
+    return ReadTransport().fieldA;
+}
+
+checked_value<double> Plugin::GetTransportFieldB() const
+{
+    return ReadTransport().fieldB;
+}
+
+checked_value<double> Plugin::GetTransportFieldC() const
+{
+    return ReadTransport().fieldC;
+}
+
+checked_value<double> Plugin::GetTransportFieldD() const
+{
+    return ReadTransport().fieldD;
+}
+
+checked_value<double> Plugin::GetSamplesToNextBeat() const
+{
+    return ReadTransport().GetSamplesToNextBeat();
+}
