@@ -76,28 +76,6 @@ std::int32_t Plugin::HitTestParam(HitTestBlock& hitTest)
     return PluginCoreResults::kDone;
 }
 
-// --- State chunks: nothing to save, nothing restored -----------------------------------------------------
-
-std::uint32_t Plugin::SaveStateChunk()
-{
-    return 0;
-}
-
-bool Plugin::WriteSnapshotChunk(std::uint32_t, std::uint8_t*)
-{
-    return false;
-}
-
-bool Plugin::WriteStateChunk(std::uint32_t, std::uint8_t*)
-{
-    return false;
-}
-
-bool Plugin::RestoreStateChunk(std::uint32_t, const std::uint8_t*, std::uint32_t)
-{
-    return false;
-}
-
 // --- Editor hosting: no editor can be opened -------------------------------------------------------------
 
 bool Plugin::OpenEditor(std::uint64_t, std::int32_t, std::int32_t, std::uint32_t, bool, bool)

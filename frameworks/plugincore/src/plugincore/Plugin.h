@@ -19,15 +19,26 @@
 #include "plugincore/dsp/HostTransport.h"
 #include "plugincore/dspset/Transform.h"
 
+#include "qvbase/util/StateTree.h"
 #include "qvbase/util/String.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
+#include <vector>
 
 struct ParamDescriptionRecord;
 struct ElementParamDescriptionRecord;
 struct TransportRecord;
+
+namespace Context {
+class ContextBase;
+}
+
+namespace Util {
+class Uuid;
+}
 
 class Plugin : public PluginCore
 {
@@ -157,7 +168,36 @@ public:
     // Each true on success.
     bool WriteSnapshotChunk(std::uint32_t size, std::uint8_t* buffer);
     bool WriteStateChunk(std::uint32_t size, std::uint8_t* buffer);
+    // False, with nothing changed, for a chunk that does not decode or parse.
     bool RestoreStateChunk(std::uint32_t size, const std::uint8_t* data, std::uint32_t version);
+    bool RestoreStateChunkVersioned(std::uint32_t size, const std::uint8_t* data, float version,
+                                    std::uint8_t& accepted) override;
+
+    // The trees the chunks carry, and their parts.
+    Util::StateTree BuildStateTree();
+    Util::StateTree BuildSnapshotTree();
+    Util::StateTree BuildDSPStateTree();
+    Util::StateTree BuildSnapshotDSPStateTree();
+    Util::StateTree BuildContextStateTree();
+    Util::StateTree BuildSnapshotContextStateTree();
+    // The JSON text with its terminating NUL, as a chunk stores it.
+    static std::vector<std::uint8_t> StateTreeToJson(const Util::StateTree& tree);
+    // Absent when the text does not parse.
+    static checked_value<Util::StateTree> JsonToStateTree(std::span<const std::uint8_t> json);
+    // False, with nothing applied, when the text does not parse or a section is malformed.
+    bool ApplyStateTree(std::span<const std::uint8_t> json);
+
+    // The chunk format: a u32 text length, then the text compressed by zlib.
+    static constexpr std::uint32_t kChunkHeaderSize = 4;
+    // The largest text length a chunk may declare.
+    static constexpr std::uint32_t kMaxChunkTextLength = 64u << 20;
+    // Empty when compression fails.
+    static std::vector<std::uint8_t> CompressText(std::span<const std::uint8_t> text);
+    static std::uint32_t CompressChunk(std::span<const std::uint8_t> text);
+    // Writes as much of the chunk as fits; true only when the buffer holds it exactly.
+    static bool EncodeChunk(std::span<const std::uint8_t> text, std::uint32_t size, std::uint8_t* buffer);
+    // The text of a chunk; absent unless the stream inflates to exactly the declared length.
+    static checked_value<std::vector<std::uint8_t>> DecodeChunk(std::uint32_t size, const std::uint8_t* data);
 
     // --- Editor hosting ----------------------------------------------------------------------------------
     // False when no editor could be opened (one is open already).
@@ -193,6 +233,19 @@ public:
     std::int32_t UnsupportedRequestB(void* block);
 
 private:
+    // --- State chunks (PluginState.cpp) ---
+    struct PendingState;
+    // The sections both trees share, in their order.
+    Util::StateTree AssembleStateTree(Util::StateTree dspState, Util::StateTree contextState);
+    bool WriteFullStateChunk(std::uint32_t size, std::uint8_t* buffer);
+    bool RestoreLegacyChunk(std::uint32_t size, const std::uint8_t* data, std::uint32_t version);
+    bool ApplyUnversionedStateTree(const Util::StateTree& tree, PendingState& pending);
+    bool ApplyStateTreeV1(const Util::StateTree& tree, PendingState& pending);
+    void ApplyDSPState(const PendingState& pending);
+    void ApplyContextState(const PendingState& pending);
+    Context::ContextBase* GetStateContext();
+    Util::Uuid* GetStateSessionId();
+
     // --- Block processing, stream format and latency (PluginProcessing.cpp) ---
     void Reinitialise(float sampleRate, DSP::ChannelConfig channelConfig, bool force);
     void RebuildProcessing(float sampleRate, DSP::ChannelConfig channelConfig);
