@@ -1,0 +1,332 @@
+// The instance's audio side through the entry point: host blocks, the buffer-size log, the transport
+// answers, the processing window that decides when commands run, latency reporting and the
+// stream-format change.
+#include "plugincore/HostCallbackBlocks.h"
+#include "plugincore/Plugin.h"
+#include "plugincore/PluginCoreBlocks.h"
+#include "plugincore/PluginCoreDispatch.h"
+#include "plugincore/ProcessRecord.h"
+
+#include "plugincore/dsp/Element.h"
+#include "plugincore/dspset/Vavadariri.h"
+
+#include "support/TestHostCallback.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <thread>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using TestSupport::TestHostCallback;
+namespace Ops = PluginCoreOpcodes;
+
+constexpr float kRate = 48000.0f;
+constexpr std::int32_t kMono = 0;
+constexpr std::int32_t kStereo = 1;
+constexpr std::int32_t kProcessing = PluginCoreContexts::kProcessing;
+constexpr std::int32_t kUI = PluginCoreContexts::kUI;
+constexpr std::uint32_t kMediumDelayAt48k = 27191;
+
+class PluginProcessing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_database = std::filesystem::temp_directory_path() /
+                     ("plugin-processing-" + std::to_string(::getpid()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+        std::filesystem::remove(m_database);
+        ::setenv("VENDARO_SETTINGS_DB", m_database.c_str(), 1);
+
+        PluginCoreCreateInfo info{};
+        info.hostCallback = m_host.GetFunction();
+        info.hostReference = m_host.GetReference();
+        info.instanceOut = &m_plugin;
+        info.sampleRate = kRate;
+        info.channelConfig = kStereo;
+        ASSERT_EQ(Call(Ops::kCreate, 0, &info), 0);
+        ASSERT_NE(m_plugin, nullptr);
+        m_host.Clear();
+    }
+    void TearDown() override
+    {
+        if (m_plugin) {
+            EXPECT_EQ(Call(Ops::kDestroy, 0, nullptr), 0);
+        }
+        ::unsetenv("VENDARO_SETTINGS_DB");
+        std::filesystem::remove(m_database);
+    }
+
+    std::int32_t Call(std::int32_t opcode, std::int64_t context, void* block)
+    {
+        return DispatchPluginCoreCall(kPluginCoreMagic, opcode, context, m_plugin, block);
+    }
+
+    std::int32_t Process(std::uint32_t frames, float** channels)
+    {
+        ProcessRecord record{};
+        record.frameCount = frames;
+        record.channels = channels;
+        record.transport = &m_transport;
+        return Call(Ops::kProcess, kProcessing, &record);
+    }
+
+    // Stereo blocks of the signal, block frames at a time; false when any output is not finite.
+    bool ProcessFinite(std::vector<float> signal, std::uint32_t block)
+    {
+        std::vector<float> right = signal;
+        for (std::size_t offset = 0; offset < signal.size(); offset += block) {
+            const auto frames = static_cast<std::uint32_t>(std::min<std::size_t>(block, signal.size() - offset));
+            float* channels[] = {signal.data() + offset, right.data() + offset};
+            EXPECT_EQ(Process(frames, channels), 0);
+        }
+        for (std::size_t i = 0; i < signal.size(); ++i)
+            if (!std::isfinite(signal[i]) || !std::isfinite(right[i]))
+                return false;
+        return true;
+    }
+
+    std::int32_t SetFormat(float rate, std::int32_t config)
+    {
+        StreamFormatBlock format{rate, config};
+        return Call(Ops::kSetStreamFormat, kUI, &format);
+    }
+
+    std::uint32_t Latency(std::int32_t context)
+    {
+        WordBlock word{};
+        EXPECT_EQ(Call(Ops::kGetLatency, context, &word), 0);
+        return word.value;
+    }
+
+    // The latencies the host was told, per context, in order.
+    std::vector<std::int32_t> Reported(std::int32_t context) const
+    {
+        std::vector<std::int32_t> values;
+        for (const auto& call : m_host.GetCalls(HostOpcodes::kLatency))
+            if (call.context == context)
+                values.push_back(call.BlockAs<HostLatencyBlock>().latency);
+        return values;
+    }
+
+    DSP::Element* Decrackle() const
+    {
+        const DSP::ProductDSPSet* set = m_plugin->GetDSPSet();
+        return set ? set->GetElement(DSP::Vavadariri::kElementName).get() : nullptr;
+    }
+
+    // The stream-format and latency checks need the instance's DSP root.
+    bool HasDSP() const { return Decrackle() != nullptr; }
+
+    std::filesystem::path m_database;
+    TestHostCallback m_host;
+    Plugin* m_plugin = nullptr;
+    TransportRecord m_transport{};
+};
+
+#define REQUIRE_DSP()                                                                                               \
+    do {                                                                                                            \
+        if (!HasDSP()) {                                                                                            \
+            GTEST_SKIP() << "the instance has no DSP root";                                                         \
+        }                                                                                                           \
+    } while (false)
+
+// --- Host blocks -----------------------------------------------------------------------------------------
+
+TEST_F(PluginProcessing, AZeroFrameRecordDoesNothing)
+{
+    m_plugin->GetBufferSizeLog().SetCapture(true);
+    EXPECT_EQ(Process(0, nullptr), 0);
+    EXPECT_EQ(m_plugin->CountCapturedBufferSizes(), 0u);
+    EXPECT_FALSE(m_plugin->IsProcessingRunning());
+    EXPECT_TRUE(m_host.GetCalls().empty());
+}
+
+TEST_F(PluginProcessing, BufferSizeCaptureLeavesTheLastEntryFree)
+{
+    std::vector<float> left(64), right(64);
+    float* channels[] = {left.data(), right.data()};
+    EXPECT_EQ(Process(64, channels), 0); // capture off
+    m_plugin->GetBufferSizeLog().SetCapture(true);
+    for (std::uint32_t block = 0; block < 25; ++block)
+        ASSERT_EQ(Process(block + 1, channels), 0);
+
+    std::uint32_t capacity = 0;
+    const auto& entries = m_plugin->GetCapturedBufferSizes(capacity);
+    EXPECT_EQ(capacity, 20u);
+    EXPECT_EQ(m_plugin->CountCapturedBufferSizes(), 19u);
+    for (std::uint32_t i = 0; i < 19; ++i)
+        EXPECT_EQ(entries[i], i + 1);
+    EXPECT_EQ(entries[19], PluginBufferSizeLog::kFreeEntry);
+}
+
+TEST_F(PluginProcessing, TransportAnswersComeFromTheLastRecord)
+{
+    struct Case
+    {
+        const char* name;
+        double tempo;
+        double position;
+        std::uint32_t positionPresent;
+        checked_value<double> hostNextBeat;
+        checked_value<double> expected;
+    };
+    const Case cases[] = {
+        {"between beats", 120.0, 30000.0, 1, {}, 18000.0},
+        {"on a beat", 120.0, 48000.0, 1, {}, 0.0},
+        {"host's own value", 120.0, 30000.0, 1, 7.0, 7.0},
+        {"no tempo", 0.0, 30000.0, 1, {}, {}},
+        {"negative tempo", -60.0, 30000.0, 1, {}, {}},
+        {"no position", 120.0, 30000.0, 0, {}, {}},
+    };
+    ASSERT_EQ(SetFormat(kRate, kStereo), 0);
+    std::vector<float> left(16), right(16);
+    float* channels[] = {left.data(), right.data()};
+    EXPECT_FALSE(m_plugin->GetTempo().IsPresent()); // no record yet
+    for (const auto& c : cases) {
+        m_transport = TransportRecord{};
+        m_transport.tempo = c.tempo;
+        m_transport.samplePosition = c.position;
+        m_transport.samplePositionPresent = c.positionPresent;
+        m_transport.samplesToNextBeat = c.hostNextBeat.Value();
+        m_transport.samplesToNextBeatPresent = c.hostNextBeat.IsPresent() ? 1 : 0;
+        m_transport.state = TransportRecord::kStatePlaying;
+        ASSERT_EQ(Process(16, channels), 0);
+        EXPECT_EQ(m_plugin->GetSamplesToNextBeat(), c.expected) << c.name;
+        EXPECT_EQ(m_plugin->GetTransportState().playing, checked_value<bool>(true)) << c.name;
+    }
+    // Outside a call the host's record is read as it stands: the pieces do not move it on.
+    m_transport.samplePosition = 100.5;
+    m_transport.samplePositionPresent = 1;
+    ASSERT_EQ(Process(16, channels), 0);
+    EXPECT_EQ(m_plugin->GetTransportSamplePosition(), checked_value<std::int64_t>(101));
+    m_transport.state = 9;
+    EXPECT_EQ(m_plugin->GetPlayState(), 0);
+    EXPECT_FALSE(m_plugin->GetTransportState().playing.IsPresent());
+}
+
+// Commands posted from another thread wait for the next block while the host processes.
+TEST_F(PluginProcessing, TheProcessingWindowDecidesWhetherCommandsRunNow)
+{
+    EXPECT_TRUE(m_plugin->ShouldApplyDirectly()); // never processed
+    bool onProcessingThread = false;
+    std::thread host([&] {
+        std::vector<float> left(32), right(32);
+        float* channels[] = {left.data(), right.data()};
+        EXPECT_EQ(Process(32, channels), 0);
+        onProcessingThread = m_plugin->ShouldApplyDirectly();
+    });
+    host.join();
+    EXPECT_TRUE(onProcessingThread);
+    EXPECT_TRUE(m_plugin->IsProcessingRunning());
+    EXPECT_TRUE(m_plugin->IsProcessingRecently());
+    EXPECT_FALSE(m_plugin->ShouldApplyDirectly());
+    EXPECT_TRUE(m_plugin->IsOutsideHostParamCall());
+
+    TransportStateBlock stopped{0, 0};
+    ASSERT_EQ(Call(Ops::kSetTransportState, kUI, &stopped), 0);
+    EXPECT_FALSE(m_plugin->IsProcessingRunning());
+    EXPECT_TRUE(m_plugin->ShouldApplyDirectly());
+}
+
+// --- Latency ---------------------------------------------------------------------------------------------
+
+TEST_F(PluginProcessing, LatencyAt48kMediumIsTheEnginesDelay)
+{
+    REQUIRE_DSP();
+    WordBlock reset{};
+    ASSERT_EQ(Call(Ops::kReset, kUI, &reset), 0);
+    EXPECT_EQ(reset.value, kMediumDelayAt48k);
+    EXPECT_EQ(Latency(kProcessing), kMediumDelayAt48k);
+    EXPECT_EQ(Latency(kUI), kMediumDelayAt48k);
+    EXPECT_EQ(Latency(2), 0u);
+    EXPECT_TRUE(m_host.GetCalls(HostOpcodes::kLatency).empty()); // reset does not report
+}
+
+TEST_F(PluginProcessing, CompensationOffAndFrozenDelayReportEachChangedContextOnce)
+{
+    REQUIRE_DSP();
+    WordBlock reset{};
+    ASSERT_EQ(Call(Ops::kReset, kUI, &reset), 0);
+    std::vector<float> left(256), right(256);
+    float* channels[] = {left.data(), right.data()};
+
+    m_plugin->SetDelayCompensationEnabled(false);
+    m_plugin->SetDelayCompensationEnabled(false); // unchanged: nothing more
+    EXPECT_EQ(Reported(kUI), std::vector<std::int32_t>{0});
+    ASSERT_EQ(Process(256, channels), 0); // the processing side follows at the next block
+    ASSERT_EQ(Process(256, channels), 0);
+    EXPECT_EQ(Reported(kProcessing), std::vector<std::int32_t>{0});
+    EXPECT_EQ(Latency(kProcessing), 0u);
+    EXPECT_EQ(Latency(kUI), 0u);
+
+    m_host.Clear();
+    m_plugin->SetFrozenSystemDelay(1000); // compensation still off: still 0
+    EXPECT_TRUE(Reported(kUI).empty());
+    m_plugin->SetDelayCompensationEnabled(true);
+    ASSERT_EQ(Process(256, channels), 0);
+    EXPECT_EQ(Reported(kUI), std::vector<std::int32_t>{1000});
+    EXPECT_EQ(Reported(kProcessing), std::vector<std::int32_t>{1000});
+    EXPECT_EQ(Latency(kProcessing), 1000u);
+    EXPECT_EQ(Latency(kUI), 1000u);
+    EXPECT_EQ(m_plugin->GetProcessingSystemDelaySamples(), 1000u);
+}
+
+// --- Stream format ---------------------------------------------------------------------------------------
+
+TEST_F(PluginProcessing, TheSameFormatAgainDoesNothing)
+{
+    REQUIRE_DSP();
+    const DSP::Element* before = Decrackle();
+    ASSERT_EQ(SetFormat(kRate, kStereo), 0);
+    EXPECT_EQ(Decrackle(), before);
+    EXPECT_TRUE(m_host.GetCalls().empty());
+}
+
+TEST_F(PluginProcessing, ChangingOnlyTheChannelConfigurationRebuildsAndKeepsParameters)
+{
+    REQUIRE_DSP();
+    if (m_plugin->SaveStateChunk() == 0)
+        GTEST_SKIP() << "the instance saves no state chunk";
+    const DSP::DispatchValue strength = 8.5f;
+    Decrackle()->SetParamValueByName(DSP::Element::kUISide, DSP::Vavadariri::kStrengthName, &strength);
+    const DSP::Element* before = Decrackle();
+
+    ASSERT_EQ(SetFormat(kRate, kMono), 0);
+    ASSERT_NE(Decrackle(), before);
+    EXPECT_EQ(m_plugin->GetChannelCount(), 1u);
+    EXPECT_EQ(Decrackle()->GetChannelCount(), 1u);
+    const DSP::DispatchValue kept =
+        Decrackle()->GetParamValueByName(DSP::Element::kUISide, DSP::Vavadariri::kStrengthName);
+    EXPECT_EQ(kept, strength);
+    EXPECT_FALSE(m_plugin->IsRebuilding());
+    EXPECT_FALSE(m_plugin->IsReinitialising());
+}
+
+TEST_F(PluginProcessing, OutputStaysFiniteForNoiseAndSilence)
+{
+    REQUIRE_DSP();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    for (float rate : {8000.0f, 44100.0f, 48000.0f, 96000.0f}) {
+        ASSERT_EQ(SetFormat(rate, kStereo), 0);
+        for (std::uint32_t block : {1u, 17u, 512u, 8192u}) {
+            std::vector<float> signal(8192);
+            for (float& sample : signal)
+                sample = noise(random);
+            EXPECT_TRUE(ProcessFinite(signal, block)) << rate << " Hz, noise in blocks of " << block;
+            EXPECT_TRUE(ProcessFinite(std::vector<float>(8192, 0.0f), block))
+                << rate << " Hz, silence in blocks of " << block;
+        }
+    }
+}
+
+} // namespace
