@@ -282,12 +282,15 @@ TEST_F(PluginProcessing, CompensationOffAndFrozenDelayReportEachChangedContextOn
 
 // --- Stream format ---------------------------------------------------------------------------------------
 
-TEST_F(PluginProcessing, TheSameFormatAgainDoesNothing)
+TEST_F(PluginProcessing, TheSameFormatAgainOrABadRateDoesNothing)
 {
     REQUIRE_DSP();
     const DSP::Element* before = Decrackle();
-    ASSERT_EQ(SetFormat(kRate, kStereo), 0);
-    EXPECT_EQ(Decrackle(), before);
+    for (float rate : {kRate, 0.0f, -44100.0f, std::nanf(""), INFINITY}) {
+        ASSERT_EQ(SetFormat(rate, kStereo), 0);
+        EXPECT_EQ(Decrackle(), before) << rate;
+        EXPECT_EQ(m_plugin->GetSampleRate(), kRate) << rate;
+    }
     EXPECT_TRUE(m_host.GetCalls().empty());
 }
 

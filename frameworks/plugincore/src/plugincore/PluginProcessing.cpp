@@ -14,6 +14,7 @@
 #include "qvbase/util/DenormalGuard.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -272,9 +273,10 @@ void Plugin::SetHostValue(std::uint32_t value)
 
 // --- Stream format ---------------------------------------------------------------------------------------
 
+// A rate that is not a positive number keeps the current format: the elements divide by it.
 void Plugin::SetStreamFormat(std::int32_t, float sampleRate, DSP::ChannelConfig channelConfig)
 {
-    if (m_processing.reinitialising)
+    if (m_processing.reinitialising || !std::isfinite(sampleRate) || sampleRate <= 0.0f)
         return;
     if (sampleRate == m_processing.sampleRate && channelConfig == m_processing.channelConfig)
         return;
