@@ -11,8 +11,6 @@ Plugin::Plugin(PluginCoreHostCallbackFunction hostCallback, std::int64_t hostRef
 
 Plugin::~Plugin() = default;
 
-// --- Host parameters: an empty list of each kind ---------------------------------------------------------
-
 namespace {
 
 std::int32_t CountEmptyList(std::uint32_t& count)
@@ -21,60 +19,7 @@ std::int32_t CountEmptyList(std::uint32_t& count)
     return PluginCoreResults::kDone;
 }
 
-std::int32_t DescribeEmptyList(std::uint32_t count)
-{
-    return count == 0 ? PluginCoreResults::kDone : PluginCoreResults::kUnsupported;
-}
-
-constexpr std::int32_t kNoSuchIndex = PluginCoreResults::kUnsupported;
-
 } // namespace
-
-std::int32_t Plugin::GetParamCount(std::uint32_t& count)
-{
-    return CountEmptyList(count);
-}
-
-std::int32_t Plugin::GetParamDescriptions(std::uint32_t count, ParamDescriptionRecord*)
-{
-    return DescribeEmptyList(count);
-}
-
-std::int32_t Plugin::GetParamValue(std::int32_t, ParamValueBlock&)
-{
-    return kNoSuchIndex;
-}
-
-std::int32_t Plugin::SetParamValue(std::int32_t, const ParamValueBlock&)
-{
-    return kNoSuchIndex;
-}
-
-std::int32_t Plugin::GetElementParamCount(std::uint32_t& count)
-{
-    return CountEmptyList(count);
-}
-
-std::int32_t Plugin::GetElementParamDescriptions(std::uint32_t count, ElementParamDescriptionRecord*)
-{
-    return DescribeEmptyList(count);
-}
-
-std::int32_t Plugin::GetElementParamValue(std::int32_t, ParamValueBlock&)
-{
-    return kNoSuchIndex;
-}
-
-std::int32_t Plugin::SetElementParamValue(std::int32_t, const ParamValueBlock&)
-{
-    return kNoSuchIndex;
-}
-
-std::int32_t Plugin::HitTestParam(HitTestBlock& hitTest)
-{
-    hitTest.foundOut = 0;
-    return PluginCoreResults::kDone;
-}
 
 // --- Editor hosting: no editor can be opened -------------------------------------------------------------
 

@@ -23,6 +23,7 @@
 #include "qvbase/util/String.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -161,6 +162,20 @@ public:
     std::int32_t GetElementParamValue(std::int32_t context, ParamValueBlock& value);
     std::int32_t SetElementParamValue(std::int32_t context, const ParamValueBlock& value);
     std::int32_t HitTestParam(HitTestBlock& hitTest);
+    // A host set of one parameter from context 0 (processing side) or 1 (UI side); always 0.
+    std::int32_t WriteParamFromHost(std::int32_t context, const DSP::Element::ParamHandle& param, float value);
+    // Answers kParamInterceptorSkips for (context, automatable index) to leave that set unwritten.
+    using ParamInterceptor = std::function<std::int32_t(std::int32_t context, std::uint32_t index)>;
+    static constexpr std::int32_t kParamInterceptorSkips = 1;
+    // Installs or replaces the interceptor; an empty one lets every set through.
+    void SetParamInterceptor(ParamInterceptor interceptor);
+    // Element-host notifications to the host (host opcode 1, context 1) for automatable parameters:
+    // begin and end of an editor change while the editor is open, and the new value.
+    void BeginParamGesture(DSP::Element* element, const String& name);
+    void EndParamGesture(DSP::Element* element, const String& name);
+    void ReportParamChange(DSP::Element* element, const String& name);
+    // Sends kind with the UI-side value; nothing for a parameter outside the automatable list.
+    void NotifyHostParamChange(std::uint32_t kind, const DSP::Element* element, const String& name);
 
     // --- State chunks ------------------------------------------------------------------------------------
     // The size of the full state chunk.
@@ -260,9 +275,19 @@ private:
     // The host's record of the last process call, read as transport answers.
     DSP::HostTransport ReadTransport() const;
 
+    // --- Host parameters (PluginParams.cpp) ---
+    const DSP::Element::ParamHandle* FindAutomatableParam(std::uint32_t index) const;
+    // 6 for a null parameter.
+    std::int32_t ReadParamForHost(std::int32_t context, const DSP::Element::ParamHandle* param, float& value);
+    // Completes a latency change the calling side marked stale.
+    void ServiceStaleLatency(std::int32_t context);
+    // False during a stream-format change and while a deferred state chunk waits.
+    bool MayNotifyHostParamChange() const;
+
     bool m_activated = false;
     HostActivation m_hostActivation;
     PluginProcessingState m_processing;
     // The DSP root; built by construction after the element host is ready.
     std::unique_ptr<DSP::Transform> m_transform;
+    ParamInterceptor m_paramInterceptor;
 };
