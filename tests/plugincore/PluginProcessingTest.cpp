@@ -33,6 +33,7 @@ constexpr std::int32_t kMono = 0;
 constexpr std::int32_t kStereo = 1;
 constexpr std::int32_t kProcessing = PluginCoreContexts::kProcessing;
 constexpr std::int32_t kUI = PluginCoreContexts::kUI;
+constexpr std::uint32_t kLowDelayAt48k = 20527;
 constexpr std::uint32_t kMediumDelayAt48k = 27191;
 
 class PluginProcessing : public ::testing::Test
@@ -239,16 +240,45 @@ TEST_F(PluginProcessing, TheProcessingWindowDecidesWhetherCommandsRunNow)
 
 // --- Latency ---------------------------------------------------------------------------------------------
 
-TEST_F(PluginProcessing, LatencyAt48kMediumIsTheEnginesDelay)
+// The instance starts at quality Low; a quality change on the UI side is reported for both contexts
+// at once while the host is not processing.
+TEST_F(PluginProcessing, LatencyFollowsTheQualityAndIsReportedOncePerContext)
 {
     REQUIRE_DSP();
     WordBlock reset{};
     ASSERT_EQ(Call(Ops::kReset, kUI, &reset), 0);
-    EXPECT_EQ(reset.value, kMediumDelayAt48k);
+    EXPECT_EQ(reset.value, kLowDelayAt48k);
+    EXPECT_TRUE(m_host.GetCalls(HostOpcodes::kLatency).empty()); // reset does not report
+
+    const DSP::DispatchValue medium = DSP::Vavadariri::kQualityMedium;
+    Decrackle()->SetParamValueByName(DSP::Element::kUISide, DSP::Vavadariri::kQualityName, &medium);
     EXPECT_EQ(Latency(kProcessing), kMediumDelayAt48k);
     EXPECT_EQ(Latency(kUI), kMediumDelayAt48k);
-    EXPECT_EQ(Latency(2), 0u);
-    EXPECT_TRUE(m_host.GetCalls(HostOpcodes::kLatency).empty()); // reset does not report
+    const std::vector<std::int32_t> once{static_cast<std::int32_t>(kMediumDelayAt48k)};
+    EXPECT_EQ(Reported(kUI), once);
+    EXPECT_EQ(Reported(kProcessing), once);
+}
+
+// While the host processes, a quality change waits for the next block; that block reports the new
+// processing latency and leaves the UI side to the UI timer.
+TEST_F(PluginProcessing, WhileBlocksComeTheLatencyChangesAtTheNextBlock)
+{
+    REQUIRE_DSP();
+    std::vector<float> left(256), right(256);
+    float* channels[] = {left.data(), right.data()};
+    ASSERT_EQ(Process(256, channels), 0);
+    m_plugin->TakeUIRefreshRequest();
+    m_host.Clear();
+
+    const DSP::DispatchValue medium = DSP::Vavadariri::kQualityMedium;
+    Decrackle()->SetParamValueByName(DSP::Element::kUISide, DSP::Vavadariri::kQualityName, &medium);
+    EXPECT_EQ(Latency(kProcessing), kLowDelayAt48k);
+    EXPECT_TRUE(Reported(kProcessing).empty());
+
+    ASSERT_EQ(Process(256, channels), 0);
+    EXPECT_EQ(Reported(kProcessing), std::vector<std::int32_t>{static_cast<std::int32_t>(kMediumDelayAt48k)});
+    EXPECT_EQ(Latency(kProcessing), kMediumDelayAt48k);
+    EXPECT_TRUE(m_plugin->TakeUIRefreshRequest());
 }
 
 TEST_F(PluginProcessing, CompensationOffAndFrozenDelayReportEachChangedContextOnce)
