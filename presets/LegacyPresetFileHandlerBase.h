@@ -5,7 +5,7 @@
 // old (element id, parameter id) pair to today's element and parameter and sets the value in the file
 // object's held contents. The plain base accepts every root and maps nothing. UI thread.
 
-#include "presets/PresetError.h"
+#include "presets/PresetResult.h"
 
 #include "qvbase/util/CheckedValue.h"
 #include "qvbase/util/String.h"
@@ -26,6 +26,9 @@ struct ExtraBytesEntry;
 class LegacyPresetFileHandlerBase
 {
 public:
+    template <typename T>
+    using LegacyResult = Util::Result<T, PresetError>;
+
     // file: the owner, not owned.
     explicit LegacyPresetFileHandlerBase(PresetFileBase& file);
     virtual ~LegacyPresetFileHandlerBase() = default;
@@ -42,7 +45,7 @@ public:
     virtual PresetResult FinishRead(std::uint32_t pluginVersion);
     virtual PresetResult ReadCategories(const tinyxml2::XMLElement& root);
     virtual void BeginCategory(const String& categoryName);
-    virtual PresetValueResult<String> GetParamContext();
+    virtual LegacyResult<String> GetParamContext();
     virtual void SetNumericParam(int target, float floatValue, bool boolValue, std::uint32_t unsignedValue);
     // The legacy number of an old parameter.
     virtual checked_value<int> FindLegacyParam(const String& context, const String& elementId,
@@ -80,10 +83,10 @@ public:
     static constexpr const char* kInvalidParamIdText = "Invalid parameter ID.";
 
     // The node as an element, or "%1 was not a valid XML element." with the expected name.
-    static PresetValueResult<const tinyxml2::XMLElement*> RequireElement(const tinyxml2::XMLNode& node,
+    static LegacyResult<const tinyxml2::XMLElement*> RequireElement(const tinyxml2::XMLNode& node,
                                                                          const char* name);
-    static PresetValueResult<String> ReadElementId(const tinyxml2::XMLElement& element);
-    static PresetValueResult<String> ReadParamId(const tinyxml2::XMLElement& element);
+    static LegacyResult<String> ReadElementId(const tinyxml2::XMLElement& element);
+    static LegacyResult<String> ReadParamId(const tinyxml2::XMLElement& element);
 
 protected:
     PresetFileBase& GetFile() const { return m_file; }
