@@ -40,13 +40,7 @@ public:
     }
     ~ProcessingCall()
     {
-        m_state.activity.EndProcessCall();
-        m_state.blockFlag1.store(false);
-        m_state.blockFlag2.store(false);
-        m_state.extraBusTable = nullptr;
-        m_state.extraBusChannelCounts = nullptr;
-        m_state.extraBusFrames = 0;
-        m_state.extraBusCount = 0;
+        m_state.EndBlock();
         m_state.insideProcess = false;
         m_state.inCall.Clear();
     }
@@ -125,9 +119,7 @@ void Plugin::Process(std::uint32_t frameCount, float** channels, TransportRecord
     RunPendingElementCommands();
     ProcessPieces(frameCount, channels, extraBusCount, extraBusChannels, extraBusChannelCounts);
 
-    m_processing.activity.EndProcessCall();
-    m_processing.blockFlag1.store(false);
-    m_processing.blockFlag2.store(false);
+    m_processing.EndBlock();
     if (m_processing.latency.TakeProcessingStale())
         UpdateLatency(PluginLatency::kProcessingContext, true);
 }

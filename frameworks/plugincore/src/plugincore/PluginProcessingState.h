@@ -50,6 +50,18 @@ struct PluginProcessingState
 {
     using PendingCommand = std::pair<DSP::Element*, DSP::DSPCommand*>;
 
+    // The end of a block's processing: not running, no block flags, no extra-bus view.
+    void EndBlock()
+    {
+        activity.EndProcessCall();
+        blockFlag1.store(false);
+        blockFlag2.store(false);
+        extraBusTable = nullptr;
+        extraBusChannelCounts = nullptr;
+        extraBusFrames = 0;
+        extraBusCount = 0;
+    }
+
     // Stream format.
     float sampleRate = 0.0f;
     DSP::ChannelConfig channelConfig = DSP::ChannelConfigs::kStereo;
