@@ -10,6 +10,7 @@
 #include "plugincore/dsp/Element.h"
 #include "plugincore/dspset/Vavadariri.h"
 
+#include "support/AllocationCounter.h"
 #include "support/TestHostCallback.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,30 @@ TEST_F(PluginProcessing, BufferSizeCaptureLeavesTheLastEntryFree)
     for (std::uint32_t i = 0; i < 19; ++i)
         EXPECT_EQ(entries[i], i + 1);
     EXPECT_EQ(entries[19], PluginBufferSizeLog::kFreeEntry);
+}
+
+// The pointer tables of the pieces and the extra buses live on the call's stack.
+TEST_F(PluginProcessing, ALongBlockWithExtraBusesAllocatesNothing)
+{
+    REQUIRE_DSP();
+    std::vector<float> left(20000), right(20000), side(20000);
+    float* channels[] = {left.data(), right.data()};
+    float* sideChain[] = {side.data(), nullptr};
+    ProcessRecord record{};
+    record.frameCount = 20000;
+    record.channels = channels;
+    record.transport = &m_transport;
+    record.extraBusCount = 1;
+    record.extraBusChannels[0] = sideChain;
+    record.extraBusChannelCounts[0] = 2;
+    m_transport.samplePositionPresent = 1;
+    ASSERT_EQ(Call(Ops::kProcess, kProcessing, &record), 0); // warm-up
+    const std::int64_t before = m_plugin->GetSamplePosition();
+
+    TestSupport::ScopedAllocationCount allocations;
+    ASSERT_EQ(Call(Ops::kProcess, kProcessing, &record), 0);
+    EXPECT_EQ(allocations.Count(), 0u);
+    EXPECT_EQ(m_plugin->GetSamplePosition() - before, 20000);
 }
 
 TEST_F(PluginProcessing, TransportAnswersComeFromTheLastRecord)
