@@ -13,6 +13,8 @@
 #include "qvbase/util/FilePath.h"
 #include "qvbase/util/String.h"
 
+#include "plugincore/dspset/DSPSetBase.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
