@@ -1,8 +1,9 @@
-#include "plugincore/dspset/PresetMetadata.h"
+#include "presets/PresetMetadata.h"
+
+#include "presets/ModuleTable.h"
 
 #include "plugincore/dsp/Element.h"
 #include "plugincore/dsp/ElementParam.h"
-#include "plugincore/dspset/DSPSetBase.h"
 
 #include <variant>
 
@@ -19,19 +20,49 @@ checked_value<String> StoredOrAbsent(const M& map, const K& key)
 
 } // namespace
 
-void PresetMetadata::InitFromDSPSet(const DSP::DSPSetBase& set)
+checked_value<String> PresetMetadataBase::GetParamCategory(const String& elementName, const String& paramName) const
 {
-    const DSP::DSPSetBase::ElementMap elements = set.GetElements();
-    for (const auto& [name, element] : elements)
+    return StoredOrAbsent(m_paramCategories, ElementParamKey{elementName, paramName});
+}
+
+bool PresetMetadataBase::HasParamCategory(const String& elementName, const String& paramName) const
+{
+    return m_paramCategories.contains(ElementParamKey{elementName, paramName});
+}
+
+checked_value<String> PresetMetadataBase::GetElementCategory(const String& elementName) const
+{
+    return StoredOrAbsent(m_elementCategories, elementName);
+}
+
+bool PresetMetadataBase::HasElementCategory(const String& elementName) const
+{
+    return m_elementCategories.contains(elementName);
+}
+
+void PresetMetadataBase::SetParamCategory(const String& elementName, const String& paramName,
+                                          const checked_value<String>& category)
+{
+    m_paramCategories[ElementParamKey{elementName, paramName}] = category;
+}
+
+void PresetMetadataBase::SetElementCategory(const String& elementName, const checked_value<String>& category)
+{
+    m_elementCategories[elementName] = category;
+}
+
+void PresetMetadata::InitFromElements(const ElementMap& elements)
+{
+    const ElementMap held = elements;
+    for (const auto& [name, element] : held)
         AddElement(element.get(), name);
 }
 
-// The category of an element is its own name until the product's module table names another.
 void PresetMetadata::AddElement(const DSP::Element* element, const String& name)
 {
     if (!element)
         return;
-    const String& category = name;
+    const String category = GetModuleCategory(name);
     m_categoryNames.insert(category);
     if (element->GetExtraBytesSize() != 0)
         m_elementCategories[name] = category;
@@ -43,7 +74,7 @@ void PresetMetadata::AddElementParams(const DSP::Element& element, const String&
     for (const auto& [paramName, handle] : element.GetParamMap()) {
         const std::int32_t kind = std::visit([](const auto& param) { return param.GetInfo().kind; }, handle);
         if (kind == DSP::ElementParamInfo::kKindState)
-            m_paramCategories[{name, paramName}] = category;
+            m_paramCategories[ElementParamKey{name, paramName}] = category;
     }
 }
 
@@ -54,12 +85,12 @@ const std::set<String>& PresetMetadata::GetCategories() const
 
 checked_value<String> PresetMetadata::GetParamCategory(const String& elementName, const String& paramName) const
 {
-    return StoredOrAbsent(m_paramCategories, ParamKey(elementName, paramName));
+    return StoredOrAbsent(m_paramCategories, ElementParamKey{elementName, paramName});
 }
 
 bool PresetMetadata::HasParamCategory(const String& elementName, const String& paramName) const
 {
-    return m_paramCategories.contains({elementName, paramName});
+    return m_paramCategories.contains(ElementParamKey{elementName, paramName});
 }
 
 checked_value<String> PresetMetadata::GetElementCategory(const String& elementName) const
@@ -94,7 +125,7 @@ checked_value<String> Lookup(const Map& texts, const Key& key)
 
 void PresetMetadata::SetParamText(const String& elementName, const String& paramName, const checked_value<String>& text)
 {
-    SetOrClear(m_paramTexts, ParamKey(elementName, paramName), text);
+    SetOrClear(m_paramTexts, ElementParamKey{elementName, paramName}, text);
 }
 
 void PresetMetadata::SetExtraBytesText(const String& elementName, const checked_value<String>& text)
@@ -104,7 +135,7 @@ void PresetMetadata::SetExtraBytesText(const String& elementName, const checked_
 
 checked_value<String> PresetMetadata::GetParamText(const String& elementName, const String& paramName) const
 {
-    return Lookup(m_paramTexts, ParamKey(elementName, paramName));
+    return Lookup(m_paramTexts, ElementParamKey{elementName, paramName});
 }
 
 checked_value<String> PresetMetadata::GetExtraBytesText(const String& elementName) const

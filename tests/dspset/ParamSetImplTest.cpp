@@ -7,7 +7,7 @@
 
 #include "support/TestElementHost.h"
 
-#include "plugincore/dspset/PresetMetadata.h"
+#include "presets/PresetMetadata.h"
 
 #include <gtest/gtest.h>
 

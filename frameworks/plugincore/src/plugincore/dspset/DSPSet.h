@@ -8,8 +8,8 @@
 // plug-in's processing and UI locks held; everything else on the UI thread.
 
 #include "plugincore/dspset/DSPSetImpl.h"
-#include "plugincore/dspset/PresetDSPSetInterface.h"
-#include "plugincore/dspset/PresetMetadata.h"
+#include "presets/PresetDSPSetInterface.h"
+#include "presets/PresetMetadata.h"
 
 #include "qvbase/util/String.h"
 

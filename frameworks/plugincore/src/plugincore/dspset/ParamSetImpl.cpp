@@ -1,7 +1,7 @@
 #include "plugincore/dspset/ParamSetImpl.h"
 
 #include "plugincore/dspset/DSPSetBase.h"
-#include "plugincore/dspset/PresetMetadata.h"
+#include "presets/PresetMetadata.h"
 
 #include "qvbase/util/TabDelimitedValues.h"
 
