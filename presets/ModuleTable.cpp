@@ -70,20 +70,19 @@ ModuleTable::Rows BuildRows()
     return rows;
 }
 
-const ModuleTable::Rows kRows = BuildRows();
-
 } // namespace
 
 const ModuleTable::Rows& ModuleTable::GetRows()
 {
-    return kRows;
+    static const Rows rows = BuildRows();
+    return rows;
 }
 
 const ModuleDescriptor& ModuleTable::GetRow(int index)
 {
     if (index < 0 || index >= kRowCount)
         index = 0;
-    return kRows[static_cast<std::size_t>(index)];
+    return GetRows()[static_cast<std::size_t>(index)];
 }
 
 checked_value<int> FindModuleByPresetFileType(const String& presetFileType)

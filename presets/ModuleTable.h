@@ -1,7 +1,7 @@
 #pragma once
 
 // Preset::ModuleTable: the fixed list of the product family's modules, with the root name of each module's
-// preset files and the category its parameters are grouped under in presets. Built once at load time;
+// preset files and the category its parameters are grouped under in presets. Built once, on first use;
 // read-only afterwards, so any thread may read it.
 
 #include "qvbase/util/CheckedValue.h"
