@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -41,24 +42,33 @@ std::int32_t CallEntry(std::int32_t opcode, std::int64_t context, void* instance
     return DispatchPluginCoreCall(kPluginCoreMagic, opcode, context, instance, block);
 }
 
-// Keeps the instances' settings in a database of their own.
-class SettingsDatabase : public ::testing::Environment
+// Keeps the instances' settings in a database of their own while it lives.
+class ScopedSettingsDatabase
 {
 public:
-    void SetUp() override
+    ScopedSettingsDatabase()
     {
         char folder[] = "/tmp/plugin-state-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
-        setenv("VENDARO_SETTINGS_DB", (m_folder + "/settings.sqlite3").c_str(), 1);
+        if (mkdtemp(folder))
+            m_folder = folder;
+        m_path = m_folder + "/settings.sqlite3";
+        setenv(kVariable, m_path.c_str(), 1);
     }
-    void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
+    ~ScopedSettingsDatabase()
+    {
+        unsetenv(kVariable);
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            std::remove((m_path + suffix).c_str());
+        rmdir(m_folder.c_str());
+    }
+    ScopedSettingsDatabase(const ScopedSettingsDatabase&) = delete;
+    ScopedSettingsDatabase& operator=(const ScopedSettingsDatabase&) = delete;
 
 private:
+    static constexpr const char* kVariable = "VENDARO_SETTINGS_DB";
     std::string m_folder;
+    std::string m_path;
 };
-
-const auto* const kSettings = ::testing::AddGlobalTestEnvironment(new SettingsDatabase);
 
 Bytes Compress(const Bytes& text)
 {
@@ -220,6 +230,7 @@ Util::StateTree WithChangedElements(Util::StateTree tree)
 class PluginState : public ::testing::Test
 {
 protected:
+    ScopedSettingsDatabase m_settings; // before any instance
     TestHostCallback m_host;
     Instance m_instance{m_host};
 };
