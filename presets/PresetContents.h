@@ -58,9 +58,11 @@ struct NameHash
 };
 
 // The link values are carried for the file writer and the merge; every value setter clears them.
-struct FloatParamValue
+// A float value or an enum index, with the start, end, slider ID and scale links.
+template <typename T, typename Handle>
+struct RangedParamValue
 {
-    float value = 0.0f;
+    T value = T{};
     bool valueSet = false;
     checked_value<float> start;
     checked_value<float> end;
@@ -69,22 +71,11 @@ struct FloatParamValue
     checked_value<std::int32_t> link2;
     checked_value<std::int32_t> scale;
     checked_value<bool> link4;
-    DSP::ElementParam<float> parameter;
+    Handle parameter;
 };
 
-struct EnumParamValue
-{
-    unsigned int value = 0;
-    bool valueSet = false;
-    checked_value<float> start;
-    checked_value<float> end;
-    String category;
-    checked_value<std::int32_t> sliderId;
-    checked_value<std::int32_t> link2;
-    checked_value<std::int32_t> scale;
-    checked_value<bool> link4;
-    DSP::ElementParamEnum parameter;
-};
+using FloatParamValue = RangedParamValue<float, DSP::ElementParam<float>>;
+using EnumParamValue = RangedParamValue<unsigned int, DSP::ElementParamEnum>;
 
 struct BoolParamValue
 {
