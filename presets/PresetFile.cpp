@@ -81,7 +81,6 @@ constexpr const char* kExtraBytesNotElementText = "Extra bytes was not a valid X
 constexpr const char* kFailedToOpenText = "Failed to open file";
 constexpr const char* kTemporarySuffix = ".tmp";
 
-constexpr int kMaxScale = 3;
 constexpr float kDefaultTolerance = 1e-5f;
 constexpr int kLongDecimals = 8;
 constexpr std::size_t kLengthFieldSize = 4;
@@ -629,7 +628,7 @@ PresetResult PresetFileBase::ReadSliders(const tinyxml2::XMLElement& root, std::
         if (record.sliderId < 0)
             return ParseFailure(kInvalidSliderIdText);
         record.scale = AttributeInt(slider, kScaleAttribute);
-        if (record.scale < 0 || record.scale > kMaxScale)
+        if (record.scale < 0 || record.scale > SliderRecord::kMaxScale)
             return ParseFailure(kInvalidScaleText);
         const struct {
             const char* attribute;
