@@ -420,6 +420,17 @@ TEST_F(PresetFileTest, SavingIntoAMissingFolderCreatesItAndNamedSavesUseTheName)
     EXPECT_TRUE(fs::exists(folder / "first.xml"));
 }
 
+TEST_F(PresetFileTest, AFailedSaveKeepsTheEarlierFileWhole)
+{
+    WriteBytes(folder / "kept.xml", "earlier preset");
+    fs::create_directory(folder / "kept.xml.tmp"); // the temporary file cannot be made
+    const PresetResult result = SaveAs("kept.xml");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.GetError().Index(), 2u);
+    EXPECT_EQ(Written("kept.xml"), "earlier preset");
+    EXPECT_FALSE(file.HasFile());
+}
+
 TEST_F(PresetFileTest, RenameMovesTheFileAndRefusesNamesOutsideTheFolder)
 {
     EXPECT_TRUE(file.RenamePreset("never saved")) << "an object without a file renames nothing";
