@@ -3,13 +3,7 @@
 #include "plugincore/ParamDescriptionRecord.h"
 #include "plugincore/ProcessRecord.h"
 
-Plugin::Plugin(PluginCoreHostCallbackFunction hostCallback, std::int64_t hostReference, const String& secondHostText,
-               const PluginCoreHostBlock& hostBlock, float, DSP::ChannelConfig, bool, bool)
-    : PluginCore(hostCallback, hostReference, secondHostText, hostBlock)
-{
-}
-
-Plugin::~Plugin() = default;
+#include <cstring>
 
 namespace {
 
@@ -81,17 +75,24 @@ std::int32_t Plugin::HandlePrivateMessage(std::int32_t context, std::uint32_t me
 
 // --- Diagnostics and debug options: an empty trace, no elements ------------------------------------------
 
-void Plugin::GetDiagnosticTrace(std::uint32_t* counter, std::uint32_t* capacity, std::uint32_t* entryCount, void*,
-                                std::uint64_t& creationCodeAddress, std::uint64_t& editorOpenCodeAddress)
+// A buffer takes the entries; the trace's storage is then released and its counter reset.
+void Plugin::GetDiagnosticTrace(std::uint32_t* counter, std::uint32_t* capacity, std::uint32_t* entryCount,
+                                void* entries, std::uint64_t& creationCodeAddress, std::uint64_t& editorOpenCodeAddress)
 {
     if (counter)
-        *counter = 0;
+        *counter = m_trace.counter;
     if (capacity)
         *capacity = kDiagnosticTraceCapacity;
     if (entryCount)
-        *entryCount = 0;
-    creationCodeAddress = 0;
-    editorOpenCodeAddress = 0;
+        *entryCount = static_cast<std::uint32_t>(m_trace.entries.size());
+    creationCodeAddress = m_trace.creationCodeAddress;
+    editorOpenCodeAddress = m_trace.editorOpenCodeAddress;
+    if (!entries)
+        return;
+    if (!m_trace.entries.empty())
+        std::memcpy(entries, m_trace.entries.data(), m_trace.entries.size() * sizeof(m_trace.entries[0]));
+    m_trace.entries = {};
+    m_trace.counter = 0;
 }
 
 namespace {

@@ -12,15 +12,20 @@
 #include "plugincore/PluginCoreBlocks.h"
 
 #include "plugincore/PluginBufferSizeLog.h"
+#include "plugincore/PluginElementHost.h"
 #include "plugincore/PluginProcessingState.h"
 
 #include "plugincore/dsp/ChannelConfig.h"
 #include "plugincore/dsp/ElementHost.h"
 #include "plugincore/dsp/HostTransport.h"
 #include "plugincore/dspset/Transform.h"
+#include "plugincore/dspset/TransformOwner.h"
+#include "plugincore/ui/model/HistoryDelegate.h"
 
 #include "qvbase/util/StateTree.h"
 #include "qvbase/util/String.h"
+#include "qvbase/util/Trackable.h"
+#include "qvbase/util/Uuid.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,16 +37,37 @@
 struct ParamDescriptionRecord;
 struct ElementParamDescriptionRecord;
 struct TransportRecord;
+class PluginUICodeToken;
+
+namespace Analytics {
+class AnalyticsManager;
+}
 
 namespace Context {
 class ContextBase;
 }
 
-namespace Util {
-class Uuid;
+namespace DSP {
+class BufferProfiler;
 }
 
-class Plugin : public PluginCore
+namespace UI {
+class MainPluginWindow;
+class SimpleTimer;
+} // namespace UI
+
+namespace Util {
+class ConfigFile;
+class FFTPool;
+class MemoryPool;
+class TaskQueue;
+} // namespace Util
+
+class Plugin : public PluginCore,
+               public PluginElementHost,
+               public DSP::TransformOwner,
+               public Trackable,
+               public Util::HistoryDelegate
 {
 public:
     // The value opcode 2 reports as the trace's capacity.
@@ -53,6 +79,53 @@ public:
            const PluginCoreHostBlock& hostBlock, float sampleRate, DSP::ChannelConfig channelConfig, bool flag,
            bool traceFlag);
     ~Plugin() override;
+
+    // The host-facing flag of opcodes 3 and 4 (the element host's flag is IsRebuilding).
+    using PluginCore::GetHostFlag;
+
+    // While UI code runs, each host call leaves the token's bracket (end hook) and the last one to
+    // return enters it again (begin hook).
+    void BeforeHostCall(std::int32_t magic, std::int32_t hostOpcode, std::int32_t context) override;
+    void AfterHostCall() override;
+
+    // Shared with the context (and the editor's canvas); it outlives the instance while they hold it.
+    const std::shared_ptr<PluginUICodeToken>& GetUICodeToken() const { return m_uiCodeToken; }
+    Context::ContextBase* GetContext() const { return m_context.get(); }
+    // Fresh for every instance.
+    const Util::Uuid& GetSessionId() const { return m_sessionId; }
+    Util::Uuid& GetSessionId() { return m_sessionId; }
+    // The plug-in settings store "SOFTWARE/<maker>/<product>" and the second store of the settings
+    // folder (null when the definition names none).
+    Util::ConfigFile* GetSettings() const { return m_settings.get(); }
+    Util::ConfigFile* GetSecondSettings() const { return m_secondSettings.get(); }
+    const std::shared_ptr<Analytics::AnalyticsManager>& GetAnalyticsManager() const { return m_analytics; }
+    bool IsDestroying() const { return m_destroying; }
+
+    // Every element's preferences (kind-1 parameters) from or to the plug-in settings store.
+    void LoadPersistedParams();
+    void SavePersistedParams();
+    // The 100 ms UI timer's tick, inside the token's UI code bracket.
+    void OnUITimer();
+
+    // --- Element-host services of the pools and the task queue ---------------------------------------
+    void ReserveScratch(std::uint32_t bytes) override;
+    void* AllocateScratch(std::uint32_t bytes) override;
+    void FreeScratch(void* block, std::uint32_t bytes) override;
+    std::uint32_t GetScratchOffset() const override;
+    void PrepareFFT(std::uint32_t order) override;
+    IPP::FFTState_Float* GetFFTSpec(std::uint32_t order) override;
+    std::uint8_t* GetFFTWorkBuffer() override;
+    Util::TaskQueue* GetTaskQueue() override;
+    DSP::ElementHost* GetElementHost() override { return this; }
+
+    // --- The undo history's view of the instance -----------------------------------------------------
+    std::uint32_t GetStateChunkSize() override;
+    std::uint32_t GetSnapshotSize() override;
+    std::uint32_t GetStateVersion() override;
+    bool GetStateChunk(std::uint32_t size, std::uint8_t* buffer) override;
+    bool GetSnapshot(std::uint32_t size, std::uint8_t* buffer) override;
+    String GetHistoryFilePath() override;
+    void RequestEditorRefresh() override;
 
     // --- Block processing, stream format and latency -------------------------------------------------
     // Keeps the host's activation answer (host opcode 18; cleared when the query fails).
@@ -283,6 +356,45 @@ private:
     void ServiceStaleLatency(std::int32_t context);
     // False during a stream-format change and while a deferred state chunk waits.
     bool MayNotifyHostParamChange() const;
+
+    // --- Construction (PluginLifecycle.cpp), in its order ---
+    void CreateContext();
+    void OpenSettingsStores();
+    void StartDiagnosticTrace();
+    void ReadLatencySettings();
+    void CreateDSPRoot();
+    void SetupAnalytics();
+    void ConnectDSPRootSignals();
+    void CreateUITimer();
+
+    // Filled only while the trace option is on.
+    struct DiagnosticTrace
+    {
+        std::vector<std::uint64_t> entries;
+        std::uint32_t counter = 0;
+        std::uint64_t creationCodeAddress = 0;
+        std::uint64_t editorOpenCodeAddress = 0;
+    };
+
+    // Declared so that, should construction fail, the members go in the reverse of their dependencies:
+    // the DSP root and the processing state (which keeps elements alive) before the pools, the queue
+    // and the stores they use.
+    bool m_traceOption = false;
+    std::unique_ptr<Util::ConfigFile> m_settings;
+    std::unique_ptr<Util::ConfigFile> m_secondSettings;
+    std::unique_ptr<Util::MemoryPool> m_memoryPool;
+    std::unique_ptr<Util::FFTPool> m_fftPool;
+    std::unique_ptr<DSP::BufferProfiler> m_profiler;
+    std::unique_ptr<Util::TaskQueue> m_taskQueue;
+    std::shared_ptr<Analytics::AnalyticsManager> m_analytics;
+    Util::Uuid m_sessionId;
+    DiagnosticTrace m_trace;
+    std::unique_ptr<Atomic::CriticalSection> m_allocationLock;
+    std::unique_ptr<UI::SimpleTimer> m_uiTimer;
+    std::unique_ptr<Context::ContextBase> m_context;
+    std::shared_ptr<PluginUICodeToken> m_uiCodeToken;
+    std::unique_ptr<UI::MainPluginWindow> m_editor;
+    bool m_destroying = false;
 
     bool m_activated = false;
     HostActivation m_hostActivation;

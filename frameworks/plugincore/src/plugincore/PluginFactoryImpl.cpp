@@ -1,12 +1,24 @@
 #include "plugincore/PluginFactoryImpl.h"
 
-// The DSP root, the styled control set and the editor's main window are not part of the library yet:
-// the factory makes none of them, and a null answer is what a failed creation gives.
+#include "plugincore/Plugin.h"
 
-DSP::Transform* PluginFactoryImpl::NewTransform(Plugin&)
+#include "plugincore/dspset/Transform.h"
+
+#include <memory>
+#include <new>
+
+// The DSP root reads the instance's format and element host, both ready before it is asked for.
+DSP::Transform* PluginFactoryImpl::NewTransform(Plugin& instance)
 {
-    return nullptr;
+    try {
+        return std::make_unique<DSP::Transform>(&instance).release();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
+
+// The styled control set and the editor's main window are not part of the library yet: the factory
+// makes neither, and a null answer is what a failed creation gives.
 
 void PluginFactoryImpl::SetupCanvas(UI::Canvas*) {}
 

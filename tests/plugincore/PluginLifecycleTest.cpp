@@ -1,0 +1,564 @@
+// The instance's construction and teardown through the entry point: the order of its host calls and
+// settings-store work, the values it starts with, what teardown releases and in which order, the UI
+// timer on the thread's run loop, independence of two instances, and a thousand instances leaving no
+// thread or descriptor behind.
+#include "plugincore/ContextBase.h"
+#include "plugincore/Plugin.h"
+#include "plugincore/PluginCoreBlocks.h"
+#include "plugincore/PluginCoreDispatch.h"
+#include "plugincore/PluginUICodeToken.h"
+#include "plugincore/ProcessRecord.h"
+#include "plugincore/SettingsStoreMaker.h"
+
+#include "qvbase/util/ConfigFile.h"
+#include "qvbase/util/RunLoop.h"
+
+#include "support/DetachedTask.h"
+#include "support/TestHostCallback.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using TestSupport::TestHostCallback;
+namespace Ops = PluginCoreOpcodes;
+
+constexpr float kRate = 48000.0f;
+constexpr std::int32_t kStereo = 1;
+constexpr std::int64_t kUI = 1;
+constexpr std::int64_t kProcessing = 0;
+constexpr const char* kPluginKey = "SOFTWARE/Vendaro/WX6Dcrackle";
+constexpr const char* kAnalyticsKey = "SOFTWARE\\Vendaro\\WX6\\Analytics";
+
+std::int32_t Call(std::int32_t opcode, std::int64_t context, void* instance, void* block)
+{
+    return DispatchPluginCoreCall(kPluginCoreMagic, opcode, context, instance, block);
+}
+
+Plugin* Create(TestHostCallback& host, bool traceFlag = false, float sampleRate = kRate,
+               std::int32_t channelConfig = kStereo)
+{
+    Plugin* plugin = nullptr;
+    PluginCoreCreateInfo info{};
+    info.hostCallback = host.GetFunction();
+    info.hostReference = host.GetReference();
+    info.instanceOut = &plugin;
+    info.sampleRate = sampleRate;
+    info.channelConfig = channelConfig;
+    info.traceFlag = traceFlag ? 1 : 0;
+    EXPECT_EQ(Call(Ops::kCreate, 0, nullptr, &info), 0);
+    return plugin;
+}
+
+void Destroy(Plugin* plugin)
+{
+    EXPECT_EQ(Call(Ops::kDestroy, 0, plugin, nullptr), 0);
+}
+
+std::uint32_t Latency(Plugin* plugin, std::int64_t context)
+{
+    WordBlock word{};
+    EXPECT_EQ(Call(Ops::kGetLatency, context, plugin, &word), 0);
+    return word.value;
+}
+
+std::size_t CountEntries(const char* folder)
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++count;
+    return count;
+}
+
+// A settings database of the test's own in a fresh folder.
+class LifecycleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("v3-lifecycle-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        UseDatabase(m_folder / "settings.sqlite3");
+    }
+    void TearDown() override
+    {
+        ::unsetenv(Util::ConfigFileDatabase::kPathVariable);
+        std::filesystem::remove_all(m_folder);
+    }
+
+    void UseDatabase(const std::filesystem::path& path)
+    {
+        ::setenv(Util::ConfigFileDatabase::kPathVariable, path.c_str(), 1);
+    }
+
+    std::filesystem::path m_folder;
+    TestHostCallback m_host;
+};
+
+// --- What construction reads and asks, in order ----------------------------------------------------------
+
+// Records, in one list shared with the host callback's reactions, every store opened, read, written
+// and closed, and the state of an instance's token at each write and close.
+class SettingsRecord
+{
+public:
+    void Add(const std::string& event)
+    {
+        std::lock_guard guard(m_lock);
+        m_events.push_back(event);
+    }
+    std::vector<std::string> Events() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_events;
+    }
+    // The token whose holders and link are noted at each write and close.
+    void Watch(std::shared_ptr<PluginUICodeToken> token) { m_token = std::move(token); }
+    std::string TokenState() const
+    {
+        if (!m_token)
+            return "";
+        return " [holders " + std::to_string(m_token.use_count()) + (m_token->IsCoreLinked() ? ", linked]" : "]");
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_events;
+    std::shared_ptr<PluginUICodeToken> m_token;
+};
+
+class RecordingStore : public Util::ConfigFile
+{
+public:
+    RecordingStore(const String& keyPath, int index, SettingsRecord& record)
+        : ConfigFile(keyPath), m_tag(" " + std::to_string(index) + " "), m_record(record)
+    {
+        m_record.Add("open" + m_tag + keyPath.Bytes());
+    }
+    ~RecordingStore() override { m_record.Add("close" + m_tag.substr(0, m_tag.size() - 1) + m_record.TokenState()); }
+
+    bool GetBool(const String& name, bool fallback) const override
+    {
+        Read(name);
+        return ConfigFile::GetBool(name, fallback);
+    }
+    std::int32_t GetInt(const String& name, std::int32_t fallback) const override
+    {
+        Read(name);
+        return ConfigFile::GetInt(name, fallback);
+    }
+    std::uint32_t GetUnsigned(const String& name, std::uint32_t fallback) const override
+    {
+        Read(name);
+        return ConfigFile::GetUnsigned(name, fallback);
+    }
+    float GetFloat(const String& name, float fallback) const override
+    {
+        Read(name);
+        return ConfigFile::GetFloat(name, fallback);
+    }
+    String GetString(const String& name, const String& fallback) const override
+    {
+        Read(name);
+        return ConfigFile::GetString(name, fallback);
+    }
+    bool SetBool(const String& name, bool value) override
+    {
+        Write(name);
+        return ConfigFile::SetBool(name, value);
+    }
+    bool SetUnsigned(const String& name, std::uint32_t value) override
+    {
+        Write(name);
+        return ConfigFile::SetUnsigned(name, value);
+    }
+    bool SetInt(const String& name, std::int32_t value) override
+    {
+        Write(name);
+        return ConfigFile::SetInt(name, value);
+    }
+    void SetFloat(const String& name, float value) override
+    {
+        Write(name);
+        ConfigFile::SetFloat(name, value);
+    }
+
+private:
+    void Read(const String& name) const { m_record.Add("read" + m_tag + name.Bytes()); }
+    void Write(const String& name) const { m_record.Add("write" + m_tag + name.Bytes() + m_record.TokenState()); }
+
+    std::string m_tag;
+    SettingsRecord& m_record;
+};
+
+class RecordedLifecycle : public LifecycleTest
+{
+protected:
+    void SetUp() override
+    {
+        LifecycleTest::SetUp();
+        m_previousMaker = SettingsStoreMaker::Install([this](const String& keyPath) {
+            return std::make_unique<RecordingStore>(keyPath, ++m_opened, m_record);
+        });
+        m_host.SetReaction(HostOpcodes::kHostApplication, [this](std::int32_t context, void*) {
+            m_record.Add("host 13 in context " + std::to_string(context));
+        });
+    }
+    void TearDown() override
+    {
+        SettingsStoreMaker::Install(m_previousMaker);
+        LifecycleTest::TearDown();
+    }
+
+    SettingsRecord m_record;
+    int m_opened = 0;
+    SettingsStoreMaker::Maker m_previousMaker;
+};
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+TEST_F(RecordedLifecycle, ConstructionOpensReadsAndAsksInItsOrder)
+{
+    Plugin* plugin = Create(m_host);
+    ASSERT_NE(plugin, nullptr);
+    const std::vector<std::string> events = m_record.Events();
+
+    const std::vector<std::string> expectedStart = {
+        std::string("open 1 ") + kPluginKey,
+        std::string("open 2 ") + kPluginKey,
+        "read 1 DelayCompensationEnable",
+        "read 1 FrozenSystemDelay",
+        std::string("open 3 ") + kAnalyticsKey,
+        "host 13 in context 1",
+    };
+    ASSERT_GT(events.size(), expectedStart.size());
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + expectedStart.size()), expectedStart);
+    // Then the elements' preferences, from the plug-in store only, and nothing else.
+    for (std::size_t i = expectedStart.size(); i < events.size(); ++i)
+        EXPECT_TRUE(StartsWith(events[i], "read 1 Params.")) << events[i];
+    EXPECT_EQ(m_host.GetCalls().size(), 1u);
+
+    Destroy(plugin);
+}
+
+TEST_F(RecordedLifecycle, TeardownCutsTheTokenStopsTheTimerSavesThenReleasesTheStores)
+{
+    Plugin* plugin = Create(m_host);
+    ASSERT_NE(plugin, nullptr);
+    m_record.Watch(plugin->GetUICodeToken());
+    const std::size_t constructionEvents = m_record.Events().size();
+    Destroy(plugin);
+
+    std::vector<std::string> events = m_record.Events();
+    events.erase(events.begin(), events.begin() + constructionEvents);
+    ASSERT_GE(events.size(), 4u);
+    // The preferences are saved with the token cut from the core and held by the test, the instance and
+    // its context (the timer is gone) ...
+    const std::size_t writes = events.size() - 3;
+    for (std::size_t i = 0; i < writes; ++i) {
+        EXPECT_TRUE(StartsWith(events[i], "write 1 Params.")) << events[i];
+        EXPECT_NE(events[i].find("[holders 3]"), std::string::npos) << events[i];
+    }
+    // ... then the analytics store goes with its manager, and the second store before the first, once
+    // the instance and its context let go of the token.
+    const std::vector<std::string> expectedEnd = {"close 3 [holders 1]", "close 2 [holders 1]", "close 1 [holders 1]"};
+    EXPECT_EQ(std::vector<std::string>(events.begin() + writes, events.end()), expectedEnd);
+}
+
+// --- Starting values --------------------------------------------------------------------------------------
+
+// The latency the elements report for a context.
+std::uint32_t ElementLatency(Plugin* plugin, std::uint32_t side)
+{
+    std::uint32_t total = 0;
+    for (const auto& [name, element] : plugin->GetDSPSet()->GetElements())
+        total += element->GetCurrentLatencySamples(side);
+    return total;
+}
+
+struct LatencySettingsCase
+{
+    const char* name;
+    checked_value<bool> storedCompensation;
+    checked_value<std::uint32_t> storedFrozen;
+    bool compensation;
+    checked_value<std::int32_t> frozen;
+    checked_value<std::uint32_t> latency; // both contexts; absent: the elements' own
+};
+
+TEST_F(LifecycleTest, LatencySettingsComeFromThePluginStore)
+{
+    const LatencySettingsCase cases[] = {
+        {"nothing stored", {}, {}, true, {}, {}},
+        {"frozen at 512", {}, 512u, true, 512, 512u},
+        {"frozen at 0", {}, 0u, true, 0, 0u},
+        {"stored as not frozen", {}, 0xFFFFFFFFu, true, {}, {}},
+        {"compensation off", false, 512u, false, 512, 0u},
+        {"compensation on", true, 1000u, true, 1000, 1000u},
+    };
+    for (const LatencySettingsCase& c : cases) {
+        {
+            Util::ConfigFile store(kPluginKey);
+            store.DeleteValue("DelayCompensationEnable");
+            store.DeleteValue("FrozenSystemDelay");
+            if (c.storedCompensation)
+                store.SetBool("DelayCompensationEnable", *c.storedCompensation);
+            if (c.storedFrozen)
+                store.SetUnsigned("FrozenSystemDelay", *c.storedFrozen);
+        }
+        Plugin* plugin = Create(m_host);
+        ASSERT_NE(plugin, nullptr) << c.name;
+        EXPECT_EQ(plugin->IsDelayCompensationEnabled(), c.compensation) << c.name;
+        EXPECT_EQ(plugin->GetFrozenSystemDelay(), c.frozen) << c.name;
+        for (const std::int64_t context : {kUI, kProcessing}) {
+            const std::uint32_t expected =
+                c.latency.ValueOr(ElementLatency(plugin, static_cast<std::uint32_t>(context)));
+            EXPECT_EQ(Latency(plugin, context), expected) << c.name << " in context " << context;
+        }
+        Destroy(plugin);
+    }
+}
+
+TEST_F(LifecycleTest, StartsWithItsStreamFormatFreshSessionAndNoHostNotification)
+{
+    Plugin* plugin = Create(m_host);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->GetSampleRate(), kRate);
+    EXPECT_EQ(plugin->GetChannelConfig(), kStereo);
+    EXPECT_EQ(plugin->GetChannelCount(), 2u);
+    EXPECT_FALSE(plugin->GetSessionId().IsNil());
+    EXPECT_FALSE(plugin->IsReinitialising());
+    EXPECT_FALSE(plugin->IsActivated());
+    ASSERT_NE(plugin->GetDSPSet(), nullptr);
+    EXPECT_NE(plugin->GetDSPSet()->GetElement("Global"), nullptr);
+    EXPECT_NE(plugin->GetDSPSet()->GetElement("Decrackle"), nullptr);
+    ASSERT_NE(plugin->GetContext(), nullptr);
+    EXPECT_EQ(plugin->GetContext()->GetUICodeToken(), plugin->GetUICodeToken());
+    EXPECT_EQ(plugin->GetTaskQueue()->IsParallel(), false);
+    // Only the host application was asked: construction reports no latency and no parameter.
+    EXPECT_EQ(m_host.CountCalls(HostOpcodes::kHostApplication), 1u);
+    EXPECT_EQ(m_host.GetCalls().size(), 1u);
+    Destroy(plugin);
+}
+
+TEST_F(LifecycleTest, TheTraceFlagRecordsTheCreatorAndAnEmptyTrace)
+{
+    for (const bool traceFlag : {false, true}) {
+        Plugin* plugin = Create(m_host, traceFlag);
+        ASSERT_NE(plugin, nullptr);
+        std::uint32_t counter = 9;
+        std::uint32_t capacity = 0;
+        std::uint32_t entries = 9;
+        DiagnosticTraceBlock trace{&counter, &capacity, &entries, nullptr, 1, 1};
+        EXPECT_EQ(Call(Ops::kGetDiagnosticTrace, kUI, plugin, &trace), 0);
+        EXPECT_EQ(counter, 0u) << traceFlag;
+        EXPECT_EQ(capacity, Plugin::kDiagnosticTraceCapacity) << traceFlag;
+        EXPECT_EQ(entries, 0u) << traceFlag;
+        EXPECT_EQ(trace.creationCodeAddress != 0, traceFlag);
+        EXPECT_EQ(trace.editorOpenCodeAddress, 0u) << traceFlag;
+        Destroy(plugin);
+    }
+}
+
+// A store that cannot be opened gives defaults and takes no writes; the instance works regardless.
+TEST_F(LifecycleTest, UnopenableSettingsStoreGivesAWorkingInstanceWithDefaults)
+{
+    const std::filesystem::path notAFolder = m_folder / "file";
+    std::ofstream(notAFolder) << "not a folder";
+    const std::filesystem::path places[] = {notAFolder / "settings.sqlite3", m_folder / "missing" / "settings.sqlite3"};
+    for (const std::filesystem::path& place : places) {
+        UseDatabase(place);
+        Plugin* plugin = Create(m_host);
+        ASSERT_NE(plugin, nullptr) << place;
+        EXPECT_TRUE(plugin->IsDelayCompensationEnabled()) << place;
+        EXPECT_FALSE(plugin->GetFrozenSystemDelay()) << place;
+
+        WordBlock word{};
+        EXPECT_EQ(Call(Ops::kReset, kProcessing, plugin, &word), 0);
+        std::vector<float> left(512, 0.25f);
+        std::vector<float> right(512, -0.25f);
+        float* channels[] = {left.data(), right.data()};
+        TransportRecord transport{};
+        ProcessRecord record{};
+        record.frameCount = 512;
+        record.channels = channels;
+        record.transport = &transport;
+        EXPECT_EQ(Call(Ops::kProcess, kProcessing, plugin, &record), 0) << place;
+        Destroy(plugin);
+    }
+}
+
+// --- The UI timer -----------------------------------------------------------------------------------------
+
+// The timer lives on the constructing thread's run loop; the test moves that loop's clock.
+class TimerLifecycle : public LifecycleTest
+{
+protected:
+    void SetUp() override
+    {
+        LifecycleTest::SetUp();
+        UI::RunLoop::Current()->SetClock([this] { return m_now; });
+    }
+    void TearDown() override
+    {
+        UI::RunLoop::Current()->SetClock({});
+        LifecycleTest::TearDown();
+    }
+
+    void RunFor(std::int64_t milliseconds)
+    {
+        m_now += milliseconds;
+        UI::RunLoop::Current()->Dispatch();
+    }
+
+    std::int64_t m_now = 1000;
+};
+
+TEST_F(TimerLifecycle, TicksEvery100MsInsideTheUICodeBracketUntilTheInstanceGoes)
+{
+    Plugin* plugin = Create(m_host);
+    ASSERT_NE(plugin, nullptr);
+    m_host.Clear();
+
+    RunFor(99);
+    EXPECT_TRUE(m_host.GetCalls().empty());
+    RunFor(1);
+    ASSERT_EQ(m_host.GetCalls().size(), 2u);
+    EXPECT_EQ(m_host.GetCalls()[0].hostOpcode, HostOpcodes::kBeginUICode);
+    EXPECT_EQ(m_host.GetCalls()[1].hostOpcode, HostOpcodes::kEndUICode);
+    for (const TestHostCallback::Call& call : m_host.GetCalls())
+        EXPECT_EQ(call.context, 1);
+    RunFor(100);
+    EXPECT_EQ(m_host.GetCalls().size(), 4u);
+
+    Destroy(plugin);
+    m_host.Clear();
+    RunFor(1000);
+    EXPECT_TRUE(m_host.GetCalls().empty());
+}
+
+// --- Teardown and independence ----------------------------------------------------------------------------
+
+TEST_F(LifecycleTest, ATokenKeptAfterTeardownStillLocksButCallsTheHostNoMore)
+{
+    Plugin* plugin = Create(m_host);
+    ASSERT_NE(plugin, nullptr);
+    const std::shared_ptr<PluginUICodeToken> token = plugin->GetUICodeToken();
+    Destroy(plugin);
+    m_host.Clear();
+
+    ASSERT_NE(token->GetLock(), nullptr);
+    token->BeginUICode();
+    auto probe = TestSupport::RunDetached([token] {
+        ASSERT_FALSE(token->GetLock()->TryEnter());
+    });
+    ASSERT_EQ(probe.wait_for(5s), std::future_status::ready);
+    probe.get();
+    token->EndUICode();
+    auto free = TestSupport::RunDetached([token] {
+        ASSERT_TRUE(token->GetLock()->TryEnter());
+        token->GetLock()->Leave();
+    });
+    ASSERT_EQ(free.wait_for(5s), std::future_status::ready);
+    free.get();
+    EXPECT_TRUE(m_host.GetCalls().empty());
+    EXPECT_FALSE(token->IsCoreLinked());
+}
+
+TEST_F(LifecycleTest, HostCallsInsideUICodeLeaveTheTokensBracketAndReenterAfterTheLast)
+{
+    Plugin* plugin = Create(m_host);
+    ASSERT_NE(plugin, nullptr);
+    const std::shared_ptr<PluginUICodeToken> token = plugin->GetUICodeToken();
+    std::vector<std::string> events;
+    token->SetBeginHook([&events] { events.push_back("begin hook"); });
+    token->SetEndHook([&events] { events.push_back("end hook"); });
+    // The activation query nests a second host call inside the first.
+    m_host.SetReaction(HostOpcodes::kActivation, [&events, plugin](std::int32_t, void*) {
+        events.push_back("host 18");
+        plugin->SendRequest(1);
+    });
+    m_host.SetReaction(HostOpcodes::kRequest, [&events](std::int32_t, void*) { events.push_back("host 3"); });
+
+    EXPECT_EQ(Call(Ops::kActivate, kUI, plugin, nullptr), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"host 18", "host 3"}));
+
+    token->BeginUICode();
+    events.clear();
+    EXPECT_EQ(Call(Ops::kActivate, kUI, plugin, nullptr), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"end hook", "host 18", "end hook", "host 3", "begin hook"}));
+    token->EndUICode();
+    Destroy(plugin);
+}
+
+TEST_F(LifecycleTest, TwoInstancesHaveTheirOwnSessionsTokensAndLocks)
+{
+    Plugin* first = Create(m_host);
+    Plugin* second = Create(m_host);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->GetSessionId(), second->GetSessionId());
+    EXPECT_NE(first->GetUICodeToken(), second->GetUICodeToken());
+    EXPECT_NE(first->GetUICodeToken()->GetLock(), second->GetUICodeToken()->GetLock());
+    EXPECT_NE(first->GetTaskQueue(), second->GetTaskQueue());
+
+    // The first instance's UI lock held on another thread does not hold up the second's UI calls.
+    auto held = std::make_shared<std::promise<void>>();
+    auto release = std::make_shared<std::promise<void>>();
+    Atomic::CriticalSection* firstLock = first->GetUICodeToken()->GetLock();
+    auto holder = TestSupport::RunDetached([firstLock, held, release] {
+        firstLock->Enter();
+        held->set_value();
+        release->get_future().wait();
+        firstLock->Leave();
+    });
+    held->get_future().wait();
+    auto call = TestSupport::RunDetached([second] {
+        WordBlock count{};
+        EXPECT_EQ(Call(Ops::kGetParamCount, kUI, second, &count), 0);
+        EXPECT_EQ(Call(Ops::kGetLatency, kUI, second, &count), 0);
+    });
+    EXPECT_EQ(call.wait_for(5s), std::future_status::ready);
+    release->set_value();
+    ASSERT_EQ(holder.wait_for(5s), std::future_status::ready);
+
+    Destroy(first);
+    Destroy(second);
+}
+
+// Mono at a low rate keeps the engine's buffers small; the instance is built the same way.
+TEST_F(LifecycleTest, AThousandInstancesLeaveNoThreadOrDescriptorBehind)
+{
+    constexpr float kLowRate = 8000.0f;
+    constexpr std::int32_t kMono = 0;
+    // The first instance makes what a thread keeps for its lifetime (its run loop).
+    Destroy(Create(m_host, false, kLowRate, kMono));
+    const std::size_t threads = CountEntries("/proc/self/task");
+    const std::size_t descriptors = CountEntries("/proc/self/fd");
+    constexpr int kInstances = 1000;
+    for (int i = 0; i < kInstances; ++i) {
+        Plugin* plugin = Create(m_host, false, kLowRate, kMono);
+        ASSERT_NE(plugin, nullptr) << i;
+        Destroy(plugin);
+    }
+    EXPECT_EQ(CountEntries("/proc/self/task"), threads);
+    EXPECT_EQ(CountEntries("/proc/self/fd"), descriptors);
+}
+
+} // namespace
