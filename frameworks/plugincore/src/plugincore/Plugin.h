@@ -331,8 +331,6 @@ private:
     bool ApplyStateTreeV1(const Util::StateTree& tree, PendingState& pending);
     void ApplyDSPState(const PendingState& pending);
     void ApplyContextState(const PendingState& pending);
-    Context::ContextBase* GetStateContext();
-    Util::Uuid* GetStateSessionId();
 
     // --- Block processing, stream format and latency (PluginProcessing.cpp) ---
     void Reinitialise(float sampleRate, DSP::ChannelConfig channelConfig, bool force);

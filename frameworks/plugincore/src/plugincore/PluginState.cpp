@@ -109,6 +109,7 @@ bool Plugin::RestoreStateChunk(std::uint32_t size, const std::uint8_t* data, std
         return false;
     if (m_transform)
         m_transform->OnAfterRestore();
+    RequestEditorRefresh();
     return true;
 }
 
@@ -157,9 +158,8 @@ Util::StateTree Plugin::AssembleStateTree(Util::StateTree dspState, Util::StateT
     Util::StateTree tree;
     tree[String(kDSPStateKey)] = std::move(dspState);
     tree[String(kContextStateKey)] = std::move(contextState);
-    const Util::Uuid* session = GetStateSessionId();
-    if (session && GetDefinition().GetSessionUUIDMode() == kSavedSessionUUIDMode)
-        tree[String(kSessionUUIDKey)] = Util::Uuid::ToString(*session);
+    if (GetDefinition().GetSessionUUIDMode() == kSavedSessionUUIDMode)
+        tree[String(kSessionUUIDKey)] = Util::Uuid::ToString(GetSessionId());
     tree[String(kMajorVersionKey)] = kMajorVersion;
     tree[String(kMinorVersionKey)] = kMinorVersion;
     return tree;
@@ -179,13 +179,13 @@ Util::StateTree Plugin::BuildSnapshotDSPStateTree()
 
 Util::StateTree Plugin::BuildContextStateTree()
 {
-    const Context::ContextBase* context = GetStateContext();
+    const Context::ContextBase* context = GetContext();
     return context ? context->BuildStateTree() : Util::StateTree{};
 }
 
 Util::StateTree Plugin::BuildSnapshotContextStateTree()
 {
-    const Context::ContextBase* context = GetStateContext();
+    const Context::ContextBase* context = GetContext();
     return context ? context->BuildSnapshotTree() : Util::StateTree{};
 }
 
@@ -265,16 +265,17 @@ void Plugin::ApplyDSPState(const PendingState& pending)
 
 void Plugin::ApplyContextState(const PendingState& pending)
 {
-    Context::ContextBase* context = GetStateContext();
+    Context::ContextBase* context = GetContext();
     if (context && pending.context) {
         if (pending.defaultState)
             context->ApplyDefaultState(*pending.context);
         else
             context->ApplyState(*pending.context);
     }
-    Util::Uuid* session = GetStateSessionId();
-    if (session && pending.session && *pending.session != *session)
-        *session = *pending.session;
+    if (!pending.session || *pending.session == GetSessionId())
+        return;
+    GetSessionId() = *pending.session;
+    GetSessionChangedSignal()();
 }
 
 // --- The chunk format ------------------------------------------------------------------------------------------
@@ -319,16 +320,4 @@ checked_value<std::vector<std::uint8_t>> Plugin::DecodeChunk(std::uint32_t size,
     if (status != Z_OK || written != length || consumed != size - kChunkHeaderSize)
         return Text::Absent();
     return text;
-}
-
-// --- Parts of the instance the state reads -------------------------------------------------------------------
-
-Context::ContextBase* Plugin::GetStateContext()
-{
-    return nullptr;
-}
-
-Util::Uuid* Plugin::GetStateSessionId()
-{
-    return nullptr;
 }
