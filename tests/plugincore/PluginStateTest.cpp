@@ -227,6 +227,19 @@ Util::StateTree WithChangedElements(Util::StateTree tree)
     return tree;
 }
 
+// The tree with one more member of "DSP Elements", for an element no instance has.
+Util::StateTree WithStranger(Util::StateTree tree)
+{
+    Util::StateTree state = *tree.at(String("DSP State")).GetIf<Util::StateTree>();
+    Util::StateTree elements = *state.at(String("DSP Elements")).GetIf<Util::StateTree>();
+    elements[String("Stranger")] = Util::StateTree{{String("Element Name"), String("Stranger")},
+                                                   {String("Param Version"), std::uint32_t{1}},
+                                                   {String("Level"), 0.5f}};
+    state[String("DSP Elements")] = elements;
+    tree[String("DSP State")] = state;
+    return tree;
+}
+
 class PluginState : public ::testing::Test
 {
 protected:
@@ -269,8 +282,6 @@ TEST_F(PluginState, SaveRestoreSaveGivesTheSameBytesAndNoHostParameterCalls)
 
 TEST_F(PluginState, RestoredValuesReachAFreshInstance)
 {
-    if (!m_instance.Get()->GetDSPSet())
-        GTEST_SKIP() << "the instance has no element set";
     const Util::StateTree defaults = TreeOf(m_instance.Save());
     ASSERT_TRUE(m_instance.Restore(MakeChunk(TextOf(WithChangedElements(defaults)))));
     const Bytes changed = m_instance.Save();
@@ -307,6 +318,8 @@ TEST_F(PluginState, TreeVersionsDecideWhatIsApplied)
     untypedVersion[String("Major Version")] = String("1");
     Util::StateTree noDSPState = changed;
     noDSPState.erase(String("DSP State"));
+    const Util::StateTree withStranger = WithStranger(changed);
+    ASSERT_NE(changed, saved);
 
     struct Case
     {
@@ -319,17 +332,14 @@ TEST_F(PluginState, TreeVersionsDecideWhatIsApplied)
         {"no major version, top-level elements", unversioned, true},
         {"major version not a number", untypedVersion, false}, // unversioned form without elements
         {"no DSP State", noDSPState, false},
+        {"an element the instance lacks besides its own", withStranger, true},
         {"version 1", changed, true},
     };
     for (const Case& c : cases) {
         Instance target(m_host);
         const Bytes before = target.Save();
         EXPECT_TRUE(target.Restore(MakeChunk(TextOf(c.tree)))) << c.name;
-        const bool changedState = target.Save() != before;
-        if (target.Get()->GetDSPSet() && changed != saved)
-            EXPECT_EQ(changedState, c.applies) << c.name;
-        else
-            EXPECT_FALSE(changedState) << c.name;
+        EXPECT_EQ(target.Save() != before, c.applies) << c.name;
     }
 }
 
@@ -421,28 +431,36 @@ TEST_F(PluginState, RandomBlobsAreRefused)
     m_instance.ExpectProcesses();
 }
 
+// Sub-operation 4 reads the section at the top level and says whether every element took its data.
 TEST_F(PluginState, TheElementOnlyRestoreReadsTopLevelElements)
 {
-    Util::StateTree elements;
-    const Util::StateTree full = TreeOf(m_instance.Save());
-    if (full.count(String("DSP State")))
-        elements = *full.at(String("DSP State")).GetIf<Util::StateTree>();
-    Bytes chunk = MakeChunk(TextOf(elements));
-    StateChunkBlock block = m_instance.Call(Sub::kRestoreVersioned, static_cast<std::uint32_t>(chunk.size()),
-                                            chunk.data());
-    EXPECT_EQ(block.failure, 0);
-    EXPECT_EQ(block.output, 1u); // every element took its data
-
-    Util::StateTree unknown = elements;
-    Util::StateTree section;
-    Util::StateTree stranger = {{String("Element Name"), String("Stranger")},
-                                {String("Param Version"), std::uint32_t{1}}};
-    section[String("Stranger")] = stranger;
-    unknown[String("DSP Elements")] = section;
-    chunk = MakeChunk(TextOf(unknown));
-    block = m_instance.Call(Sub::kRestoreVersioned, static_cast<std::uint32_t>(chunk.size()), chunk.data());
-    EXPECT_EQ(block.failure, 0);
-    EXPECT_EQ(block.output, m_instance.Get()->GetDSPSet() ? 0u : 1u);
+    const Util::StateTree defaults = TreeOf(m_instance.Save());
+    const Util::StateTree changed = WithChangedElements(defaults);
+    auto elementsOf = [](const Util::StateTree& tree) {
+        return *tree.at(String("DSP State")).GetIf<Util::StateTree>();
+    };
+    struct Case
+    {
+        const char* name;
+        Util::StateTree tree;
+        std::uint32_t accepted;
+        bool applies;
+    };
+    const Case cases[] = {
+        {"own elements", elementsOf(changed), 1, true},
+        {"with an element the instance lacks", elementsOf(WithStranger(changed)), 0, true},
+        {"the full tree", changed, 1, false}, // its section is not at the top level
+    };
+    for (const Case& c : cases) {
+        Instance target(m_host);
+        const Bytes before = target.Save();
+        Bytes chunk = MakeChunk(TextOf(c.tree));
+        const StateChunkBlock block =
+            target.Call(Sub::kRestoreVersioned, static_cast<std::uint32_t>(chunk.size()), chunk.data());
+        EXPECT_EQ(block.failure, 0) << c.name;
+        EXPECT_EQ(block.output, c.accepted) << c.name;
+        EXPECT_EQ(target.Save() != before, c.applies) << c.name;
+    }
 }
 
 } // namespace
