@@ -244,9 +244,9 @@ public:
     void SetParamInterceptor(ParamInterceptor interceptor);
     // Element-host notifications to the host (host opcode 1, context 1) for automatable parameters:
     // begin and end of an editor change while the editor is open, and the new value.
-    void BeginParamGesture(DSP::Element* element, const String& name);
-    void EndParamGesture(DSP::Element* element, const String& name);
-    void ReportParamChange(DSP::Element* element, const String& name);
+    void BeginParamGesture(DSP::Element* element, const String& name) override;
+    void EndParamGesture(DSP::Element* element, const String& name) override;
+    void ReportParamChange(DSP::Element* element, const String& name) override;
     // Sends kind with the UI-side value; nothing for a parameter outside the automatable list.
     void NotifyHostParamChange(std::uint32_t kind, const DSP::Element* element, const String& name);
 

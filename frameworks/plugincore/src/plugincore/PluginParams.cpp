@@ -358,9 +358,10 @@ std::int32_t Plugin::WriteParamFromHost(std::int32_t context, const DSP::Element
     ProcessingSideMark mark(m_processing.inCall, context);
     Util::DenormalGuard denormals;
     if (WriteHostFloat(param, context, value)) {
-        // The editor refreshes from the UI side's values; a processing-side change waits for the UI
-        // timer's poll.
-        if (context == kProcessingContext)
+        // A processing-side change reaches the editor through the UI timer's poll.
+        if (context == kUIContext)
+            RequestEditorRefresh();
+        else
             RequestDeferredWork();
     }
     ServiceStaleLatency(context);
