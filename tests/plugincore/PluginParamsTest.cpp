@@ -268,6 +268,29 @@ TEST_F(PluginParams, UISideWriteReachesTheProcessingSide)
     EXPECT_EQ(m_host.CountCalls(HostOpcodes::kParamChange), 0u);
 }
 
+// Low and medium quality differ in latency; the set itself completes the report of the side it wrote.
+TEST_F(PluginParams, AHostSetThatChangesTheLatencyReportsItWithinTheCall)
+{
+    for (std::int32_t context : {kProcessing, kUI}) {
+        SCOPED_TRACE(testing::Message() << "context " << context);
+        WordBlock before{};
+        ASSERT_EQ(Call(Ops::kGetLatency, context, &before), 0);
+        m_host.Clear();
+        const float quality = Get(Ops::kGetParamValue, context, kQuality);
+        Set(Ops::kSetParamValue, context, kQuality, quality == 0.0f ? 1.0f : 0.0f);
+
+        WordBlock after{};
+        ASSERT_EQ(Call(Ops::kGetLatency, context, &after), 0);
+        EXPECT_NE(after.value, before.value);
+        std::vector<std::int32_t> reported;
+        for (const auto& call : m_host.GetCalls(HostOpcodes::kLatency)) {
+            if (call.context == context)
+                reported.push_back(call.BlockAs<HostLatencyBlock>().latency);
+        }
+        EXPECT_EQ(reported, std::vector<std::int32_t>{static_cast<std::int32_t>(after.value)});
+    }
+}
+
 TEST_F(PluginParams, InterceptorSkipsTheSetsItAnswers1For)
 {
     std::vector<std::pair<std::int32_t, std::uint32_t>> asked;
