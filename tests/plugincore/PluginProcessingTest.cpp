@@ -47,7 +47,10 @@ protected:
                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
         std::filesystem::remove(m_database);
         ::setenv("VENDARO_SETTINGS_DB", m_database.c_str(), 1);
-
+        CreateInstance();
+    }
+    void CreateInstance()
+    {
         PluginCoreCreateInfo info{};
         info.hostCallback = m_host.GetFunction();
         info.hostReference = m_host.GetReference();
@@ -56,6 +59,7 @@ protected:
         info.channelConfig = kStereo;
         ASSERT_EQ(Call(Ops::kCreate, 0, &info), 0);
         ASSERT_NE(m_plugin, nullptr);
+        ASSERT_NE(Decrackle(), nullptr);
         m_host.Clear();
     }
     void TearDown() override
@@ -125,21 +129,11 @@ protected:
         return set ? set->GetElement(DSP::Vavadariri::kElementName).get() : nullptr;
     }
 
-    // The stream-format and latency checks need the instance's DSP root.
-    bool HasDSP() const { return Decrackle() != nullptr; }
-
     std::filesystem::path m_database;
     TestHostCallback m_host;
     Plugin* m_plugin = nullptr;
     TransportRecord m_transport{};
 };
-
-#define REQUIRE_DSP()                                                                                               \
-    do {                                                                                                            \
-        if (!HasDSP()) {                                                                                            \
-            GTEST_SKIP() << "the instance has no DSP root";                                                         \
-        }                                                                                                           \
-    } while (false)
 
 // --- Host blocks -----------------------------------------------------------------------------------------
 
@@ -173,7 +167,6 @@ TEST_F(PluginProcessing, BufferSizeCaptureLeavesTheLastEntryFree)
 // The pointer tables of the pieces and the extra buses live on the call's stack.
 TEST_F(PluginProcessing, ALongBlockWithExtraBusesAllocatesNothing)
 {
-    REQUIRE_DSP();
     std::vector<float> left(20000), right(20000), side(20000);
     float* channels[] = {left.data(), right.data()};
     float* sideChain[] = {side.data(), nullptr};
@@ -269,7 +262,6 @@ TEST_F(PluginProcessing, TheProcessingWindowDecidesWhetherCommandsRunNow)
 // at once while the host is not processing.
 TEST_F(PluginProcessing, LatencyFollowsTheQualityAndIsReportedOncePerContext)
 {
-    REQUIRE_DSP();
     WordBlock reset{};
     ASSERT_EQ(Call(Ops::kReset, kUI, &reset), 0);
     EXPECT_EQ(reset.value, kLowDelayAt48k);
@@ -288,7 +280,6 @@ TEST_F(PluginProcessing, LatencyFollowsTheQualityAndIsReportedOncePerContext)
 // processing latency and leaves the UI side to the UI timer.
 TEST_F(PluginProcessing, WhileBlocksComeTheLatencyChangesAtTheNextBlock)
 {
-    REQUIRE_DSP();
     std::vector<float> left(256), right(256);
     float* channels[] = {left.data(), right.data()};
     ASSERT_EQ(Process(256, channels), 0);
@@ -308,7 +299,6 @@ TEST_F(PluginProcessing, WhileBlocksComeTheLatencyChangesAtTheNextBlock)
 
 TEST_F(PluginProcessing, CompensationOffAndFrozenDelayReportEachChangedContextOnce)
 {
-    REQUIRE_DSP();
     WordBlock reset{};
     ASSERT_EQ(Call(Ops::kReset, kUI, &reset), 0);
     std::vector<float> left(256), right(256);
@@ -335,11 +325,29 @@ TEST_F(PluginProcessing, CompensationOffAndFrozenDelayReportEachChangedContextOn
     EXPECT_EQ(m_plugin->GetProcessingSystemDelaySamples(), 1000u);
 }
 
+TEST_F(PluginProcessing, LatencySettingsPersistForTheNextInstance)
+{
+    m_plugin->SetDelayCompensationEnabled(false);
+    m_plugin->SetFrozenSystemDelay(1000);
+    ASSERT_EQ(Call(Ops::kDestroy, 0, nullptr), 0);
+    m_plugin = nullptr;
+    CreateInstance();
+    EXPECT_FALSE(m_plugin->IsDelayCompensationEnabled());
+    EXPECT_EQ(m_plugin->GetFrozenSystemDelay(), checked_value<std::int32_t>(1000));
+
+    m_plugin->SetFrozenSystemDelay({});
+    m_plugin->SetDelayCompensationEnabled(true);
+    ASSERT_EQ(Call(Ops::kDestroy, 0, nullptr), 0);
+    m_plugin = nullptr;
+    CreateInstance();
+    EXPECT_TRUE(m_plugin->IsDelayCompensationEnabled());
+    EXPECT_FALSE(m_plugin->GetFrozenSystemDelay().IsPresent());
+}
+
 // --- Stream format ---------------------------------------------------------------------------------------
 
 TEST_F(PluginProcessing, TheSameFormatAgainOrABadRateDoesNothing)
 {
-    REQUIRE_DSP();
     const DSP::Element* before = Decrackle();
     for (float rate : {kRate, 0.0f, -44100.0f, std::nanf(""), INFINITY}) {
         ASSERT_EQ(SetFormat(rate, kStereo), 0);
@@ -351,9 +359,6 @@ TEST_F(PluginProcessing, TheSameFormatAgainOrABadRateDoesNothing)
 
 TEST_F(PluginProcessing, ChangingOnlyTheChannelConfigurationRebuildsAndKeepsParameters)
 {
-    REQUIRE_DSP();
-    if (m_plugin->SaveStateChunk() == 0)
-        GTEST_SKIP() << "the instance saves no state chunk";
     const DSP::DispatchValue strength = 8.5f;
     Decrackle()->SetParamValueByName(DSP::Element::kUISide, DSP::Vavadariri::kStrengthName, &strength);
     const DSP::Element* before = Decrackle();
@@ -371,7 +376,6 @@ TEST_F(PluginProcessing, ChangingOnlyTheChannelConfigurationRebuildsAndKeepsPara
 
 TEST_F(PluginProcessing, OutputStaysFiniteForNoiseAndSilence)
 {
-    REQUIRE_DSP();
     std::mt19937 random(7);
     std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
     for (float rate : {8000.0f, 44100.0f, 48000.0f, 96000.0f}) {

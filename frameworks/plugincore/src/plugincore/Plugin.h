@@ -181,47 +181,47 @@ public:
     bool TakeEditorRecreationRequest() { return std::exchange(m_processing.editorRecreationRequested, false); }
 
     // The stream format and the processing delay the DSP root reads.
-    float GetSampleRate() const { return m_processing.sampleRate; }
-    DSP::ChannelConfig GetChannelConfig() const { return m_processing.channelConfig; }
+    float GetSampleRate() const override { return m_processing.sampleRate; }
+    DSP::ChannelConfig GetChannelConfig() const override { return m_processing.channelConfig; }
     std::uint32_t GetChannelCount() const { return m_processing.channelCount; }
-    std::uint32_t GetProcessingSystemDelaySamples() const;
+    std::uint32_t GetProcessingSystemDelaySamples() const override;
 
     // Element-host services of processing, latency, commands and transport.
-    bool IsProcessingRunning() const;
-    Atomic::CriticalSection* GetProcessingLock();
-    bool GetFirstProcessFlag() const { return m_processing.blockFlag1.load(); }
-    bool GetSecondProcessFlag() const { return m_processing.blockFlag2.load(); }
-    void NotifyReserved() {}
-    void NotifyLatencyChanged(std::uint32_t side);
+    bool IsProcessingRunning() const override;
+    Atomic::CriticalSection* GetProcessingLock() override;
+    bool GetFirstProcessFlag() const override { return m_processing.blockFlag1.load(); }
+    bool GetSecondProcessFlag() const override { return m_processing.blockFlag2.load(); }
+    void NotifyReserved() override {}
+    void NotifyLatencyChanged(std::uint32_t side) override;
     // The re-entry guard of the stream-format change (the element host's option).
-    bool IsReinitialising() const { return m_processing.reinitialising; }
+    bool IsReinitialising() const override { return m_processing.reinitialising; }
     // False (calling context 0) on the thread inside a process call.
-    bool IsOutsideHostParamCall() const { return !m_processing.inCall.IsCallingThread(); }
+    bool IsOutsideHostParamCall() const override { return !m_processing.inCall.IsCallingThread(); }
     // Whether a posted command may run now rather than at the next block.
-    bool ShouldApplyDirectly() const;
+    bool ShouldApplyDirectly() const override;
     // The rebuild flag (the element host's flag; PluginCore::GetHostFlag is the host-facing one).
-    bool IsRebuilding() const { return m_processing.rebuilding.load(); }
-    void RegisterCommand(DSP::Element* element, DSP::DSPCommand* command);
-    void UnregisterCommand(DSP::Element* element, DSP::DSPCommand* command);
-    void RequestDeferredWork() { m_processing.uiRefreshRequested.store(true); }
-    std::uint32_t GetMaxBlockSize() const;
-    std::int64_t GetSamplePosition() const;
-    void SetBlockOffset(std::uint32_t offset);
-    std::uint32_t GetBlockOffset() const;
+    bool IsRebuilding() const override { return m_processing.rebuilding.load(); }
+    void RegisterCommand(DSP::Element* element, DSP::DSPCommand* command) override;
+    void UnregisterCommand(DSP::Element* element, DSP::DSPCommand* command) override;
+    void RequestDeferredWork() override { m_processing.uiRefreshRequested.store(true); }
+    std::uint32_t GetMaxBlockSize() const override;
+    std::int64_t GetSamplePosition() const override;
+    void SetBlockOffset(std::uint32_t offset) override;
+    std::uint32_t GetBlockOffset() const override;
     // Whether the editor's native window exists.
-    bool IsHostDriven() const { return GetEditorNativeWindow() != 0; }
-    DSP::TransportState GetTransportState() const;
-    checked_value<std::int64_t> GetTransportSamplePosition() const;
-    int GetPlayState() const;
-    checked_value<double> GetTempo() const;
-    DSP::LoopInfo GetLoop() const;
-    DSP::TimeSignature GetTimeSignature() const;
+    bool IsHostDriven() const override { return GetEditorNativeWindow() != 0; }
+    DSP::TransportState GetTransportState() const override;
+    checked_value<std::int64_t> GetTransportSamplePosition() const override;
+    int GetPlayState() const override;
+    checked_value<double> GetTempo() const override;
+    DSP::LoopInfo GetLoop() const override;
+    DSP::TimeSignature GetTimeSignature() const override;
     // Tick position, then the wrapper's values A, B and C.
-    checked_value<double> GetTransportFieldA() const;
-    checked_value<double> GetTransportFieldB() const;
-    checked_value<double> GetTransportFieldC() const;
-    checked_value<double> GetTransportFieldD() const;
-    checked_value<double> GetSamplesToNextBeat() const;
+    checked_value<double> GetTransportFieldA() const override;
+    checked_value<double> GetTransportFieldB() const override;
+    checked_value<double> GetTransportFieldC() const override;
+    checked_value<double> GetTransportFieldD() const override;
+    checked_value<double> GetSamplesToNextBeat() const override;
 
     // --- Host parameters ---------------------------------------------------------------------------------
     std::int32_t GetParamCount(std::uint32_t& count);

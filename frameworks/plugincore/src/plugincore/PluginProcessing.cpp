@@ -3,6 +3,7 @@
 
 #include "plugincore/Plugin.h"
 
+#include "plugincore/AnalyticsManager.h"
 #include "plugincore/PluginBlockSplitter.h"
 #include "plugincore/PluginDefinition.h"
 #include "plugincore/ThreadController.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr const char* kDelayCompensationSetting = "DelayCompensationEnable";
 constexpr const char* kFrozenSystemDelaySetting = "FrozenSystemDelay";
-constexpr const char* kSettingsKeyPattern = "SOFTWARE/%1/%2";
 constexpr std::uint32_t kCapturedBufferSizeCapacity = PluginBufferSizeLog::kCapacity;
 // Host formats whose commands always run at once.
 constexpr std::int32_t kHostFormatAU = 9;
@@ -90,11 +90,12 @@ void Plugin::Activate()
     m_activated = true;
 }
 
-// The usage-analytics queue has nothing to flush: this build posts no events.
 void Plugin::Deactivate()
 {
     if (m_transform)
         m_transform->OnDeactivate();
+    if (m_analytics)
+        m_analytics->Flush();
 }
 
 // --- Processing ------------------------------------------------------------------------------------------
@@ -295,6 +296,7 @@ void Plugin::Reinitialise(float sampleRate, DSP::ChannelConfig channelConfig, bo
     m_processing.activity.Stop();
 
     std::vector<std::uint8_t> saved = SaveElementState();
+    SavePersistedParams();
     if (m_transform)
         m_transform->OnBeforeReinitialise();
     const bool deferEditor = GetEditorNativeWindow() != 0;
@@ -306,6 +308,7 @@ void Plugin::Reinitialise(float sampleRate, DSP::ChannelConfig channelConfig, bo
     RebuildProcessing(sampleRate, channelConfig);
 
     if (!deferEditor) {
+        LoadPersistedParams();
         if (!saved.empty())
             RestoreStateChunk(static_cast<std::uint32_t>(saved.size()), saved.data(),
                               static_cast<std::uint32_t>(GetDefinition().GetBuildNumber()));
@@ -415,12 +418,12 @@ void Plugin::SetFrozenSystemDelay(const checked_value<std::int32_t>& delay)
 
 void Plugin::PersistLatencySetting(const char* name, std::uint32_t value, bool isBool)
 {
-    const PluginDefinition& definition = GetDefinition();
-    Util::ConfigFile store(String(kSettingsKeyPattern).Arg(definition.GetMakerName()).Arg(definition.GetShortName()));
+    if (!m_settings)
+        return;
     if (isBool)
-        store.SetBool(name, value != 0);
+        m_settings->SetBool(name, value != 0);
     else
-        store.SetUnsigned(name, value);
+        m_settings->SetUnsigned(name, value);
 }
 
 void Plugin::NotifyLatencyChanged(std::uint32_t side)
