@@ -21,5 +21,7 @@ function(vendaro_test_folder name folder)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         PROPERTIES ENVIRONMENT "VENDARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        # Tests never read or write the user's own settings.
+        ENVIRONMENT_MODIFICATION "VENDARO_SETTINGS_DB=set:${PROJECT_BINARY_DIR}/test-settings/settings.sqlite3"
         DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -60,14 +60,16 @@ class ModuleShapes : public ModuleHost, public ::testing::WithParamInterface<For
 TEST_P(ModuleShapes, CleanSineAtMinimumStrengthComesOutAlignedInTheInputsFormat)
 {
     const FormatCase& shape = GetParam();
-    const TestAudio input = MakeSine(shape.sampleRate, shape.channels, shape.format, shape.sampleRate / 2);
+    const TestAudio input = MakeSine(shape.sampleRate, shape.channels, shape.format, 2 * shape.sampleRate);
     const std::string in = m_folder / (std::string("in.") + shape.extension);
     const std::string out = m_folder / (std::string("out.") + shape.extension);
     WriteAudio(in, input);
     RunOk({in, out, "--strength", "1"});
     const TestAudio output = ReadAudio(out);
     ASSERT_TRUE(HasSameShape(output, input));
-    EXPECT_LT(MaxDifference(output, input), kAlignedTolerance);
+    // The abrupt start and end of the tone are impulses of their own; the aligned body must match.
+    const std::size_t edge = static_cast<std::size_t>(shape.sampleRate * 3 / 10);
+    EXPECT_LT(MaxDifferenceInside(output, input, edge), kAlignedTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -101,4 +101,16 @@ float MaxDifference(const TestAudio& a, const TestAudio& b)
     return largest;
 }
 
+float MaxDifferenceInside(const TestAudio& a, const TestAudio& b, std::size_t edgeFrames)
+{
+    if (a.channels != b.channels || a.samples.size() != b.samples.size() || a.channels <= 0)
+        return std::numeric_limits<float>::infinity();
+    const std::size_t channels = static_cast<std::size_t>(a.channels);
+    const std::size_t frames = a.samples.size() / channels;
+    float largest = 0.0f;
+    for (std::size_t i = edgeFrames * channels; i + edgeFrames * channels < frames * channels; ++i)
+        largest = std::max(largest, std::abs(a.samples[i] - b.samples[i]));
+    return largest;
+}
+
 } // namespace HostTest

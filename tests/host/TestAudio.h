@@ -49,5 +49,7 @@ TestAudio ReadAudio(const std::string& path);
 
 // The largest absolute sample difference; infinity when the shapes differ.
 float MaxDifference(const TestAudio& a, const TestAudio& b);
+// The same, leaving out edgeFrames frames at both ends.
+float MaxDifferenceInside(const TestAudio& a, const TestAudio& b, std::size_t edgeFrames);
 
 } // namespace HostTest

@@ -63,6 +63,7 @@ protected:
         PluginCoreCreateInfo info = MakeCreateInfo(&m_host, &m_plugin, "Version:3|Lang:ja");
         ASSERT_EQ(CallEntry(Ops::kCreate, 0, nullptr, &info), 0);
         ASSERT_NE(m_plugin, nullptr);
+        m_host.Clear(); // construction's own host queries are not under test here
     }
     void TearDown() override
     {
