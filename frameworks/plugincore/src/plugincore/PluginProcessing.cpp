@@ -8,6 +8,7 @@
 #include "plugincore/PluginDefinition.h"
 #include "plugincore/ThreadController.h"
 
+#include "plugincore/dsp/BufferProfiler.h"
 #include "plugincore/dsp/Element.h"
 
 #include "qvbase/util/Clock.h"
@@ -28,12 +29,17 @@ constexpr std::uint32_t kCapturedBufferSizeCapacity = PluginBufferSizeLog::kCapa
 constexpr std::int32_t kHostFormatAU = 9;
 constexpr std::int32_t kHostFormatDPMAS = 4;
 
-// The marks of one process call or processing tick, cleared on every way out.
+// The marks of one process call or processing tick, cleared on every way out; a process call is
+// also one block of the instance's buffer profiler.
 class ProcessingCall
 {
 public:
-    explicit ProcessingCall(PluginProcessingState& state) : m_state(state)
+    explicit ProcessingCall(PluginProcessingState& state, DSP::BufferProfiler* profiler = nullptr,
+                            std::uint32_t frames = 0)
+        : m_state(state), m_profiler(profiler)
     {
+        if (m_profiler)
+            m_profiler->BeginBuffer(frames, true);
         m_state.activity.BeginProcessCall(Util::GetTickCount());
         m_state.inCall.Set();
         m_state.lastProcessingThread.Set();
@@ -43,12 +49,15 @@ public:
         m_state.EndBlock();
         m_state.insideProcess = false;
         m_state.inCall.Clear();
+        if (m_profiler)
+            m_profiler->EndBuffer();
     }
     ProcessingCall(const ProcessingCall&) = delete;
     ProcessingCall& operator=(const ProcessingCall&) = delete;
 
 private:
     PluginProcessingState& m_state;
+    DSP::BufferProfiler* m_profiler;
 };
 
 // Sets a flag for a scope, clearing it on every way out.
@@ -107,7 +116,7 @@ void Plugin::Process(std::uint32_t frameCount, float** channels, TransportRecord
     Util::DenormalGuard denormals;
     m_processing.blockFlag1.store(flag1);
     m_processing.blockFlag2.store(flag2);
-    ProcessingCall call(m_processing);
+    ProcessingCall call(m_processing, m_profiler.get(), frameCount);
 
     if (transport) {
         m_processing.hostTransport.store(transport);
