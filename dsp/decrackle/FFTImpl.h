@@ -12,7 +12,7 @@
 
 namespace IPP {
 
-template <typename Spec, typename T>
+template <typename SetupType, typename T>
 class FFTImpl;
 
 template <>

@@ -313,7 +313,7 @@ void PartConvNoLock::ConvolveBlock(std::uint32_t c, std::uint32_t f, std::int32_
                                    std::int32_t size, std::int32_t partition, std::int32_t at, const Scratch& scratch)
 {
     const std::int32_t points = 2 * size;
-    const IPP::FFTState_Float* setup = Spec(points);
+    const IPP::FFTState_Float* setup = SetupFor(points);
     std::uint8_t* work = WorkBuffer();
     Util::CopyFloat(ClampedCount(count), m_inputRings[c].data() + ringPosition, scratch.time);
     Util::ZeroFloat(ClampedCount(points - count), scratch.time + count);
@@ -389,7 +389,7 @@ void PartConvNoLock::ConvolveDelayLine(std::int32_t level, const Scratch& scratc
     if (m_inputPosition - m_levelPositions[level] < B)
         return;
     const std::int32_t points = 2 * B;
-    const IPP::FFTState_Float* setup = Spec(points);
+    const IPP::FFTState_Float* setup = SetupFor(points);
     std::uint8_t* work = WorkBuffer();
     const auto bins = ClampedCount(B + 1);
     for (std::uint32_t c = 0; c < m_channels; ++c) {
@@ -432,7 +432,7 @@ void PartConvNoLock::Reset()
     std::fill(m_levelPositions.begin(), m_levelPositions.end(), 0);
 }
 
-IPP::FFTState_Float* PartConvNoLock::Spec(std::int32_t points) const
+IPP::FFTState_Float* PartConvNoLock::SetupFor(std::int32_t points) const
 {
     const int order = OrderOf(points);
     if (UsesHostFFTPool())

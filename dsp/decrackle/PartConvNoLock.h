@@ -89,7 +89,7 @@ private:
                        std::int32_t size, std::int32_t partition, std::int32_t at, const Scratch& scratch);
 
     bool UsesHostFFTPool() const { return m_hostFFTPool != nullptr && m_useHostFFTPool; }
-    IPP::FFTState_Float* Spec(std::int32_t points) const;
+    IPP::FFTState_Float* SetupFor(std::int32_t points) const;
     std::uint8_t* WorkBuffer() const;
     AlignedVector& Accumulator(std::uint32_t c, std::uint32_t f) { return m_accumulators[c * m_filters + f]; }
     AlignedVector& DelayAccumulator(std::uint32_t c, std::uint32_t f) { return m_delayAccumulators[c * m_filters + f]; }

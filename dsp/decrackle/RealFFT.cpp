@@ -64,12 +64,12 @@ void RealFFT::SetSize(std::uint32_t n)
     Release();
     if (n == 0 || n > (std::uint32_t{1} << Util::FFT::kMaxOrder))
         return;
-    IPP::FFTState_Float* spec = nullptr;
-    if (!Util::FFT::InitSpec(&spec, OrderFor(n)))
+    IPP::FFTState_Float* setup = nullptr;
+    if (!Util::FFT::InitSpec(&setup, OrderFor(n)))
         return;
-    m_spec.reset(spec);
+    m_spec.reset(setup);
     std::int32_t bytes = 0;
-    Util::FFT::GetBufferSize(spec, &bytes);
+    Util::FFT::GetBufferSize(setup, &bytes);
     m_work.reset(Util::AlignedAlloc(static_cast<std::uint32_t>(bytes)));
     if (bytes > 0 && !m_work) {
         Release();

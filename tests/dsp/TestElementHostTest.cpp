@@ -135,10 +135,10 @@ TEST(TestElementHost, ServesScratchFFTSetUpsAndASerialQueue)
     EXPECT_EQ(host.GetScratchOffset(), 0u);
 
     host.PrepareFFT(10);
-    IPP::FFTState_Float* spec = host.GetFFTSpec(10);
-    ASSERT_NE(spec, nullptr);
-    EXPECT_EQ(Util::FFT::GetOrder(spec), 10);
-    EXPECT_EQ(host.GetFFTSpec(10), spec) << "made once per order";
+    IPP::FFTState_Float* setup = host.GetFFTSpec(10);
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(Util::FFT::GetOrder(setup), 10);
+    EXPECT_EQ(host.GetFFTSpec(10), setup) << "made once per order";
     EXPECT_NE(host.GetFFTWorkBuffer(), nullptr);
     for (std::uint32_t order : {32u, 33u, 0xFFFFFFFFu})
         EXPECT_EQ(host.GetFFTSpec(order), nullptr) << order;

@@ -69,11 +69,11 @@ RealSpecPtr MakeRealSpec(int order)
 }
 
 // The work buffer of the size a set-up asks for.
-template <typename Spec>
-std::vector<std::uint8_t> MakeWorkBuffer(const Spec* setup)
+template <typename SetupType>
+std::vector<std::uint8_t> MakeWorkBuffer(const SetupType* setup)
 {
     std::int32_t bytes = -1;
-    if constexpr (std::is_same_v<Spec, IPP::FFTState_Float>)
+    if constexpr (std::is_same_v<SetupType, IPP::FFTState_Float>)
         Util::FFT::GetBufferSize(setup, &bytes);
     else
         Util::FFT::GetBufferSize2(setup, &bytes);
