@@ -256,6 +256,34 @@ TEST_F(PluginProcessing, TheProcessingWindowDecidesWhetherCommandsRunNow)
     EXPECT_TRUE(m_plugin->ShouldApplyDirectly());
 }
 
+// Settle (first flag alone) moves the sample position back to 0 from either context; the other flag
+// pairs leave it.
+TEST_F(PluginProcessing, TransportStateSettlesOnlyForTheFirstFlagAlone)
+{
+    struct Case
+    {
+        std::int32_t context;
+        std::uint32_t flag1;
+        std::uint32_t flag2;
+        bool settles;
+    };
+    const Case cases[] = {
+        {kProcessing, 1, 0, true}, {kUI, 1, 0, true}, {kUI, 1, 1, false}, {kUI, 0, 1, false}, {kUI, 0, 0, false},
+    };
+    std::vector<float> left(100), right(100);
+    float* channels[] = {left.data(), right.data()};
+    for (const auto& c : cases) {
+        ASSERT_EQ(Process(100, channels), 0);
+        const std::int64_t before = m_plugin->GetSamplePosition();
+        ASSERT_GT(before, 0);
+        TransportStateBlock state{c.flag1, c.flag2};
+        ASSERT_EQ(Call(Ops::kSetTransportState, c.context, &state), 0);
+        EXPECT_EQ(m_plugin->GetSamplePosition(), c.settles ? 0 : before)
+            << "context " << c.context << " flags " << c.flag1 << c.flag2;
+        EXPECT_FALSE(m_plugin->IsRebuilding());
+    }
+}
+
 // --- Latency ---------------------------------------------------------------------------------------------
 
 // The instance starts at quality Low; a quality change on the UI side is reported for both contexts
