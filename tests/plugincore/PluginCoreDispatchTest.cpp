@@ -7,6 +7,7 @@
 #include "plugincore/ProcessRecord.h"
 
 #include "support/DetachedTask.h"
+#include "InstanceTesting.h"
 #include "support/TestHostCallback.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +39,8 @@ std::int32_t CallEntry(std::int32_t opcode, std::int64_t context, void* instance
 
 PluginCoreCreateInfo MakeCreateInfo(const TestHostCallback* host, Plugin** out, const std::string& hostInfo)
 {
-    PluginCoreCreateInfo info{};
-    info.hostCallback = host ? host->GetFunction() : nullptr;
-    info.hostReference = host ? host->GetReference() : 0;
+    PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(host, out, kSampleRate, kStereo, hostInfo);
     std::strcpy(info.secondHostText, "second text");
-    std::strncpy(info.hostBlock.hostInfo, hostInfo.c_str(), sizeof(info.hostBlock.hostInfo) - 1);
-    info.instanceOut = out;
-    info.sampleRate = kSampleRate;
-    info.channelConfig = kStereo;
     return info;
 }
 

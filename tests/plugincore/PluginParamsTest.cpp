@@ -13,6 +13,7 @@
 #include "plugincore/dspset/ProductDSPSet.h"
 
 #include "dspset/SourceResources.h"
+#include "InstanceTesting.h"
 #include "support/TestHostCallback.h"
 
 #include <gtest/gtest.h>
@@ -46,19 +47,9 @@ class PluginParams : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_database = std::filesystem::temp_directory_path() /
-                     ("plugin-params-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-        std::filesystem::remove(m_database);
-        ::setenv("VENDARO_SETTINGS_DB", m_database.c_str(), 1);
         DSPSetTesting::UseSourceResources();
 
-        PluginCoreCreateInfo info{};
-        info.hostCallback = m_host.GetFunction();
-        info.hostReference = m_host.GetReference();
-        info.instanceOut = &m_plugin;
-        info.sampleRate = 48000.0f;
-        info.channelConfig = 1; // stereo
+        PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&m_host, &m_plugin, 48000.0f, 1 /* stereo */);
         ASSERT_EQ(Call(Ops::kCreate, 0, &info), 0);
         ASSERT_NE(m_plugin, nullptr);
         m_host.Clear();
@@ -70,8 +61,6 @@ protected:
         if (m_plugin) {
             EXPECT_EQ(Call(Ops::kDestroy, 0, nullptr), 0);
         }
-        ::unsetenv("VENDARO_SETTINGS_DB");
-        std::filesystem::remove(m_database);
     }
 
     std::int32_t Call(std::int32_t opcode, std::int64_t context, void* block)
@@ -114,9 +103,9 @@ protected:
         return std::get<DSP::ElementParam<float>>(m_plugin->GetParamSet()->GetEntries()[kStrength].param);
     }
 
+    InstanceTesting::ScopedSettingsDatabase m_settings; // before any instance
     TestHostCallback m_host;
     Plugin* m_plugin = nullptr;
-    std::filesystem::path m_database;
 };
 
 bool IsUntouched(const void* bytes, std::size_t size)

@@ -11,6 +11,7 @@
 #include "plugincore/dspset/Vavadariri.h"
 
 #include "support/AllocationCounter.h"
+#include "InstanceTesting.h"
 #include "support/TestHostCallback.h"
 
 #include <gtest/gtest.h>
@@ -42,21 +43,11 @@ class PluginProcessing : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_database = std::filesystem::temp_directory_path() /
-                     ("plugin-processing-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-        std::filesystem::remove(m_database);
-        ::setenv("VENDARO_SETTINGS_DB", m_database.c_str(), 1);
         CreateInstance();
     }
     void CreateInstance()
     {
-        PluginCoreCreateInfo info{};
-        info.hostCallback = m_host.GetFunction();
-        info.hostReference = m_host.GetReference();
-        info.instanceOut = &m_plugin;
-        info.sampleRate = kRate;
-        info.channelConfig = kStereo;
+        PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&m_host, &m_plugin, kRate, kStereo);
         ASSERT_EQ(Call(Ops::kCreate, 0, &info), 0);
         ASSERT_NE(m_plugin, nullptr);
         ASSERT_NE(Decrackle(), nullptr);
@@ -67,8 +58,6 @@ protected:
         if (m_plugin) {
             EXPECT_EQ(Call(Ops::kDestroy, 0, nullptr), 0);
         }
-        ::unsetenv("VENDARO_SETTINGS_DB");
-        std::filesystem::remove(m_database);
     }
 
     std::int32_t Call(std::int32_t opcode, std::int64_t context, void* block)
@@ -129,7 +118,7 @@ protected:
         return set ? set->GetElement(DSP::Vavadariri::kElementName).get() : nullptr;
     }
 
-    std::filesystem::path m_database;
+    InstanceTesting::ScopedSettingsDatabase m_settings; // before any instance
     TestHostCallback m_host;
     Plugin* m_plugin = nullptr;
     TransportRecord m_transport{};

@@ -7,6 +7,7 @@
 #include "plugincore/PluginCoreDispatch.h"
 #include "plugincore/ProcessRecord.h"
 
+#include "InstanceTesting.h"
 #include "support/TestHostCallback.h"
 
 #include "qvbase/util/StateTree.h"
@@ -41,34 +42,6 @@ std::int32_t CallEntry(std::int32_t opcode, std::int64_t context, void* instance
 {
     return DispatchPluginCoreCall(kPluginCoreMagic, opcode, context, instance, block);
 }
-
-// Keeps the instances' settings in a database of their own while it lives.
-class ScopedSettingsDatabase
-{
-public:
-    ScopedSettingsDatabase()
-    {
-        char folder[] = "/tmp/plugin-state-XXXXXX";
-        if (mkdtemp(folder))
-            m_folder = folder;
-        m_path = m_folder + "/settings.sqlite3";
-        setenv(kVariable, m_path.c_str(), 1);
-    }
-    ~ScopedSettingsDatabase()
-    {
-        unsetenv(kVariable);
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            std::remove((m_path + suffix).c_str());
-        rmdir(m_folder.c_str());
-    }
-    ScopedSettingsDatabase(const ScopedSettingsDatabase&) = delete;
-    ScopedSettingsDatabase& operator=(const ScopedSettingsDatabase&) = delete;
-
-private:
-    static constexpr const char* kVariable = "VENDARO_SETTINGS_DB";
-    std::string m_folder;
-    std::string m_path;
-};
 
 Bytes Compress(const Bytes& text)
 {
@@ -131,12 +104,7 @@ class Instance
 public:
     explicit Instance(TestHostCallback& host)
     {
-        PluginCoreCreateInfo info{};
-        info.hostCallback = host.GetFunction();
-        info.hostReference = host.GetReference();
-        info.instanceOut = &m_plugin;
-        info.sampleRate = kSampleRate;
-        info.channelConfig = kStereo;
+        PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&host, &m_plugin, kSampleRate, kStereo);
         EXPECT_EQ(CallEntry(Ops::kCreate, 0, nullptr, &info), 0);
     }
     ~Instance()
@@ -243,7 +211,7 @@ Util::StateTree WithStranger(Util::StateTree tree)
 class PluginState : public ::testing::Test
 {
 protected:
-    ScopedSettingsDatabase m_settings; // before any instance
+    InstanceTesting::ScopedSettingsDatabase m_settings; // before any instance
     TestHostCallback m_host;
     Instance m_instance{m_host};
 };

@@ -1,0 +1,65 @@
+#pragma once
+
+// Helpers of the tests that drive instances through the entry point: a settings database of their own,
+// and the create block for an instance answering to a test host callback.
+
+#include "plugincore/PluginCoreBlocks.h"
+
+#include "qvbase/util/ConfigFileDatabase.h"
+
+#include "support/TestHostCallback.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+namespace InstanceTesting {
+
+// Keeps the instances' settings in a database of their own while it lives; make it before any instance.
+class ScopedSettingsDatabase
+{
+public:
+    ScopedSettingsDatabase()
+    {
+        char folder[] = "/tmp/plugin-settings-XXXXXX";
+        if (mkdtemp(folder))
+            m_folder = folder;
+        m_path = m_folder + "/settings.sqlite3";
+        setenv(Util::ConfigFileDatabase::kPathVariable, m_path.c_str(), 1);
+    }
+    ~ScopedSettingsDatabase()
+    {
+        unsetenv(Util::ConfigFileDatabase::kPathVariable);
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            std::remove((m_path + suffix).c_str());
+        rmdir(m_folder.c_str());
+    }
+    ScopedSettingsDatabase(const ScopedSettingsDatabase&) = delete;
+    ScopedSettingsDatabase& operator=(const ScopedSettingsDatabase&) = delete;
+
+    const std::string& GetPath() const { return m_path; }
+
+private:
+    std::string m_folder;
+    std::string m_path;
+};
+
+// The create block of an instance at the rate and channel configuration, calling back into host (none
+// when null) and writing the new instance to out.
+inline PluginCoreCreateInfo MakeCreateInfo(const TestSupport::TestHostCallback* host, Plugin** out, float sampleRate,
+                                           std::int32_t channelConfig, const std::string& hostInfo = "")
+{
+    PluginCoreCreateInfo info{};
+    info.hostCallback = host ? host->GetFunction() : nullptr;
+    info.hostReference = host ? host->GetReference() : 0;
+    std::strncpy(info.hostBlock.hostInfo, hostInfo.c_str(), sizeof(info.hostBlock.hostInfo) - 1);
+    info.instanceOut = out;
+    info.sampleRate = sampleRate;
+    info.channelConfig = channelConfig;
+    return info;
+}
+
+} // namespace InstanceTesting
