@@ -342,7 +342,6 @@ private:
     void ProcessPieces(std::uint32_t frameCount, float** channels, std::uint32_t extraBusCount,
                        float** const* extraBusChannels, const std::uint32_t* extraBusChannelCounts);
     std::uint32_t ComputeLatency(std::int32_t context) const;
-    void PersistLatencySetting(const char* name, std::uint32_t value, bool isBool);
     // The host's record of the last process call, read as transport answers.
     DSP::HostTransport ReadTransport() const;
 

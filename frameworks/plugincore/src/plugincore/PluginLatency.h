@@ -19,6 +19,9 @@ public:
     static constexpr std::int32_t kUIContext = 1;
     // The persisted form of "not frozen".
     static constexpr std::uint32_t kNotFrozen = 0xFFFFFFFF;
+    // The names of the two latency settings in the plug-in's settings store.
+    static constexpr const char* kDelayCompensationSetting = "DelayCompensationEnable";
+    static constexpr const char* kFrozenSystemDelaySetting = "FrozenSystemDelay";
 
     // The reported value of the context changed by an update.
     struct Change

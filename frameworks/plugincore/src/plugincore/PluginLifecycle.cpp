@@ -36,8 +36,6 @@ constexpr const char* kMemoryPoolName = "PluginMemoryPool";
 constexpr const char* kFFTPoolName = "PluginFFTPool";
 constexpr const char* kAllocationLockName = "Plugin Memory Allocs";
 constexpr const char* kSettingsKeyPattern = "SOFTWARE/%1/%2";
-constexpr const char* kDelayCompensationSetting = "DelayCompensationEnable";
-constexpr const char* kFrozenSystemDelaySetting = "FrozenSystemDelay";
 constexpr bool kDefaultDelayCompensation = true;
 // Any negative stored delay means "not frozen".
 constexpr std::int32_t kNotFrozen = -1;
@@ -146,8 +144,8 @@ void Plugin::StartDiagnosticTrace()
 void Plugin::ReadLatencySettings()
 {
     PluginLatency& latency = m_processing.latency;
-    latency.SetDelayCompensationEnabled(m_settings->GetBool(kDelayCompensationSetting, kDefaultDelayCompensation));
-    const std::int32_t frozen = m_settings->GetInt(kFrozenSystemDelaySetting, kNotFrozen);
+    latency.SetDelayCompensationEnabled(m_settings->GetBool(PluginLatency::kDelayCompensationSetting, kDefaultDelayCompensation));
+    const std::int32_t frozen = m_settings->GetInt(PluginLatency::kFrozenSystemDelaySetting, kNotFrozen);
     latency.SetFrozenSystemDelay(frozen < 0 ? checked_value<std::int32_t>() : checked_value<std::int32_t>(frozen));
 }
 

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr const char* kDelayCompensationSetting = "DelayCompensationEnable";
-constexpr const char* kFrozenSystemDelaySetting = "FrozenSystemDelay";
 constexpr std::uint32_t kCapturedBufferSizeCapacity = PluginBufferSizeLog::kCapacity;
 // Host formats whose commands always run at once.
 constexpr std::int32_t kHostFormatAU = 9;
@@ -413,7 +411,8 @@ void Plugin::SetDelayCompensationEnabled(bool enabled)
         return;
     m_processing.latency.RaiseProcessingStale();
     UpdateLatency(PluginLatency::kUIContext, true);
-    PersistLatencySetting(kDelayCompensationSetting, enabled ? 1 : 0, true);
+    if (m_settings)
+        m_settings->SetBool(PluginLatency::kDelayCompensationSetting, enabled);
 }
 
 void Plugin::SetFrozenSystemDelay(const checked_value<std::int32_t>& delay)
@@ -422,17 +421,8 @@ void Plugin::SetFrozenSystemDelay(const checked_value<std::int32_t>& delay)
         return;
     m_processing.latency.RaiseProcessingStale();
     UpdateLatency(PluginLatency::kUIContext, true);
-    PersistLatencySetting(kFrozenSystemDelaySetting, PluginLatency::EncodeFrozen(delay), false);
-}
-
-void Plugin::PersistLatencySetting(const char* name, std::uint32_t value, bool isBool)
-{
-    if (!m_settings)
-        return;
-    if (isBool)
-        m_settings->SetBool(name, value != 0);
-    else
-        m_settings->SetUnsigned(name, value);
+    if (m_settings)
+        m_settings->SetUnsigned(PluginLatency::kFrozenSystemDelaySetting, PluginLatency::EncodeFrozen(delay));
 }
 
 void Plugin::NotifyLatencyChanged(std::uint32_t side)
