@@ -1,9 +1,8 @@
 #include "qvbase/util/EmbeddedResources.h"
 
 #include "qvbase/util/File.h"
+#include "qvbase/util/Module.h"
 
-#include <dlfcn.h>
-#include <sys/auxv.h>
 
 #include <cstring>
 #include <utility>
@@ -39,24 +38,11 @@ Registry& GetRegistry()
     return registry;
 }
 
-ModuleHandle ModuleOfAddress(const void* address)
-{
-    Dl_info info{};
-    if (address == nullptr || dladdr(address, &info) == 0)
-        return nullptr;
-    return info.dli_fbase;
-}
-
-ModuleHandle ExecutableModule()
-{
-    return ModuleOfAddress(reinterpret_cast<const void*>(getauxval(AT_PHDR)));
-}
-
 std::optional<RegisteredArchive> FindArchive(ModuleHandle module, const String& resourceName)
 {
     Registry& registry = GetRegistry();
     std::lock_guard lock(registry.mutex);
-    const auto found = registry.archives.find({ModuleKey(module != nullptr ? module : ExecutableModule()), resourceName});
+    const auto found = registry.archives.find({ModuleKey(module != nullptr ? module : GetExecutableModuleHandle()), resourceName});
     if (found == registry.archives.end())
         return std::nullopt;
     return found->second;
@@ -108,7 +94,7 @@ void EmbeddedResources::RegisterArchive(ModuleHandle module, const String& resou
 
 bool EmbeddedResources::RegisterModuleArchive(const String& resourceName, const void* data, std::size_t size)
 {
-    RegisterArchive(ModuleOfAddress(data), resourceName, data, size);
+    RegisterArchive(GetModuleHandleOf(data), resourceName, data, size);
     return true;
 }
 

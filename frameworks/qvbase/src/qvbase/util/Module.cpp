@@ -63,7 +63,17 @@ String ModuleFilePath(ModuleHandle module)
 
 ModuleHandle GetCurrentModuleHandle()
 {
-    return AddressInfo(&kModuleAnchor).dli_fbase;
+    return GetModuleHandleOf(&kModuleAnchor);
+}
+
+ModuleHandle GetModuleHandleOf(const void* address)
+{
+    return AddressInfo(address).dli_fbase;
+}
+
+ModuleHandle GetExecutableModuleHandle()
+{
+    return GetModuleHandleOf(reinterpret_cast<const void*>(getauxval(AT_PHDR)));
 }
 
 String GetModuleFolder(ModuleHandle module)

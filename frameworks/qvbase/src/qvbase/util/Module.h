@@ -12,6 +12,10 @@ using ModuleHandle = const void*;
 
 // The module this library is linked into (the plug-in module, or the program in tests).
 ModuleHandle GetCurrentModuleHandle();
+// The module holding the address; null when no loaded file holds it.
+ModuleHandle GetModuleHandleOf(const void* address);
+// The host executable's own load address (not null, unlike the handle that names it).
+ModuleHandle GetExecutableModuleHandle();
 
 // The folder of the module's file, ending in '/'; "./" when it cannot be told.
 String GetModuleFolder(ModuleHandle module);
