@@ -2,6 +2,7 @@
 // made and destroyed through it, and its refusals on that instance.
 #include "plugincore/PluginCoreBlocks.h"
 
+#include "LoadedModule.h"
 #include "support/TestHostCallback.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 
 namespace {
 
-using EntryPoint = std::int32_t (*)(std::int32_t, std::int32_t, std::int64_t, void*, void*);
 namespace Ops = PluginCoreOpcodes;
 
 class ModuleCallback : public ::testing::Test
@@ -21,9 +21,8 @@ class ModuleCallback : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_handle = dlopen(VENDARO_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(m_handle, nullptr) << dlerror();
-        m_entry = reinterpret_cast<EntryPoint>(dlsym(m_handle, "PluginCoreCallback"));
+        ASSERT_TRUE(m_module.IsLoaded()) << dlerror();
+        m_entry = m_module.GetEntry();
         ASSERT_NE(m_entry, nullptr);
 
         PluginCoreCreateInfo info{};
@@ -41,13 +40,11 @@ protected:
         if (m_instance) {
             EXPECT_EQ(m_entry(kPluginCoreMagic, Ops::kDestroy, 0, m_instance, nullptr), 0);
         }
-        if (m_handle)
-            dlclose(m_handle);
     }
 
+    InstanceTesting::LoadedModule m_module;
     TestSupport::TestHostCallback m_host;
-    void* m_handle = nullptr;
-    EntryPoint m_entry = nullptr;
+    InstanceTesting::EntryPoint m_entry = nullptr;
     void* m_instance = nullptr;
 };
 

@@ -1,4 +1,6 @@
 // Loads the built module the way a host-format wrapper does and checks its entry point's first answers.
+#include "LoadedModule.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -8,26 +10,18 @@
 
 namespace {
 
-using EntryPoint = std::int32_t (*)(std::int32_t, std::int32_t, std::int64_t, void*, void*);
-
 class ModuleEntry : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_handle = dlopen(VENDARO_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(m_handle, nullptr) << dlerror();
-        m_entry = reinterpret_cast<EntryPoint>(dlsym(m_handle, "PluginCoreCallback"));
+        ASSERT_TRUE(m_module.IsLoaded()) << dlerror();
+        m_entry = m_module.GetEntry();
         ASSERT_NE(m_entry, nullptr);
     }
-    void TearDown() override
-    {
-        if (m_handle)
-            dlclose(m_handle);
-    }
 
-    void* m_handle = nullptr;
-    EntryPoint m_entry = nullptr;
+    InstanceTesting::LoadedModule m_module;
+    InstanceTesting::EntryPoint m_entry = nullptr;
 };
 
 TEST_F(ModuleEntry, WrongMagicIsRefusedBeforeAnythingElse)
@@ -40,8 +34,8 @@ TEST_F(ModuleEntry, RunLoopFunctionsAreExportedAndIdleWhenNothingIsScheduled)
 {
     using FdFunction = int (*)();
     using DispatchFunction = std::int32_t (*)();
-    const auto fd = reinterpret_cast<FdFunction>(dlsym(m_handle, "PluginCoreRunLoopFd"));
-    const auto dispatch = reinterpret_cast<DispatchFunction>(dlsym(m_handle, "PluginCoreRunLoopDispatch"));
+    const auto fd = m_module.Get<FdFunction>("PluginCoreRunLoopFd");
+    const auto dispatch = m_module.Get<DispatchFunction>("PluginCoreRunLoopDispatch");
     ASSERT_NE(fd, nullptr);
     ASSERT_NE(dispatch, nullptr);
     const int descriptor = fd();
@@ -54,7 +48,7 @@ TEST_F(ModuleEntry, RunLoopFunctionsAreExportedAndIdleWhenNothingIsScheduled)
 
 TEST_F(ModuleEntry, OnlyTheEntryPointsAreExported)
 {
-    EXPECT_EQ(dlsym(m_handle, "_ZN6String4TrimEv"), nullptr);
+    EXPECT_EQ(m_module.Find("_ZN6String4TrimEv"), nullptr);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // any opening, the answers with and without a device, and opening without a ReWire library.
 #include "plugincore/ReWireDevice.h"
 
+#include "LoadedModule.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -48,8 +50,7 @@ class ReWireExports : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_handle = dlopen(VENDARO_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(m_handle, nullptr) << dlerror();
+        ASSERT_TRUE(m_module.IsLoaded()) << dlerror();
         Resolve(m_exports.open, "RWDEFOpenDevice");
         Resolve(m_exports.close, "RWDEFCloseDevice");
         Resolve(m_exports.isCloseOK, "RWDEFIsCloseOK");
@@ -74,14 +75,12 @@ protected:
         unsetenv(ReWire::Library::kPathVariable);
         if (m_exports.close)
             m_exports.close();
-        if (m_handle)
-            dlclose(m_handle);
     }
 
     template <typename Function>
     void Resolve(Function& function, const char* name)
     {
-        function = reinterpret_cast<Function>(dlsym(m_handle, name));
+        function = m_module.Get<Function>(name);
         ASSERT_NE(function, nullptr) << name;
     }
 
@@ -106,7 +105,7 @@ protected:
         EXPECT_EQ(GetU32(output, ReWire::ReWireDevice::kEventCount), 0u);
     }
 
-    void* m_handle = nullptr;
+    InstanceTesting::LoadedModule m_module;
     Exports m_exports{};
 };
 
