@@ -1,6 +1,6 @@
 #include "qvbase/util/Help.h"
 
-#include "OpenerStandIn.h"
+#include "support/OpenerStandIn.h"
 
 #include <gtest/gtest.h>
 

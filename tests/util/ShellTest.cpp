@@ -1,6 +1,6 @@
 #include "qvbase/util/Shell.h"
 
-#include "OpenerStandIn.h"
+#include "support/OpenerStandIn.h"
 
 #include <gtest/gtest.h>
 

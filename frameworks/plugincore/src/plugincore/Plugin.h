@@ -22,6 +22,9 @@
 #include "plugincore/dspset/TransformOwner.h"
 #include "plugincore/ui/model/HistoryDelegate.h"
 
+#include "qvbase/util/FilePath.h"
+#include "qvbase/util/Help.h"
+#include "qvbase/util/MouseEvent.h"
 #include "qvbase/util/StateTree.h"
 #include "qvbase/util/String.h"
 #include "qvbase/util/Trackable.h"
@@ -126,6 +129,38 @@ public:
     bool GetSnapshot(std::uint32_t size, std::uint8_t* buffer) override;
     String GetHistoryFilePath() override;
     void RequestEditorRefresh() override;
+
+    // --- Plug-in files, help, language and version (PluginServices.cpp) ----------------------------------
+    static constexpr const char* kHelpNotFoundTitle = "Help Not Found";
+    static constexpr const char* kHelpNotFoundText =
+        "The help file (%1) was not found. Please reinstall %2 in order to access its help file.";
+    static constexpr const char* kLanguageValueName = "Lang";
+    static constexpr const char* kDefaultLanguageCode = "en";
+    static constexpr const char* kInstallPathValueName = "InstallPath";
+    // The word that names the build's platform in the version text.
+    static constexpr const char* kPlatformName = "LINUX64";
+    // "<app data>/<maker>/<short name>/", created with its parents when missing (a failure leaves the path
+    // as computed; the callers' file operations report their own errors).
+    FilePath GetApplicationDataFolder() const;
+    // Null when the definition names no help file.
+    FilePath GetHelpFilePath() const;
+    // Opens the help file at a topic; a missing file answers false, telling the user when the editor is open.
+    bool OpenHelpFile(checked_value<std::int32_t> contextId = {}, std::uint32_t count = 0,
+                      const Util::HelpContextEntry* entries = nullptr);
+    // The stored "Lang" value when it names a supported language (in any case), else "en".
+    String GetLanguageCode() const;
+    // "v<version>.<revision>" and "<platform>.<host format>", joined by "." or a line break.
+    String GetVersionString(bool multiLine) const;
+    // A parameter control of the editor: the element and the parameter it shows.
+    struct ParamControl
+    {
+        const DSP::Element* element = nullptr;
+        String paramName;
+    };
+    // Offers an editor mouse event over parameter controls to the host (host opcode 15); true when the
+    // host took it. At most the first HostControlEventBlock::kMaxParamIndices automatable controls go.
+    bool OfferControlEventToHost(UI::MouseEventType type, std::uint32_t modifiers,
+                                 std::span<const ParamControl> controls);
 
     // --- Block processing, stream format and latency -------------------------------------------------
     // Keeps the host's activation answer (host opcode 18; cleared when the query fails).
@@ -253,6 +288,8 @@ public:
     // --- State chunks ------------------------------------------------------------------------------------
     // The size of the full state chunk.
     std::uint32_t SaveStateChunk();
+    // The size of a snapshot chunk of the current state.
+    std::uint32_t GetSnapshotChunkSize();
     // Each true on success.
     bool WriteSnapshotChunk(std::uint32_t size, std::uint8_t* buffer);
     bool WriteStateChunk(std::uint32_t size, std::uint8_t* buffer);

@@ -79,6 +79,11 @@ std::uint32_t Plugin::SaveStateChunk()
     return CompressChunk(StateTreeToJson(BuildStateTree()));
 }
 
+std::uint32_t Plugin::GetSnapshotChunkSize()
+{
+    return CompressChunk(StateTreeToJson(BuildSnapshotTree()));
+}
+
 bool Plugin::WriteSnapshotChunk(std::uint32_t size, std::uint8_t* buffer)
 {
     return EncodeChunk(StateTreeToJson(BuildSnapshotTree()), size, buffer);
