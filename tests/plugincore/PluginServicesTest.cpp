@@ -7,6 +7,8 @@
 
 #include "plugincore/dspset/ProductDSPSet.h"
 
+#include "restoration/ui/dialog/HistoryFile.h"
+
 #include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/MessageBox.h"
 
@@ -18,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -272,6 +277,63 @@ TEST_F(PluginServices, SnapshotChunksAreSizedWrittenAndRestored)
     EXPECT_FALSE(m_plugin->GetSnapshot(size - 1, snapshot.data()));
     EXPECT_TRUE(m_plugin->RestoreStateChunk(size, snapshot.data(), m_plugin->GetStateVersion()));
     EXPECT_EQ(m_plugin->GetStateVersion(), 3u);
+}
+
+// The same state chunk stored with a stream of another compression level: another length, same text.
+std::vector<std::uint8_t> Recompressed(const std::vector<std::uint8_t>& chunk, int level)
+{
+    const checked_value<std::vector<std::uint8_t>> text =
+        Plugin::DecodeChunk(static_cast<std::uint32_t>(chunk.size()), chunk.data());
+    if (!text)
+        return {};
+    uLongf size = compressBound(static_cast<uLong>(text->size()));
+    std::vector<std::uint8_t> stream(size);
+    if (compress2(stream.data(), &size, text->data(), static_cast<uLong>(text->size()), level) != Z_OK)
+        return {};
+    std::vector<std::uint8_t> result(chunk.begin(), chunk.begin() + Plugin::kChunkHeaderSize);
+    result.insert(result.end(), stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(size));
+    return result;
+}
+
+// Chunks of the product's history need not share one length (another state size, another stream); each
+// comes back whole and restores its state.
+TEST_F(PluginServices, TheProductHistoryKeepsChunksOfEveryLength)
+{
+    namespace Dialog = UI::Dialog;
+    Util::HistoryList list;
+    list.markers.resize(4);
+    const std::pair<float, int> steps[] = {{2.0f, Z_BEST_COMPRESSION}, {4.0f, Z_NO_COMPRESSION}, {6.0f, 1},
+                                           {8.0f, Z_DEFAULT_COMPRESSION}};
+    for (const auto& [strength, level] : steps) {
+        ParamValueBlock value{1, strength};
+        ASSERT_EQ(DispatchPluginCoreCall(kPluginCoreMagic, Ops::kSetParamValue, 1, m_plugin, &value), 0);
+        std::vector<std::uint8_t> chunk(m_plugin->GetStateChunkSize());
+        ASSERT_TRUE(m_plugin->GetStateChunk(static_cast<std::uint32_t>(chunk.size()), chunk.data()));
+        list.snapshots.push_back({Recompressed(chunk, level), "step"});
+        ASSERT_FALSE(list.snapshots.back().data.empty());
+    }
+    ASSERT_GT(list.snapshots[1].data.size(), 2 * list.snapshots[0].data.size());
+    const auto& first = list.snapshots[0].data;
+    const auto& last = list.snapshots[3].data;
+    ASSERT_NE(Plugin::DecodeChunk(static_cast<std::uint32_t>(first.size()), first.data()).ValueOr({}),
+              Plugin::DecodeChunk(static_cast<std::uint32_t>(last.size()), last.data()).ValueOr({}));
+
+    Dialog::HistoryFile::Write(*m_plugin, list);
+    Util::HistoryList read;
+    read.markers.resize(4);
+    Dialog::HistoryFile::Read(*m_plugin, read);
+    ASSERT_EQ(read.snapshots.size(), list.snapshots.size());
+    for (std::size_t i = 0; i < read.snapshots.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read.snapshots[i].data, list.snapshots[i].data);
+        const auto& data = read.snapshots[i].data;
+        ASSERT_TRUE(m_plugin->RestoreStateChunk(static_cast<std::uint32_t>(data.size()), data.data(),
+                                                m_plugin->GetStateVersion()));
+        std::vector<std::uint8_t> now(m_plugin->GetStateChunkSize());
+        ASSERT_TRUE(m_plugin->GetStateChunk(static_cast<std::uint32_t>(now.size()), now.data()));
+        EXPECT_EQ(Plugin::DecodeChunk(static_cast<std::uint32_t>(now.size()), now.data()).ValueOr({}),
+                  Plugin::DecodeChunk(static_cast<std::uint32_t>(data.size()), data.data()).ValueOr({}));
+    }
 }
 
 } // namespace

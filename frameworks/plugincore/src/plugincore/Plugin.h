@@ -127,6 +127,7 @@ public:
     std::uint32_t GetStateVersion() override;
     bool GetStateChunk(std::uint32_t size, std::uint8_t* buffer) override;
     bool GetSnapshot(std::uint32_t size, std::uint8_t* buffer) override;
+    std::uint32_t GetChunkLength(std::span<const std::uint8_t> record) override;
     String GetHistoryFilePath() override;
     void RequestEditorRefresh() override;
 
@@ -321,8 +322,12 @@ public:
     static std::uint32_t CompressChunk(std::span<const std::uint8_t> text);
     // Writes as much of the chunk as fits; true only when the buffer holds it exactly.
     static bool EncodeChunk(std::span<const std::uint8_t> text, std::uint32_t size, std::uint8_t* buffer);
-    // The text of a chunk; absent unless the stream inflates to exactly the declared length.
+    // The text of a chunk; absent unless the stream inflates to exactly the declared length and uses every
+    // byte after the header.
     static checked_value<std::vector<std::uint8_t>> DecodeChunk(std::uint32_t size, const std::uint8_t* data);
+    // Inflates the chunk at the start of data into text; answers the bytes the chunk takes (what follows
+    // it is left alone), 0 unless the stream inflates to exactly the declared length.
+    static std::uint32_t InflateChunk(std::uint32_t size, const std::uint8_t* data, std::vector<std::uint8_t>& text);
 
     // --- Editor hosting ----------------------------------------------------------------------------------
     // False when no editor could be opened (one is open already).

@@ -187,5 +187,12 @@ bool Plugin::GetSnapshot(std::uint32_t size, std::uint8_t* buffer)
     return WriteSnapshotChunk(size, buffer);
 }
 
+std::uint32_t Plugin::GetChunkLength(std::span<const std::uint8_t> record)
+{
+    // History records are at most 1e9 bytes.
+    std::vector<std::uint8_t> text;
+    return InflateChunk(static_cast<std::uint32_t>(record.size()), record.data(), text);
+}
+
 // Nothing to refresh without an editor.
 void Plugin::RequestEditorRefresh() {}

@@ -313,16 +313,24 @@ bool Plugin::EncodeChunk(std::span<const std::uint8_t> text, std::uint32_t size,
 checked_value<std::vector<std::uint8_t>> Plugin::DecodeChunk(std::uint32_t size, const std::uint8_t* data)
 {
     using Text = checked_value<std::vector<std::uint8_t>>;
-    if (!data || size <= kChunkHeaderSize)
+    std::vector<std::uint8_t> text;
+    if (InflateChunk(size, data, text) != size)
         return Text::Absent();
+    return text;
+}
+
+std::uint32_t Plugin::InflateChunk(std::uint32_t size, const std::uint8_t* data, std::vector<std::uint8_t>& text)
+{
+    if (!data || size <= kChunkHeaderSize)
+        return 0;
     const std::uint32_t length = ReadU32(data);
     if (length == 0 || length > kMaxChunkTextLength)
-        return Text::Absent();
-    std::vector<std::uint8_t> text(length);
+        return 0;
+    text.resize(length);
     uLongf written = length;
     uLong consumed = size - kChunkHeaderSize;
     const int status = uncompress2(text.data(), &written, data + kChunkHeaderSize, &consumed);
-    if (status != Z_OK || written != length || consumed != size - kChunkHeaderSize)
-        return Text::Absent();
-    return text;
+    if (status != Z_OK || written != length)
+        return 0;
+    return kChunkHeaderSize + static_cast<std::uint32_t>(consumed);
 }

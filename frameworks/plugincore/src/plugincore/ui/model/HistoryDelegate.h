@@ -11,6 +11,7 @@
 #include "qvbase/util/String.h"
 
 #include <cstdint>
+#include <span>
 
 namespace Util {
 
@@ -33,6 +34,12 @@ public:
     virtual bool GetStateChunk(std::uint32_t size, std::uint8_t* buffer) = 0;
     virtual bool RestoreStateChunk(std::uint32_t size, const std::uint8_t* data, std::uint32_t version) = 0;
     virtual bool GetSnapshot(std::uint32_t size, std::uint8_t* buffer) = 0;
+    // The bytes the state chunk at the start of record takes (a fixed-size history record may pad it);
+    // 0 when record does not start with a whole chunk. By default the whole record.
+    virtual std::uint32_t GetChunkLength(std::span<const std::uint8_t> record)
+    {
+        return static_cast<std::uint32_t>(record.size());
+    }
     // The native path of the framework's history file.
     virtual String GetHistoryFilePath() = 0;
     virtual void RequestEditorRefresh() = 0;

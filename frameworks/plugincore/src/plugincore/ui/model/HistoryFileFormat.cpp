@@ -8,9 +8,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace Util {
 
@@ -127,9 +129,10 @@ HistoryFileFormat::ReadResult HistoryFileFormat::Read(const FilePath& path, Hist
         return ReadResult::Failed;
     try {
         FileStream stream(path, File::OpenFlags::Read);
-        if (!ReadHeader(stream))
+        const Header header = ReadHeader(stream);
+        if (!header.matches)
             return ReadResult::Failed;
-        return ReadRecords(stream, list);
+        return ReadRecords(stream, header, list);
     } catch (const DataStreamIO&) {
         return ReadResult::Failed;
     } catch (const InvalidHistoryFile&) {
@@ -139,22 +142,27 @@ HistoryFileFormat::ReadResult HistoryFileFormat::Read(const FilePath& path, Hist
     }
 }
 
-bool HistoryFileFormat::ReadHeader(DataStream& stream) const
+HistoryFileFormat::Header HistoryFileFormat::ReadHeader(DataStream& stream) const
 {
     const std::uint32_t magic = stream.ExtractULong();
     if (magic != m_magic)
         QV_THROW(InvalidHistoryFile, String(kInvalidMagic).Arg(magic));
+    Header header;
     if (stream.ExtractULong() != m_stateVersion)
-        return false;
+        return header;
+    header.matches = true;
     if (!m_snapshotSize)
-        return true;
-    const std::uint32_t snapshotSize = stream.ExtractULong();
-    if (snapshotSize != *m_snapshotSize)
-        QV_THROW(InvalidHistoryFile, String(kInvalidSnapshotSize).Arg(snapshotSize));
-    return true;
+        return header;
+    // Records written for another state size are read at their own size.
+    const std::uint32_t recordSize = stream.ExtractULong();
+    if (recordSize == 0 || recordSize > kMaxSnapshotSize)
+        QV_THROW(InvalidHistoryFile, String(kInvalidSnapshotSize).Arg(recordSize));
+    header.recordSize = recordSize;
+    return header;
 }
 
-HistoryFileFormat::ReadResult HistoryFileFormat::ReadRecords(DataStream& stream, HistoryList& list) const
+HistoryFileFormat::ReadResult HistoryFileFormat::ReadRecords(DataStream& stream, const Header& header,
+                                                             HistoryList& list) const
 {
     while (stream.BytesRemaining() > 0) {
         const std::uint32_t tag = stream.ExtractULong();
@@ -164,7 +172,7 @@ HistoryFileFormat::ReadResult HistoryFileFormat::ReadRecords(DataStream& stream,
                 return ReadResult::StoppedAtMarker;
             break;
         case kSnapshotTag:
-            ReadSnapshot(stream, list);
+            ReadSnapshot(stream, header, list);
             break;
         default:
             QV_THROW(InvalidHistoryFile, String(kUnknownTag).Arg(tag).Arg(stream.Tell()));
@@ -173,9 +181,9 @@ HistoryFileFormat::ReadResult HistoryFileFormat::ReadRecords(DataStream& stream,
     return ReadResult::Complete;
 }
 
-void HistoryFileFormat::ReadSnapshot(DataStream& stream, HistoryList& list) const
+void HistoryFileFormat::ReadSnapshot(DataStream& stream, const Header& header, HistoryList& list) const
 {
-    const std::uint64_t size = ReadSnapshotSize(stream);
+    const std::uint64_t size = ReadSnapshotSize(stream, header);
     RequireBytes(stream, size);
     HistorySnapshot snapshot;
     snapshot.data.resize(size);
@@ -184,10 +192,10 @@ void HistoryFileFormat::ReadSnapshot(DataStream& stream, HistoryList& list) cons
     list.snapshots.push_back(std::move(snapshot));
 }
 
-std::uint64_t HistoryFileFormat::ReadSnapshotSize(DataStream& stream) const
+std::uint64_t HistoryFileFormat::ReadSnapshotSize(DataStream& stream, const Header& header) const
 {
-    if (m_snapshotSize)
-        return *m_snapshotSize;
+    if (header.recordSize)
+        return *header.recordSize;
     const std::uint64_t size = stream.ExtractUInt64();
     if (size > kMaxSnapshotSize)
         QV_THROW(InvalidHistoryFile, String(kImprobableSnapshotSize).Arg(size).Arg(stream.Tell()));
@@ -199,13 +207,24 @@ bool HistoryFileFormat::Write(const FilePath& path, const HistoryList& list) con
     return ReplaceFile(path, GetFileSize(list), [&](DataStream& stream) { WriteContents(stream, list); });
 }
 
+std::uint64_t HistoryFileFormat::GetRecordSize(const HistoryList& list) const
+{
+    std::uint64_t size = m_snapshotSize.value_or(0);
+    for (const HistorySnapshot& snapshot : list.snapshots)
+        size = std::max<std::uint64_t>(size, snapshot.data.size());
+    return size;
+}
+
 std::uint64_t HistoryFileFormat::GetFileSize(const HistoryList& list) const
 {
     constexpr std::uint64_t kWord = 4;
     constexpr std::uint64_t kCount = 8;
+    const std::uint64_t recordSize = GetRecordSize(list);
     std::uint64_t size = (m_snapshotSize ? 3 : 2) * kWord;
-    for (const HistorySnapshot& snapshot : list.snapshots)
-        size += kWord + (m_snapshotSize ? 0 : kCount) + snapshot.data.size() + kWord + snapshot.name.Bytes().size();
+    for (const HistorySnapshot& snapshot : list.snapshots) {
+        const std::uint64_t data = m_snapshotSize ? recordSize : kCount + snapshot.data.size();
+        size += kWord + data + kWord + snapshot.name.Bytes().size();
+    }
     for (const HistoryMarker& marker : list.markers)
         size += marker.set ? 3 * kWord : 0;
     return size;
@@ -213,15 +232,20 @@ std::uint64_t HistoryFileFormat::GetFileSize(const HistoryList& list) const
 
 void HistoryFileFormat::WriteContents(DataStream& stream, const HistoryList& list) const
 {
+    const std::uint64_t recordSize = GetRecordSize(list);
+    if (recordSize > kMaxSnapshotSize)
+        QV_THROW(DataStreamIO, String(kInvalidSnapshotSize).Arg(recordSize));
     stream.Insert(m_magic);
     stream.Insert(m_stateVersion);
     if (m_snapshotSize)
-        stream.Insert(*m_snapshotSize);
+        stream.Insert(static_cast<std::uint32_t>(recordSize));
     for (const HistorySnapshot& snapshot : list.snapshots) {
         stream.Insert(kSnapshotTag);
         if (!m_snapshotSize)
             stream.Insert(static_cast<std::uint64_t>(snapshot.data.size()));
         stream.InsertBytes(snapshot.data);
+        if (m_snapshotSize)
+            stream.InsertBytes(std::vector<std::uint8_t>(recordSize - snapshot.data.size()));
         stream.InsertString(snapshot.name);
     }
     WriteMarkers(stream, list);

@@ -1,10 +1,12 @@
 #pragma once
 
 // Util::HistoryFileFormat: the binary layout that both undo-history files share. A header of a magic
-// number and a state version, in the fixed-size form followed by the size of every snapshot; then
+// number and a state version, in the fixed-size form followed by the size of every snapshot record; then
 // snapshot and marker records, each opened by a 32-bit tag, up to the end of the file. All integers
 // are little-endian. Snapshot records carry their data (after a 64-bit count in the counted form) and a
-// name; marker records a marker index and a position.
+// name; marker records a marker index and a position. In the fixed-size form a snapshot shorter than
+// the record size is padded with zero bytes, and the reader keeps the record whole: the owner of the
+// snapshots knows where their data ends.
 //
 // A file is outside input: every count is checked against the bytes left in the file before anything
 // is allocated for it. Writing goes to a temporary file beside the target that replaces it only when
@@ -44,7 +46,8 @@ public:
 
     // Each snapshot record carries its data length.
     static HistoryFileFormat Counted(std::uint32_t magic, std::uint32_t stateVersion);
-    // Every snapshot is snapshotSize bytes, a size that the header stores.
+    // Every snapshot record has the size the header stores: written as snapshotSize, or as the longest
+    // snapshot when one is longer; read as the file's header says.
     static HistoryFileFormat Fixed(std::uint32_t magic, std::uint32_t stateVersion, std::uint32_t snapshotSize);
 
     // Appends the file's snapshots to list.snapshots and sets the markers its records name. After
@@ -58,11 +61,19 @@ public:
 private:
     HistoryFileFormat(std::uint32_t magic, std::uint32_t stateVersion, std::optional<std::uint32_t> snapshotSize);
 
-    // False when the state version differs; throws for any other mismatch.
-    bool ReadHeader(DataStream& stream) const;
-    ReadResult ReadRecords(DataStream& stream, HistoryList& list) const;
-    void ReadSnapshot(DataStream& stream, HistoryList& list) const;
-    std::uint64_t ReadSnapshotSize(DataStream& stream) const;
+    // The header as read: whether the state version matches, and the fixed form's record size.
+    struct Header
+    {
+        bool matches = false;
+        std::optional<std::uint64_t> recordSize;
+    };
+    // Throws for a foreign magic or an improbable record size.
+    Header ReadHeader(DataStream& stream) const;
+    ReadResult ReadRecords(DataStream& stream, const Header& header, HistoryList& list) const;
+    void ReadSnapshot(DataStream& stream, const Header& header, HistoryList& list) const;
+    std::uint64_t ReadSnapshotSize(DataStream& stream, const Header& header) const;
+    // The fixed form's record size for list.
+    std::uint64_t GetRecordSize(const HistoryList& list) const;
 
     void WriteContents(DataStream& stream, const HistoryList& list) const;
     // The bytes that WriteContents writes for list.

@@ -13,6 +13,19 @@ Util::HistoryFileFormat ProductFormat(Util::HistoryDelegate& plugin)
     return Util::HistoryFileFormat::Fixed(HistoryFile::kMagic, plugin.GetStateVersion(), plugin.GetStateChunkSize());
 }
 
+// Drops each record's padding; the history ends before the first record that holds no whole chunk.
+void TrimToChunks(Util::HistoryDelegate& plugin, Util::HistoryList& list)
+{
+    for (auto snapshot = list.snapshots.begin(); snapshot != list.snapshots.end(); ++snapshot) {
+        const std::uint32_t length = plugin.GetChunkLength(snapshot->data);
+        if (length == 0 || length > snapshot->data.size()) {
+            list.snapshots.erase(snapshot, list.snapshots.end());
+            return;
+        }
+        snapshot->data.resize(length);
+    }
+}
+
 } // namespace
 
 FilePath HistoryFile::GetPath(Util::HistoryDelegate& plugin)
@@ -25,7 +38,12 @@ void HistoryFile::Read(Util::HistoryDelegate& plugin, Util::HistoryList& list)
     list.snapshots.clear();
     using ReadResult = Util::HistoryFileFormat::ReadResult;
     const ReadResult result = ProductFormat(plugin).Read(GetPath(plugin), list);
-    if (result == ReadResult::Failed || (result == ReadResult::Complete && list.snapshots.empty()))
+    if (result == ReadResult::Failed) {
+        Reset(plugin, list);
+        return;
+    }
+    TrimToChunks(plugin, list);
+    if (result == ReadResult::Complete && list.snapshots.empty())
         Reset(plugin, list);
 }
 

@@ -2,9 +2,11 @@
 
 // UI::Dialog::HistoryFile: the product's undo-history file, which the History popover reads when it is
 // built, writes when it goes and deletes when the user clears the history. Every snapshot is a full
-// state chunk of the plug-in, stored without a count: the header holds the chunk size of the state at
-// writing time and every snapshot is read back as exactly the chunk size of the current state. The
-// plug-in is reached through its history delegate. UI thread only; no state between calls.
+// state chunk of the plug-in, stored without a count in a record of the size the header holds: the
+// chunk size of the state at writing time, or the longest snapshot's when one is longer, shorter
+// chunks padded with zero bytes. Records are read at the header's size, whatever the current state's
+// size, and each is cut to the chunk it starts with. The plug-in is reached through its history
+// delegate. UI thread only; no state between calls.
 
 #include "plugincore/ui/model/HistoryDelegate.h"
 #include "plugincore/ui/model/HistoryList.h"
@@ -25,9 +27,9 @@ public:
     static FilePath GetPath(Util::HistoryDelegate& plugin);
 
     // Replaces the snapshots of list by the file's and sets the markers its records name (other
-    // markers keep their flags). A missing, foreign or damaged file, or one written for another chunk
-    // size, leaves the initial state; a marker record naming a marker the list does not have ends the
-    // reading and keeps what was read.
+    // markers keep their flags). The snapshots end before the first record that holds no whole chunk.
+    // A missing, foreign or damaged file, or one without a snapshot, leaves the initial state; a marker
+    // record naming a marker the list does not have ends the reading and keeps what was read.
     static void Read(Util::HistoryDelegate& plugin, Util::HistoryList& list);
     // Writes every snapshot and set marker; a failure leaves the previous file as it was.
     static void Write(Util::HistoryDelegate& plugin, const Util::HistoryList& list);
