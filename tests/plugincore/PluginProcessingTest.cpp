@@ -7,6 +7,7 @@
 #include "plugincore/PluginCoreDispatch.h"
 #include "plugincore/ProcessRecord.h"
 
+#include "plugincore/dsp/BufferProfiler.h"
 #include "plugincore/dsp/Element.h"
 #include "plugincore/dspset/Vavadariri.h"
 
@@ -389,6 +390,24 @@ TEST_F(PluginProcessing, ChangingOnlyTheChannelConfigurationRebuildsAndKeepsPara
     EXPECT_EQ(kept, strength);
     EXPECT_FALSE(m_plugin->IsRebuilding());
     EXPECT_FALSE(m_plugin->IsReinitialising());
+}
+
+TEST_F(PluginProcessing, TheBufferProfilerBracketsEveryBlockAtTheCurrentRate)
+{
+    const DSP::BufferProfiler* profiler = m_plugin->GetBufferProfiler();
+    ASSERT_NE(profiler, nullptr);
+    EXPECT_EQ(profiler->GetSampleRate().ValueOr(0.0f), kRate);
+    std::vector<float> left(300), right(300);
+    float* channels[] = {left.data(), right.data()};
+    ASSERT_EQ(Process(300, channels), 0);
+    ASSERT_EQ(Process(20, channels), 0);
+    EXPECT_EQ(profiler->GetBegunCount(), 2u);
+    EXPECT_EQ(profiler->GetEndedCount(), 2u);
+    EXPECT_EQ(profiler->GetFrameCount(), 320u);
+    EXPECT_FALSE(profiler->IsInBuffer());
+
+    ASSERT_EQ(SetFormat(96000.0f, kStereo), 0);
+    EXPECT_EQ(profiler->GetSampleRate().ValueOr(0.0f), 96000.0f);
 }
 
 TEST_F(PluginProcessing, OutputStaysFiniteForNoiseAndSilence)

@@ -209,6 +209,8 @@ public:
     PluginBufferSizeLog& GetBufferSizeLog() { return m_processing.bufferSizeLog; }
     const PluginBufferSizeLog::Entries& GetCapturedBufferSizes(std::uint32_t& capacity) const;
     std::uint32_t CountCapturedBufferSizes() const { return m_processing.bufferSizeLog.Count(); }
+    // Brackets every host block; its rate follows the stream format.
+    const DSP::BufferProfiler* GetBufferProfiler() const { return m_profiler.get(); }
     // Null before the DSP root exists.
     DSP::ProductDSPSet* GetDSPSet() const;
     DSP::ParamSetImpl* GetParamSet() const;

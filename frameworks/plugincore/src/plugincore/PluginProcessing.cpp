@@ -359,6 +359,8 @@ void Plugin::RebuildProcessing(float sampleRate, DSP::ChannelConfig channelConfi
     m_processing.sampleRate = sampleRate;
     m_processing.channelConfig = channelConfig;
     m_processing.channelCount = DSP::GetChannelCount(channelConfig);
+    if (m_profiler)
+        m_profiler->SetSampleRate(sampleRate);
     if (!m_transform)
         return;
     m_transform->SetStreamFormat(sampleRate, channelConfig);

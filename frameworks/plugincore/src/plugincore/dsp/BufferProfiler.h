@@ -30,6 +30,8 @@ public:
     const String& GetName() const { return m_name; }
     checked_value<int> GetIndex() const { return m_index; }
     checked_value<float> GetSampleRate() const { return m_sampleRate; }
+    // After a stream-format change.
+    void SetSampleRate(float sampleRate) { m_sampleRate = sampleRate; }
     const checked_value<String>& GetLabel() const { return m_label; }
     std::uint64_t GetBegunCount() const { return m_begun; }
     std::uint64_t GetEndedCount() const { return m_ended; }
