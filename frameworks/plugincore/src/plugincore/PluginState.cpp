@@ -170,10 +170,15 @@ Util::StateTree Plugin::AssembleStateTree(Util::StateTree dspState, Util::StateT
     return tree;
 }
 
+// The section holds the UI-side values: processing-side changes not yet polled (host writes from the
+// processing context) are taken over first, or the chunk would carry, and a restore bring back, older values.
 Util::StateTree Plugin::BuildDSPStateTree()
 {
-    const DSP::ProductDSPSet* set = GetDSPSet();
-    return set ? DSP::WriteElementsSection(*set) : Util::StateTree{};
+    DSP::ProductDSPSet* set = GetDSPSet();
+    if (!set)
+        return {};
+    set->PollElements();
+    return DSP::WriteElementsSection(*set);
 }
 
 Util::StateTree Plugin::BuildSnapshotDSPStateTree()
