@@ -223,6 +223,29 @@ TEST_F(PluginValidator, ParameterChangesSurviveSaveRestoreSaveByteForByte)
     EXPECT_EQ(fresh.GetLatency(kProcessing), instance.GetLatency(kProcessing));
 }
 
+// A host write from the processing context reaches the UI side only when polled; the saved chunk still
+// carries it, so restoring the chunk just saved keeps it on both sides.
+TEST_F(PluginValidator, AProcessingContextWriteIsSavedAndSurvivesTheRestore)
+{
+    ModuleInstance instance(m_module, m_host, 48000.0f);
+    ASSERT_TRUE(instance.IsCreated());
+    const float before = instance.GetParam(kUI, kStrengthIndex);
+    const float written = before == 7.0f ? 3.0f : 7.0f;
+    ASSERT_EQ(instance.SetParam(kProcessing, kStrengthIndex, written), 0);
+    ASSERT_EQ(instance.GetParam(kProcessing, kStrengthIndex), written);
+
+    const Bytes saved = instance.SaveChunk();
+    ASSERT_TRUE(instance.RestoreChunk(saved));
+    std::vector<float> left(512, 0.0f), right(512, 0.0f);
+    ASSERT_EQ(instance.Process(512, left.data(), right.data()), 0);
+    EXPECT_EQ(instance.GetParam(kProcessing, kStrengthIndex), written);
+    EXPECT_EQ(instance.GetParam(kUI, kStrengthIndex), written);
+
+    ModuleInstance fresh(m_module, m_host, 48000.0f);
+    ASSERT_TRUE(fresh.RestoreChunk(saved));
+    EXPECT_EQ(fresh.GetParam(kUI, kStrengthIndex), written);
+}
+
 // A zero size with a real buffer behind it is refused like a missing one, and changes nothing.
 TEST_F(PluginValidator, AZeroSizeChunkWithABufferIsRefused)
 {
