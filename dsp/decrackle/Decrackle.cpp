@@ -312,13 +312,13 @@ void Decrackle::SetupSums()
     constexpr float kFullScale = 2147483648.0f; // 2^31
     const float spreadScale = kFullScale / (static_cast<float>(neighbours) * fftSize);
     const float rootScale = kFullScale / (static_cast<float>(2 * neighbours) * std::sqrt(fftSize));
-    m_pastSums.resize(rows * m_channels);
-    m_futureSums.resize(rows * m_channels);
-    m_rootSums.resize(rows * m_channels);
-    for (std::uint32_t i = 0; i < rows * m_channels; ++i) {
-        m_pastSums[i].Setup(neighbours, 0.0f, spreadScale, bins);
-        m_futureSums[i].Setup(neighbours, 0.0f, spreadScale, bins);
-        m_rootSums[i].Setup(2 * neighbours, 0.0f, rootScale, bins);
+    // The oldest total a row reads lies L + M frames behind s1 (and E more behind s0).
+    const std::uint32_t spreadFrames = m_sizes.contextSpan + m_sizes.bandSmoothHalf;
+    m_spreadTotals.resize(m_channels);
+    m_rootTotals.resize(m_channels);
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        m_spreadTotals[c].Setup(spreadFrames, bins, spreadScale, neighbours);
+        m_rootTotals[c].Setup(spreadFrames + m_sizes.excitationDelay, bins, rootScale, 2 * neighbours);
     }
     m_centreWeights.resize(rows);
     for (std::uint32_t j = 0; j < rows; ++j) {
@@ -333,8 +333,7 @@ void Decrackle::SetupSums()
     m_bandMeanSmoother.Setup(bandSeries, m_sizes.bandSmoothHalf, 0.0f);
     m_bandDeviationSmoother.Setup(bandSeries, m_sizes.bandSmoothHalf, 0.0f);
     m_excitationSmoother.Setup(bandSeries, m_sizes.bandSmoothHalf, 0.0f);
-    for (std::vector<float>* scratch : {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_spread, &m_pastSum,
-                                        &m_futureSum, &m_centreSum, &m_rootSum})
+    for (std::vector<float>* scratch : {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_spread, &m_centreSum})
         scratch->assign(bins, 0.0f);
     m_bandValues.assign(m_sizes.bandCount, 0.0f);
 }
@@ -356,9 +355,9 @@ void Decrackle::Reset()
     m_smoothSlot = span - 1;
     m_outputSlot = span / 2;
     m_levelSmoother.Reset();
-    for (auto* sums : {&m_pastSums, &m_futureSums, &m_rootSums})
-        for (RunningSumInt& sum : *sums)
-            sum.Reset();
+    for (auto* totals : {&m_spreadTotals, &m_rootTotals})
+        for (PrefixSumInt& total : *totals)
+            total.Reset();
     m_bandMeanSmoother.Reset();
     m_bandDeviationSmoother.Reset();
     m_excitationSmoother.Reset();
@@ -425,6 +424,7 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
         float* magnitude = Row(m_magnitude, m_writeSlot, c);
         SquareRoots(bins, magnitude, magnitude);
         SquareRoots(bins, magnitude, Row(m_rootMagnitude, m_writeSlot, c));
+        m_rootTotals[c].Append(Row(m_rootMagnitude, m_writeSlot, c));
     }
     MeasureBands();
     MeasureExcitation();
@@ -564,6 +564,7 @@ void Decrackle::MeasureBandRatio(std::uint32_t channel)
         const float value = r + (kExcitationWeight * std::fabs(detection[k]) - r) * mix;
         detection[k] = value * value;
     }
+    m_spreadTotals[channel].Append(detection);
 }
 
 float Decrackle::Threshold(float level) const
@@ -593,49 +594,58 @@ void Decrackle::DetectAndRepair(std::uint32_t channel, float threshold)
     ApplyGain(channel);
 }
 
-// One detection row: the frame s3 against the K frames on either side of its centre window.
+// One detection row: the frame s3 against the K frames on either side of its centre window. The
+// K frames before the window end at pastSlot, the K after it at futureSlot; their sums come from the
+// totals, as distances behind s1 (detection quantity) and s0 (root magnitudes).
 void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float threshold)
 {
     const std::uint32_t bins = m_sizes.bins;
-    const auto half = static_cast<std::int64_t>(m_sizes.rowWidths[row] / 2);
-    const auto context = static_cast<std::int64_t>(m_sizes.contextSpan / 2);
-    const auto smooth = static_cast<std::int64_t>(m_smoothSlot);
-    const std::uint32_t pastSlot = Slot(smooth - half - context - 1);
-    const std::uint32_t centreSlot = Slot(smooth + half - context);
-    const std::uint32_t futureSlot = Slot(smooth + half - context + m_sizes.neighbourFrames);
-    const std::uint32_t sums = row * m_channels + channel;
+    const std::uint32_t half = m_sizes.rowWidths[row] / 2;
+    const std::uint32_t context = m_sizes.contextSpan / 2;
+    const std::uint32_t neighbours = m_sizes.neighbourFrames;
+    const std::uint32_t smoothBack = m_sizes.bandSmoothHalf;
+    const std::uint32_t pastBack = smoothBack + half + context + 1;
+    const std::uint32_t futureBack = smoothBack + context - half - neighbours;
+    CentreSum(row, channel, Slot(static_cast<std::int64_t>(m_smoothSlot) + half - context));
 
-    m_pastSums[sums].Push(Row(m_excitationSpread, pastSlot, channel), m_pastSum.data());
-    m_futureSums[sums].Push(Row(m_excitationSpread, futureSlot, channel), m_futureSum.data());
-    CentreSum(row, channel, centreSlot);
-
-    const float share = 1.0f / static_cast<float>(m_sizes.neighbourFrames);
+    const PrefixSumInt& spread = m_spreadTotals[channel];
+    const float spreadScale = spread.GetInverseScale();
+    const std::uint32_t* __restrict pastNew = spread.Total(pastBack);
+    const std::uint32_t* __restrict pastOld = spread.Total(pastBack + neighbours);
+    const std::uint32_t* __restrict futureNew = spread.Total(futureBack);
+    const std::uint32_t* __restrict futureOld = spread.Total(futureBack + neighbours);
+    const float share = 1.0f / static_cast<float>(neighbours);
     const float* __restrict weight = Row(m_binWeight, 0, channel);
-    const float* __restrict past = m_pastSum.data();
     const float* __restrict centre = m_centreSum.data();
-    const float* __restrict future = m_futureSum.data();
     float* __restrict ratio = m_ratio.data();
     float* __restrict mask = m_softMask.data();
     const float maskHigh = kSoftMaskSpan * threshold;
     for (std::uint32_t k = 0; k < bins; ++k) {
-        ratio[k] = (future[k] * share + past[k] * share + kRatioFloor) * weight[k] / (centre[k] + kRatioFloor);
+        const float past = PrefixSumInt::Difference(pastNew[k], pastOld[k], spreadScale);
+        const float future = PrefixSumInt::Difference(futureNew[k], futureOld[k], spreadScale);
+        ratio[k] = (future * share + past * share + kRatioFloor) * weight[k] / (centre[k] + kRatioFloor);
         mask[k] = Ramp(ratio[k], threshold, maskHigh);
     }
     DSP::HannSmooth(mask, m_smoothed.data(), bins, m_sizes.bandWidth);
 
-    RunningSumInt& rootSum = m_rootSums[sums];
-    rootSum.Push(Row(m_rootMagnitude, pastSlot, channel), nullptr);
-    rootSum.Push(Row(m_rootMagnitude, futureSlot, channel), m_rootSum.data());
+    const PrefixSumInt& root = m_rootTotals[channel];
+    const float rootScale = root.GetInverseScale();
+    const std::uint32_t excitationBack = m_sizes.excitationDelay;
+    const std::uint32_t* __restrict rootPastNew = root.Total(excitationBack + pastBack);
+    const std::uint32_t* __restrict rootPastOld = root.Total(excitationBack + pastBack + neighbours);
+    const std::uint32_t* __restrict rootFutureNew = root.Total(excitationBack + futureBack);
+    const std::uint32_t* __restrict rootFutureOld = root.Total(excitationBack + futureBack + neighbours);
     const float* __restrict smoothed = m_smoothed.data();
     const float* __restrict magnitude = Row(m_magnitude, m_outputSlot, channel);
-    const float* __restrict neighbours = m_rootSum.data();
     float* __restrict gainMin = m_gainMin.data();
     const float gainLow = kGainLow * threshold;
     const float gainHigh = kGainHigh * threshold;
     for (std::uint32_t k = 0; k < bins; ++k) {
+        const std::uint32_t pastSum = rootPastNew[k] - rootPastOld[k];
+        const float neighbourSum = PrefixSumInt::Difference(pastSum + rootFutureNew[k], rootFutureOld[k], rootScale);
         const float d = Ramp(ratio[k] - kSoftMaskOffset + smoothed[k], gainLow, gainHigh);
         const float em = magnitude[k];
-        const float hm = neighbours[k] * 0.5f * share;
+        const float hm = neighbourSum * 0.5f * share;
         const float estimate = hm * hm;
         const float gamma = ((em - estimate) * d + estimate + kMagnitudeFloor) / (em + kMagnitudeFloor);
         gainMin[k] = std::min(gainMin[k], gamma);

@@ -16,7 +16,7 @@
 #include "dsp/decrackle/Excitation.h"
 #include "dsp/decrackle/OversampledFilterbank.h"
 #include "dsp/decrackle/ProcessSR.h"
-#include "dsp/decrackle/RunningSumInt.h"
+#include "dsp/decrackle/PrefixSumInt.h"
 #include "dsp/decrackle/SmPeriodicity.h"
 
 #include "plugincore/dsp/DataTail.h"
@@ -177,10 +177,10 @@ private:
 
     DSP::OversampledFilterbank m_filterbank;
     RunningHanns<float>::Filter m_levelSmoother;
-    // One sum per row and channel, one lane per bin (index row × channels + channel).
-    std::vector<RunningSumInt> m_pastSums;
-    std::vector<RunningSumInt> m_futureSums;
-    std::vector<RunningSumInt> m_rootSums;
+    // Per channel, one lane per bin: integer totals of the detection quantity (newest frame s1) and
+    // of the root magnitudes (newest frame s0), from which every row sums its neighbouring frames.
+    std::vector<PrefixSumInt> m_spreadTotals;
+    std::vector<PrefixSumInt> m_rootTotals;
     RunningHanns<float> m_bandMeanSmoother;
     RunningHanns<float> m_bandDeviationSmoother;
     RunningHanns<float> m_excitationSmoother;
@@ -193,10 +193,7 @@ private:
     std::vector<float> m_smoothed;
     std::vector<float> m_gainMin;
     std::vector<float> m_spread;
-    std::vector<float> m_pastSum;
-    std::vector<float> m_futureSum;
     std::vector<float> m_centreSum;
-    std::vector<float> m_rootSum;
     std::vector<float> m_bandValues;
     std::vector<float*> m_bandInputs;
     std::vector<float*> m_bandOutputs;
