@@ -27,6 +27,13 @@ public:
     static constexpr std::int32_t kUI = PluginCoreContexts::kUI;
     static constexpr std::int32_t kStereo = 1;
     static constexpr std::uint32_t kStateVersion = 3;
+    // Host indices of the automatable parameters.
+    static constexpr std::uint32_t kQualityParam = 0; // enum: 0 Low, 1 Medium, 2 High
+    static constexpr std::uint32_t kStrengthParam = 1;
+    static constexpr std::uint32_t kSkewParam = 2;
+    static constexpr std::uint32_t kCrackleOnlyParam = 3; // bool
+    static constexpr std::uint32_t kBypassParam = 4; // bool
+    static constexpr std::uint32_t kParamCount = 5;
 
     ModuleInstance(const LoadedModule& module, const TestSupport::TestHostCallback& host, float sampleRate)
         : m_entry(module.GetEntry())

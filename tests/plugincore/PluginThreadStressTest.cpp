@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <random>
@@ -37,26 +38,49 @@ constexpr std::int32_t kProcessing = ModuleInstance::kProcessing;
 constexpr std::int32_t kUI = ModuleInstance::kUI;
 constexpr float kSampleRate = 48000.0f;
 constexpr auto kStressTime = 3s;
+// Names a longer stress time in seconds, for runs under a thread sanitizer (which slows processing
+// twentyfold).
+constexpr const char* kStressSecondsVariable = "VENDARO_STRESS_SECONDS";
 // How long past the stress time a thread may take to finish before it counts as deadlocked.
 constexpr auto kWatchdogGrace = 60s;
-constexpr std::uint32_t kBlockSizes[] = {16, 64, 128, 256, 441, 512, 1024};
-constexpr std::uint32_t kQualityIndex = 0;
-constexpr std::uint32_t kParamCount = 5;
+// Mostly small blocks: many lock hand-overs for the processing time.
+constexpr std::uint32_t kBlockSizes[] = {1, 16, 32, 64, 128, 256, 441, 512};
+constexpr std::uint32_t kQualityIndex = ModuleInstance::kQualityParam;
+constexpr std::uint32_t kParamCount = ModuleInstance::kParamCount;
 constexpr std::uint32_t kQualityEvery = 40; // quality changes rebuild the engine's levels
 constexpr std::uint32_t kChunkEvery = 8;
 constexpr std::uint32_t kProcessingReadEvery = 4;
 constexpr std::uint32_t kSeed = 4711;
 
-// What the UI side may set per automatable index: quality (enum), strength, amplitude skew, output
-// crackle only, global bypass.
+// What the UI side may set per automatable index; the bools (output crackle only, global bypass) 0 or 1.
 float RandomHostValue(std::uint32_t index, std::mt19937& random)
 {
     switch (index) {
-    case 0: return static_cast<float>(random() % 3);
-    case 1: return 1.0f + 0.25f * static_cast<float>(random() % 37); // 1 to 10
-    case 2: return -10.0f + 0.5f * static_cast<float>(random() % 41); // -10 to 10
+    case ModuleInstance::kQualityParam: return static_cast<float>(random() % 3);
+    case ModuleInstance::kStrengthParam: return 1.0f + 0.25f * static_cast<float>(random() % 37); // 1 to 10
+    case ModuleInstance::kSkewParam: return -10.0f + 0.5f * static_cast<float>(random() % 41); // -10 to 10
     default: return static_cast<float>(random() % 2);
     }
+}
+
+// A value of the parameter other than current.
+float OtherHostValue(std::uint32_t index, float current)
+{
+    switch (index) {
+    case ModuleInstance::kQualityParam: return static_cast<float>((static_cast<int>(current) + 1) % 3);
+    case ModuleInstance::kStrengthParam: return current == 9.5f ? 2.5f : 9.5f;
+    case ModuleInstance::kSkewParam: return current == -7.5f ? 4.0f : -7.5f;
+    default: return current == 1.0f ? 0.0f : 1.0f;
+    }
+}
+
+std::chrono::steady_clock::duration StressTime()
+{
+    const char* seconds = std::getenv(kStressSecondsVariable);
+    const int value = seconds ? std::atoi(seconds) : 0;
+    if (value <= 0)
+        return kStressTime;
+    return std::chrono::seconds(value);
 }
 
 bool IsNormalOrZero(float sample)
@@ -118,7 +142,7 @@ void ProcessUntilStopped(StressRig& rig)
 void DriveHostSide(StressRig& rig)
 {
     std::mt19937 random(kSeed + 1);
-    const auto end = std::chrono::steady_clock::now() + kStressTime;
+    const auto end = std::chrono::steady_clock::now() + StressTime();
     for (std::uint32_t round = 1; std::chrono::steady_clock::now() < end; ++round) {
         const std::uint32_t index =
             round % kQualityEvery == 0 ? kQualityIndex : 1 + static_cast<std::uint32_t>(random() % (kParamCount - 1));
@@ -168,7 +192,7 @@ TEST(PluginThreadStress, ProcessingWhileTheHostSetsParametersAndMovesState)
 
     std::future<void> processing = TestSupport::RunDetached([rig] { ProcessUntilStopped(*rig); });
     std::future<void> hostSide = TestSupport::RunDetached([rig] { DriveHostSide(*rig); });
-    const bool hostSideEnded = EndsWithin(hostSide, kStressTime + kWatchdogGrace);
+    const bool hostSideEnded = EndsWithin(hostSide, StressTime() + kWatchdogGrace);
     rig->stop = true;
     const bool processingEnded = EndsWithin(processing, kWatchdogGrace);
     // A deadlocked thread still holds the rig; the test fails without waiting for it.
@@ -198,11 +222,11 @@ TEST(PluginThreadStress, ProcessingWhileTheHostSetsParametersAndMovesState)
     // One last value per parameter from alternating contexts: once its block has run and the host repeated
     // a UI-context write (which completes the latency report deferred while blocks came), both contexts
     // read the last values and report one latency.
-    const std::array<float, kParamCount> last = {static_cast<float>((static_cast<int>(settled[0]) + 1) % 3),
-                                                 settled[1] == 9.5f ? 2.5f : 9.5f, settled[2] == -7.5f ? 4.0f : -7.5f,
-                                                 settled[3] == 1.0f ? 0.0f : 1.0f, settled[4] == 1.0f ? 0.0f : 1.0f};
-    for (std::uint32_t index = 0; index < kParamCount; ++index)
+    std::array<float, kParamCount> last{};
+    for (std::uint32_t index = 0; index < kParamCount; ++index) {
+        last[index] = OtherHostValue(index, settled[index]);
         ASSERT_EQ(instance.SetParam(index % 2 == 0 ? kUI : kProcessing, index, last[index]), 0);
+    }
     ProcessSilence(instance);
     ASSERT_EQ(instance.SetParam(kUI, kParamCount - 1, last[kParamCount - 1]), 0);
     ASSERT_FALSE(instance.SaveChunk().empty());

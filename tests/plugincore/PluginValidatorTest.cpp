@@ -30,10 +30,8 @@ namespace Ops = PluginCoreOpcodes;
 
 constexpr std::int32_t kProcessing = ModuleInstance::kProcessing;
 constexpr std::int32_t kUI = ModuleInstance::kUI;
-constexpr std::uint32_t kQualityIndex = 0;
-constexpr std::uint32_t kStrengthIndex = 1;
-constexpr std::uint32_t kSkewIndex = 2;
-constexpr std::uint32_t kCrackleOnlyIndex = 3;
+constexpr std::uint32_t kQualityIndex = ModuleInstance::kQualityParam;
+constexpr std::uint32_t kStrengthIndex = ModuleInstance::kStrengthParam;
 // Frames checked per host block size once the latency has passed; single-frame blocks run for at least one
 // engine block (its hop is 4096 frames at 384 kHz).
 constexpr std::uint32_t kSegmentFrames = 2000;
@@ -203,8 +201,8 @@ TEST_F(PluginValidator, ParameterChangesSurviveSaveRestoreSaveByteForByte)
     ASSERT_FALSE(defaults.empty());
     ASSERT_EQ(instance.SetParam(kUI, kQualityIndex, 2.0f), 0);
     ASSERT_EQ(instance.SetParam(kUI, kStrengthIndex, 7.25f), 0);
-    ASSERT_EQ(instance.SetParam(kProcessing, kSkewIndex, -3.5f), 0);
-    ASSERT_EQ(instance.SetParam(kProcessing, kCrackleOnlyIndex, 1.0f), 0);
+    ASSERT_EQ(instance.SetParam(kProcessing, ModuleInstance::kSkewParam, -3.5f), 0);
+    ASSERT_EQ(instance.SetParam(kProcessing, ModuleInstance::kCrackleOnlyParam, 1.0f), 0);
     std::vector<float> left(512, 0.25f), right(512, -0.25f);
     ASSERT_EQ(instance.Process(512, left.data(), right.data()), 0);
     ASSERT_EQ(instance.Process(512, left.data(), right.data()), 0);
