@@ -58,6 +58,9 @@ private:
     bool IsSized() const;
     void ProcessBlock(const float* const* inputs, std::uint32_t offset, std::uint32_t count,
                       float* const* outputs);
+    // Row r's view of the history: HistoryPart + block size + delay values, the newest block last.
+    float* History(std::uint32_t row) const;
+    void SlideHistory(std::uint32_t count);
     void Estimate(std::uint32_t row, std::uint32_t position);
     float Output(std::uint32_t row, std::uint32_t position) const;
 
@@ -67,7 +70,11 @@ private:
     std::uint32_t m_windowLength = 0;
     std::uint32_t m_interval = 0;
     float m_frameRate = 0.0f;
+    // The views slide over a buffer of kHistoryViews view sizes per row.
+    static constexpr std::uint32_t kHistoryViews = 4;
     DataTail m_history;
+    std::uint32_t m_viewSize = 0;
+    std::uint32_t m_viewStart = 0;
     DataTail m_coefficients;
     DataTail m_reversedCoefficients;
     Autocorr m_autocorrelator;
