@@ -270,6 +270,27 @@ TEST(KitFFTTest, AlignedArraysNeedNoWorkBufferAndOthersAreLeftAloneWithout)
     EXPECT_TRUE(std::all_of(untouched.get(), untouched.get() + n + 2, [](float x) { return x == kSentinel; }));
 }
 
+// The inverse's plan destroys what it reads (a preserving one allocates at every call), so it reads a
+// copy in the work buffer: without one it writes nothing, even for aligned arrays.
+TEST(KitFFTTest, InverseWithoutWorkBufferLeavesTheDestinationAlone)
+{
+    for (const int order : {6, 10}) {
+        SCOPED_TRACE(order);
+        const std::size_t n = std::size_t{1} << order;
+        RealSpecPtr setup = MakeRealSpec(order);
+        std::vector<std::uint8_t> work = MakeWorkBuffer(setup.get());
+        const std::vector<float> signal = RandomSignal(n, 9);
+        FloatBlock time = MakeFloats(n);
+        std::copy(signal.begin(), signal.end(), time.get());
+        FloatBlock spectrum = MakeFloats(n + 2);
+        Util::FFT::ForwardReal(time.get(), spectrum.get(), setup.get(), work.data());
+
+        FloatBlock untouched = MakeFloats(n);
+        Util::FFT::InverseReal(spectrum.get(), untouched.get(), setup.get(), nullptr);
+        EXPECT_TRUE(std::all_of(untouched.get(), untouched.get() + n, [](float x) { return x == kSentinel; }));
+    }
+}
+
 TEST(KitFFTTest, SetUpsMadeOnManyThreadsAtOnceWork)
 {
     constexpr int kThreads = 8;

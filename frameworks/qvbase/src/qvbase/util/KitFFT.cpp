@@ -140,7 +140,7 @@ struct IPP::FFTState_Float
     int order = 0;
     std::size_t n = 0;
     fftwf_plan forward = nullptr; // out of place, r2c
-    fftwf_plan inverse = nullptr; // out of place, c2r, input preserved
+    fftwf_plan inverse = nullptr; // out of place, c2r, destroys its input: run on a copy
 
     ~FFTState_Float()
     {
@@ -210,7 +210,8 @@ bool InitSpec(IPP::FFTState_Float** setup, int order)
             return false;
         auto* bins = reinterpret_cast<fftwf_complex*>(freq.get());
         state->forward = fftwf_plan_dft_r2c_1d(n, time.get(), bins, FFTW_ESTIMATE);
-        state->inverse = fftwf_plan_dft_c2r_1d(n, bins, time.get(), FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+        // A plan that preserved its input would allocate a buffer at every execution from 256 points up.
+        state->inverse = fftwf_plan_dft_c2r_1d(n, bins, time.get(), FFTW_ESTIMATE);
         if (state->forward == nullptr || state->inverse == nullptr) {
             state.reset();
             return false;
@@ -236,13 +237,14 @@ struct RealArrays
     bool Ready() const { return in != nullptr && out != nullptr; }
 };
 
-// The arrays a real transform of `from` source floats into `to` destination floats runs on.
+// The arrays a real transform of `from` source floats into `to` destination floats runs on. A transform
+// that destroys its input always reads a copy.
 RealArrays StageReal(const float* source, std::size_t from, float* destination, std::size_t to,
-                     std::size_t n, std::uint8_t* workBuffer)
+                     std::size_t n, std::uint8_t* workBuffer, bool destroysInput)
 {
     const WorkArea<float> area(workBuffer, CcsFloats(n));
-    const bool overlap = Overlaps(source, from * sizeof(float), destination, to * sizeof(float));
-    return {InputArray(source, from, overlap, area.Slot(0)), OutputArray(destination, area.Slot(1))};
+    const bool copy = destroysInput || Overlaps(source, from * sizeof(float), destination, to * sizeof(float));
+    return {InputArray(source, from, copy, area.Slot(0)), OutputArray(destination, area.Slot(1))};
 }
 
 } // namespace
@@ -253,7 +255,7 @@ void ForwardReal(const float* source, float* destination, const IPP::FFTState_Fl
     if (setup == nullptr || source == nullptr || destination == nullptr)
         return;
     const std::size_t n = setup->n;
-    const RealArrays arrays = StageReal(source, n, destination, CcsFloats(n), n, workBuffer);
+    const RealArrays arrays = StageReal(source, n, destination, CcsFloats(n), n, workBuffer, false);
     if (!arrays.Ready())
         return;
     fftwf_execute_dft_r2c(setup->forward, arrays.in, reinterpret_cast<fftwf_complex*>(arrays.out));
@@ -266,7 +268,7 @@ void InverseReal(const float* source, float* destination, const IPP::FFTState_Fl
     if (setup == nullptr || source == nullptr || destination == nullptr)
         return;
     const std::size_t n = setup->n;
-    const RealArrays arrays = StageReal(source, CcsFloats(n), destination, n, n, workBuffer);
+    const RealArrays arrays = StageReal(source, CcsFloats(n), destination, n, n, workBuffer, true);
     if (!arrays.Ready())
         return;
     fftwf_execute_dft_c2r(setup->inverse, reinterpret_cast<fftwf_complex*>(arrays.in), arrays.out);

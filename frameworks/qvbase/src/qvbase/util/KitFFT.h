@@ -10,7 +10,8 @@
 //
 // Set-ups are made and freed under one process-wide planner lock; transforms take no lock. A set-up
 // may be shared by threads, a work buffer may not. Any source and destination work; aligned ones
-// (AlignedAllocFloat) that do not overlap skip the staging through the work buffer.
+// (AlignedAllocFloat) that do not overlap skip the staging through the work buffer, except the real
+// inverse's source, which is always copied there. Transforms allocate nothing.
 
 #include <cstdint>
 #include <memory>
@@ -35,7 +36,7 @@ void GetBufferSize(const IPP::FFTState_Float* setup, std::int32_t* bytes);
 // source: N floats; destination: N + 2 floats.
 void ForwardReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
                  std::uint8_t* workBuffer);
-// source: N + 2 floats (CCS, left unchanged); destination: N floats.
+// source: N + 2 floats (CCS, left unchanged); destination: N floats. Needs the work buffer.
 void InverseReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
                  std::uint8_t* workBuffer);
 void FreeSpec(IPP::FFTState_Float* setup);
