@@ -1,5 +1,6 @@
 #include "support/AllocationCounter.h"
 
+#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -58,6 +59,8 @@ TEST(AllocationCounterTest, CountsEveryKindOfHeapAllocation)
              g_sink = p;
              std::free(p);
          }},
+        // A shared library's own call of the C allocator is counted too.
+        {"memalign inside FFTW", true, [] { void* p = fftwf_malloc(64); g_sink = p; fftwf_free(p); }},
     };
     for (const AllocationCase& c : cases) {
         SCOPED_TRACE(c.name);

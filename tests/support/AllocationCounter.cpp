@@ -176,7 +176,9 @@ void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexc
 void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { RawFree(block); }
 
 #if QV_COUNT_C_ALLOCATIONS
-// The C allocation functions, forwarded to the C library's own allocator.
+// The C allocation functions, forwarded to the C library's own allocator. Exported whatever the build's
+// default visibility, so that they replace the C library's for shared libraries (FFTW) as well.
+#pragma GCC visibility push(default)
 extern "C" {
 
 void* malloc(std::size_t bytes) noexcept
@@ -240,4 +242,5 @@ void free(void* block) noexcept
 }
 
 } // extern "C"
+#pragma GCC visibility pop
 #endif
