@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -53,6 +54,11 @@ constexpr SweepCase kSweepCases[] = {
     {48000.0f, 0}, {48000.0f, 1},  {48000.0f, 2},  {88200.0f, 0}, {96000.0f, 0},
     {192000.0f, 0}, {384000.0f, 0}, {44099.5f, 0},
 };
+
+void PrintTo(const SweepCase& sweep, std::ostream* out)
+{
+    *out << sweep.rate << " Hz, quality " << sweep.quality;
+}
 
 enum class Signal { kSilence, kNoise };
 
