@@ -3,6 +3,7 @@
 #include "dsp/decrackle/HannSmooth.h"
 #include "dsp/decrackle/RoundHalfAway.h"
 #include "dsp/decrackle/ProcessMR.h"
+#include "dsp/decrackle/WideKernel.h"
 
 #include "qvbase/util/KitMemory.h"
 #include "qvbase/util/KitVector.h"
@@ -534,6 +535,7 @@ void Decrackle::SpreadBands(const float* bandValues, bool clampBelowZero)
 
 // How far the excitation of each band stands out against its recent deviation, spread to the bins;
 // then the excitation spread of frame s1 becomes the detection quantity.
+DECRACKLE_WIDE_KERNEL
 void Decrackle::MeasureBandRatio(std::uint32_t channel)
 {
     const std::uint32_t bands = m_sizes.bandCount;
@@ -578,6 +580,7 @@ float Decrackle::Threshold(float level) const
     return std::max(threshold, 0.0f);
 }
 
+DECRACKLE_WIDE_KERNEL
 void Decrackle::DetectAndRepair(std::uint32_t channel, float threshold)
 {
     const std::uint32_t bins = m_sizes.bins;
@@ -597,6 +600,7 @@ void Decrackle::DetectAndRepair(std::uint32_t channel, float threshold)
 // One detection row: the frame s3 against the K frames on either side of its centre window. The
 // K frames before the window end at pastSlot, the K after it at futureSlot; their sums come from the
 // totals, as distances behind s1 (detection quantity) and s0 (root magnitudes).
+DECRACKLE_WIDE_KERNEL
 void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float threshold)
 {
     const std::uint32_t bins = m_sizes.bins;
@@ -654,6 +658,7 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
 
 // The Hann-weighted mean of the row's centre window, from the frames in the ring: the frame t hops
 // older than the newest one gets weight t. Four frames per pass over the bins.
+DECRACKLE_WIDE_KERNEL
 void Decrackle::CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot)
 {
     const std::uint32_t bins = m_sizes.bins;
@@ -684,6 +689,7 @@ void Decrackle::CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_
 
 // Smooths the per-hop gain across bins and in time, then scales the repaired frame (or, for the
 // residual, by what the gain takes away).
+DECRACKLE_WIDE_KERNEL
 void Decrackle::ApplyGain(std::uint32_t channel)
 {
     const std::uint32_t bins = m_sizes.bins;
