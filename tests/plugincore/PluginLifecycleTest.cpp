@@ -13,6 +13,7 @@
 #include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/RunLoop.h"
 
+#include "dspset/SourceResources.h"
 #include "support/DetachedTask.h"
 #include "support/TestHostCallback.h"
 
@@ -451,6 +452,64 @@ TEST_F(TimerLifecycle, TicksEvery100MsInsideTheUICodeBracketUntilTheInstanceGoes
     m_host.Clear();
     RunFor(1000);
     EXPECT_TRUE(m_host.GetCalls().empty());
+}
+
+// After the first activation each tick releases the commands the processing side executed and brings
+// the UI side up to the processing side's values and latency.
+TEST_F(TimerLifecycle, TicksReleaseExecutedCommandsAndCatchTheUISideUpAfterActivation)
+{
+    DSPSetTesting::UseSourceResources();
+    Plugin* plugin = Create(m_host);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_NE(plugin->GetParamSet(), nullptr);
+    constexpr std::uint32_t kStrength = 1;
+    constexpr std::uint32_t kQuality = 0;
+    std::vector<float> left(256), right(256);
+    float* channels[] = {left.data(), right.data()};
+    TransportRecord transport{};
+    ProcessRecord record{};
+    record.frameCount = 256;
+    record.channels = channels;
+    record.transport = &transport;
+    const auto set = [&](std::int64_t context, std::uint32_t index, float value) {
+        ParamValueBlock block{index, value};
+        EXPECT_EQ(Call(Ops::kSetParamValue, context, plugin, &block), 0);
+    };
+    const auto get = [&](std::int64_t context, std::uint32_t index) {
+        ParamValueBlock block{index, -1.0f};
+        EXPECT_EQ(Call(Ops::kGetParamValue, context, plugin, &block), 0);
+        return block.value;
+    };
+    const auto processThenTick = [&] {
+        EXPECT_EQ(Call(Ops::kProcess, kProcessing, plugin, &record), 0);
+        RunFor(100);
+    };
+
+    processThenTick(); // the host processes: commands wait for the next block
+    for (float strength : {2.0f, 3.0f, 4.0f})
+        set(kUI, kStrength, strength);
+    processThenTick();
+    const std::size_t waiting = plugin->CountPendingCommands();
+    EXPECT_GT(waiting, 0u); // not activated: the timer leaves them
+
+    ASSERT_EQ(Call(Ops::kActivate, kUI, plugin, nullptr), 0);
+    processThenTick();
+    EXPECT_EQ(plugin->CountPendingCommands(), 0u);
+    for (int round = 0; round < 50; ++round) {
+        set(kUI, kStrength, 1.0f + static_cast<float>(round % 9));
+        processThenTick();
+    }
+    EXPECT_EQ(plugin->CountPendingCommands(), 0u);
+
+    set(kProcessing, kStrength, 7.0f);
+    processThenTick();
+    EXPECT_EQ(get(kUI, kStrength), 7.0f);
+
+    set(kProcessing, kQuality, 1.0f);
+    processThenTick();
+    EXPECT_EQ(get(kUI, kQuality), 1.0f);
+    EXPECT_EQ(Latency(plugin, kUI), Latency(plugin, kProcessing));
+    Destroy(plugin);
 }
 
 // --- Teardown and independence ----------------------------------------------------------------------------

@@ -209,6 +209,8 @@ public:
     PluginBufferSizeLog& GetBufferSizeLog() { return m_processing.bufferSizeLog; }
     const PluginBufferSizeLog::Entries& GetCapturedBufferSizes(std::uint32_t& capacity) const;
     std::uint32_t CountCapturedBufferSizes() const { return m_processing.bufferSizeLog.Count(); }
+    // Parameter commands posted to the processing side and not yet released by the UI side.
+    std::size_t CountPendingCommands() const;
     // Brackets every host block; its rate follows the stream format.
     const DSP::BufferProfiler* GetBufferProfiler() const { return m_profiler.get(); }
     // Null before the DSP root exists.

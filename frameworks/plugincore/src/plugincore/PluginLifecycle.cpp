@@ -14,6 +14,7 @@
 
 #include "plugincore/dsp/BufferProfiler.h"
 #include "plugincore/dspset/ElementsSection.h"
+#include "plugincore/dspset/ProductDSPSet.h"
 
 #include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/CriticalSection.h"
@@ -204,8 +205,31 @@ void Plugin::CreateUITimer()
     m_uiTimer = std::make_unique<UI::SimpleTimer>([this] { OnUITimer(); }, period, false, m_uiCodeToken);
 }
 
-// The deferred UI work is done by the editor hosting.
-void Plugin::OnUITimer() {}
+// The UI side's share of the processing side's work: values and latency the processing side changed
+// reach the UI side, and commands it executed are released. Nothing before the first activation.
+void Plugin::OnUITimer()
+{
+    if (!m_activated)
+        return;
+    // Re-creating the editor needs an open editor; without one the request has nothing to do.
+    (void)TakeEditorRecreationRequest();
+    DSP::ProductDSPSet* set = GetDSPSet();
+    if (TakeUIRefreshRequest() && set) {
+        set->PollElements();
+        RequestEditorRefresh();
+    }
+    if (set)
+        set->ServiceElements();
+    if (m_transform)
+        m_transform->OnUITick();
+    if (m_context)
+        m_context->OnUITimer();
+    if (m_processing.latency.TakeUIStale()) {
+        if (set)
+            set->PollElements();
+        UpdateLatency(PluginLatency::kUIContext, true);
+    }
+}
 
 void Plugin::LoadPersistedParams()
 {

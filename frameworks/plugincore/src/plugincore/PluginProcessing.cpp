@@ -476,6 +476,12 @@ bool Plugin::ShouldApplyDirectly() const
            m_processing.reinitialising || !IsProcessingRunning();
 }
 
+std::size_t Plugin::CountPendingCommands() const
+{
+    std::lock_guard lock(m_processing.pendingCommandsLock);
+    return m_processing.pendingCommands.size();
+}
+
 void Plugin::RegisterCommand(DSP::Element* element, DSP::DSPCommand* command)
 {
     if (!element || !command)

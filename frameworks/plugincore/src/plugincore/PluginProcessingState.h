@@ -98,7 +98,7 @@ struct PluginProcessingState
     std::atomic<bool> uiRefreshRequested{false};
     // Set by the host; nothing reads it.
     checked_value<std::uint32_t> hostValue;
-    std::mutex pendingCommandsLock;
+    mutable std::mutex pendingCommandsLock;
     std::vector<PendingCommand> pendingCommands;
     PluginBufferSizeLog bufferSizeLog;
 };
