@@ -278,13 +278,7 @@ TEST(KitFFTTest, InverseWithoutWorkBufferLeavesTheDestinationAlone)
         SCOPED_TRACE(order);
         const std::size_t n = std::size_t{1} << order;
         RealSpecPtr setup = MakeRealSpec(order);
-        std::vector<std::uint8_t> work = MakeWorkBuffer(setup.get());
-        const std::vector<float> signal = RandomSignal(n, 9);
-        FloatBlock time = MakeFloats(n);
-        std::copy(signal.begin(), signal.end(), time.get());
-        FloatBlock spectrum = MakeFloats(n + 2);
-        Util::FFT::ForwardReal(time.get(), spectrum.get(), setup.get(), work.data());
-
+        FloatBlock spectrum = MakeFloats(n + 2); // any spectrum: run, the inverse would overwrite the sentinels
         FloatBlock untouched = MakeFloats(n);
         Util::FFT::InverseReal(spectrum.get(), untouched.get(), setup.get(), nullptr);
         EXPECT_TRUE(std::all_of(untouched.get(), untouched.get() + n, [](float x) { return x == kSentinel; }));
