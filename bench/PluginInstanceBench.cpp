@@ -1,0 +1,474 @@
+// The whole plug-in instance, loaded from the built module and driven through PluginCoreCallback the way
+// a host-format wrapper drives it (the offline host's classes: create, stream format, "Quality" by host
+// index, activate, reset, process in host blocks in place, deactivate, destroy), at 48 kHz stereo on ten
+// seconds of chords over noise with crackle, looped. "x_realtime" is audio seconds per CPU second.
+//
+//   BM_InstanceProcess      the instance per quality and host block
+//   BM_EngineAlone          the de-crackle engine fed hop by hop, as its element feeds it
+//   BM_EntryPointOverhead   both, alternating in slices of 8192 frames of the same audio; "overhead_pct"
+//                           is the median over the slices of the instance's CPU time per frame over the
+//                           engine's, less 100 %
+//   BM_ProcessCallTimes     mean and worst single process call over ten seconds after a first one, and
+//                           the worst call of that first second
+//   BM_InstanceCreation     create + stream format + activate (the time a host waits), and the teardown
+//
+// The settings of the instances go to a temporary database, never to the user's.
+
+#include "HostOptions.h"
+#include "HostServices.h"
+#include "InstanceTesting.h"
+#include "PluginInstance.h"
+#include "PluginModule.h"
+#include "PluginParameters.h"
+
+#include "dsp/decrackle/MRDecrackle.h"
+
+#include "plugincore/dsp/ChannelConfig.h"
+
+#include "qvbase/util/ConfigFileDatabase.h"
+#include "qvbase/util/DenormalGuard.h"
+#include "qvbase/util/TaskQueue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <iterator>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using OfflineHost::HostOptions;
+using OfflineHost::HostServices;
+using OfflineHost::PluginInstance;
+using OfflineHost::PluginModule;
+using OfflineHost::PluginParameters;
+
+constexpr float kSampleRate = 48000.0f;
+constexpr float kOtherSampleRate = 44100.0f;
+constexpr std::int32_t kStereo = DSP::ChannelConfigs::kStereo;
+constexpr std::uint32_t kChannels = 2;
+constexpr std::uint32_t kClipSeconds = 10;
+constexpr std::uint32_t kClipFrames = kClipSeconds * static_cast<std::uint32_t>(kSampleRate);
+// One unit of work of the throughput benchmarks: about a second, in slices of a multiple of every host
+// block, which the overhead benchmark alternates between the engine and the instance.
+constexpr std::uint32_t kSliceFrames = 2 * 4096;
+constexpr std::uint32_t kChunkFrames = 6 * kSliceFrames;
+constexpr std::uint32_t kMaxBlock = 8192; // the product's largest piece
+constexpr std::uint32_t kWarmUpFrames = static_cast<std::uint32_t>(kSampleRate);
+// The host's UI thread runs the module's due UI work about this often (the UI timer's period).
+constexpr std::uint32_t kUIWorkFrames = static_cast<std::uint32_t>(kSampleRate) / 10;
+// A value that makes the settings database before the first instance.
+constexpr const char* kSeedRoot = "PluginInstanceBench";
+constexpr const char* kSeedName = "Created";
+// The element's defaults, which the instance keeps: strength 5, skew 0, no residual output.
+constexpr float kStrengthValue = 5.0f;
+const char* const kQualityNames[] = {"Low", "Medium", "High"};
+constexpr double kMicroseconds = 1e6;
+constexpr double kMilliseconds = 1e3;
+constexpr double kPercent = 100.0;
+// CPU seconds each throughput benchmark runs for at least; the overhead is a small difference of two.
+constexpr double kThroughputSeconds = 3.0;
+constexpr double kOverheadSeconds = 6.0;
+
+double ProcessCPUSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Music-like stereo: chords of harmonic notes changing every half second, a little low-passed noise,
+// and crackle (clicks of one to three samples, about 300 a second, at random levels and signs).
+std::vector<std::vector<float>> MakeClip()
+{
+    constexpr double kChordRoots[] = {110.0, 146.83, 164.81, 130.81};
+    constexpr double kChordRatios[] = {1.0, 1.25, 1.5};
+    constexpr std::uint32_t kChordFrames = static_cast<std::uint32_t>(kSampleRate) / 2;
+    constexpr int kHarmonics = 5;
+    constexpr double kToneLevel = 0.08;
+    constexpr float kNoiseLevel = 0.02f;
+    constexpr float kNoisePole = 0.9f;
+    constexpr float kClicksPerSecond = 300.0f;
+    std::vector<std::vector<float>> clip(kChannels, std::vector<float>(kClipFrames));
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
+    std::normal_distribution<float> gaussian(0.0f, 1.0f);
+    for (std::uint32_t c = 0; c < kChannels; ++c) {
+        float noise = 0.0f;
+        for (std::uint32_t n = 0; n < kClipFrames; ++n) {
+            const double root = kChordRoots[(n / kChordFrames) % std::size(kChordRoots)];
+            const double t = static_cast<double>(n) / kSampleRate;
+            double tone = 0.0;
+            for (double ratio : kChordRatios) {
+                for (int h = 1; h <= kHarmonics; ++h)
+                    tone += std::sin(2.0 * std::numbers::pi * root * ratio * h * t + c) / (h * h);
+            }
+            noise = kNoisePole * noise + (1.0f - kNoisePole) * gaussian(random);
+            clip[c][n] = static_cast<float>(kToneLevel * tone) + kNoiseLevel * noise;
+        }
+        for (std::uint32_t n = 0; n + 3 < kClipFrames; ++n) {
+            if (uniform(random) >= kClicksPerSecond / kSampleRate)
+                continue;
+            const float level = (uniform(random) < 0.5f ? -1.0f : 1.0f) * (0.1f + 0.5f * uniform(random));
+            const auto width = 1 + static_cast<std::uint32_t>(uniform(random) * 3.0f);
+            for (std::uint32_t k = 0; k < width; ++k)
+                clip[c][n + k] += level / static_cast<float>(k + 1);
+        }
+    }
+    return clip;
+}
+
+const std::vector<std::vector<float>>& GetClip()
+{
+    static const std::vector<std::vector<float>> clip = MakeClip();
+    return clip;
+}
+
+// The looped clip, handed out block by block into the host's own buffers, as a host copies its input
+// into the buffers it passes.
+class ClipReader
+{
+public:
+    ClipReader() : m_clip(GetClip()), m_buffers(kChannels, std::vector<float>(kMaxBlock)), m_pointers(kChannels)
+    {
+        for (std::uint32_t c = 0; c < kChannels; ++c)
+            m_pointers[c] = m_buffers[c].data();
+    }
+
+    float** Next(std::uint32_t frames)
+    {
+        for (std::uint32_t c = 0; c < kChannels; ++c) {
+            const std::uint32_t first = std::min(frames, kClipFrames - m_position);
+            std::copy_n(m_clip[c].begin() + m_position, first, m_buffers[c].begin());
+            std::copy_n(m_clip[c].begin(), frames - first, m_buffers[c].begin() + first);
+        }
+        m_position = (m_position + frames) % kClipFrames;
+        return m_pointers.data();
+    }
+
+private:
+    const std::vector<std::vector<float>>& m_clip; // made before any timing starts
+    std::vector<std::vector<float>> m_buffers;
+    std::vector<float*> m_pointers;
+    std::uint32_t m_position = 0;
+};
+
+// The module and a settings database of its own, for the whole run. The database exists from the start,
+// as a user's does, so that even the first instance reads its settings from a file.
+struct Session
+{
+    InstanceTesting::ScopedSettingsDatabase settings;
+    double loadSeconds = 0.0;
+    std::unique_ptr<PluginModule> module;
+
+    Session()
+    {
+        Util::ConfigFileDatabase(settings.GetPath()).WriteValue(kSeedRoot, {}, kSeedName, {});
+        const auto start = std::chrono::steady_clock::now();
+        module = std::make_unique<PluginModule>(VENDARO_MODULE_PATH);
+        loadSeconds = SecondsSince(start);
+    }
+};
+
+Session& GetSession()
+{
+    static Session session;
+    return session;
+}
+
+// One instance set up as a host sets it up, at 48 kHz stereo with the quality by its name.
+class HostedInstance
+{
+public:
+    explicit HostedInstance(std::uint32_t quality)
+        : m_module(*GetSession().module), m_plugin(m_module, m_services, kSampleRate, kStereo)
+    {
+        m_plugin.SetStreamFormat(kSampleRate, kStereo);
+        const PluginParameters parameters(m_plugin.GetParamDescriptions());
+        HostOptions options;
+        options.quality = kQualityNames[quality];
+        parameters.Apply(m_plugin, options);
+        m_plugin.Activate();
+        m_latency = m_plugin.Reset();
+    }
+
+    void Process(std::uint32_t frames, float** channels) { m_plugin.Process(frames, channels); }
+    void RunDueUIWork() const { m_module.RunDueUIWork(); }
+    std::uint32_t GetLatency() const { return m_latency; }
+
+private:
+    const PluginModule& m_module;
+    HostServices m_services;
+    PluginInstance m_plugin;
+    std::uint32_t m_latency = 0;
+};
+
+// The engine as the "Decrackle" element drives it: built for the element's maximum block, configured
+// for the quality, the element's settings written, fed whole hops in place.
+class EngineAlone
+{
+public:
+    explicit EngineAlone(std::uint32_t quality) : m_queue(true), m_engine(&m_queue)
+    {
+        m_engine.Init(kChannels, kSampleRate, kMaxBlock);
+        m_engine.Configure(quality);
+        m_engine.SetLevelSettings(false, kStrengthValue, 0.0f);
+    }
+
+    std::uint32_t GetHop() const { return m_engine.GetHop(); }
+    void Process(float** channels) { m_engine.Process(channels, m_engine.GetHop(), channels, 0, 0); }
+
+private:
+    Util::TaskQueue m_queue;
+    MRDecrackle m_engine;
+};
+
+// Processes frames (a multiple of the block) through the instance in host blocks.
+void RunInstance(HostedInstance& instance, ClipReader& reader, std::uint32_t block, std::uint32_t frames)
+{
+    for (std::uint32_t done = 0; done < frames; done += block)
+        instance.Process(block, reader.Next(block));
+}
+
+// Processes the whole hops of frames through the engine; answers how many frames that was.
+std::uint32_t RunEngine(EngineAlone& engine, ClipReader& reader, std::uint32_t frames)
+{
+    const std::uint32_t hop = engine.GetHop();
+    const std::uint32_t whole = frames / hop * hop;
+    Util::DenormalGuard denormals;
+    for (std::uint32_t done = 0; done < whole; done += hop)
+        engine.Process(reader.Next(hop));
+    return whole;
+}
+
+void SetRealTimeCounter(benchmark::State& state, double framesPerIteration)
+{
+    state.counters["x_realtime"] = benchmark::Counter(
+        framesPerIteration / kSampleRate * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+std::string QualityLabel(std::uint32_t quality)
+{
+    return std::string(kQualityNames[quality]) + " 48000 Hz stereo";
+}
+
+void BM_InstanceProcess(benchmark::State& state)
+{
+    const auto quality = static_cast<std::uint32_t>(state.range(0));
+    const auto block = static_cast<std::uint32_t>(state.range(1));
+    HostedInstance instance(quality);
+    ClipReader reader;
+    RunInstance(instance, reader, block, kChunkFrames); // warm-up
+    for (auto _ : state) {
+        RunInstance(instance, reader, block, kChunkFrames);
+        state.PauseTiming();
+        instance.RunDueUIWork();
+        state.ResumeTiming();
+    }
+    SetRealTimeCounter(state, kChunkFrames);
+    state.counters["latency"] = instance.GetLatency();
+    state.SetLabel(QualityLabel(quality) + ", host block " + std::to_string(block));
+}
+
+void BM_EngineAlone(benchmark::State& state)
+{
+    const auto quality = static_cast<std::uint32_t>(state.range(0));
+    EngineAlone engine(quality);
+    ClipReader reader;
+    RunEngine(engine, reader, kChunkFrames); // warm-up
+    std::uint32_t frames = 0;
+    for (auto _ : state)
+        frames = RunEngine(engine, reader, kChunkFrames);
+    SetRealTimeCounter(state, frames);
+    state.counters["hop"] = engine.GetHop();
+    state.SetLabel(QualityLabel(quality) + ", engine hop blocks");
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Slice by slice through the engine and the instance, in alternating order, so that both see the same
+// machine state. "overhead_pct" is the median over the slices of the instance's process CPU time per
+// frame over the engine's, which a neighbour's burst of load does not move.
+void BM_EntryPointOverhead(benchmark::State& state)
+{
+    const auto quality = static_cast<std::uint32_t>(state.range(0));
+    const auto block = static_cast<std::uint32_t>(state.range(1));
+    EngineAlone engine(quality);
+    HostedInstance instance(quality);
+    ClipReader engineReader;
+    ClipReader instanceReader;
+    std::uint32_t engineFrames = 0;
+    const auto timeEngine = [&] {
+        const double start = ProcessCPUSeconds();
+        engineFrames = RunEngine(engine, engineReader, kSliceFrames);
+        return ProcessCPUSeconds() - start;
+    };
+    const auto timeInstance = [&] {
+        const double start = ProcessCPUSeconds();
+        RunInstance(instance, instanceReader, block, kSliceFrames);
+        return ProcessCPUSeconds() - start;
+    };
+    RunEngine(engine, engineReader, kChunkFrames); // warm-up
+    RunInstance(instance, instanceReader, block, kChunkFrames);
+    double engineTotal = 0.0;
+    double instanceTotal = 0.0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        for (std::uint32_t slice = 0; slice < kChunkFrames / kSliceFrames; ++slice) {
+            const bool engineFirst = ratios.size() % 2 == 0;
+            const double first = engineFirst ? timeEngine() : timeInstance();
+            const double second = engineFirst ? timeInstance() : timeEngine();
+            const double engineSeconds = engineFirst ? first : second;
+            const double instanceSeconds = engineFirst ? second : first;
+            engineTotal += engineSeconds;
+            instanceTotal += instanceSeconds;
+            ratios.push_back((instanceSeconds / kSliceFrames) / (engineSeconds / engineFrames));
+        }
+        state.PauseTiming();
+        instance.RunDueUIWork();
+        state.ResumeTiming();
+    }
+    const double slices = static_cast<double>(ratios.size());
+    state.counters["engine_x_realtime"] = slices * engineFrames / kSampleRate / engineTotal;
+    state.counters["instance_x_realtime"] = slices * kSliceFrames / kSampleRate / instanceTotal;
+    state.counters["overhead_pct"] = (Median(ratios) - 1.0) * kPercent;
+    state.SetLabel(QualityLabel(quality) + ", host block " + std::to_string(block));
+}
+
+// The wall times of process calls, folded into a mean and a maximum.
+class CallTimes
+{
+public:
+    explicit CallTimes(double budgetSeconds) : m_budget(budgetSeconds) {}
+
+    void Add(double seconds)
+    {
+        m_total += seconds;
+        m_worst = std::max(m_worst, seconds);
+        m_overBudget += seconds > m_budget ? 1 : 0;
+        ++m_calls;
+    }
+    double GetMean() const { return m_calls == 0 ? 0.0 : m_total / static_cast<double>(m_calls); }
+    double GetWorst() const { return m_worst; }
+    std::uint64_t GetOverBudget() const { return m_overBudget; }
+
+private:
+    double m_budget;
+    double m_total = 0.0;
+    double m_worst = 0.0;
+    std::uint64_t m_calls = 0;
+    std::uint64_t m_overBudget = 0;
+};
+
+// Processes frames in host blocks, timing each call; the host's UI work runs between calls, outside the
+// timing, as a UI thread would run it.
+void TimeCalls(HostedInstance& instance, ClipReader& reader, std::uint32_t block, std::uint32_t frames,
+               CallTimes& times)
+{
+    std::uint32_t sinceUIWork = 0;
+    for (std::uint32_t done = 0; done < frames; done += block) {
+        float** channels = reader.Next(block);
+        const auto start = std::chrono::steady_clock::now();
+        instance.Process(block, channels);
+        times.Add(SecondsSince(start));
+        sinceUIWork += block;
+        if (sinceUIWork >= kUIWorkFrames) {
+            instance.RunDueUIWork();
+            sinceUIWork = 0;
+        }
+    }
+}
+
+// The first second after activation, then ten seconds of steady processing.
+void BM_ProcessCallTimes(benchmark::State& state)
+{
+    const auto quality = static_cast<std::uint32_t>(state.range(0));
+    const auto block = static_cast<std::uint32_t>(state.range(1));
+    const double blockSeconds = block / kSampleRate;
+    HostedInstance instance(quality);
+    ClipReader reader;
+    CallTimes firstSecond(blockSeconds);
+    TimeCalls(instance, reader, block, kWarmUpFrames, firstSecond);
+    CallTimes steady(blockSeconds);
+    for (auto _ : state)
+        TimeCalls(instance, reader, block, kClipFrames, steady);
+    state.counters["mean_call_us"] = steady.GetMean() * kMicroseconds;
+    state.counters["max_call_us"] = steady.GetWorst() * kMicroseconds;
+    state.counters["calls_over_block"] = static_cast<double>(steady.GetOverBudget());
+    state.counters["first_second_max_us"] = firstSecond.GetWorst() * kMicroseconds;
+    state.counters["block_us"] = blockSeconds * kMicroseconds;
+    state.SetLabel(QualityLabel(quality) + ", host block " + std::to_string(block) + ", " +
+                   std::to_string(kClipSeconds) + " s timed");
+}
+
+// Create + stream format + activate, timed as the host waits for them (wall time). range(0) is the
+// rate of the create block: 48000 makes the stream format a no-op, 44100 makes it re-initialise. The
+// first instance of the process (range(1) = 1, run first) also pays the one-time set-up of the module.
+void BM_InstanceCreation(benchmark::State& state)
+{
+    const auto createRate = static_cast<float>(state.range(0));
+    const bool first = state.range(1) != 0;
+    static bool created = false;
+    const Session& session = GetSession();
+    double teardown = 0.0;
+    for (auto _ : state) {
+        HostServices services;
+        const auto start = std::chrono::steady_clock::now();
+        auto plugin = std::make_unique<PluginInstance>(*session.module, services, createRate, kStereo);
+        plugin->SetStreamFormat(kSampleRate, kStereo);
+        plugin->Activate();
+        state.SetIterationTime(SecondsSince(start));
+        const auto made = std::chrono::steady_clock::now();
+        plugin.reset();
+        teardown += SecondsSince(made);
+    }
+    const bool wasFirst = first && !created;
+    created = true;
+    state.counters["teardown_ms"] = teardown / static_cast<double>(state.iterations()) * kMilliseconds;
+    if (first)
+        state.counters["module_load_ms"] = session.loadSeconds * kMilliseconds;
+    std::string label = "created at " + std::to_string(state.range(0)) + " Hz, stream format 48000 Hz stereo";
+    if (first)
+        label += wasFirst ? ", first instance of the process" : ", NOT the first instance (run this one alone)";
+    state.SetLabel(label);
+}
+
+} // namespace
+
+BENCHMARK(BM_InstanceCreation)->Args({48000, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstanceCreation)
+    ->ArgsProduct({{static_cast<std::int64_t>(kSampleRate), static_cast<std::int64_t>(kOtherSampleRate)}, {0}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineAlone)->DenseRange(0, 2)->MinTime(kThroughputSeconds)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_InstanceProcess)
+    ->ArgsProduct({{0, 1, 2}, {64, 512, 4096}})
+    ->MinTime(kThroughputSeconds)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_EntryPointOverhead)
+    ->ArgsProduct({{0, 1, 2}, {64, 512, 4096}})
+    ->MinTime(kOverheadSeconds)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_ProcessCallTimes)->ArgsProduct({{0, 1, 2}, {64}})->Iterations(1)->Unit(benchmark::kMillisecond);
