@@ -1,5 +1,4 @@
-// The host with the real module. Until the module processes (or offers its parameters and state), the
-// host stops with a "not available" message naming the opcode, and these tests are skipped.
+// The host with the real module: shapes and formats kept, bypass, block sizes, crackle-only and state files.
 #include "HostRunner.h"
 #include "TestAudio.h"
 
@@ -18,19 +17,6 @@ constexpr float kAlignedTolerance = 0.005f;
 class ModuleHost : public ::testing::Test
 {
 protected:
-    // Skips every test while a run with parameters stops at something the module does not offer yet.
-    // The probe runs once per process.
-    void SetUp() override
-    {
-        static const ProcessResult probe = [] {
-            const TemporaryFolder folder;
-            WriteAudio(folder / "probe.wav", MakeSine(44100, 1, kPcm16Wav, 4410));
-            return RunHost({folder / "probe.wav", folder / "out.wav", "--strength", "1"});
-        }();
-        if (SaysNotAvailable(probe))
-            GTEST_SKIP() << "the module cannot do this yet:\n" << probe.output;
-    }
-
     static ProcessResult RunOk(const std::vector<std::string>& arguments)
     {
         const ProcessResult result = RunHost(arguments);
@@ -124,8 +110,6 @@ TEST_F(ModuleHost, SavedStateRestoresTheSettingsAndTheOutput)
     const std::string state = m_folder / "settings.state";
     const ProcessResult saved = RunHost({m_folder / "in.wav", m_folder / "first.wav", "--quality", "High",
                                          "--strength", "2", "--skew", "3", "--save-state", state});
-    if (SaysNotAvailable(saved))
-        GTEST_SKIP() << "the module has no state chunks yet:\n" << saved.output;
     ASSERT_EQ(saved.exitStatus, 0) << saved.output;
     const ProcessResult loaded = RunOk({m_folder / "in.wav", m_folder / "second.wav", "--load-state", state});
     const auto settingsLine = [](const std::string& output) {
