@@ -1,14 +1,14 @@
 #include "dsp/decrackle/HannSmooth.h"
 
+#include "dsp/decrackle/WideKernel.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <numbers>
 
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
 
 namespace DSP {
 namespace {
@@ -40,42 +40,41 @@ float Mirrored(const float* src, std::int32_t n, std::int32_t i)
 }
 
 // Outputs per block of the direct sum; the block's sums stay in registers while the weights pass.
-constexpr std::int32_t kBlock = 8;
+constexpr std::int32_t kBlock = 16;
 // Values with their mirrored edges that fit on the stack for the fast form.
 constexpr std::int32_t kPaddedCapacity = 1024;
 
+// Eight lanes: one AVX register, or two SSE ones. Loaded and stored with memcpy in the kernel itself,
+// so that no vector crosses a call between the AVX2 and the baseline code.
+using Lanes = float __attribute__((vector_size(32)));
+constexpr std::int32_t kLanes = 8;
+
 // dst[i] for i < count from x[i - w] ... x[i + w]; x holds count + 2w valid values from x - w and
 // kBlock - 1 readable ones after them. Each block of outputs keeps its sums in registers.
+DECRACKLE_WIDE_KERNEL
 void SmoothBlocks(const float* x, float* dst, std::int32_t count, std::int32_t w)
 {
     const float* weights = kWeights[static_cast<std::size_t>(w)].data();
-    float out[kBlock];
     for (std::int32_t i = 0; i < count; i += kBlock) {
         const float* centre = x + i;
-        float* block = i + kBlock <= count ? dst + i : out;
-#if defined(__SSE2__)
-        const __m128 first = _mm_set1_ps(weights[0]);
-        __m128 low = _mm_mul_ps(first, _mm_loadu_ps(centre));
-        __m128 high = _mm_mul_ps(first, _mm_loadu_ps(centre + 4));
+        Lanes low;
+        Lanes high;
+        std::memcpy(&low, centre, sizeof low);
+        std::memcpy(&high, centre + kLanes, sizeof high);
+        low *= weights[0];
+        high *= weights[0];
         for (std::int32_t m = 1; m <= w; ++m) {
-            const __m128 weight = _mm_set1_ps(weights[m]);
-            const __m128 lowPair = _mm_add_ps(_mm_loadu_ps(centre - m), _mm_loadu_ps(centre + m));
-            const __m128 highPair = _mm_add_ps(_mm_loadu_ps(centre + 4 - m), _mm_loadu_ps(centre + 4 + m));
-            low = _mm_add_ps(low, _mm_mul_ps(weight, lowPair));
-            high = _mm_add_ps(high, _mm_mul_ps(weight, highPair));
+            Lanes before[2];
+            Lanes after[2];
+            std::memcpy(before, centre - m, sizeof before);
+            std::memcpy(after, centre + m, sizeof after);
+            low += weights[m] * (before[0] + after[0]);
+            high += weights[m] * (before[1] + after[1]);
         }
-        _mm_storeu_ps(block, low);
-        _mm_storeu_ps(block + 4, high);
-#else
-        for (std::int32_t l = 0; l < kBlock; ++l) {
-            float sum = weights[0] * centre[l];
-            for (std::int32_t m = 1; m <= w; ++m)
-                sum += weights[m] * (centre[l - m] + centre[l + m]);
-            block[l] = sum;
-        }
-#endif
-        if (block == out)
-            std::copy(out, out + (count - i), dst + i);
+        float sums[kBlock];
+        std::memcpy(sums, &low, sizeof low);
+        std::memcpy(sums + kLanes, &high, sizeof high);
+        std::copy(sums, sums + std::min(kBlock, count - i), dst + i);
     }
 }
 
