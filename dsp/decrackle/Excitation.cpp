@@ -17,12 +17,6 @@ constexpr float kErrorFloor = 1e-9f;
 // of 6 holds long before: once λ exceeds order / 2 every reflection coefficient is below 2 / order.
 constexpr std::uint32_t kMaxAttempts = 64;
 
-// Single-precision dot product with four partial sums.
-float Dot(std::uint32_t count, const float* a, const float* b)
-{
-    return FourWaySum<float>(count, [&](std::uint32_t k) { return a[k] * b[k]; });
-}
-
 // False also for a NaN, so that a row that is not finite is never used.
 bool IsBounded(std::uint32_t count, const float* values, float bound)
 {
@@ -195,8 +189,8 @@ float Excitation::Output(std::uint32_t row, std::uint32_t position) const
     const float* a = m_coefficients.GetChannel(static_cast<std::int32_t>(row));
     const float* reversed = m_reversedCoefficients.GetChannel(static_cast<std::int32_t>(row));
     const std::uint32_t taps = m_order + 1;
-    const float forward = std::fabs(Dot(taps, x + position - m_order, reversed));
-    const float backward = std::fabs(Dot(taps, x + position, a));
+    const float forward = std::fabs(FourWayDot(taps, x + position - m_order, reversed));
+    const float backward = std::fabs(FourWayDot(taps, x + position, a));
     return 2.0f * forward * backward / (forward + backward + kErrorFloor);
 }
 

@@ -4,6 +4,7 @@
 // additions do not wait on each other; the partial sums are added pairwise at the end.
 
 #include <cstdint>
+#include <cstring>
 
 namespace DSP {
 
@@ -24,6 +25,25 @@ T FourWaySum(std::uint32_t count, Term term)
     for (; k < count; ++k)
         s0 += term(k);
     return (s0 + s1) + (s2 + s3);
+}
+
+// Σ a[k] b[k] in the four partial sums of FourWaySum, the four held in one vector register.
+inline float FourWayDot(std::uint32_t count, const float* a, const float* b)
+{
+    using Float4 = float __attribute__((vector_size(16)));
+    Float4 sums = {};
+    std::uint32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        Float4 x;
+        Float4 y;
+        std::memcpy(&x, a + k, sizeof x);
+        std::memcpy(&y, b + k, sizeof y);
+        sums += x * y;
+    }
+    float s0 = sums[0];
+    for (; k < count; ++k)
+        s0 += a[k] * b[k];
+    return (s0 + sums[1]) + (sums[2] + sums[3]);
 }
 
 } // namespace DSP
