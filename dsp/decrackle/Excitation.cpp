@@ -50,8 +50,7 @@ void Excitation::Setup(float windowSeconds, std::uint32_t order, float intervalS
     m_autocorrelator.Setup(m_windowLength, static_cast<std::int32_t>(SolveOrder()), false);
 
     const auto rows = static_cast<std::int32_t>(m_rows);
-    m_viewSize = HistoryPart() + m_blockSize + GetDelay();
-    m_history.Configure(rows, 0, static_cast<std::int32_t>(m_viewSize * kHistoryViews), 0, true);
+    m_history.Configure(m_rows, HistoryPart() + m_blockSize + GetDelay());
     // Lags past the window stay 0: a block has no correlation beyond its length.
     m_lags.assign(SolveOrder() + 1, 0.0f);
     m_coefficients.Configure(rows, 0, static_cast<std::int32_t>(SolveOrder() + 1), 0, true);
@@ -62,9 +61,7 @@ void Excitation::Setup(float windowSeconds, std::uint32_t order, float intervalS
 
 void Excitation::Reset()
 {
-    if (m_history.GetSize() > 0)
-        m_history.Fill(0.0f);
-    m_viewStart = 0;
+    m_history.Clear();
     m_lastAnalysis = kResetAnalysis;
 }
 
@@ -92,9 +89,8 @@ const float* Excitation::GetCoefficients(std::uint32_t row) const
 
 bool Excitation::IsSized() const
 {
-    return m_rows > 0 && m_windowLength > 0 && m_history.GetChannels() == static_cast<std::int32_t>(m_rows) &&
-           m_viewSize == HistoryPart() + m_blockSize + GetDelay() &&
-           m_history.GetSize() == static_cast<std::int32_t>(m_viewSize * kHistoryViews) &&
+    return m_rows > 0 && m_windowLength > 0 && m_history.GetRowCount() == m_rows &&
+           m_history.GetView() == HistoryPart() + m_blockSize + GetDelay() &&
            m_coefficients.GetChannels() == static_cast<std::int32_t>(m_rows);
 }
 
@@ -117,9 +113,9 @@ void Excitation::Process(const float* const* inputs, std::uint32_t count, float*
 void Excitation::ProcessBlock(const float* const* inputs, std::uint32_t offset, std::uint32_t count,
                               float* const* outputs)
 {
-    const std::uint32_t writeAt = m_viewSize - m_blockSize;
+    const std::uint32_t writeAt = m_history.GetView() - m_blockSize;
     for (std::uint32_t r = 0; r < m_rows; ++r)
-        Util::CopyFloat(count, inputs[r] + offset, History(r) + writeAt);
+        Util::CopyFloat(count, inputs[r] + offset, m_history.GetRow(r) + writeAt);
     const std::uint32_t first = HistoryPart();
     for (std::uint32_t j = 0; j < count; ++j) {
         const std::uint32_t position = first + j;
@@ -131,35 +127,15 @@ void Excitation::ProcessBlock(const float* const* inputs, std::uint32_t offset, 
         for (std::uint32_t r = 0; r < m_rows; ++r)
             outputs[r][offset + j] = Output(r, position);
     }
-    SlideHistory(count);
+    m_history.Slide(count);
     m_lastAnalysis -= static_cast<std::int32_t>(count);
-}
-
-float* Excitation::History(std::uint32_t row) const
-{
-    return m_history.GetChannel(static_cast<std::int32_t>(row)) + m_viewStart;
-}
-
-// The view moves on by count values; only when it would leave the buffer are the values it keeps
-// moved back to the start.
-void Excitation::SlideHistory(std::uint32_t count)
-{
-    m_viewStart += count;
-    if (m_viewStart + m_viewSize <= static_cast<std::uint32_t>(m_history.GetSize()))
-        return;
-    const std::uint32_t kept = m_viewSize - m_blockSize;
-    for (std::uint32_t r = 0; r < m_rows; ++r) {
-        float* row = m_history.GetChannel(static_cast<std::int32_t>(r));
-        std::copy(row + m_viewStart, row + m_viewStart + kept, row);
-    }
-    m_viewStart = 0;
 }
 
 // A new predictor for one series from the window centred on position. A row with a coefficient
 // above the bound is replaced by a lower order solved with more regularisation.
 void Excitation::Estimate(std::uint32_t row, std::uint32_t position)
 {
-    const float* x = History(row);
+    const float* x = m_history.GetRow(row);
     m_autocorrelator.Compute(x + position - m_windowLength / 2, m_lags.data(), static_cast<std::int32_t>(SolveOrder()),
                              static_cast<std::int32_t>(m_windowLength), true);
 
@@ -185,7 +161,7 @@ void Excitation::Estimate(std::uint32_t row, std::uint32_t position)
 // (position predicted from the values after it with the same coefficients).
 float Excitation::Output(std::uint32_t row, std::uint32_t position) const
 {
-    const float* x = History(row);
+    const float* x = m_history.GetRow(row);
     const float* a = m_coefficients.GetChannel(static_cast<std::int32_t>(row));
     const float* reversed = m_reversedCoefficients.GetChannel(static_cast<std::int32_t>(row));
     const std::uint32_t taps = m_order + 1;

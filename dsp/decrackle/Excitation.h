@@ -9,6 +9,7 @@
 
 #include "dsp/decrackle/Autocorr.h"
 #include "dsp/decrackle/LpcCoeffs.h"
+#include "dsp/decrackle/SlidingRows.h"
 #include "plugincore/dsp/DataTail.h"
 
 #include <cstdint>
@@ -58,9 +59,6 @@ private:
     bool IsSized() const;
     void ProcessBlock(const float* const* inputs, std::uint32_t offset, std::uint32_t count,
                       float* const* outputs);
-    // Row r's view of the history: HistoryPart + block size + delay values, the newest block last.
-    float* History(std::uint32_t row) const;
-    void SlideHistory(std::uint32_t count);
     void Estimate(std::uint32_t row, std::uint32_t position);
     float Output(std::uint32_t row, std::uint32_t position) const;
 
@@ -70,11 +68,8 @@ private:
     std::uint32_t m_windowLength = 0;
     std::uint32_t m_interval = 0;
     float m_frameRate = 0.0f;
-    // The views slide over a buffer of kHistoryViews view sizes per row.
-    static constexpr std::uint32_t kHistoryViews = 4;
-    DataTail m_history;
-    std::uint32_t m_viewSize = 0;
-    std::uint32_t m_viewStart = 0;
+    // Per series HistoryPart + block size + delay values, the newest block last.
+    SlidingRows m_history;
     DataTail m_coefficients;
     DataTail m_reversedCoefficients;
     Autocorr m_autocorrelator;

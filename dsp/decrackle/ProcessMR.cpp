@@ -143,7 +143,7 @@ std::uint32_t ProcessMR::GetDelay() const
     if (!IsSetUp())
         return 0;
     const OversampledFilterbank& bank = m_filterBanks[0];
-    return static_cast<std::uint32_t>(m_levelOut[0].GetHistory() + bank.GetWindowLength() - bank.GetHop()) +
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(m_levelHistory[0]) + bank.GetWindowLength() - bank.GetHop()) +
            m_levels[0]->GetDelay();
 }
 
@@ -191,7 +191,7 @@ void ProcessMR::Setup()
         SetupBandWeighting();
     SetupLevelOutputs();
     m_transience->Setup(m_channels, m_sampleRate, m_maxBlock, m_baseWindowSeconds, m_fftSize,
-                        static_cast<std::uint32_t>(m_levelOut.back().GetHistory()));
+                        m_levelHistory.back());
     m_maxRawWeight = std::numeric_limits<double>::max() / static_cast<double>(m_levelCount);
     m_ready = true;
 }
@@ -335,11 +335,11 @@ void ProcessMR::SetupLevelOutputs()
                 (static_cast<std::int64_t>(m_fftSize) - m_hop) / 2;
     m_shift = static_cast<std::uint32_t>(std::max<std::int64_t>(0, shift));
     m_levelOut.resize(m_levelCount);
+    m_levelHistory.resize(m_levelCount);
     for (std::uint32_t k = 0; k < m_levelCount; ++k) {
         const std::int64_t history = shift + first.GetDelay() - static_cast<std::int64_t>(m_levels[k]->GetDelay());
-        m_levelOut[k].Configure(static_cast<std::int32_t>(m_channels), static_cast<std::int32_t>(m_sampleRate),
-                                static_cast<std::int32_t>(m_maxBlock),
-                                static_cast<std::int32_t>(std::max<std::int64_t>(0, history)), true);
+        m_levelHistory[k] = static_cast<std::uint32_t>(std::max<std::int64_t>(0, history));
+        m_levelOut[k].Configure(m_channels, m_levelHistory[k] + m_hop0);
     }
 }
 
@@ -434,7 +434,8 @@ void ProcessMR::Reset()
         level->Reset();
     ResetAll(m_filterBanks);
     ZeroAll(m_levelSpectra);
-    ZeroAll(m_levelOut);
+    for (SlidingRows& levelOut : m_levelOut)
+        levelOut.Clear();
     m_mixSpectrum.Fill(0.0f);
     m_mixWeights.Fill(0.0f);
     m_transience->Reset();
@@ -494,8 +495,8 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
         m_transience->MeasureChunk(in, m_hop0, inOffset);
     for (std::uint32_t i = 0; i < m_hop0 / m_hop; ++i)
         MixSubChunk(i, out, outOffset + i * m_hop);
-    for (DataTail& levelOut : m_levelOut)
-        levelOut.Advance(static_cast<std::int32_t>(m_hop0));
+    for (SlidingRows& levelOut : m_levelOut)
+        levelOut.Slide(m_hop0);
     if (!m_bandWeightingMode)
         m_transience->EndChunk();
 }
@@ -503,10 +504,7 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
 void ProcessMR::ProcessLevel(std::uint32_t level)
 {
     Util::DenormalGuard guard;
-    DataTail& out = m_levelOut[level];
-    const auto history = static_cast<std::uint32_t>(out.GetHistory());
-    m_levels[level]->Process(m_chunkIn, m_hop0, out.GetChannelPointers(), m_chunkInOffset, history);
-    out.SetFill(static_cast<std::int32_t>(history + m_hop0));
+    m_levels[level]->Process(m_chunkIn, m_hop0, m_levelOut[level].GetRows(), m_chunkInOffset, m_levelHistory[level]);
 }
 
 void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint32_t outOffset)
@@ -514,7 +512,7 @@ void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint
     const auto hop = static_cast<std::int32_t>(m_hop);
     const auto at = static_cast<std::int32_t>(subChunk * m_hop);
     for (std::uint32_t k = 0; k < m_levelCount; ++k)
-        m_filterBanks[k].Analyze(m_levelOut[k].GetChannelPointers(), hop, m_levelSpectra[k].GetChannelPointers(), at, 0);
+        m_filterBanks[k].Analyze(m_levelOut[k].GetRows(), hop, m_levelSpectra[k].GetChannelPointers(), at, 0);
     m_subChunk = subChunk;
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         if (m_bandWeightingMode) {

@@ -15,6 +15,7 @@
 
 #include "dsp/decrackle/OversampledFilterbank.h"
 #include "dsp/decrackle/ProcessSR.h"
+#include "dsp/decrackle/SlidingRows.h"
 
 #include "plugincore/dsp/DataTail.h"
 #include "plugincore/dsp/RunningHanns.h"
@@ -136,7 +137,9 @@ private:
     std::uint32_t m_fftSize = 0;
     std::uint32_t m_bins = 0;
     std::vector<ProcessSR*> m_levels;
-    std::vector<DataTail> m_levelOut;
+    // Every level's output line: its history (the delay that lines the levels up), then one chunk.
+    std::vector<SlidingRows> m_levelOut;
+    std::vector<std::uint32_t> m_levelHistory;
     std::vector<DataTail> m_levelPower;
     DataTailT<double> m_levelWeights;
     std::uint32_t m_smoothBase = 0;
