@@ -1,7 +1,5 @@
 #include "dsp/decrackle/HannSmooth.h"
 
-#include "dsp/decrackle/WideKernel.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -44,39 +42,71 @@ constexpr std::int32_t kBlock = 16;
 // Values with their mirrored edges that fit on the stack for the fast form.
 constexpr std::int32_t kPaddedCapacity = 1024;
 
-// Eight lanes: one AVX register, or two SSE ones. Loaded and stored with memcpy in the kernel itself,
-// so that no vector crosses a call between the AVX2 and the baseline code.
-using Lanes = float __attribute__((vector_size(32)));
-constexpr std::int32_t kLanes = 8;
-
 // dst[i] for i < count from x[i - w] ... x[i + w]; x holds count + 2w valid values from x - w and
-// kBlock - 1 readable ones after them. Each block of outputs keeps its sums in registers.
-DECRACKLE_WIDE_KERNEL
-void SmoothBlocks(const float* x, float* dst, std::int32_t count, std::int32_t w)
+// kBlock - 1 readable ones after them. Each block of outputs keeps its sums in registers, in vectors
+// of Lanes (loaded and stored with memcpy, so that no vector crosses a call).
+template <typename Lanes>
+[[gnu::always_inline]] inline void SmoothBlocksIn(const float* x, float* dst, std::int32_t count, std::int32_t w)
 {
+    constexpr auto kLanes = static_cast<std::int32_t>(sizeof(Lanes) / sizeof(float));
+    constexpr std::int32_t kParts = kBlock / kLanes;
     const float* weights = kWeights[static_cast<std::size_t>(w)].data();
     for (std::int32_t i = 0; i < count; i += kBlock) {
         const float* centre = x + i;
-        Lanes low;
-        Lanes high;
-        std::memcpy(&low, centre, sizeof low);
-        std::memcpy(&high, centre + kLanes, sizeof high);
-        low *= weights[0];
-        high *= weights[0];
-        for (std::int32_t m = 1; m <= w; ++m) {
-            Lanes before[2];
-            Lanes after[2];
-            std::memcpy(before, centre - m, sizeof before);
-            std::memcpy(after, centre + m, sizeof after);
-            low += weights[m] * (before[0] + after[0]);
-            high += weights[m] * (before[1] + after[1]);
+        Lanes sums[kParts];
+        for (std::int32_t p = 0; p < kParts; ++p) {
+            std::memcpy(&sums[p], centre + p * kLanes, sizeof(Lanes));
+            sums[p] *= weights[0];
         }
-        float sums[kBlock];
-        std::memcpy(sums, &low, sizeof low);
-        std::memcpy(sums + kLanes, &high, sizeof high);
-        std::copy(sums, sums + std::min(kBlock, count - i), dst + i);
+        for (std::int32_t m = 1; m <= w; ++m) {
+            for (std::int32_t p = 0; p < kParts; ++p) {
+                Lanes before;
+                Lanes after;
+                std::memcpy(&before, centre + p * kLanes - m, sizeof before);
+                std::memcpy(&after, centre + p * kLanes + m, sizeof after);
+                sums[p] += weights[m] * (before + after);
+            }
+        }
+        if (i + kBlock <= count) {
+            std::memcpy(dst + i, sums, sizeof sums);
+            continue;
+        }
+        float tail[kBlock];
+        std::memcpy(tail, sums, sizeof sums);
+        std::copy(tail, tail + (count - i), dst + i);
     }
 }
+
+using Float4 = float __attribute__((vector_size(16)));
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+using Float8 = float __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void SmoothBlocksAvx2(const float* x, float* dst, std::int32_t count, std::int32_t w)
+{
+    SmoothBlocksIn<Float8>(x, dst, count, w);
+}
+
+void SmoothBlocksBaseline(const float* x, float* dst, std::int32_t count, std::int32_t w)
+{
+    SmoothBlocksIn<Float4>(x, dst, count, w);
+}
+
+// Eight-lane vectors with AVX2, four-lane ones otherwise (eight-lane ones emulated without AVX
+// would be broadcast through memory); the choice is made once. Both compute the same roundings.
+void SmoothBlocks(const float* x, float* dst, std::int32_t count, std::int32_t w)
+{
+    static const bool kAvx2 = __builtin_cpu_supports("avx2");
+    if (kAvx2)
+        SmoothBlocksAvx2(x, dst, count, w);
+    else
+        SmoothBlocksBaseline(x, dst, count, w);
+}
+#else
+void SmoothBlocks(const float* x, float* dst, std::int32_t count, std::int32_t w)
+{
+    SmoothBlocksIn<Float4>(x, dst, count, w);
+}
+#endif
 
 // src with w mirrored values before and after it, on the stack, then the blocked sums.
 void SmoothDirect(const float* src, float* dst, std::int32_t n, std::int32_t w)
