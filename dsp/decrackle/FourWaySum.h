@@ -46,4 +46,29 @@ inline float FourWayDot(std::uint32_t count, const float* a, const float* b)
     return (s0 + sums[1]) + (sums[2] + sums[3]);
 }
 
+// The same in double precision, the four partial sums held in two vector registers.
+inline double FourWayDot(std::uint32_t count, const double* a, const double* b)
+{
+    using Double2 = double __attribute__((vector_size(16)));
+    Double2 low = {};
+    Double2 high = {};
+    std::uint32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        Double2 lowA;
+        Double2 highA;
+        Double2 lowB;
+        Double2 highB;
+        std::memcpy(&lowA, a + k, sizeof lowA);
+        std::memcpy(&highA, a + k + 2, sizeof highA);
+        std::memcpy(&lowB, b + k, sizeof lowB);
+        std::memcpy(&highB, b + k + 2, sizeof highB);
+        low += lowA * lowB;
+        high += highA * highB;
+    }
+    double s0 = low[0];
+    for (; k < count; ++k)
+        s0 += a[k] * b[k];
+    return (s0 + low[1]) + (high[0] + high[1]);
+}
+
 } // namespace DSP

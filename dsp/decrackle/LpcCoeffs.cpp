@@ -1,6 +1,7 @@
 #include "dsp/decrackle/LpcCoeffs.h"
 
 #include "dsp/decrackle/FourWaySum.h"
+#include "dsp/decrackle/WideKernel.h"
 
 #include <cmath>
 #include <utility>
@@ -11,8 +12,10 @@ void LpcCoeffs::Reserve(std::uint32_t order)
 {
     m_current.reserve(static_cast<std::size_t>(order) + 1);
     m_previous.reserve(static_cast<std::size_t>(order) + 1);
+    m_reversedLags.reserve(static_cast<std::size_t>(order) + 1);
 }
 
+DECRACKLE_WIDE_KERNEL
 void LpcCoeffs::Levinson(std::uint32_t order, const float* r, float* out, float regularisation,
                          double* reflections, double* error)
 {
@@ -31,15 +34,16 @@ void LpcCoeffs::Levinson(std::uint32_t order, const float* r, float* out, float 
         return;
     }
 
+    m_reversedLags.resize(size);
+    for (std::uint32_t t = 0; t <= order; ++t)
+        m_reversedLags[t] = static_cast<double>(r[order - t]);
     const double lambda = regularisation;
     m_current[0] = 1.0;
     double e = r[0];
     for (std::uint32_t i = 1; i <= order; ++i) {
         const std::vector<double>& a = m_current;
         // Σ_{j=1..i−1} r[i − j] × a[j]
-        const double s = FourWaySum<double>(i - 1, [&](std::uint32_t j) {
-            return static_cast<double>(r[i - 1 - j]) * a[j + 1];
-        });
+        const double s = FourWayDot(i - 1, m_reversedLags.data() + (order - i + 1), a.data() + 1);
         const double num = static_cast<double>(r[i]) - s;
         const double k = num / (std::fabs(num) * (e >= 0.0 ? lambda : -lambda) + e);
 

@@ -28,6 +28,8 @@ public:
 private:
     std::vector<double> m_current;
     std::vector<double> m_previous;
+    // r[order - t] at t, in double precision: the recursion's sums run forward over it.
+    std::vector<double> m_reversedLags;
 };
 
 } // namespace DSP
