@@ -8,6 +8,26 @@ constexpr std::uint32_t kViewsPerBuffer = 2;
 
 } // namespace
 
+SlidingRows::SlidingRows(const SlidingRows& other)
+    : m_buffer(other.m_buffer), m_rows(other.m_rows.size()), m_view(other.m_view), m_capacity(other.m_capacity),
+      m_start(other.m_start)
+{
+    PointRows();
+}
+
+SlidingRows& SlidingRows::operator=(const SlidingRows& other)
+{
+    if (this == &other)
+        return *this;
+    m_buffer = other.m_buffer;
+    m_rows.assign(other.m_rows.size(), nullptr);
+    m_view = other.m_view;
+    m_capacity = other.m_capacity;
+    m_start = other.m_start;
+    PointRows();
+    return *this;
+}
+
 void SlidingRows::Configure(std::uint32_t rows, std::uint32_t view)
 {
     m_view = view;

@@ -13,6 +13,14 @@
 class SlidingRows
 {
 public:
+    SlidingRows() = default;
+    // A copy holds the same values in views of its own.
+    SlidingRows(const SlidingRows& other);
+    SlidingRows& operator=(const SlidingRows& other);
+    SlidingRows(SlidingRows&&) noexcept = default;
+    SlidingRows& operator=(SlidingRows&&) noexcept = default;
+    ~SlidingRows() = default;
+
     // rows views of view values, all zero.
     void Configure(std::uint32_t rows, std::uint32_t view);
     // Every value zero, the views at the start of their buffers.

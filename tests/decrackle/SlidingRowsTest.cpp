@@ -46,6 +46,31 @@ TEST(SlidingRowsTest, ViewsHoldTheNewestValuesOfEachStream)
     }
 }
 
+// A copy keeps the values but views its own buffer: writing to one leaves the other alone.
+TEST(SlidingRowsTest, CopiesHoldTheirOwnViews)
+{
+    SlidingRows rows;
+    rows.Configure(2, 4);
+    for (int step = 0; step < 5; ++step) {
+        rows.GetRow(0)[3] = static_cast<float>(step + 1);
+        rows.GetRow(1)[3] = static_cast<float>(-step - 1);
+        rows.Slide(1);
+    }
+    SlidingRows copy(rows);
+    SlidingRows assigned;
+    assigned = rows;
+    for (const SlidingRows* other : {&copy, &assigned}) {
+        for (std::uint32_t r = 0; r < 2; ++r) {
+            EXPECT_NE(other->GetRow(r), rows.GetRow(r));
+            for (std::uint32_t i = 0; i < 4; ++i)
+                EXPECT_EQ(other->GetRow(r)[i], rows.GetRow(r)[i]);
+        }
+    }
+    rows.GetRow(0)[0] = 100.0f;
+    EXPECT_NE(copy.GetRow(0)[0], 100.0f);
+    EXPECT_NE(assigned.GetRow(0)[0], 100.0f);
+}
+
 TEST(SlidingRowsTest, ClearZeroesEveryView)
 {
     SlidingRows rows;
