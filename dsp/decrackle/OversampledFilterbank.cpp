@@ -62,8 +62,8 @@ void OversampledFilterbank::Reset()
 {
     if (m_historyLength <= 0)
         return;
-    m_analysisHistory.Fill(0.0f);
-    m_synthesisTail.Fill(0.0f);
+    m_analysisHistory.Clear();
+    m_synthesisTail.Clear();
 }
 
 bool OversampledFilterbank::Setup(std::int32_t fftSize, std::int32_t hop, float windowParameter,
@@ -104,8 +104,8 @@ bool OversampledFilterbank::SetupForDuration(float seconds, std::uint32_t oversa
 
 void OversampledFilterbank::BuildBinFrequencies()
 {
-    m_analysisHistory.Configure(m_channels, m_sampleRate, m_historyLength, 0, true);
-    m_synthesisTail.Configure(m_channels, m_sampleRate, m_historyLength, 0, true);
+    m_analysisHistory.Configure(Count(m_channels), Count(m_historyLength));
+    m_synthesisTail.Configure(Count(m_channels), Count(m_historyLength));
     const std::int32_t bins = GetBinCount();
     const auto rate = static_cast<float>(m_sampleRate);
     const auto n = static_cast<float>(m_fftSize);
@@ -178,13 +178,13 @@ void OversampledFilterbank::Analyze(const float* const* in, std::int32_t count, 
         return;
     const std::int32_t frames = count / m_hop;
     for (std::int32_t c = 0; c < m_channels; ++c) {
-        float* history = m_analysisHistory.GetChannel(c);
+        const float* history = m_analysisHistory.GetRow(Count(c));
         const float* input = in[c] + inOffset;
         float* spectrum = spectra[c] + spectrumOffset;
         for (std::int32_t j = 0; j < frames; ++j)
             AnalyzeFrame(history, input, j, spectrum + static_cast<std::ptrdiff_t>(j) * GetFrameFloats());
-        KeepHistory(history, input, count);
     }
+    KeepHistory(in, inOffset, count);
 }
 
 // Frame j covers input positions d ... d + L - 1, d = (j + 1) H - L; the first m = max(0, -d) of them
@@ -202,16 +202,16 @@ void OversampledFilterbank::AnalyzeFrame(const float* history, const float* in, 
     m_fft.Forward(frame, spectrum);
 }
 
-// The history becomes the last historyLength samples of history followed by the block.
-void OversampledFilterbank::KeepHistory(float* history, const float* in, std::int32_t count) const
+// Every channel's history becomes the last historyLength samples of its history followed by the block.
+void OversampledFilterbank::KeepHistory(const float* const* in, std::int32_t inOffset, std::int32_t count)
 {
     const std::int32_t keep = m_historyLength;
-    if (count < keep) {
-        Util::MoveFloat(Count(keep - count), history + count, history);
-        Util::CopyFloat(Count(count), in, history + (keep - count));
-        return;
-    }
-    Util::CopyFloat(Count(keep), in + (count - keep), history);
+    if (count < keep)
+        m_analysisHistory.Slide(Count(count));
+    const std::int32_t copied = std::min(count, keep);
+    for (std::int32_t c = 0; c < m_channels; ++c)
+        Util::CopyFloat(Count(copied), in[c] + inOffset + (count - copied),
+                        m_analysisHistory.GetRow(Count(c)) + (keep - copied));
 }
 
 void OversampledFilterbank::Synthesize(float* const* out, std::int32_t count, const float* const* spectra,
@@ -220,11 +220,11 @@ void OversampledFilterbank::Synthesize(float* const* out, std::int32_t count, co
     if (count <= 0 || !IsSetUp())
         return;
     const std::int32_t frames = count / m_hop;
+    EmitCarry(out, outOffset, count);
     for (std::int32_t c = 0; c < m_channels; ++c) {
-        float* tail = m_synthesisTail.GetChannel(c);
+        float* tail = m_synthesisTail.GetRow(Count(c));
         float* output = out[c] + outOffset;
         const float* spectrum = spectra[c] + spectrumOffset;
-        EmitCarry(tail, output, count);
         for (std::int32_t j = 0; j < frames; ++j) {
             m_fft.Inverse(spectrum + static_cast<std::ptrdiff_t>(j) * GetFrameFloats(), m_frame.data());
             AddFrame(output + j * m_hop, tail, std::min(m_windowLength, count - j * m_hop));
@@ -232,15 +232,19 @@ void OversampledFilterbank::Synthesize(float* const* out, std::int32_t count, co
     }
 }
 
-// The block starts with the carried samples (zeros beyond them); the rest of the carry moves to the
-// front of the tail.
-void OversampledFilterbank::EmitCarry(float* tail, float* out, std::int32_t count) const
+// Every channel's block starts with its carried samples (zeros beyond them); the rest of the carry
+// becomes the front of the tail.
+void OversampledFilterbank::EmitCarry(float* const* out, std::int32_t outOffset, std::int32_t count)
 {
     const std::int32_t k = std::min(count, m_historyLength);
-    Util::CopyFloat(Count(k), tail, out);
-    Util::ZeroFloat(Count(count - m_historyLength), out + k);
-    Util::MoveFloat(Count(m_historyLength - k), tail + k, tail);
-    Util::ZeroFloat(Count(k), tail + (m_historyLength - k));
+    for (std::int32_t c = 0; c < m_channels; ++c) {
+        float* output = out[c] + outOffset;
+        Util::CopyFloat(Count(k), m_synthesisTail.GetRow(Count(c)), output);
+        Util::ZeroFloat(Count(count - m_historyLength), output + k);
+    }
+    m_synthesisTail.Slide(Count(k));
+    for (std::int32_t c = 0; c < m_channels; ++c)
+        Util::ZeroFloat(Count(k), m_synthesisTail.GetRow(Count(c)) + (m_historyLength - k));
 }
 
 // The windowed frame: its first `available` samples go to the block, the rest to the tail.

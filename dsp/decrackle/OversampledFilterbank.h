@@ -12,6 +12,7 @@
 // Used by one thread at a time; copies own their plan and buffers.
 
 #include "dsp/decrackle/RealFFT.h"
+#include "dsp/decrackle/SlidingRows.h"
 
 #include "plugincore/dsp/AlignedVector.h"
 #include "plugincore/dsp/DataTail.h"
@@ -88,8 +89,8 @@ private:
     void BuildWindows(float windowParameter);
     void ScaleWindows();
     void AnalyzeFrame(const float* history, const float* in, std::int32_t frameIndex, float* spectrum);
-    void KeepHistory(float* history, const float* in, std::int32_t count) const;
-    void EmitCarry(float* tail, float* out, std::int32_t count) const;
+    void KeepHistory(const float* const* in, std::int32_t inOffset, std::int32_t count);
+    void EmitCarry(float* const* out, std::int32_t outOffset, std::int32_t count);
     void AddFrame(float* out, float* tail, std::int32_t available);
 
     std::vector<float> m_lowerEdges;
@@ -106,8 +107,8 @@ private:
     AlignedVector m_frame;
     AlignedVector m_analysisWindow;
     AlignedVector m_synthesisWindow;
-    DataTailCirc m_analysisHistory;
-    DataTailCirc m_synthesisTail;
+    SlidingRows m_analysisHistory;
+    SlidingRows m_synthesisTail;
 };
 
 } // namespace DSP

@@ -2,6 +2,7 @@
 
 #include "dsp/decrackle/RoundHalfAway.h"
 #include "dsp/decrackle/TransienceMixer.h"
+#include "dsp/decrackle/WideKernel.h"
 
 #include "qvbase/util/DenormalGuard.h"
 #include "qvbase/util/KitMemory.h"
@@ -53,6 +54,20 @@ std::uint32_t ShiftByOctaves(std::uint32_t value, std::int32_t octaves)
 std::uint32_t AtLeastOne(std::uint32_t value)
 {
     return std::max(1u, value);
+}
+
+// mix = a × b (first) or mix += a × b, float by float.
+DECRACKLE_WIDE_KERNEL
+void AccumulateProduct(std::uint32_t count, const float* __restrict a, const float* __restrict b, float* __restrict mix,
+                       bool first)
+{
+    if (first) {
+        for (std::uint32_t k = 0; k < count; ++k)
+            mix[k] = a[k] * b[k];
+        return;
+    }
+    for (std::uint32_t k = 0; k < count; ++k)
+        mix[k] += a[k] * b[k];
 }
 
 // Square roots of count floats, 0 for negative (and NaN) values; four at a time where the unit
@@ -399,6 +414,7 @@ void ProcessMR::BuildLevelBias()
 
 // Every float of a group's output bins gets the group's weight. The groups between the first and
 // the last have groupStep bins each.
+DECRACKLE_WIDE_KERNEL
 void ProcessMR::SpreadGroupWeights(const double* __restrict weights, float* __restrict binWeights)
 {
     const std::uint32_t groups = m_groupCount;
@@ -538,10 +554,9 @@ void ProcessMR::MixChannelByGroups(std::uint32_t channel)
     const auto c = static_cast<std::int32_t>(channel);
     const std::uint32_t floats = 2 * m_bins;
     float* mix = m_mixSpectrum.GetChannel(c);
-    Util::Multiply(floats, m_levelSpectra[0].GetChannel(c), m_mixWeights.GetChannel(0), mix);
-    for (std::uint32_t l = 1; l < m_levelCount; ++l)
-        Util::AddProduct(floats, m_levelSpectra[l].GetChannel(c), m_mixWeights.GetChannel(static_cast<std::int32_t>(l)),
-                         mix);
+    for (std::uint32_t l = 0; l < m_levelCount; ++l)
+        AccumulateProduct(floats, m_levelSpectra[l].GetChannel(c), m_mixWeights.GetChannel(static_cast<std::int32_t>(l)),
+                          mix, l == 0);
 }
 
 // Level l's spectrum is d = L - wide - l - 1 octaves coarser than the common one. A coarser level
@@ -575,6 +590,7 @@ void ProcessMR::PlanLevelReads(std::uint32_t channel)
 // Sum of the square roots and sum of the powers over every group's bins of one frame. A level at
 // least as coarse as the common spectrum sums its bins in blocks of 2^d first (a common bin each),
 // and each group adds its groupWidth blocks; a finer level sums every group's bins directly.
+DECRACKLE_WIDE_KERNEL
 void ProcessMR::SumGroups(std::uint32_t level, std::uint32_t frame, double* __restrict magnitude,
                           double* __restrict power)
 {
@@ -631,6 +647,7 @@ void ProcessMR::SumGroups(std::uint32_t level, std::uint32_t frame, double* __re
 // Each frame read feeds every group's running sums of magnitude and power; their sparsity ratio,
 // biased and raised to the eighth power, is the level's raw weight in the group. A level not read
 // in this sub-chunk keeps its raw weights.
+DECRACKLE_WIDE_KERNEL
 void ProcessMR::SmoothLevelBands(std::uint32_t level)
 {
     const LevelRead& read = m_levelReads[level];
@@ -685,6 +702,7 @@ void ProcessMR::RawWeights(const double* __restrict values, const float* __restr
 
 // Normalised weights per group (0 where every raw weight is 0), then every level's weight on each
 // float of the mix.
+DECRACKLE_WIDE_KERNEL
 void ProcessMR::WeighGroups()
 {
     const DataTailT<double>& raw = m_rawWeights[m_channel];
