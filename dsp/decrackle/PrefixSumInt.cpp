@@ -1,36 +1,12 @@
 #include "dsp/decrackle/PrefixSumInt.h"
 
+#include "dsp/decrackle/IntegerSums.h"
+
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-namespace {
-
-// The largest float not above (2^31 - 1) / frames: the clamp of a RunningSumInt of that ring size.
-float LimitFor(std::uint32_t frames)
-{
-    const double bound = static_cast<double>(std::numeric_limits<std::int32_t>::max()) / std::max(frames, 1u);
-    float limit = static_cast<float>(bound);
-    if (static_cast<double>(limit) > bound)
-        limit = std::nextafter(limit, 0.0f);
-    return limit;
-}
-
-// Rounds to the nearest integer, ties to even, as the SSE conversion does in the default mode.
-std::int32_t RoundToInt(float y)
-{
-#if defined(__SSE2__)
-    return _mm_cvtss_si32(_mm_set_ss(y));
-#else
-    return static_cast<std::int32_t>(std::nearbyint(y));
-#endif
-}
-
-} // namespace
 
 void PrefixSumInt::Setup(std::uint32_t frames, std::uint32_t lanes, float scale, std::uint32_t windowFrames)
 {
@@ -38,7 +14,7 @@ void PrefixSumInt::Setup(std::uint32_t frames, std::uint32_t lanes, float scale,
     m_lanes = lanes;
     m_scale = scale;
     m_inverseScale = 1.0f / scale;
-    m_limit = LimitFor(windowFrames);
+    m_limit = IntegerSums::LimitFor(windowFrames);
     m_totals.assign(static_cast<std::size_t>(m_slots) * m_lanes, 0u);
     Reset();
 }
@@ -74,10 +50,6 @@ void PrefixSumInt::Append(const float* x)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(after + k), _mm_add_epi32(previous, _mm_cvtps_epi32(y)));
     }
 #endif
-    for (; k < m_lanes; ++k) {
-        float y = x[k] * m_scale;
-        y = y > -m_limit ? y : -m_limit;
-        y = y < m_limit ? y : m_limit;
-        after[k] = before[k] + static_cast<std::uint32_t>(RoundToInt(y));
-    }
+    for (; k < m_lanes; ++k)
+        after[k] = before[k] + static_cast<std::uint32_t>(IntegerSums::Quantize(x[k], m_scale, m_limit));
 }

@@ -1,24 +1,14 @@
 #include "dsp/decrackle/RunningSumInt.h"
 
+#include "dsp/decrackle/IntegerSums.h"
+
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace {
-
-// Rounds to the nearest integer, ties to even, as the SSE conversion does in the default mode.
-std::int32_t RoundToInt(float y)
-{
-#if defined(__SSE2__)
-    return _mm_cvtss_si32(_mm_set_ss(y));
-#else
-    return static_cast<std::int32_t>(std::nearbyint(y));
-#endif
-}
 
 // Totals are added in unsigned arithmetic: the true total always fits an int32, the steps may not.
 std::int32_t Update(std::int32_t total, std::int32_t entering, std::int32_t leaving)
@@ -36,11 +26,7 @@ void RunningSumInt::Setup(std::uint32_t ringSize, float initialValue, float scal
     m_initialValue = initialValue;
     m_scale = scale;
     m_inverseScale = 1.0f / scale;
-    // The largest float not above (2^31 - 1) / ringSize.
-    const double bound = static_cast<double>(std::numeric_limits<std::int32_t>::max()) / std::max(ringSize, 1u);
-    m_limit = static_cast<float>(bound);
-    if (static_cast<double>(m_limit) > bound)
-        m_limit = std::nextafter(m_limit, 0.0f);
+    m_limit = IntegerSums::LimitFor(ringSize);
     m_ring.assign(static_cast<std::size_t>(m_ringSize) * m_lanes, 0);
     m_totals.assign(m_lanes, 0);
     Reset();
@@ -57,11 +43,7 @@ void RunningSumInt::Reset()
 
 std::int32_t RunningSumInt::Quantize(float x) const
 {
-    float y = x * m_scale;
-    // A NaN takes the lower bound, as the vector form's max does.
-    y = y > -m_limit ? y : -m_limit;
-    y = y < m_limit ? y : m_limit;
-    return RoundToInt(y);
+    return IntegerSums::Quantize(x, m_scale, m_limit);
 }
 
 float RunningSumInt::Push(float x)
