@@ -12,6 +12,7 @@
 #include "dsp/decrackle/SlidingRows.h"
 #include "plugincore/dsp/DataTail.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,9 @@ private:
     void ProcessBlock(const float* const* inputs, std::uint32_t offset, std::uint32_t count,
                       float* const* outputs);
     void Estimate(std::uint32_t row, std::uint32_t position);
+    void EstimateLanes(std::uint32_t first, std::uint32_t position);
+    void ComputeLags(std::uint32_t row, std::uint32_t position, float* lags);
+    void Solve(std::uint32_t row, const float* lags, bool solved);
     float Output(std::uint32_t row, std::uint32_t position) const;
 
     std::uint32_t m_rows = 0;
@@ -76,6 +80,7 @@ private:
     std::int32_t m_lastAnalysis = kResetAnalysis;
     LpcCoeffs m_solver;
     std::vector<float> m_lags;
+    std::array<std::vector<float>, LpcCoeffs::kLanes> m_laneLags;
 };
 
 } // namespace DSP

@@ -13,6 +13,8 @@ void LpcCoeffs::Reserve(std::uint32_t order)
     m_current.reserve(static_cast<std::size_t>(order) + 1);
     m_previous.reserve(static_cast<std::size_t>(order) + 1);
     m_reversedLags.reserve(static_cast<std::size_t>(order) + 1);
+    for (std::vector<double>* lanes : {&m_laneLags, &m_laneCurrent, &m_lanePrevious})
+        lanes->reserve((static_cast<std::size_t>(order) + 1) * kLanes);
 }
 
 DECRACKLE_WIDE_KERNEL
@@ -62,6 +64,66 @@ void LpcCoeffs::Levinson(std::uint32_t order, const float* r, float* out, float 
         out[j] = static_cast<float>(m_current[j]);
     if (error != nullptr)
         *error = e;
+}
+
+DECRACKLE_WIDE_KERNEL
+void LpcCoeffs::LevinsonLanes(std::uint32_t order, const float* const* r, float* const* out, float regularisation)
+{
+    for (std::uint32_t l = 0; l < kLanes; ++l) {
+        if (r[l][0] == 0.0f) {
+            for (std::uint32_t each = 0; each < kLanes; ++each)
+                Levinson(order, r[each], out[each], regularisation);
+            return;
+        }
+    }
+    const std::size_t size = (static_cast<std::size_t>(order) + 1) * kLanes;
+    m_laneLags.resize(size);
+    m_laneCurrent.resize(size);
+    m_lanePrevious.resize(size);
+    for (std::uint32_t t = 0; t <= order; ++t)
+        for (std::uint32_t l = 0; l < kLanes; ++l)
+            m_laneLags[t * kLanes + l] = static_cast<double>(r[l][order - t]);
+    const double lambda = regularisation;
+    double e[kLanes];
+    double k[kLanes];
+    for (std::uint32_t l = 0; l < kLanes; ++l) {
+        m_laneCurrent[l] = 1.0;
+        e[l] = r[l][0];
+    }
+    for (std::uint32_t i = 1; i <= order; ++i) {
+        const double* __restrict a = m_laneCurrent.data();
+        const double* __restrict lags = m_laneLags.data() + static_cast<std::size_t>(order - i + 1) * kLanes;
+        // The four partial sums of FourWayDot, per lane.
+        double sums[4][kLanes] = {};
+        const std::uint32_t count = i - 1;
+        std::uint32_t j = 0;
+        for (; j + 4 <= count; j += 4)
+            for (std::uint32_t part = 0; part < 4; ++part)
+                for (std::uint32_t l = 0; l < kLanes; ++l)
+                    sums[part][l] += lags[(j + part) * kLanes + l] * a[(j + part + 1) * kLanes + l];
+        for (; j < count; ++j)
+            for (std::uint32_t l = 0; l < kLanes; ++l)
+                sums[0][l] += lags[j * kLanes + l] * a[(j + 1) * kLanes + l];
+        for (std::uint32_t l = 0; l < kLanes; ++l) {
+            const double s = (sums[0][l] + sums[1][l]) + (sums[2][l] + sums[3][l]);
+            const double num = static_cast<double>(r[l][i]) - s;
+            k[l] = num / (std::fabs(num) * (e[l] >= 0.0 ? lambda : -lambda) + e[l]);
+        }
+        double* __restrict next = m_lanePrevious.data();
+        for (std::uint32_t l = 0; l < kLanes; ++l)
+            next[l] = 1.0;
+        for (std::uint32_t m = 1; m < i; ++m)
+            for (std::uint32_t l = 0; l < kLanes; ++l)
+                next[m * kLanes + l] = a[m * kLanes + l] - k[l] * a[(i - m) * kLanes + l];
+        for (std::uint32_t l = 0; l < kLanes; ++l) {
+            next[i * kLanes + l] = k[l];
+            e[l] *= 1.0 - k[l] * k[l];
+        }
+        std::swap(m_laneCurrent, m_lanePrevious);
+    }
+    for (std::uint32_t jj = 0; jj <= order; ++jj)
+        for (std::uint32_t l = 0; l < kLanes; ++l)
+            out[l][jj] = static_cast<float>(m_laneCurrent[jj * kLanes + l]);
 }
 
 } // namespace DSP

@@ -25,11 +25,21 @@ public:
     void Levinson(std::uint32_t order, const float* r, float* out, float regularisation,
                   double* reflections = nullptr, double* error = nullptr);
 
+    // Rows solved side by side by LevinsonLanes.
+    static constexpr std::uint32_t kLanes = 4;
+    // Levinson for kLanes autocorrelations r[l] at once, out[l] bit for bit what Levinson writes: the
+    // rows' recursions run in lockstep, so that their divisions and sums overlap.
+    void LevinsonLanes(std::uint32_t order, const float* const* r, float* const* out, float regularisation);
+
 private:
     std::vector<double> m_current;
     std::vector<double> m_previous;
     // r[order - t] at t, in double precision: the recursion's sums run forward over it.
     std::vector<double> m_reversedLags;
+    // The lanes' reversed lags and coefficient sets, lane-interleaved (index × kLanes + lane).
+    std::vector<double> m_laneLags;
+    std::vector<double> m_laneCurrent;
+    std::vector<double> m_lanePrevious;
 };
 
 } // namespace DSP

@@ -90,4 +90,36 @@ TEST(LpcCoeffs, RegularisationBoundsEveryReflectionCoefficient)
     }
 }
 
+// The rows solved side by side come out bit for bit as one at a time: for every order (the partial
+// sums' vector body and tail), heavy and light regularisation, and with a silent row among them.
+TEST(LpcCoeffs, LanesGiveTheRowsOfSingleSolutions)
+{
+    const std::vector<float> rows[] = {Ar2Autocorrelation(1.6, -0.8, 100), Ar2Autocorrelation(0.3, 0.5, 100),
+                                       Ar2Autocorrelation(-0.9, -0.2, 100), Ar2Autocorrelation(1.1, -0.3, 100)};
+    const std::vector<float> silent(101, 0.0f);
+    for (const bool withSilence : {false, true}) {
+        for (const std::uint32_t order : {2u, 5u, 24u, 47u, 96u}) {
+            for (const float lambda : {3e-5f, 0.5f}) {
+                LpcCoeffs single;
+                LpcCoeffs lanes;
+                single.Reserve(order);
+                lanes.Reserve(order);
+                const float* r[LpcCoeffs::kLanes];
+                std::vector<std::vector<float>> out(LpcCoeffs::kLanes, std::vector<float>(order + 1));
+                float* outs[LpcCoeffs::kLanes];
+                for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l) {
+                    r[l] = withSilence && l == 2 ? silent.data() : rows[l].data();
+                    outs[l] = out[l].data();
+                }
+                lanes.LevinsonLanes(order, r, outs, lambda);
+                for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l) {
+                    std::vector<float> expected(order + 1);
+                    single.Levinson(order, r[l], expected.data(), lambda);
+                    ASSERT_EQ(out[l], expected) << "order " << order << ", lane " << l << ", lambda " << lambda;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
