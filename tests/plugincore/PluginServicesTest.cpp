@@ -100,6 +100,13 @@ protected:
         }
     }
 
+    // From now on the host sets the answer word of every control event it is offered.
+    void HostTakesControlEvents()
+    {
+        m_host.SetReaction(HostOpcodes::kControlEvent,
+                           [](std::int32_t, void* block) { static_cast<HostControlEventBlock*>(block)->takenOut = 1; });
+    }
+
     const DSP::Element* Element(const char* name) const
     {
         return m_plugin->GetDSPSet()->GetElement(name).get();
@@ -181,8 +188,7 @@ TEST_F(PluginServices, VersionTextNamesTheRevisionThePlatformAndTheHostFormat)
 TEST_F(PluginServices, MouseEventsOverAutomatableControlsAreOfferedByType)
 {
     const std::vector<Plugin::ParamControl> strength = {{Element("Decrackle"), "Vavadariri Strength"}};
-    m_host.SetReaction(HostOpcodes::kControlEvent,
-                       [](std::int32_t, void* block) { static_cast<HostControlEventBlock*>(block)->takenOut = 1; });
+    HostTakesControlEvents();
     struct Case
     {
         Type type;
@@ -247,8 +253,7 @@ TEST_F(PluginServices, OnlyAutomatableControlsCountAndAtMost32Go)
     const Plugin::ParamControl cycle[] = {{decrackle, "Vavadariri Skew"}, {global, "Global Bypass"}};
     for (int i = 0; i < 40; ++i)
         controls.push_back(cycle[i % 2]);
-    m_host.SetReaction(HostOpcodes::kControlEvent,
-                       [](std::int32_t, void* block) { static_cast<HostControlEventBlock*>(block)->takenOut = 1; });
+    HostTakesControlEvents();
     EXPECT_TRUE(m_plugin->OfferControlEventToHost(Type::LeftDown, 0, controls));
     const auto event = m_host.GetCalls(HostOpcodes::kControlEvent).at(0).BlockAs<HostControlEventBlock>();
     EXPECT_EQ(event.paramIndexCount, 32u);
@@ -260,8 +265,7 @@ TEST_F(PluginServices, TheHostTakesAnEventOnlyBySettingItsAnswer)
 {
     const std::vector<Plugin::ParamControl> skew = {{Element("Decrackle"), "Vavadariri Skew"}};
     EXPECT_FALSE(m_plugin->OfferControlEventToHost(Type::LeftDown, 0, skew)); // answered 0, word left 0
-    m_host.SetReaction(HostOpcodes::kControlEvent,
-                       [](std::int32_t, void* block) { static_cast<HostControlEventBlock*>(block)->takenOut = 1; });
+    HostTakesControlEvents();
     m_host.SetResult(HostOpcodes::kControlEvent, 3);
     EXPECT_FALSE(m_plugin->OfferControlEventToHost(Type::LeftDown, 0, skew)); // set, but the call failed
     m_host.SetResult(HostOpcodes::kControlEvent, 0);

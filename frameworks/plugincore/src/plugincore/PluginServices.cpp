@@ -15,8 +15,6 @@
 #include "qvbase/util/SpecialFolders.h"
 #include "qvbase/util/Translator.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr const char* kFolderSeparator = "/";
