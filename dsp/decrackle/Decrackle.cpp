@@ -334,7 +334,7 @@ void Decrackle::SetupSums()
     m_bandMeanSmoother.Setup(bandSeries, m_sizes.bandSmoothHalf, 0.0f);
     m_bandDeviationSmoother.Setup(bandSeries, m_sizes.bandSmoothHalf, 0.0f);
     m_excitationSmoother.Setup(bandSeries, m_sizes.bandSmoothHalf, 0.0f);
-    for (std::vector<float>* scratch : {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_spread, &m_centreSum})
+    for (std::vector<float>* scratch : {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_spread, &m_centreSum})
         scratch->assign(bins, 0.0f);
     m_bandValues.assign(m_sizes.bandCount, 0.0f);
 }
@@ -413,8 +413,10 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
     const auto hop = static_cast<std::int32_t>(m_sizes.hop);
     m_filterbank.Analyze(m_inputTail.GetChannelPointers(), hop, Rows(m_spectra, m_writeSlot),
                          static_cast<std::int32_t>(inIndex), 0);
-    for (std::uint32_t c = 0; c < m_channels; ++c)
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
         Util::PowerSpectrum(bins, Row(m_spectra, m_writeSlot, c), Row(m_magnitude, m_writeSlot, c));
+        Probe(DSP::DecrackleProbe::kPower, c, 0, Row(m_magnitude, m_writeSlot, c), bins);
+    }
     if (m_owner != nullptr)
         m_owner->StoreLevelPower(Rows(m_magnitude, m_writeSlot), bins);
     if (!IsDetecting())
@@ -431,6 +433,8 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
     MeasureExcitation();
     MeasurePeriodicity();
     const float threshold = Threshold(level);
+    Probe(DSP::DecrackleProbe::kLevel, 0, 0, &level, 1);
+    Probe(DSP::DecrackleProbe::kThreshold, 0, 0, &threshold, 1);
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         MeasureBandRatio(c);
         DetectAndRepair(c, threshold);
@@ -489,6 +493,7 @@ void Decrackle::MeasureBands()
             m_bandInputs[c * bands + b] = level + b;
             m_bandOutputs[c * bands + b] = excitation + b;
         }
+        Probe(DSP::DecrackleProbe::kBandLevel, c, 0, level, bands);
     }
 }
 
@@ -496,6 +501,7 @@ void Decrackle::MeasureExcitation()
 {
     m_excitation.Process(m_bandInputs.data(), 1, m_bandOutputs.data());
     for (std::uint32_t c = 0; c < m_channels; ++c) {
+        Probe(DSP::DecrackleProbe::kExcitation, c, 0, Row(m_bandExcitation, m_excitationSlot, c), m_sizes.bandCount);
         SpreadBands(Row(m_bandExcitation, m_excitationSlot, c), false);
         DSP::HannSmooth(m_spread.data(), Row(m_excitationSpread, m_excitationSlot, c), m_sizes.bins, m_sizes.bandWidth);
     }
@@ -554,9 +560,11 @@ void Decrackle::MeasureBandRatio(std::uint32_t channel)
         const float spread = m_excitationSmoother[series].Process(std::fabs(excitation[b])) / length;
         m_bandValues[b] = Ramp((deviation + kDeviationFloor) / (spread + kExcitationFloor), 0.0f, kBandRatioFull);
     }
+    Probe(DSP::DecrackleProbe::kBandDeviation, channel, 0, m_bandValues.data(), bands);
     SpreadBands(m_bandValues.data(), false);
     float* ratio = Row(m_bandRatio, 0, channel);
     DSP::HannSmooth(m_spread.data(), ratio, m_sizes.bins, m_sizes.bandWidth);
+    Probe(DSP::DecrackleProbe::kBandRatio, channel, 0, ratio, m_sizes.bins);
 
     const float* root = Row(m_rootMagnitude, m_excitationSlot, channel);
     float* detection = Row(m_excitationSpread, m_excitationSlot, channel);
@@ -566,6 +574,7 @@ void Decrackle::MeasureBandRatio(std::uint32_t channel)
         const float value = r + (kExcitationWeight * std::fabs(detection[k]) - r) * mix;
         detection[k] = value * value;
     }
+    Probe(DSP::DecrackleProbe::kDetection, channel, 0, detection, m_sizes.bins);
     m_spreadTotals[channel].Append(detection);
 }
 
@@ -591,6 +600,7 @@ void Decrackle::DetectAndRepair(std::uint32_t channel, float threshold)
         const float p = periodicity[k];
         weight[k] = (p * p * kPeriodicityWeight + kPeriodicityOffset) * (kBinRatioWeight * ratio[k] + kBandRatioOffset);
     }
+    Probe(DSP::DecrackleProbe::kBinWeight, channel, 0, weight, bins);
     Util::SetFloat(bins, m_gainMin.data(), 1.0f);
     for (std::uint32_t j = 0; j < m_sizes.rows; ++j)
         DetectRow(j, channel, threshold);
@@ -631,6 +641,8 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
         mask[k] = Ramp(ratio[k], threshold, maskHigh);
     }
     DSP::HannSmooth(mask, m_smoothed.data(), bins, m_sizes.bandWidth);
+    Probe(DSP::DecrackleProbe::kRatio, channel, row, ratio, bins);
+    Probe(DSP::DecrackleProbe::kSoftMask, channel, row, mask, bins);
 
     const PrefixSumInt& root = m_rootTotals[channel];
     const float rootScale = root.GetInverseScale();
@@ -642,6 +654,7 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
     const float* __restrict smoothed = m_smoothed.data();
     const float* __restrict magnitude = Row(m_magnitude, m_outputSlot, channel);
     float* __restrict gainMin = m_gainMin.data();
+    float* __restrict rowGain = m_rowGain.data();
     const float gainLow = kGainLow * threshold;
     const float gainHigh = kGainHigh * threshold;
     for (std::uint32_t k = 0; k < bins; ++k) {
@@ -652,8 +665,10 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
         const float hm = neighbourSum * 0.5f * share;
         const float estimate = hm * hm;
         const float gamma = ((em - estimate) * d + estimate + kMagnitudeFloor) / (em + kMagnitudeFloor);
+        rowGain[k] = gamma;
         gainMin[k] = std::min(gainMin[k], gamma);
     }
+    Probe(DSP::DecrackleProbe::kRowGain, channel, row, rowGain, bins);
 }
 
 // The Hann-weighted mean of the row's centre window, from the frames in the ring: the frame t hops
@@ -693,6 +708,7 @@ DECRACKLE_WIDE_KERNEL
 void Decrackle::ApplyGain(std::uint32_t channel)
 {
     const std::uint32_t bins = m_sizes.bins;
+    Probe(DSP::DecrackleProbe::kGainMin, channel, 0, m_gainMin.data(), bins);
     DSP::HannSmooth(m_gainMin.data(), m_smoothed.data(), bins, std::max(1u, bins / kGainSmoothDivisor));
     float* __restrict state = Row(m_gainState, 0, channel);
     const float* __restrict smoothed = m_smoothed.data();
@@ -706,6 +722,7 @@ void Decrackle::ApplyGain(std::uint32_t channel)
         // γ, or 1 - γ for the residual.
         gain[k] = flip + sign * (squared * squared * gain[k]);
     }
+    Probe(DSP::DecrackleProbe::kGain, channel, 0, gain, bins);
     float* __restrict spectrum = Row(m_spectra, m_outputSlot, channel);
     for (std::uint32_t k = 0; k < bins; ++k) {
         spectrum[2 * k] *= gain[k];

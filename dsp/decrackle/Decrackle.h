@@ -13,6 +13,7 @@
 // one thread at a time; the settings are written between blocks and take effect at the next hop.
 // Also answers the engine's hop and latency for a rate and quality without building anything.
 
+#include "dsp/decrackle/DecrackleProbe.h"
 #include "dsp/decrackle/Excitation.h"
 #include "dsp/decrackle/OversampledFilterbank.h"
 #include "dsp/decrackle/ProcessSR.h"
@@ -112,6 +113,8 @@ public:
     bool IsSetUp() const { return m_sizes.fftSize != 0; }
     bool IsDetecting() const { return m_windowSeconds < kDetectionWindowSeconds; }
     const Sizes& GetSizes() const { return m_sizes; }
+    // Test hook: the intermediate values of every hop go to the probe (none by default).
+    void SetProbe(DSP::DecrackleProbe* probe) { m_probe = probe; }
     std::uint32_t GetRingSlots() const { return m_ringSlots; }
 
     // The engine's block size: level 0's hop.
@@ -142,6 +145,12 @@ private:
     void SpreadBands(const float* bandValues, bool clampBelowZero);
     float Threshold(float level) const;
     void AdvanceSlots();
+    void Probe(std::string_view stage, std::uint32_t channel, std::uint32_t index, const float* values,
+               std::uint32_t count) const
+    {
+        if (m_probe != nullptr)
+            m_probe->Stage(stage, channel, index, values, count);
+    }
 
     std::uint32_t Slot(std::int64_t index) const;
     float* Row(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const;
@@ -192,6 +201,7 @@ private:
     std::vector<float> m_softMask;
     std::vector<float> m_smoothed;
     std::vector<float> m_gainMin;
+    std::vector<float> m_rowGain;
     std::vector<float> m_spread;
     std::vector<float> m_centreSum;
     std::vector<float> m_bandValues;
@@ -200,4 +210,5 @@ private:
 
     DSP::Excitation m_excitation;
     SmPeriodicity m_periodicityTracker;
+    DSP::DecrackleProbe* m_probe = nullptr;
 };

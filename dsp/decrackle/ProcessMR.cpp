@@ -557,6 +557,8 @@ void ProcessMR::MixChannelByGroups(std::uint32_t channel)
     for (std::uint32_t l = 0; l < m_levelCount; ++l)
         AccumulateProduct(floats, m_levelSpectra[l].GetChannel(c), m_mixWeights.GetChannel(static_cast<std::int32_t>(l)),
                           mix, l == 0);
+    if (m_probe != nullptr)
+        m_probe->Stage(DecrackleProbe::kMix, channel, 0, mix, floats);
 }
 
 // Level l's spectrum is d = L - wide - l - 1 octaves coarser than the common one. A coarser level
@@ -574,8 +576,9 @@ void ProcessMR::PlanLevelReads(std::uint32_t channel)
         const std::uint32_t e = d >= 0 ? i >> coarser : i << finer;
         read.frames = (i << finer) - (e << coarser) == (1u << coarser) >> 1 ? 1u << finer : 0u;
         const auto ringFrames = static_cast<std::int64_t>(m_ringFrames[l]);
-        const std::int64_t frame =
-            m_levelPower[l].GetFill() / static_cast<std::int32_t>(read.ringBins) + m_ringOffset[l] + e;
+        // Signed throughout: the offset is negative and must not wrap.
+        const std::int64_t frame = static_cast<std::int64_t>(m_levelPower[l].GetFill() / static_cast<std::int32_t>(read.ringBins)) +
+                                   m_ringOffset[l] + static_cast<std::int64_t>(e);
         std::int64_t r = (frame % ringFrames + ringFrames) % ringFrames;
         for (std::uint32_t f = 0; f < read.frames; ++f) {
             const std::size_t at = static_cast<std::size_t>(r) * read.ringBins;
@@ -670,6 +673,11 @@ void ProcessMR::SmoothLevelBands(std::uint32_t level)
             RawWeights<false>(values, bias, smoothMag, smoothPow, raw);
         else
             RawWeights<true>(values, bias, smoothMag, smoothPow, raw);
+        if (m_probe != nullptr) {
+            m_probe->Stage(DecrackleProbe::kSmoothMag, m_channel, level, smoothMag, m_groupCount);
+            m_probe->Stage(DecrackleProbe::kSmoothPow, m_channel, level, smoothPow, m_groupCount);
+            m_probe->Stage(DecrackleProbe::kRawWeight, m_channel, level, raw, m_groupCount);
+        }
     }
 }
 
@@ -725,6 +733,8 @@ void ProcessMR::WeighGroups()
             weights[group] = w < kWeightFloor ? 0.0 : std::min(w, 1.0);
         }
         SpreadGroupWeights(weights, m_mixWeights.GetChannel(static_cast<std::int32_t>(l)));
+        if (m_probe != nullptr)
+            m_probe->Stage(DecrackleProbe::kWeight, m_channel, l, weights, groups);
     }
 }
 

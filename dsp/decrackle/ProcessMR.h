@@ -13,6 +13,7 @@
 // A concrete engine owns the levels and supplies the task queue. Init, Setup, SetLevels and
 // SetWindowSeconds run at set-up; Process and Reset on the processing thread, allocation-free.
 
+#include "dsp/decrackle/DecrackleProbe.h"
 #include "dsp/decrackle/OversampledFilterbank.h"
 #include "dsp/decrackle/ProcessSR.h"
 #include "dsp/decrackle/SlidingRows.h"
@@ -95,6 +96,9 @@ public:
     float GetLevelBias(std::uint32_t group, std::uint32_t level) const;
     // The weight of a level in a group for the channel mixed last.
     double GetLevelWeight(std::uint32_t level, std::uint32_t group) const;
+    // Test hook: the mix's intermediate values go to the probe (none by default). It is called from
+    // the threads that run the work items, so it is set only while the task queue is serial.
+    void SetProbe(DecrackleProbe* probe) { m_probe = probe; }
 
 protected:
     // Work item of one level for the current chunk.
@@ -211,6 +215,7 @@ private:
     std::uint32_t m_subChunk = 0;
     Util::TaskQueue::Function m_levelItem;
     Util::TaskQueue::Function m_bandItem;
+    DecrackleProbe* m_probe = nullptr;
 };
 
 } // namespace DSP
