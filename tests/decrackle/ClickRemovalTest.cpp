@@ -50,6 +50,8 @@ EngineRun Process(std::uint32_t quality, float rate, const Signal& input, float 
     for (std::vector<float>& channel : padded)
         channel.resize(channel.size() + delay + 2 * engine.GetHop(), 0.0f);
     EngineRun run{DecrackleTest::RunThrough(engine, padded), delay};
+    for (std::vector<float>& channel : run.output)
+        channel.resize(std::min(channel.size(), input[0].size() + delay));
     return run;
 }
 
