@@ -624,10 +624,10 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
 
     const PrefixSumInt& spread = m_spreadTotals[channel];
     const float spreadScale = spread.GetInverseScale();
-    const std::uint32_t* __restrict pastNew = spread.Total(pastBack);
-    const std::uint32_t* __restrict pastOld = spread.Total(pastBack + neighbours);
-    const std::uint32_t* __restrict futureNew = spread.Total(futureBack);
-    const std::uint32_t* __restrict futureOld = spread.Total(futureBack + neighbours);
+    const std::uint64_t* __restrict pastNew = spread.Total(pastBack);
+    const std::uint64_t* __restrict pastOld = spread.Total(pastBack + neighbours);
+    const std::uint64_t* __restrict futureNew = spread.Total(futureBack);
+    const std::uint64_t* __restrict futureOld = spread.Total(futureBack + neighbours);
     const float share = 1.0f / static_cast<float>(neighbours);
     const float* __restrict weight = Row(m_binWeight, 0, channel);
     const float* __restrict centre = m_centreSum.data();
@@ -647,10 +647,10 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
     const PrefixSumInt& root = m_rootTotals[channel];
     const float rootScale = root.GetInverseScale();
     const std::uint32_t excitationBack = m_sizes.excitationDelay;
-    const std::uint32_t* __restrict rootPastNew = root.Total(excitationBack + pastBack);
-    const std::uint32_t* __restrict rootPastOld = root.Total(excitationBack + pastBack + neighbours);
-    const std::uint32_t* __restrict rootFutureNew = root.Total(excitationBack + futureBack);
-    const std::uint32_t* __restrict rootFutureOld = root.Total(excitationBack + futureBack + neighbours);
+    const std::uint64_t* __restrict rootPastNew = root.Total(excitationBack + pastBack);
+    const std::uint64_t* __restrict rootPastOld = root.Total(excitationBack + pastBack + neighbours);
+    const std::uint64_t* __restrict rootFutureNew = root.Total(excitationBack + futureBack);
+    const std::uint64_t* __restrict rootFutureOld = root.Total(excitationBack + futureBack + neighbours);
     const float* __restrict smoothed = m_smoothed.data();
     const float* __restrict magnitude = Row(m_magnitude, m_outputSlot, channel);
     float* __restrict gainMin = m_gainMin.data();
@@ -658,7 +658,7 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
     const float gainLow = kGainLow * threshold;
     const float gainHigh = kGainHigh * threshold;
     for (std::uint32_t k = 0; k < bins; ++k) {
-        const std::uint32_t pastSum = rootPastNew[k] - rootPastOld[k];
+        const std::uint64_t pastSum = rootPastNew[k] - rootPastOld[k];
         const float neighbourSum = PrefixSumInt::Difference(pastSum + rootFutureNew[k], rootFutureOld[k], rootScale);
         const float d = Ramp(ratio[k] - kSoftMaskOffset + smoothed[k], gainLow, gainHigh);
         const float em = magnitude[k];

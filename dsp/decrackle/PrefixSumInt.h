@@ -3,8 +3,8 @@
 // PrefixSumInt: running integer totals of a stream of frames (one lane per frequency bin, say), kept
 // for the last few frames, so that the exact sum over any run of recent frames is the difference of
 // two totals. Every value enters as the integer x × scale rounded to the nearest (ties to even),
-// clamped as RunningSumInt clamps for a ring of windowFrames values; totals wrap modulo 2^32, which
-// leaves every difference exact while the true sum fits 32 bits. The sums equal those of a
+// clamped as RunningSumInt clamps for a ring of windowFrames values; totals wrap modulo 2^64, which
+// leaves every difference exact. The sums equal those of a
 // RunningSumInt of windowFrames values fed the same frames. Sized in Setup; Append allocates nothing.
 // Owned by one processor; no locking.
 
@@ -22,18 +22,18 @@ public:
     void Append(const float* x);
 
     // The totals up to and including the frame `back` frames older than the newest (back <= frames).
-    const std::uint32_t* Total(std::uint32_t back) const;
+    const std::uint64_t* Total(std::uint32_t back) const;
     std::uint32_t GetLanes() const { return m_lanes; }
     float GetInverseScale() const { return m_inverseScale; }
 
     // The sum over the frames newer than `older` and up to `newer`, as a float (total × 1/scale).
-    static float Difference(std::uint32_t newer, std::uint32_t older, float inverseScale)
+    static float Difference(std::uint64_t newer, std::uint64_t older, float inverseScale)
     {
-        return static_cast<float>(static_cast<std::int32_t>(newer - older)) * inverseScale;
+        return static_cast<float>(static_cast<std::int64_t>(newer - older)) * inverseScale;
     }
 
 private:
-    std::vector<std::uint32_t> m_totals; // slot-major: m_lanes totals per slot
+    std::vector<std::uint64_t> m_totals; // slot-major: m_lanes totals per slot
     std::uint32_t m_slots = 0;
     std::uint32_t m_newest = 0;
     std::uint32_t m_lanes = 0;

@@ -4,17 +4,13 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
-// Totals are added in unsigned arithmetic: the true total always fits an int32, the steps may not.
-std::int32_t Update(std::int32_t total, std::int32_t entering, std::int32_t leaving)
+// Totals are added in unsigned arithmetic: the true total always fits an int64, the steps may not.
+std::int64_t Update(std::int64_t total, std::int64_t entering, std::int64_t leaving)
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(total) + static_cast<std::uint32_t>(entering) -
-                                     static_cast<std::uint32_t>(leaving));
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(total) + static_cast<std::uint64_t>(entering) -
+                                     static_cast<std::uint64_t>(leaving));
 }
 
 } // namespace
@@ -34,14 +30,14 @@ void RunningSumInt::Setup(std::uint32_t ringSize, float initialValue, float scal
 
 void RunningSumInt::Reset()
 {
-    const std::int32_t value = Quantize(m_initialValue);
+    const std::int64_t value = Quantize(m_initialValue);
     std::fill(m_ring.begin(), m_ring.end(), value);
-    const auto total = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) * m_ringSize);
+    const auto total = static_cast<std::int64_t>(static_cast<std::uint64_t>(value) * m_ringSize);
     std::fill(m_totals.begin(), m_totals.end(), total);
     m_position = 0;
 }
 
-std::int32_t RunningSumInt::Quantize(float x) const
+std::int64_t RunningSumInt::Quantize(float x) const
 {
     return IntegerSums::Quantize(x, m_scale, m_limit);
 }
@@ -50,14 +46,14 @@ float RunningSumInt::Push(float x)
 {
     if (m_ringSize == 0)
         return x;
-    const std::int32_t total = PushLane(0, x, m_ring.data() + static_cast<std::size_t>(m_position) * m_lanes);
+    const std::int64_t total = PushLane(0, x, m_ring.data() + static_cast<std::size_t>(m_position) * m_lanes);
     Advance();
     return static_cast<float>(total) * m_inverseScale;
 }
 
-std::int32_t RunningSumInt::PushLane(std::uint32_t lane, float x, std::int32_t* ring)
+std::int64_t RunningSumInt::PushLane(std::uint32_t lane, float x, std::int64_t* ring)
 {
-    const std::int32_t entering = Quantize(x);
+    const std::int64_t entering = Quantize(x);
     m_totals[lane] = Update(m_totals[lane], entering, ring[lane]);
     ring[lane] = entering;
     return m_totals[lane];
@@ -77,28 +73,9 @@ void RunningSumInt::Push(const float* x, float* sums)
             std::copy(x, x + lanes, sums);
         return;
     }
-    std::int32_t* __restrict ring = m_ring.data() + static_cast<std::size_t>(m_position) * lanes;
-    std::int32_t* __restrict totals = m_totals.data();
-    std::uint32_t k = 0;
-#if defined(__SSE2__)
-    const __m128 scale = _mm_set1_ps(m_scale);
-    const __m128 upper = _mm_set1_ps(m_limit);
-    const __m128 lower = _mm_set1_ps(-m_limit);
-    const __m128 inverse = _mm_set1_ps(m_inverseScale);
-    for (; k + 4 <= lanes; k += 4) {
-        const __m128 y = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(x + k), scale), lower), upper);
-        const __m128i entering = _mm_cvtps_epi32(y);
-        const __m128i leaving = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ring + k));
-        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(totals + k));
-        const __m128i total = _mm_sub_epi32(_mm_add_epi32(before, entering), leaving);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(ring + k), entering);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(totals + k), total);
-        if (sums != nullptr)
-            _mm_storeu_ps(sums + k, _mm_mul_ps(_mm_cvtepi32_ps(total), inverse));
-    }
-#endif
-    for (; k < lanes; ++k) {
-        const std::int32_t total = PushLane(k, x[k], ring);
+    std::int64_t* __restrict ring = m_ring.data() + static_cast<std::size_t>(m_position) * lanes;
+    for (std::uint32_t k = 0; k < lanes; ++k) {
+        const std::int64_t total = PushLane(k, x[k], ring);
         if (sums != nullptr)
             sums[k] = static_cast<float>(total) * m_inverseScale;
     }

@@ -66,8 +66,8 @@ TEST(PrefixSumIntTest, WindowDifferencesEqualRunningSums)
             totals.Append(frames[t % frames.size()].data());
             // The frame `back` appends ago (zero before the stream began).
             reference.Push(frames[(t + 1) % frames.size()].data(), expected.data());
-            const std::uint32_t* newer = totals.Total(c.back);
-            const std::uint32_t* older = totals.Total(c.back + c.window);
+            const std::uint64_t* newer = totals.Total(c.back);
+            const std::uint64_t* older = totals.Total(c.back + c.window);
             for (std::uint32_t k = 0; k < kLanes; ++k)
                 ASSERT_EQ(PrefixSumInt::Difference(newer[k], older[k], totals.GetInverseScale()), expected[k])
                     << "lane " << k << ", frame " << t;

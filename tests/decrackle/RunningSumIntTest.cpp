@@ -117,14 +117,16 @@ TEST(RunningSumIntTest, HugeValuesSaturateWithoutOverflow)
     constexpr std::uint32_t kLanes = 6;
     RunningSumInt sum;
     sum.Setup(4, 0.0f, 2147483648.0f / 4.0f, kLanes);
-    const float huge[kLanes] = {1e30f, -1e30f, HUGE_VALF, -HUGE_VALF, 1e9f, -1e9f};
+    const float huge[kLanes] = {1e30f, -1e30f, HUGE_VALF, -HUGE_VALF, 1e12f, -1e12f};
     float sums[kLanes] = {};
     for (int t = 0; t < 10; ++t)
         sum.Push(huge, sums);
     for (std::uint32_t k = 0; k < kLanes; ++k) {
         EXPECT_TRUE(std::isfinite(sums[k])) << k;
         EXPECT_EQ(sums[k] > 0.0f, huge[k] > 0.0f) << k;
-        EXPECT_NEAR(std::fabs(sums[k]), 4.0f, 1e-5f) << k;
+        // Four values at the bound: the largest total that fits 64 bits.
+        EXPECT_LE(std::fabs(static_cast<double>(sum.GetTotal(k))), 9.3e18) << k;
+        EXPECT_GT(std::fabs(static_cast<double>(sum.GetTotal(k))), 9.2e18) << k;
     }
     const float zeros[kLanes] = {};
     for (int t = 0; t < 4; ++t)

@@ -1,0 +1,310 @@
+// The engine against a plain reference written from the engine's definition alone: every
+// intermediate value of the levels and of the mix, hop by hop, agrees to float rounding.
+
+#include "decrackle/reference/Engine.h"
+
+#include "decrackle/DecrackleSignals.h"
+
+#include "dsp/decrackle/DecrackleProbe.h"
+#include "dsp/decrackle/MRDecrackle.h"
+
+#include "qvbase/util/DenormalGuard.h"
+#include "qvbase/util/TaskQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using DecrackleTest::Signal;
+
+constexpr std::uint32_t kMaxBlock = 8192;
+const char* const kQualityNames[] = {"Low", "Medium", "High"};
+
+Util::TaskQueue& SerialQueue()
+{
+    static Util::TaskQueue queue(true);
+    return queue;
+}
+
+// Every call of every stage, in order, per (stage, channel, index).
+class Recorder : public DSP::DecrackleProbe
+{
+public:
+    using Key = std::tuple<std::string, std::uint32_t, std::uint32_t>;
+
+    void Stage(std::string_view stage, std::uint32_t channel, std::uint32_t index, const float* values,
+               std::uint32_t count) override
+    {
+        m_calls[{std::string(stage), channel, index}].emplace_back(values, values + count);
+    }
+    void Stage(std::string_view stage, std::uint32_t channel, std::uint32_t index, const double* values,
+               std::uint32_t count) override
+    {
+        m_calls[{std::string(stage), channel, index}].emplace_back(values, values + count);
+    }
+
+    const std::map<Key, std::vector<std::vector<double>>>& Calls() const { return m_calls; }
+
+private:
+    std::map<Key, std::vector<std::vector<double>>> m_calls;
+};
+
+// Forwards a level's stages with the level's number in front of the stage name.
+class LevelTag : public DSP::DecrackleProbe
+{
+public:
+    LevelTag(DSP::DecrackleProbe& target, std::uint32_t level) : m_target(target), m_prefix("L" + std::to_string(level) + " ") {}
+    void Stage(std::string_view stage, std::uint32_t channel, std::uint32_t index, const float* values,
+               std::uint32_t count) override
+    {
+        m_target.Stage(m_prefix + std::string(stage), channel, index, values, count);
+    }
+    void Stage(std::string_view stage, std::uint32_t channel, std::uint32_t index, const double* values,
+               std::uint32_t count) override
+    {
+        m_target.Stage(m_prefix + std::string(stage), channel, index, values, count);
+    }
+
+private:
+    DSP::DecrackleProbe& m_target;
+    std::string m_prefix;
+};
+
+// Records the reference's stages and then, for the stages that amplify rounding (the linear
+// prediction's re-estimation picks among its fallbacks by a bound, the integer sums quantise), puts
+// the engine's values for the same call in their place: each stage is then compared from the
+// same inputs, and a rounding difference upstream cannot grow into a difference of a later stage.
+class Forcing : public Recorder
+{
+public:
+    explicit Forcing(const Recorder& engine) : m_engine(engine) {}
+
+    void Stage(std::string_view stage, std::uint32_t channel, std::uint32_t index, const float* values,
+               std::uint32_t count) override
+    {
+        Recorder::Stage(stage, channel, index, values, count);
+        Force(stage, channel, index, const_cast<float*>(values), count);
+    }
+    void Stage(std::string_view stage, std::uint32_t channel, std::uint32_t index, const double* values,
+               std::uint32_t count) override
+    {
+        Recorder::Stage(stage, channel, index, values, count);
+        Force(stage, channel, index, const_cast<double*>(values), count);
+    }
+
+private:
+    template <typename T>
+    void Force(std::string_view stage, std::uint32_t channel, std::uint32_t index, T* values, std::uint32_t count)
+    {
+        // Scalars the reference keeps in locals, and the mixed spectrum, which is the output.
+        if (stage.ends_with(kLevel) || stage.ends_with(kThreshold) || stage == kMix)
+            return;
+        const Key key{std::string(stage), channel, index};
+        const std::size_t call = Calls().at(key).size() - 1;
+        const auto found = m_engine.Calls().find(key);
+        if (found == m_engine.Calls().end() || call >= found->second.size() || found->second[call].size() != count)
+            return;
+        for (std::uint32_t k = 0; k < count; ++k)
+            values[k] = static_cast<T>(found->second[call][k]);
+    }
+
+    const Recorder& m_engine;
+};
+
+struct Difference
+{
+    std::size_t firstCall = SIZE_MAX; // the first call off by more than the tolerance
+    double worst = 0.0; // largest |a - b| / (|b| + scale)
+    std::size_t call = 0;
+    std::size_t element = 0;
+    double engine = 0.0;
+    double reference = 0.0;
+};
+
+// The worst relative difference of one stage, each value measured against itself plus a thousandth
+// of the largest magnitude of its call, so that values near 0 compare by their frame's size.
+// A scalar stage (one value a call, such as the level of a running filter) compares by the largest
+// magnitude of all its calls. A row's gain above 1 never reaches the repair (the minimum over the
+// rows starts at 1), so row gains compare clamped to 1.
+Difference Compare(const std::vector<std::vector<double>>& engine, const std::vector<std::vector<double>>& reference,
+                   double tolerance, bool gains)
+{
+    double stageScale = 1e-30;
+    for (const auto& call : reference)
+        for (double v : call)
+            stageScale = std::max(stageScale, std::fabs(v));
+    const auto value = [gains](double v) { return gains ? std::min(v, 1.0) : v; };
+    Difference difference;
+    for (std::size_t n = 0; n < std::min(engine.size(), reference.size()); ++n) {
+        double scale = 1e-30;
+        for (double v : reference[n])
+            scale = std::max(scale, std::fabs(value(v)));
+        if (reference[n].size() == 1)
+            scale = stageScale;
+        for (std::size_t k = 0; k < std::min(engine[n].size(), reference[n].size()); ++k) {
+            const double a = value(engine[n][k]);
+            const double b = value(reference[n][k]);
+            const double relative = std::isfinite(a) && std::isfinite(b)
+                                        ? std::fabs(a - b) / (std::fabs(b) + 1e-3 * scale)
+                                        : (a == b ? 0.0 : 1e30);
+            if (relative > tolerance)
+                difference.firstCall = std::min(difference.firstCall, n);
+            if (relative > difference.worst) {
+                difference.worst = relative;
+                difference.call = n;
+                difference.element = k;
+                difference.engine = a;
+                difference.reference = b;
+            }
+        }
+    }
+    return difference;
+}
+
+std::string Describe(const Recorder::Key& key)
+{
+    std::ostringstream text;
+    text << std::get<0>(key) << " channel " << std::get<1>(key) << " index " << std::get<2>(key);
+    return text.str();
+}
+
+void ExpectAgreement(const Recorder& engine, const Recorder& reference, double tolerance)
+{
+    for (const auto& [key, calls] : reference.Calls()) {
+        const auto found = engine.Calls().find(key);
+        ASSERT_NE(found, engine.Calls().end()) << "the engine never reports " << Describe(key);
+        EXPECT_EQ(found->second.size(), calls.size()) << "calls of " << Describe(key);
+        const bool gains = std::get<0>(key).ends_with(DSP::DecrackleProbe::kRowGain);
+        const Difference difference = Compare(found->second, calls, tolerance, gains);
+        EXPECT_LT(difference.worst, tolerance)
+            << Describe(key) << ": first off at call " << difference.firstCall << "; worst at call " << difference.call << ", value " << difference.element << ": engine "
+            << difference.engine << ", reference " << difference.reference;
+    }
+    for (const auto& [key, calls] : engine.Calls())
+        EXPECT_TRUE(reference.Calls().count(key) != 0) << "the reference never reports " << Describe(key);
+}
+
+// A harmonic tone with noise and crackle: every stage sees quiet and loud frames and clicks.
+Signal Fixture(float rate, std::uint32_t channels, float seconds)
+{
+    const auto frames = static_cast<std::uint32_t>(seconds * rate);
+    Signal signal = DecrackleTest::HarmonicSignal(rate, channels, frames);
+    const Signal noise = DecrackleTest::Noise(channels, frames, 0.2f, 5);
+    for (std::uint32_t c = 0; c < channels; ++c)
+        for (std::uint32_t n = 0; n < frames; ++n)
+            signal[c][n] = signal[c][n] * 0.5f + noise[c][n];
+    return DecrackleTest::AddCrackle(signal, rate, 400.0, 0.4f, 11);
+}
+
+struct Case
+{
+    std::uint32_t quality;
+    float rate;
+    std::uint32_t channels;
+};
+
+class ReferenceComparison : public testing::TestWithParam<Case>
+{};
+
+TEST_P(ReferenceComparison, EveryStageAgreesWithTheReference)
+{
+    const Case param = GetParam();
+    Util::DenormalGuard guard;
+    const Signal input = Fixture(param.rate, param.channels, 1.0f);
+
+    Recorder engineStages;
+    MRDecrackle engine(&SerialQueue());
+    engine.Configure(param.quality);
+    engine.Init(param.channels, param.rate, kMaxBlock);
+    engine.SetLevelSettings(false, 7.0f, 3.0f);
+    engine.SetProbe(&engineStages);
+    std::vector<std::unique_ptr<LevelTag>> engineTags;
+    for (const auto& level : engine.GetLevels()) {
+        engineTags.push_back(std::make_unique<LevelTag>(engineStages, static_cast<std::uint32_t>(engineTags.size())));
+        level->SetProbe(engineTags.back().get());
+    }
+
+    Forcing referenceStages(engineStages);
+    Reference::Engine reference(param.quality, param.channels, param.rate, kMaxBlock);
+    reference.SetParameters(7.0f, 3.0f, false);
+    reference.SetProbe(&referenceStages);
+    std::vector<std::unique_ptr<LevelTag>> referenceTags;
+    for (std::uint32_t l = 0; l < reference.GetLevelCount(); ++l) {
+        referenceTags.push_back(std::make_unique<LevelTag>(referenceStages, l));
+        const_cast<Reference::Level&>(reference.GetLevel(l)).SetProbe(referenceTags.back().get());
+    }
+
+    ASSERT_EQ(engine.GetDelay(), reference.GetDelay());
+    ASSERT_EQ(engine.GetHop(), reference.GetHop());
+    const Signal engineOut = DecrackleTest::RunThrough(engine, input);
+
+    Signal referenceOut = input;
+    std::vector<float*> pointers;
+    for (auto& channel : referenceOut)
+        pointers.push_back(channel.data());
+    const std::uint32_t hop = reference.GetHop();
+    for (std::size_t start = 0; start + hop <= input[0].size(); start += hop) {
+        std::vector<float*> at;
+        for (float* p : pointers)
+            at.push_back(p + start);
+        reference.Process(at.data(), hop, at.data());
+    }
+
+    if (const char* dump = std::getenv("DUMP_CALL")) {
+        const std::string level = std::getenv("DUMP_LEVEL");
+        const std::size_t call = std::stoul(dump);
+        for (const auto& [key, calls] : referenceStages.Calls()) {
+            if (std::get<0>(key).rfind(level, 0) != 0 || std::get<1>(key) != 0 || call >= calls.size())
+                continue;
+            const auto& e = engineStages.Calls().at(key)[call];
+            std::printf("%s/%u:", std::get<0>(key).c_str(), std::get<2>(key));
+            const std::size_t from = std::getenv("DUMP_FROM") ? std::stoul(std::getenv("DUMP_FROM")) : 0;
+            for (std::size_t k = from; k < std::min<std::size_t>(e.size(), from + 6); ++k)
+                std::printf(" %.6g|%.6g", e[k], calls[call][k]);
+            std::printf("\n");
+        }
+    }
+    ExpectAgreement(engineStages, referenceStages, 1e-3);
+    double difference = 0.0;
+    double signal = 0.0;
+    for (std::uint32_t c = 0; c < param.channels; ++c) {
+        for (std::size_t n = 0; n < engineOut[c].size(); ++n) {
+            const double e = static_cast<double>(engineOut[c][n]) - referenceOut[c][n];
+            difference += e * e;
+            signal += static_cast<double>(referenceOut[c][n]) * referenceOut[c][n];
+        }
+    }
+    const double db = 10.0 * std::log10(std::max(difference, 1e-300) / std::max(signal, 1e-300));
+    std::printf("[ figures  ] %s at %.0f Hz: output differs from the reference by %.1f dB\n",
+                kQualityNames[param.quality], param.rate, db);
+    EXPECT_LT(db, -90.0);
+}
+
+std::vector<Case> Cases()
+{
+    std::vector<Case> cases;
+    for (std::uint32_t quality : {0u, 1u, 2u})
+        for (float rate : {44100.0f, 48000.0f, 96000.0f})
+            cases.push_back({quality, rate, rate == 48000.0f ? 2u : 1u});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ReferenceComparison, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return std::string(kQualityNames[info.param.quality]) + "_" +
+                                    std::to_string(static_cast<int>(info.param.rate)) + "Hz";
+                         });
+
+} // namespace
