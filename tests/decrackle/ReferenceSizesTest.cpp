@@ -3,14 +3,13 @@
 
 #include "decrackle/reference/Engine.h"
 #include "decrackle/reference/Level.h"
+#include "decrackle/reference/RecordingProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -158,48 +157,6 @@ TEST(ReferenceEngine, SetUpAt44100Hz)
     }
 }
 
-// Counts the calls per stage, channel and index; checks that every call of an engine stage has one length.
-class CountingProbe : public DSP::DecrackleProbe
-{
-public:
-    void Stage(std::string_view stage, std::uint32_t channel, std::uint32_t index, const float* values,
-               std::uint32_t count) override
-    {
-        Record(stage, channel, index, count);
-        for (std::uint32_t i = 0; i < count; ++i)
-            finite = finite && std::isfinite(values[i]);
-    }
-    void Stage(std::string_view stage, std::uint32_t channel, std::uint32_t index, const double* values,
-               std::uint32_t count) override
-    {
-        Record(stage, channel, index, count);
-        for (std::uint32_t i = 0; i < count; ++i)
-            finite = finite && std::isfinite(values[i]);
-    }
-
-    std::map<std::tuple<std::string, std::uint32_t, std::uint32_t>, std::uint32_t> calls;
-    std::map<std::string, std::uint32_t> lengths;
-    bool consistent = true;
-    bool finite = true;
-
-private:
-    static bool IsEngineStage(std::string_view stage)
-    {
-        return stage == kSmoothMag || stage == kSmoothPow || stage == kRawWeight || stage == kWeight || stage == kMix;
-    }
-
-    void Record(std::string_view stage, std::uint32_t channel, std::uint32_t index, std::uint32_t count)
-    {
-        const std::string name(stage);
-        ++calls[{name, channel, index}];
-        // A level's stages have that level's sizes; the engine's have one size each.
-        if (!IsEngineStage(stage))
-            return;
-        const auto [it, inserted] = lengths.emplace(name, count);
-        consistent = consistent && (inserted || it->second == count);
-    }
-};
-
 using Signal = std::vector<std::vector<float>>;
 
 Signal RunEngine(Engine& engine, Signal signal, std::uint32_t block)
@@ -222,40 +179,62 @@ double Energy(const std::vector<float>& channel)
     return sum;
 }
 
-TEST(ReferenceEngine, ReportsEveryStageOncePerFrameOfItsLevel)
+Reference::RecordingProbe RecordOneChunk(float strengthValue)
 {
     Engine engine(kMedium, 2, 44100.0f, 512);
-    engine.SetParameters(5.0f, 0.0f, false);
-    CountingProbe probe;
+    engine.SetParameters(strengthValue, 0.0f, false);
+    Reference::RecordingProbe probe;
     engine.SetProbe(&probe);
-    Signal noise(2, std::vector<float>(512));
-    for (std::size_t n = 0; n < noise[0].size(); ++n) {
-        noise[0][n] = static_cast<float>(std::sin(0.37 * n));
-        noise[1][n] = static_cast<float>(std::cos(0.11 * n));
+    Signal tones(2, std::vector<float>(512));
+    for (std::size_t n = 0; n < tones[0].size(); ++n) {
+        tones[0][n] = static_cast<float>(std::sin(0.37 * static_cast<double>(n)));
+        tones[1][n] = static_cast<float>(std::cos(0.11 * static_cast<double>(n)));
     }
-    RunEngine(engine, noise, 512);
+    RunEngine(engine, tones, 512);
+    return probe;
+}
 
-    EXPECT_TRUE(probe.consistent);
-    EXPECT_TRUE(probe.finite);
+TEST(ReferenceEngine, ReportsEveryStageOncePerFrameOfItsLevel)
+{
+    const Reference::RecordingProbe probe = RecordOneChunk(5.0f);
+    EXPECT_TRUE(probe.AllFinite());
     // One chunk of 512 frames: 32 sub-chunks of 16; each level's statistics advance once per frame
     // of that level (level 0 once, in sub-chunk 16; level 6 twice per sub-chunk).
+    const std::uint32_t levelHops[] = {512, 256, 128, 64, 32, 16, 8};
     for (std::uint32_t c = 0; c < 2; ++c) {
         for (std::uint32_t l = 0; l < 7; ++l) {
-            const std::uint32_t frames = 512 / engine.GetLevel(l).GetHop();
-            EXPECT_EQ((probe.calls[{"rawWeight", c, l}]), frames) << l;
-            EXPECT_EQ((probe.calls[{"smoothMag", c, l}]), frames) << l;
-            EXPECT_EQ((probe.calls[{"weight", c, l}]), 32u) << l;
+            SCOPED_TRACE(l);
+            for (const std::string_view stage : {DSP::DecrackleProbe::kSmoothMag, DSP::DecrackleProbe::kSmoothPow,
+                                                 DSP::DecrackleProbe::kRawWeight})
+                EXPECT_EQ(probe.Get(stage, c, l).size(), 512 / levelHops[l]) << stage;
+            EXPECT_EQ(probe.Get(DSP::DecrackleProbe::kWeight, c, l).size(), 32u);
         }
-        EXPECT_EQ((probe.calls[{"mix", c, 0}]), 32u);
+        EXPECT_EQ(probe.Get(DSP::DecrackleProbe::kMix, c, 0).size(), 32u);
     }
-    EXPECT_EQ(probe.lengths["weight"], 62u);
-    EXPECT_EQ(probe.lengths["mix"], 2u * 65u);
+    for (const auto& [key, calls] : probe.GetCalls()) {
+        const std::string& stage = std::get<0>(key);
+        const std::size_t length = stage == DSP::DecrackleProbe::kMix ? 2 * 65 : 62;
+        const bool engineStage = stage == DSP::DecrackleProbe::kSmoothMag || stage == DSP::DecrackleProbe::kSmoothPow ||
+                                 stage == DSP::DecrackleProbe::kRawWeight || stage == DSP::DecrackleProbe::kWeight ||
+                                 stage == DSP::DecrackleProbe::kMix;
+        if (!engineStage)
+            continue;
+        for (const std::vector<double>& call : calls)
+            EXPECT_EQ(call.size(), length) << stage;
+    }
     // Level powers: every hop of every level, with its own bin count; a level's stages only while
     // it detects.
-    EXPECT_EQ((probe.calls[{"power", 1, 0}]), 1u + 2 + 4 + 8 + 16 + 32 + 64);
-    EXPECT_EQ((probe.calls[{"gain", 1, 0}]), 16u + 32 + 64);
-    EXPECT_EQ((probe.calls[{"rowGain", 0, 4}]), 16u + 32 + 64);
-    EXPECT_EQ((probe.calls[{"level", 0, 0}]), 16u + 32 + 64);
+    EXPECT_EQ(probe.Get(DSP::DecrackleProbe::kPower, 1, 0).size(), 1u + 2 + 4 + 8 + 16 + 32 + 64);
+    EXPECT_EQ(probe.Get(DSP::DecrackleProbe::kGain, 1, 0).size(), 16u + 32 + 64);
+    EXPECT_EQ(probe.Get(DSP::DecrackleProbe::kRowGain, 0, 4).size(), 16u + 32 + 64);
+    EXPECT_EQ(probe.Get(DSP::DecrackleProbe::kLevel, 0, 0).size(), 16u + 32 + 64);
+
+    // Runs compare stage by stage: the same run again is identical; another strength first differs in
+    // the threshold (in this first chunk, inside every level's latency, the gains come out the same).
+    EXPECT_FALSE(Reference::FirstDifference(probe, RecordOneChunk(5.0f), 0.0).has_value());
+    const auto difference = Reference::FirstDifference(probe, RecordOneChunk(6.0f), 1e-6);
+    ASSERT_TRUE(difference.has_value());
+    EXPECT_EQ(std::get<0>(difference->key), DSP::DecrackleProbe::kThreshold) << difference->Describe();
 }
 
 TEST(ReferenceEngine, SilenceGivesSilence)
@@ -263,10 +242,10 @@ TEST(ReferenceEngine, SilenceGivesSilence)
     for (const std::uint32_t quality : {kLow, kHigh}) {
         Engine engine(quality, 1, 48000.0f, 1024);
         engine.SetParameters(5.0f, 0.0f, false);
-        CountingProbe probe;
+        Reference::RecordingProbe probe;
         engine.SetProbe(&probe);
         const Signal out = RunEngine(engine, Signal(1, std::vector<float>(32 * 1024, 0.0f)), 1024);
-        EXPECT_TRUE(probe.finite) << quality;
+        EXPECT_TRUE(probe.AllFinite()) << quality;
         for (const std::vector<float>& channel : out)
             EXPECT_EQ(Energy(channel), 0.0) << quality;
     }
