@@ -24,6 +24,9 @@ public:
     static constexpr float kBiasB = -0.5f;
 
     Engine(std::uint32_t quality, std::uint32_t channels, float sampleRate, std::uint32_t maxBlock);
+    // The levels hand their power rows to this object.
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
 
     // Element values: strength 1 ... 10, skew -10 ... 10, residual flag; written into every level.
     void SetParameters(float strengthValue, float skewValue, bool residualOnly);
