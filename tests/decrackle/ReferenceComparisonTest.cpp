@@ -2,6 +2,7 @@
 // intermediate value of the levels and of the mix, hop by hop, agrees to float rounding.
 
 #include "decrackle/reference/Engine.h"
+#include "decrackle/reference/RecordingProbe.h"
 
 #include "decrackle/DecrackleSignals.h"
 
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -38,28 +38,7 @@ Util::TaskQueue& SerialQueue()
     return queue;
 }
 
-// Every call of every stage, in order, per (stage, channel, index).
-class Recorder : public DSP::DecrackleProbe
-{
-public:
-    using Key = std::tuple<std::string, std::uint32_t, std::uint32_t>;
-
-    void Stage(std::string_view stage, std::uint32_t channel, std::uint32_t index, const float* values,
-               std::uint32_t count) override
-    {
-        m_calls[{std::string(stage), channel, index}].emplace_back(values, values + count);
-    }
-    void Stage(std::string_view stage, std::uint32_t channel, std::uint32_t index, const double* values,
-               std::uint32_t count) override
-    {
-        m_calls[{std::string(stage), channel, index}].emplace_back(values, values + count);
-    }
-
-    const std::map<Key, std::vector<std::vector<double>>>& Calls() const { return m_calls; }
-
-private:
-    std::map<Key, std::vector<std::vector<double>>> m_calls;
-};
+using Recorder = Reference::RecordingProbe;
 
 // Forwards a level's stages with the level's number in front of the stage name.
 class LevelTag : public DSP::DecrackleProbe
@@ -112,9 +91,9 @@ private:
         if (stage.ends_with(kLevel) || stage.ends_with(kThreshold) || stage == kMix)
             return;
         const Key key{std::string(stage), channel, index};
-        const std::size_t call = Calls().at(key).size() - 1;
-        const auto found = m_engine.Calls().find(key);
-        if (found == m_engine.Calls().end() || call >= found->second.size() || found->second[call].size() != count)
+        const std::size_t call = GetCalls().at(key).size() - 1;
+        const auto found = m_engine.GetCalls().find(key);
+        if (found == m_engine.GetCalls().end() || call >= found->second.size() || found->second[call].size() != count)
             return;
         for (std::uint32_t k = 0; k < count; ++k)
             values[k] = static_cast<T>(found->second[call][k]);
@@ -182,9 +161,9 @@ std::string Describe(const Recorder::Key& key)
 
 void ExpectAgreement(const Recorder& engine, const Recorder& reference, double tolerance)
 {
-    for (const auto& [key, calls] : reference.Calls()) {
-        const auto found = engine.Calls().find(key);
-        ASSERT_NE(found, engine.Calls().end()) << "the engine never reports " << Describe(key);
+    for (const auto& [key, calls] : reference.GetCalls()) {
+        const auto found = engine.GetCalls().find(key);
+        ASSERT_NE(found, engine.GetCalls().end()) << "the engine never reports " << Describe(key);
         EXPECT_EQ(found->second.size(), calls.size()) << "calls of " << Describe(key);
         const bool gains = std::get<0>(key).ends_with(DSP::DecrackleProbe::kRowGain);
         const Difference difference = Compare(found->second, calls, tolerance, gains);
@@ -192,8 +171,8 @@ void ExpectAgreement(const Recorder& engine, const Recorder& reference, double t
             << Describe(key) << ": first off at call " << difference.firstCall << "; worst at call " << difference.call << ", value " << difference.element << ": engine "
             << difference.engine << ", reference " << difference.reference;
     }
-    for (const auto& [key, calls] : engine.Calls())
-        EXPECT_TRUE(reference.Calls().count(key) != 0) << "the reference never reports " << Describe(key);
+    for (const auto& [key, calls] : engine.GetCalls())
+        EXPECT_TRUE(reference.GetCalls().count(key) != 0) << "the reference never reports " << Describe(key);
 }
 
 // A harmonic tone with noise and crackle: every stage sees quiet and loud frames and clicks.
@@ -262,20 +241,6 @@ TEST_P(ReferenceComparison, EveryStageAgreesWithTheReference)
         reference.Process(at.data(), hop, at.data());
     }
 
-    if (const char* dump = std::getenv("DUMP_CALL")) {
-        const std::string level = std::getenv("DUMP_LEVEL");
-        const std::size_t call = std::stoul(dump);
-        for (const auto& [key, calls] : referenceStages.Calls()) {
-            if (std::get<0>(key).rfind(level, 0) != 0 || std::get<1>(key) != 0 || call >= calls.size())
-                continue;
-            const auto& e = engineStages.Calls().at(key)[call];
-            std::printf("%s/%u:", std::get<0>(key).c_str(), std::get<2>(key));
-            const std::size_t from = std::getenv("DUMP_FROM") ? std::stoul(std::getenv("DUMP_FROM")) : 0;
-            for (std::size_t k = from; k < std::min<std::size_t>(e.size(), from + 6); ++k)
-                std::printf(" %.6g|%.6g", e[k], calls[call][k]);
-            std::printf("\n");
-        }
-    }
     ExpectAgreement(engineStages, referenceStages, 1e-3);
     double difference = 0.0;
     double signal = 0.0;
@@ -306,5 +271,64 @@ INSTANTIATE_TEST_SUITE_P(Rates, ReferenceComparison, testing::ValuesIn(Cases()),
                              return std::string(kQualityNames[info.param.quality]) + "_" +
                                     std::to_string(static_cast<int>(info.param.rate)) + "Hz";
                          });
+
+// Clicks under a quiet tone (-40 dB): the share of the clicks' energy that comes out, the run with
+// clicks minus the run without, by the engine and by the reference. Their predictors are estimated
+// from values that differ in the last bits, so the two agree closely but not exactly.
+class QuietToneClicks : public testing::TestWithParam<std::uint32_t>
+{};
+
+TEST_P(QuietToneClicks, AreRemovedAsTheReferenceRemovesThem)
+{
+    constexpr float kRate = 48000.0f;
+    constexpr std::uint32_t kFrames = 2 * 48000;
+    Signal tone(1, std::vector<float>(kFrames));
+    for (std::uint32_t n = 0; n < kFrames; ++n)
+        tone[0][n] = 0.01f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(n) / kRate);
+    Signal clicked = tone;
+    for (std::uint32_t at = 24000; at + 100 < kFrames; at += 11000 + (at % 977))
+        clicked[0][at] += 0.3f;
+    const auto run = [&](Reference::Engine& processor, Signal signal) {
+        const std::uint32_t hop = processor.GetHop();
+        for (std::size_t start = 0; start + hop <= signal[0].size(); start += hop) {
+            float* at = signal[0].data() + start;
+            processor.Process(&at, hop, &at);
+        }
+        return signal;
+    };
+    const auto kept = [&](const Signal& withClicks, const Signal& without) {
+        double residue = 0.0;
+        double clicks = 0.0;
+        for (std::uint32_t n = 0; n < kFrames; ++n) {
+            const double e = static_cast<double>(withClicks[0][n]) - without[0][n];
+            const double c = static_cast<double>(clicked[0][n]) - tone[0][n];
+            residue += e * e;
+            clicks += c * c;
+        }
+        return 10.0 * std::log10(std::max(residue, 1e-300) / clicks);
+    };
+    {
+        const std::uint32_t quality = GetParam();
+        Util::DenormalGuard guard;
+        MRDecrackle engine(&SerialQueue());
+        engine.Configure(quality);
+        engine.Init(1, kRate, kMaxBlock);
+        engine.SetLevelSettings(false, 5.0f, 0.0f);
+        const Signal engineClicked = DecrackleTest::RunThrough(engine, clicked);
+        engine.Reset();
+        const double engineKept = kept(engineClicked, DecrackleTest::RunThrough(engine, tone));
+        Reference::Engine reference(quality, 1, kRate, kMaxBlock);
+        reference.SetParameters(5.0f, 0.0f, false);
+        const Signal referenceClicked = run(reference, clicked);
+        reference.Reset();
+        const double referenceKept = kept(referenceClicked, run(reference, tone));
+        std::printf("[ figures  ] %s: clicks under a -40 dB tone keep %.1f dB (engine), %.1f dB (reference)\n",
+                    kQualityNames[quality], engineKept, referenceKept);
+        EXPECT_NEAR(engineKept, referenceKept, 1.0) << kQualityNames[quality];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, QuietToneClicks, testing::Values(0u, 1u, 2u),
+                         [](const testing::TestParamInfo<std::uint32_t>& info) { return kQualityNames[info.param]; });
 
 } // namespace
