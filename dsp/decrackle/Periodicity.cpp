@@ -112,14 +112,14 @@ void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* outp
 // The raw periodicity of the value at history index centre of a row.
 float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
 {
-    const float* strength = m_peakStrength.GetChannel(row) + m_start;
-    const float* width = m_peakWidth.GetChannel(row) + m_start;
+    const float* strength = m_peakStrength.GetChannel(static_cast<std::int32_t>(row)) + m_start;
+    const float* width = m_peakWidth.GetChannel(static_cast<std::int32_t>(row)) + m_start;
     if (strength[centre] == 0.0f)
         return 0.0f;
 
-    float* backward = m_backwardCost.GetChannel(row);
-    float* forward = m_forwardCost.GetChannel(row);
-    float* combined = m_combinedCost.GetChannel(row);
+    float* backward = m_backwardCost.GetChannel(static_cast<std::int32_t>(row));
+    float* forward = m_forwardCost.GetChannel(static_cast<std::int32_t>(row));
+    float* combined = m_combinedCost.GetChannel(static_cast<std::int32_t>(row));
     Util::SetFloat(m_lagCount, backward, kNoCandidateCost);
     Util::SetFloat(m_lagCount, forward, kNoCandidateCost);
     Util::SetFloat(m_lagCount, combined, kNoCandidateCost);

@@ -123,7 +123,7 @@ void SmPeriodicity::ProcessBlock(const float* const* inputs, std::uint32_t offse
     const std::int32_t fill = m_smoothedInput.GetFill();
     for (std::uint32_t r = 0; r < m_sizedRows; ++r) {
         RunningHanns<float>::Filter& smoother = m_inputSmoothers[r];
-        float* smoothed = m_smoothedInput.GetChannel(r) + fill;
+        float* smoothed = m_smoothedInput.GetChannel(static_cast<std::int32_t>(r)) + fill;
         for (std::uint32_t k = 0; k < count; ++k)
             smoothed[k] = smoother.Process(inputs[r][offset + k]) * smoother.GetScale();
     }
@@ -147,9 +147,9 @@ void SmPeriodicity::ProcessBlock(const float* const* inputs, std::uint32_t offse
 void SmPeriodicity::PickPeaks(std::uint32_t row, std::uint32_t count)
 {
     const std::int32_t span = ToInt(m_peakSpan);
-    const float* first = m_smoothedInput.GetChannel(row) + span;
-    float* strength = m_peakStrengthIn.GetChannel(row);
-    float* width = m_peakWidthIn.GetChannel(row);
+    const float* first = m_smoothedInput.GetChannel(static_cast<std::int32_t>(row)) + span;
+    float* strength = m_peakStrengthIn.GetChannel(static_cast<std::int32_t>(row));
+    float* width = m_peakWidthIn.GetChannel(static_cast<std::int32_t>(row));
     for (std::uint32_t k = 0; k < count; ++k) {
         const float* x = first + k;
         const float s = x[0];

@@ -52,9 +52,9 @@ bool IsDiscrete(ChannelConfig value)
 const NamedLayout& FindNamedLayout(ChannelConfig value)
 {
     if (value >= 0 && value < ChannelConfig(kLowLayouts.size()))
-        return kLowLayouts[value];
+        return kLowLayouts[static_cast<std::size_t>(value)];
     if (value >= ChannelConfigs::kUnknown && value < ChannelConfigs::kUnknown + ChannelConfig(kHighLayouts.size()))
-        return kHighLayouts[value - ChannelConfigs::kUnknown];
+        return kHighLayouts[static_cast<std::size_t>(value - ChannelConfigs::kUnknown)];
     return kUnknownLayout;
 }
 

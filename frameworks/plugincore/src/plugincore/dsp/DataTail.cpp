@@ -74,8 +74,10 @@ void DataTailT<T>::CopyFrom(const DataTailT& other, std::int32_t samples)
 {
     Configure(other.m_channels, other.m_offset, other.m_length, other.m_history, true);
     const std::int32_t count = std::clamp(samples, 0, BufferSize());
-    for (std::int32_t c = 0; c < m_channels; ++c)
-        std::copy_n(other.m_buffers[c].data(), count, m_buffers[c].data());
+    for (std::int32_t c = 0; c < m_channels; ++c) {
+        const auto row = static_cast<std::size_t>(c);
+        std::copy_n(other.m_buffers[row].data(), count, m_buffers[row].data());
+    }
     m_fill = other.m_fill;
 }
 
@@ -140,7 +142,7 @@ void DataTailT<T>::CopyIn(const T* const* source, std::int32_t start, std::int32
     if (count <= 0)
         return;
     for (std::int32_t c = 0; c < m_channels; ++c)
-        std::copy_n(source[c] + start, count, m_buffers[c].data() + at);
+        std::copy_n(source[c] + start, count, m_buffers[static_cast<std::size_t>(c)].data() + at);
 }
 
 template <typename T>
@@ -212,7 +214,7 @@ T** DataTailT<T>::GetPointers(std::int32_t offset)
 template <typename T>
 T* DataTailT<T>::GetChannel(std::int32_t channel) const
 {
-    return channel >= 0 && channel < m_channels ? m_channelPointers[channel] : nullptr;
+    return channel >= 0 && channel < m_channels ? m_channelPointers[static_cast<std::size_t>(channel)] : nullptr;
 }
 
 template <typename T>
