@@ -319,7 +319,7 @@ checked_value<std::vector<std::uint8_t>> Plugin::DecodeChunk(std::uint32_t size,
 {
     using Text = checked_value<std::vector<std::uint8_t>>;
     std::vector<std::uint8_t> text;
-    if (InflateChunk(size, data, text) != size)
+    if (InflateChunk(size, data, text) == 0)
         return Text::Absent();
     return text;
 }
@@ -334,8 +334,8 @@ std::uint32_t Plugin::InflateChunk(std::uint32_t size, const std::uint8_t* data,
     text.resize(length);
     uLongf written = length;
     uLong consumed = size - kChunkHeaderSize;
-    const int status = uncompress2(text.data(), &written, data + kChunkHeaderSize, &consumed);
-    if (status != Z_OK || written != length)
+    if (uncompress2(text.data(), &written, data + kChunkHeaderSize, &consumed) != Z_OK)
         return 0;
+    text.resize(written);
     return kChunkHeaderSize + static_cast<std::uint32_t>(consumed);
 }
