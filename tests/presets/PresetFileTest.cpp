@@ -365,8 +365,12 @@ TEST_F(PresetFileTest, CompressedFilesAreCheckedBeforeAndAfterInflating)
     } cases[] = {
         {"whole", good, true},
         {"length too small", Compress(text, std::uint32_t(text.size() - 1)), false},
-        {"length too large", Compress(text, std::uint32_t(text.size() + 1)), false},
-        {"length over the ceiling", Compress(text, 0xFFFFFFFFu), false},
+        {"length larger than the text", Compress(text, std::uint32_t(text.size() + 1)), true},
+        {"length twice the text's", Compress(text, std::uint32_t(2 * text.size())), true},
+        {"length at the ceiling", Compress(text, PresetFileBase::kMaxCompressedLength), true},
+        {"bytes after the stream", good + std::string(9, '\0'), true},
+        {"length over the ceiling", Compress(text, PresetFileBase::kMaxCompressedLength + 1), false},
+        {"length 4 GiB", Compress(text, 0xFFFFFFFFu), false},
         {"truncated stream", good.substr(0, good.size() / 2), false},
         {"no length field", good.substr(0, 3), false},
         {"random", std::string(64, '\x5a'), false},
@@ -379,7 +383,7 @@ TEST_F(PresetFileTest, CompressedFilesAreCheckedBeforeAndAfterInflating)
         const PresetResult result = target.Load(PathOf("packed.xml"));
         EXPECT_EQ(bool(result), c.ok) << c.label;
         if (c.ok) {
-            EXPECT_EQ(Strength(target), 3.0f);
+            EXPECT_EQ(Strength(target), 3.0f) << c.label;
             continue;
         }
         EXPECT_EQ(result.GetError().GetMessage(), PresetFileBase::kCouldNotDecompressText) << c.label;
