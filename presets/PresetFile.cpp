@@ -481,6 +481,9 @@ void PresetFileBase::WriteExtraBytes(const CategoryElements& categories, const P
     for (const auto& [elementName, entry] : contents.extraBytes) {
         if (entry.bytes.empty() || entry.category.IsEmpty())
             continue;
+        // Bytes at the referenced element's defaults are left out, as parameters at theirs are.
+        if (entry.element && PresetDSPInterfaceBase::GetDefaultExtraBytes(*entry.element) == entry.bytes)
+            continue;
         auto found = categories.find(entry.category);
         if (found == categories.end())
             return;

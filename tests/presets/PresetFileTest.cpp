@@ -1,5 +1,7 @@
 #include "presets/PresetFile.h"
 
+#include "PresetTestElement.h"
+
 #include "plugincore/dsp/ChannelConfig.h"
 #include "plugincore/dspset/ProductDSPSet.h"
 #include "plugincore/dspset/Vavadariri.h"
@@ -235,6 +237,41 @@ TEST_F(PresetFileTest, VerboseWritesDefaultsWithUnitsAndRanges)
     EXPECT_NE(text.find("Min=\"1.000000\" Max=\"10.000000\" Value=\"5.00000000\""), std::string::npos) << text;
     EXPECT_NE(text.find("ParamID=\"Vavadariri Quality\" Min=\"0\" Max=\"2\""), std::string::npos) << text;
     EXPECT_NE(text.find("ParamID=\"Vavadariri Residual\" Value=\"0\""), std::string::npos) << text;
+}
+
+// Extra bytes equal to the referenced element's defaults are left out, like parameters at their defaults;
+// without a reference to compare with, an entry's bytes are always written.
+TEST_F(PresetFileTest, ExtraBytesAtTheElementsDefaultsAreLeftOut)
+{
+    PresetTesting::PresetTestElement element(&host, "Bytes");
+    element.defaultExtraBytes = {1, 2, 3};
+    const struct
+    {
+        const char* label;
+        bool referenced;
+        std::vector<std::uint8_t> bytes;
+        bool written;
+    } cases[] = {
+        {"the defaults", true, {1, 2, 3}, false},
+        {"one byte changed", true, {1, 2, 4}, true},
+        {"the defaults and one more byte", true, {1, 2, 3, 0}, true},
+        {"a prefix of the defaults", true, {1, 2}, true},
+        {"the defaults, no reference", false, {1, 2, 3}, true},
+    };
+    for (const auto& c : cases) {
+        Reset(file);
+        file.GetContents().extraBytes["Bytes"] =
+            Preset::ExtraBytesEntry{c.referenced ? &element : nullptr, c.bytes, kCategory};
+        ASSERT_TRUE(SaveAs("bytes.xml")) << c.label;
+        const bool written = Written("bytes.xml").find("<ExtraBytes ElementID=\"Bytes\"") != std::string::npos;
+        EXPECT_EQ(written, c.written) << c.label;
+    }
+
+    element.defaultExtraBytes.clear();
+    Reset(file);
+    file.GetContents().extraBytes["Bytes"] = Preset::ExtraBytesEntry{&element, {1, 2, 3}, kCategory};
+    ASSERT_TRUE(SaveAs("bytes.xml"));
+    EXPECT_NE(Written("bytes.xml").find("<ExtraBytes"), std::string::npos) << "the element has no defaults";
 }
 
 TEST_F(PresetFileTest, CommaSeparatorWritesCommaAndReadsBackWithDot)
