@@ -66,7 +66,6 @@ public:
     bool TakeExtraBytes(const String& elementName, const std::vector<std::uint8_t>& bytes) override;
 
     const checked_value<String>& GetCurrentElement() const { return m_currentElement; }
-    const std::vector<String>& GetTakeOverElements() const { return m_takeOverElements; }
 
 protected:
     enum class Fallback { None, SameNames };
