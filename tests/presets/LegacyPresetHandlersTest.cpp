@@ -378,7 +378,7 @@ TEST_P(LegacyPresetFileWithExtraBytes, ReachesTheHeldEntryOfTodaysElement)
                               Preset::WxPresetFile::kProductLegacyPresetVersion,
                               Preset::WxPresetFile::kProductLegacyPluginVersion);
     file.CreateLegacyHandler();
-    // What refreshing the contents on a set with these elements holds: their entries at empty bytes.
+    // What refreshing the contents on a set with these elements holds: their entries, zeroed.
     Preset::PresetContents& contents = file.GetContents();
     contents.categories[c.category] = true;
     contents.extraBytes[c.element] = Preset::ExtraBytesEntry{nullptr, {0, 0, 0, 0}, c.category};
