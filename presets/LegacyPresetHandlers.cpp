@@ -213,6 +213,16 @@ bool LegacyParamMap::HasTarget(int target) const
     return target >= 0 && static_cast<std::size_t>(target) < m_targets.size();
 }
 
+std::vector<String> LegacyParamMap::TargetElements() const
+{
+    std::vector<String> elements;
+    for (const TargetRow& row : m_targets) {
+        if (std::find(elements.begin(), elements.end(), row.element) == elements.end())
+            elements.push_back(row.element);
+    }
+    return elements;
+}
+
 String LegacyParamMap::TargetElement(int target) const
 {
     return HasTarget(target) ? m_targets[static_cast<std::size_t>(target)].element : String("");
@@ -225,10 +235,12 @@ String LegacyParamMap::TargetParam(int target) const
 
 LegacyPresetMappedHandler::LegacyPresetMappedHandler(PresetFileBase& file, AcceptedRoots acceptedRoots,
                                                      const LegacyParamMap& map, Fallback fallback,
-                                                     Tracking tracking)
+                                                     Tracking tracking, ExtraBytes extraBytes)
     : LegacyPresetFileHandlerBase(file), m_acceptedRoots(std::move(acceptedRoots)), m_map(map),
-      m_fallback(fallback), m_tracking(tracking)
+      m_fallback(fallback), m_tracking(tracking), m_extraBytes(extraBytes)
 {
+    if (m_extraBytes == ExtraBytes::TakeOverTargets)
+        m_takeOverElements = m_map.TargetElements();
 }
 
 bool LegacyPresetMappedHandler::AcceptsFileType(const String& rootName) const
@@ -281,6 +293,8 @@ checked_value<String> LegacyPresetMappedHandler::GetExtraBytesElement(const Stri
 
 bool LegacyPresetMappedHandler::TakeExtraBytes(const String& elementName, const std::vector<std::uint8_t>& bytes)
 {
+    if (m_extraBytes == ExtraBytes::LeaveToFile)
+        return false;
     if (std::find(m_takeOverElements.begin(), m_takeOverElements.end(), elementName) == m_takeOverElements.end())
         return true;
     ExtraBytesEntry* entry = FindExtraBytesEntry(elementName);
@@ -292,13 +306,13 @@ bool LegacyPresetMappedHandler::TakeExtraBytes(const String& elementName, const 
 
 LegacyPreset_ChannelOpsHandler::LegacyPreset_ChannelOpsHandler(PresetFileBase& file, AcceptedRoots acceptedRoots)
     : LegacyPresetMappedHandler(file, std::move(acceptedRoots), ChannelOpsMap(), Fallback::None,
-                                Tracking::TargetElement)
+                                Tracking::TargetElement, ExtraBytes::TakeOverTargets)
 {
 }
 
 LegacyPreset_DeclickerHandler::LegacyPreset_DeclickerHandler(PresetFileBase& file, AcceptedRoots acceptedRoots)
     : LegacyPresetMappedHandler(file, std::move(acceptedRoots), DeclickerMap(), Fallback::SameNames,
-                                Tracking::TargetElement)
+                                Tracking::TargetElement, ExtraBytes::TakeOverTargets)
 {
 }
 
@@ -314,14 +328,14 @@ checked_value<int> LegacyPreset_DeclickerHandler::DirectTarget(int legacyNumber)
 
 LegacyPreset_DenoiserHandler::LegacyPreset_DenoiserHandler(PresetFileBase& file, AcceptedRoots acceptedRoots)
     : LegacyPresetMappedHandler(file, std::move(acceptedRoots), SpectralDenoiserMap(), Fallback::None,
-                                Tracking::TargetElement)
+                                Tracking::TargetElement, ExtraBytes::TakeOverTargets)
 {
 }
 
 LegacyPreset_VoiceDenoiserHandler::LegacyPreset_VoiceDenoiserHandler(PresetFileBase& file,
                                                                      AcceptedRoots acceptedRoots)
     : LegacyPresetMappedHandler(file, std::move(acceptedRoots), VoiceDenoiserMap(), Fallback::None,
-                                Tracking::None)
+                                Tracking::None, ExtraBytes::LeaveToFile)
 {
 }
 
@@ -330,15 +344,9 @@ checked_value<String> LegacyPreset_VoiceDenoiserHandler::GetExtraBytesElement(co
     return {};
 }
 
-bool LegacyPreset_VoiceDenoiserHandler::TakeExtraBytes(const String& /*elementName*/,
-                                                       const std::vector<std::uint8_t>& /*bytes*/)
-{
-    return false;
-}
-
 LegacyPreset_WXGainHandler::LegacyPreset_WXGainHandler(PresetFileBase& file, AcceptedRoots acceptedRoots)
     : LegacyPresetMappedHandler(file, std::move(acceptedRoots), GainMap(), Fallback::SameNames,
-                                Tracking::TargetElement)
+                                Tracking::TargetElement, ExtraBytes::LeaveToFile)
 {
 }
 
@@ -349,12 +357,6 @@ checked_value<int> LegacyPreset_WXGainHandler::DirectTarget(int legacyNumber) co
     if (legacyNumber == kScanLegacy)
         return {};
     return LegacyPresetMappedHandler::DirectTarget(legacyNumber);
-}
-
-bool LegacyPreset_WXGainHandler::TakeExtraBytes(const String& /*elementName*/,
-                                                const std::vector<std::uint8_t>& /*bytes*/)
-{
-    return false;
 }
 
 bool LegacyPreset_WXGainHandler::IsNumericParam(int legacyNumber) const

@@ -37,6 +37,8 @@ public:
     // The target whose element and parameter are the legacy row's element id and parameter id.
     checked_value<int> FindTargetWithLegacyNames(int legacyNumber) const;
     bool HasTarget(int target) const;
+    // The targets' elements, each once, in table order.
+    std::vector<String> TargetElements() const;
     // Empty for a number outside the target table.
     String TargetElement(int target) const;
     String TargetParam(int target) const;
@@ -59,7 +61,8 @@ public:
     String GetTargetParam(int target) const override;
     checked_value<int> MapToTarget(int legacyNumber) override;
     checked_value<String> GetExtraBytesElement(const String& elementId) const override;
-    // Stores the bytes of a take-over element and drops every other block.
+    // With take-over: stores the bytes of an element of the target table in its held entry and drops
+    // every other block. Without: leaves every block to the caller.
     bool TakeExtraBytes(const String& elementName, const std::vector<std::uint8_t>& bytes) override;
 
     const checked_value<String>& GetCurrentElement() const { return m_currentElement; }
@@ -67,9 +70,10 @@ public:
 protected:
     enum class Fallback { None, SameNames };
     enum class Tracking { None, TargetElement };
+    enum class ExtraBytes { LeaveToFile, TakeOverTargets };
 
     LegacyPresetMappedHandler(PresetFileBase& file, AcceptedRoots acceptedRoots, const LegacyParamMap& map,
-                              Fallback fallback, Tracking tracking);
+                              Fallback fallback, Tracking tracking, ExtraBytes extraBytes);
 
     // The target of a legacy number by the importer's own rule; by default the same number when the
     // target table has it.
@@ -82,6 +86,7 @@ private:
     const LegacyParamMap& m_map;
     Fallback m_fallback;
     Tracking m_tracking;
+    ExtraBytes m_extraBytes;
 };
 
 class LegacyPreset_ChannelOpsHandler : public LegacyPresetMappedHandler
@@ -112,7 +117,6 @@ public:
     LegacyPreset_VoiceDenoiserHandler(PresetFileBase& file, AcceptedRoots acceptedRoots);
 
     checked_value<String> GetExtraBytesElement(const String& elementId) const override;
-    bool TakeExtraBytes(const String& elementName, const std::vector<std::uint8_t>& bytes) override;
 };
 
 class LegacyPreset_WXGainHandler : public LegacyPresetMappedHandler
@@ -120,7 +124,6 @@ class LegacyPreset_WXGainHandler : public LegacyPresetMappedHandler
 public:
     LegacyPreset_WXGainHandler(PresetFileBase& file, AcceptedRoots acceptedRoots);
 
-    bool TakeExtraBytes(const String& elementName, const std::vector<std::uint8_t>& bytes) override;
     bool IsNumericParam(int legacyNumber) const override;
     void SetNumericParam(int target, float floatValue, bool boolValue, std::uint32_t unsignedValue) override;
 

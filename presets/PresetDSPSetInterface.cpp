@@ -190,15 +190,21 @@ PresetContents PresetDSPInterfaceBase::CollectDefaults(const PresetSelector& sel
         DSP::Element* element = FindElement(name, entry.element);
         if (!element)
             continue;
-        const std::int32_t size = element->PrepareExtraBytesAndGetSize();
-        if (size <= 0 || entry.category.IsEmpty()) {
+        entry.bytes = GetDefaultExtraBytes(*element);
+        if (entry.category.IsEmpty())
             entry.bytes.clear();
-            continue;
-        }
-        entry.bytes.resize(static_cast<std::size_t>(size));
-        element->WritePreparedExtraBytes(SpanOver(entry.bytes));
     }
     return contents;
+}
+
+std::vector<std::uint8_t> PresetDSPInterfaceBase::GetDefaultExtraBytes(DSP::Element& element)
+{
+    const std::int32_t size = element.PrepareExtraBytesAndGetSize();
+    if (size <= 0)
+        return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    element.WritePreparedExtraBytes(SpanOver(bytes));
+    return bytes;
 }
 
 PresetContents PresetDSPInterfaceBase::GetDefaultPreset()

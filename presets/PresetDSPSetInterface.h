@@ -55,6 +55,8 @@ public:
 
     // element when not null, else the element of that name, else null.
     DSP::Element* FindElement(const String& name, DSP::Element* element) const;
+    // The element's default extra bytes (prepared first); empty when it has none.
+    static std::vector<std::uint8_t> GetDefaultExtraBytes(DSP::Element& element);
     // Fills the empty contents with an entry of value 0 for every preset parameter and zeroed extra bytes.
     void CollectPreset(PresetContents& contents, const PresetSelector& selector) const;
 

@@ -8,9 +8,9 @@
 #include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/Directory.h"
 #include "qvbase/util/File.h"
+#include "qvbase/util/LengthPrefixedZlib.h"
 
 #include <tinyxml2.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cmath>
@@ -83,7 +83,6 @@ constexpr const char* kTemporarySuffix = ".tmp";
 
 constexpr float kDefaultTolerance = 1e-5f;
 constexpr int kLongDecimals = 8;
-constexpr std::size_t kLengthFieldSize = 4;
 constexpr const char* kMetadataKeys[] = {PresetFileBase::kReadOnlyKey, PresetFileBase::kCommentsKey,
                                          PresetFileBase::kLastUsedKey, PresetFileBase::kLastModifiedKey};
 
@@ -482,6 +481,9 @@ void PresetFileBase::WriteExtraBytes(const CategoryElements& categories, const P
     for (const auto& [elementName, entry] : contents.extraBytes) {
         if (entry.bytes.empty() || entry.category.IsEmpty())
             continue;
+        // Bytes at the referenced element's defaults are left out, as parameters at theirs are.
+        if (entry.element && PresetDSPInterfaceBase::GetDefaultExtraBytes(*entry.element) == entry.bytes)
+            continue;
         auto found = categories.find(entry.category);
         if (found == categories.end())
             return;
@@ -510,20 +512,10 @@ PresetResult PresetFileBase::ReadCompressedFile(const FilePath& path)
         return opened ? FileFailure(kCouldNotReadCode, kCouldNotReadText, path)
                       : FileFailure(kCouldNotOpenCode, kCouldNotOpenText, path);
     }
-    const std::vector<std::uint8_t>& data = bytes.Value();
-    if (data.size() < kLengthFieldSize)
+    const Util::InflatedText inflated = Util::InflateLengthPrefixed(bytes.Value(), kMaxCompressedLength);
+    if (inflated.consumed == 0)
         return FileFailure(0, kCouldNotDecompressText, path);
-    const std::uint32_t length = std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 |
-                                 std::uint32_t(data[2]) << 16 | std::uint32_t(data[3]) << 24;
-    if (length > kMaxCompressedLength)
-        return FileFailure(0, kCouldNotDecompressText, path);
-    std::vector<char> text(length);
-    uLongf inflated = length;
-    const int status = uncompress(reinterpret_cast<Bytef*>(text.data()), &inflated, data.data() + kLengthFieldSize,
-                                  uLong(data.size() - kLengthFieldSize));
-    if (status != Z_OK || inflated != length)
-        return FileFailure(0, kCouldNotDecompressText, path);
-    return ParseXmlText(text.data(), text.size(), path);
+    return ParseXmlText(reinterpret_cast<const char*>(inflated.text.data()), inflated.text.size(), path);
 }
 
 PresetResult PresetFileBase::ParseXmlText(const char* text, std::size_t length, const FilePath& path)

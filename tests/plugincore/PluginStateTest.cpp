@@ -65,7 +65,8 @@ Bytes MakeChunk(const Bytes& text)
     return MakeChunk(static_cast<std::uint32_t>(text.size()), Compress(text));
 }
 
-// The text a chunk carries; empty when it does not inflate to its declared length.
+// The text a chunk carries; empty when its stream does not inflate within its declared length (bytes after
+// the stream are padding).
 Bytes Inflate(const Bytes& chunk)
 {
     if (chunk.size() <= 4)
@@ -77,9 +78,9 @@ Bytes Inflate(const Bytes& chunk)
     Bytes text(length);
     uLongf written = length;
     uLong consumed = chunk.size() - 4;
-    if (uncompress2(text.data(), &written, chunk.data() + 4, &consumed) != Z_OK || written != length ||
-        consumed != chunk.size() - 4)
+    if (uncompress2(text.data(), &written, chunk.data() + 4, &consumed) != Z_OK)
         return {};
+    text.resize(written);
     return text;
 }
 
@@ -339,11 +340,11 @@ TEST_F(PluginState, MalformedChunksFailAndChangeNothing)
         {"empty", {}},
         {"length only", MakeChunk(length, {})},
         {"declared length one short", MakeChunk(length - 1, compressed)},
-        {"declared length one long", MakeChunk(length + 1, compressed)},
         {"declared length zero", MakeChunk(0, compressed)},
         {"declared length beyond the ceiling", MakeChunk((64u << 20) + 1, compressed)},
         {"declared length 4 GiB", MakeChunk(0xFFFFFFFFu, compressed)},
-        {"trailing byte", [&] { Bytes c = saved; c.push_back(0); return c; }()},
+        {"stream cut short", [&] { Bytes c = saved; c.pop_back(); return c; }()},
+        {"padding before the stream", [&] { Bytes c = saved; c.insert(c.begin() + 4, 0); return c; }()},
         {"text that is not JSON", MakeChunk(notJson)},
         {"DSP State of another kind", MakeChunk(TextOf(wrongKind))},
         {"raw text", [&] { Bytes c(4); std::memcpy(c.data(), &length, 4); c.insert(c.end(), text.begin(), text.end()); return c; }()},
@@ -351,6 +352,44 @@ TEST_F(PluginState, MalformedChunksFailAndChangeNothing)
     for (const Case& c : cases) {
         EXPECT_FALSE(m_instance.Restore(c.chunk)) << c.name;
         EXPECT_EQ(m_instance.Save(), saved) << c.name;
+    }
+}
+
+// Hosts pad chunks: bytes after the stream, and a declared length above the text's, still restore it.
+TEST_F(PluginState, PaddedChunksAndRoomierLengthsRestore)
+{
+    const Bytes defaults = m_instance.Save();
+    const Bytes text = TextOf(WithChangedElements(TreeOf(defaults)));
+    const Bytes compressed = Compress(text);
+    const std::uint32_t length = static_cast<std::uint32_t>(text.size());
+    auto padded = [](Bytes chunk, const Bytes& padding) {
+        chunk.insert(chunk.end(), padding.begin(), padding.end());
+        return chunk;
+    };
+
+    struct Case
+    {
+        const char* name;
+        Bytes chunk;
+    };
+    const Case cases[] = {
+        {"one zero byte after the stream", padded(MakeChunk(text), {0})},
+        {"a kilobyte of 0xFF after the stream", padded(MakeChunk(text), Bytes(1024, 0xFF))},
+        {"a second copy of the stream after it", padded(MakeChunk(text), compressed)},
+        {"declared length one long", MakeChunk(length + 1, compressed)},
+        {"declared length at the ceiling", MakeChunk(64u << 20, compressed)},
+        {"roomier length and padding", padded(MakeChunk(2 * length, compressed), Bytes(7, 0))},
+    };
+    for (const Case& c : cases) {
+        Instance target(m_host);
+        const Bytes before = target.Save();
+        ASSERT_TRUE(target.Restore(c.chunk)) << c.name;
+        EXPECT_EQ(TreeOf(target.Save()), TreeOf(MakeChunk(text))) << c.name;
+        EXPECT_NE(target.Save(), before) << c.name;
+        Bytes chunk = c.chunk;
+        const StateChunkBlock block =
+            target.Call(Sub::kRestoreVersioned, static_cast<std::uint32_t>(chunk.size()), chunk.data());
+        EXPECT_EQ(block.failure, 0) << c.name;
     }
 }
 

@@ -49,11 +49,20 @@ struct SweepCase
     float rate;
     std::uint32_t quality; // host value of the quality parameter: 0 Low (as created), 1 Medium, 2 High
 };
-constexpr SweepCase kSweepCases[] = {
-    {8000.0f, 0},  {22050.0f, 0},  {44100.0f, 0},  {44100.0f, 1}, {44100.0f, 2},
-    {48000.0f, 0}, {48000.0f, 1},  {48000.0f, 2},  {88200.0f, 0}, {96000.0f, 0},
-    {192000.0f, 0}, {384000.0f, 0}, {44099.5f, 0},
-};
+constexpr float kSweepRates[] = {8000.0f,  22050.0f,  44100.0f,  48000.0f, 88200.0f,
+                                 96000.0f, 192000.0f, 384000.0f, 44099.5f};
+constexpr std::uint32_t kQualityCount = 3;
+
+// Every quality at every rate, each its own test so that they run side by side.
+std::vector<SweepCase> SweepCases()
+{
+    std::vector<SweepCase> cases;
+    for (float rate : kSweepRates) {
+        for (std::uint32_t quality = 0; quality < kQualityCount; ++quality)
+            cases.push_back({rate, quality});
+    }
+    return cases;
+}
 
 void PrintTo(const SweepCase& sweep, std::ostream* out)
 {
@@ -189,7 +198,7 @@ std::string SweepCaseName(const ::testing::TestParamInfo<SweepCase>& info)
     return rate + "Hz_" + kQualityNames[info.param.quality];
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, PluginValidatorSweep, ::testing::ValuesIn(kSweepCases), SweepCaseName);
+INSTANTIATE_TEST_SUITE_P(Rates, PluginValidatorSweep, ::testing::ValuesIn(SweepCases()), SweepCaseName);
 
 class PluginValidator : public ValidatorFixture, public ::testing::Test
 {

@@ -1,15 +1,20 @@
 #include "presets/LegacyPresetHandlers.h"
 
+#include "presets/ModuleTable.h"
 #include "presets/PresetFile.h"
+#include "presets/WxPresetFile.h"
 
 #include "qvbase/util/Base64.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -299,10 +304,20 @@ TEST_F(LegacyExtraBytesTest, WhereBlocksGo)
     EXPECT_EQ(Bytes("Fade"), read) << "after a parameter: its element";
     EXPECT_EQ(Bytes("Block"), kept);
 
-    for (const Factory* dropping : {&kChannelOps, &kDeclicker, &kDenoiser}) {
+    // These take over the blocks of their own target elements and drop every other one.
+    const struct
+    {
+        const Factory* factory;
+        const char* target;
+    } takingOver[] = {{&kChannelOps, "ChannelOps_Phase"}, {&kDeclicker, "Decrackle"}, {&kDenoiser, "DenoiserSpectral"}};
+    for (const auto& c : takingOver) {
+        SCOPED_TRACE(c.target);
         file.GetContents().extraBytes["Block"].bytes = kept;
-        ASSERT_TRUE(Read(*dropping, Category(Block("Block"))));
-        EXPECT_EQ(Bytes("Block"), kept);
+        file.GetContents().extraBytes[c.target].bytes = kept;
+        ASSERT_TRUE(Read(*c.factory, Category(Block("Block") + Block(c.target) + Block("Unheld"))));
+        EXPECT_EQ(Bytes("Block"), kept) << "not a target of the importer";
+        EXPECT_EQ(Bytes(c.target), read);
+        EXPECT_EQ(file.GetContents().extraBytes.count("Unheld"), 0u);
     }
 
     // These stop at the first block, which must still be readable.
@@ -315,5 +330,86 @@ TEST_F(LegacyExtraBytesTest, WhereBlocksGo)
         EXPECT_EQ(Message(result), "Invalid element ID.");
     }
 }
+
+// An older preset on disk, read by the preset file object of a module whose importer takes over extra
+// bytes: its parameters' blocks reach the held entries of today's elements.
+struct LegacyFileCase
+{
+    const char* name;
+    const char* module;   // the reading object's module
+    const char* category; // the category of the module's row
+    std::string body;     // the category's children
+    const char* element;  // where the block is expected
+};
+
+class LegacyPresetFileWithExtraBytes : public ::testing::TestWithParam<LegacyFileCase>
+{
+protected:
+    void SetUp() override
+    {
+        m_path = std::filesystem::temp_directory_path() /
+                 ("legacy-extra-" + std::to_string(::getpid()) + "-" + GetParam().name + ".xml");
+    }
+    void TearDown() override { std::filesystem::remove(m_path); }
+
+    FilePath Write(const std::string& root, const std::string& category, const std::string& body)
+    {
+        std::ofstream(m_path) << "<?xml version=\"1.0\" standalone=\"yes\" ?>\n<" << root
+                              << " PresetVer=\"2\" PluginVer=\"5100\">\n<" << category << " Enabled=\"1\">" << body
+                              << "</" << category << ">\n</" << root << ">\n";
+        return FilePath(String(m_path.c_str()));
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+TEST_P(LegacyPresetFileWithExtraBytes, ReachesTheHeldEntryOfTodaysElement)
+{
+    const LegacyFileCase& c = GetParam();
+    String fileType;
+    for (const Preset::ModuleDescriptor& row : Preset::ModuleTable::GetRows()) {
+        if (row.moduleName == c.module)
+            fileType = row.presetFileType;
+    }
+    ASSERT_FALSE(fileType.IsEmpty()) << c.module;
+    Preset::WxPresetFile file(fileType, nullptr, nullptr, Preset::WxPresetFile::kProductPluginVersion,
+                              Preset::WxPresetFile::kProductPresetVersion,
+                              Preset::WxPresetFile::kProductLegacyPresetVersion,
+                              Preset::WxPresetFile::kProductLegacyPluginVersion);
+    file.CreateLegacyHandler();
+    // What refreshing the contents on a set with these elements holds: their entries, zeroed.
+    Preset::PresetContents& contents = file.GetContents();
+    contents.categories[c.category] = true;
+    contents.extraBytes[c.element] = Preset::ExtraBytesEntry{nullptr, {0, 0, 0, 0}, c.category};
+    contents.extraBytes["Elsewhere"] = Preset::ExtraBytesEntry{nullptr, {7}, c.category};
+
+    const Preset::PresetResult result = file.Load(Write(fileType.Bytes(), c.category, c.body));
+    ASSERT_TRUE(result) << result.GetError().GetMessage().Bytes();
+    EXPECT_TRUE(file.IsImportedLegacy());
+    EXPECT_EQ(contents.extraBytes.at(c.element).bytes, (std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF}));
+    EXPECT_EQ(contents.extraBytes.at("Elsewhere").bytes, std::vector<std::uint8_t>{7});
+}
+
+const LegacyFileCase kLegacyFileCases[] = {
+    {"ChannelOps", "ChannelOps_Azimuth", "ChannelOps",
+     "<Param ElementID=\"ChannelOps\" ParamID=\"Chop Phase Left\" Value=\"1\"/>"
+     "<ExtraBytes ElementID=\"ChannelOps\" Data=\"3q2+7w==\"/>",
+     "ChannelOps_Phase"},
+    {"Declicker", "Declick", "Declicker",
+     "<Param ElementID=\"DeclickerCanopy\" ParamID=\"Declicker Rodure Declicker Bias\" Value=\"1\"/>"
+     "<ExtraBytes ElementID=\"DeclickerCanopy\" Data=\"3q2+7w==\"/>",
+     "Declick"},
+    {"SpectralDenoiser", "DenoiserSpectral", "Denoiser",
+     "<Param ElementID=\"Denoiser\" ParamID=\"Denoiser Rodure Denoiser Release\" Value=\"20\"/>"
+     "<ExtraBytes ElementID=\"Denoiser\" Data=\"3q2+7w==\"/>",
+     "DenoiserSpectral"},
+    // A block before any parameter goes by its own element id.
+    {"DeclickerBlockFirst", "Declick", "Declicker",
+     "<ExtraBytes ElementID=\"Interpolate\" Data=\"3q2+7w==\"/>", "Interpolate"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Importers, LegacyPresetFileWithExtraBytes, ::testing::ValuesIn(kLegacyFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

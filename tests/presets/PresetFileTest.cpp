@@ -1,5 +1,7 @@
 #include "presets/PresetFile.h"
 
+#include "PresetTestElement.h"
+
 #include "plugincore/dsp/ChannelConfig.h"
 #include "plugincore/dspset/ProductDSPSet.h"
 #include "plugincore/dspset/Vavadariri.h"
@@ -237,6 +239,41 @@ TEST_F(PresetFileTest, VerboseWritesDefaultsWithUnitsAndRanges)
     EXPECT_NE(text.find("ParamID=\"Vavadariri Residual\" Value=\"0\""), std::string::npos) << text;
 }
 
+// Extra bytes equal to the referenced element's defaults are left out, like parameters at their defaults;
+// without a reference to compare with, an entry's bytes are always written.
+TEST_F(PresetFileTest, ExtraBytesAtTheElementsDefaultsAreLeftOut)
+{
+    PresetTesting::PresetTestElement element(&host, "Bytes");
+    element.defaultExtraBytes = {1, 2, 3};
+    const struct
+    {
+        const char* label;
+        bool referenced;
+        std::vector<std::uint8_t> bytes;
+        bool written;
+    } cases[] = {
+        {"the defaults", true, {1, 2, 3}, false},
+        {"one byte changed", true, {1, 2, 4}, true},
+        {"the defaults and one more byte", true, {1, 2, 3, 0}, true},
+        {"a prefix of the defaults", true, {1, 2}, true},
+        {"the defaults, no reference", false, {1, 2, 3}, true},
+    };
+    for (const auto& c : cases) {
+        Reset(file);
+        file.GetContents().extraBytes["Bytes"] =
+            Preset::ExtraBytesEntry{c.referenced ? &element : nullptr, c.bytes, kCategory};
+        ASSERT_TRUE(SaveAs("bytes.xml")) << c.label;
+        const bool written = Written("bytes.xml").find("<ExtraBytes ElementID=\"Bytes\"") != std::string::npos;
+        EXPECT_EQ(written, c.written) << c.label;
+    }
+
+    element.defaultExtraBytes.clear();
+    Reset(file);
+    file.GetContents().extraBytes["Bytes"] = Preset::ExtraBytesEntry{&element, {1, 2, 3}, kCategory};
+    ASSERT_TRUE(SaveAs("bytes.xml"));
+    EXPECT_NE(Written("bytes.xml").find("<ExtraBytes"), std::string::npos) << "the element has no defaults";
+}
+
 TEST_F(PresetFileTest, CommaSeparatorWritesCommaAndReadsBackWithDot)
 {
     String::SetUserDecimalSeparator(',');
@@ -365,8 +402,12 @@ TEST_F(PresetFileTest, CompressedFilesAreCheckedBeforeAndAfterInflating)
     } cases[] = {
         {"whole", good, true},
         {"length too small", Compress(text, std::uint32_t(text.size() - 1)), false},
-        {"length too large", Compress(text, std::uint32_t(text.size() + 1)), false},
-        {"length over the ceiling", Compress(text, 0xFFFFFFFFu), false},
+        {"length larger than the text", Compress(text, std::uint32_t(text.size() + 1)), true},
+        {"length twice the text's", Compress(text, std::uint32_t(2 * text.size())), true},
+        {"length at the ceiling", Compress(text, PresetFileBase::kMaxCompressedLength), true},
+        {"bytes after the stream", good + std::string(9, '\0'), true},
+        {"length over the ceiling", Compress(text, PresetFileBase::kMaxCompressedLength + 1), false},
+        {"length 4 GiB", Compress(text, 0xFFFFFFFFu), false},
         {"truncated stream", good.substr(0, good.size() / 2), false},
         {"no length field", good.substr(0, 3), false},
         {"random", std::string(64, '\x5a'), false},
@@ -379,7 +420,7 @@ TEST_F(PresetFileTest, CompressedFilesAreCheckedBeforeAndAfterInflating)
         const PresetResult result = target.Load(PathOf("packed.xml"));
         EXPECT_EQ(bool(result), c.ok) << c.label;
         if (c.ok) {
-            EXPECT_EQ(Strength(target), 3.0f);
+            EXPECT_EQ(Strength(target), 3.0f) << c.label;
             continue;
         }
         EXPECT_EQ(result.GetError().GetMessage(), PresetFileBase::kCouldNotDecompressText) << c.label;

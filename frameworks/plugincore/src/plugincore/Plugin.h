@@ -326,11 +326,12 @@ public:
     static std::uint32_t CompressChunk(std::span<const std::uint8_t> text);
     // Writes as much of the chunk as fits; true only when the buffer holds it exactly.
     static bool EncodeChunk(std::span<const std::uint8_t> text, std::uint32_t size, std::uint8_t* buffer);
-    // The text of a chunk; absent unless the stream inflates to exactly the declared length and uses every
-    // byte after the header.
+    // The text of a chunk; absent when its stream does not end within the chunk or inflates to more than
+    // the declared length. Hosts pad chunks: bytes after the stream and a declared length above the
+    // text's are accepted.
     static checked_value<std::vector<std::uint8_t>> DecodeChunk(std::uint32_t size, const std::uint8_t* data);
     // Inflates the chunk at the start of data into text; answers the bytes the chunk takes (what follows
-    // it is left alone), 0 unless the stream inflates to exactly the declared length.
+    // its stream is left alone), 0 when the stream is damaged, cut short or longer than the declared length.
     static std::uint32_t InflateChunk(std::uint32_t size, const std::uint8_t* data, std::vector<std::uint8_t>& text);
 
     // --- Editor hosting ----------------------------------------------------------------------------------

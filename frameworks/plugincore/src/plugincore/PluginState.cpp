@@ -10,6 +10,7 @@
 #include "plugincore/dspset/ElementsSection.h"
 #include "plugincore/dspset/ProductDSPSet.h"
 
+#include "qvbase/util/LengthPrefixedZlib.h"
 #include "qvbase/util/Uuid.h"
 
 #include <zlib.h>
@@ -45,12 +46,6 @@ void WriteU32(std::uint8_t* out, std::uint32_t value)
 {
     for (std::uint32_t i = 0; i < 4; ++i)
         out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t ReadU32(const std::uint8_t* in)
-{
-    return std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16 |
-           std::uint32_t{in[3]} << 24;
 }
 
 // "DSP Elements" of a section read as records; every record must name an element of the set.
@@ -319,23 +314,16 @@ checked_value<std::vector<std::uint8_t>> Plugin::DecodeChunk(std::uint32_t size,
 {
     using Text = checked_value<std::vector<std::uint8_t>>;
     std::vector<std::uint8_t> text;
-    if (InflateChunk(size, data, text) != size)
+    if (InflateChunk(size, data, text) == 0)
         return Text::Absent();
     return text;
 }
 
 std::uint32_t Plugin::InflateChunk(std::uint32_t size, const std::uint8_t* data, std::vector<std::uint8_t>& text)
 {
-    if (!data || size <= kChunkHeaderSize)
+    if (!data)
         return 0;
-    const std::uint32_t length = ReadU32(data);
-    if (length == 0 || length > kMaxChunkTextLength)
-        return 0;
-    text.resize(length);
-    uLongf written = length;
-    uLong consumed = size - kChunkHeaderSize;
-    const int status = uncompress2(text.data(), &written, data + kChunkHeaderSize, &consumed);
-    if (status != Z_OK || written != length)
-        return 0;
-    return kChunkHeaderSize + static_cast<std::uint32_t>(consumed);
+    Util::InflatedText inflated = Util::InflateLengthPrefixed({data, size}, kMaxChunkTextLength);
+    text = std::move(inflated.text);
+    return static_cast<std::uint32_t>(inflated.consumed);
 }

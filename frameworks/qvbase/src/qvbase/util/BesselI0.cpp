@@ -1,32 +1,28 @@
 #include "qvbase/util/BesselI0.h"
 
+#include <cmath>
 #include <limits>
 
 namespace Util {
 
 namespace {
 
-// The power series sum (x²/4)^k / (k!)² has only positive terms, so it sums without cancellation;
-// it stops once a term no longer changes the sum.
-constexpr int kMaxTerms = 1000;
-constexpr double kTolerance = std::numeric_limits<double>::epsilon() / 2.0;
+// Below this the series' second term, x²/4, is under half an ulp of 1 (the standard function answers
+// NaN for the smallest subnormals).
+constexpr double kOneBelow = 1e-8;
+// I0 exceeds the largest double from about 713.99 on (the standard function throws for large arguments).
+constexpr double kInfiniteFrom = 714.0;
 
 } // namespace
 
 double BesselI0(double x)
 {
-    if (x == 0.0)
+    x = std::fabs(x); // the standard function refuses negative arguments
+    if (x < kOneBelow)
         return 1.0;
-    const double quarterSquare = x * x / 4.0;
-    double term = 1.0;
-    double sum = 1.0;
-    for (int k = 1; k < kMaxTerms; ++k) {
-        term *= quarterSquare / (double(k) * double(k));
-        sum += term;
-        if (!(term > kTolerance * sum))
-            break;
-    }
-    return sum;
+    if (x >= kInfiniteFrom)
+        return std::numeric_limits<double>::infinity();
+    return std::cyl_bessel_i(0.0, x);
 }
 
 } // namespace Util
