@@ -161,8 +161,10 @@ String WriteUInt(std::uint32_t value) { return String::Number(value); }
 
 String WriteFloat(float value)
 {
-    char buffer[64];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // Fixed notation, the fewest digits that read back as the same float (at most 39 digits before the point
+    // and 45 after it).
+    char buffer[128];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return String(buffer, static_cast<unsigned>(result.ptr - buffer));
 }
 

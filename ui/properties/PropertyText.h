@@ -61,7 +61,7 @@ String ParseString(const String& text);
 String WriteBool(bool value);
 String WriteInt(std::int32_t value);
 String WriteUInt(std::uint32_t value);
-String WriteFloat(float value); // the shortest text that reads back as the same float, '.' as the point
+String WriteFloat(float value); // fixed notation, the fewest digits that read back the same, '.' as the point
 String WritePoint(const Point& value);
 String WriteSize(const Size& value);
 String WriteRect(const Rect& value);
