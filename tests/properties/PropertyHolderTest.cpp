@@ -1,6 +1,6 @@
 #include "ui/properties/PropertyHolder.h"
 
-#include "StyleSheetSupport.h"
+#include "PropertiesTestSupport.h"
 #include "ui/properties/PropertyTypeRegistry.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +22,11 @@ protected:
 
     void Attach(const std::vector<SheetEntry>& entries) { holder.AttachStyleSheet(MakeSheet(registry, entries)); }
 
-    // Counts the emissions of a property's changed signal.
-    int& Count(const char* name)
-    {
-        auto counter = std::make_shared<int>(0);
-        counters.push_back(counter);
-        Util::ConnectTrackedSlot(holder.FindProperty(name)->Changed(), [counter] { ++*counter; }, tracker);
-        return *counter;
-    }
+    int& Count(const char* name) { return counters.Count(holder, name); }
 
     UI::PropertyTypeRegistry registry;
     PropertyHolder holder;
-    Trackable tracker;
-    std::vector<std::shared_ptr<int>> counters;
+    PropertiesTest::ChangeCounters counters;
 };
 
 TEST_F(PropertyHolderTest, RegistersInOrderAndKeepsTheFirstRegistration)

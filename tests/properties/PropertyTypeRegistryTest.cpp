@@ -1,5 +1,6 @@
 #include "ui/properties/PropertyTypeRegistry.h"
 
+#include "PropertiesTestSupport.h"
 #include "ui/properties/PropertyEnums.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +22,11 @@ protected:
         registry.SetDiagnostics([this](const String& message) { messages.push_back(message); });
     }
 
-    // Counts the emissions of a property's changed signal.
-    int& Count(const char* name)
-    {
-        auto counter = std::make_shared<int>(0);
-        counters.push_back(counter);
-        Util::ConnectTrackedSlot(holder.FindProperty(name)->Changed(), [counter] { ++*counter; }, tracker);
-        return *counter;
-    }
+    int& Count(const char* name) { return counters.Count(holder, name); }
 
     UI::PropertyTypeRegistry registry;
     PropertyHolder holder;
-    Trackable tracker;
-    std::vector<std::shared_ptr<int>> counters;
+    PropertiesTest::ChangeCounters counters;
     std::vector<String> messages;
 };
 

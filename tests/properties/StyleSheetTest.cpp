@@ -1,6 +1,6 @@
 #include "ui/properties/StyleSheet.h"
 
-#include "StyleSheetSupport.h"
+#include "PropertiesTestSupport.h"
 #include "ui/properties/PropertyEnums.h"
 #include "ui/properties/PropertyTypeRegistry.h"
 

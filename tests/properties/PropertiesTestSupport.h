@@ -1,7 +1,11 @@
 #pragma once
 
-// Builds style sheets for the property tests from a compact list of entries.
+// Support for the property tests: style sheets built from a compact list of entries, and counters of
+// changed signals.
 
+#include "qvbase/util/Signal.h"
+#include "qvbase/util/Trackable.h"
+#include "ui/properties/PropertyHolder.h"
 #include "ui/properties/PropertyTypeRegistry.h"
 #include "ui/properties/StyleSheet.h"
 
@@ -39,5 +43,22 @@ inline std::shared_ptr<Util::StyleSheet> MakeSheet(const UI::PropertyTypeRegistr
     sheet->Load(String::FromStd(SheetJson(entries)), registry);
     return sheet;
 }
+
+// Counts the emissions of properties' changed signals for as long as it lives.
+class ChangeCounters
+{
+public:
+    int& Count(Util::PropertyHolder& holder, const char* name)
+    {
+        auto counter = std::make_shared<int>(0);
+        m_counters.push_back(counter);
+        Util::ConnectTrackedSlot(holder.FindProperty(name)->Changed(), [counter] { ++*counter; }, m_tracker);
+        return *counter;
+    }
+
+private:
+    Trackable m_tracker;
+    std::vector<std::shared_ptr<int>> m_counters;
+};
 
 } // namespace PropertiesTest
