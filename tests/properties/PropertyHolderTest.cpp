@@ -78,6 +78,9 @@ TEST_F(PropertyHolderTest, RegisteringFiresNoHandlerAndEqualSetsAreSilent)
     holder.AddStyleClass("Window");
     holder.AddIntProperty("Offset", "Int", 0);
     int& changes = Count("Offset");
+    // Registering the name again, or adding a class already listed, emits nothing either.
+    EXPECT_EQ(holder.AddIntProperty("Offset", "Int", 9), nullptr);
+    EXPECT_FALSE(holder.AddStyleClass("Window"));
     EXPECT_EQ(changes, 0);
 
     EXPECT_TRUE(holder.SetIntProperty("Offset", 4));

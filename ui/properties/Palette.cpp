@@ -1,5 +1,8 @@
 #include "ui/properties/Palette.h"
 
+#include "qvbase/util/ConfigFile.h"
+#include "ui/properties/PropertyText.h"
+
 namespace UI {
 
 namespace {
@@ -73,7 +76,43 @@ constexpr NamedAlpha kDarkLookAlphas[] = {
     {"LabelTextDisabledAlpha", 0x66},
 };
 
+constexpr const char* kCustomPaletteEnablePath = "Palette/CustomPaletteEnable";
+constexpr const char* kCustomPaletteKey = "Palette";
+
 } // namespace
+
+void Palette::LoadCustomEntries(Palette& palette, const Util::ConfigFile& store, const String& enablePath,
+                                const String& paletteKey)
+{
+    if (!store.GetBool(enablePath, false))
+        return;
+    std::vector<String> valueNames;
+    store.GetValueNames(valueNames, paletteKey);
+    for (const String& valueName : valueNames) {
+        const String path = paletteKey + "/" + valueName;
+        // The palette name follows the prefix; prefixes are matched case-sensitively.
+        const auto nameAfter = [&valueName](const char* prefix) {
+            const String text(prefix);
+            return valueName.StartsWith(text) ? valueName.Mid(text.Length()) : String();
+        };
+        if (const String name = nameAfter("Color."); !name.IsNull()) {
+            const Parsed<std::uint32_t> color = ColorFromString(store.GetString(path, ""));
+            if (color.ok)
+                palette.SetColor(name, color.value);
+        } else if (const String alphaName = nameAfter("Alpha."); !alphaName.IsNull()) {
+            palette.SetAlpha(alphaName, static_cast<std::uint8_t>(store.GetInt(path, 0) & 0xFF));
+        } else if (const String boolName = nameAfter("Bool."); !boolName.IsNull()) {
+            palette.SetBool(boolName, store.GetBool(path, false));
+        } else if (const String intName = nameAfter("Int."); !intName.IsNull()) {
+            palette.SetInt(intName, static_cast<std::int32_t>(store.GetUnsigned(path, 0)));
+        }
+    }
+}
+
+void Palette::LoadCustomPalette(Palette& palette, const Util::ConfigFile& store)
+{
+    LoadCustomEntries(palette, store, kCustomPaletteEnablePath, kCustomPaletteKey);
+}
 
 void WXPalette::FillDefaults()
 {

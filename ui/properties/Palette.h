@@ -11,6 +11,10 @@
 #include <map>
 #include <vector>
 
+namespace Util {
+class ConfigFile;
+}
+
 namespace UI {
 
 class Palette
@@ -42,6 +46,15 @@ public:
     void SetAlpha(const String& name, std::uint8_t alpha) { m_alphas[name] = alpha; }
     void SetBool(const String& name, const checked_value<bool>& value) { SetOrErase(m_bools, name, value); }
     void SetInt(const String& name, const checked_value<std::int32_t>& value) { SetOrErase(m_ints, name, value); }
+
+    // A custom palette saved in a settings store: under paletteKey the values "Color." + name (colour
+    // text), "Alpha." + name, "Bool." + name and "Int." + name (32-bit numbers), switched on by the value
+    // at enablePath. When the switch is on, every saved value is set into palette (names it lacks are
+    // added); otherwise nothing changes. Colour texts that do not read are skipped.
+    static void LoadCustomEntries(Palette& palette, const Util::ConfigFile& store, const String& enablePath,
+                                  const String& paletteKey);
+    // The start-up load: the switch "Palette/CustomPaletteEnable" and the key "Palette".
+    static void LoadCustomPalette(Palette& palette, const Util::ConfigFile& store);
 
 private:
     template <typename T>
