@@ -245,22 +245,11 @@ checked_value<String> PropertyHolder::GetRequiredValueType(const String& name) c
 
 namespace PropertyValue {
 
-namespace {
+checked_value<std::uint32_t> GetUInt(const PropertyHolder::Property& property) { return Get<std::uint32_t>(property); }
 
-template <typename T>
-checked_value<T> Read(const PropertyHolder::Property& property)
-{
-    const T* value = property.value.Get<T>();
-    return value ? checked_value<T>(*value) : checked_value<T>();
-}
+checked_value<bool> GetBool(const PropertyHolder::Property& property) { return Get<bool>(property); }
 
-} // namespace
-
-checked_value<std::uint32_t> GetUInt(const PropertyHolder::Property& property) { return Read<std::uint32_t>(property); }
-
-checked_value<bool> GetBool(const PropertyHolder::Property& property) { return Read<bool>(property); }
-
-checked_value<String> GetString(const PropertyHolder::Property& property) { return Read<String>(property); }
+checked_value<String> GetString(const PropertyHolder::Property& property) { return Get<String>(property); }
 
 bool AssignString(PropertyHolder::Property& property, const String& value) { return Assign(property, value); }
 

@@ -128,14 +128,7 @@ public:
 
     // The value when the property exists and holds a T.
     template <typename T>
-    checked_value<T> GetPropertyValue(const String& name) const
-    {
-        const const_iterator found = FindProperty(name);
-        if (found == End())
-            return {};
-        const T* value = found->value.Get<T>();
-        return value ? checked_value<T>(*value) : checked_value<T>();
-    }
+    checked_value<T> GetPropertyValue(const String& name) const;
     checked_value<String> GetStringProperty(const String& name) const { return GetPropertyValue<String>(name); }
 
     // Stores a value of the property's type and emits the changed signal when the value changed. False
@@ -185,6 +178,13 @@ PropertyHolder::Property* PropertyHolder::AddProperty(const String& name, const 
 // Helpers over one property record.
 namespace PropertyValue {
 
+// The record's value when it holds a T.
+template <typename T>
+checked_value<T> Get(const PropertyHolder::Property& property)
+{
+    const T* value = property.value.Get<T>();
+    return value ? checked_value<T>(*value) : checked_value<T>();
+}
 checked_value<std::uint32_t> GetUInt(const PropertyHolder::Property& property);
 checked_value<bool> GetBool(const PropertyHolder::Property& property);
 checked_value<String> GetString(const PropertyHolder::Property& property);
@@ -204,5 +204,12 @@ bool AssignString(PropertyHolder::Property& property, const String& value);
 bool AssignUInt(PropertyHolder::Property& property, std::uint32_t value);
 
 } // namespace PropertyValue
+
+template <typename T>
+checked_value<T> PropertyHolder::GetPropertyValue(const String& name) const
+{
+    const const_iterator found = FindProperty(name);
+    return found == End() ? checked_value<T>() : PropertyValue::Get<T>(*found);
+}
 
 } // namespace Util
