@@ -91,3 +91,43 @@ TEST(ObjectTest, SlotsTrackedByAnObjectExpireWithIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ObjectTest, AdoptedObjectDiesWithItsOwnerAndIsAdoptedOnce)
+{
+    std::vector<std::string> log;
+    {
+        Object owner("owner");
+        Object other("other");
+        auto* group = new RecordingObject("group", log);
+        EXPECT_TRUE(Object::AdoptObject(&owner, group));
+        EXPECT_EQ(group->GetOwner(), &owner);
+        EXPECT_FALSE(Object::AdoptObject(&owner, group));
+        EXPECT_FALSE(Object::AdoptObject(&other, group));
+        EXPECT_EQ(owner.GetChildren().size(), 1u);
+        EXPECT_TRUE(other.GetChildren().empty());
+        EXPECT_FALSE(Object::AdoptObject(nullptr, &other));
+        EXPECT_FALSE(Object::AdoptObject(&owner, nullptr));
+        // An owner may not adopt itself or one of its owners.
+        EXPECT_FALSE(Object::AdoptObject(group, &owner));
+        EXPECT_FALSE(Object::AdoptObject(&owner, &owner));
+        EXPECT_EQ(owner.GetName(), "owner");
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"group (owner dying)"}));
+}
+
+TEST(ObjectTest, AChildDeletedDirectlyLeavesItsOwnersList)
+{
+    std::vector<std::string> log;
+    Object owner("owner");
+    auto* first = new RecordingObject("first", log);
+    Object::AdoptObject(&owner, first);
+    owner.AddChild(std::make_unique<RecordingObject>("second", log));
+    delete first;
+    ASSERT_EQ(owner.GetChildren().size(), 1u);
+    EXPECT_EQ(owner.GetChildren()[0]->GetName(), "second");
+    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+}
+
+} // namespace

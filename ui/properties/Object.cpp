@@ -7,6 +7,17 @@ Object::Object(const String& objectName) : m_objectName(objectName) {}
 Object::~Object()
 {
     m_destroyed = true;
+    // Deleted directly while owned: leave the owner's list. While the owner itself is being destroyed its
+    // list has been moved away, so nothing is found.
+    if (m_owner) {
+        std::vector<std::unique_ptr<Object>>& siblings = m_owner->m_children;
+        const auto self = std::find_if(siblings.begin(), siblings.end(),
+                                       [this](const std::unique_ptr<Object>& entry) { return entry.get() == this; });
+        if (self != siblings.end()) {
+            (void)self->release();
+            siblings.erase(self);
+        }
+    }
     // Destroy from a local list so that a child's destructor never walks a list that is being torn down.
     std::vector<std::unique_ptr<Object>> children = std::move(m_children);
     m_children.clear();
@@ -33,4 +44,17 @@ std::unique_ptr<Object> Object::RemoveChild(Object* child)
     m_children.erase(found);
     removed->m_owner = nullptr;
     return removed;
+}
+
+bool Object::AdoptObject(Object* owner, Object* object)
+{
+    if (!owner || !object || object->m_owner)
+        return false;
+    for (const Object* ancestor = owner; ancestor; ancestor = ancestor->m_owner) {
+        if (ancestor == object)
+            return false;
+    }
+    object->m_owner = owner;
+    owner->m_children.emplace_back(object);
+    return true;
 }
