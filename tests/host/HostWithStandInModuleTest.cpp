@@ -165,6 +165,8 @@ TEST_F(StandInHost, OptionsReachTheirParametersByName)
          {"Meter mode=0\n", "Global bypass=1\n", "Strength=2.5\n", "Quality=2\n", "Output crackle only=1\n",
           "Amplitude skew=-3\n"}},
         {{"--quality=Low", "--strength=10", "--skew=10"}, {"Quality=0\n", "Strength=10\n", "Amplitude skew=10\n"}},
+        // Too small to tell from 0: no range error.
+        {{"--skew", "-1e-50", "--strength", "2.5e0"}, {"Amplitude skew=0\n", "Strength=2.5\n"}},
     };
     for (const Case& parameterCase : kCases) {
         std::vector<std::string> arguments{input, out};
