@@ -107,6 +107,19 @@ protected:
         EXPECT_EQ(MaxDifference(output, expected), 0.0f) << path;
     }
 
+    // Runs the host while a reader takes what it writes into the named pipe; answers what came through.
+    std::string RunIntoPipe(const std::string& name, const std::vector<std::string>& arguments) const
+    {
+        const std::string pipePath = m_folder / name;
+        EXPECT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+        PipeReader reader(pipePath);
+        const ProcessResult result = Run(arguments);
+        std::string received = reader.Finish();
+        EXPECT_EQ(result.exitStatus, 0) << result.output;
+        EXPECT_TRUE(S_ISFIFO(ModeOf(pipePath))) << name << " was replaced";
+        return received;
+    }
+
     TemporaryFolder m_folder;
     const std::string m_input = m_folder / "in.wav";
     const TestAudio m_audio = MakeSine(8000, 2, kPcm16Wav, kFrames);
@@ -114,42 +127,19 @@ protected:
 
 // --- Symbolic links, named pipes and devices ------------------------------------------------------------
 
-TEST_F(OutputFiles, ANamedPipeIsWrittenAndStaysAPipe)
+TEST_F(OutputFiles, NamedPipesAreWrittenAndStayPipes)
 {
-    const std::string pipePath = m_folder / "pipe.wav";
-    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
-    PipeReader reader(pipePath);
-    const ProcessResult result = Run({pipePath});
-    const std::string received = reader.Finish();
-    ASSERT_EQ(result.exitStatus, 0) << result.output;
-    EXPECT_TRUE(S_ISFIFO(ModeOf(pipePath)));
-    std::ofstream(m_folder / "received.wav", std::ios::binary) << received;
-    ExpectTheInput(m_folder / "received.wav");
-    EXPECT_EQ(m_folder.ListNames(), (std::vector<std::string>{"in.wav", "pipe.wav", "received.wav"}));
-}
-
-TEST_F(OutputFiles, ANamedPipeWithoutAnAudioExtensionGetsTheInputsContainer)
-{
-    const std::string pipePath = m_folder / "pipe";
-    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
-    PipeReader reader(pipePath);
-    const ProcessResult result = Run({pipePath});
-    const std::string received = reader.Finish();
-    ASSERT_EQ(result.exitStatus, 0) << result.output;
-    std::ofstream(m_folder / "received.wav", std::ios::binary) << received;
-    ExpectTheInput(m_folder / "received.wav");
-}
-
-TEST_F(OutputFiles, AStateFileCanGoToANamedPipe)
-{
-    const std::string pipePath = m_folder / "state.pipe";
-    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
-    PipeReader reader(pipePath);
-    const ProcessResult result = Run({m_folder / "out.wav", "--save-state", pipePath});
-    const std::string received = reader.Finish();
-    ASSERT_EQ(result.exitStatus, 0) << result.output;
-    EXPECT_TRUE(S_ISFIFO(ModeOf(pipePath)));
-    EXPECT_TRUE(received.starts_with("FAKE1\n")) << received;
+    // The extension names the container; without one the pipe gets the input's.
+    const std::pair<const char*, int> kPipes[] = {{"pipe.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16}, {"pipe", kPcm16Wav}};
+    for (const auto& [name, format] : kPipes) {
+        const std::string received = RunIntoPipe(name, {m_folder / name});
+        std::ofstream(m_folder / "received", std::ios::binary) << received;
+        ExpectTheInput(m_folder / "received", format);
+    }
+    const std::string state = RunIntoPipe("state.pipe", {m_folder / "out.wav", "--save-state", m_folder / "state.pipe"});
+    EXPECT_TRUE(state.starts_with("FAKE1\n")) << state;
+    EXPECT_EQ(m_folder.ListNames(),
+              (std::vector<std::string>{"in.wav", "out.wav", "pipe", "pipe.flac", "received", "state.pipe"}));
 }
 
 TEST_F(OutputFiles, ASymbolicLinkIsFollowedAndItsTargetReplacedInItsOwnFolder)

@@ -253,7 +253,8 @@ void RenderFile(const Report& report, PluginInstance& plugin, const PluginModule
                        " frames were read and processed");
     }
     writer.Commit();
-    report.Line("output:   %s (%s)\n", output.path.c_str(), DescribeFormat(output.format).c_str());
+    report.Line("output:   %s\n", output.path.c_str());
+    report.Line("format:   %s\n", DescribeFormat(output.format).c_str());
     PrintTiming(report, seconds, frames, info.samplerate);
 }
 
