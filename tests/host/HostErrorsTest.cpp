@@ -64,6 +64,11 @@ const ErrorCase kErrorCases[] = {
      "it is larger than a state can be"},
     {"InputIsAPipe", {"@pipe", "@out.wav"}, "pipe\": it is a named pipe, not a regular file"},
     {"InputIsADevice", {"/dev/zero", "@out.wav"}, "cannot read \"/dev/zero\": it is a device, not a regular file"},
+    // Found before the module is loaded.
+    {"OutputNameTooLong", {"@in.wav", "@" + std::string(252, 'n') + ".wav", "--module", "@missing.so"},
+     "File name too long"},
+    {"StateNameTooLong", {"@in.wav", "@out.wav", "--save-state", "@" + std::string(256, 's'), "--module", "@missing.so"},
+     "File name too long"},
     {"SkewOverflow", {"@in.wav", "--skew", "1e50"}, "--skew takes a number from -10 to 10"},
     {"MissingModule", {"@in.wav", "@out.wav", "--module", "@missing.so"}, "cannot find the module"},
     {"ModuleIsNoLibrary", {"@in.wav", "@out.wav", "--module", "@notes.txt"}, "cannot load the module"},

@@ -6,15 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <fstream>
-#include <thread>
+#include <future>
 
 namespace HostTest {
 namespace {
@@ -22,6 +18,9 @@ namespace {
 constexpr int kFailure = 1;
 constexpr int kPcm16Wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 constexpr sf_count_t kFrames = 3000;
+constexpr const char* kCat = "/bin/cat";
+// A reader whose pipe is never written is stopped after this.
+constexpr int kReaderTimeoutSeconds = 20;
 
 mode_t ModeOf(const std::string& path)
 {
@@ -29,61 +28,6 @@ mode_t ModeOf(const std::string& path)
     lstat(path.c_str(), &status);
     return status.st_mode;
 }
-
-// Reads a named pipe from its own thread, as another program would, until the writer closes it.
-class PipeReader
-{
-public:
-    explicit PipeReader(std::string path) : m_path(std::move(path)), m_thread([this] { Run(); }) {}
-    ~PipeReader() { Stop(); }
-
-    // Waits a little for the last bytes, then answers what came.
-    std::string Finish()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!m_done && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        Stop();
-        return m_bytes;
-    }
-
-private:
-    void Run()
-    {
-        // Opened without waiting for a writer; a writer that has come and gone shows as POLLHUP.
-        const int descriptor = open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0) {
-            m_done = true;
-            return;
-        }
-        char buffer[4096];
-        while (!m_stop) {
-            pollfd entry{descriptor, POLLIN, 0};
-            if (poll(&entry, 1, 50) <= 0)
-                continue;
-            const ssize_t count = read(descriptor, buffer, sizeof(buffer));
-            if (count > 0)
-                m_bytes.append(buffer, std::size_t(count));
-            else if (count == 0 || errno != EAGAIN)
-                break;
-        }
-        close(descriptor);
-        m_done = true;
-    }
-
-    void Stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-    std::string m_path;
-    std::string m_bytes;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_done{false};
-    std::thread m_thread;
-};
 
 class OutputFiles : public ::testing::Test
 {
@@ -107,17 +51,20 @@ protected:
         EXPECT_EQ(MaxDifference(output, expected), 0.0f) << path;
     }
 
-    // Runs the host while a reader takes what it writes into the named pipe; answers what came through.
+    // Runs the host while a child process reads the named pipe; answers what came through.
     std::string RunIntoPipe(const std::string& name, const std::vector<std::string>& arguments) const
     {
         const std::string pipePath = m_folder / name;
         EXPECT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
-        PipeReader reader(pipePath);
+        auto reader = std::async(std::launch::async, [&pipePath] {
+            return RunProgram(kCat, {pipePath}, RunOptions{{}, false, kReaderTimeoutSeconds});
+        });
         const ProcessResult result = Run(arguments);
-        std::string received = reader.Finish();
+        const ProcessResult received = reader.get();
         EXPECT_EQ(result.exitStatus, 0) << result.output;
+        EXPECT_EQ(received.exitStatus, 0) << "the reader got no end of file";
         EXPECT_TRUE(S_ISFIFO(ModeOf(pipePath))) << name << " was replaced";
-        return received;
+        return received.standardOutput;
     }
 
     TemporaryFolder m_folder;

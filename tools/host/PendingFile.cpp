@@ -85,13 +85,6 @@ OutputPlace::Kind KindOf(const struct stat& status)
     return OutputPlace::Kind::Other;
 }
 
-// The longest name the folder takes.
-std::size_t GetNameLimit(const std::string& folder)
-{
-    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
-    return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
-}
-
 // ".name.partial-XXXXXX", the name shortened (never inside a UTF-8 sequence) so that the whole fits.
 std::string MakeTemporaryName(const std::string& name, std::size_t limit)
 {
@@ -145,6 +138,12 @@ std::string GetNamePart(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::size_t GetNameLimit(const std::string& folder)
+{
+    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
 }
 
 OutputPlace LocateOutput(const std::string& path)

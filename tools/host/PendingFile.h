@@ -24,6 +24,8 @@ namespace OfflineHost {
 std::string GetFolderPart(const std::string& path);
 // "dir/name" -> "name".
 std::string GetNamePart(const std::string& path);
+// The longest name the folder takes.
+std::size_t GetNameLimit(const std::string& folder);
 
 // Where an output path leads once its symbolic links are followed.
 struct OutputPlace

@@ -141,6 +141,8 @@ OutputPlace CheckOutputPath(const char* what, const std::string& output, const A
     if (access(writable.c_str(), inPlace ? W_OK : W_OK | X_OK) != 0)
         throw HostError(std::string("cannot create ") + what + " " + Quoted(output) + ": " + Quoted(writable) + ": " +
                         std::strerror(errno));
+    if (!inPlace && GetNamePart(place.path).size() > GetNameLimit(writable))
+        throw HostError(std::string("cannot create ") + what + " " + Quoted(output) + ": " + std::strerror(ENAMETOOLONG));
     return place;
 }
 
