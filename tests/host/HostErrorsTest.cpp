@@ -14,7 +14,6 @@
 namespace HostTest {
 namespace {
 
-constexpr int kFailure = 1;
 constexpr std::uintmax_t kHugeState = (std::uintmax_t(65) << 20) + 1;
 // A run that waits on a named pipe nobody writes is stopped after this.
 constexpr int kErrorTimeoutSeconds = 20;
@@ -67,7 +66,8 @@ const ErrorCase kErrorCases[] = {
     // Found before the module is loaded.
     {"OutputNameTooLong", {"@in.wav", "@" + std::string(252, 'n') + ".wav", "--module", "@missing.so"},
      "File name too long"},
-    {"StateNameTooLong", {"@in.wav", "@out.wav", "--save-state", "@" + std::string(256, 's'), "--module", "@missing.so"},
+    {"StateNameTooLong",
+     {"@in.wav", "@out.wav", "--save-state", "@" + std::string(256, 's'), "--module", "@missing.so"},
      "File name too long"},
     {"SkewOverflow", {"@in.wav", "--skew", "1e50"}, "--skew takes a number from -10 to 10"},
     {"MissingModule", {"@in.wav", "@out.wav", "--module", "@missing.so"}, "cannot find the module"},

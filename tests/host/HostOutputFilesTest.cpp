@@ -15,8 +15,6 @@
 namespace HostTest {
 namespace {
 
-constexpr int kFailure = 1;
-constexpr int kPcm16Wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 constexpr sf_count_t kFrames = 3000;
 constexpr const char* kCat = "/bin/cat";
 // A reader whose pipe is never written is stopped after this.
@@ -37,8 +35,7 @@ protected:
     ProcessResult Run(std::vector<std::string> arguments) const
     {
         arguments.insert(arguments.begin(), m_input);
-        arguments.insert(arguments.end(), {"--module", VENDARO_FAKE_MODULE_PATH});
-        return RunHost(arguments);
+        return RunHostWithStandIn(arguments);
     }
 
     // The stand-in module delays by its latency, which the host compensates: the output is the input.
@@ -77,13 +74,15 @@ protected:
 TEST_F(OutputFiles, NamedPipesAreWrittenAndStayPipes)
 {
     // The extension names the container; without one the pipe gets the input's.
-    const std::pair<const char*, int> kPipes[] = {{"pipe.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16}, {"pipe", kPcm16Wav}};
+    const std::pair<const char*, int> kPipes[] = {{"pipe.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                                                  {"pipe", kPcm16Wav}};
     for (const auto& [name, format] : kPipes) {
         const std::string received = RunIntoPipe(name, {m_folder / name});
         std::ofstream(m_folder / "received", std::ios::binary) << received;
         ExpectTheInput(m_folder / "received", format);
     }
-    const std::string state = RunIntoPipe("state.pipe", {m_folder / "out.wav", "--save-state", m_folder / "state.pipe"});
+    const std::string state =
+        RunIntoPipe("state.pipe", {m_folder / "out.wav", "--save-state", m_folder / "state.pipe"});
     EXPECT_TRUE(state.starts_with("FAKE1\n")) << state;
     EXPECT_EQ(m_folder.ListNames(),
               (std::vector<std::string>{"in.wav", "out.wav", "pipe", "pipe.flac", "received", "state.pipe"}));

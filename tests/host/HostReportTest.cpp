@@ -11,8 +11,6 @@
 namespace HostTest {
 namespace {
 
-constexpr int kFailure = 1;
-constexpr int kPcm16Wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 constexpr int kRate = 8000;
 constexpr const char* kSlowVariable = "VENDARO_FAKE_SLOW";
 constexpr std::size_t kWavHeaderSize = 44;
@@ -20,12 +18,6 @@ constexpr std::size_t kWavHeaderSize = 44;
 class HostReport : public ::testing::Test
 {
 protected:
-    ProcessResult Run(std::vector<std::string> arguments, RunOptions options = {}) const
-    {
-        arguments.insert(arguments.end(), {"--module", VENDARO_FAKE_MODULE_PATH});
-        return RunHost(arguments, options);
-    }
-
     std::string WriteInput(sf_count_t frames, const std::string& name = "in.wav", int format = kPcm16Wav) const
     {
         WriteAudio(m_folder / name, MakeSine(kRate, 1, format, frames));
@@ -39,7 +31,7 @@ protected:
 
 TEST_F(HostReport, ProgressGoesToStandardErrorAsPlainLinesAndTheReportToStandardOutput)
 {
-    const ProcessResult result = Run({WriteInput(kRate * 31), m_folder / "out.wav"});
+    const ProcessResult result = RunHostWithStandIn({WriteInput(kRate * 31), m_folder / "out.wav"});
     ASSERT_EQ(result.exitStatus, 0) << result.output;
     for (const char* line : {"progress:  10%, 3.1 s of 31.0 s, ", "progress:  50%, 15.",
                              "progress: 100%, 31.0 s of 31.0 s, 0:00 elapsed, 0:00 left\n"})
@@ -53,7 +45,8 @@ TEST_F(HostReport, ProgressGoesToStandardErrorAsPlainLinesAndTheReportToStandard
 
 TEST_F(HostReport, OnATerminalProgressIsOneLineRewrittenInPlace)
 {
-    const ProcessResult result = Run({WriteInput(kRate * 31), m_folder / "out.wav"}, RunOptions{{}, true});
+    const ProcessResult result =
+        RunHostWithStandIn({WriteInput(kRate * 31), m_folder / "out.wav"}, RunOptions{{}, true});
     ASSERT_EQ(result.exitStatus, 0) << result.output;
     const std::string& shown = result.standardError;
     EXPECT_NE(shown.find("\rprogress:   1%, 0:00 elapsed, "), std::string::npos) << shown;
@@ -69,10 +62,11 @@ TEST_F(HostReport, QuietPrintsNothingButErrors)
     const std::string damaged = WriteInput(kRate * 31, "damaged.wav");
     std::filesystem::resize_file(damaged, kWavHeaderSize + 2 * kRate * 31 - 2);
     for (const char* quiet : {"-q", "--quiet"}) {
-        const ProcessResult result = Run({damaged, m_folder / "out.wav", quiet, "--save-state", m_folder / "s.state"});
+        const ProcessResult result =
+            RunHostWithStandIn({damaged, m_folder / "out.wav", quiet, "--save-state", m_folder / "s.state"});
         EXPECT_EQ(result.exitStatus, 0) << result.output;
         EXPECT_EQ(result.output, "") << quiet;
-        const ProcessResult failed = Run({damaged, m_folder / "out.mp3", quiet});
+        const ProcessResult failed = RunHostWithStandIn({damaged, m_folder / "out.mp3", quiet});
         EXPECT_EQ(failed.exitStatus, kFailure);
         EXPECT_TRUE(failed.standardError.starts_with("vendaro_host: error: ")) << failed.output;
         EXPECT_EQ(failed.standardOutput, "");
@@ -97,7 +91,7 @@ TEST_F(HostReport, HelpShowsTheDefaultsAndDecimalStrengths)
 
 TEST_F(HostReport, VersionNamesTheModuleItsVersionAndBuild)
 {
-    const ProcessResult standIn = Run({"--version"});
+    const ProcessResult standIn = RunHostWithStandIn({"--version"});
     EXPECT_EQ(standIn.exitStatus, 0) << standIn.output;
     EXPECT_TRUE(standIn.standardOutput.starts_with("Fake module 0.1 (build 42), ")) << standIn.output;
     const ProcessResult real = RunHost({"--version"});
@@ -113,12 +107,12 @@ TEST_F(HostReport, TheSpeedIsSaidTheRightWayRound)
     // 0.1 s of audio in blocks of 100 frames: at 20 ms a block the run takes at least 0.2 s.
     const std::string input = WriteInput(kRate / 10);
     const ProcessResult slow =
-        Run({input, m_folder / "out.wav", "--block", "100"}, RunOptions{{{kSlowVariable, "20"}}});
+        RunHostWithStandIn({input, m_folder / "out.wav", "--block", "100"}, RunOptions{{{kSlowVariable, "20"}}});
     ASSERT_EQ(slow.exitStatus, 0) << slow.output;
     EXPECT_NE(slow.output.find("x slower than real time)"), std::string::npos) << slow.output;
     EXPECT_EQ(slow.output.find("faster"), std::string::npos) << slow.output;
     // Ten seconds of audio with nothing to do are done much faster.
-    const ProcessResult fast = Run({WriteInput(kRate * 10), m_folder / "out.wav"});
+    const ProcessResult fast = RunHostWithStandIn({WriteInput(kRate * 10), m_folder / "out.wav"});
     ASSERT_EQ(fast.exitStatus, 0) << fast.output;
     EXPECT_NE(fast.output.find("x faster than real time)"), std::string::npos) << fast.output;
 }
@@ -129,7 +123,7 @@ TEST_F(HostReport, AnInputShorterThanItsHeaderSaysIsWarnedAbout)
 {
     const std::string input = WriteInput(4000);
     std::filesystem::resize_file(input, kWavHeaderSize + 2 * 1000 + 1);
-    const ProcessResult result = Run({input, m_folder / "out.wav"});
+    const ProcessResult result = RunHostWithStandIn({input, m_folder / "out.wav"});
     ASSERT_EQ(result.exitStatus, 0) << result.output;
     const std::string expected = "vendaro_host: warning: \"" + input + "\" is damaged (";
     EXPECT_TRUE(result.standardError.starts_with(expected)) << result.standardError;
@@ -137,7 +131,7 @@ TEST_F(HostReport, AnInputShorterThanItsHeaderSaysIsWarnedAbout)
         << result.standardError;
     EXPECT_EQ(ReadAudio(m_folder / "out.wav").GetFrames(), 1000);
     // A whole file has nothing to warn about.
-    const ProcessResult whole = Run({WriteInput(4000, "whole.wav"), m_folder / "out.wav"});
+    const ProcessResult whole = RunHostWithStandIn({WriteInput(4000, "whole.wav"), m_folder / "out.wav"});
     EXPECT_EQ(whole.standardError, "");
 }
 
@@ -147,7 +141,7 @@ TEST_F(HostReport, ACutFlacOrAiffIsWarnedAbout)
                                        std::pair{"in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16}}) {
         const std::string input = WriteInput(kRate, name, format);
         std::filesystem::resize_file(input, std::filesystem::file_size(input) / 2);
-        const ProcessResult result = Run({input, m_folder / (std::string("out-") + name)});
+        const ProcessResult result = RunHostWithStandIn({input, m_folder / (std::string("out-") + name)});
         ASSERT_EQ(result.exitStatus, 0) << result.output;
         EXPECT_TRUE(result.standardError.starts_with("vendaro_host: warning: \"" + input + "\" is damaged ("))
             << result.standardError;

@@ -85,7 +85,8 @@ void CollectOutput(pid_t child, const Channel& out, const Channel& error, int ti
     std::array<char, 4096> buffer{};
     bool killed = false;
     while (entries[0].fd >= 0 || entries[1].fd >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         const int ready = poll(entries.data(), entries.size(), killed ? -1 : std::max<int>(0, int(left.count())));
         if (ready == 0 && !killed) {
             kill(child, SIGKILL);
@@ -182,6 +183,12 @@ ProcessResult RunHost(const std::vector<std::string>& arguments, RunOptions opti
 ProcessResult RunHost(const std::vector<std::string>& arguments, const Environment& environment)
 {
     return RunHost(arguments, RunOptions{environment});
+}
+
+ProcessResult RunHostWithStandIn(std::vector<std::string> arguments, RunOptions options)
+{
+    arguments.insert(arguments.end(), {"--module", VENDARO_FAKE_MODULE_PATH});
+    return RunHost(arguments, std::move(options));
 }
 
 bool SaysNotAvailable(const ProcessResult& result)

@@ -10,6 +10,9 @@
 
 namespace HostTest {
 
+// The host's exit status when it fails.
+constexpr int kFailure = 1;
+
 struct ProcessResult
 {
     int exitStatus = -1; // 128 + the signal when it was killed
@@ -54,6 +57,8 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
 // The built host.
 ProcessResult RunHost(const std::vector<std::string>& arguments, RunOptions options);
 ProcessResult RunHost(const std::vector<std::string>& arguments, const Environment& environment = {});
+// The built host with the stand-in module.
+ProcessResult RunHostWithStandIn(std::vector<std::string> arguments, RunOptions options = {});
 
 // The test name of a parameterised case: the case's name field.
 struct CaseName

@@ -12,9 +12,7 @@
 namespace HostTest {
 namespace {
 
-constexpr int kFailure = 1;
 constexpr const char* kRefuseVariable = "VENDARO_FAKE_REFUSE";
-constexpr int kPcm16Wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 
 std::string ReadText(const std::string& path)
 {
@@ -29,8 +27,7 @@ class StandInHost : public ::testing::Test
 protected:
     ProcessResult Run(std::vector<std::string> arguments, const Environment& environment = {}) const
     {
-        arguments.insert(arguments.end(), {"--module", VENDARO_FAKE_MODULE_PATH});
-        return RunHost(arguments, environment);
+        return RunHostWithStandIn(std::move(arguments), RunOptions{environment});
     }
 
     // The state the stand-in module saves after a run with the arguments.

@@ -142,7 +142,8 @@ OutputPlace CheckOutputPath(const char* what, const std::string& output, const A
         throw HostError(std::string("cannot create ") + what + " " + Quoted(output) + ": " + Quoted(writable) + ": " +
                         std::strerror(errno));
     if (!inPlace && GetNamePart(place.path).size() > GetNameLimit(writable))
-        throw HostError(std::string("cannot create ") + what + " " + Quoted(output) + ": " + std::strerror(ENAMETOOLONG));
+        throw HostError(std::string("cannot create ") + what + " " + Quoted(output) + ": " +
+                        std::strerror(ENAMETOOLONG));
     return place;
 }
 
