@@ -1,6 +1,8 @@
 #include "SampleFormat.h"
 
-#include <initializer_list>
+#include <strings.h>
+
+#include <cstring>
 #include <vector>
 
 namespace OfflineHost {
@@ -39,20 +41,10 @@ std::string GetFormatName(int format)
     return info.name;
 }
 
-char ToLower(char c)
+bool EndsWithIgnoringCase(const std::string& text, const char* end)
 {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& end)
-{
-    if (text.size() < end.size())
-        return false;
-    for (std::size_t i = 0; i < end.size(); ++i) {
-        if (ToLower(text[text.size() - end.size() + i]) != end[i])
-            return false;
-    }
-    return true;
+    const std::size_t length = std::strlen(end);
+    return text.size() >= length && strcasecmp(text.c_str() + text.size() - length, end) == 0;
 }
 
 // WAV, WAVEX and RF64 are all ".wav" files.
