@@ -72,6 +72,8 @@ const ErrorCase kErrorCases[] = {
     {"SkewOverflow", {"@in.wav", "--skew", "1e50"}, "--skew takes a number from -10 to 10"},
     {"MissingModule", {"@in.wav", "@out.wav", "--module", "@missing.so"}, "cannot find the module"},
     {"ModuleIsNoLibrary", {"@in.wav", "@out.wav", "--module", "@notes.txt"}, "cannot load the module"},
+    {"ModuleIsAPipe", {"@in.wav", "@out.wav", "--module", "@pipe"}, "pipe\": it is not a regular file"},
+    {"ModuleIsADevice", {"--version", "--module", "/dev/zero"}, "\"/dev/zero\": it is not a regular file"},
 };
 
 class HostFiles : public ::testing::Test
