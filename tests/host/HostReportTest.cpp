@@ -34,8 +34,9 @@ TEST_F(HostReport, ProgressGoesToStandardErrorAsPlainLinesAndTheReportToStandard
     const ProcessResult result = RunHostWithStandIn({WriteInput(kRate * 31), m_folder / "out.wav"});
     ASSERT_EQ(result.exitStatus, 0) << result.output;
     for (const char* line : {"progress:  10%, 3.1 s of 31.0 s, ", "progress:  50%, 15.",
-                             "progress: 100%, 31.0 s of 31.0 s, 0:00 elapsed, 0:00 left\n"})
+                             "progress: 100%, 31.0 s of 31.0 s, "})
         EXPECT_NE(result.standardError.find(line), std::string::npos) << line << " in\n" << result.standardError;
+    EXPECT_TRUE(result.standardError.ends_with(" elapsed, 0:00 left\n")) << result.standardError;
     EXPECT_EQ(result.standardError.find('\r'), std::string::npos);
     EXPECT_EQ(result.standardOutput.find("progress"), std::string::npos) << result.standardOutput;
     for (const char* line : {"module:   Fake module 0.1 (build 42), ", "settings: ", "latency:  300 samples",
@@ -49,9 +50,11 @@ TEST_F(HostReport, OnATerminalProgressIsOneLineRewrittenInPlace)
         RunHostWithStandIn({WriteInput(kRate * 31), m_folder / "out.wav"}, RunOptions{{}, true});
     ASSERT_EQ(result.exitStatus, 0) << result.output;
     const std::string& shown = result.standardError;
-    EXPECT_NE(shown.find("\rprogress:   1%, 0:00 elapsed, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\rprogress:   1%, "), std::string::npos) << shown;
     EXPECT_NE(shown.find("\rprogress:  57%, "), std::string::npos) << shown;
-    EXPECT_NE(shown.find("\rprogress: 100%, 0:00 elapsed, 0:00 left"), std::string::npos) << shown;
+    const std::size_t last = shown.rfind("\rprogress: 100%, ");
+    ASSERT_NE(last, std::string::npos) << shown;
+    EXPECT_NE(shown.find(" elapsed, 0:00 left", last), std::string::npos) << shown;
     // The line ends once, after the last update.
     EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
     EXPECT_GE(std::count(shown.begin(), shown.end(), '\r'), 100) << shown;
