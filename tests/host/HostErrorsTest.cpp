@@ -8,12 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace HostTest {
 namespace {
 
-constexpr int kFailure = 1;
+constexpr std::uintmax_t kHugeState = (std::uintmax_t(65) << 20) + 1;
+// A run that waits on a named pipe nobody writes is stopped after this.
+constexpr int kErrorTimeoutSeconds = 20;
 
 struct ErrorCase
 {
@@ -28,7 +31,8 @@ void PrintTo(const ErrorCase& errorCase, std::ostream* stream)
 }
 
 // Every case has the folder's files: a clean "in.wav", a "folder", a text "notes.txt", an AU file
-// "in.au", a 25-channel "wide.wav" and a "garbage.state".
+// "in.au", a 25-channel "wide.wav", a "garbage.state", an "empty.state", a sparse "huge.state" beyond
+// the largest state a module takes, and a named pipe "pipe" that nobody writes.
 const ErrorCase kErrorCases[] = {
     {"MissingFile", {"@missing.wav"}, "No such file or directory"},
     {"Directory", {"@folder"}, "is a directory"},
@@ -48,9 +52,28 @@ const ErrorCase kErrorCases[] = {
     {"OutputIsDirectory", {"@in.wav", "@folder"}, "is a directory"},
     {"OutputFolderMissing", {"@in.wav", "@nowhere/out.wav"}, "cannot create the output"},
     {"MissingStateFile", {"@in.wav", "@out.wav", "--load-state", "@missing.state"}, "cannot load the state"},
-    {"GarbageStateFile", {"@in.wav", "@out.wav", "--load-state", "@garbage.state"}, "refused the state"},
+    {"GarbageStateFile", {"@in.wav", "@out.wav", "--load-state", "@garbage.state"},
+     "garbage.state\" is not a WX6Dcrackle state file (or it is damaged)"},
+    {"EmptyStateFile", {"@in.wav", "@out.wav", "--load-state", "@empty.state"},
+     "empty.state\" is not a WX6Dcrackle state file (or it is damaged)"},
+    {"StateFileIsAPipe", {"@in.wav", "@out.wav", "--load-state", "@pipe"}, "it is a named pipe, not a regular file"},
+    {"StateFileIsADevice", {"@in.wav", "@out.wav", "--load-state", "/dev/zero"}, "it is a device, not a regular file"},
+    {"StateFileIsADirectory", {"@in.wav", "@out.wav", "--load-state", "@folder"}, "it is a directory"},
+    {"StateFileBeyondTheCeiling", {"@in.wav", "@out.wav", "--load-state", "@huge.state"},
+     "it is larger than a state can be"},
+    {"InputIsAPipe", {"@pipe", "@out.wav"}, "pipe\": it is a named pipe, not a regular file"},
+    {"InputIsADevice", {"/dev/zero", "@out.wav"}, "cannot read \"/dev/zero\": it is a device, not a regular file"},
+    // Found before the module is loaded.
+    {"OutputNameTooLong", {"@in.wav", "@" + std::string(252, 'n') + ".wav", "--module", "@missing.so"},
+     "File name too long"},
+    {"StateNameTooLong",
+     {"@in.wav", "@out.wav", "--save-state", "@" + std::string(256, 's'), "--module", "@missing.so"},
+     "File name too long"},
+    {"SkewOverflow", {"@in.wav", "--skew", "1e50"}, "--skew takes a number from -10 to 10"},
     {"MissingModule", {"@in.wav", "@out.wav", "--module", "@missing.so"}, "cannot find the module"},
     {"ModuleIsNoLibrary", {"@in.wav", "@out.wav", "--module", "@notes.txt"}, "cannot load the module"},
+    {"ModuleIsAPipe", {"@in.wav", "@out.wav", "--module", "@pipe"}, "pipe\": it is not a regular file"},
+    {"ModuleIsADevice", {"--version", "--module", "/dev/zero"}, "\"/dev/zero\": it is not a regular file"},
 };
 
 class HostFiles : public ::testing::Test
@@ -64,6 +87,10 @@ protected:
         std::filesystem::create_directory(m_folder / "folder");
         std::ofstream(m_folder / "notes.txt") << "not audio at all\n";
         std::ofstream(m_folder / "garbage.state") << "\x01\x02\x03\x04 no chunk";
+        std::ofstream(m_folder / "empty.state").flush();
+        std::ofstream(m_folder / "huge.state").flush();
+        std::filesystem::resize_file(m_folder / "huge.state", kHugeState);
+        mkfifo((m_folder / "pipe").c_str(), 0600);
         m_initialNames = m_folder.ListNames();
     }
 
@@ -86,9 +113,13 @@ class HostErrors : public HostFiles, public ::testing::WithParamInterface<ErrorC
 TEST_P(HostErrors, FailWithAClearMessageAndWriteNothing)
 {
     const ErrorCase& errorCase = GetParam();
-    const ProcessResult result = RunHost(Resolve(errorCase.arguments));
+    const ProcessResult result = RunHost(Resolve(errorCase.arguments), RunOptions{{}, false, kErrorTimeoutSeconds});
     EXPECT_EQ(result.exitStatus, kFailure) << result.output;
     EXPECT_NE(result.output.find(errorCase.expected), std::string::npos) << result.output;
+    // One message, in one form, on standard error, and nothing of the report.
+    EXPECT_TRUE(result.standardError.starts_with("vendaro_host: error: ")) << result.standardError;
+    EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1) << result.standardError;
+    EXPECT_EQ(result.output.find("opcode"), std::string::npos) << result.output;
     EXPECT_EQ(m_folder.ListNames(), m_initialNames) << "no output and no partial file";
 }
 

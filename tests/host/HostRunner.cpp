@@ -1,11 +1,15 @@
 #include "HostRunner.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -45,15 +49,62 @@ std::vector<char*> MakePointers(std::vector<std::string>& texts)
     return pointers;
 }
 
-std::string ReadAll(int descriptor)
+// The read end of a pipe, or the controlling side of a pseudo-terminal, and the write end the child gets.
+struct Channel
 {
-    std::string output;
+    int readEnd = -1;
+    int writeEnd = -1;
+};
+
+Channel OpenPipe()
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    return {ends[0], ends[1]};
+}
+
+Channel OpenTerminal()
+{
+    const int controller = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (controller < 0 || grantpt(controller) != 0 || unlockpt(controller) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    const int terminal = open(ptsname(controller), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0)
+        throw std::runtime_error("cannot open the pseudo-terminal");
+    return {controller, terminal};
+}
+
+// Reads both channels until they close (a terminal answers EIO once the child is gone), killing the
+// child when the time is up.
+void CollectOutput(pid_t child, const Channel& out, const Channel& error, int timeoutSeconds, ProcessResult& result)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    std::array<pollfd, 2> entries{{{out.readEnd, POLLIN, 0}, {error.readEnd, POLLIN, 0}}};
+    std::array<std::string*, 2> targets{&result.standardOutput, &result.standardError};
     std::array<char, 4096> buffer{};
-    for (;;) {
-        const ssize_t count = read(descriptor, buffer.data(), buffer.size());
-        if (count <= 0)
-            return output;
-        output.append(buffer.data(), std::size_t(count));
+    bool killed = false;
+    while (entries[0].fd >= 0 || entries[1].fd >= 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const int ready = poll(entries.data(), entries.size(), killed ? -1 : std::max<int>(0, int(left.count())));
+        if (ready == 0 && !killed) {
+            kill(child, SIGKILL);
+            killed = true;
+            continue;
+        }
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].fd < 0 || entries[i].revents == 0)
+                continue;
+            const ssize_t count = read(entries[i].fd, buffer.data(), buffer.size());
+            if (count <= 0) {
+                close(entries[i].fd);
+                entries[i].fd = -1;
+                continue;
+            }
+            targets[i]->append(buffer.data(), std::size_t(count));
+            result.output.append(buffer.data(), std::size_t(count));
+        }
     }
 }
 
@@ -83,46 +134,61 @@ std::vector<std::string> TemporaryFolder::ListNames() const
 }
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const Environment& environment)
+                         const RunOptions& options)
 {
     std::vector<std::string> argumentTexts{program};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environmentTexts = MergeEnvironment(environment);
+    std::vector<std::string> environmentTexts = MergeEnvironment(options.environment);
     std::vector<char*> argv = MakePointers(argumentTexts);
     std::vector<char*> envp = MakePointers(environmentTexts);
 
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        throw std::runtime_error("pipe failed");
+    const Channel out = OpenPipe();
+    const Channel error = options.errorToTerminal ? OpenTerminal() : OpenPipe();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_adddup2(&actions, out.writeEnd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, error.writeEnd, STDERR_FILENO);
     pid_t child = 0;
     const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
+    close(out.writeEnd);
+    close(error.writeEnd);
     ProcessResult result;
     if (spawned != 0) {
-        close(pipeEnds[0]);
+        close(out.readEnd);
+        close(error.readEnd);
         result.output = "cannot start " + program;
         return result;
     }
-    result.output = ReadAll(pipeEnds[0]);
-    close(pipeEnds[0]);
+    CollectOutput(child, out, error, options.timeoutSeconds, result);
     int status = 0;
     waitpid(child, &status, 0);
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : kSignalStatusBase + WTERMSIG(status);
     return result;
 }
 
-ProcessResult RunHost(const std::vector<std::string>& arguments, const Environment& environment)
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const Environment& environment)
+{
+    return RunProgram(program, arguments, RunOptions{environment});
+}
+
+ProcessResult RunHost(const std::vector<std::string>& arguments, RunOptions options)
 {
     static const TemporaryFolder settingsFolder; // one store for every run, apart from the files under test
-    Environment merged = environment;
-    merged.emplace_back(kSettingsVariable, settingsFolder / kSettingsFile);
-    return RunProgram(VENDARO_HOST_PATH, arguments, merged);
+    options.environment.emplace_back(kSettingsVariable, settingsFolder / kSettingsFile);
+    return RunProgram(VENDARO_HOST_PATH, arguments, options);
+}
+
+ProcessResult RunHost(const std::vector<std::string>& arguments, const Environment& environment)
+{
+    return RunHost(arguments, RunOptions{environment});
+}
+
+ProcessResult RunHostWithStandIn(std::vector<std::string> arguments, RunOptions options)
+{
+    arguments.insert(arguments.end(), {"--module", VENDARO_FAKE_MODULE_PATH});
+    return RunHost(arguments, std::move(options));
 }
 
 bool SaysNotAvailable(const ProcessResult& result)

@@ -10,10 +10,15 @@
 
 namespace HostTest {
 
+// The host's exit status when it fails.
+constexpr int kFailure = 1;
+
 struct ProcessResult
 {
     int exitStatus = -1; // 128 + the signal when it was killed
-    std::string output; // stdout and stderr together
+    std::string output; // stdout and stderr together, in the order they came
+    std::string standardOutput;
+    std::string standardError;
 };
 
 // A folder removed with its contents when the object goes.
@@ -36,12 +41,24 @@ private:
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-// Runs program with the arguments; environment entries are added to (or replace) the current ones.
+struct RunOptions
+{
+    Environment environment; // added to (or replacing) the current entries
+    bool errorToTerminal = false; // standard error is a pseudo-terminal
+    int timeoutSeconds = 120; // then the program is killed (exit status 128 + 9)
+};
+
+// Runs program with the arguments.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const RunOptions& options);
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const Environment& environment = {});
 
 // The built host.
+ProcessResult RunHost(const std::vector<std::string>& arguments, RunOptions options);
 ProcessResult RunHost(const std::vector<std::string>& arguments, const Environment& environment = {});
+// The built host with the stand-in module.
+ProcessResult RunHostWithStandIn(std::vector<std::string> arguments, RunOptions options = {});
 
 // The test name of a parameterised case: the case's name field.
 struct CaseName

@@ -10,7 +10,6 @@
 namespace HostTest {
 namespace {
 
-constexpr int kPcm16Wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 // A one-sample shift of the test sines changes samples by more than 0.01: a smaller error means aligned.
 constexpr float kAlignedTolerance = 0.005f;
 

@@ -12,9 +12,7 @@
 namespace HostTest {
 namespace {
 
-constexpr int kFailure = 1;
 constexpr const char* kRefuseVariable = "VENDARO_FAKE_REFUSE";
-constexpr int kPcm16Wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 
 std::string ReadText(const std::string& path)
 {
@@ -29,8 +27,7 @@ class StandInHost : public ::testing::Test
 protected:
     ProcessResult Run(std::vector<std::string> arguments, const Environment& environment = {}) const
     {
-        arguments.insert(arguments.end(), {"--module", VENDARO_FAKE_MODULE_PATH});
-        return RunHost(arguments, environment);
+        return RunHostWithStandIn(std::move(arguments), RunOptions{environment});
     }
 
     // The state the stand-in module saves after a run with the arguments.
@@ -165,6 +162,8 @@ TEST_F(StandInHost, OptionsReachTheirParametersByName)
          {"Meter mode=0\n", "Global bypass=1\n", "Strength=2.5\n", "Quality=2\n", "Output crackle only=1\n",
           "Amplitude skew=-3\n"}},
         {{"--quality=Low", "--strength=10", "--skew=10"}, {"Quality=0\n", "Strength=10\n", "Amplitude skew=10\n"}},
+        // Too small to tell from 0: no range error.
+        {{"--skew", "-1e-50", "--strength", "2.5e0"}, {"Amplitude skew=0\n", "Strength=2.5\n"}},
     };
     for (const Case& parameterCase : kCases) {
         std::vector<std::string> arguments{input, out};
@@ -210,7 +209,7 @@ class StandInRefusals : public StandInHost, public ::testing::WithParamInterface
 {
 };
 
-TEST_P(StandInRefusals, AreReportedByOpcodeAndLeaveNoFiles)
+TEST_P(StandInRefusals, AreReportedByWhatWasAskedAndLeaveNoFiles)
 {
     const RefusalCase& refusal = GetParam();
     const std::string input = WriteInput(MakeSine(8000, 1, kPcm16Wav, 800));
@@ -220,18 +219,20 @@ TEST_P(StandInRefusals, AreReportedByOpcodeAndLeaveNoFiles)
     EXPECT_EQ(result.exitStatus, kFailure) << result.output;
     EXPECT_NE(result.output.find(refusal.expected), std::string::npos) << result.output;
     EXPECT_TRUE(SaysNotAvailable(result)) << result.output;
+    EXPECT_TRUE(result.standardError.starts_with("vendaro_host: error: ")) << result.standardError;
+    EXPECT_EQ(result.output.find("opcode"), std::string::npos) << "users read no opcode numbers: " << result.output;
     EXPECT_EQ(m_folder.ListNames(), std::vector<std::string>{"in.wav"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StandInRefusals,
-    ::testing::Values(RefusalCase{"Create", "1", "opcode 1 (create an instance) is not available"},
-                      RefusalCase{"StreamFormat", "17", "opcode 17 (set the stream format) is not available"},
+    ::testing::Values(RefusalCase{"Create", "1", "creating an instance is not available in this module"},
+                      RefusalCase{"StreamFormat", "17", "setting the stream format is not available"},
                       RefusalCase{"NoParameters", "noparams", "none named \"Quality\""},
-                      RefusalCase{"ParameterCount", "8", "opcode 8 (parameter count) is not available"},
-                      RefusalCase{"SetParameter", "11", "opcode 11 (set a parameter value) is not available"},
-                      RefusalCase{"StateChunk", "31", "opcode 31 (state chunk) is not available"},
-                      RefusalCase{"Process", "22", "opcode 22 (process one block) is not available"}),
+                      RefusalCase{"ParameterCount", "8", "counting the parameters is not available"},
+                      RefusalCase{"SetParameter", "11", "setting a parameter value is not available"},
+                      RefusalCase{"StateChunk", "31", "saving and restoring the state is not available"},
+                      RefusalCase{"Process", "22", "processing audio is not available"}),
     CaseName());
 
 } // namespace

@@ -12,6 +12,8 @@
 
 namespace HostTest {
 
+constexpr int kPcm16Wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+
 struct TestAudio
 {
     int sampleRate = 44100;

@@ -3,15 +3,20 @@
 #include "HostError.h"
 #include "SampleFormat.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 
 namespace OfflineHost {
 
 namespace {
+
+// libsndfile's log marks every header value that the file contradicts so: "data : 88200 (should be 20001)".
+constexpr const char* kLogContradiction = "(should be";
+constexpr std::size_t kLogSize = 16384;
 
 std::string Quoted(const std::string& path)
 {
@@ -39,16 +44,10 @@ bool AudioReader::IsSameFile(const std::string& path) const
 
 void AudioReader::Open()
 {
-    m_descriptor.Reset(open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (m_descriptor.Get() < 0)
-        throw HostError("cannot read " + Quoted(m_path) + ": " + std::strerror(errno));
+    m_descriptor = OpenRegularFile(m_path, "cannot read " + Quoted(m_path));
     struct stat status{};
     if (fstat(m_descriptor.Get(), &status) != 0)
         throw HostError("cannot read " + Quoted(m_path) + ": " + std::strerror(errno));
-    if (S_ISDIR(status.st_mode))
-        throw HostError(Quoted(m_path) + " is a directory, not an audio file");
-    if (!S_ISREG(status.st_mode))
-        throw HostError(Quoted(m_path) + " is not a regular file");
     m_device = status.st_dev;
     m_inode = status.st_ino;
     m_file.reset(sf_open_fd(m_descriptor.Get(), SFM_READ, &m_info, SF_FALSE));
@@ -56,6 +55,22 @@ void AudioReader::Open()
         throw HostError(Quoted(m_path) + " is not an audio file the host can read (libsndfile: " +
                         sf_strerror(nullptr) + ")");
     }
+    m_headerProblems = ReadHeaderProblems();
+}
+
+std::string AudioReader::ReadHeaderProblems() const
+{
+    std::string log(kLogSize, '\0');
+    sf_command(m_file.get(), SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+    std::istringstream lines(log.c_str());
+    std::string problems;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(kLogContradiction) == std::string::npos)
+            continue;
+        const std::size_t start = line.find_first_not_of(" \t*");
+        problems += (problems.empty() ? "" : "; ") + line.substr(start == std::string::npos ? 0 : start);
+    }
+    return problems;
 }
 
 void AudioReader::CheckFormat() const
@@ -70,13 +85,28 @@ void AudioReader::CheckFormat() const
 
 sf_count_t AudioReader::Read(float* interleaved, sf_count_t frames)
 {
-    const sf_count_t read = sf_readf_float(m_file.get(), interleaved, frames);
-    if (read < 0 || sf_error(m_file.get()) != SF_ERR_NO_ERROR)
-        throw HostError("cannot read " + Quoted(m_path) + ": " + sf_strerror(m_file.get()));
+    if (!m_readError.empty())
+        return 0;
+    sf_count_t read = sf_readf_float(m_file.get(), interleaved, frames);
+    if (read < 0 || sf_error(m_file.get()) != SF_ERR_NO_ERROR) {
+        m_readError = sf_strerror(m_file.get());
+        read = std::max<sf_count_t>(read, 0);
+    }
     const sf_count_t samples = read * m_info.channels;
     for (sf_count_t i = 0; i < samples; ++i)
         interleaved[i] *= m_gain;
     return read;
+}
+
+std::string AudioReader::GetDamage(sf_count_t framesRead) const
+{
+    std::string damage = m_headerProblems;
+    const auto add = [&damage](const std::string& problem) { damage += (damage.empty() ? "" : "; ") + problem; };
+    if (!m_readError.empty())
+        add("read error: " + m_readError);
+    if (framesRead < m_info.frames)
+        add("it ends after " + std::to_string(framesRead) + " of " + std::to_string(m_info.frames) + " frames");
+    return damage;
 }
 
 } // namespace OfflineHost

@@ -1,7 +1,8 @@
 #pragma once
 
 // AudioReader: an input file opened through libsndfile and checked for what the host takes (a regular,
-// readable WAV, FLAC or AIFF file). Reads interleaved float frames at full scale 1.0.
+// readable WAV, FLAC or AIFF file). Reads interleaved float frames at full scale 1.0. A damaged file
+// (its header promises more than it holds, or decoding fails) is read as far as it goes.
 
 #include "FileHandles.h"
 
@@ -24,12 +25,16 @@ public:
     // Whether the path names this very file (another name or link included).
     bool IsSameFile(const std::string& path) const;
 
-    // Up to frames frames; fewer only at the end of the file. Throws HostError on a read error.
+    // Up to frames frames; fewer only at the end of the file, or where it is damaged.
     sf_count_t Read(float* interleaved, sf_count_t frames);
+    // After the last read: what is wrong with the file, empty when nothing is.
+    std::string GetDamage(sf_count_t framesRead) const;
 
 private:
     void Open();
     void CheckFormat() const;
+    // The disagreements between header and file that libsndfile noted when it opened the file.
+    std::string ReadHeaderProblems() const;
 
     std::string m_path;
     UniqueDescriptor m_descriptor;
@@ -38,6 +43,8 @@ private:
     dev_t m_device = 0;
     ino_t m_inode = 0;
     float m_gain = 1.0f;
+    std::string m_headerProblems;
+    std::string m_readError;
 };
 
 } // namespace OfflineHost

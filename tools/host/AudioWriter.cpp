@@ -5,12 +5,12 @@
 
 namespace OfflineHost {
 
-AudioWriter::AudioWriter(const std::string& path, const SF_INFO& inputInfo, SNDFILE* input) : m_pending(path)
+AudioWriter::AudioWriter(const std::string& path, int format, const SF_INFO& inputInfo, SNDFILE* input)
+    : m_pending(path)
 {
     m_info.samplerate = inputInfo.samplerate;
     m_info.channels = inputInfo.channels;
-    m_info.format = GetWritableFormat(inputInfo);
-    m_keepsSubtype = m_info.format == inputInfo.format;
+    m_info.format = format;
     m_file.reset(sf_open_fd(m_pending.GetDescriptor(), SFM_WRITE, &m_info, SF_FALSE));
     if (!m_file)
         throw HostError("cannot write \"" + path + "\": " + sf_strerror(nullptr));

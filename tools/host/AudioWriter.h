@@ -1,8 +1,8 @@
 #pragma once
 
-// AudioWriter: the output file, written in the input's format (sample rate, channels, container and,
-// where libsndfile can write it, subtype) under a temporary name, and put in place by Commit. Takes
-// interleaved float frames at full scale 1.0; integer outputs are clipped, never wrapped.
+// AudioWriter: the output file, with the input's sample rate and channels in the format given, written
+// as a PendingFile and put in place by Commit. Takes interleaved float frames at full scale 1.0; integer
+// outputs are clipped, never wrapped.
 
 #include "FileHandles.h"
 #include "PendingFile.h"
@@ -18,10 +18,9 @@ class AudioWriter
 {
 public:
     // The input's text tags (title, artist, ...) are copied. Throws HostError.
-    AudioWriter(const std::string& path, const SF_INFO& inputInfo, SNDFILE* input);
+    AudioWriter(const std::string& path, int format, const SF_INFO& inputInfo, SNDFILE* input);
 
     const SF_INFO& GetInfo() const { return m_info; }
-    bool KeepsSubtype() const { return m_keepsSubtype; }
 
     // Throws HostError on a write error.
     void Write(const float* interleaved, sf_count_t frames);
@@ -34,7 +33,6 @@ private:
     PendingFile m_pending;
     SoundFileHandle m_file;
     SF_INFO m_info{};
-    bool m_keepsSubtype = true;
     float m_gain = 1.0f;
     std::vector<float> m_scaled;
 };

@@ -13,20 +13,27 @@ namespace OfflineHost {
 const char* const kHostUsage =
     "usage: vendaro_host [IN [OUT]] [options]\n"
     "\n"
-    "De-crackles IN (WAV, FLAC or AIFF) through WX6Dcrackle.so into OUT, which keeps IN's format.\n"
+    "De-crackles IN (WAV, FLAC or AIFF) through WX6Dcrackle.so into OUT. OUT's extension (.wav, .flac,\n"
+    ".aif or .aiff) names its format; it keeps IN's sample format where that format can hold it.\n"
     "Without IN the bundled demo clip is used; without OUT the output is IN's name with\n"
-    "\"-decrackled\" before the extension.\n"
+    "\"-decrackled\" before the extension, in IN's format.\n"
     "\n"
-    "  --quality Low|Medium|High   processing quality\n"
-    "  --strength 1..10            de-crackle strength\n"
-    "  --skew -10..10              amplitude skew (raises the strength at low or high levels)\n"
+    "  --quality Low|Medium|High   processing quality (default Low)\n"
+    "  --strength 1..10            de-crackle strength, decimals allowed, e.g. 2.5 (default 5)\n"
+    "  --skew -10..10              amplitude skew: raises the strength at low (negative) or high\n"
+    "                              (positive) levels; decimals allowed (default 0)\n"
     "  --crackle-only              output only the removed crackle\n"
     "  --bypass                    pass the audio through (latency-compensated)\n"
     "  --block N                   host block size in frames, 1..65536 (default 512)\n"
     "  --load-state F              restore the module's state from F before the options apply\n"
     "  --save-state F              save the module's state, as used for the file, to F\n"
     "  --module F                  load this module instead of the one built beside the host\n"
-    "  --help                      show this text\n";
+    "  -q, --quiet                 print nothing but errors\n"
+    "  --version                   show the module's name, version and build\n"
+    "  -h, --help                  show this text\n"
+    "\n"
+    "Options not given keep the module's defaults (or those of the loaded state). The report goes to\n"
+    "standard output; progress, warnings and errors go to standard error.\n";
 
 namespace {
 
@@ -57,7 +64,12 @@ float ParseNumber(const std::string& option, const std::string& text, float mini
 {
     char* end = nullptr;
     errno = 0;
-    const float value = std::strtof(text.c_str(), &end);
+    float value = std::strtof(text.c_str(), &end);
+    // Too small to tell from 0 (strtof's underflow) reads as 0; too large stays out of range.
+    if (errno == ERANGE && std::abs(value) < 1.0f) {
+        value = 0.0f;
+        errno = 0;
+    }
     const bool whole = !text.empty() && end == text.c_str() + text.size() && errno == 0;
     if (!whole || !std::isfinite(value) || value < minimum || value > maximum) {
         throw UsageError(option + " takes a number from " + std::to_string(int(minimum)) + " to " +
@@ -118,7 +130,11 @@ const OptionRule kOptionRules[] = {
     {"--module", [](HostOptions& o, const std::string&, const std::string& v) { o.modulePath = v; }, nullptr},
     {"--crackle-only", nullptr, [](HostOptions& o) { o.crackleOnly = true; }},
     {"--bypass", nullptr, [](HostOptions& o) { o.bypass = true; }},
+    {"--quiet", nullptr, [](HostOptions& o) { o.quiet = true; }},
+    {"-q", nullptr, [](HostOptions& o) { o.quiet = true; }},
     {"--help", nullptr, [](HostOptions& o) { o.help = true; }},
+    {"-h", nullptr, [](HostOptions& o) { o.help = true; }},
+    {"--version", nullptr, [](HostOptions& o) { o.version = true; }},
 };
 
 const OptionRule* FindOptionRule(std::string_view name)

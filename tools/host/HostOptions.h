@@ -25,7 +25,9 @@ struct HostOptions
     std::string saveState;
     std::string loadState;
     std::string modulePath; // empty: the module built beside the host
+    bool quiet = false; // nothing but errors
     bool help = false;
+    bool version = false;
 };
 
 // The arguments after the program name. Throws UsageError naming the bad argument.

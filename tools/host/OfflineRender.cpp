@@ -7,19 +7,13 @@
 #include "PluginModule.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace OfflineHost {
 
-namespace {
-
-constexpr int kProgressSteps = 10;
-
-} // namespace
-
 OfflineRender::OfflineRender(PluginInstance& plugin, const PluginModule& module, std::uint32_t channels,
-                             std::uint32_t blockSize, std::uint32_t latency)
+                             std::uint32_t blockSize, std::uint32_t latency, bool showProgress)
     : m_plugin(plugin), m_module(module), m_channels(channels), m_blockSize(blockSize), m_latency(latency),
+      m_showProgress(showProgress),
       m_interleaved(std::size_t(blockSize) * channels), m_planar(channels, std::vector<float>(blockSize)),
       m_channelPointers(channels)
 {
@@ -31,6 +25,9 @@ sf_count_t OfflineRender::Run(AudioReader& reader, AudioWriter& writer)
 {
     m_silenceLeft = m_latency;
     m_dropLeft = m_latency;
+    const SF_INFO& info = reader.GetInfo();
+    const bool isLong = double(info.frames) / info.samplerate > kProgressThresholdSeconds;
+    ProgressReport progress(info.frames, info.samplerate, m_showProgress && isLong);
     for (;;) {
         const sf_count_t frames = FillBlock(reader);
         if (frames == 0)
@@ -38,8 +35,9 @@ sf_count_t OfflineRender::Run(AudioReader& reader, AudioWriter& writer)
         ProcessBlock(frames);
         WriteBlock(writer, frames);
         m_module.RunDueUIWork();
-        ReportProgress(reader);
+        progress.Update(m_framesRead);
     }
+    progress.Finish();
     if (m_framesWritten != m_framesRead)
         throw HostError("internal error: " + std::to_string(m_framesWritten) + " frames written for " +
                         std::to_string(m_framesRead) + " read");
@@ -83,21 +81,6 @@ void OfflineRender::WriteBlock(AudioWriter& writer, sf_count_t frames)
         return;
     writer.Write(m_interleaved.data() + dropped * m_channels, frames - dropped);
     m_framesWritten += frames - dropped;
-}
-
-void OfflineRender::ReportProgress(const AudioReader& reader)
-{
-    const SF_INFO& info = reader.GetInfo();
-    const double seconds = double(info.frames) / info.samplerate;
-    if (seconds <= kProgressThresholdSeconds || info.frames <= 0)
-        return;
-    const int tenths = int(std::min<sf_count_t>(m_framesRead * kProgressSteps / info.frames, kProgressSteps));
-    if (tenths <= m_reportedTenths)
-        return;
-    m_reportedTenths = tenths;
-    std::printf("  %3d%%  %.1f s of %.1f s\n", tenths * 100 / kProgressSteps, double(m_framesRead) / info.samplerate,
-                seconds);
-    std::fflush(stdout);
 }
 
 } // namespace OfflineHost

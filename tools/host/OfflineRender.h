@@ -2,8 +2,10 @@
 
 // OfflineRender: runs a whole file through an activated instance in host-sized blocks with latency
 // compensation: after the input, latency frames of silence are fed and the first latency frames of the
-// output are dropped, so that the output lines up with the input and has its length. Prints progress
+// output are dropped, so that the output lines up with the input and has its length. Reports progress
 // on long files.
+
+#include "ProgressReport.h"
 
 #include <sndfile.h>
 
@@ -24,7 +26,7 @@ public:
     static constexpr double kProgressThresholdSeconds = 30.0;
 
     OfflineRender(PluginInstance& plugin, const PluginModule& module, std::uint32_t channels,
-                  std::uint32_t blockSize, std::uint32_t latency);
+                  std::uint32_t blockSize, std::uint32_t latency, bool showProgress);
 
     // Answers the number of frames written, which equals the number read. Throws HostError.
     sf_count_t Run(AudioReader& reader, AudioWriter& writer);
@@ -34,13 +36,13 @@ private:
     sf_count_t FillBlock(AudioReader& reader);
     void ProcessBlock(sf_count_t frames);
     void WriteBlock(AudioWriter& writer, sf_count_t frames);
-    void ReportProgress(const AudioReader& reader);
 
     PluginInstance& m_plugin;
     const PluginModule& m_module;
     std::uint32_t m_channels;
     std::uint32_t m_blockSize;
     std::uint32_t m_latency;
+    bool m_showProgress;
 
     std::vector<float> m_interleaved;
     std::vector<std::vector<float>> m_planar;
@@ -51,7 +53,6 @@ private:
     sf_count_t m_silenceLeft = 0;
     sf_count_t m_dropLeft = 0;
     sf_count_t m_framesWritten = 0;
-    int m_reportedTenths = 0;
 };
 
 } // namespace OfflineHost

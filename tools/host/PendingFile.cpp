@@ -2,13 +2,14 @@
 
 #include "HostError.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 namespace OfflineHost {
@@ -17,6 +18,11 @@ namespace {
 
 constexpr const char* kTemporaryPattern = ".partial-XXXXXX";
 constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPermissionBits = 07777;
+constexpr int kMaxLinksFollowed = 40; // the kernel's own limit
+constexpr const char* kTemporaryFolderVariable = "TMPDIR";
+constexpr const char* kDefaultTemporaryFolder = "/tmp";
+constexpr std::size_t kCopyBufferSize = 1 << 16;
 
 // The temporary names the interrupt handler removes; an empty slot starts with a NUL.
 constexpr std::size_t kMaxPendingFiles = 4;
@@ -53,15 +59,14 @@ void UnregisterPendingPath(int slot)
         g_pendingPaths[static_cast<std::size_t>(slot)][0] = '\0';
 }
 
-std::string GetNamePart(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string SystemMessage(int error)
 {
     return std::strerror(error);
+}
+
+std::string Quoted(const std::string& path)
+{
+    return "\"" + path + "\"";
 }
 
 mode_t GetNewFileMode()
@@ -69,6 +74,54 @@ mode_t GetNewFileMode()
     const mode_t mask = umask(0);
     umask(mask);
     return kNewFileMode & ~mask;
+}
+
+OutputPlace::Kind KindOf(const struct stat& status)
+{
+    if (S_ISREG(status.st_mode))
+        return OutputPlace::Kind::Regular;
+    if (S_ISDIR(status.st_mode))
+        return OutputPlace::Kind::Directory;
+    return OutputPlace::Kind::Other;
+}
+
+// ".name.partial-XXXXXX", the name shortened (never inside a UTF-8 sequence) so that the whole fits.
+std::string MakeTemporaryName(const std::string& name, std::size_t limit)
+{
+    const std::size_t overhead = 1 + std::strlen(kTemporaryPattern);
+    std::size_t kept = limit > overhead ? std::min(name.size(), limit - overhead) : 0;
+    while (kept > 0 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)
+        --kept;
+    return "." + name.substr(0, kept) + kTemporaryPattern;
+}
+
+// A file without a name in the temporary folder: it vanishes with its last descriptor.
+int CreateUnnamedFile()
+{
+    const char* variable = std::getenv(kTemporaryFolderVariable);
+    const std::string folder = variable && *variable ? variable : kDefaultTemporaryFolder;
+    const int descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR))
+        return descriptor;
+    std::string pattern = folder + "/.vendaro-output-XXXXXX";
+    const int fallback = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fallback >= 0)
+        unlink(pattern.c_str());
+    return fallback;
+}
+
+bool WriteAll(int descriptor, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(descriptor, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
 }
 
 } // namespace
@@ -81,17 +134,100 @@ std::string GetFolderPart(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string GetNamePart(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::size_t GetNameLimit(const std::string& folder)
+{
+    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+OutputPlace LocateOutput(const std::string& path)
+{
+    OutputPlace place;
+    place.path = path;
+    for (int followed = 0;; ++followed) {
+        if (lstat(place.path.c_str(), &place.status) != 0) {
+            if (errno != ENOENT)
+                throw HostError("cannot examine " + Quoted(path) + ": " + SystemMessage(errno));
+            place.kind = OutputPlace::Kind::New;
+            return place;
+        }
+        if (!S_ISLNK(place.status.st_mode)) {
+            place.kind = KindOf(place.status);
+            return place;
+        }
+        if (followed == kMaxLinksFollowed)
+            throw HostError("cannot examine " + Quoted(path) + ": " + SystemMessage(ELOOP));
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = readlink(place.path.c_str(), link.data(), link.size());
+        if (length < 0)
+            throw HostError("cannot examine " + Quoted(path) + ": " + SystemMessage(errno));
+        link.resize(static_cast<std::size_t>(length));
+        place.path = link.starts_with('/') ? link : GetFolderPart(place.path) + "/" + link;
+    }
+}
+
+bool IsSamePlace(const OutputPlace& a, const OutputPlace& b)
+{
+    const bool aExists = a.kind != OutputPlace::Kind::New;
+    if (aExists != (b.kind != OutputPlace::Kind::New))
+        return false;
+    if (aExists)
+        return a.status.st_dev == b.status.st_dev && a.status.st_ino == b.status.st_ino;
+    char folderA[PATH_MAX];
+    char folderB[PATH_MAX];
+    return GetNamePart(a.path) == GetNamePart(b.path) && realpath(GetFolderPart(a.path).c_str(), folderA) &&
+           realpath(GetFolderPart(b.path).c_str(), folderB) && std::strcmp(folderA, folderB) == 0;
+}
+
 PendingFile::PendingFile(std::string target) : m_target(std::move(target))
 {
-    std::string pattern = GetFolderPart(m_target) + "/." + GetNamePart(m_target) + kTemporaryPattern;
-    m_descriptor = mkstemp(pattern.data());
-    if (m_descriptor < 0) {
-        throw HostError("cannot create the output \"" + m_target + "\" (a file in " + GetFolderPart(m_target) +
+    const OutputPlace place = LocateOutput(m_target);
+    m_finalPath = place.path;
+    if (place.kind == OutputPlace::Kind::Directory)
+        throw HostError("cannot write " + Quoted(m_target) + ": it is a directory");
+    if (place.kind == OutputPlace::Kind::Other)
+        OpenInPlace();
+    else
+        CreateBeside(place);
+}
+
+void PendingFile::CreateBeside(const OutputPlace& place)
+{
+    const std::string folder = GetFolderPart(m_finalPath);
+    std::string pattern = folder + "/" + MakeTemporaryName(GetNamePart(m_finalPath), GetNameLimit(folder));
+    m_file.Reset(mkostemp(pattern.data(), O_CLOEXEC));
+    if (m_file.Get() < 0) {
+        throw HostError("cannot create the output " + Quoted(m_target) + " (a file in " + folder +
                         "): " + SystemMessage(errno));
     }
     m_temporary = pattern;
     m_slot = RegisterPendingPath(m_temporary);
-    fchmod(m_descriptor, GetNewFileMode());
+    if (place.kind == OutputPlace::Kind::Regular) {
+        // The owner first: changing it may clear the set-ID bits that the mode then restores. Only root
+        // may give a file away; anyone else keeps the file as their own.
+        [[maybe_unused]] const int owned = fchown(m_file.Get(), place.status.st_uid, place.status.st_gid);
+        fchmod(m_file.Get(), place.status.st_mode & kPermissionBits);
+    } else {
+        fchmod(m_file.Get(), GetNewFileMode());
+    }
+}
+
+void PendingFile::OpenInPlace()
+{
+    m_inPlace.Reset(open(m_finalPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (m_inPlace.Get() < 0)
+        FailWriting(errno);
+    if (lseek(m_inPlace.Get(), 0, SEEK_CUR) >= 0)
+        return; // a device that seeks (/dev/null) takes the file as it is written
+    m_file.Reset(CreateUnnamedFile());
+    if (m_file.Get() < 0)
+        throw HostError("cannot write " + Quoted(m_target) + ": no temporary file: " + SystemMessage(errno));
 }
 
 PendingFile::~PendingFile()
@@ -99,28 +235,49 @@ PendingFile::~PendingFile()
     Discard();
 }
 
+void PendingFile::FailWriting(int error) const
+{
+    throw HostError("cannot write " + Quoted(m_target) + ": " + SystemMessage(error));
+}
+
 void PendingFile::Write(const void* bytes, std::size_t size)
 {
-    const auto* cursor = static_cast<const char*>(bytes);
-    while (size > 0) {
-        const ssize_t written = write(m_descriptor, cursor, size);
-        if (written < 0 && errno == EINTR)
+    if (!WriteAll(GetDescriptor(), static_cast<const char*>(bytes), size))
+        FailWriting(errno);
+}
+
+void PendingFile::CopyIntoTarget()
+{
+    if (lseek(m_file.Get(), 0, SEEK_SET) != 0)
+        FailWriting(errno);
+    std::array<char, kCopyBufferSize> buffer{};
+    for (;;) {
+        const ssize_t count = read(m_file.Get(), buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
-            throw HostError("cannot write \"" + m_target + "\": " + SystemMessage(errno));
-        cursor += written;
-        size -= static_cast<std::size_t>(written);
+        if (count < 0)
+            FailWriting(errno);
+        if (count == 0)
+            return;
+        if (!WriteAll(m_inPlace.Get(), buffer.data(), static_cast<std::size_t>(count)))
+            FailWriting(errno);
     }
 }
 
 void PendingFile::Commit()
 {
-    const int descriptor = m_descriptor;
-    m_descriptor = -1;
-    if (close(descriptor) != 0)
-        throw HostError("cannot write \"" + m_target + "\": " + SystemMessage(errno));
-    if (rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        throw HostError("cannot write \"" + m_target + "\": " + SystemMessage(errno));
+    if (m_inPlace.Get() >= 0) {
+        if (m_file.Get() >= 0)
+            CopyIntoTarget();
+        m_file.Reset();
+        if (close(m_inPlace.Release()) != 0)
+            FailWriting(errno);
+        return;
+    }
+    if (close(m_file.Release()) != 0)
+        FailWriting(errno);
+    if (rename(m_temporary.c_str(), m_finalPath.c_str()) != 0)
+        FailWriting(errno);
     UnregisterPendingPath(m_slot);
     m_slot = -1;
     m_temporary.clear();
@@ -128,9 +285,8 @@ void PendingFile::Commit()
 
 void PendingFile::Discard()
 {
-    if (m_descriptor >= 0)
-        close(m_descriptor);
-    m_descriptor = -1;
+    m_file.Reset();
+    m_inPlace.Reset();
     if (!m_temporary.empty())
         unlink(m_temporary.c_str());
     UnregisterPendingPath(m_slot);

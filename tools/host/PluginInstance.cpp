@@ -25,50 +25,50 @@ constexpr std::int32_t kHostFormat = PluginCoreHostFormats::kSA;
 struct OpcodeName
 {
     std::int32_t opcode;
-    const char* name;
+    const char* action;
 };
 
-// The opcodes the host calls, by name for its messages.
+// What each opcode the host calls does, for its messages: users read actions, not opcode numbers.
 constexpr OpcodeName kOpcodeNames[] = {
-    {Opcodes::kDescribe, "describe the product"},
-    {Opcodes::kCreate, "create an instance"},
-    {Opcodes::kActivate, "activate"},
-    {Opcodes::kGetParamCount, "parameter count"},
-    {Opcodes::kGetParamDescriptions, "parameter descriptions"},
-    {Opcodes::kGetParamValue, "get a parameter value"},
-    {Opcodes::kSetParamValue, "set a parameter value"},
-    {Opcodes::kSetStreamFormat, "set the stream format"},
-    {Opcodes::kGetLatency, "latency"},
-    {Opcodes::kReset, "reset"},
-    {Opcodes::kProcess, "process one block"},
-    {Opcodes::kStateChunk, "state chunk"},
+    {Opcodes::kDescribe, "describing the product"},
+    {Opcodes::kCreate, "creating an instance"},
+    {Opcodes::kActivate, "activating the instance"},
+    {Opcodes::kGetParamCount, "counting the parameters"},
+    {Opcodes::kGetParamDescriptions, "describing the parameters"},
+    {Opcodes::kGetParamValue, "reading a parameter value"},
+    {Opcodes::kSetParamValue, "setting a parameter value"},
+    {Opcodes::kSetStreamFormat, "setting the stream format"},
+    {Opcodes::kGetLatency, "reporting the latency"},
+    {Opcodes::kReset, "resetting the instance"},
+    {Opcodes::kProcess, "processing audio"},
+    {Opcodes::kStateChunk, "saving and restoring the state"},
 };
 
 // The meaning of each result code, by code.
 constexpr const char* kAnswerMeanings[] = {
     "done",
-    "wrong magic number",
-    "the context is not accepted",
-    "no such opcode",
-    "no instance given",
-    "no argument block given",
-    "unsupported request, unknown sub-opcode or index out of range",
-    "no editor",
+    "the call was not meant for it",
+    "the call came from the wrong thread",
+    "it does not know the request",
+    "no instance was given",
+    "no argument block was given",
+    "the request or one of its values is not supported",
+    "it has no editor",
 };
 
-std::string NameOpcode(std::int32_t opcode)
+std::string NameAction(std::int32_t opcode)
 {
     for (const OpcodeName& entry : kOpcodeNames) {
         if (entry.opcode == opcode)
-            return "opcode " + std::to_string(opcode) + " (" + entry.name + ")";
+            return entry.action;
     }
-    return "opcode " + std::to_string(opcode);
+    return "a request";
 }
 
 std::string DescribeAnswer(std::int32_t answer)
 {
     const bool known = answer >= 0 && answer < std::int32_t(std::size(kAnswerMeanings));
-    return std::to_string(answer) + " (" + (known ? kAnswerMeanings[answer] : "an unknown result code") + ")";
+    return known ? kAnswerMeanings[answer] : "an answer the host does not know";
 }
 
 bool MeansNotAvailable(std::int32_t answer)
@@ -95,7 +95,7 @@ PluginCoreDescription PluginInstance::Describe(const PluginModule& module)
     block.record = &description;
     const std::int32_t answer = module.Call(Opcodes::kDescribe, kUI, nullptr, &block);
     if (answer != Results::kDone)
-        throw HostError(NameOpcode(Opcodes::kDescribe) + " failed: the module answered " + DescribeAnswer(answer));
+        throw HostError("the module failed at " + NameAction(Opcodes::kDescribe) + ": " + DescribeAnswer(answer));
     return description;
 }
 
@@ -114,7 +114,7 @@ PluginInstance::PluginInstance(const PluginModule& module, HostServices& service
     create.channelConfig = channelConfig;
     Require(Opcodes::kCreate, Call(Opcodes::kCreate, kUI, &create));
     if (!created)
-        throw HostError(NameOpcode(Opcodes::kCreate) + " made no instance");
+        throw HostError("the module failed at " + NameAction(Opcodes::kCreate) + ": it made none");
     m_instance = created;
 }
 
@@ -138,8 +138,8 @@ void PluginInstance::Require(std::int32_t opcode, std::int32_t answer) const
     if (answer == Results::kDone)
         return;
     if (MeansNotAvailable(answer))
-        throw HostError(NameOpcode(opcode) + " is not available in this module: it answered " + DescribeAnswer(answer));
-    throw HostError(NameOpcode(opcode) + " failed: the module answered " + DescribeAnswer(answer));
+        throw HostError(NameAction(opcode) + " is not available in this module (" + DescribeAnswer(answer) + ")");
+    throw HostError("the module failed at " + NameAction(opcode) + ": " + DescribeAnswer(answer));
 }
 
 void PluginInstance::SetStreamFormat(float sampleRate, std::int32_t channelConfig)
@@ -181,15 +181,15 @@ std::vector<std::uint8_t> PluginInstance::SaveState()
     block.subOpcode = StateChunkSubOpcodes::kSaveSize;
     Require(Opcodes::kStateChunk, Call(Opcodes::kStateChunk, kUI, &block));
     if (block.size <= kLengthFieldSize) {
-        throw HostError("state chunks are not available in this module: " + NameOpcode(Opcodes::kStateChunk) +
-                        " sub-opcode 0 answered a chunk size of " + std::to_string(block.size));
+        throw HostError("saving the state is not available in this module: it reports a state of " +
+                        std::to_string(block.size) + " bytes");
     }
     std::vector<std::uint8_t> chunk(block.size);
     block.subOpcode = StateChunkSubOpcodes::kWriteState;
     block.data = chunk.data();
     Require(Opcodes::kStateChunk, Call(Opcodes::kStateChunk, kUI, &block));
     if (block.failure != 0)
-        throw HostError(NameOpcode(Opcodes::kStateChunk) + " sub-opcode 2 did not write the state chunk");
+        throw HostError("the module failed at " + NameAction(Opcodes::kStateChunk) + ": it did not write its state");
     return chunk;
 }
 

@@ -3,7 +3,7 @@
 // PluginInstance: one instance of the module, driven the way a host-format wrapper drives it. Created by
 // opcode 1, destroyed by opcode 7 (after a deactivation when it was activated). Set-up, parameters and
 // state go in as the UI context, audio as the processing context; the host has one thread for both.
-// Every call that the module refuses throws HostError naming the opcode and the module's answer.
+// Every call that the module refuses throws HostError naming what was asked and the module's answer.
 
 #include "plugincore/DescriptionRecord.h"
 #include "plugincore/ParamDescriptionRecord.h"

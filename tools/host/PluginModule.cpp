@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -45,6 +46,10 @@ PluginModule::PluginModule(const std::string& path)
     if (!realpath(path.c_str(), resolved))
         throw HostError("cannot find the module \"" + path + "\": " + std::strerror(errno));
     m_path = resolved;
+    // dlopen reads whatever the path gives: a named pipe or a device would block or feed it without end.
+    struct stat status{};
+    if (stat(m_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        throw HostError("cannot load the module \"" + m_path + "\": it is not a regular file");
     m_library.reset(dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL));
     if (!m_library)
         throw HostError("cannot load the module \"" + m_path + "\": " + dlerror());

@@ -57,10 +57,8 @@ PluginParameters::PluginParameters(const std::vector<ParamDescriptionRecord>& re
                 m_parameters[slot] = {index, records[index]};
         }
         if (!found) {
-            throw HostError("parameters are not available in this module: opcode " +
-                            std::to_string(PluginCoreOpcodes::kGetParamDescriptions) + " (parameter descriptions) " +
-                            "lists " + std::to_string(records.size()) + " parameters and none named \"" +
-                            kNames[slot] + "\"");
+            throw HostError("parameters are not available in this module: it lists " +
+                            std::to_string(records.size()) + " parameters and none named \"" + kNames[slot] + "\"");
         }
     }
 }

@@ -1,18 +1,31 @@
 #include "SampleFormat.h"
 
+#include <strings.h>
+
+#include <cstring>
+#include <vector>
+
 namespace OfflineHost {
 
 namespace {
+
+struct ExtensionContainer
+{
+    const char* extension;
+    int container;
+};
+
+constexpr ExtensionContainer kExtensionContainers[] = {
+    {".wav", SF_FORMAT_WAV},
+    {".flac", SF_FORMAT_FLAC},
+    {".aif", SF_FORMAT_AIFF},
+    {".aiff", SF_FORMAT_AIFF},
+};
 
 constexpr float kFullScale8 = 128.0f;
 constexpr float kFullScale16 = 32768.0f;
 constexpr float kFullScale24 = 8388608.0f;
 constexpr float kFullScale32 = 2147483648.0f;
-
-int GetContainer(int format)
-{
-    return format & SF_FORMAT_TYPEMASK;
-}
 
 int GetSubtype(int format)
 {
@@ -28,7 +41,57 @@ std::string GetFormatName(int format)
     return info.name;
 }
 
+bool EndsWithIgnoringCase(const std::string& text, const char* end)
+{
+    const std::size_t length = std::strlen(end);
+    return text.size() >= length && strcasecmp(text.c_str() + text.size() - length, end) == 0;
+}
+
+// WAV, WAVEX and RF64 are all ".wav" files.
+bool IsSameFamily(int container, int other)
+{
+    const auto family = [](int c) { return c == SF_FORMAT_WAVEX || c == SF_FORMAT_RF64 ? SF_FORMAT_WAV : c; };
+    return family(container) == family(other);
+}
+
+// The subtypes closest to the input's, best first: the same width, then one that keeps every sample.
+std::vector<int> GetNearestSubtypes(int subtype)
+{
+    switch (subtype) {
+    case SF_FORMAT_PCM_S8: return {SF_FORMAT_PCM_S8, SF_FORMAT_PCM_U8, SF_FORMAT_PCM_16};
+    case SF_FORMAT_PCM_U8: return {SF_FORMAT_PCM_U8, SF_FORMAT_PCM_S8, SF_FORMAT_PCM_16};
+    case SF_FORMAT_PCM_16: return {SF_FORMAT_PCM_16};
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_DWVW_24: return {subtype, SF_FORMAT_PCM_24};
+    case SF_FORMAT_PCM_32: return {SF_FORMAT_PCM_32, SF_FORMAT_PCM_24};
+    case SF_FORMAT_FLOAT: return {SF_FORMAT_FLOAT, SF_FORMAT_PCM_24};
+    case SF_FORMAT_DOUBLE: return {SF_FORMAT_DOUBLE, SF_FORMAT_FLOAT, SF_FORMAT_PCM_24};
+    default: return {subtype, SF_FORMAT_PCM_16}; // the codecs decode to 16 bits
+    }
+}
+
+bool CanWrite(const SF_INFO& input, int format)
+{
+    SF_INFO check = input;
+    check.format = format;
+    return sf_format_check(&check) != 0;
+}
+
 } // namespace
+
+int GetContainer(int format)
+{
+    return format & SF_FORMAT_TYPEMASK;
+}
+
+int GetContainerOfName(const std::string& path)
+{
+    for (const ExtensionContainer& entry : kExtensionContainers) {
+        if (EndsWithIgnoringCase(path, entry.extension))
+            return entry.container;
+    }
+    return 0;
+}
 
 bool IsSupportedContainer(int format)
 {
@@ -66,18 +129,34 @@ void UseRawIntegerSamples(SNDFILE* file, int format)
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 
-int GetWritableFormat(const SF_INFO& input)
+int GetWritableFormat(const SF_INFO& input, int container)
 {
-    SF_INFO check = input;
-    if (sf_format_check(&check))
-        return input.format;
-    const int fallback = GetContainer(input.format) == SF_FORMAT_FLAC ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT;
-    return GetContainer(input.format) | fallback;
+    const int inputContainer = GetContainer(input.format);
+    if (container == 0 || IsSameFamily(container, inputContainer)) {
+        container = inputContainer;
+        if (CanWrite(input, input.format))
+            return input.format;
+    }
+    for (const int subtype : GetNearestSubtypes(GetSubtype(input.format))) {
+        if (CanWrite(input, container | subtype))
+            return container | subtype;
+    }
+    return 0;
 }
 
 std::string DescribeFormat(int format)
 {
-    return GetFormatName(GetContainer(format)) + ", " + GetFormatName(GetSubtype(format));
+    return DescribeContainer(format) + ", " + DescribeSubtype(format);
+}
+
+std::string DescribeContainer(int format)
+{
+    return GetFormatName(GetContainer(format));
+}
+
+std::string DescribeSubtype(int format)
+{
+    return GetFormatName(GetSubtype(format));
 }
 
 } // namespace OfflineHost

@@ -1,7 +1,8 @@
 // vendaro_host: de-crackles an audio file through WX6Dcrackle.so, driving the module as a host-format
 // wrapper does: describe, create, stream format, state, parameters by host index, activation, blocks
-// with latency compensation, and teardown. Every failure ends with one message and exit status 1, and
-// leaves no output file behind.
+// with latency compensation, and teardown. The report goes to standard output; progress, warnings and
+// errors go to standard error. Every failure ends with one message and exit status 1, and leaves no
+// output file behind.
 
 #include "AudioReader.h"
 #include "AudioWriter.h"
@@ -18,17 +19,14 @@
 #include "plugincore/PluginCoreBlocks.h"
 #include "plugincore/dsp/ChannelConfig.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <optional>
 
 namespace OfflineHost {
@@ -36,16 +34,52 @@ namespace OfflineHost {
 namespace {
 
 constexpr const char* kProgramName = "vendaro_host";
+constexpr const char* kProductName = "WX6Dcrackle";
 constexpr const char* kDefaultModulePath = VENDARO_MODULE_PATH;
 constexpr const char* kDemoClipPath = VENDARO_DEMO_CLIP;
 constexpr int kFailure = 1;
 constexpr unsigned kMaxChannels = 24;
 constexpr double kMillisecondsPerSecond = 1000.0;
+// The module takes a state text of up to 64 MiB; compressed, with its header and some padding, a chunk
+// stays below this. A state file is never read beyond it.
+constexpr std::size_t kMaxStateFileSize = 65u << 20;
+constexpr std::size_t kStateReadSize = 1 << 16;
 
 std::string Quoted(const std::string& path)
 {
     return "\"" + path + "\"";
 }
+
+// What the host tells the user: report lines on standard output, warnings on standard error; only
+// errors (printed by main) when quiet.
+class Report
+{
+public:
+    explicit Report(bool quiet) : m_quiet(quiet) {}
+
+    bool IsQuiet() const { return m_quiet; }
+
+    __attribute__((format(printf, 2, 3))) void Line(const char* format, ...) const
+    {
+        if (m_quiet)
+            return;
+        va_list arguments;
+        va_start(arguments, format);
+        std::vprintf(format, arguments);
+        va_end(arguments);
+    }
+
+    void Warning(const std::string& text) const
+    {
+        if (m_quiet)
+            return;
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: warning: %s\n", kProgramName, text.c_str());
+    }
+
+private:
+    bool m_quiet;
+};
 
 // Mono and stereo have their own layouts; 3 to 24 channels are the discrete layouts.
 std::int32_t GetChannelConfig(const AudioReader& reader)
@@ -64,18 +98,27 @@ std::int32_t GetChannelConfig(const AudioReader& reader)
 
 std::vector<std::uint8_t> ReadStateFile(const std::string& path)
 {
-    struct stat status{};
-    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-        throw HostError("cannot load the state " + Quoted(path) + ": it is a directory");
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw HostError("cannot load the state " + Quoted(path) + ": " + std::strerror(errno));
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        throw HostError("cannot load the state " + Quoted(path) + ": read error");
-    if (bytes.size() > UINT32_MAX)
-        throw HostError("cannot load the state " + Quoted(path) + ": it is too large for a state chunk");
-    return bytes;
+    const std::string failure = "cannot load the state " + Quoted(path);
+    const UniqueDescriptor file = OpenRegularFile(path, failure);
+    std::vector<std::uint8_t> bytes;
+    for (;;) {
+        const std::size_t size = bytes.size();
+        bytes.resize(size + kStateReadSize);
+        const ssize_t count = read(file.Get(), bytes.data() + size, kStateReadSize);
+        if (count < 0 && errno == EINTR) {
+            bytes.resize(size);
+            continue;
+        }
+        if (count < 0)
+            throw HostError(failure + ": " + std::strerror(errno));
+        bytes.resize(size + std::size_t(count));
+        if (count == 0)
+            return bytes;
+        if (bytes.size() > kMaxStateFileSize) {
+            throw HostError(failure + ": it is larger than a state can be (" +
+                            std::to_string(kMaxStateFileSize >> 20) + " MiB)");
+        }
+    }
 }
 
 void WriteStateFile(const std::string& path, const std::vector<std::uint8_t>& chunk)
@@ -86,121 +129,191 @@ void WriteStateFile(const std::string& path, const std::vector<std::uint8_t>& ch
 }
 
 // The checks that can be made before the long part; creating the file may still fail later.
-void CheckOutputPath(const char* what, const std::string& output, const AudioReader& reader)
+OutputPlace CheckOutputPath(const char* what, const std::string& output, const AudioReader& reader)
 {
-    struct stat status{};
-    if (stat(output.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+    const OutputPlace place = LocateOutput(output);
+    if (place.kind == OutputPlace::Kind::Directory)
         throw HostError(std::string(what) + " " + Quoted(output) + " is a directory");
     if (reader.IsSameFile(output))
         throw HostError(std::string(what) + " " + Quoted(output) + " is the input file; name another file");
-    const std::string folder = GetFolderPart(output);
-    if (access(folder.c_str(), W_OK | X_OK) != 0)
-        throw HostError(std::string("cannot create ") + what + " " + Quoted(output) + ": " + Quoted(folder) + ": " +
+    const bool inPlace = place.kind == OutputPlace::Kind::Other;
+    const std::string writable = inPlace ? place.path : GetFolderPart(place.path);
+    if (access(writable.c_str(), inPlace ? W_OK : W_OK | X_OK) != 0)
+        throw HostError(std::string("cannot create ") + what + " " + Quoted(output) + ": " + Quoted(writable) + ": " +
                         std::strerror(errno));
+    if (!inPlace && GetNamePart(place.path).size() > GetNameLimit(writable))
+        throw HostError(std::string("cannot create ") + what + " " + Quoted(output) + ": " +
+                        std::strerror(ENAMETOOLONG));
+    return place;
 }
 
-std::string ResolveOutputPath(const HostOptions& options, const AudioReader& reader)
+struct OutputPlan
 {
-    const std::string output = options.output.empty() ? MakeDefaultOutputPath(reader.GetPath()) : options.output;
-    CheckOutputPath("the output", output, reader);
-    if (!options.saveState.empty())
-        CheckOutputPath("the state file", options.saveState, reader);
-    return output;
+    std::string path;
+    int format = 0;
+};
+
+// A named output's extension names its container; a pipe or device without one, and the default
+// output, take the input's.
+int ChooseOutputFormat(const std::string& output, bool named, const OutputPlace& place, const SF_INFO& input)
+{
+    const int container = named ? GetContainerOfName(output) : 0;
+    if (named && container == 0 && place.kind != OutputPlace::Kind::Other) {
+        throw HostError("the output " + Quoted(output) +
+                        " has no extension the host writes: name it .wav, .flac, .aif or .aiff");
+    }
+    const int format = GetWritableFormat(input, container);
+    if (format == 0) {
+        throw HostError("cannot write " + Quoted(output) + ": " + DescribeContainer(container) + " cannot hold " +
+                        std::to_string(input.channels) + " channels at " + std::to_string(input.samplerate) + " Hz");
+    }
+    return format;
 }
 
-void PrintInput(const AudioReader& reader, bool isDemo)
+OutputPlan PlanOutput(const HostOptions& options, const AudioReader& reader)
+{
+    const bool named = !options.output.empty();
+    OutputPlan plan;
+    plan.path = named ? options.output : MakeDefaultOutputPath(reader.GetPath());
+    const OutputPlace output = CheckOutputPath("the output", plan.path, reader);
+    plan.format = ChooseOutputFormat(plan.path, named, output, reader.GetInfo());
+    if (!options.saveState.empty()) {
+        const OutputPlace state = CheckOutputPath("the state file", options.saveState, reader);
+        if (IsSamePlace(state, output)) {
+            throw HostError("the state file " + Quoted(options.saveState) +
+                            " is the output file; name another file");
+        }
+    }
+    return plan;
+}
+
+void PrintInput(const Report& report, const AudioReader& reader, bool isDemo)
 {
     const SF_INFO& info = reader.GetInfo();
-    std::printf("input:    %s%s (%s, %d Hz, %d channel%s, %.2f s)\n", isDemo ? "the demo clip " : "",
+    report.Line("input:    %s%s (%s, %d Hz, %d channel%s, %.2f s)\n", isDemo ? "the demo clip " : "",
                 reader.GetPath().c_str(), DescribeFormat(info.format).c_str(), info.samplerate, info.channels,
                 info.channels == 1 ? "" : "s", double(info.frames) / info.samplerate);
 }
 
-void PrintTiming(double seconds, sf_count_t frames, int sampleRate)
+void PrintTiming(const Report& report, double seconds, sf_count_t frames, int sampleRate)
 {
     const double audioSeconds = double(frames) / sampleRate;
-    std::printf("time:     %.3f s for %.3f s of audio", seconds, audioSeconds);
+    report.Line("time:     %.3f s for %.3f s of audio", seconds, audioSeconds);
     if (audioSeconds > 0.0 && seconds > 0.0) {
-        std::printf(", real-time factor %.3f (%.1fx faster than real time)", seconds / audioSeconds,
-                    audioSeconds / seconds);
+        const double factor = seconds / audioSeconds;
+        const bool faster = factor <= 1.0;
+        report.Line(", real-time factor %.3f (%.1fx %s than real time)", factor, faster ? 1.0 / factor : factor,
+                    faster ? "faster" : "slower");
     }
-    std::printf("\n");
+    report.Line("\n");
 }
 
 // Restores the state file, then applies the options over it.
-void SetUpParameters(PluginInstance& plugin, const HostOptions& options, const std::vector<std::uint8_t>& state,
-                     std::uint32_t stateVersion)
+void SetUpParameters(const Report& report, PluginInstance& plugin, const HostOptions& options,
+                     const std::vector<std::uint8_t>& state, std::uint32_t stateVersion)
 {
     if (!options.loadState.empty() && !plugin.RestoreState(state, stateVersion)) {
-        throw HostError("the module refused the state in " + Quoted(options.loadState) + " (opcode " +
-                        std::to_string(PluginCoreOpcodes::kStateChunk) + ", sub-opcode 3)");
+        throw HostError(Quoted(options.loadState) + " is not a " + kProductName +
+                        " state file (or it is damaged)");
     }
     const PluginParameters parameters(plugin.GetParamDescriptions());
     parameters.Apply(plugin, options);
-    std::printf("settings: %s\n", parameters.Describe(plugin).c_str());
+    const std::string settings = report.IsQuiet() ? std::string() : parameters.Describe(plugin);
+    report.Line("settings: %s\n", settings.c_str());
 }
 
 // Stream format, state, parameters and activation; answers the latency to compensate.
-std::uint32_t PrepareInstance(PluginInstance& plugin, const HostOptions& options,
+std::uint32_t PrepareInstance(const Report& report, PluginInstance& plugin, const HostOptions& options,
                               const std::vector<std::uint8_t>& state, const PluginCoreDescription& description,
                               const SF_INFO& info, std::int32_t channelConfig)
 {
     plugin.SetStreamFormat(static_cast<float>(info.samplerate), channelConfig);
-    SetUpParameters(plugin, options, state, static_cast<std::uint32_t>(description.buildNumber));
+    SetUpParameters(report, plugin, options, state, static_cast<std::uint32_t>(description.buildNumber));
     plugin.Activate();
     plugin.Reset();
     const std::uint32_t latency = plugin.GetLatency();
-    std::printf("latency:  %u samples (%.1f ms), compensated\n", latency,
+    report.Line("latency:  %u samples (%.1f ms), compensated\n", latency,
                 latency * kMillisecondsPerSecond / info.samplerate);
     return latency;
 }
 
-void RenderFile(PluginInstance& plugin, const PluginModule& module, AudioReader& reader, const std::string& outputPath,
-                std::uint32_t blockSize, std::uint32_t latency)
+void RenderFile(const Report& report, PluginInstance& plugin, const PluginModule& module, AudioReader& reader,
+                const OutputPlan& output, std::uint32_t blockSize, std::uint32_t latency)
 {
     const SF_INFO& info = reader.GetInfo();
-    AudioWriter writer(outputPath, info, reader.GetHandle());
-    if (!writer.KeepsSubtype()) {
-        std::printf("note:     libsndfile cannot write the input's subtype; the output is %s\n",
-                    DescribeFormat(writer.GetInfo().format).c_str());
+    AudioWriter writer(output.path, output.format, info, reader.GetHandle());
+    if ((output.format & SF_FORMAT_SUBMASK) != (info.format & SF_FORMAT_SUBMASK)) {
+        report.Line("note:     %s cannot hold %s; the output is %s\n", DescribeContainer(output.format).c_str(),
+                    DescribeSubtype(info.format).c_str(), DescribeFormat(output.format).c_str());
     }
     const auto start = std::chrono::steady_clock::now();
-    OfflineRender render(plugin, module, std::uint32_t(info.channels), blockSize, latency);
+    OfflineRender render(plugin, module, std::uint32_t(info.channels), blockSize, latency, !report.IsQuiet());
     const sf_count_t frames = render.Run(reader, writer);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string damage = reader.GetDamage(frames);
+    if (!damage.empty()) {
+        report.Warning(Quoted(reader.GetPath()) + " is damaged (" + damage + "); " + std::to_string(frames) +
+                       " frames were read and processed");
+    }
     writer.Commit();
-    std::printf("output:   %s\n", outputPath.c_str());
-    PrintTiming(seconds, frames, info.samplerate);
+    report.Line("output:   %s\n", output.path.c_str());
+    report.Line("format:   %s\n", DescribeFormat(output.format).c_str());
+    PrintTiming(report, seconds, frames, info.samplerate);
+}
+
+const char* GetModulePath(const HostOptions& options)
+{
+    return options.modulePath.empty() ? kDefaultModulePath : options.modulePath.c_str();
+}
+
+std::string DescribeModule(const PluginModule& module, const PluginCoreDescription& description)
+{
+    return std::string(description.productName) + " " + description.versionText + " (build " +
+           std::to_string(description.buildNumber) + "), " + module.GetPath();
+}
+
+int PrintVersion(const HostOptions& options)
+{
+    const PluginModule module(GetModulePath(options));
+    std::printf("%s\n", DescribeModule(module, PluginInstance::Describe(module)).c_str());
+    return 0;
 }
 
 int RunHost(const HostOptions& options)
 {
+    const Report report(options.quiet);
     // The files are checked before the module is loaded.
     const bool isDemo = options.input.empty();
     AudioReader reader(isDemo ? kDemoClipPath : options.input);
     const std::int32_t channelConfig = GetChannelConfig(reader);
-    const std::string outputPath = ResolveOutputPath(options, reader);
+    const OutputPlan output = PlanOutput(options, reader);
     const std::vector<std::uint8_t> state =
         options.loadState.empty() ? std::vector<std::uint8_t>{} : ReadStateFile(options.loadState);
 
-    const PluginModule module(options.modulePath.empty() ? kDefaultModulePath : options.modulePath);
+    const PluginModule module(GetModulePath(options));
     const PluginCoreDescription description = PluginInstance::Describe(module);
-    std::printf("module:   %s %s (build %d), %s\n", description.productName, description.versionText,
-                description.buildNumber, module.GetPath().c_str());
-    PrintInput(reader, isDemo);
+    report.Line("module:   %s\n", DescribeModule(module, description).c_str());
+    PrintInput(report, reader, isDemo);
 
     HostServices services;
     PluginInstance plugin(module, services, static_cast<float>(reader.GetInfo().samplerate), channelConfig);
-    const std::uint32_t latency = PrepareInstance(plugin, options, state, description, reader.GetInfo(), channelConfig);
+    const std::uint32_t latency =
+        PrepareInstance(report, plugin, options, state, description, reader.GetInfo(), channelConfig);
     // Taken before the audio, so that a module without state chunks fails before the long part.
     const std::vector<std::uint8_t> savedState =
         options.saveState.empty() ? std::vector<std::uint8_t>{} : plugin.SaveState();
-    RenderFile(plugin, module, reader, outputPath, options.blockSize, latency);
+    RenderFile(report, plugin, module, reader, output, options.blockSize, latency);
     if (!options.saveState.empty()) {
         WriteStateFile(options.saveState, savedState);
-        std::printf("state:    %s\n", options.saveState.c_str());
+        report.Line("state:    %s\n", options.saveState.c_str());
     }
     return 0;
+}
+
+void PrintError(const std::string& message)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: error: %s\n", kProgramName, message.c_str());
 }
 
 } // namespace
@@ -217,14 +330,13 @@ int main(int argc, char** argv)
             std::fputs(kHostUsage, stdout);
             return 0;
         }
+        if (options.version)
+            return PrintVersion(options);
         return RunHost(options);
     } catch (const UsageError& error) {
-        std::fflush(stdout);
-        std::cerr << kProgramName << ": " << error.what() << "\n"
-                  << "Try '" << kProgramName << " --help'.\n";
+        PrintError(std::string(error.what()) + " (" + kProgramName + " --help lists the options)");
     } catch (const std::exception& error) {
-        std::fflush(stdout);
-        std::cerr << kProgramName << ": error: " << error.what() << "\n";
+        PrintError(error.what());
     }
     return kFailure;
 }

@@ -5,7 +5,7 @@
 // state only from context 1, as the real module does.
 //
 // VENDARO_FAKE_REFUSE=<opcode> makes it answer 6 to that opcode; VENDARO_FAKE_REFUSE=noparams makes it
-// list no parameters.
+// list no parameters. VENDARO_FAKE_SLOW=<milliseconds> makes every process call take at least that long.
 
 #include "plugincore/DescriptionRecord.h"
 #include "plugincore/HostCallbackBlocks.h"
@@ -15,12 +15,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,6 +32,7 @@ namespace Results = PluginCoreResults;
 namespace Fields = ParamDescriptionFields;
 
 constexpr const char* kRefuseVariable = "VENDARO_FAKE_REFUSE";
+constexpr const char* kSlowVariable = "VENDARO_FAKE_SLOW";
 constexpr const char* kNoParams = "noparams";
 constexpr const char* kChunkHeader = "FAKE1\n";
 
@@ -143,6 +146,8 @@ void Activate(FakeInstance& instance)
 
 void Process(FakeInstance& instance, const ProcessRecord& record)
 {
+    if (const char* slow = std::getenv(kSlowVariable))
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(slow)));
     const std::uint32_t latency = instance.GetLatency();
     if (instance.delayLines.empty() || instance.delayLines[0].size() != latency)
         instance.ResetDelay();

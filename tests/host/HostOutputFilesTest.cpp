@@ -1,0 +1,296 @@
+// Where the host's outputs go: symbolic links followed, named pipes and devices written in place and
+// never replaced, a replaced file's permissions kept, the format named by the extension, long names, and
+// the state file refused where it would take the output's place.
+#include "HostRunner.h"
+#include "TestAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <future>
+
+namespace HostTest {
+namespace {
+
+constexpr sf_count_t kFrames = 3000;
+constexpr const char* kCat = "/bin/cat";
+// A reader whose pipe is never written is stopped after this.
+constexpr int kReaderTimeoutSeconds = 20;
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat status{};
+    lstat(path.c_str(), &status);
+    return status.st_mode;
+}
+
+class OutputFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override { WriteAudio(m_input, m_audio); }
+
+    ProcessResult Run(std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.begin(), m_input);
+        return RunHostWithStandIn(arguments);
+    }
+
+    // The stand-in module delays by its latency, which the host compensates: the output is the input.
+    void ExpectTheInput(const std::string& path, int format = kPcm16Wav) const
+    {
+        TestAudio expected = m_audio;
+        expected.format = format;
+        const TestAudio output = ReadAudio(path);
+        EXPECT_TRUE(HasSameShape(output, expected)) << path;
+        EXPECT_EQ(MaxDifference(output, expected), 0.0f) << path;
+    }
+
+    // Runs the host while a child process reads the named pipe; answers what came through.
+    std::string RunIntoPipe(const std::string& name, const std::vector<std::string>& arguments) const
+    {
+        const std::string pipePath = m_folder / name;
+        EXPECT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+        auto reader = std::async(std::launch::async, [&pipePath] {
+            return RunProgram(kCat, {pipePath}, RunOptions{{}, false, kReaderTimeoutSeconds});
+        });
+        const ProcessResult result = Run(arguments);
+        const ProcessResult received = reader.get();
+        EXPECT_EQ(result.exitStatus, 0) << result.output;
+        EXPECT_EQ(received.exitStatus, 0) << "the reader got no end of file";
+        EXPECT_TRUE(S_ISFIFO(ModeOf(pipePath))) << name << " was replaced";
+        return received.standardOutput;
+    }
+
+    TemporaryFolder m_folder;
+    const std::string m_input = m_folder / "in.wav";
+    const TestAudio m_audio = MakeSine(8000, 2, kPcm16Wav, kFrames);
+};
+
+// --- Symbolic links, named pipes and devices ------------------------------------------------------------
+
+TEST_F(OutputFiles, NamedPipesAreWrittenAndStayPipes)
+{
+    // The extension names the container; without one the pipe gets the input's.
+    const std::pair<const char*, int> kPipes[] = {{"pipe.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                                                  {"pipe", kPcm16Wav}};
+    for (const auto& [name, format] : kPipes) {
+        const std::string received = RunIntoPipe(name, {m_folder / name});
+        std::ofstream(m_folder / "received", std::ios::binary) << received;
+        ExpectTheInput(m_folder / "received", format);
+    }
+    const std::string state =
+        RunIntoPipe("state.pipe", {m_folder / "out.wav", "--save-state", m_folder / "state.pipe"});
+    EXPECT_TRUE(state.starts_with("FAKE1\n")) << state;
+    EXPECT_EQ(m_folder.ListNames(),
+              (std::vector<std::string>{"in.wav", "out.wav", "pipe", "pipe.flac", "received", "state.pipe"}));
+}
+
+TEST_F(OutputFiles, ASymbolicLinkIsFollowedAndItsTargetReplacedInItsOwnFolder)
+{
+    std::filesystem::create_directory(m_folder / "real");
+    struct Case
+    {
+        const char* link;
+        std::string target; // as the link names it
+        const char* targetPath; // inside the test's folder
+    };
+    const Case kCases[] = {
+        {"relative.wav", "real/existing.wav", "real/existing.wav"},
+        {"absolute.wav", m_folder / "real/absolute.wav", "real/absolute.wav"},
+        {"dangling.wav", "real/new.wav", "real/new.wav"},
+        {"chain.wav", "relative.wav", "real/existing.wav"},
+    };
+    WriteAudio(m_folder / "real/existing.wav", MakeSine(8000, 1, kPcm16Wav, 10));
+    WriteAudio(m_folder / "real/absolute.wav", MakeSine(8000, 1, kPcm16Wav, 10));
+    for (const Case& linkCase : kCases)
+        std::filesystem::create_symlink(linkCase.target, m_folder / linkCase.link);
+    for (const Case& linkCase : kCases) {
+        const ProcessResult result = Run({m_folder / linkCase.link});
+        ASSERT_EQ(result.exitStatus, 0) << linkCase.link << "\n" << result.output;
+        EXPECT_TRUE(S_ISLNK(ModeOf(m_folder / linkCase.link))) << linkCase.link;
+        ExpectTheInput(m_folder / linkCase.targetPath);
+    }
+    EXPECT_EQ(m_folder.ListNames(), (std::vector<std::string>{"absolute.wav", "chain.wav", "dangling.wav", "in.wav",
+                                                              "real", "relative.wav"}));
+}
+
+// Run as root, the host once replaced /dev/null itself with a regular file.
+TEST_F(OutputFiles, ADeviceIsWrittenAndNeverReplaced)
+{
+    const ProcessResult result = Run({"/dev/null", "--save-state", "/dev/full"});
+    EXPECT_TRUE(S_ISCHR(ModeOf("/dev/null"))) << "/dev/null was replaced";
+    EXPECT_TRUE(S_ISCHR(ModeOf("/dev/full"))) << "/dev/full was replaced";
+    // /dev/full takes nothing: the state file fails, but only after the audio went to /dev/null.
+    EXPECT_EQ(result.exitStatus, kFailure) << result.output;
+    EXPECT_NE(result.output.find("cannot write \"/dev/full\": No space left on device"), std::string::npos)
+        << result.output;
+    const ProcessResult toNull = Run({"/dev/null"});
+    EXPECT_EQ(toNull.exitStatus, 0) << toNull.output;
+    EXPECT_TRUE(S_ISCHR(ModeOf("/dev/null")));
+}
+
+// --- Permissions ----------------------------------------------------------------------------------------
+
+TEST_F(OutputFiles, AReplacedFileKeepsItsModeAndANewFileFollowsTheUmask)
+{
+    const std::string replaced = m_folder / "replaced.wav";
+    std::ofstream(replaced) << "old";
+    chmod(replaced.c_str(), 0604);
+    const mode_t previous = umask(027);
+    const ProcessResult first = Run({replaced});
+    const ProcessResult second = Run({m_folder / "new.wav"});
+    umask(previous);
+    ASSERT_EQ(first.exitStatus, 0) << first.output;
+    ASSERT_EQ(second.exitStatus, 0) << second.output;
+    EXPECT_EQ(ModeOf(replaced) & 07777, 0604u);
+    EXPECT_EQ(ModeOf(m_folder / "new.wav") & 07777, 0640u);
+    ExpectTheInput(replaced);
+}
+
+TEST_F(OutputFiles, AsRootAReplacedFileKeepsItsOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file away";
+    const std::string replaced = m_folder / "owned.wav";
+    std::ofstream(replaced) << "old";
+    ASSERT_EQ(chown(replaced.c_str(), 4321, 4322), 0);
+    const ProcessResult result = Run({replaced});
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    struct stat status{};
+    ASSERT_EQ(stat(replaced.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 4321u);
+    EXPECT_EQ(status.st_gid, 4322u);
+}
+
+// --- The container named by the extension ----------------------------------------------------------------
+
+struct ContainerCase
+{
+    const char* name;
+    int inputFormat;
+    const char* output;
+    int expectedFormat;
+    const char* note; // part of the report when the sample format changes; nullptr when it is kept
+};
+
+void PrintTo(const ContainerCase& containerCase, std::ostream* stream)
+{
+    *stream << containerCase.name;
+}
+
+class OutputContainers : public OutputFiles, public ::testing::WithParamInterface<ContainerCase>
+{
+};
+
+TEST_P(OutputContainers, FollowTheExtensionWithTheNearestSampleFormat)
+{
+    const ContainerCase& containerCase = GetParam();
+    const TestAudio input = MakeSine(8000, 2, containerCase.inputFormat, kFrames);
+    WriteAudio(m_input, input);
+    const std::string output = m_folder / containerCase.output;
+    const ProcessResult result = Run({output});
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    const TestAudio written = ReadAudio(output);
+    EXPECT_EQ(written.format, containerCase.expectedFormat);
+    EXPECT_EQ(written.GetFrames(), kFrames);
+    // 16 and 24 bits hold every sample of the 16-bit input; float holds every 24-bit one.
+    if (containerCase.note == nullptr) {
+        EXPECT_EQ(MaxDifference(written, input), 0.0f);
+        EXPECT_EQ(result.output.find("note:"), std::string::npos) << result.output;
+    } else {
+        EXPECT_NE(result.output.find(containerCase.note), std::string::npos) << result.output;
+        EXPECT_LT(MaxDifference(written, input), 1.0f / 4096);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputContainers,
+    ::testing::Values(
+        ContainerCase{"WavToFlac", kPcm16Wav, "out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, nullptr},
+        ContainerCase{"WavToAiffUpperCase", kPcm16Wav, "OUT.AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, nullptr},
+        ContainerCase{"WavToAif", SF_FORMAT_WAV | SF_FORMAT_PCM_24, "out.Aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_24,
+                      nullptr},
+        ContainerCase{"FlacToWav", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "out.WAV", SF_FORMAT_WAV | SF_FORMAT_PCM_24,
+                      nullptr},
+        ContainerCase{"FloatWavToFlac", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
+                      "cannot hold 32 bit float; the output is FLAC (Free Lossless Audio Codec), Signed 24 bit PCM"},
+        ContainerCase{"FloatWavToAiff", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "out.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT,
+                      nullptr}),
+    CaseName());
+
+TEST_F(OutputFiles, AnOutputWithAnotherExtensionIsRefusedBeforeAnythingIsWritten)
+{
+    for (const char* name : {"out.mp3", "out.ogg", "out", "out.wav.txt"}) {
+        const ProcessResult result = Run({m_folder / name, "--save-state", m_folder / "saved.state"});
+        EXPECT_EQ(result.exitStatus, kFailure) << name;
+        EXPECT_NE(result.output.find("has no extension the host writes: name it .wav, .flac, .aif or .aiff"),
+                  std::string::npos)
+            << result.output;
+    }
+    EXPECT_EQ(m_folder.ListNames(), std::vector<std::string>{"in.wav"});
+}
+
+TEST_F(OutputFiles, AContainerThatCannotHoldTheChannelsIsRefused)
+{
+    WriteAudio(m_input, MakeSine(8000, 9, kPcm16Wav, 100));
+    const ProcessResult result = Run({m_folder / "out.flac"});
+    EXPECT_EQ(result.exitStatus, kFailure);
+    EXPECT_NE(result.output.find("cannot hold 9 channels"), std::string::npos) << result.output;
+    EXPECT_EQ(m_folder.ListNames(), std::vector<std::string>{"in.wav"});
+}
+
+// --- Names ------------------------------------------------------------------------------------------------
+
+TEST_F(OutputFiles, NamesUpToTheFileSystemsLimitWork)
+{
+    const long limit = pathconf(m_folder.GetPath().c_str(), _PC_NAME_MAX);
+    ASSERT_GE(limit, 255);
+    for (const std::size_t length : {240u, 250u, 255u}) {
+        const std::string name = std::string(length - 4, 'n') + ".wav";
+        // Multibyte letters where the temporary name is cut.
+        const std::string accented = std::string(length - 4 - 2 * 100, 'a') + [] {
+            std::string letters;
+            for (int i = 0; i < 100; ++i)
+                letters += "\xc3\xa9";
+            return letters;
+        }() + ".wav";
+        for (const std::string& output : {name, accented}) {
+            const std::string state = std::string(length - 6, 's') + ".state";
+            const ProcessResult result = Run({m_folder / output, "--save-state", m_folder / state});
+            ASSERT_EQ(result.exitStatus, 0) << length << "\n" << result.output;
+            ExpectTheInput(m_folder / output);
+            EXPECT_TRUE(std::filesystem::exists(m_folder / state));
+            std::filesystem::remove(m_folder / output);
+            std::filesystem::remove(m_folder / state);
+        }
+    }
+    EXPECT_EQ(m_folder.ListNames(), std::vector<std::string>{"in.wav"});
+}
+
+TEST_F(OutputFiles, AStateFileThatIsTheOutputIsRefusedBeforeAnythingIsWritten)
+{
+    std::filesystem::create_symlink("out.wav", m_folder / "link.wav");
+    std::ofstream(m_folder / "existing.wav") << "keep me";
+    std::filesystem::create_hard_link(m_folder / "existing.wav", m_folder / "hard.wav");
+    const std::pair<std::string, std::string> kCases[] = {
+        {m_folder / "out.wav", m_folder / "out.wav"},
+        {m_folder / "out.wav", (m_folder.GetPath() / "." / "out.wav").string()},
+        {m_folder / "link.wav", m_folder / "out.wav"},
+        {m_folder / "existing.wav", m_folder / "hard.wav"},
+    };
+    const std::vector<std::string> before = m_folder.ListNames();
+    for (const auto& [output, state] : kCases) {
+        const ProcessResult result = Run({output, "--save-state", state});
+        EXPECT_EQ(result.exitStatus, kFailure) << output << " " << state;
+        EXPECT_NE(result.output.find("is the output file; name another file"), std::string::npos) << result.output;
+    }
+    EXPECT_EQ(m_folder.ListNames(), before);
+    std::ifstream existing(m_folder / "existing.wav");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(existing), {}), "keep me");
+}
+
+} // namespace
+} // namespace HostTest
