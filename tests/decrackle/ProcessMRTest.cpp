@@ -533,6 +533,24 @@ TEST(ProcessMRTest, ParallelQueueGivesTheSerialOutput)
               RunBlocks(serialEngine, input, {3 * serialEngine.GetHop()}));
 }
 
+// Levels whose spectra have one size store into one ring in level order; a parallel queue keeps
+// that order, so the output is still the serial one.
+TEST(ProcessMRTest, LevelsSharingARingGiveTheSerialOutputOnAParallelQueue)
+{
+    const EngineShape sameSizes{"same sizes", 4, 2, Spectra::Analysed, 0.0002f};
+    Util::TaskQueue parallel(false);
+    PassThroughEngine serialEngine(sameSizes, &SerialQueue());
+    PassThroughEngine parallelEngine(sameSizes, &parallel);
+    serialEngine.Init(2, 48000.0f, kMaxBlock);
+    parallelEngine.Init(2, 48000.0f, kMaxBlock);
+    ASSERT_TRUE(serialEngine.IsBandWeightingMode());
+    ASSERT_EQ(serialEngine.GetRingBins(0), serialEngine.GetRingBins(3));
+    const Signal input = Noise(2, 400 * serialEngine.GetHop(), 0.5f, 18);
+    const Signal expected = RunBlocks(serialEngine, input, {8 * serialEngine.GetHop()});
+    EXPECT_NE(expected, Constant(2, input[0].size(), 0.0f));
+    EXPECT_EQ(RunBlocks(parallelEngine, input, {8 * serialEngine.GetHop()}), expected);
+}
+
 // ---- Onset cross-fade --------------------------------------------------------------------------
 
 // Levels scaled 1, 2, 4 and 8 show which level the mask picks: a steady tone below the split takes
