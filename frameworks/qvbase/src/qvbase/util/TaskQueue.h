@@ -9,7 +9,8 @@
 // A run hands its items over through atomics only: it allocates nothing, takes no lock and starts
 // no thread, so it may be called on the processing thread. Workers sleep between runs and call
 // every item in the calling thread's floating-point mode (rounding, flush-to-zero,
-// denormals-are-zero), so an item computes the same on any thread. One run at a time per queue.
+// denormals-are-zero), so an item computes the same on any thread. One run at a time per queue: a
+// run started while another is shared (from one of its items, say) runs inline.
 
 #include <atomic>
 #include <cstdint>
