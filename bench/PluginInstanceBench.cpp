@@ -1,7 +1,8 @@
 // The whole plug-in instance, loaded from the built module and driven through PluginCoreCallback the way
 // a host-format wrapper drives it (the offline host's classes: create, stream format, "Quality" by host
 // index, activate, reset, process in host blocks in place, deactivate, destroy), at 48 kHz stereo on ten
-// seconds of chords over noise with crackle, looped. "x_realtime" is audio seconds per CPU second.
+// seconds of chords over noise with crackle, looped. "x_realtime" is audio seconds per CPU second. The
+// throughput benchmarks run the serial engine ("EngineThreads" 0): CPU per audio second on one core.
 //
 //   BM_InstanceProcess      the instance per quality and host block
 //   BM_EngineAlone          the de-crackle engine fed hop by hop, as its element feeds it
@@ -9,7 +10,8 @@
 //                           is the median over the slices of the instance's CPU time per frame over the
 //                           engine's, less 100 %
 //   BM_ProcessCallTimes     mean and worst single process call over ten seconds after a first one, and
-//                           the worst call of that first second
+//                           the worst call of that first second; range(2) is "EngineThreads" (0 serial,
+//                           2 the default workers)
 //   BM_InstanceCreation     create + stream format + activate (the time a host waits), and the teardown
 //
 // The settings of the instances go to a temporary database, never to the user's.
@@ -25,6 +27,7 @@
 
 #include "plugincore/dsp/ChannelConfig.h"
 
+#include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/ConfigFileDatabase.h"
 #include "qvbase/util/DenormalGuard.h"
 #include "qvbase/util/TaskQueue.h"
@@ -68,6 +71,10 @@ constexpr std::uint32_t kUIWorkFrames = static_cast<std::uint32_t>(kSampleRate) 
 // A value that makes the settings database before the first instance.
 constexpr const char* kSeedRoot = "PluginInstanceBench";
 constexpr const char* kSeedName = "Created";
+// The plug-in's settings key and its engine-workers setting.
+constexpr const char* kPluginKey = "SOFTWARE/Vendaro/WX6Dcrackle";
+constexpr const char* kEngineThreadsSetting = "EngineThreads";
+constexpr std::uint32_t kSerialEngine = 0;
 // The element's defaults, which the instance keeps: strength 5, skew 0, no residual output.
 constexpr float kStrengthValue = 5.0f;
 const char* const kQualityNames[] = {"Low", "Medium", "High"};
@@ -193,8 +200,8 @@ Session& GetSession()
 class HostedInstance
 {
 public:
-    explicit HostedInstance(std::uint32_t quality)
-        : m_module(*GetSession().module), m_plugin(m_module, m_services, kSampleRate, kStereo)
+    HostedInstance(std::uint32_t quality, std::uint32_t engineThreads)
+        : m_module(*GetSession().module), m_plugin(Create(m_module, m_services, engineThreads))
     {
         m_plugin.SetStreamFormat(kSampleRate, kStereo);
         const PluginParameters parameters(m_plugin.GetParamDescriptions());
@@ -210,6 +217,13 @@ public:
     std::uint32_t GetLatency() const { return m_latency; }
 
 private:
+    // The instance reads its engine workers from the settings store when it is created.
+    static PluginInstance Create(const PluginModule& module, HostServices& services, std::uint32_t engineThreads)
+    {
+        Util::ConfigFile(kPluginKey).SetUnsigned(kEngineThreadsSetting, engineThreads);
+        return PluginInstance(module, services, kSampleRate, kStereo);
+    }
+
     const PluginModule& m_module;
     HostServices m_services;
     PluginInstance m_plugin;
@@ -269,7 +283,7 @@ void BM_InstanceProcess(benchmark::State& state)
 {
     const auto quality = static_cast<std::uint32_t>(state.range(0));
     const auto block = static_cast<std::uint32_t>(state.range(1));
-    HostedInstance instance(quality);
+    HostedInstance instance(quality, kSerialEngine);
     ClipReader reader;
     RunInstance(instance, reader, block, kChunkFrames); // warm-up
     for (auto _ : state) {
@@ -314,7 +328,7 @@ void BM_EntryPointOverhead(benchmark::State& state)
     const auto quality = static_cast<std::uint32_t>(state.range(0));
     const auto block = static_cast<std::uint32_t>(state.range(1));
     EngineAlone engine(quality);
-    HostedInstance instance(quality);
+    HostedInstance instance(quality, kSerialEngine);
     ClipReader engineReader;
     ClipReader instanceReader;
     std::uint32_t engineFrames = 0;
@@ -404,8 +418,9 @@ void BM_ProcessCallTimes(benchmark::State& state)
 {
     const auto quality = static_cast<std::uint32_t>(state.range(0));
     const auto block = static_cast<std::uint32_t>(state.range(1));
+    const auto engineThreads = static_cast<std::uint32_t>(state.range(2));
     const double blockSeconds = block / kSampleRate;
-    HostedInstance instance(quality);
+    HostedInstance instance(quality, engineThreads);
     ClipReader reader;
     CallTimes firstSecond(blockSeconds);
     TimeCalls(instance, reader, block, kWarmUpFrames, firstSecond);
@@ -418,7 +433,9 @@ void BM_ProcessCallTimes(benchmark::State& state)
     state.counters["first_second_max_us"] = firstSecond.GetWorst() * kMicroseconds;
     state.counters["block_us"] = blockSeconds * kMicroseconds;
     state.SetLabel(QualityLabel(quality) + ", host block " + std::to_string(block) + ", " +
-                   std::to_string(kClipSeconds) + " s timed");
+                   (engineThreads == kSerialEngine ? std::string("serial engine")
+                                                   : std::to_string(engineThreads) + " engine workers") +
+                   ", " + std::to_string(kClipSeconds) + " s timed");
 }
 
 // Create + stream format + activate, timed as the host waits for them (wall time). range(0) is the
@@ -471,4 +488,4 @@ BENCHMARK(BM_EntryPointOverhead)
     ->MinTime(kOverheadSeconds)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
-BENCHMARK(BM_ProcessCallTimes)->ArgsProduct({{0, 1, 2}, {64}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessCallTimes)->ArgsProduct({{0, 1, 2}, {64}, {0, 2}})->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -111,7 +111,8 @@ float WindowParameter(std::uint32_t fftSize, std::uint32_t hop)
 
 ProcessMR::ProcessMR()
     : m_transience(std::make_unique<TransienceMixer>())
-    , m_levelItem([this](std::uint32_t level) { ProcessLevel(level); })
+    // Shortest windows first: they cost the most, so the longer ones fill in behind them.
+    , m_levelItem([this](std::uint32_t item) { ProcessLevel(m_levelCount - 1 - item); })
     , m_bandItem([this](std::uint32_t level) { SmoothLevelBands(level); })
 {
 }
@@ -188,6 +189,7 @@ void ProcessMR::ClearSetup()
     m_ringBins.clear();
     m_ringFrames.clear();
     m_ringOffset.clear();
+    m_ringPerLevel = true;
 }
 
 void ProcessMR::Setup()
@@ -337,6 +339,10 @@ void ProcessMR::SetupRings()
         read.width = AtLeastOne(ShiftByOctaves(m_groupWidth, read.octaves));
         read.ringBins = m_ringBins[k];
     }
+    // Levels whose spectra have the same size store into one ring (the last one's).
+    std::vector<std::uint32_t> sizes = m_ringBins;
+    std::sort(sizes.begin(), sizes.end());
+    m_ringPerLevel = std::adjacent_find(sizes.begin(), sizes.end()) == sizes.end();
 }
 
 // Every level's output line delays it so that all leave with level 0's delay plus the shift that
@@ -491,9 +497,12 @@ void ProcessMR::Process(const float* const* in, std::uint32_t count, float* cons
         ProcessChunk(in, out, inOffset + chunk * m_hop0, outOffset + chunk * m_hop0);
 }
 
+// Items go to the queue unless they must run inline in index order: a probe takes their stages in
+// that order.
 void ProcessMR::RunItems(std::uint32_t count, const Util::TaskQueue::Function& function)
 {
-    if (Util::TaskQueue* queue = GetTaskQueue()) {
+    Util::TaskQueue* queue = GetTaskQueue();
+    if (queue != nullptr && m_probe == nullptr) {
         queue->Run(count, function);
         return;
     }
@@ -501,12 +510,24 @@ void ProcessMR::RunItems(std::uint32_t count, const Util::TaskQueue::Function& f
         function(i);
 }
 
+// Each level writes its own output line and, when no other level shares its ring, its own ring;
+// levels that share one store into it in level order.
+void ProcessMR::RunLevels()
+{
+    if (!m_ringPerLevel) {
+        for (std::uint32_t l = 0; l < m_levelCount; ++l)
+            ProcessLevel(l);
+        return;
+    }
+    RunItems(m_levelCount, m_levelItem);
+}
+
 void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset,
                              std::uint32_t outOffset)
 {
     m_chunkIn = in;
     m_chunkInOffset = inOffset;
-    RunItems(m_levelCount, m_levelItem);
+    RunLevels();
     if (!m_bandWeightingMode)
         m_transience->MeasureChunk(in, m_hop0, inOffset);
     for (std::uint32_t i = 0; i < m_hop0 / m_hop; ++i)

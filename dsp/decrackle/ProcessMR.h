@@ -69,7 +69,8 @@ public:
     void Setup();
     // Called by a level from its Process once per spectrum frame: one row of binCount power values
     // per channel, stored into the ring of the (last) level whose spectrum has that many bins.
-    // Nothing when no ring matches.
+    // Nothing when no ring matches. Levels run in parallel when their spectrum sizes differ, so a
+    // level stores only rows of its own size.
     void StoreLevelPower(const float* const* rows, std::uint32_t binCount);
 
     float GetBaseWindowSeconds() const { return m_baseWindowSeconds; }
@@ -96,8 +97,8 @@ public:
     float GetLevelBias(std::uint32_t group, std::uint32_t level) const;
     // The weight of a level in a group for the channel mixed last.
     double GetLevelWeight(std::uint32_t level, std::uint32_t group) const;
-    // Test hook: the mix's intermediate values go to the probe (none by default). It is called from
-    // the threads that run the work items, so it is set only while the task queue is serial.
+    // Test hook: the mix's intermediate values go to the probe (none by default). While it is set
+    // the work items run inline, in index order.
     void SetProbe(DecrackleProbe* probe) { m_probe = probe; }
 
 protected:
@@ -129,6 +130,7 @@ private:
     void RawWeights(const double* values, const float* bias, double* magnitude, double* power, double* raw) const;
     void SetupGroupBins();
     void RunItems(std::uint32_t count, const Util::TaskQueue::Function& function);
+    void RunLevels();
 
     bool m_initialized = false;
     bool m_softWeighting = false;
@@ -154,6 +156,8 @@ private:
     std::vector<std::uint32_t> m_ringBins;
     std::vector<std::uint32_t> m_ringFrames;
     std::vector<std::int32_t> m_ringOffset;
+    // No two levels store into one ring, so the levels may run in parallel.
+    bool m_ringPerLevel = true;
     // Level l's bias in group g at row l, column g.
     DataTail m_levelBias;
     DataTailT<double> m_smoothMag;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -368,6 +369,69 @@ TEST(MRDecrackleTest, ProcessingAllocatesNothingAfterInit)
         Signal signal = DecrackleTest::CrackledTone(48000.0f, 2, 4 * kMaxBlock, 300.0, 0.5f, 3);
         TestSupport::ScopedAllocationCount count;
         DecrackleTest::ProcessInPlace(engine, signal, kMaxBlock);
+        engine.Reset();
+        EXPECT_EQ(count.Count(), 0u) << kQualityNames[quality];
+    }
+}
+
+struct ParallelCase
+{
+    std::uint32_t quality;
+    float rate;
+    std::uint32_t channels;
+    std::uint32_t hops; // frames per block, in level 0 hops
+    bool guarded;       // the caller flushes denormals, as the element does
+};
+
+// The levels of a chunk and the mixing items of a channel on three threads give the serial output,
+// bit for bit, at every quality, several rates and block sizes.
+TEST(MRDecrackleTest, ParallelEngineGivesTheSerialOutputBitForBit)
+{
+    const ParallelCase cases[] = {
+        {0, 44100.0f, 2, 1, true}, {1, 48000.0f, 2, 3, true}, {2, 48000.0f, 1, 1, false},
+        {1, 96000.0f, 1, 2, true}, {2, 44100.0f, 2, 4, true},
+    };
+    Util::TaskQueue parallel(Util::TaskQueue::Workers{2});
+    for (const ParallelCase& c : cases) {
+        SCOPED_TRACE(Describe(c.quality, c.rate) + ", " + std::to_string(c.hops) + " hops per block");
+        MRDecrackle serialEngine(&SerialQueue());
+        MRDecrackle parallelEngine(&parallel);
+        for (MRDecrackle* engine : {&serialEngine, &parallelEngine}) {
+            engine->Configure(c.quality);
+            engine->Init(c.channels, c.rate, kMaxBlock);
+            engine->SetLevelSettings(false, kHighestStrength, 0.0f);
+        }
+        const std::uint32_t block = c.hops * serialEngine.GetHop();
+        const auto frames = static_cast<std::uint32_t>(serialEngine.GetDelay() + 4 * kMaxBlock);
+        const Signal input = DecrackleTest::CrackledTone(c.rate, c.channels, frames, 500.0, 0.5f, 11);
+        std::unique_ptr<Util::DenormalGuard> guard = c.guarded ? std::make_unique<Util::DenormalGuard>() : nullptr;
+        const Signal expected = DecrackleTest::RunThrough(serialEngine, input, block);
+        const Signal output = DecrackleTest::RunThrough(parallelEngine, input, block);
+        ASSERT_GT(Energy(expected, serialEngine.GetDelay()), 0.0);
+        for (std::uint32_t ch = 0; ch < c.channels; ++ch) {
+            ASSERT_EQ(output[ch].size(), expected[ch].size());
+            std::size_t firstDifference = expected[ch].size();
+            for (std::size_t n = 0; n < expected[ch].size() && firstDifference == expected[ch].size(); ++n)
+                if (std::memcmp(&output[ch][n], &expected[ch][n], sizeof(float)) != 0)
+                    firstDifference = n;
+            EXPECT_EQ(firstDifference, expected[ch].size()) << "channel " << ch;
+        }
+    }
+}
+
+// With workers on, a process call allocates on no thread: neither the caller nor the workers.
+TEST(MRDecrackleTest, ProcessingWithWorkersAllocatesOnNoThread)
+{
+    Util::TaskQueue parallel(Util::TaskQueue::Workers{2});
+    for (std::uint32_t quality = 0; quality < 3; ++quality) {
+        MRDecrackle engine(&parallel);
+        engine.Configure(quality);
+        engine.Init(2, 48000.0f, kMaxBlock);
+        engine.SetLevelSettings(false, kDefaultStrength, 0.0f);
+        Signal signal = DecrackleTest::CrackledTone(48000.0f, 2, 4 * kMaxBlock, 300.0, 0.5f, 3);
+        Util::DenormalGuard guard;
+        TestSupport::AllThreadsAllocationCount count;
+        DecrackleTest::ProcessInPlace(engine, signal, engine.GetHop());
         engine.Reset();
         EXPECT_EQ(count.Count(), 0u) << kQualityNames[quality];
     }

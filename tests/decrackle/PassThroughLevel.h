@@ -15,9 +15,11 @@
 #include "qvbase/util/KitVector.h"
 #include "qvbase/util/TaskQueue.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace DecrackleTest {
@@ -65,6 +67,8 @@ public:
     void Process(const float* const* in, std::uint32_t count, float* const* out, std::uint32_t inOffset,
                  std::uint32_t outOffset) override
     {
+        m_lastCall = ++s_calls;
+        m_lastThread = std::this_thread::get_id();
         for (std::uint32_t g = 0; g < count / m_hop; ++g)
             AnalyzeHop(in, inOffset + g * m_hop);
         const auto n = static_cast<std::int32_t>(count);
@@ -86,6 +90,9 @@ public:
     float GetWindowSeconds() const { return m_window; }
     int GetWindowCalls() const { return m_windowCalls; }
     int GetResets() const { return m_resets; }
+    // The number of the last Process call among all levels (in call order) and its thread.
+    std::uint64_t GetLastCall() const { return m_lastCall; }
+    std::thread::id GetLastThread() const { return m_lastThread; }
 
 private:
     void Setup()
@@ -140,6 +147,9 @@ private:
     std::uint32_t m_delay = 0;
     int m_windowCalls = 0;
     int m_resets = 0;
+    inline static std::atomic<std::uint64_t> s_calls{0};
+    std::uint64_t m_lastCall = 0;
+    std::thread::id m_lastThread;
     DSP::OversampledFilterbank m_bank;
     DSP::DataTail m_spectrum;
     DSP::DataTail m_power;

@@ -14,6 +14,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -531,6 +532,42 @@ TEST(ProcessMRTest, ParallelQueueGivesTheSerialOutput)
     const Signal input = Noise(2, 6 * serialEngine.GetHop(), 0.5f, 17);
     EXPECT_EQ(RunBlocks(parallelEngine, input, {3 * serialEngine.GetHop()}),
               RunBlocks(serialEngine, input, {3 * serialEngine.GetHop()}));
+}
+
+// Levels whose spectra have one size store into one ring (the last one's), in level order: on a
+// parallel queue they still run one after the other, in that order, on the calling thread. Levels
+// of sizes of their own share the chunk with the workers.
+TEST(ProcessMRTest, LevelsSharingARingRunInLevelOrderOnAParallelQueue)
+{
+    struct OrderCase
+    {
+        EngineShape shape;
+        bool shared;
+    };
+    // 16 points for level 0, 8 for the others; then sizes 4096 ... 64.
+    const OrderCase cases[] = {{{"same sizes", 4, 2, Spectra::Analysed, 0.0004f}, true}, {kSeven, false}};
+    Util::TaskQueue parallel(false);
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.shape.name);
+        PassThroughEngine serialEngine(c.shape, &SerialQueue());
+        PassThroughEngine parallelEngine(c.shape, &parallel);
+        serialEngine.Init(2, 48000.0f, kMaxBlock);
+        parallelEngine.Init(2, 48000.0f, kMaxBlock);
+        ASSERT_TRUE(serialEngine.IsBandWeightingMode());
+        const std::uint32_t last = serialEngine.GetLevelCount() - 1;
+        ASSERT_EQ(serialEngine.GetRingBins(1) == serialEngine.GetRingBins(last), c.shared);
+        const Signal input = Noise(2, 60 * serialEngine.GetHop(), 0.5f, 18);
+        const Signal expected = RunBlocks(serialEngine, input, {8 * serialEngine.GetHop()});
+        EXPECT_NE(expected, Constant(2, input[0].size(), 0.0f));
+        EXPECT_EQ(RunBlocks(parallelEngine, input, {8 * serialEngine.GetHop()}), expected);
+        bool inOrderHere = true;
+        for (std::uint32_t l = 0; l < serialEngine.GetLevelCount(); ++l) {
+            const DecrackleTest::PassThroughLevel& level = parallelEngine.Level(l);
+            inOrderHere = inOrderHere && level.GetLastThread() == std::this_thread::get_id() &&
+                          (l == 0 || level.GetLastCall() > parallelEngine.Level(l - 1).GetLastCall());
+        }
+        EXPECT_EQ(inOrderHere, c.shared);
+    }
 }
 
 // ---- Onset cross-fade --------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <fftw3.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -105,6 +106,36 @@ TEST(AllocationCounterTest, CountsOnlyBetweenBeginAndEndOnTheCallingThread)
 
     TestSupport::AllocationCounter::Begin();
     EXPECT_EQ(TestSupport::AllocationCounter::End(), 0u);
+}
+
+TEST(AllocationCounterTest, TheAllThreadsCountSeesOtherThreadsWithinItsScope)
+{
+    std::thread started; // started outside the scope: its start-up is not counted
+    std::atomic<int> stage{0};
+    started = std::thread([&] {
+        while (stage.load() == 0)
+            std::this_thread::yield();
+        for (int i = 0; i < 10; ++i) {
+            auto p = std::make_unique<int>(i);
+            g_sink = p.get();
+        }
+        stage.store(2);
+    });
+    std::uint64_t counted = 0;
+    {
+        TestSupport::AllThreadsAllocationCount scope;
+        EXPECT_EQ(scope.Count(), 0u);
+        stage.store(1);
+        while (stage.load() != 2)
+            std::this_thread::yield();
+        counted = scope.Count();
+    }
+    started.join();
+    EXPECT_EQ(counted, 10u);
+    auto after = std::make_unique<int>(0);
+    g_sink = after.get();
+    TestSupport::AllThreadsAllocationCount fresh;
+    EXPECT_EQ(fresh.Count(), 0u);
 }
 
 TEST(AllocationCounterTest, ScopedCountStopsAtTheEndOfTheScope)

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -245,6 +246,7 @@ TEST_F(RecordedLifecycle, ConstructionOpensReadsAndAsksInItsOrder)
         std::string("open 2 ") + kPluginKey,
         "read 1 DelayCompensationEnable",
         "read 1 FrozenSystemDelay",
+        "read 1 EngineThreads",
         std::string("open 3 ") + kAnalyticsKey,
         "host 13 in context 1",
     };
@@ -336,6 +338,43 @@ TEST_F(LifecycleTest, LatencySettingsComeFromThePluginStore)
     }
 }
 
+struct EngineThreadsCase
+{
+    const char* name;
+    std::function<void(Util::ConfigFile&)> store;
+    std::uint32_t workers;
+};
+
+// The engine's workers come from the plug-in store, read once at creation.
+TEST_F(LifecycleTest, EngineThreadsComeFromThePluginStore)
+{
+    const EngineThreadsCase cases[] = {
+        {"nothing stored", [](Util::ConfigFile&) {}, Plugin::kDefaultEngineThreads},
+        {"serial", [](Util::ConfigFile& s) { s.SetUnsigned("EngineThreads", 0); }, 0},
+        {"one", [](Util::ConfigFile& s) { s.SetUnsigned("EngineThreads", 1); }, 1},
+        {"the maximum", [](Util::ConfigFile& s) { s.SetUnsigned("EngineThreads", 8); }, 8},
+        {"above the maximum", [](Util::ConfigFile& s) { s.SetUnsigned("EngineThreads", 0xFFFFFFFF); }, 8},
+        {"not a number", [](Util::ConfigFile& s) { s.SetString("EngineThreads", "four"); },
+         Plugin::kDefaultEngineThreads},
+        {"a wider number", [](Util::ConfigFile& s) { s.SetInt64("EngineThreads", 3); }, Plugin::kDefaultEngineThreads},
+    };
+    const std::size_t threads = CountEntries("/proc/self/task");
+    for (const EngineThreadsCase& c : cases) {
+        {
+            Util::ConfigFile store(kPluginKey);
+            store.DeleteValue("EngineThreads");
+            c.store(store);
+        }
+        Plugin* plugin = Create(m_host);
+        ASSERT_NE(plugin, nullptr) << c.name;
+        EXPECT_EQ(plugin->GetTaskQueue()->GetWorkerCount(), c.workers) << c.name;
+        EXPECT_EQ(plugin->GetTaskQueue()->IsParallel(), c.workers != 0) << c.name;
+        EXPECT_GE(CountEntries("/proc/self/task"), threads + c.workers) << c.name;
+        Destroy(plugin);
+    }
+    Util::ConfigFile(kPluginKey).DeleteValue("EngineThreads");
+}
+
 TEST_F(LifecycleTest, StartsWithItsStreamFormatFreshSessionAndNoHostNotification)
 {
     Plugin* plugin = Create(m_host);
@@ -351,7 +390,7 @@ TEST_F(LifecycleTest, StartsWithItsStreamFormatFreshSessionAndNoHostNotification
     EXPECT_NE(plugin->GetDSPSet()->GetElement("Decrackle"), nullptr);
     ASSERT_NE(plugin->GetContext(), nullptr);
     EXPECT_EQ(plugin->GetContext()->GetUICodeToken(), plugin->GetUICodeToken());
-    EXPECT_EQ(plugin->GetTaskQueue()->IsParallel(), false);
+    EXPECT_EQ(plugin->GetTaskQueue()->GetWorkerCount(), Plugin::kDefaultEngineThreads);
     // Only the host application was asked: construction reports no latency and no parameter.
     EXPECT_EQ(m_host.CountCalls(HostOpcodes::kHostApplication), 1u);
     EXPECT_EQ(m_host.GetCalls().size(), 1u);

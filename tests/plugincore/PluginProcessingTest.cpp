@@ -11,6 +11,8 @@
 #include "plugincore/dsp/Element.h"
 #include "plugincore/dspset/Vavadariri.h"
 
+#include "qvbase/util/ConfigFile.h"
+
 #include "support/AllocationCounter.h"
 #include "InstanceTesting.h"
 #include "support/TestHostCallback.h"
@@ -425,6 +427,100 @@ TEST_F(PluginProcessing, OutputStaysFiniteForNoiseAndSilence)
                 << rate << " Hz, silence in blocks of " << block;
         }
     }
+}
+
+// --- The engine's workers ---------------------------------------------------------------------------------
+
+struct WorkersCase
+{
+    float rate;
+    unsigned int quality;
+    std::uint32_t block;
+};
+
+// An instance with the default workers and one built serial ("EngineThreads" 0) give the same
+// output, bit for bit, whatever the rate, quality and host block.
+TEST_F(PluginProcessing, WorkersAndTheSerialEngineGiveTheSameOutput)
+{
+    ASSERT_TRUE(m_plugin->GetTaskQueue()->IsParallel());
+    ASSERT_TRUE(m_plugin->GetSettings()->SetUnsigned(Plugin::kEngineThreadsSetting, 0));
+    Plugin* serial = nullptr;
+    PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&m_host, &serial, kRate, kStereo);
+    ASSERT_EQ(DispatchPluginCoreCall(kPluginCoreMagic, Ops::kCreate, 0, nullptr, &info), 0);
+    ASSERT_NE(serial, nullptr);
+    m_plugin->GetSettings()->DeleteValue(Plugin::kEngineThreadsSetting);
+    EXPECT_FALSE(serial->GetTaskQueue()->IsParallel());
+
+    const WorkersCase cases[] = {{48000.0f, DSP::Vavadariri::kQualityMedium, 64},
+                                 {44100.0f, DSP::Vavadariri::kQualityLow, 333},
+                                 {96000.0f, DSP::Vavadariri::kQualityHigh, 4096}};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::bernoulli_distribution click(0.001);
+    for (const WorkersCase& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.rate)) + " Hz, quality " + std::to_string(c.quality) +
+                     ", blocks of " + std::to_string(c.block));
+        const std::vector<std::vector<float>> input = [&] {
+            std::vector<std::vector<float>> channels(2, std::vector<float>(static_cast<std::size_t>(c.rate)));
+            for (auto& channel : channels)
+                for (float& x : channel)
+                    x = 0.1f * noise(random) + (click(random) ? 0.8f : 0.0f);
+            return channels;
+        }();
+        std::vector<std::vector<float>> outputs[2] = {input, input};
+        Plugin* instances[2] = {m_plugin, serial};
+        for (int i = 0; i < 2; ++i) {
+            StreamFormatBlock format{c.rate, kStereo};
+            ASSERT_EQ(DispatchPluginCoreCall(kPluginCoreMagic, Ops::kSetStreamFormat, kUI, instances[i], &format), 0);
+            const DSP::DispatchValue quality = c.quality;
+            instances[i]->GetDSPSet()->GetElement(DSP::Vavadariri::kElementName)->SetParamValueByName(
+                DSP::Element::kUISide, DSP::Vavadariri::kQualityName, &quality);
+            std::vector<std::vector<float>>& signal = outputs[i];
+            for (std::size_t at = 0; at < signal[0].size(); at += c.block) {
+                ProcessRecord record{};
+                record.frameCount = static_cast<std::uint32_t>(std::min<std::size_t>(c.block, signal[0].size() - at));
+                float* channels[] = {signal[0].data() + at, signal[1].data() + at};
+                record.channels = channels;
+                record.transport = &m_transport;
+                ASSERT_EQ(DispatchPluginCoreCall(kPluginCoreMagic, Ops::kProcess, kProcessing, instances[i], &record), 0);
+            }
+        }
+        EXPECT_NE(outputs[1][0], std::vector<float>(input[0].size(), 0.0f)) << "the serial engine gave silence";
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ(std::memcmp(outputs[0][ch].data(), outputs[1][ch].data(), input[ch].size() * sizeof(float)), 0)
+                << "channel " << ch;
+    }
+    EXPECT_EQ(DispatchPluginCoreCall(kPluginCoreMagic, Ops::kDestroy, 0, serial, nullptr), 0);
+}
+
+// Host blocks of 64 frames at Medium, with the engine's work on the workers: no thread allocates.
+TEST_F(PluginProcessing, WithWorkersOnProcessCallsAllocateOnNoThread)
+{
+    ASSERT_TRUE(m_plugin->GetTaskQueue()->IsParallel());
+    const DSP::DispatchValue medium = DSP::Vavadariri::kQualityMedium;
+    Decrackle()->SetParamValueByName(DSP::Element::kUISide, DSP::Vavadariri::kQualityName, &medium);
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::vector<float> left(64), right(64);
+    float* channels[] = {left.data(), right.data()};
+    auto fill = [&] {
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            left[i] = noise(random);
+            right[i] = noise(random);
+        }
+    };
+    for (int block = 0; block < 100; ++block) { // the quality change and the first chunks
+        fill();
+        ASSERT_EQ(Process(64, channels), 0);
+    }
+    std::uint64_t allocations = 0;
+    for (int block = 0; block < 1000; ++block) {
+        fill();
+        TestSupport::AllThreadsAllocationCount count;
+        ASSERT_EQ(Process(64, channels), 0);
+        allocations += count.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "support/AllocationCounter.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -35,11 +36,15 @@ namespace {
 // Plain thread-local values: reading them allocates nothing, also from inside malloc.
 constinit thread_local bool t_counting = false;
 constinit thread_local std::uint64_t t_count = 0;
+constinit std::atomic<bool> g_countingAll{false};
+constinit std::atomic<std::uint64_t> g_countAll{0};
 
 inline void NoteAllocation()
 {
     if (t_counting)
         ++t_count;
+    if (g_countingAll.load(std::memory_order_relaxed))
+        g_countAll.fetch_add(1, std::memory_order_relaxed);
 }
 
 inline void* RawAllocate(std::size_t bytes)
@@ -136,6 +141,22 @@ bool AllocationCounter::IsCounting()
 bool AllocationCounter::CountsCAllocations()
 {
     return QV_COUNT_C_ALLOCATIONS != 0;
+}
+
+AllThreadsAllocationCount::AllThreadsAllocationCount()
+{
+    g_countAll.store(0);
+    g_countingAll.store(true);
+}
+
+AllThreadsAllocationCount::~AllThreadsAllocationCount()
+{
+    g_countingAll.store(false);
+}
+
+std::uint64_t AllThreadsAllocationCount::Count() const
+{
+    return g_countAll.load();
 }
 
 } // namespace TestSupport

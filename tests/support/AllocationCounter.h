@@ -3,8 +3,8 @@
 // TestSupport::AllocationCounter: counts the heap allocations that the calling thread makes between Begin and
 // End. Linking this object replaces the global operator new and delete (every form) and, outside
 // sanitizer builds, the C allocation functions (malloc, calloc, realloc, aligned_alloc, posix_memalign,
-// memalign, valloc, pvalloc), forwarding them to the C library's allocator. Other threads are never
-// counted; frees are not counted.
+// memalign, valloc, pvalloc), forwarding them to the C library's allocator. Other threads are counted
+// only by the process-wide count (AllThreadsAllocationCount); frees are not counted.
 
 #include <cstdint>
 
@@ -22,6 +22,19 @@ public:
     static bool IsCounting();
     // True when the C allocation functions are counted too (not in sanitizer builds).
     static bool CountsCAllocations();
+};
+
+// Counts the allocations of every thread of the process for the lifetime of the scope (one such scope
+// at a time): for work handed to other threads, such as a task queue's workers.
+class AllThreadsAllocationCount
+{
+public:
+    AllThreadsAllocationCount();
+    ~AllThreadsAllocationCount();
+    AllThreadsAllocationCount(const AllThreadsAllocationCount&) = delete;
+    AllThreadsAllocationCount& operator=(const AllThreadsAllocationCount&) = delete;
+
+    std::uint64_t Count() const;
 };
 
 // Counts the allocations of the calling thread for the lifetime of the scope.

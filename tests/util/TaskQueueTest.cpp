@@ -1,10 +1,15 @@
 #include "qvbase/util/TaskQueue.h"
 
+#include "qvbase/util/DenormalGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <set>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -103,6 +108,107 @@ TEST(TaskQueue, ParallelRunFinishesTheOtherIndicesAndRethrowsAFailure)
                      }),
         std::runtime_error);
     EXPECT_EQ(calls.load(), 100);
+}
+
+std::size_t CountThreads()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+struct WorkersCase
+{
+    std::uint32_t asked;
+    std::uint32_t workers;
+};
+
+// The workers start with the queue, never with a run, and the destructor joins them.
+TEST(TaskQueue, WorkersStartWithTheQueueAndAreJoinedByItsDestructor)
+{
+    const WorkersCase cases[] = {{0, 0}, {1, 1}, {2, 2}, {Util::TaskQueue::kMaxWorkers, Util::TaskQueue::kMaxWorkers},
+                                 {1000, Util::TaskQueue::kMaxWorkers}};
+    const std::size_t before = CountThreads();
+    for (const WorkersCase& c : cases) {
+        auto queue = std::make_unique<Util::TaskQueue>(Util::TaskQueue::Workers{c.asked});
+        EXPECT_EQ(queue->GetWorkerCount(), c.workers) << c.asked;
+        EXPECT_EQ(queue->IsParallel(), c.workers > 0) << c.asked;
+        EXPECT_EQ(CountThreads(), before + c.workers) << c.asked;
+        std::atomic<std::uint32_t> calls{0};
+        queue->Run(50, [&](std::uint32_t) { ++calls; });
+        EXPECT_EQ(calls.load(), 50u);
+        EXPECT_EQ(CountThreads(), before + c.workers) << c.asked;
+        queue.reset();
+        EXPECT_EQ(CountThreads(), before) << c.asked;
+    }
+    EXPECT_EQ(Util::TaskQueue(false).GetWorkerCount(), Util::TaskQueue::kDefaultWorkers);
+    EXPECT_EQ(Util::TaskQueue(true).GetWorkerCount(), 0u);
+}
+
+// Many short runs one after another, as an engine gives them: a worker that comes late to a run
+// that has ended must take nothing from it or from the next one.
+TEST(TaskQueue, BackToBackRunsCallEachIndexOfTheirOwnRunOnce)
+{
+    Util::TaskQueue queue(Util::TaskQueue::Workers{3});
+    constexpr std::uint32_t kMaxCount = 9;
+    std::vector<std::atomic<std::uint32_t>> calls(kMaxCount);
+    for (std::uint32_t round = 0; round < 20000; ++round) {
+        const std::uint32_t count = 2 + round % (kMaxCount - 1);
+        const std::uint32_t tag = round + 1;
+        queue.Run(count, [&, tag](std::uint32_t index) {
+            // A stale function or index shows as a tag of another round.
+            EXPECT_LT(index, count);
+            calls[index].store(calls[index].load() == tag - 1 ? tag : 0);
+        });
+        for (std::uint32_t i = 0; i < count; ++i)
+            ASSERT_EQ(calls[i].exchange(tag), tag) << "round " << round << ", index " << i;
+        for (std::uint32_t i = count; i < kMaxCount; ++i)
+            calls[i].store(tag);
+    }
+}
+
+// Items on the workers compute in the caller's floating-point mode: flushing denormals or not.
+TEST(TaskQueue, ItemsRunInTheCallersFloatingPointMode)
+{
+    Util::TaskQueue queue(Util::TaskQueue::Workers{2});
+    constexpr std::uint32_t kItems = 64;
+    constexpr std::uint32_t kStatus = 0x3F;
+    for (const bool guarded : {true, false, true}) {
+        std::unique_ptr<Util::DenormalGuard> guard = guarded ? std::make_unique<Util::DenormalGuard>() : nullptr;
+        const std::uint32_t mode = Util::DenormalGuard::Read() & ~kStatus;
+        std::vector<std::uint32_t> modes(kItems);
+        std::vector<float> results(kItems);
+        std::vector<std::thread::id> threads(kItems);
+        volatile float tiny = 1e-30f;
+        queue.Run(kItems, [&](std::uint32_t index) {
+            modes[index] = Util::DenormalGuard::Read() & ~kStatus;
+            results[index] = tiny * 1e-10f; // a denormal unless flushed
+            threads[index] = std::this_thread::get_id();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        });
+        const std::set<std::thread::id> distinct(threads.begin(), threads.end());
+        EXPECT_GT(distinct.size(), 1u) << "every item ran on one thread";
+        for (std::uint32_t i = 0; i < kItems; ++i) {
+            EXPECT_EQ(modes[i], mode) << "guarded " << guarded << ", item " << i;
+            EXPECT_EQ(results[i] == 0.0f, guarded) << "guarded " << guarded << ", item " << i;
+        }
+    }
+}
+
+// A run started by an item of a run of the same queue runs inline instead of waiting for itself.
+TEST(TaskQueue, ARunInsideARunRunsInline)
+{
+    Util::TaskQueue queue(false);
+    std::atomic<std::uint32_t> inner{0};
+    queue.Run(4, [&](std::uint32_t) {
+        const std::thread::id self = std::this_thread::get_id();
+        queue.Run(3, [&](std::uint32_t) {
+            EXPECT_EQ(std::this_thread::get_id(), self);
+            ++inner;
+        });
+    });
+    EXPECT_EQ(inner.load(), 12u);
 }
 
 } // namespace

@@ -100,6 +100,10 @@ public:
     // The plug-in settings store "SOFTWARE/<maker>/<product>" and the second store of the settings
     // folder (null when the definition names none).
     Util::ConfigFile* GetSettings() const { return m_settings.get(); }
+    // Workers of the instance's task queue, read from the plug-in store at creation (0: the engine's
+    // work runs inline on the processing thread); more than the queue's maximum give the maximum.
+    static constexpr const char* kEngineThreadsSetting = "EngineThreads";
+    static constexpr std::uint32_t kDefaultEngineThreads = 2;
     Util::ConfigFile* GetSecondSettings() const { return m_secondSettings.get(); }
     const std::shared_ptr<Analytics::AnalyticsManager>& GetAnalyticsManager() const { return m_analytics; }
     bool IsDestroying() const { return m_destroying; }
@@ -406,6 +410,7 @@ private:
     void OpenSettingsStores();
     void StartDiagnosticTrace();
     void ReadLatencySettings();
+    void CreateTaskQueue();
     void CreateDSPRoot();
     void SetupAnalytics();
     void ConnectDSPRootSignals();

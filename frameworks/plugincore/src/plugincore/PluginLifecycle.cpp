@@ -43,7 +43,6 @@ constexpr std::int32_t kNotFrozen = -1;
 constexpr const char* kProfilerName = "Plugin";
 constexpr const char* kAnalyticsVersionPattern = "%1.%2";
 constexpr std::uint32_t kMemoryPoolCapacity = 0;
-constexpr bool kSerialTaskQueue = true;
 constexpr std::uint32_t kTraceReserveBytes = 100000;
 constexpr std::uint32_t kTraceEntryBytes = 8;
 // Frames searched for the creator's address.
@@ -85,7 +84,6 @@ Plugin::Plugin(PluginCoreHostCallbackFunction hostCallback, std::int64_t hostRef
 
     m_memoryPool = std::make_unique<Util::MemoryPool>(kMemoryPoolName, kMemoryPoolCapacity);
     m_fftPool = std::make_unique<Util::FFTPool>(kFFTPoolName);
-    m_taskQueue = std::make_unique<Util::TaskQueue>(kSerialTaskQueue);
     m_allocationLock = std::make_unique<Atomic::CriticalSection>(kAllocationLockName);
     m_processing.bufferSizeLog.Clear();
     m_sessionId = Util::Uuid::Generate();
@@ -100,6 +98,7 @@ Plugin::Plugin(PluginCoreHostCallbackFunction hostCallback, std::int64_t hostRef
     if (m_traceOption)
         StartDiagnosticTrace();
     ReadLatencySettings();
+    CreateTaskQueue();
 
     CreateDSPRoot();
     SetupAnalytics();
@@ -148,6 +147,13 @@ void Plugin::ReadLatencySettings()
     latency.SetDelayCompensationEnabled(m_settings->GetBool(PluginLatency::kDelayCompensationSetting, kDefaultDelayCompensation));
     const std::int32_t frozen = m_settings->GetInt(PluginLatency::kFrozenSystemDelaySetting, kNotFrozen);
     latency.SetFrozenSystemDelay(frozen < 0 ? checked_value<std::int32_t>() : checked_value<std::int32_t>(frozen));
+}
+
+// The workers start with the instance, never on the processing thread.
+void Plugin::CreateTaskQueue()
+{
+    const std::uint32_t workers = m_settings->GetUnsigned(kEngineThreadsSetting, kDefaultEngineThreads);
+    m_taskQueue = std::make_unique<Util::TaskQueue>(Util::TaskQueue::Workers{workers});
 }
 
 void Plugin::CreateDSPRoot()

@@ -29,7 +29,7 @@ public:
 
     std::uint32_t GetSavedState() const { return m_saved; }
 
-private:
+    // The calling thread's control and status register.
 #if defined(__x86_64__) || defined(__i386__)
     static std::uint32_t Read() { return _mm_getcsr(); }
     static void Write(std::uint32_t value) { _mm_setcsr(value); }
@@ -39,6 +39,7 @@ private:
     static void Write(std::uint32_t) {}
 #endif
 
+private:
     std::uint32_t m_saved;
 };
 

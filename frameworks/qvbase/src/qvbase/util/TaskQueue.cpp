@@ -1,72 +1,101 @@
 #include "qvbase/util/TaskQueue.h"
 
+#include "qvbase/util/DenormalGuard.h"
+
+#include <pthread.h>
+
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
+#include <chrono>
 #include <system_error>
-#include <thread>
-#include <vector>
 
 namespace Util {
 
 namespace {
 
-// The indices of one parallel run, handed out one at a time to whichever thread asks next.
-class SharedRun
+constexpr const char* kWorkerName = "TaskQueue";
+// The sticky exception flags of the control and status register; the rest is the mode.
+constexpr std::uint32_t kStatusFlags = 0x3F;
+// A worker stays awake this long after a run, so that the runs of one processing call follow each
+// other without a wake-up; the caller spins this long for the last items before it sleeps.
+constexpr auto kWorkerSpin = std::chrono::microseconds(50);
+constexpr auto kCallerSpin = std::chrono::microseconds(50);
+constexpr unsigned kPausesPerClockRead = 32;
+
+std::uint64_t PackItems(std::uint32_t count, std::uint32_t next)
 {
-public:
-    SharedRun(std::uint32_t count, const TaskQueue::Function& function)
-        : m_count(count)
-        , m_function(function)
-    {
-    }
+    return static_cast<std::uint64_t>(count) << 32 | next;
+}
 
-    void Work()
-    {
-        for (std::uint64_t index = m_next++; index < m_count; index = m_next++)
-            Call(static_cast<std::uint32_t>(index));
-    }
+void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
 
-    void RethrowFirstError()
-    {
-        if (m_error)
-            std::rethrow_exception(m_error);
-    }
-
-private:
-    void Call(std::uint32_t index)
-    {
-        try {
-            m_function(index);
-        } catch (...) {
-            std::scoped_lock guard(m_errorLock);
-            if (!m_error)
-                m_error = std::current_exception();
+// Spins until ready() holds or the time is up; answers whether it held.
+template <typename Ready>
+bool SpinUntil(std::chrono::microseconds limit, Ready ready)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        for (unsigned i = 0; i < kPausesPerClockRead; ++i) {
+            if (ready())
+                return true;
+            Pause();
         }
+        if (std::chrono::steady_clock::now() >= end)
+            return ready();
     }
+}
 
-    const std::uint32_t m_count;
-    const TaskQueue::Function& m_function;
-    std::atomic<std::uint64_t> m_next{0}; // wide enough that asking past the last index never wraps
-    std::mutex m_errorLock;
-    std::exception_ptr m_error;
-};
-
-std::uint32_t WorkerCount(std::uint32_t count)
+// The mode without the sticky flags.
+std::uint32_t ReadMode()
 {
-    const std::uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::min(count, cores) - 1; // the calling thread works too
+    return DenormalGuard::Read() & ~kStatusFlags;
+}
+
+void SetMode(std::uint32_t mode)
+{
+    const std::uint32_t current = DenormalGuard::Read();
+    if ((current & ~kStatusFlags) != mode)
+        DenormalGuard::Write(mode | (current & kStatusFlags));
 }
 
 } // namespace
 
-TaskQueue::TaskQueue(bool serial)
-    : m_parallel(!serial)
+TaskQueue::TaskQueue(bool serial) : TaskQueue(Workers{serial ? 0u : kDefaultWorkers})
 {
 }
 
-TaskQueue::~TaskQueue() = default;
+TaskQueue::TaskQueue(Workers workers)
+{
+    StartWorkers(std::min(workers.count, kMaxWorkers));
+}
+
+TaskQueue::~TaskQueue()
+{
+    m_stopping.store(true);
+    m_wake.fetch_add(1);
+    m_wake.notify_all();
+    for (std::thread& worker : m_workers)
+        worker.join();
+}
+
+void TaskQueue::StartWorkers(std::uint32_t count)
+{
+    m_workers.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        try {
+            m_workers.emplace_back([this] { WorkerLoop(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+        pthread_setname_np(m_workers.back().native_handle(), kWorkerName);
+    }
+}
 
 void TaskQueue::Run(std::uint32_t count, const Function& function)
 {
@@ -74,7 +103,8 @@ void TaskQueue::Run(std::uint32_t count, const Function& function)
         return;
     if (!function)
         throw BadFunctionCall();
-    if (m_parallel && count > 1) {
+    // A run started while one is going on (from one of its items, say) runs inline.
+    if (IsParallel() && count > 1 && !m_running.exchange(true, std::memory_order_acquire)) {
         RunParallel(count, function);
         return;
     }
@@ -82,24 +112,92 @@ void TaskQueue::Run(std::uint32_t count, const Function& function)
         function(index);
 }
 
-// A worker that cannot be started leaves its share to the others and to the calling thread, so no
-// index is lost.
 void TaskQueue::RunParallel(std::uint32_t count, const Function& function)
 {
-    SharedRun run(count, function);
-    std::vector<std::jthread> workers;
-    const std::uint32_t wanted = WorkerCount(count);
-    workers.reserve(wanted);
-    for (std::uint32_t i = 0; i < wanted; ++i) {
-        try {
-            workers.emplace_back([&run] { run.Work(); });
-        } catch (const std::system_error&) {
-            break;
+    m_function = &function;
+    m_mode = ReadMode();
+    m_failed.store(false, std::memory_order_relaxed);
+    m_done.store(0, std::memory_order_relaxed);
+    m_items.store(PackItems(count, 0), std::memory_order_release);
+    m_wake.fetch_add(1);
+    if (m_sleepers.load() != 0)
+        m_wake.notify_all();
+    Work(true);
+    WaitUntilDone(count);
+    std::exception_ptr error = m_failed.load(std::memory_order_relaxed) ? std::move(m_error) : nullptr;
+    m_error = nullptr;
+    m_running.store(false, std::memory_order_release);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void TaskQueue::WorkerLoop()
+{
+    std::uint32_t seen = 0;
+    for (;;) {
+        std::uint32_t now = seen;
+        const bool woken = SpinUntil(kWorkerSpin, [&] { return (now = m_wake.load(std::memory_order_acquire)) != seen; });
+        if (!woken) {
+            m_sleepers.fetch_add(1);
+            while ((now = m_wake.load()) == seen)
+                m_wake.wait(seen);
+            m_sleepers.fetch_sub(1);
+        }
+        seen = now;
+        if (m_stopping.load())
+            return;
+        Work(false);
+    }
+}
+
+void TaskQueue::Work(bool caller)
+{
+    std::uint32_t index = 0;
+    while (Claim(index)) {
+        // Only a thread that holds an item of the run reads its function and mode: the run cannot
+        // end before the item has returned.
+        if (!caller)
+            SetMode(m_mode);
+        Call(index);
+    }
+}
+
+bool TaskQueue::Claim(std::uint32_t& index)
+{
+    std::uint64_t items = m_items.load(std::memory_order_acquire);
+    for (;;) {
+        const auto count = static_cast<std::uint32_t>(items >> 32);
+        const auto next = static_cast<std::uint32_t>(items);
+        if (next >= count)
+            return false;
+        if (m_items.compare_exchange_weak(items, PackItems(count, next + 1), std::memory_order_acquire)) {
+            index = next;
+            return true;
         }
     }
-    run.Work();
-    workers.clear(); // joins
-    run.RethrowFirstError();
+}
+
+void TaskQueue::Call(std::uint32_t index) noexcept
+{
+    try {
+        (*m_function)(index);
+    } catch (...) {
+        if (!m_failed.exchange(true, std::memory_order_relaxed))
+            m_error = std::current_exception();
+    }
+    m_done.fetch_add(1);
+    if (m_callerWaiting.load())
+        m_done.notify_one();
+}
+
+void TaskQueue::WaitUntilDone(std::uint32_t count)
+{
+    if (SpinUntil(kCallerSpin, [&] { return m_done.load(std::memory_order_acquire) == count; }))
+        return;
+    m_callerWaiting.store(true);
+    for (std::uint32_t done = m_done.load(); done != count; done = m_done.load())
+        m_done.wait(done);
+    m_callerWaiting.store(false);
 }
 
 } // namespace Util

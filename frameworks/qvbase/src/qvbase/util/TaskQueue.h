@@ -2,12 +2,22 @@
 
 // Util::TaskQueue: a parallel-for. Run calls a function once for every index below a count and
 // returns when all calls have finished. A serial queue (and any run of 0 or 1 items) calls the
-// function inline, in index order, on the calling thread; a parallel queue shares the indices
-// between the calling thread and worker threads started for the run, so the function must be safe
-// for concurrent indices. One run at a time per queue.
+// function inline, in index order, on the calling thread. A parallel queue owns a few worker
+// threads, started with the queue and joined by its destructor; a run shares its indices between
+// the calling thread and the workers, so the function must be safe for concurrent indices.
+//
+// A run hands its items over through atomics only: it allocates nothing, takes no lock and starts
+// no thread, so it may be called on the processing thread. Workers sleep between runs and call
+// every item in the calling thread's floating-point mode (rounding, flush-to-zero,
+// denormals-are-zero), so an item computes the same on any thread. One run at a time per queue: a
+// run started while another is shared (from one of its items, say) runs inline.
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace Util {
 
@@ -24,7 +34,21 @@ class TaskQueue
 public:
     using Function = std::function<void(std::uint32_t)>;
 
+    // Workers of a parallel queue built from the flag alone.
+    static constexpr std::uint32_t kDefaultWorkers = 2;
+    static constexpr std::uint32_t kMaxWorkers = 8;
+
+    struct Workers
+    {
+        std::uint32_t count;
+    };
+
+    // Serial, or parallel with kDefaultWorkers workers.
     explicit TaskQueue(bool serial);
+    // Parallel with that many workers (at most kMaxWorkers); 0 makes a serial queue. A worker that
+    // cannot be started leaves its share to the others and to the calling thread.
+    explicit TaskQueue(Workers workers);
+    // Wakes the workers and joins them.
     virtual ~TaskQueue();
 
     TaskQueue(const TaskQueue&) = delete;
@@ -34,12 +58,39 @@ public:
     // indices still run and the first exception is rethrown at the end.
     void Run(std::uint32_t count, const Function& function);
 
-    bool IsParallel() const { return m_parallel; }
+    bool IsParallel() const { return !m_workers.empty(); }
+    std::uint32_t GetWorkerCount() const { return static_cast<std::uint32_t>(m_workers.size()); }
 
 private:
+    void StartWorkers(std::uint32_t count);
+    void WorkerLoop();
     void RunParallel(std::uint32_t count, const Function& function);
+    // Claims and calls items of the current run until none is left.
+    void Work(bool caller);
+    bool Claim(std::uint32_t& index);
+    void Call(std::uint32_t index) noexcept;
+    void WaitUntilDone(std::uint32_t count);
 
-    bool m_parallel;
+    std::vector<std::thread> m_workers;
+    // Set while a run is shared.
+    std::atomic<bool> m_running{false};
+
+    // The run being shared: its function and floating-point mode, written before the item counter
+    // is published and read only by a thread that holds an item of the run.
+    const Function* m_function = nullptr;
+    std::uint32_t m_mode = 0;
+    // Count (high half) and next index (low half) of the run, claimed by compare-and-swap, so that
+    // a thread that comes late to a finished run claims nothing.
+    alignas(64) std::atomic<std::uint64_t> m_items{0};
+    // Items of the run that have returned.
+    alignas(64) std::atomic<std::uint32_t> m_done{0};
+    std::atomic<bool> m_callerWaiting{false};
+    // Raised once per run; workers sleep on it.
+    alignas(64) std::atomic<std::uint32_t> m_wake{0};
+    std::atomic<std::uint32_t> m_sleepers{0};
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_failed{false};
+    std::exception_ptr m_error;
 };
 
 } // namespace Util
