@@ -336,6 +336,42 @@ TEST_F(LifecycleTest, LatencySettingsComeFromThePluginStore)
     }
 }
 
+// The largest latency the elements can have at the instance's rate, whatever their settings.
+std::uint32_t LargestLatency(Plugin* plugin)
+{
+    std::uint32_t total = 0;
+    for (const auto& [name, element] : plugin->GetDSPSet()->GetElements())
+        total += element->GetLatencySamples();
+    return total;
+}
+
+// A frozen delay beyond what the elements can reach (a damaged or hand-edited file) is ignored when it
+// is read: the instance reports its own latency, not the stored number.
+TEST_F(LifecycleTest, StoredFrozenDelayBeyondTheLargestLatencyIsIgnored)
+{
+    Plugin* probe = Create(m_host);
+    ASSERT_NE(probe, nullptr);
+    const std::uint32_t largest = LargestLatency(probe);
+    Destroy(probe);
+    ASSERT_GT(largest, 0u);
+
+    const std::uint32_t stored[] = {largest, largest + 1, 1u << 24, 2147483647u};
+    for (const std::uint32_t value : stored) {
+        ASSERT_TRUE(Util::ConfigFile(kPluginKey).SetUnsigned("FrozenSystemDelay", value));
+        Plugin* plugin = Create(m_host);
+        ASSERT_NE(plugin, nullptr) << value;
+        const bool kept = value <= largest;
+        EXPECT_EQ(plugin->GetFrozenSystemDelay(), kept ? checked_value<std::int32_t>(static_cast<std::int32_t>(value))
+                                                       : checked_value<std::int32_t>())
+            << value;
+        for (const std::int64_t context : {kUI, kProcessing}) {
+            const std::uint32_t expected = kept ? value : ElementLatency(plugin, static_cast<std::uint32_t>(context));
+            EXPECT_EQ(Latency(plugin, context), expected) << value << " in context " << context;
+        }
+        Destroy(plugin);
+    }
+}
+
 TEST_F(LifecycleTest, StartsWithItsStreamFormatFreshSessionAndNoHostNotification)
 {
     Plugin* plugin = Create(m_host);
