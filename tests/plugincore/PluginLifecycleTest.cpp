@@ -9,12 +9,14 @@
 #include "plugincore/PluginUICodeToken.h"
 #include "plugincore/ProcessRecord.h"
 #include "plugincore/SettingsStoreMaker.h"
+#include "plugincore/dspset/Global.h"
 
 #include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/RunLoop.h"
 
 #include "dspset/SourceResources.h"
 #include "support/DetachedTask.h"
+#include "support/SettingsFileAccess.h"
 #include "support/TestHostCallback.h"
 
 #include <gtest/gtest.h>
@@ -439,6 +441,49 @@ TEST_F(LifecycleTest, UnopenableSettingsStoreGivesAWorkingInstanceWithDefaults)
         EXPECT_EQ(Call(Ops::kProcess, kProcessing, plugin, &record), 0) << place;
         Destroy(plugin);
     }
+}
+
+// --- Another process holding the settings file ------------------------------------------------------------
+
+// A second connection holds the file's write lock, as another process would. Creation, the stream-format
+// opcode (which saves and reloads the preferences under the processing lock) and teardown go on without
+// waiting for it; the settings read back from what this process wrote and reach the file once the lock
+// is gone.
+TEST_F(LifecycleTest, ALockedSettingsFileHoldsUpNeitherCreationNorTheStreamFormat)
+{
+    const std::string path = (m_folder / "settings.sqlite3").string();
+    const std::string key = "SOFTWARE\\Vendaro\\WX6Dcrackle";
+    const std::string meterSetting = "Params.Global.Bool.Meter Enable";
+    ASSERT_TRUE(Util::ConfigFile(kPluginKey).SetUnsigned("FrozenSystemDelay", 512));
+    TestSupport::SettingsFileLock lock(path);
+    ASSERT_TRUE(lock.IsHeld());
+
+    const auto start = std::chrono::steady_clock::now();
+    Plugin* plugin = Create(m_host);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->GetFrozenSystemDelay(), checked_value<std::int32_t>(512));
+    const DSP::DispatchValue off = false;
+    plugin->GetDSPSet()->GetElement("Global")->SetParamValueByName(DSP::Element::kUISide,
+                                                                   DSP::Global::kMeterEnableName, &off);
+    StreamFormatBlock format{44100.0f, kStereo};
+    EXPECT_EQ(Call(Ops::kSetStreamFormat, kUI, plugin, &format), 0);
+    EXPECT_EQ(plugin->GetSampleRate(), 44100.0f);
+    EXPECT_EQ(plugin->GetDSPSet()->GetElement("Global")->GetParamValueByName(DSP::Element::kUISide,
+                                                                             DSP::Global::kMeterEnableName),
+              off)
+        << "the rebuilt element reads back the preference saved before the rebuild";
+    plugin->SetFrozenSystemDelay(1000);
+    Destroy(plugin);
+    // Each preference write waited for the whole busy time-out before.
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(Util::ConfigFileDatabase::kBusyTimeoutMs / 2));
+    EXPECT_EQ(TestSupport::ReadSettingsFileDword(path, key, "FrozenSystemDelay"), 512u);
+    EXPECT_FALSE(TestSupport::ReadSettingsFileDword(path, key, meterSetting));
+
+    lock.Release();
+    ASSERT_TRUE(Util::ConfigFileDatabase::WaitForDeferredWrites(std::chrono::seconds(10)));
+    EXPECT_EQ(TestSupport::ReadSettingsFileDword(path, key, "FrozenSystemDelay"), 1000u);
+    EXPECT_EQ(TestSupport::ReadSettingsFileDword(path, key, meterSetting), 0u);
 }
 
 // --- The UI timer -----------------------------------------------------------------------------------------

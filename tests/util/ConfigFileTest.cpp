@@ -735,7 +735,10 @@ TEST_F(ConfigFileTest, WriteBehindLeavesTheFileToTheWriter)
     ASSERT_TRUE(lock.IsHeld());
     {
         ConfigFile::WriteBehind behind(&m_store);
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(m_store.SetInt("Value", 2));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ConfigFileDatabase::kShortWaitMs))
+            << "the write waited for the lock";
         EXPECT_TRUE(m_store.SetBool("Flag", true));
         EXPECT_EQ(m_store.GetInt("Value", 0), 2);
     }

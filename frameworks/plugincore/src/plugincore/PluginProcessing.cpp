@@ -308,6 +308,9 @@ void Plugin::Reinitialise(float sampleRate, DSP::ChannelConfig channelConfig, bo
     ThreadController::BothLocks locks(GetThreadController());
     ScopedFlag rebuilding(m_processing.rebuilding);
     m_processing.activity.Stop();
+    // The preferences saved here and read back after the rebuild never wait on the settings file under
+    // the processing lock: the store's writer thread stores them.
+    const Util::ConfigFile::WriteBehind preferences(m_settings.get());
 
     std::vector<std::uint8_t> saved = SaveElementState();
     SavePersistedParams();
