@@ -16,29 +16,30 @@ namespace TestSupport {
 class SettingsFileLock
 {
 public:
-    // Holds the write lock from construction (false from IsHeld when that failed) until Release.
-    explicit SettingsFileLock(const std::string& path)
+    // Holds the write lock from construction (false from IsHeld when that failed) until Release. With
+    // blockReaders the connection takes the file for itself (exclusive locking mode): nobody can read it.
+    explicit SettingsFileLock(const std::string& path, bool blockReaders = false)
     {
         if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             return;
-        m_held = Exec("PRAGMA journal_mode=WAL") && Exec("BEGIN IMMEDIATE") &&
-                 Exec("CREATE TABLE IF NOT EXISTS lock_holder (x INTEGER)") && Exec("INSERT INTO lock_holder VALUES (1)");
+        m_held = (!blockReaders || Exec("PRAGMA locking_mode=EXCLUSIVE")) && Exec("PRAGMA journal_mode=WAL") &&
+                 Exec("BEGIN IMMEDIATE") && Exec("CREATE TABLE IF NOT EXISTS lock_holder (x INTEGER)") &&
+                 Exec("INSERT INTO lock_holder VALUES (1)");
     }
-    ~SettingsFileLock()
-    {
-        Release();
-        sqlite3_close_v2(m_db);
-    }
+    ~SettingsFileLock() { Release(); }
     SettingsFileLock(const SettingsFileLock&) = delete;
     SettingsFileLock& operator=(const SettingsFileLock&) = delete;
 
     bool IsHeld() const { return m_held; }
 
+    // Closing the connection also gives up the exclusive locking mode's lock.
     void Release()
     {
         if (m_held)
             Exec("ROLLBACK");
         m_held = false;
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
     }
 
 private:

@@ -726,6 +726,32 @@ TEST_F(ConfigFileTest, WritesBehindALockReadBackAndReachTheFileInOrder)
     EXPECT_EQ(FileDword(m_path, "Kept"), 5u);
 }
 
+// A lock that keeps readers out gives the caller its default; the store's later write of that value, a
+// guess made from the default, does not replace what the file holds (the user's setting), while a value
+// the file does not hold is stored. Once read, a value is replaced as usual.
+TEST_F(ConfigFileTest, AValueALockKeptFromBeingReadIsNotOverwrittenByAGuess)
+{
+    // Such a lock can only be taken while no other connection is open on the file.
+    const std::string path = (m_folder / "exclusive.sqlite3").string();
+    ScopedVariable variable(ConfigFileDatabase::kPathVariable, path.c_str());
+    ASSERT_TRUE(ConfigFile(kKeyPath).SetInt("Stored", 7));
+    TestSupport::SettingsFileLock lock(path, true);
+    ASSERT_TRUE(lock.IsHeld());
+    ConfigFile store(kKeyPath);
+    EXPECT_EQ(store.GetInt("Stored", 1), 1);
+    EXPECT_EQ(store.GetInt("Missing", 1), 1);
+    EXPECT_TRUE(store.SetInt("Stored", 1));
+    EXPECT_TRUE(store.SetInt("Missing", 2));
+    lock.Release();
+    ASSERT_TRUE(ConfigFileDatabase::WaitForDeferredWrites(std::chrono::seconds(10)));
+    EXPECT_EQ(FileDword(path, "Stored"), 7u);
+    EXPECT_EQ(FileDword(path, "Missing"), 2u);
+
+    EXPECT_EQ(store.GetInt("Stored", 0), 7);
+    ASSERT_TRUE(store.SetInt("Stored", 8));
+    EXPECT_EQ(FileDword(path, "Stored"), 8u);
+}
+
 // Inside a write-behind scope even a free file is left to the writer thread; the values read back at once
 // and a write after the scope still comes after them.
 TEST_F(ConfigFileTest, WriteBehindLeavesTheFileToTheWriter)

@@ -43,16 +43,17 @@ struct StatementFinalizer
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 
-// A prepared statement whose parameters are bound in order. Any failure on the way makes Step fail.
+// A prepared statement whose parameters are bound in order. Any failure on the way makes Step fail with
+// its code (preparing reads the schema, which another process's lock can refuse).
 class Statement
 {
 public:
     Statement(sqlite3* db, const char* sql)
     {
         sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) == SQLITE_OK)
-            m_statement.reset(raw);
-        m_failed = !m_statement;
+        Check(sqlite3_prepare_v2(db, sql, -1, &raw, nullptr));
+        m_statement.reset(raw);
+        m_failed = m_failed || !m_statement;
     }
 
     Statement& Bind(std::string_view text)
@@ -82,7 +83,7 @@ public:
         return *this;
     }
 
-    int Step() { return m_failed ? SQLITE_ERROR : sqlite3_step(m_statement.get()); }
+    int Step() { return m_failed ? m_failure : sqlite3_step(m_statement.get()); }
     bool Run() { return Step() == SQLITE_DONE; }
 
     std::int64_t Integer(int column) const { return sqlite3_column_int64(m_statement.get(), column); }
@@ -102,11 +103,16 @@ public:
     }
 
 private:
-    void Check(int result) { m_failed = result != SQLITE_OK; }
+    void Check(int result)
+    {
+        m_failed = result != SQLITE_OK;
+        m_failure = m_failed ? result : SQLITE_ERROR;
+    }
 
     std::unique_ptr<sqlite3_stmt, StatementFinalizer> m_statement;
     int m_next = 1;
     bool m_failed = false;
+    int m_failure = SQLITE_ERROR;
 };
 
 void CreateFolderOf(const std::string& path)
@@ -300,16 +306,19 @@ std::string JoinKey(const ConfigFileDatabase::KeyPath& key)
     return JoinKey(key, key.size());
 }
 
+// With keepStored a value the file already holds stays as it is.
 bool ApplyWrite(sqlite3* db, std::string_view root, const ConfigFileDatabase::KeyPath& key, std::string_view name,
-                const ConfigFileDatabase::Value& value)
+                const ConfigFileDatabase::Value& value, bool keepStored)
 {
     for (std::size_t i = 0; i < key.size(); ++i) {
         Statement create(db, "INSERT OR IGNORE INTO config_keys (root, parent, name) VALUES (?, ?, ?)");
         if (!create.Bind(root).Bind(JoinKey(key, i)).Bind(key[i]).Run())
             return false;
     }
-    Statement set(db, "INSERT INTO config_values (root, key_path, name, type, data) VALUES (?, ?, ?, ?, ?)"
-                      " ON CONFLICT (root, key_path, name) DO UPDATE SET type = excluded.type, data = excluded.data");
+    Statement set(db, keepStored ? "INSERT INTO config_values (root, key_path, name, type, data) VALUES (?, ?, ?, ?, ?)"
+                                   " ON CONFLICT (root, key_path, name) DO NOTHING"
+                                 : "INSERT INTO config_values (root, key_path, name, type, data) VALUES (?, ?, ?, ?, ?)"
+                                   " ON CONFLICT (root, key_path, name) DO UPDATE SET type = excluded.type, data = excluded.data");
     return set.Bind(root).Bind(JoinKey(key)).Bind(name).Bind(std::int64_t{value.type}).Bind(value.bytes).Run();
 }
 
@@ -336,6 +345,7 @@ public:
         KeyPath key;
         std::string name;
         std::optional<Value> value; // empty: the value is deleted
+        bool keepStored = false;    // see ApplyWrite
     };
 
     explicit DeferredWrites(std::string path) : m_path(std::move(path)) {}
@@ -363,10 +373,11 @@ public:
         return m_entries.empty();
     }
 
-    void Add(std::string_view root, const KeyPath& key, std::string_view name, std::optional<Value> value)
+    void Add(std::string_view root, const KeyPath& key, std::string_view name, std::optional<Value> value,
+             bool keepStored)
     {
         std::lock_guard guard(m_lock);
-        m_entries.push_back({++m_lastSequence, std::string(root), key, std::string(name), std::move(value)});
+        m_entries.push_back({++m_lastSequence, std::string(root), key, std::string(name), std::move(value), keepStored});
     }
 
     // Empty when nothing is deferred for the value; else what was last deferred (empty inside: deleted).
@@ -526,7 +537,7 @@ private:
             return;
         const Connection::Outcome outcome = connection.Transaction(true, waitMs, [&](sqlite3* db) {
             return std::all_of(entries.begin(), entries.end(), [db](const DeferredWrites::Entry& entry) {
-                return entry.value ? ApplyWrite(db, entry.root, entry.key, entry.name, *entry.value)
+                return entry.value ? ApplyWrite(db, entry.root, entry.key, entry.name, *entry.value, entry.keepStored)
                                    : ApplyDelete(db, entry.root, entry.key, entry.name);
             });
         });
@@ -625,6 +636,7 @@ std::optional<ConfigFileDatabase::Value> ConfigFileDatabase::ReadValue(std::stri
     statement.Bind(root).Bind(JoinKey(key)).Bind(name);
     const int result = statement.Step();
     m_connection->NoteResult(result);
+    NoteRead(root, key, name, result);
     if (result != SQLITE_ROW)
         return std::nullopt;
     return Value{static_cast<std::uint32_t>(statement.Integer(0)), statement.Blob(1)};
@@ -662,12 +674,34 @@ bool ConfigFileDatabase::IsDeferring() const
     return m_writeBehind.load() > 0 || (m_deferred && !m_deferred->IsEmpty());
 }
 
+// A value a lock kept this object from reading is not replaced by its writes: they would be guesses made
+// from the caller's default, over the user's setting. A value the file does not hold is stored.
+std::string ConfigFileDatabase::UnreadId(std::string_view root, const KeyPath& key, std::string_view name)
+{
+    std::string id = std::string(root) + '\n' + JoinKey(key) + '\n' + std::string(name);
+    std::transform(id.begin(), id.end(), id.begin(), [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+    return id;
+}
+
+void ConfigFileDatabase::NoteRead(std::string_view root, const KeyPath& key, std::string_view name, int result) const
+{
+    if (IsBusy(result))
+        m_unread.insert(UnreadId(root, key, name));
+    else if (result == SQLITE_ROW || result == SQLITE_DONE)
+        m_unread.erase(UnreadId(root, key, name));
+}
+
+bool ConfigFileDatabase::IsUnread(std::string_view root, const KeyPath& key, std::string_view name) const
+{
+    return !m_unread.empty() && m_unread.count(UnreadId(root, key, name)) > 0;
+}
+
 bool ConfigFileDatabase::Defer(std::string_view root, const KeyPath& key, std::string_view name,
-                               std::optional<Value> value) const
+                               std::optional<Value> value, bool keepStored) const
 {
     if (!m_deferred)
         return false;
-    m_deferred->Add(root, key, name, std::move(value));
+    m_deferred->Add(root, key, name, std::move(value), keepStored);
     DeferredWriter::Instance().Schedule(m_deferred);
     return true;
 }
@@ -675,16 +709,19 @@ bool ConfigFileDatabase::Defer(std::string_view root, const KeyPath& key, std::s
 bool ConfigFileDatabase::WriteValue(std::string_view root, const KeyPath& key, std::string_view name,
                                     const Value& value) const
 {
-    if (IsDeferring())
-        return Defer(root, key, name, value);
-    Connection::Outcome outcome;
-    {
-        std::lock_guard guard(m_lock);
-        outcome = m_connection->Transaction(true, kShortWaitMs,
-                                            [&](sqlite3* db) { return ApplyWrite(db, root, key, name, value); });
+    std::unique_lock guard(m_lock);
+    const bool keepStored = IsUnread(root, key, name);
+    if (IsDeferring()) {
+        guard.unlock();
+        return Defer(root, key, name, value, keepStored);
     }
+    const Connection::Outcome outcome = m_connection->Transaction(
+        true, kShortWaitMs, [&](sqlite3* db) { return ApplyWrite(db, root, key, name, value, keepStored); });
+    if (outcome == Connection::Outcome::Done)
+        m_unread.erase(UnreadId(root, key, name));
+    guard.unlock();
     if (outcome == Connection::Outcome::Busy)
-        return Defer(root, key, name, value);
+        return Defer(root, key, name, value, keepStored);
     return outcome == Connection::Outcome::Done;
 }
 
@@ -702,7 +739,7 @@ bool ConfigFileDatabase::DeleteValue(std::string_view root, const KeyPath& key, 
             return outcome == Connection::Outcome::Done;
     }
     const bool existed = ReadValue(root, key, name).has_value();
-    return existed && Defer(root, key, name, std::nullopt);
+    return existed && Defer(root, key, name, std::nullopt, false);
 }
 
 bool ConfigFileDatabase::DeleteKey(std::string_view root, const KeyPath& key) const

@@ -9,7 +9,9 @@
 // stored then is deferred, and so is every later write to the same file from this process until the
 // deferred ones are stored, which keeps them in order. A writer thread of the process retries them and
 // makes a last attempt, with the full busy time-out, when the process exits. Until they are stored they
-// read back (values and listings) from every object of this process on that file.
+// read back (values and listings) from every object of this process on that file. A lock that also keeps
+// readers out gives the caller its default; the object's later write of such a value does not replace
+// one the file holds.
 // Names compare case-insensitively (ASCII letters) and keep the case they were created with.
 
 #include <atomic>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,12 +90,18 @@ public:
 
 private:
     bool IsDeferring() const;
-    bool Defer(std::string_view root, const KeyPath& key, std::string_view name, std::optional<Value> value) const;
+    bool Defer(std::string_view root, const KeyPath& key, std::string_view name, std::optional<Value> value,
+               bool keepStored) const;
+    static std::string UnreadId(std::string_view root, const KeyPath& key, std::string_view name);
+    // Under m_lock.
+    void NoteRead(std::string_view root, const KeyPath& key, std::string_view name, int result) const;
+    bool IsUnread(std::string_view root, const KeyPath& key, std::string_view name) const;
 
     std::string m_path;
     std::shared_ptr<DeferredWrites> m_deferred;
     mutable std::mutex m_lock; // serialises the use of the connection
     std::unique_ptr<Connection> m_connection;
+    mutable std::set<std::string> m_unread; // values a lock kept from being read; under m_lock
     mutable std::atomic<int> m_writeBehind{0};
 };
 
