@@ -644,26 +644,28 @@ std::optional<ConfigFileDatabase::Value> ConfigFileDatabase::ReadValue(std::stri
 
 std::vector<std::string> ConfigFileDatabase::SubKeyNames(std::string_view root, const KeyPath& key) const
 {
-    std::vector<std::string> names;
-    {
-        std::lock_guard guard(m_lock);
-        names = ReadNames(*m_connection, "SELECT name FROM config_keys WHERE root = ? AND parent = ?", root,
-                          JoinKey(key));
-    }
-    if (m_deferred)
-        m_deferred->MergeSubKeyNames(root, key, names);
-    return names;
+    return ListNames(true, root, key);
 }
 
 std::vector<std::string> ConfigFileDatabase::ValueNames(std::string_view root, const KeyPath& key) const
 {
+    return ListNames(false, root, key);
+}
+
+// What the file lists, with what is deferred merged in.
+std::vector<std::string> ConfigFileDatabase::ListNames(bool subKeys, std::string_view root, const KeyPath& key) const
+{
     std::vector<std::string> names;
     {
         std::lock_guard guard(m_lock);
-        names = ReadNames(*m_connection, "SELECT name FROM config_values WHERE root = ? AND key_path = ?", root,
-                          JoinKey(key));
+        names = ReadNames(*m_connection,
+                          subKeys ? "SELECT name FROM config_keys WHERE root = ? AND parent = ?"
+                                  : "SELECT name FROM config_values WHERE root = ? AND key_path = ?",
+                          root, JoinKey(key));
     }
-    if (m_deferred)
+    if (m_deferred && subKeys)
+        m_deferred->MergeSubKeyNames(root, key, names);
+    else if (m_deferred)
         m_deferred->MergeValueNames(root, key, names);
     return names;
 }

@@ -89,6 +89,7 @@ public:
     class DeferredWrites;
 
 private:
+    std::vector<std::string> ListNames(bool subKeys, std::string_view root, const KeyPath& key) const;
     bool IsDeferring() const;
     bool Defer(std::string_view root, const KeyPath& key, std::string_view name, std::optional<Value> value,
                bool keepStored) const;
