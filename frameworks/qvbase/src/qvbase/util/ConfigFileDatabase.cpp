@@ -129,12 +129,15 @@ bool IsBusy(int result)
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
 bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return upper(x) == upper(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
 }
 
 // True when key starts with the components of prefix.
@@ -681,7 +684,7 @@ bool ConfigFileDatabase::IsDeferring() const
 std::string ConfigFileDatabase::UnreadId(std::string_view root, const KeyPath& key, std::string_view name)
 {
     std::string id = std::string(root) + '\n' + JoinKey(key) + '\n' + std::string(name);
-    std::transform(id.begin(), id.end(), id.begin(), [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+    std::transform(id.begin(), id.end(), id.begin(), UpperAscii);
     return id;
 }
 

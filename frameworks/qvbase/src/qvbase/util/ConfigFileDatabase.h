@@ -35,8 +35,9 @@ public:
     static constexpr const char* kFileName = "settings.sqlite3";
     // The longest a caller waits for another process's lock before its write is deferred.
     static constexpr int kShortWaitMs = 100;
-    // Deferred writes are retried this often, and get this long at the process's exit.
+    // Deferred writes are retried this often, each time with a short wait.
     static constexpr int kRetryPeriodMs = 100;
+    // The wait of the last attempt at deferred writes, when the process exits.
     static constexpr int kBusyTimeoutMs = 5000;
 
     struct Value
