@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -373,6 +375,21 @@ TEST(DispatchCreate, RefusesAMissingBlockOrResultPlace)
     EXPECT_EQ(CallEntry(Ops::kCreate, 0, nullptr, nullptr), 5);
     PluginCoreCreateInfo info = MakeCreateInfo(nullptr, nullptr, "");
     EXPECT_EQ(CallEntry(Ops::kCreate, 0, nullptr, &info), 5);
+}
+
+// A rate the stream format would refuse makes no instance: the elements would divide by it, or size
+// their buffers and the engine from it until memory runs out.
+TEST(DispatchCreate, RefusesRatesThatAreNotPositiveFiniteOrAbove768kHz)
+{
+    InstanceTesting::ScopedSettingsDatabase settings;
+    TestHostCallback host;
+    for (const float rate : {0.0f, -0.0f, -44100.0f, std::nanf(""), INFINITY, -INFINITY, 768001.0f, 1e7f, 1e9f}) {
+        Plugin* plugin = reinterpret_cast<Plugin*>(std::uintptr_t{1});
+        PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&host, &plugin, rate, kStereo);
+        EXPECT_EQ(CallEntry(Ops::kCreate, 0, nullptr, &info), 6) << rate;
+        EXPECT_EQ(plugin, nullptr) << rate;
+    }
+    EXPECT_TRUE(host.GetCalls().empty());
 }
 
 TEST_F(Dispatch, CreationKeepsTheCreateBlocksTextsAndIgnoresContextAndInstance)

@@ -9,12 +9,14 @@
 #include "plugincore/PluginUICodeToken.h"
 #include "plugincore/ProcessRecord.h"
 #include "plugincore/SettingsStoreMaker.h"
+#include "plugincore/dspset/Global.h"
 
 #include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/RunLoop.h"
 
 #include "dspset/SourceResources.h"
 #include "support/DetachedTask.h"
+#include "support/SettingsFileAccess.h"
 #include "support/TestHostCallback.h"
 
 #include <gtest/gtest.h>
@@ -244,9 +246,11 @@ TEST_F(RecordedLifecycle, ConstructionOpensReadsAndAsksInItsOrder)
     const std::vector<std::string> expectedStart = {
         std::string("open 1 ") + kPluginKey,
         std::string("open 2 ") + kPluginKey,
+        // The engine's workers before the DSP root that uses them; the latency settings after it,
+        // since a frozen delay is checked against the largest latency its elements can have.
+        "read 1 EngineThreads",
         "read 1 DelayCompensationEnable",
         "read 1 FrozenSystemDelay",
-        "read 1 EngineThreads",
         std::string("open 3 ") + kAnalyticsKey,
         "host 13 in context 1",
     };
@@ -375,6 +379,42 @@ TEST_F(LifecycleTest, EngineThreadsComeFromThePluginStore)
     Util::ConfigFile(kPluginKey).DeleteValue("EngineThreads");
 }
 
+// The largest latency the elements can have at the instance's rate, whatever their settings.
+std::uint32_t LargestLatency(Plugin* plugin)
+{
+    std::uint32_t total = 0;
+    for (const auto& [name, element] : plugin->GetDSPSet()->GetElements())
+        total += element->GetLatencySamples();
+    return total;
+}
+
+// A frozen delay beyond what the elements can reach (a damaged or hand-edited file) is ignored when it
+// is read: the instance reports its own latency, not the stored number.
+TEST_F(LifecycleTest, StoredFrozenDelayBeyondTheLargestLatencyIsIgnored)
+{
+    Plugin* probe = Create(m_host);
+    ASSERT_NE(probe, nullptr);
+    const std::uint32_t largest = LargestLatency(probe);
+    Destroy(probe);
+    ASSERT_GT(largest, 0u);
+
+    const std::uint32_t stored[] = {largest, largest + 1, 1u << 24, 2147483647u};
+    for (const std::uint32_t value : stored) {
+        ASSERT_TRUE(Util::ConfigFile(kPluginKey).SetUnsigned("FrozenSystemDelay", value));
+        Plugin* plugin = Create(m_host);
+        ASSERT_NE(plugin, nullptr) << value;
+        const bool kept = value <= largest;
+        EXPECT_EQ(plugin->GetFrozenSystemDelay(), kept ? checked_value<std::int32_t>(static_cast<std::int32_t>(value))
+                                                       : checked_value<std::int32_t>())
+            << value;
+        for (const std::int64_t context : {kUI, kProcessing}) {
+            const std::uint32_t expected = kept ? value : ElementLatency(plugin, static_cast<std::uint32_t>(context));
+            EXPECT_EQ(Latency(plugin, context), expected) << value << " in context " << context;
+        }
+        Destroy(plugin);
+    }
+}
+
 TEST_F(LifecycleTest, StartsWithItsStreamFormatFreshSessionAndNoHostNotification)
 {
     Plugin* plugin = Create(m_host);
@@ -442,6 +482,49 @@ TEST_F(LifecycleTest, UnopenableSettingsStoreGivesAWorkingInstanceWithDefaults)
         EXPECT_EQ(Call(Ops::kProcess, kProcessing, plugin, &record), 0) << place;
         Destroy(plugin);
     }
+}
+
+// --- Another process holding the settings file ------------------------------------------------------------
+
+// A second connection holds the file's write lock, as another process would. Creation, the stream-format
+// opcode (which saves and reloads the preferences under the processing lock) and teardown go on without
+// waiting for it; the settings read back from what this process wrote and reach the file once the lock
+// is gone.
+TEST_F(LifecycleTest, ALockedSettingsFileHoldsUpNeitherCreationNorTheStreamFormat)
+{
+    const std::string path = (m_folder / "settings.sqlite3").string();
+    const std::string key = "SOFTWARE\\Vendaro\\WX6Dcrackle";
+    const std::string meterSetting = "Params.Global.Bool.Meter Enable";
+    ASSERT_TRUE(Util::ConfigFile(kPluginKey).SetUnsigned("FrozenSystemDelay", 512));
+    TestSupport::SettingsFileLock lock(path);
+    ASSERT_TRUE(lock.IsHeld());
+
+    const auto start = std::chrono::steady_clock::now();
+    Plugin* plugin = Create(m_host);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->GetFrozenSystemDelay(), checked_value<std::int32_t>(512));
+    const DSP::DispatchValue off = false;
+    plugin->GetDSPSet()->GetElement("Global")->SetParamValueByName(DSP::Element::kUISide,
+                                                                   DSP::Global::kMeterEnableName, &off);
+    StreamFormatBlock format{44100.0f, kStereo};
+    EXPECT_EQ(Call(Ops::kSetStreamFormat, kUI, plugin, &format), 0);
+    EXPECT_EQ(plugin->GetSampleRate(), 44100.0f);
+    EXPECT_EQ(plugin->GetDSPSet()->GetElement("Global")->GetParamValueByName(DSP::Element::kUISide,
+                                                                             DSP::Global::kMeterEnableName),
+              off)
+        << "the rebuilt element reads back the preference saved before the rebuild";
+    plugin->SetFrozenSystemDelay(1000);
+    Destroy(plugin);
+    // Each preference write waited for the whole busy time-out before.
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(Util::ConfigFileDatabase::kBusyTimeoutMs / 2));
+    EXPECT_EQ(TestSupport::ReadSettingsFileDword(path, key, "FrozenSystemDelay"), 512u);
+    EXPECT_FALSE(TestSupport::ReadSettingsFileDword(path, key, meterSetting));
+
+    lock.Release();
+    ASSERT_TRUE(Util::ConfigFileDatabase::WaitForDeferredWrites(std::chrono::seconds(10)));
+    EXPECT_EQ(TestSupport::ReadSettingsFileDword(path, key, "FrozenSystemDelay"), 1000u);
+    EXPECT_EQ(TestSupport::ReadSettingsFileDword(path, key, meterSetting), 0u);
 }
 
 // --- The UI timer -----------------------------------------------------------------------------------------

@@ -366,13 +366,19 @@ TEST_F(PluginProcessing, LatencySettingsPersistForTheNextInstance)
 
 // --- Stream format ---------------------------------------------------------------------------------------
 
-TEST_F(PluginProcessing, TheSameFormatAgainOrABadRateDoesNothing)
+// The same format again is done without a rebuild; a rate that is not positive and finite, or is above
+// 768 kHz, is refused (6) and changes nothing, whatever the configuration.
+TEST_F(PluginProcessing, TheSameFormatAgainDoesNothingAndABadRateIsRefused)
 {
     const DSP::Element* before = Decrackle();
-    for (float rate : {kRate, 0.0f, -44100.0f, std::nanf(""), INFINITY}) {
-        ASSERT_EQ(SetFormat(rate, kStereo), 0);
-        EXPECT_EQ(Decrackle(), before) << rate;
-        EXPECT_EQ(m_plugin->GetSampleRate(), kRate) << rate;
+    ASSERT_EQ(SetFormat(kRate, kStereo), 0);
+    for (float rate : {0.0f, -44100.0f, std::nanf(""), INFINITY, -INFINITY, 768001.0f, 1e9f}) {
+        for (const std::int32_t config : {kStereo, kMono}) {
+            EXPECT_EQ(SetFormat(rate, config), 6) << rate;
+            EXPECT_EQ(Decrackle(), before) << rate;
+            EXPECT_EQ(m_plugin->GetSampleRate(), kRate) << rate;
+            EXPECT_EQ(m_plugin->GetChannelConfig(), kStereo) << rate;
+        }
     }
     EXPECT_TRUE(m_host.GetCalls().empty());
 }

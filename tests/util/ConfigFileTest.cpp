@@ -1,11 +1,14 @@
 #include "qvbase/util/ConfigFile.h"
 
+#include "support/SettingsFileAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -615,6 +618,8 @@ TEST_F(ConfigFileTest, TwoProcessesKeepEveryWrite)
                 ok = store.SetInt(valueName(process, i), i) && ok;
                 ok = store.SetInt(counterName(process), store.GetInt(counterName(process), 0) + 1) && ok;
             }
+            // _exit skips the last attempt at deferred writes that a normal exit makes.
+            ok = ConfigFileDatabase::WaitForDeferredWrites(std::chrono::seconds(10)) && ok;
             _exit(ok ? 0 : 1);
         }
         children.push_back(pid);
@@ -633,6 +638,183 @@ TEST_F(ConfigFileTest, TwoProcessesKeepEveryWrite)
     std::vector<String> names;
     m_store.GetValueNames(names, "Shared");
     EXPECT_EQ(names.size(), static_cast<std::size_t>(kProcesses * (kWrites + 1)));
+}
+
+// --- One connection, and another process's lock -------------------------------------------------------
+
+// The descriptors of this process open on the file.
+std::vector<std::string> DescriptorsOf(const fs::path& file)
+{
+    std::vector<std::string> found;
+    std::error_code error;
+    const fs::path target = fs::canonical(file, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code ignored;
+        if (fs::read_symlink(entry.path(), ignored) == target)
+            found.push_back(entry.path().filename().string());
+    }
+    return found;
+}
+
+std::optional<std::uint32_t> FileDword(const std::string& path, const std::string& name,
+                                       const std::string& key = "SOFTWARE\\Vendaro\\Test")
+{
+    return TestSupport::ReadSettingsFileDword(path, key, name);
+}
+
+TEST_F(ConfigFileTest, OneConnectionServesEveryCallOfTheStore)
+{
+    ASSERT_TRUE(m_store.SetInt("First", 1));
+    const std::vector<std::string> opened = DescriptorsOf(m_path);
+    ASSERT_EQ(opened.size(), 1u) << "the store keeps its connection";
+    std::vector<String> names;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(m_store.SetInt("Value", i));
+        EXPECT_EQ(m_store.GetInt("Value", -1), i);
+        m_store.GetValueNames(names, String());
+        m_store.GetSubKeyNames(names, String());
+        EXPECT_TRUE(m_store.DeleteValue("Value"));
+    }
+    EXPECT_EQ(DescriptorsOf(m_path), opened);
+}
+
+// A second connection holds the file's write lock, as another process would. The store's writes come back
+// at once, read back from every store of this process, and reach the file, in their order, once the lock
+// is gone.
+TEST_F(ConfigFileTest, WritesBehindALockReadBackAndReachTheFileInOrder)
+{
+    ASSERT_TRUE(m_store.SetInt("Kept", 1));
+    ASSERT_TRUE(m_store.SetInt("Gone", 1));
+    TestSupport::SettingsFileLock lock(m_path);
+    ASSERT_TRUE(lock.IsHeld());
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(m_store.SetInt("Kept", 2));
+    EXPECT_TRUE(m_store.SetString("New", "n"));
+    EXPECT_TRUE(m_store.DeleteValue("Gone"));
+    EXPECT_FALSE(m_store.DeleteValue("Never"));
+    EXPECT_TRUE(m_store.SetInt("sub/Deep", 4));
+    EXPECT_TRUE(m_store.SetInt("Kept", 3));
+    // Each of these waited for the whole busy time-out before.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ConfigFileDatabase::kBusyTimeoutMs / 2));
+
+    ConfigFile other(kKeyPath);
+    for (ConfigFile* store : {&m_store, &other}) {
+        EXPECT_EQ(store->GetInt("Kept", 0), 3);
+        EXPECT_EQ(store->GetString("New", "d").Bytes(), "n");
+        EXPECT_EQ(store->GetInt("Gone", -1), -1);
+        EXPECT_EQ(store->GetInt("sub/Deep", 0), 4);
+        std::vector<String> names;
+        store->GetValueNames(names, String());
+        EXPECT_EQ(Texts(names), (std::vector<std::string>{"Kept", "New"}));
+        store->GetSubKeyNames(names, String());
+        EXPECT_EQ(Texts(names), std::vector<std::string>{"sub"});
+    }
+    EXPECT_EQ(FileDword(m_path, "Kept"), 1u) << "nothing reaches the file through the lock";
+    EXPECT_EQ(FileDword(m_path, "Gone"), 1u);
+
+    lock.Release();
+    ASSERT_TRUE(ConfigFileDatabase::WaitForDeferredWrites(std::chrono::seconds(10)));
+    EXPECT_EQ(FileDword(m_path, "Kept"), 3u);
+    EXPECT_FALSE(FileDword(m_path, "Gone"));
+    EXPECT_EQ(FileDword(m_path, "Deep", "SOFTWARE\\Vendaro\\Test\\sub"), 4u);
+    const std::optional<TestSupport::SettingsFileValue> text = TestSupport::ReadSettingsFile(m_path, "SOFTWARE\\Vendaro\\Test", "New");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->bytes, BytesOf("n"));
+    // Once the deferred writes are stored, writes go straight to the file again.
+    ASSERT_TRUE(m_store.SetInt("Kept", 5));
+    EXPECT_EQ(FileDword(m_path, "Kept"), 5u);
+}
+
+// A lock that keeps readers out gives the caller its default; the store's later write of that value, a
+// guess made from the default, does not replace what the file holds (the user's setting), while a value
+// the file does not hold is stored. Once read, a value is replaced as usual.
+TEST_F(ConfigFileTest, AValueALockKeptFromBeingReadIsNotOverwrittenByAGuess)
+{
+    // Such a lock can only be taken while no other connection is open on the file.
+    const std::string path = (m_folder / "exclusive.sqlite3").string();
+    ScopedVariable variable(ConfigFileDatabase::kPathVariable, path.c_str());
+    ASSERT_TRUE(ConfigFile(kKeyPath).SetInt("Stored", 7));
+    TestSupport::SettingsFileLock lock(path, true);
+    ASSERT_TRUE(lock.IsHeld());
+    ConfigFile store(kKeyPath);
+    EXPECT_EQ(store.GetInt("Stored", 1), 1);
+    EXPECT_EQ(store.GetInt("Missing", 1), 1);
+    EXPECT_TRUE(store.SetInt("Stored", 1));
+    EXPECT_TRUE(store.SetInt("Missing", 2));
+    lock.Release();
+    ASSERT_TRUE(ConfigFileDatabase::WaitForDeferredWrites(std::chrono::seconds(10)));
+    EXPECT_EQ(FileDword(path, "Stored"), 7u);
+    EXPECT_EQ(FileDword(path, "Missing"), 2u);
+
+    EXPECT_EQ(store.GetInt("Stored", 0), 7);
+    ASSERT_TRUE(store.SetInt("Stored", 8));
+    EXPECT_EQ(FileDword(path, "Stored"), 8u);
+}
+
+// Inside a write-behind scope even a free file is left to the writer thread; the values read back at once
+// and a write after the scope still comes after them.
+TEST_F(ConfigFileTest, WriteBehindLeavesTheFileToTheWriter)
+{
+    ASSERT_TRUE(m_store.SetInt("Value", 1));
+    TestSupport::SettingsFileLock lock(m_path);
+    ASSERT_TRUE(lock.IsHeld());
+    {
+        ConfigFile::WriteBehind behind(&m_store);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(m_store.SetInt("Value", 2));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ConfigFileDatabase::kShortWaitMs))
+            << "the write waited for the lock";
+        EXPECT_TRUE(m_store.SetBool("Flag", true));
+        EXPECT_EQ(m_store.GetInt("Value", 0), 2);
+    }
+    EXPECT_TRUE(m_store.SetInt("Value", 3));
+    EXPECT_EQ(m_store.GetInt("Value", 0), 3);
+    EXPECT_EQ(FileDword(m_path, "Value"), 1u);
+    lock.Release();
+    ASSERT_TRUE(ConfigFileDatabase::WaitForDeferredWrites(std::chrono::seconds(10)));
+    EXPECT_EQ(FileDword(m_path, "Value"), 3u);
+    EXPECT_EQ(FileDword(m_path, "Flag"), 1u);
+    ConfigFile::WriteBehind none(nullptr);
+}
+
+// A process that deferred writes and exits normally stores them as soon as the lock is released. The
+// lock is taken after the fork: a connection's locks held at the fork would look held to the child too.
+TEST_F(ConfigFileTest, AProcessStoresItsDeferredWritesAtExit)
+{
+    ASSERT_TRUE(m_store.SetInt("Before", 1));
+    int toChild[2] = {-1, -1};
+    int toParent[2] = {-1, -1};
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(toParent), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        char go = 0;
+        if (read(toChild[0], &go, 1) != 1)
+            _exit(2);
+        ConfigFile store(kKeyPath);
+        const bool ok = store.SetInt("FromChild", 7) && store.GetInt("FromChild", 0) == 7;
+        const char done = ok ? 'y' : 'n';
+        if (write(toParent[1], &done, 1) != 1)
+            _exit(2);
+        std::exit(ok ? 0 : 1);
+    }
+    TestSupport::SettingsFileLock lock(m_path);
+    EXPECT_TRUE(lock.IsHeld());
+    const char go = 'g';
+    EXPECT_EQ(write(toChild[1], &go, 1), 1);
+    char done = 0;
+    EXPECT_EQ(read(toParent[0], &done, 1), 1);
+    for (const int end : {toChild[0], toChild[1], toParent[0], toParent[1]})
+        close(end);
+    EXPECT_EQ(done, 'y');
+    EXPECT_FALSE(FileDword(m_path, "FromChild"));
+    lock.Release();
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(FileDword(m_path, "FromChild"), 7u);
 }
 
 } // namespace

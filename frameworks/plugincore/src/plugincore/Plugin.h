@@ -171,8 +171,13 @@ public:
     // Keeps the host's activation answer (host opcode 18; cleared when the query fails).
     void Activate();
     void Deactivate();
-    // Re-initialises when the rate or the configuration differs and no re-initialisation runs.
-    void SetStreamFormat(std::int32_t context, float sampleRate, DSP::ChannelConfig channelConfig);
+    // The highest sample rate an instance takes, at creation and in a stream-format change.
+    static constexpr float kMaxSampleRate = 768000.0f;
+    // A positive, finite rate up to kMaxSampleRate.
+    static bool IsSupportedSampleRate(float sampleRate);
+    // Re-initialises when the rate or the configuration differs and no re-initialisation runs; false
+    // (nothing changed) for a rate IsSupportedSampleRate refuses.
+    bool SetStreamFormat(std::int32_t context, float sampleRate, DSP::ChannelConfig channelConfig);
     // The same with the current format, forced.
     void ReinitialiseNow();
     // The reported latency of context 1 (UI) or 0 (processing); 0 for any other context.

@@ -106,6 +106,8 @@ std::int32_t Create(void* block)
     if (!createInfo.instanceOut)
         return Results::kNoBlock;
     *createInfo.instanceOut = nullptr; // stays null when creation fails or throws
+    if (!Plugin::IsSupportedSampleRate(createInfo.sampleRate))
+        return Results::kUnsupported;
     // The text is read up to its NUL, at most the whole field.
     const String secondHostText(createInfo.secondHostText, PluginCoreCreateInfo::kSecondHostTextSize);
     std::unique_ptr<Plugin> plugin = PluginFactory::GetGlobalFactory()->NewPlugin(
@@ -325,8 +327,8 @@ constexpr OpcodeRule kOpcodeRules[] = {
               }},
     /* 17 */ {C::kZeroOrOne, L::kBoth, B::kBeforeContext, [](Plugin& p, std::int32_t c, void* b) {
                   const auto& format = As<StreamFormatBlock>(b);
-                  p.SetStreamFormat(c, format.sampleRate, format.channelConfig);
-                  return Results::kDone;
+                  return p.SetStreamFormat(c, format.sampleRate, format.channelConfig) ? Results::kDone
+                                                                                       : Results::kUnsupported;
               }},
     /* 18 */ {C::kZeroOrOne, L::kContext, B::kBeforeContext, [](Plugin& p, std::int32_t c, void* b) {
                   As<WordBlock>(b).value = p.GetLatency(c);

@@ -97,10 +97,10 @@ Plugin::Plugin(PluginCoreHostCallbackFunction hostCallback, std::int64_t hostRef
                                                        checked_value<String>());
     if (m_traceOption)
         StartDiagnosticTrace();
-    ReadLatencySettings();
     CreateTaskQueue();
 
     CreateDSPRoot();
+    ReadLatencySettings();
     SetupAnalytics();
     ConnectDSPRootSignals();
     UpdateLatency(PluginCoreContexts::kUI, false);
@@ -141,12 +141,15 @@ void Plugin::StartDiagnosticTrace()
     m_trace.creationCodeAddress = FindCreatorAddress();
 }
 
+// Read once the DSP root exists: a frozen delay beyond the largest latency its set can have (a damaged
+// or hand-edited file) is ignored, as it would be reported to the host and size the dry path.
 void Plugin::ReadLatencySettings()
 {
     PluginLatency& latency = m_processing.latency;
     latency.SetDelayCompensationEnabled(m_settings->GetBool(PluginLatency::kDelayCompensationSetting, kDefaultDelayCompensation));
     const std::int32_t frozen = m_settings->GetInt(PluginLatency::kFrozenSystemDelaySetting, kNotFrozen);
-    latency.SetFrozenSystemDelay(frozen < 0 ? checked_value<std::int32_t>() : checked_value<std::int32_t>(frozen));
+    const bool usable = frozen >= 0 && static_cast<std::uint32_t>(frozen) <= m_transform->GetMaxSystemDelay();
+    latency.SetFrozenSystemDelay(usable ? checked_value<std::int32_t>(frozen) : checked_value<std::int32_t>());
 }
 
 // The workers start with the instance, never on the processing thread.

@@ -273,15 +273,22 @@ void Plugin::SetHostValue(std::uint32_t value)
 
 // --- Stream format ---------------------------------------------------------------------------------------
 
-// A rate that is not a positive number keeps the current format: the elements divide by it.
-void Plugin::SetStreamFormat(std::int32_t, float sampleRate, DSP::ChannelConfig channelConfig)
+// The elements divide by the rate, and size their buffers and the engine's levels from it.
+bool Plugin::IsSupportedSampleRate(float sampleRate)
 {
-    if (m_processing.reinitialising || !std::isfinite(sampleRate) || sampleRate <= 0.0f)
-        return;
-    if (sampleRate == m_processing.sampleRate && channelConfig == m_processing.channelConfig)
-        return;
+    return std::isfinite(sampleRate) && sampleRate > 0.0f && sampleRate <= kMaxSampleRate;
+}
+
+bool Plugin::SetStreamFormat(std::int32_t, float sampleRate, DSP::ChannelConfig channelConfig)
+{
+    if (!IsSupportedSampleRate(sampleRate))
+        return false;
+    if (m_processing.reinitialising ||
+        (sampleRate == m_processing.sampleRate && channelConfig == m_processing.channelConfig))
+        return true;
     ScopedFlag guard(m_processing.reinitialising);
     Reinitialise(sampleRate, channelConfig, false);
+    return true;
 }
 
 void Plugin::ReinitialiseNow()
@@ -301,6 +308,9 @@ void Plugin::Reinitialise(float sampleRate, DSP::ChannelConfig channelConfig, bo
     ThreadController::BothLocks locks(GetThreadController());
     ScopedFlag rebuilding(m_processing.rebuilding);
     m_processing.activity.Stop();
+    // The preferences saved here and read back after the rebuild never wait on the settings file under
+    // the processing lock: the store's writer thread stores them.
+    const Util::ConfigFile::WriteBehind preferences(m_settings.get());
 
     std::vector<std::uint8_t> saved = SaveElementState();
     SavePersistedParams();

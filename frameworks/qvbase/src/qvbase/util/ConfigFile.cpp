@@ -121,6 +121,18 @@ ConfigFile::ConfigFile(const String& keyPath, Root root)
 
 ConfigFile::~ConfigFile() = default;
 
+ConfigFile::WriteBehind::WriteBehind(const ConfigFile* store) : m_store(store)
+{
+    if (m_store)
+        m_store->m_database.BeginWriteBehind();
+}
+
+ConfigFile::WriteBehind::~WriteBehind()
+{
+    if (m_store)
+        m_store->m_database.EndWriteBehind();
+}
+
 String ConfigFile::GetKeyPath() const
 {
     return m_keyPath;

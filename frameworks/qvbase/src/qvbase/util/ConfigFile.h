@@ -1,9 +1,10 @@
 #pragma once
 
 // Util::ConfigFile: the settings store. A typed view of one key (a "\"-separated path below a root) of the
-// per-user settings database (see ConfigFileDatabase). Keeps no cache and no open handle: every call opens
-// the database, does one operation and closes it again; nothing is reported on failure beyond a false
-// result or the caller's default. Holds no state that changes after construction and takes no lock.
+// per-user settings database (see ConfigFileDatabase). Keeps one connection to the database for its
+// lifetime and no cache of its own; nothing is reported on failure beyond a false result or the caller's
+// default. Another process holding the database costs a call at most one short wait: a write is then
+// deferred (it reads back at once and reaches the file when the lock is released).
 //
 // Value names may contain "/" or "\" separators: every component but the last names a sub-key below the
 // store's key, the last names the value; "\/" stands for a literal "/" inside one component.
@@ -82,6 +83,21 @@ public:
     virtual void CopyValueFrom(const String& name, const ConfigFile& source);
 
     virtual ~ConfigFile();
+
+    // While it lives, the store's writes and deletions of values never touch the file: they are handed to
+    // the database's writer thread (and read back at once). For code that must not wait on the file, such
+    // as anything under the processing lock. A null store is allowed.
+    class WriteBehind
+    {
+    public:
+        explicit WriteBehind(const ConfigFile* store);
+        ~WriteBehind();
+        WriteBehind(const WriteBehind&) = delete;
+        WriteBehind& operator=(const WriteBehind&) = delete;
+
+    private:
+        const ConfigFile* m_store;
+    };
 
     Root GetRoot() const { return m_root; }
 

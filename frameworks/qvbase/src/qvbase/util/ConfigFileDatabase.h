@@ -1,13 +1,26 @@
 #pragma once
 
 // ConfigFileDatabase: the storage behind Util::ConfigFile. Keys (a tree below each root) and typed values
-// live in one SQLite file that several processes share. Every operation opens its own connection and
-// closes it again (WAL journal, busy timeout, bound parameters, one transaction per write), so the object
-// holds nothing but the file's path and may be used from any thread.
+// live in one SQLite file that several processes share (WAL journal, bound parameters, one transaction per
+// write). Each object keeps one connection for its lifetime, opened at its first use; it may be used from
+// any thread.
+//
+// Another process holding the file's lock costs a caller at most one short wait: a write that cannot be
+// stored then is deferred, and so is every later write to the same file from this process until the
+// deferred ones are stored, which keeps them in order. A writer thread of the process retries them and
+// makes a last attempt, with the full busy time-out, when the process exits. Until they are stored they
+// read back (values and listings) from every object of this process on that file. A lock that also keeps
+// readers out gives the caller its default; the object's later write of such a value does not replace
+// one the file holds.
 // Names compare case-insensitively (ASCII letters) and keep the case they were created with.
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +33,11 @@ public:
     static constexpr const char* kPathVariable = "VENDARO_SETTINGS_DB";
     static constexpr const char* kMakerFolder = "Vendaro";
     static constexpr const char* kFileName = "settings.sqlite3";
+    // The longest a caller waits for another process's lock before its write is deferred.
+    static constexpr int kShortWaitMs = 100;
+    // Deferred writes are retried this often, each time with a short wait.
+    static constexpr int kRetryPeriodMs = 100;
+    // The wait of the last attempt at deferred writes, when the process exits.
     static constexpr int kBusyTimeoutMs = 5000;
 
     struct Value
@@ -35,6 +53,9 @@ public:
 
     // An empty path makes every operation fail.
     explicit ConfigFileDatabase(std::string path);
+    ~ConfigFileDatabase();
+    ConfigFileDatabase(const ConfigFileDatabase&) = delete;
+    ConfigFileDatabase& operator=(const ConfigFileDatabase&) = delete;
 
     // $VENDARO_SETTINGS_DB, else $XDG_CONFIG_HOME (when absolute) or ~/.config, then
     // "Vendaro/settings.sqlite3"; empty when no home folder is known.
@@ -47,15 +68,43 @@ public:
     std::vector<std::string> SubKeyNames(std::string_view root, const KeyPath& key) const;
     std::vector<std::string> ValueNames(std::string_view root, const KeyPath& key) const;
 
-    // Creates the file (and its folder), the key and its parents as needed.
+    // Creates the file (and its folder), the key and its parents as needed. True when the value was
+    // stored or deferred.
     bool WriteValue(std::string_view root, const KeyPath& key, std::string_view name, const Value& value) const;
-    // True when the value existed and is gone.
+    // True when the value existed and is gone (or its deletion is deferred).
     bool DeleteValue(std::string_view root, const KeyPath& key, std::string_view name) const;
-    // Deletes a key with its values; false when it is missing, is the root or still has sub-keys.
+    // Deletes a key with its values; false when it is missing, is the root, still has sub-keys, or
+    // writes to the file are deferred.
     bool DeleteKey(std::string_view root, const KeyPath& key) const;
 
+    // While the count is above zero, writes and deletions of values are deferred without touching the
+    // file: for callers that must not wait on it at all.
+    void BeginWriteBehind() const { ++m_writeBehind; }
+    void EndWriteBehind() const { --m_writeBehind; }
+
+    // Waits until every write this process deferred is stored (or failed for good); false when the time
+    // ran out first.
+    static bool WaitForDeferredWrites(std::chrono::milliseconds timeout);
+
+    class Connection;
+    class DeferredWrites;
+
 private:
+    std::vector<std::string> ListNames(bool subKeys, std::string_view root, const KeyPath& key) const;
+    bool IsDeferring() const;
+    bool Defer(std::string_view root, const KeyPath& key, std::string_view name, std::optional<Value> value,
+               bool keepStored) const;
+    static std::string UnreadId(std::string_view root, const KeyPath& key, std::string_view name);
+    // Under m_lock.
+    void NoteRead(std::string_view root, const KeyPath& key, std::string_view name, int result) const;
+    bool IsUnread(std::string_view root, const KeyPath& key, std::string_view name) const;
+
     std::string m_path;
+    std::shared_ptr<DeferredWrites> m_deferred;
+    mutable std::mutex m_lock; // serialises the use of the connection
+    std::unique_ptr<Connection> m_connection;
+    mutable std::set<std::string> m_unread; // values a lock kept from being read; under m_lock
+    mutable std::atomic<int> m_writeBehind{0};
 };
 
 } // namespace Util
