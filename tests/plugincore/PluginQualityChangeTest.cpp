@@ -17,6 +17,7 @@
 #include "plugincore/dspset/Vavadariri.h"
 
 #include "dspset/SourceResources.h"
+#include "support/AllocationCounter.h"
 #include "InstanceTesting.h"
 #include "support/TestHostCallback.h"
 
@@ -53,10 +54,14 @@ constexpr auto kPatience = std::chrono::seconds(30);
 class Instance
 {
 public:
-    Instance()
+    // quietHost: a host that answers every call and records nothing, so that the test's host
+    // allocates nothing inside a process call.
+    explicit Instance(bool quietHost = false)
     {
         DSPSetTesting::UseSourceResources();
         PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&m_host, &m_plugin, kRate, kStereo);
+        if (quietHost)
+            info.hostCallback = [](std::int32_t, std::int32_t, std::int32_t, std::int64_t, void*) { return 0; };
         EXPECT_EQ(Call(Ops::kCreate, 0, &info), 0);
     }
     ~Instance()
@@ -189,16 +194,42 @@ std::vector<float> Sine(std::size_t frames, float amplitude)
 }
 
 // Processes blocks of the signal until the engine running has the quality; false when it never does.
-bool ProcessUntilRunning(Instance& instance, unsigned int quality, const std::vector<float>& signal)
+// allocations: when given, receives what the process calls allocated.
+bool ProcessUntilRunning(Instance& instance, unsigned int quality, const std::vector<float>& signal,
+                         std::uint64_t* allocations = nullptr)
 {
     Blocks blocks(kBlock);
     const auto giveUp = Clock::now() + kPatience;
     for (std::size_t at = 0; instance.Decrackle().GetRunningQuality() != quality; at += kBlock) {
         if (Clock::now() > giveUp)
             return false;
-        instance.Process(kBlock, blocks.Fill(signal, at % signal.size()));
+        float** channels = blocks.Fill(signal, at % signal.size());
+        TestSupport::AllocationCounter::Begin();
+        instance.Process(kBlock, channels);
+        const std::uint64_t counted = TestSupport::AllocationCounter::End();
+        if (allocations)
+            *allocations += counted;
     }
     return true;
+}
+
+// The blocks up to and including the one that swaps the engine in allocate nothing on the processing
+// thread: the build, and the old engine's release, happen elsewhere.
+TEST(PluginQualityChange, NoBlockAllocatesWhileAChangeIsBuiltAndSwappedIn)
+{
+    InstanceTesting::ScopedSettingsDatabase settings;
+    Instance instance(true);
+    const std::vector<float> noise = Noise(kBlock * 16, 3);
+    Blocks blocks(kBlock);
+    for (std::size_t at = 0; at < noise.size(); at += kBlock)
+        instance.Process(kBlock, blocks.Fill(noise, at));
+    for (const unsigned int quality : {DSP::Vavadariri::kQualityHigh, DSP::Vavadariri::kQualityLow}) {
+        std::thread([&] { instance.SetParam(kQualityParam, static_cast<float>(quality)); }).join();
+        std::uint64_t allocations = 0;
+        ASSERT_TRUE(ProcessUntilRunning(instance, quality, noise, &allocations));
+        EXPECT_EQ(allocations, 0u) << quality;
+        EXPECT_EQ(instance.Latency(kProcessing), instance.Decrackle().GetDelayForQuality(quality));
+    }
 }
 
 // The UI writes the quality far faster than builds finish while blocks keep coming. No call stalls,
