@@ -24,10 +24,25 @@ std::unique_ptr<MRDecrackle> DecrackleEngineBuilder::Build(const Format& format,
     return engine;
 }
 
+namespace {
+
+constexpr unsigned kHalf = 32;
+
+std::uint32_t Wanted(std::uint64_t request)
+{
+    return static_cast<std::uint32_t>(request >> kHalf);
+}
+
+std::uint32_t Running(std::uint64_t request)
+{
+    return static_cast<std::uint32_t>(request);
+}
+
+} // namespace
+
 void DecrackleEngineBuilder::Request(std::uint32_t wanted, std::uint32_t running)
 {
-    m_running.store(running);
-    m_wanted.store(wanted);
+    m_request.store(std::uint64_t{wanted} << kHalf | running);
     Wake();
 }
 
@@ -83,10 +98,11 @@ void DecrackleEngineBuilder::FreeRetired()
 
 void DecrackleEngineBuilder::BuildWanted()
 {
-    const std::uint32_t wanted = m_wanted.load();
+    const std::uint64_t request = m_request.load();
+    const std::uint32_t wanted = Wanted(request);
     if (wanted == kNoQuality)
         return;
-    if (wanted == m_running.load()) {
+    if (wanted == Running(request)) {
         DropReady();
         return;
     }
@@ -94,9 +110,10 @@ void DecrackleEngineBuilder::BuildWanted()
         return;
     std::unique_ptr<MRDecrackle> engine = Build(m_format, wanted);
     m_buildCount.fetch_add(1);
-    // Superseded during the build: dropped; the request has moved m_wake on, so the next round
-    // builds for the newest quality.
-    if (m_wanted.load() != wanted)
+    // Superseded during the build, or made to run meanwhile by a build elsewhere: dropped. A request
+    // has moved m_wake on, so the next round builds for the newest quality.
+    const std::uint64_t now = m_request.load();
+    if (Wanted(now) != wanted || Running(now) == wanted)
         return;
     m_readyQuality = wanted;
     std::unique_ptr<MRDecrackle> replaced(m_ready.exchange(engine.release()));

@@ -70,8 +70,8 @@ private:
     void BuildWanted();
 
     Format m_format;
-    std::atomic<std::uint32_t> m_wanted{kNoQuality};
-    std::atomic<std::uint32_t> m_running{kNoQuality};
+    // The wanted quality in the high half, the running one in the low half: read as one pair.
+    std::atomic<std::uint64_t> m_request{~std::uint64_t{0}};
     std::atomic<MRDecrackle*> m_ready{nullptr};
     // The quality of the last engine the helper left ready; read by the helper only.
     std::uint32_t m_readyQuality = kNoQuality;

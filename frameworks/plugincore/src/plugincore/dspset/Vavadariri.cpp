@@ -125,7 +125,7 @@ bool Vavadariri::MayBuildHere() const
     return !host || !host->IsProcessingRunning();
 }
 
-// In place, as a format set-up would build it: the configured engine gets new levels and is set up again.
+// On the calling thread, in place: the engine running gets the new quality's levels and is set up again.
 void Vavadariri::CompleteQualityChange()
 {
     const unsigned int quality = m_quality;
