@@ -1,5 +1,7 @@
 #include "plugincore/dspset/DecrackleEngineBuilder.h"
 
+#include <exception>
+
 namespace DSP {
 
 DecrackleEngineBuilder::DecrackleEngineBuilder(const Format& format) : m_format(format)
@@ -108,7 +110,12 @@ void DecrackleEngineBuilder::BuildWanted()
     }
     if (m_ready.load() != nullptr && m_readyQuality == wanted)
         return;
-    std::unique_ptr<MRDecrackle> engine = Build(m_format, wanted);
+    std::unique_ptr<MRDecrackle> engine;
+    try {
+        engine = Build(m_format, wanted);
+    } catch (const std::exception&) {
+        return; // out of memory: the engine running stays, and the next request tries again
+    }
     m_buildCount.fetch_add(1);
     // Superseded during the build, or made to run meanwhile by a build elsewhere: dropped. A request
     // has moved m_wake on, so the next round builds for the newest quality.
