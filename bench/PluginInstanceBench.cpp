@@ -12,6 +12,8 @@
 //   BM_ProcessCallTimes     mean and worst single process call over ten seconds after a first one, and
 //                           the worst call of that first second; range(2) is "EngineThreads" (0 serial,
 //                           2 the default workers)
+//   BM_QualityChangeCallTimes  the worst process call, paced in real time at 512-frame blocks, while the
+//                           UI side changes the quality 100 times a second
 //   BM_InstanceCreation     create + stream format + activate (the time a host waits), and the teardown
 //
 // The settings of the instances go to a temporary database, never to the user's.
@@ -35,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -44,6 +47,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -75,6 +79,8 @@ constexpr const char* kSeedName = "Created";
 constexpr const char* kPluginKey = "SOFTWARE/Vendaro/WX6Dcrackle";
 constexpr const char* kEngineThreadsSetting = "EngineThreads";
 constexpr std::uint32_t kSerialEngine = 0;
+// The instance's default number of engine workers.
+constexpr std::uint32_t kDefaultEngineWorkers = 2;
 // The element's defaults, which the instance keeps: strength 5, skew 0, no residual output.
 constexpr float kStrengthValue = 5.0f;
 const char* const kQualityNames[] = {"Low", "Medium", "High"};
@@ -204,15 +210,21 @@ public:
         : m_module(*GetSession().module), m_plugin(Create(m_module, m_services, engineThreads))
     {
         m_plugin.SetStreamFormat(kSampleRate, kStereo);
-        const PluginParameters parameters(m_plugin.GetParamDescriptions());
-        HostOptions options;
-        options.quality = kQualityNames[quality];
-        parameters.Apply(m_plugin, options);
+        m_parameters = std::make_unique<PluginParameters>(m_plugin.GetParamDescriptions());
+        SetQuality(quality);
         m_plugin.Activate();
         m_latency = m_plugin.Reset();
     }
 
     void Process(std::uint32_t frames, float** channels) { m_plugin.Process(frames, channels); }
+    // As the host's UI thread writes it.
+    void SetQuality(std::uint32_t quality)
+    {
+        HostOptions options;
+        options.quality = kQualityNames[quality];
+        m_parameters->Apply(m_plugin, options);
+    }
+    std::uint32_t ReadLatency() { return m_plugin.GetLatency(); }
     void RunDueUIWork() const { m_module.RunDueUIWork(); }
     std::uint32_t GetLatency() const { return m_latency; }
 
@@ -227,6 +239,7 @@ private:
     const PluginModule& m_module;
     HostServices m_services;
     PluginInstance m_plugin;
+    std::unique_ptr<PluginParameters> m_parameters;
     std::uint32_t m_latency = 0;
 };
 
@@ -438,6 +451,61 @@ void BM_ProcessCallTimes(benchmark::State& state)
                    ", " + std::to_string(kClipSeconds) + " s timed");
 }
 
+// Process calls paced in real time while the host's UI thread writes the quality 100 times a second and
+// runs the module's due UI work: the worst call against the block's period. range(0) is the number of
+// writes that keep one value before the next (Low, Medium, High in turn): 1 changes it at every write,
+// faster than a build, so builds are superseded; 20 leaves time for builds, and the engines are swapped
+// during the timing ("latency_changes" counts the swaps that changed the latency, those into and out of Low);
+// 1000000 keeps Low throughout, the same writes without a change, for comparison.
+void BM_QualityChangeCallTimes(benchmark::State& state)
+{
+    const auto writesPerValue = static_cast<std::uint32_t>(state.range(0));
+    constexpr std::uint32_t kBlock = 512;
+    constexpr auto kChangePeriod = std::chrono::milliseconds(10);
+    constexpr double kTimedSeconds = 5.0;
+    const double blockSeconds = kBlock / kSampleRate;
+    HostedInstance instance(0, kDefaultEngineWorkers);
+    ClipReader reader;
+    CallTimes warmUp(blockSeconds);
+    TimeCalls(instance, reader, kBlock, kWarmUpFrames, warmUp);
+    CallTimes times(blockSeconds);
+    std::uint32_t writes = 0;
+    std::uint32_t latencyChanges = 0;
+    for (auto _ : state) {
+        std::atomic<bool> running{true};
+        std::thread ui([&] {
+            for (auto next = std::chrono::steady_clock::now(); running.load(); next += kChangePeriod) {
+                std::this_thread::sleep_until(next);
+                instance.SetQuality(++writes / writesPerValue % 3);
+                instance.RunDueUIWork();
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        std::uint32_t latency = instance.ReadLatency();
+        for (std::uint64_t n = 0; SecondsSince(start) < kTimedSeconds; ++n) {
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(static_cast<double>(n) * blockSeconds));
+            float** channels = reader.Next(kBlock);
+            const auto called = std::chrono::steady_clock::now();
+            instance.Process(kBlock, channels);
+            times.Add(SecondsSince(called));
+            const std::uint32_t now = instance.ReadLatency();
+            latencyChanges += now != latency ? 1 : 0;
+            latency = now;
+        }
+        running.store(false);
+        ui.join();
+    }
+    state.counters["max_call_us"] = times.GetWorst() * kMicroseconds;
+    state.counters["mean_call_us"] = times.GetMean() * kMicroseconds;
+    state.counters["calls_over_block"] = static_cast<double>(times.GetOverBudget());
+    state.counters["block_us"] = blockSeconds * kMicroseconds;
+    state.counters["quality_writes"] = writes;
+    state.counters["latency_changes"] = latencyChanges;
+    state.SetLabel("48000 Hz stereo, host block 512, quality written every 10 ms, a new value every " +
+                   std::to_string(writesPerValue) + ", " + std::to_string(static_cast<int>(kTimedSeconds)) +
+                   " s in real time");
+}
+
 // Create + stream format + activate, timed as the host waits for them (wall time). range(0) is the
 // rate of the create block: 48000 makes the stream format a no-op, 44100 makes it re-initialise. The
 // first instance of the process (range(1) = 1, run first) also pays the one-time set-up of the module.
@@ -489,3 +557,4 @@ BENCHMARK(BM_EntryPointOverhead)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_ProcessCallTimes)->ArgsProduct({{0, 1, 2}, {64}, {0, 2}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QualityChangeCallTimes)->Arg(1)->Arg(20)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);

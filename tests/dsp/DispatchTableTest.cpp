@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -183,7 +186,7 @@ TEST(DispatchInfoTest, CommandsInFlightKeepThePollFromTakingAnOlderField)
     RecordFixture<float> f(5.0f, {1.0f, 10.0f});
     f.Record().SetValue(1, 6.0f, kEditor);
     f.Record().SetValue(1, 7.0f, kEditor);
-    EXPECT_EQ(f.Record().GetPendingCount(), 2);
+    EXPECT_EQ(f.Record().GetPendingCount(), 1) << "the second value joins the queued command";
     f.Record().SetValue(0, 3.0f, kHostFromProcessing); // the field moves meanwhile
 
     DispatchTable::PollResult result = f.table.PollAll();
@@ -192,14 +195,90 @@ TEST(DispatchInfoTest, CommandsInFlightKeepThePollFromTakingAnOlderField)
     EXPECT_EQ(f.UI(), 7.0f);
     EXPECT_EQ(f.seen.signals, (std::vector<float>{6.0f, 7.0f}));
 
-    f.mailbox.RunAll(); // in order
+    f.mailbox.RunAll();
     EXPECT_EQ(f.Record().GetPendingCount(), 0);
     EXPECT_EQ(f.field, 7.0f);
-    ASSERT_EQ(f.seen.changes.size(), 3u);
-    EXPECT_EQ(f.seen.changes[1].first, 6.0f);
-    EXPECT_EQ(f.seen.changes[2].first, 7.0f);
+    ASSERT_EQ(f.seen.changes.size(), 2u);
+    EXPECT_EQ(f.seen.changes[1].first, 7.0f);
     EXPECT_FALSE(f.table.PollAll().AnyChanged());
     EXPECT_EQ(f.seen.signals.size(), 2u);
+}
+
+// However many values the UI writes before the processing side runs, one command carries the last
+// one with its flags; the UI copy, the signal and the host report see every value.
+TEST(DispatchInfoTest, QueuedChangesCoalesceAndTheLastValueWins)
+{
+    RecordFixture<unsigned> f(0, {0, 2});
+    for (unsigned round = 0; round < 1000; ++round)
+        f.Record().SetValue(1, round % 3, round % 2 ? kEditor : kHostFromUI);
+    f.Record().SetValue(1, 2, kEditor);
+    ASSERT_EQ(f.mailbox.commands.size(), 1u);
+    EXPECT_EQ(f.Record().GetPendingCount(), 1);
+    EXPECT_EQ(f.UI(), 2u);
+    EXPECT_EQ(f.seen.signals.size(), 1000u);
+    EXPECT_EQ(f.seen.signals.back(), 2u);
+
+    f.mailbox.RunAll();
+    ASSERT_EQ(f.seen.changes.size(), 1u);
+    EXPECT_EQ(f.seen.changes[0], std::make_pair(2u, kEditor));
+    EXPECT_EQ(f.Record().GetPendingCount(), 0);
+
+    f.Record().SetValue(1, 1, kEditor);
+    EXPECT_EQ(f.mailbox.commands.size(), 2u) << "after the run a change posts a command of its own";
+    f.mailbox.RunAll();
+    EXPECT_EQ(f.field, 1u);
+}
+
+// A processing thread runs the commands while the UI writes: no value is lost in the handover, the
+// field ends at the last value and nothing stays pending.
+TEST(DispatchInfoTest, CoalescingLosesNoValueWhileTheProcessingSideRuns)
+{
+    class SharedMailbox : public DSP::DSPCommandMailbox
+    {
+    public:
+        void PostCommand(std::unique_ptr<DSP::DSPCommand> command) override
+        {
+            std::lock_guard lock(m_lock);
+            m_commands.push_back(std::move(command));
+            ++posted;
+        }
+        void RunQueued()
+        {
+            std::vector<std::unique_ptr<DSP::DSPCommand>> taken;
+            {
+                std::lock_guard lock(m_lock);
+                taken.swap(m_commands);
+            }
+            for (const auto& command : taken)
+                command->Execute();
+        }
+        std::atomic<int> posted{0};
+
+    private:
+        std::mutex m_lock;
+        std::vector<std::unique_ptr<DSP::DSPCommand>> m_commands;
+    };
+
+    SharedMailbox mailbox;
+    float field = 0.0f;
+    const value_range<float> range{0.0f, 1.0e6f};
+    DispatchInfo<float> record(&field, &range, {}, {}, &mailbox);
+    std::atomic<bool> writing{true};
+    std::thread processing([&] {
+        while (writing.load())
+            mailbox.RunQueued();
+        mailbox.RunQueued();
+    });
+    constexpr int kWrites = 200000;
+    for (int i = 1; i <= kWrites; ++i)
+        record.SetValue(1, static_cast<float>(i), kEditor);
+    writing.store(false);
+    processing.join();
+    mailbox.RunQueued();
+
+    EXPECT_EQ(field, static_cast<float>(kWrites));
+    EXPECT_EQ(record.GetPendingCount(), 0);
+    EXPECT_LT(mailbox.posted.load(), kWrites) << "writes made while a command was queued joined it";
 }
 
 // --- The processing side and polling --------------------------------------------------------------

@@ -53,6 +53,7 @@ public:
             return;
         for (const auto& [name, element] : m_set.GetElements())
             element->Process(frames, buffers);
+        MixBypassExit(frames, buffers);
     }
     void OnAfterReset() override { m_log.push_back("after reset"); }
     DSP::Element* GetFirstBypassSideElement() const override { return firstSide; }
@@ -217,29 +218,57 @@ TEST_F(TransformBaseTest, AChangedReportedDelayRestartsTheLinesAtTheNextBlock)
     EXPECT_EQ(transform.GetAppliedSystemDelay(), 20u);
 }
 
-TEST_F(TransformBaseTest, SwitchingBypassOnIsSeamlessAndSwitchingItOffResetsEverything)
+TEST_F(TransformBaseTest, SwitchingBypassOnIsSeamlessAndSwitchingItOffResetsTheElementsWithoutAGap)
 {
     // Processed audio is delayed by 50 (both elements); the reported delay matches it.
     owner.delay = alphaLatency + betaLatency;
     transform.SetStreamFormat(kRate, DSP::ChannelConfigs::kStereo);
     const std::vector<float> input = Ramp(1200);
     std::uint64_t positionAfterReset = 0;
+    bool leavingInBlock7 = false;
     const std::vector<float> output = Run(input, 100, [&](std::size_t block) {
         transform.bypass = block >= 3 && block < 6;
-        if (block == 7)
+        if (block == 7) {
             positionAfterReset = static_cast<std::uint64_t>(transform.GetSamplePosition());
+            leavingInBlock7 = transform.IsLeavingBypass();
+        }
     });
     const std::vector<float> aligned = Delayed(input, 50);
     EXPECT_EQ(std::vector<float>(output.begin(), output.begin() + 600),
               std::vector<float>(aligned.begin(), aligned.begin() + 600))
         << "processed and bypassed audio line up";
-    // Block 6 resumes from reset elements: silence for their delay, then the delayed input.
-    const std::vector<float> resumed = Delayed(std::vector<float>(input.begin() + 600, input.end()), 50);
-    EXPECT_EQ(std::vector<float>(output.begin() + 600, output.end()), resumed);
+    // Block 6 resumes from reset elements, silent for their delay: the delayed dry signal fills it,
+    // then crossfades into the processed signal, which is the same here.
+    for (std::size_t i = 600; i < output.size(); ++i)
+        ASSERT_NEAR(output[i], aligned[i], 1e-3f * aligned[i]) << i;
+    EXPECT_TRUE(leavingInBlock7);
+    EXPECT_FALSE(transform.IsLeavingBypass()) << "the crossfade has ended";
     EXPECT_EQ(positionAfterReset, 100u) << "the reset in block 6 restarted the position";
     EXPECT_EQ(std::count(log.begin(), log.end(), "reset Alpha"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "after reset"), 1);
     EXPECT_FALSE(transform.IsBypassActive());
+}
+
+// Without delay compensation the dry signal is the input itself: it goes on for the elements' delay,
+// then the crossfade, one DSP::BypassCrossfade length long, leads to the delayed, processed signal.
+TEST_F(TransformBaseTest, LeavingBypassHoldsTheDrySignalForTheElementsDelayThenCrossfades)
+{
+    owner.delay = 0;
+    transform.SetStreamFormat(kRate, DSP::ChannelConfigs::kStereo);
+    const std::vector<float> input = Ramp(2000);
+    const std::vector<float> output = Run(input, 100, [&](std::size_t block) { transform.bypass = block < 3; });
+    const std::uint32_t fade = DSP::BypassCrossfade::LengthForRate(kRate);
+    const std::vector<float> processed = Delayed(std::vector<float>(input.begin() + 300, input.end()), 50);
+    for (std::size_t i = 300; i < output.size(); ++i) {
+        const std::size_t after = i - 300;
+        if (after < 50)
+            ASSERT_EQ(output[i], input[i]) << after << " after leaving: the dry signal";
+        else if (after >= 50 + fade)
+            ASSERT_EQ(output[i], processed[after]) << after << " after leaving: the processed signal";
+        else
+            ASSERT_TRUE(output[i] >= processed[after] && output[i] <= input[i]) << after << " after leaving: between the two";
+    }
+    EXPECT_FALSE(transform.IsLeavingBypass());
 }
 
 struct ResetRecord

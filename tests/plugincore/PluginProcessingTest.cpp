@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -296,9 +297,10 @@ TEST_F(PluginProcessing, LatencyFollowsTheQualityAndIsReportedOncePerContext)
     EXPECT_EQ(Reported(kProcessing), once);
 }
 
-// While the host processes, a quality change waits for the next block; that block reports the new
-// processing latency and leaves the UI side to the UI timer.
-TEST_F(PluginProcessing, WhileBlocksComeTheLatencyChangesAtTheNextBlock)
+// While the host processes, a quality change is built away from the blocks and the old engine runs
+// on; the block at which the new engine takes over reports the new processing latency, once, and
+// leaves the UI side to the UI timer.
+TEST_F(PluginProcessing, WhileBlocksComeTheLatencyChangesAtTheBlockThatSwapsTheEngine)
 {
     std::vector<float> left(256), right(256);
     float* channels[] = {left.data(), right.data()};
@@ -311,10 +313,16 @@ TEST_F(PluginProcessing, WhileBlocksComeTheLatencyChangesAtTheNextBlock)
     EXPECT_EQ(Latency(kProcessing), kLowDelayAt48k);
     EXPECT_TRUE(Reported(kProcessing).empty());
 
-    ASSERT_EQ(Process(256, channels), 0);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Latency(kProcessing) == kLowDelayAt48k && std::chrono::steady_clock::now() < giveUp) {
+        EXPECT_TRUE(Reported(kProcessing).empty());
+        ASSERT_EQ(Process(256, channels), 0);
+    }
     EXPECT_EQ(Reported(kProcessing), std::vector<std::int32_t>{static_cast<std::int32_t>(kMediumDelayAt48k)});
     EXPECT_EQ(Latency(kProcessing), kMediumDelayAt48k);
     EXPECT_TRUE(m_plugin->TakeUIRefreshRequest());
+    ASSERT_EQ(Process(256, channels), 0);
+    EXPECT_EQ(Reported(kProcessing).size(), 1u) << "reported once";
 }
 
 TEST_F(PluginProcessing, CompensationOffAndFrozenDelayReportEachChangedContextOnce)

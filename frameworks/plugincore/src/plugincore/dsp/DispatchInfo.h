@@ -7,10 +7,15 @@
 // reports to the host; a processing-side change writes the field and runs the change callback. The
 // UI thread learns of processing-side changes by polling.
 //
+// UI-side changes coalesce: while a command of the record waits for the processing side, a newer
+// value only replaces the one that command will apply (the last value wins), so a record has at most
+// one command queued however fast the UI writes. The UI copy, the value signal and the host report
+// still see every change.
+//
 // Threads: SetValue with side 0 and NotifyListeners on the processing side (or the UI thread under
-// the processing lock); everything else on the UI thread. The pending count is the only field both
-// threads change (locked increments and decrements); the field and the last flags are single aligned
-// values written by the processing side and read by the UI side without a lock.
+// the processing lock); everything else on the UI thread. The pending count, the queued flag and the
+// posted value are the fields both threads change, all through atomics; the field and the last flags
+// are single aligned values written by the processing side and read by the UI side without a lock.
 
 #include "plugincore/controller/ValueRange.h"
 #include "plugincore/dsp/DSPCommand.h"
@@ -66,8 +71,9 @@ private:
 template <typename T>
 class DispatchInfo;
 
-// Carries one UI-side value to the processing side; created on the UI thread by PostValue, run once
-// on the processing side, deleted on the UI thread. Deleting it never touches its record.
+// Carries UI-side values to the processing side; created on the UI thread by PostValue, run once
+// on the processing side, deleted on the UI thread. It applies the record's latest posted value,
+// which is its own unless later ones coalesced into it. Deleting it never touches its record.
 template <typename T>
 class DispatcherCommand final : public DSPCommand
 {
@@ -81,10 +87,11 @@ public:
     // Applies the value on the processing side; the command is then done and goes back to be deleted.
     bool Execute() override
     {
-        m_record->ExecuteCommand(m_value, m_flags);
+        m_record->ExecuteCommand();
         return false;
     }
 
+    // The value it was posted with.
     T GetValue() const { return m_value; }
     ParamChangeFlags GetFlags() const { return m_flags; }
 
@@ -115,7 +122,21 @@ public:
           m_valueSignal(std::make_shared<ValueSignal>())
     {
     }
-    DispatchInfo(DispatchInfo&&) noexcept = default;
+    // Records move only while the table is built, before any command exists: nothing is queued.
+    DispatchInfo(DispatchInfo&& other) noexcept
+        : DispatchInfoBase(std::move(other)),
+          m_field(other.m_field),
+          m_lastFlags(other.m_lastFlags),
+          m_uiCopy(other.m_uiCopy),
+          m_range(other.m_range),
+          m_changeCallback(std::move(other.m_changeCallback)),
+          m_postCallback(std::move(other.m_postCallback)),
+          m_hostReport(std::move(other.m_hostReport)),
+          m_mailbox(other.m_mailbox),
+          m_valueSignal(std::move(other.m_valueSignal)),
+          m_changed(other.m_changed)
+    {
+    }
 
     // Clamps v, then applies it to the side (0 processing, any other the UI); true when the value of
     // that side changed.
@@ -125,11 +146,15 @@ public:
         return side == 0 ? SetProcessingValue(clamped, flags) : SetUIValue(clamped, flags);
     }
 
-    // UI thread: queues v for the processing side.
+    // UI thread: queues v for the processing side; with a command of the record still queued, v
+    // replaces the value that command applies and nothing new is posted.
     void PostValue(T v, ParamChangeFlags flags)
     {
         m_uiCopy = v;
         if (!m_mailbox)
+            return;
+        m_posted.Write(v, flags);
+        if (m_commandQueued.exchange(true))
             return;
         IncrementPending();
         m_mailbox->PostCommand(std::make_unique<DispatcherCommand<T>>(this, v, flags));
@@ -228,9 +253,16 @@ private:
         return true;
     }
 
-    void ExecuteCommand(T v, ParamChangeFlags flags)
+    // The queued flag is cleared before the value is read: a value written after that read finds the
+    // flag clear and posts a command of its own, so no value is lost. A value caught half written is
+    // such a value and is left to its own command.
+    void ExecuteCommand()
     {
-        SetValue(0, v, flags);
+        m_commandQueued.store(false);
+        T v{};
+        ParamChangeFlags flags;
+        if (m_posted.Read(v, flags))
+            SetValue(0, v, flags);
         DecrementPending();
     }
 
@@ -245,6 +277,42 @@ private:
         std::atomic_ref<ParamChangeFlags>(m_lastFlags).store(flags, std::memory_order_relaxed);
     }
 
+    // The last value posted from the UI side. One writer (the UI thread) and one reader (the processing
+    // side); the sequence is odd while a write is under way, and a read that overlaps a write fails
+    // instead of waiting for it.
+    class PostedValue
+    {
+    public:
+        PostedValue() = default;
+        PostedValue(PostedValue&&) noexcept {}
+        PostedValue& operator=(PostedValue&&) = delete;
+
+        void Write(T v, ParamChangeFlags flags)
+        {
+            const std::uint32_t sequence = m_sequence.load();
+            m_sequence.store(sequence + 1);
+            m_value.store(v);
+            m_fromHost.store(flags.fromHost);
+            m_context.store(flags.context);
+            m_sequence.store(sequence + 2);
+        }
+        bool Read(T& v, ParamChangeFlags& flags) const
+        {
+            const std::uint32_t before = m_sequence.load();
+            if (before % 2 != 0)
+                return false;
+            v = m_value.load();
+            flags = ParamChangeFlags{m_fromHost.load(), m_context.load()};
+            return m_sequence.load() == before;
+        }
+
+    private:
+        std::atomic<std::uint32_t> m_sequence{0};
+        std::atomic<T> m_value{};
+        std::atomic<std::int32_t> m_fromHost{0};
+        std::atomic<std::int32_t> m_context{0};
+    };
+
     T* m_field;
     alignas(std::atomic_ref<ParamChangeFlags>::required_alignment) mutable ParamChangeFlags m_lastFlags;
     T m_uiCopy;
@@ -255,6 +323,9 @@ private:
     DSPCommandMailbox* m_mailbox;
     std::shared_ptr<ValueSignal> m_valueSignal;
     bool m_changed = false;
+    // Set by PostValue while a command of the record is queued; cleared by that command's run.
+    std::atomic<bool> m_commandQueued{false};
+    PostedValue m_posted;
 };
 
 } // namespace DSP

@@ -40,6 +40,7 @@ void Transform::Process(std::uint32_t frames, float** buffers)
         return;
     if (Vavadariri* decrackle = m_dspSet->GetDecrackle())
         decrackle->Process(frames, buffers);
+    MixBypassExit(frames, buffers);
 }
 
 } // namespace DSP

@@ -87,6 +87,10 @@ void TransformBase::UpdateLatencyCompensation(float sampleRate, ChannelConfig co
     else
         SizeDryPath(channels, std::max(length, m_owner->GetElementHost()->GetMaxBlockSize()), sampleRate);
     SizeSparePath(channels);
+    m_exitFade = std::make_unique<BypassCrossfade>(channels, BypassCrossfade::LengthForRate(sampleRate));
+    m_exitDry.assign(channels, nullptr);
+    m_exitOutput.assign(channels, nullptr);
+    m_leavingBypass = false;
 }
 
 void TransformBase::ClearDryPath()
@@ -146,11 +150,59 @@ void TransformBase::ProcessLatencyPath(std::uint32_t frames, float** buffers, bo
     if (bypass) {
         RunBypassSideElements(frames);
         m_bypassActive = true;
+        m_leavingBypass = false;
         return;
     }
     if (m_bypassActive) {
         m_bypassActive = false;
-        Reset();
+        ResetElements();
+        OnAfterReset();
+        m_samplePosition = 0;
+        StartBypassExit();
+    }
+}
+
+// The elements' output is valid again once their processing-side delay has passed since the reset.
+void TransformBase::StartBypassExit()
+{
+    const DSPSetBase* set = GetDSPSet();
+    if (!set || !m_exitFade || m_dryChannels.empty())
+        return;
+    std::uint32_t delay = 0;
+    for (const auto& [name, element] : set->GetElements())
+        delay += element->GetCurrentLatencySamples(ElementHost::kProcessingSide);
+    m_exitDryFrames = delay;
+    m_exitFade->SetBypassed(true);
+    m_exitFade->Settle();
+    m_leavingBypass = true;
+}
+
+// The dry buffer holds this block's delayed input only when the block fits in it; a longer block ends
+// the way back at once.
+void TransformBase::MixBypassExit(std::uint32_t frames, float** buffers)
+{
+    if (!m_leavingBypass || !buffers)
+        return;
+    if (frames > GetDryLength()) {
+        m_leavingBypass = false;
+        return;
+    }
+    std::uint32_t done = 0;
+    while (done < frames) {
+        if (m_exitDryFrames == 0 && m_exitFade->IsBypassed())
+            m_exitFade->SetBypassed(false);
+        const std::uint32_t n = m_exitDryFrames > 0 ? std::min(m_exitDryFrames, frames - done) : frames - done;
+        for (std::size_t i = 0; i < m_exitDry.size(); ++i) {
+            m_exitDry[i] = m_dryChannels[i] + done;
+            m_exitOutput[i] = buffers[i] + done;
+        }
+        m_exitFade->Process(n, m_exitDry.data(), m_exitOutput.data());
+        m_exitDryFrames -= std::min(m_exitDryFrames, n);
+        done += n;
+        if (!m_exitFade->IsBypassed() && m_exitFade->GetState() == BypassCrossfade::kProcessed) {
+            m_leavingBypass = false;
+            return;
+        }
     }
 }
 
@@ -180,14 +232,20 @@ void TransformBase::RunBypassSideElements(std::uint32_t frames)
 
 void TransformBase::Reset()
 {
+    ResetElements();
+    for (const std::shared_ptr<DelayLine>& line : m_delayLines)
+        line->Reset();
+    m_leavingBypass = false;
+    OnAfterReset();
+    m_samplePosition = 0;
+}
+
+void TransformBase::ResetElements()
+{
     if (const DSPSetBase* set = GetDSPSet()) {
         for (const auto& [name, element] : set->GetElements())
             ResetElement(*element);
     }
-    for (const std::shared_ptr<DelayLine>& line : m_delayLines)
-        line->Reset();
-    OnAfterReset();
-    m_samplePosition = 0;
 }
 
 void TransformBase::ResetElement(Element& element)

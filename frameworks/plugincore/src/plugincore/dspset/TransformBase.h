@@ -4,7 +4,12 @@
 // profiler, the two initialise signals, the latency-compensated dry path used while bypassed (one
 // delay line per channel, delaying a copy of every block by the delay the plug-in reports), the
 // running sample position and the element reset. DSP::Transform adds the DSP set, the automatable
-// parameter set and the product's processing order. The many hooks below are the plug-in core's;
+// parameter set and the product's processing order.
+//
+// Leaving bypass resets the elements but keeps the dry path running: until the elements' output is
+// valid again (their processing-side delay after the reset) the delayed dry signal goes on, then a
+// crossfade of DSP::BypassCrossfade's length leads to the processed signal. Entering bypass is
+// seamless as the dry copy is brought up to date in every block. The many hooks below are the plug-in core's;
 // the base leaves them empty or answering a constant.
 //
 // Threads: ProcessBlock, ProcessLatencyPath, Reset and the processing hooks run on the host's
@@ -14,6 +19,7 @@
 
 #include "plugincore/dsp/AlignedVector.h"
 #include "plugincore/dsp/BufferProfiler.h"
+#include "plugincore/dsp/BypassCrossfade.h"
 #include "plugincore/dsp/ChannelConfig.h"
 #include "plugincore/dspset/DelayLine.h"
 
@@ -116,8 +122,13 @@ public:
     // Sizes the dry path for the format and the reported delay (see the .cpp).
     void UpdateLatencyCompensation(float sampleRate, ChannelConfig configuration);
     // Brings the dry copy up to date; while bypassed it replaces the buffers, and the first block
-    // after bypass resets everything.
+    // after bypass resets the elements and starts the way back to the processed signal.
     void ProcessLatencyPath(std::uint32_t frames, float** buffers, bool bypass);
+    // After the elements have processed the block: while bypass is being left, the dry signal over
+    // the buffers, then the crossfade to the processed signal. Nothing otherwise.
+    void MixBypassExit(std::uint32_t frames, float** buffers);
+    // Bypass was left and the processed signal has not fully taken over yet.
+    bool IsLeavingBypass() const { return m_leavingBypass; }
     // The sum of every element's largest delay.
     std::uint32_t GetMaxSystemDelay();
 
@@ -149,6 +160,8 @@ private:
     void RunDryChunk(std::uint32_t offset, std::uint32_t frames, float** buffers, bool bypass);
     void RunBypassSideElements(std::uint32_t frames);
     void ResetElement(Element& element);
+    void ResetElements();
+    void StartBypassExit();
 
     Signal<> m_beforeInitialize;
     Signal<> m_afterInitialize;
@@ -161,6 +174,13 @@ private:
     std::vector<float*> m_spareChannels;
     AlignedVector m_spareBuffer;
     bool m_bypassActive = false;
+    // Leaving bypass: dry frames still to pass before the crossfade, and the crossfade with the
+    // channel pointers it mixes through.
+    bool m_leavingBypass = false;
+    std::uint32_t m_exitDryFrames = 0;
+    std::unique_ptr<BypassCrossfade> m_exitFade;
+    std::vector<const float*> m_exitDry;
+    std::vector<float*> m_exitOutput;
     std::uint32_t m_appliedSystemDelay = 0;
     std::unique_ptr<BufferProfiler> m_profiler;
     TransformOwner* m_owner;

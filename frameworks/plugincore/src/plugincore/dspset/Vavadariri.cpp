@@ -2,6 +2,8 @@
 
 #include "dsp/decrackle/MRDecrackle.h"
 
+#include "plugincore/dspset/DecrackleEngineBuilder.h"
+
 #include "plugincore/dsp/ElementHost.h"
 
 namespace DSP {
@@ -10,8 +12,12 @@ Vavadariri::Vavadariri(ElementHost* host, float sampleRate, ChannelConfig config
                        bool elementFlag)
     : ElementDispatcher(host, kElementName, sampleRate, configuration, 0, 0, 1), m_elementFlag(elementFlag)
 {
-    m_engine = std::make_unique<MRDecrackle>(host->GetTaskQueue());
-    m_engine->Init(GetChannelCount(), GetSampleRate(), host->GetMaxBlockSize());
+    const DecrackleEngineBuilder::Format format{host->GetTaskQueue(), GetChannelCount(), GetSampleRate(),
+                                                host->GetMaxBlockSize()};
+    m_engine = std::make_unique<MRDecrackle>(format.taskQueue);
+    m_engine->Init(format.channels, format.sampleRate, format.maxBlock);
+    m_runningQuality.store(m_engine->GetConfiguredQuality().value_or(kQualityLow));
+    m_builder = std::make_unique<DecrackleEngineBuilder>(format);
 
     RegisterFloatParam(kStrengthIndex, kStrengthName, &kStrengthRange, kStrengthDefault, &m_strength,
                        &Vavadariri::OnStrengthChanged);
@@ -20,10 +26,13 @@ Vavadariri::Vavadariri(ElementHost* host, float sampleRate, ChannelConfig config
     RegisterEnumParam(kQualityIndex, kQualityName, &kQualityRange, qualityFlag ? kQualityLow : kQualityMedium,
                       kQualityNames, &m_quality, &Vavadariri::OnQualityChanged);
     EndRegistration();
+    m_constructed = true;
 }
 
 Vavadariri::~Vavadariri()
 {
+    m_builder.reset();
+    m_unretired.reset();
     m_engine.reset();
 }
 
@@ -35,6 +44,8 @@ std::uint32_t Vavadariri::GetDelayForQuality(unsigned int quality) const
 
 std::uint32_t Vavadariri::GetDelaySamples(std::uint32_t side) const
 {
+    if (side == ElementHost::kProcessingSide)
+        return GetDelayForQuality(GetRunningQuality());
     return GetDelayForQuality(GetDispatchedUnsigned(static_cast<std::int32_t>(side), kQualityIndex));
 }
 
@@ -43,9 +54,26 @@ std::uint32_t Vavadariri::GetMaxDelaySamples() const
     return GetDelayForQuality(kQualityHigh);
 }
 
+void Vavadariri::ProcessIndexed(std::uint32_t index, std::uint32_t frames, float** channels)
+{
+    struct InProcessCall
+    {
+        bool& flag;
+        bool saved;
+        ~InProcessCall() { flag = saved; }
+    } scope{m_inProcessCall, m_inProcessCall};
+    m_inProcessCall = true;
+    ElementDispatcher::ProcessIndexed(index, frames, channels);
+}
+
 void Vavadariri::OnReset()
 {
     m_engine->Reset();
+}
+
+void Vavadariri::OnCommandsProcessed()
+{
+    SwapInReadyEngine();
 }
 
 void Vavadariri::ProcessAudio(std::uint32_t frames, float** inputs, float**)
@@ -55,6 +83,8 @@ void Vavadariri::ProcessAudio(std::uint32_t frames, float** inputs, float**)
 
 bool Vavadariri::ProcessSelection(SelectionJob& job)
 {
+    if (m_quality != GetRunningQuality())
+        CompleteQualityChange();
     return ElementDispatcher::ProcessSelection(job);
 }
 
@@ -78,9 +108,62 @@ void Vavadariri::OnResidualChanged(bool)
 
 void Vavadariri::OnQualityChanged(unsigned int)
 {
-    m_engine->Configure(m_quality);
-    m_engine->SetLevelSettings(m_residual, m_strength, m_skew);
-    SetProcessingBlockSize(m_engine->GetHop());
+    if (MayBuildHere()) {
+        CompleteQualityChange();
+        return;
+    }
+    m_builder->Request(m_quality, GetRunningQuality());
+}
+
+bool Vavadariri::MayBuildHere() const
+{
+    if (!m_constructed)
+        return true;
+    if (m_inProcessCall)
+        return false;
+    const ElementHost* host = GetHost();
+    return !host || !host->IsProcessingRunning();
+}
+
+// On the calling thread, in place: the engine running gets the new quality's levels and is set up again.
+void Vavadariri::CompleteQualityChange()
+{
+    const unsigned int quality = m_quality;
+    m_builder->Request(quality, quality);
+    m_builder->DropReady();
+    m_engine->Configure(quality);
+    m_runningQuality.store(quality);
+    StartRunning(*m_engine);
+}
+
+void Vavadariri::SwapInReadyEngine()
+{
+    if (m_unretired && !m_builder->Retire(m_unretired))
+        return;
+    const unsigned int quality = m_quality;
+    if (quality == GetRunningQuality())
+        return;
+    std::unique_ptr<MRDecrackle> ready = m_builder->TakeReady();
+    if (!ready)
+        return;
+    if (ready->GetConfiguredQuality() != quality) {
+        if (!m_builder->Retire(ready))
+            m_unretired = std::move(ready);
+        m_builder->Request(quality, GetRunningQuality());
+        return;
+    }
+    std::swap(m_engine, ready);
+    if (!m_builder->Retire(ready))
+        m_unretired = std::move(ready);
+    m_runningQuality.store(quality);
+    m_builder->Request(quality, quality);
+    StartRunning(*m_engine);
+}
+
+void Vavadariri::StartRunning(MRDecrackle& engine)
+{
+    engine.SetLevelSettings(m_residual, m_strength, m_skew);
+    SetProcessingBlockSize(engine.GetHop());
     GetHost()->NotifyLatencyChanged(ElementHost::kProcessingSide);
 }
 

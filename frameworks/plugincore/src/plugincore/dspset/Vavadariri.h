@@ -3,9 +3,17 @@
 // DSP::Vavadariri: the element "Decrackle". It owns the de-crackle engine and exposes its four user
 // parameters: strength, amplitude skew, residual output and quality. Their change callbacks run on
 // the processing side (and once at the end of construction) and write the settings into every level
-// of the engine; a quality change rebuilds the levels first, re-applies the settings to the new ones,
-// sets the element's processing block to the engine's hop and tells the host that the latency
-// changed. The element's audio is processed in place, a whole engine hop at a time.
+// of the engine. The element's audio is processed in place, a whole engine hop at a time.
+//
+// A quality change never builds on the processing thread. Made inside a process call, or while the
+// host processes, it asks the engine builder for an engine of the new quality and the current engine
+// keeps running; at the first block boundary after the build (once the element's commands have run)
+// the new engine takes over with the current settings, the element's processing block follows its
+// hop, the host is told that the latency changed and the old engine goes back to the builder to be
+// freed. Made while the host does not process (construction, a host or UI write with processing
+// stopped, offline processing), it reconfigures the engine at once, so the first block already runs
+// it. The processing-side latency is that of the engine running; the parameter value, the state and
+// the UI-side latency follow the quality set at once.
 // Built by the element set on the thread that sets up the plug-in; see DSP::ElementDispatcher for
 // the threads of its parameters.
 
@@ -13,12 +21,15 @@
 #include "plugincore/dsp/ElementDispatcher.h"
 #include "plugincore/dspset/RestorationElement.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
 class MRDecrackle;
 
 namespace DSP {
+
+class DecrackleEngineBuilder;
 
 class Vavadariri : public ElementDispatcher, public RestorationElement
 {
@@ -57,17 +68,23 @@ public:
 
     // The delay of quality q at the element's sample rate: the level delay plus one hop less a sample.
     std::uint32_t GetDelayForQuality(unsigned int quality) const;
-    // Never null.
+    // The engine running; never null.
     MRDecrackle& GetEngine() const { return *m_engine; }
+    // The quality of the engine running.
+    unsigned int GetRunningQuality() const { return m_runningQuality.load(); }
+    DecrackleEngineBuilder& GetEngineBuilder() const { return *m_builder; }
 
     // --- DSP::Element / DSP::ElementImpl ---
     bool GetConstructionFlag() const override { return m_elementFlag; }
     std::int32_t GetParamVersion() const override { return kParamVersion; }
-    // The delay of the quality the side holds.
+    // Side 0: the delay of the engine running; any other side: that of the quality the side holds.
     std::uint32_t GetDelaySamples(std::uint32_t side) const override;
     // The delay of "High", the largest.
     std::uint32_t GetMaxDelaySamples() const override;
+    void ProcessIndexed(std::uint32_t index, std::uint32_t frames, float** channels) override;
     void OnReset() override;
+    // A ready engine of the quality set takes over here, at the block boundary.
+    void OnCommandsProcessed() override;
     // In place on the inputs; the outputs are the same buffers.
     void ProcessAudio(std::uint32_t frames, float** inputs, float** outputs) override;
     bool ProcessSelection(SelectionJob& job) override;
@@ -84,8 +101,22 @@ private:
     void OnSkewChanged(float);
     void OnResidualChanged(bool);
     void OnQualityChanged(unsigned int);
+    // False inside a process call or while the host processes: a quality change is then built away.
+    bool MayBuildHere() const;
+    // Runs the quality set now, building on the calling thread; not on the processing thread.
+    void CompleteQualityChange();
+    // Processing side: runs the ready engine when it has the quality set; never frees an engine.
+    void SwapInReadyEngine();
+    // The settings into the engine's levels, its hop into the processing block, the new latency to the host.
+    void StartRunning(MRDecrackle& engine);
 
     std::unique_ptr<MRDecrackle> m_engine;
+    std::unique_ptr<DecrackleEngineBuilder> m_builder;
+    // An engine replaced while the builder's slots were full; retired at a later block.
+    std::unique_ptr<MRDecrackle> m_unretired;
+    std::atomic<unsigned int> m_runningQuality{kQualityLow};
+    bool m_inProcessCall = false;
+    bool m_constructed = false;
     bool m_elementFlag;
     float m_strength = kStrengthDefault;
     float m_skew = kSkewDefault;
