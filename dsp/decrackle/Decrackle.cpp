@@ -137,6 +137,54 @@ bool IsUsable(float value)
     return value > 0.0f && std::isfinite(value);
 }
 
+// One step of bins running Hann filters (the arithmetic of RunningHanns<float>::Filter::Process):
+// sums holds six rows of bins, the running plain, cosine and sine sums, then the fresh ones.
+// centre = the weighted mean after x enters and old leaves. At the wrap the fresh sums cover exactly
+// the window: they take over and start again.
+DECRACKLE_WIDE_KERNEL
+void StepRunningHanns(std::uint32_t bins, const float* __restrict entering, const float* __restrict leaving,
+                      float* __restrict plain, float* __restrict cosine, float* __restrict sine,
+                      float* __restrict freshPlain, float* __restrict freshCosine, float* __restrict freshSine,
+                      float* __restrict centre, const float* constants, bool wraps)
+{
+    const float rc = constants[0];
+    const float rs = constants[1];
+    const float ec = constants[2];
+    const float es = constants[3];
+    const float scale = constants[4];
+    if (wraps) {
+        for (std::uint32_t k = 0; k < bins; ++k) {
+            const float x = entering[k];
+            const float d = x - leaving[k];
+            const float c = rc * cosine[k] + rs * sine[k] - ec * d;
+            centre[k] = (plain[k] + d + c) * scale;
+            plain[k] = freshPlain[k] + x;
+            cosine[k] = rc * freshCosine[k] + rs * freshSine[k] - ec * x;
+            sine[k] = rc * freshSine[k] - rs * freshCosine[k] + es * x;
+            freshPlain[k] = 0.0f;
+            freshCosine[k] = 0.0f;
+            freshSine[k] = 0.0f;
+        }
+        return;
+    }
+    for (std::uint32_t k = 0; k < bins; ++k) {
+        const float x = entering[k];
+        const float d = x - leaving[k];
+        const float c = rc * cosine[k] + rs * sine[k] - ec * d;
+        const float s = rc * sine[k] - rs * cosine[k] + es * d;
+        const float p = plain[k] + d;
+        centre[k] = (p + c) * scale;
+        plain[k] = p;
+        cosine[k] = c;
+        sine[k] = s;
+        const float fc = rc * freshCosine[k] + rs * freshSine[k] - ec * x;
+        const float fs = rc * freshSine[k] - rs * freshCosine[k] + es * x;
+        freshPlain[k] += x;
+        freshCosine[k] = fc;
+        freshSine[k] = fs;
+    }
+}
+
 } // namespace
 
 // ---- sizes and latency --------------------------------------------------------------------------
@@ -321,14 +369,19 @@ void Decrackle::SetupSums()
         m_spreadTotals[c].Setup(spreadFrames, bins, spreadScale, neighbours);
         m_rootTotals[c].Setup(spreadFrames + m_sizes.excitationDelay, bins, rootScale, 2 * neighbours);
     }
-    m_centreWeights.resize(rows);
+    m_centreWindows.resize(rows);
     for (std::uint32_t j = 0; j < rows; ++j) {
-        const std::uint32_t length = 2 * (m_sizes.rowWidths[j] / 2) + 1;
-        m_centreWeights[j].resize(length);
-        for (std::uint32_t t = 0; t < length; ++t) {
-            const double weight = 1.0 - std::cos(2.0 * std::numbers::pi * (t + 0.5) / length);
-            m_centreWeights[j][t] = static_cast<float>(weight / length);
-        }
+        CentreWindow& window = m_centreWindows[j];
+        const std::uint32_t half = m_sizes.rowWidths[j] / 2;
+        window.length = 2 * half + 1;
+        const double angle = 2.0 * std::numbers::pi / static_cast<double>(window.length);
+        const bool plainCopy = half == 0;
+        window.constants = {plainCopy ? 0.0f : static_cast<float>(std::cos(angle)),
+                            plainCopy ? 0.0f : static_cast<float>(std::sin(angle)),
+                            plainCopy ? 0.0f : static_cast<float>(std::cos(angle * 0.5)),
+                            plainCopy ? 0.0f : static_cast<float>(std::sin(angle * 0.5)),
+                            1.0f / static_cast<float>(window.length)};
+        window.sums.assign(static_cast<std::size_t>(m_channels) * kCentreSumRows * bins, 0.0f);
     }
     const std::uint32_t bandSeries = m_channels * m_sizes.bandCount;
     m_bandMeanSmoother.Setup(bandSeries, m_sizes.bandSmoothHalf, 0.0f);
@@ -359,6 +412,10 @@ void Decrackle::Reset()
     for (auto* totals : {&m_spreadTotals, &m_rootTotals})
         for (PrefixSumInt& total : *totals)
             total.Reset();
+    for (CentreWindow& window : m_centreWindows) {
+        std::fill(window.sums.begin(), window.sums.end(), 0.0f);
+        window.position = 0;
+    }
     m_bandMeanSmoother.Reset();
     m_bandDeviationSmoother.Reset();
     m_excitationSmoother.Reset();
@@ -439,6 +496,7 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
         MeasureBandRatio(c);
         DetectAndRepair(c, threshold);
     }
+    AdvanceCentreWindows();
     m_filterbank.Synthesize(out, hop, Rows(m_spectra, m_outputSlot), static_cast<std::int32_t>(outIndex), 0);
 }
 
@@ -671,35 +729,24 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
     Probe(DSP::DecrackleProbe::kRowGain, channel, row, rowGain, bins);
 }
 
-// The Hann-weighted mean of the row's centre window, from the frames in the ring: the frame t hops
-// older than the newest one gets weight t. Four frames per pass over the bins.
-DECRACKLE_WIDE_KERNEL
+// The Hann-weighted mean of the row's centre window: the newest centre frame enters the running
+// filters, the frame N_j hops older leaves them (zeros after a reset, as the ring holds then).
 void Decrackle::CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot)
 {
     const std::uint32_t bins = m_sizes.bins;
-    const std::vector<float>& weights = m_centreWeights[row];
-    const auto length = static_cast<std::uint32_t>(weights.size());
-    float* __restrict centre = m_centreSum.data();
-    Util::ZeroFloat(bins, centre);
-    const auto frame = [&](std::uint32_t t) -> const float* {
-        return Row(m_excitationSpread, Slot(static_cast<std::int64_t>(newestSlot) - t), channel);
-    };
-    std::uint32_t t = 0;
-    for (; t + 4 <= length; t += 4) {
-        const float* __restrict f0 = frame(t);
-        const float* __restrict f1 = frame(t + 1);
-        const float* __restrict f2 = frame(t + 2);
-        const float* __restrict f3 = frame(t + 3);
-        const float w0 = weights[t], w1 = weights[t + 1], w2 = weights[t + 2], w3 = weights[t + 3];
-        for (std::uint32_t k = 0; k < bins; ++k)
-            centre[k] += (w0 * f0[k] + w1 * f1[k]) + (w2 * f2[k] + w3 * f3[k]);
-    }
-    for (; t < length; ++t) {
-        const float* __restrict f = frame(t);
-        const float w = weights[t];
-        for (std::uint32_t k = 0; k < bins; ++k)
-            centre[k] += w * f[k];
-    }
+    CentreWindow& window = m_centreWindows[row];
+    const float* entering = Row(m_excitationSpread, newestSlot, channel);
+    const float* leaving = Row(m_excitationSpread, Slot(static_cast<std::int64_t>(newestSlot) - window.length), channel);
+    float* sums = window.sums.data() + static_cast<std::size_t>(channel) * kCentreSumRows * bins;
+    StepRunningHanns(bins, entering, leaving, sums, sums + bins, sums + 2 * bins, sums + 3 * bins, sums + 4 * bins,
+                     sums + 5 * bins, m_centreSum.data(), window.constants.data(), window.position + 1 == window.length);
+}
+
+// Once per detecting hop, after every channel has pushed its centre frame.
+void Decrackle::AdvanceCentreWindows()
+{
+    for (CentreWindow& window : m_centreWindows)
+        window.position = window.position + 1 == window.length ? 0 : window.position + 1;
 }
 
 // Smooths the per-hop gain across bins and in time, then scales the repaired frame (or, for the

@@ -141,6 +141,7 @@ private:
     void DetectAndRepair(std::uint32_t channel, float threshold);
     void DetectRow(std::uint32_t row, std::uint32_t channel, float threshold);
     void CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot);
+    void AdvanceCentreWindows();
     void ApplyGain(std::uint32_t channel);
     void SpreadBands(const float* bandValues, bool clampBelowZero);
     float Threshold(float level) const;
@@ -193,9 +194,22 @@ private:
     RunningHanns<float> m_bandMeanSmoother;
     RunningHanns<float> m_bandDeviationSmoother;
     RunningHanns<float> m_excitationSmoother;
-    // The centre window of row j: the Hann weights (1 - cos(2π(t + ½)/N_j)) / N_j, N_j = 2⌊W_j/2⌋ + 1,
-    // of the frame t hops older than the row's newest centre frame, applied to the frames in the ring.
-    std::vector<std::vector<float>> m_centreWeights;
+    // The centre window of row j: per channel and bin a running Hann filter of N_j = 2⌊W_j/2⌋ + 1
+    // frames (weights 1 - cos(2π(t + ½)/N_j) on the frame t hops older than the newest), the
+    // arithmetic of RunningHanns<float>::Filter laid out bin by bin so that the bins vectorise. The
+    // frame that leaves the window is read back from the ring.
+    struct CentreWindow
+    {
+        std::uint32_t length = 1;
+        std::uint32_t position = 0;
+        // cos(2π/N), sin(2π/N), cos(π/N), sin(π/N) (all 0 for N = 1) and 1/N.
+        std::array<float, 5> constants{};
+        // Per channel kCentreSumRows rows of N: the running plain, cosine and sine sums, then the
+        // fresh ones, started anew at every wrap of the window.
+        std::vector<float> sums;
+    };
+    static constexpr std::uint32_t kCentreSumRows = 6;
+    std::vector<CentreWindow> m_centreWindows;
 
     std::vector<float> m_ratio;
     std::vector<float> m_softMask;
