@@ -137,54 +137,6 @@ bool IsUsable(float value)
     return value > 0.0f && std::isfinite(value);
 }
 
-// One step of bins running Hann filters (the arithmetic of RunningHanns<float>::Filter::Process):
-// sums holds six rows of bins, the running plain, cosine and sine sums, then the fresh ones.
-// centre = the weighted mean after x enters and old leaves. At the wrap the fresh sums cover exactly
-// the window: they take over and start again.
-DECRACKLE_WIDE_KERNEL
-void StepRunningHanns(std::uint32_t bins, const float* __restrict entering, const float* __restrict leaving,
-                      float* __restrict plain, float* __restrict cosine, float* __restrict sine,
-                      float* __restrict freshPlain, float* __restrict freshCosine, float* __restrict freshSine,
-                      float* __restrict centre, const float* constants, bool wraps)
-{
-    const float rc = constants[0];
-    const float rs = constants[1];
-    const float ec = constants[2];
-    const float es = constants[3];
-    const float scale = constants[4];
-    if (wraps) {
-        for (std::uint32_t k = 0; k < bins; ++k) {
-            const float x = entering[k];
-            const float d = x - leaving[k];
-            const float c = rc * cosine[k] + rs * sine[k] - ec * d;
-            centre[k] = (plain[k] + d + c) * scale;
-            plain[k] = freshPlain[k] + x;
-            cosine[k] = rc * freshCosine[k] + rs * freshSine[k] - ec * x;
-            sine[k] = rc * freshSine[k] - rs * freshCosine[k] + es * x;
-            freshPlain[k] = 0.0f;
-            freshCosine[k] = 0.0f;
-            freshSine[k] = 0.0f;
-        }
-        return;
-    }
-    for (std::uint32_t k = 0; k < bins; ++k) {
-        const float x = entering[k];
-        const float d = x - leaving[k];
-        const float c = rc * cosine[k] + rs * sine[k] - ec * d;
-        const float s = rc * sine[k] - rs * cosine[k] + es * d;
-        const float p = plain[k] + d;
-        centre[k] = (p + c) * scale;
-        plain[k] = p;
-        cosine[k] = c;
-        sine[k] = s;
-        const float fc = rc * freshCosine[k] + rs * freshSine[k] - ec * x;
-        const float fs = rc * freshSine[k] - rs * freshCosine[k] + es * x;
-        freshPlain[k] += x;
-        freshCosine[k] = fc;
-        freshSine[k] = fs;
-    }
-}
-
 } // namespace
 
 // ---- sizes and latency --------------------------------------------------------------------------
@@ -369,27 +321,19 @@ void Decrackle::SetupSums()
         m_spreadTotals[c].Setup(spreadFrames, bins, spreadScale, neighbours);
         m_rootTotals[c].Setup(spreadFrames + m_sizes.excitationDelay, bins, rootScale, 2 * neighbours);
     }
-    m_centreWindows.resize(rows);
-    for (std::uint32_t j = 0; j < rows; ++j) {
-        CentreWindow& window = m_centreWindows[j];
-        const std::uint32_t half = m_sizes.rowWidths[j] / 2;
-        window.length = 2 * half + 1;
-        const double angle = 2.0 * std::numbers::pi / static_cast<double>(window.length);
-        const bool plainCopy = half == 0;
-        window.constants = {plainCopy ? 0.0f : static_cast<float>(std::cos(angle)),
-                            plainCopy ? 0.0f : static_cast<float>(std::sin(angle)),
-                            plainCopy ? 0.0f : static_cast<float>(std::cos(angle * 0.5)),
-                            plainCopy ? 0.0f : static_cast<float>(std::sin(angle * 0.5)),
-                            1.0f / static_cast<float>(window.length)};
-        window.sums.assign(static_cast<std::size_t>(m_channels) * kCentreSumRows * bins, 0.0f);
+    m_centreWindows.resize(static_cast<std::size_t>(rows) * m_channels);
+    for (std::uint32_t j = 0; j < rows; ++j)
+        for (std::uint32_t c = 0; c < m_channels; ++c)
+            m_centreWindows[j * m_channels + c].Setup(bins, m_sizes.rowWidths[j] / 2, false);
+    for (auto* smoothers : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother}) {
+        smoothers->resize(m_channels);
+        for (DSP::RunningHannBank& smoother : *smoothers)
+            smoother.Setup(m_sizes.bandCount, m_sizes.bandSmoothHalf, true);
     }
-    const std::uint32_t bandSeries = m_channels * m_sizes.bandCount;
-    m_bandMeanSmoother.Setup(bandSeries, m_sizes.bandSmoothHalf, 0.0f);
-    m_bandDeviationSmoother.Setup(bandSeries, m_sizes.bandSmoothHalf, 0.0f);
-    m_excitationSmoother.Setup(bandSeries, m_sizes.bandSmoothHalf, 0.0f);
     for (std::vector<float>* scratch : {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_spread, &m_centreSum})
         scratch->assign(bins, 0.0f);
-    m_bandValues.assign(m_sizes.bandCount, 0.0f);
+    for (std::vector<float>* scratch : {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
+        scratch->assign(m_sizes.bandCount, 0.0f);
 }
 
 void Decrackle::Reset()
@@ -412,13 +356,9 @@ void Decrackle::Reset()
     for (auto* totals : {&m_spreadTotals, &m_rootTotals})
         for (PrefixSumInt& total : *totals)
             total.Reset();
-    for (CentreWindow& window : m_centreWindows) {
-        std::fill(window.sums.begin(), window.sums.end(), 0.0f);
-        window.position = 0;
-    }
-    m_bandMeanSmoother.Reset();
-    m_bandDeviationSmoother.Reset();
-    m_excitationSmoother.Reset();
+    for (auto* banks : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother, &m_centreWindows})
+        for (DSP::RunningHannBank& bank : *banks)
+            bank.Reset();
     m_excitation.Reset();
     m_periodicityTracker.Reset();
 }
@@ -496,7 +436,6 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
         MeasureBandRatio(c);
         DetectAndRepair(c, threshold);
     }
-    AdvanceCentreWindows();
     m_filterbank.Synthesize(out, hop, Rows(m_spectra, m_outputSlot), static_cast<std::int32_t>(outIndex), 0);
 }
 
@@ -610,13 +549,24 @@ void Decrackle::MeasureBandRatio(std::uint32_t channel)
     const float* ahead = Row(m_bandLevel, Slot(static_cast<std::int64_t>(m_smoothSlot) + lookahead), channel);
     const float* centre = Row(m_bandLevel, m_excitationSlot, channel);
     float* excitation = Row(m_bandExcitation, m_excitationSlot, channel);
-    for (std::uint32_t b = 0; b < bands; ++b) {
-        const std::uint32_t series = channel * bands + b;
+    for (std::uint32_t b = 0; b < bands; ++b)
         excitation[b] = kExcitationWeight * std::fabs(excitation[b]);
-        const float mean = m_bandMeanSmoother[series].Process(ahead[b]) / length;
-        const float deviation = m_bandDeviationSmoother[series].Process(std::fabs(mean - centre[b])) / length;
-        const float spread = m_excitationSmoother[series].Process(std::fabs(excitation[b])) / length;
-        m_bandValues[b] = Ramp((deviation + kDeviationFloor) / (spread + kExcitationFloor), 0.0f, kBandRatioFull);
+    float* __restrict mean = m_bandMean.data();
+    float* __restrict deviation = m_bandDeviation.data();
+    float* __restrict spread = m_bandSpread.data();
+    m_bandMeanSmoother[channel].Process(ahead, mean);
+    for (std::uint32_t b = 0; b < bands; ++b) {
+        mean[b] /= length;
+        mean[b] = std::fabs(mean[b] - centre[b]);
+        spread[b] = std::fabs(excitation[b]);
+    }
+    m_bandDeviationSmoother[channel].Process(mean, deviation);
+    float* values = m_bandValues.data();
+    m_excitationSmoother[channel].Process(spread, values);
+    for (std::uint32_t b = 0; b < bands; ++b) {
+        const float d = deviation[b] / length;
+        const float e = values[b] / length;
+        values[b] = Ramp((d + kDeviationFloor) / (e + kExcitationFloor), 0.0f, kBandRatioFull);
     }
     Probe(DSP::DecrackleProbe::kBandDeviation, channel, 0, m_bandValues.data(), bands);
     SpreadBands(m_bandValues.data(), false);
@@ -731,22 +681,17 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
 
 // The Hann-weighted mean of the row's centre window: the newest centre frame enters the running
 // filters, the frame N_j hops older leaves them (zeros after a reset, as the ring holds then).
+DECRACKLE_WIDE_KERNEL
 void Decrackle::CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot)
 {
-    const std::uint32_t bins = m_sizes.bins;
-    CentreWindow& window = m_centreWindows[row];
-    const float* entering = Row(m_excitationSpread, newestSlot, channel);
-    const float* leaving = Row(m_excitationSpread, Slot(static_cast<std::int64_t>(newestSlot) - window.length), channel);
-    float* sums = window.sums.data() + static_cast<std::size_t>(channel) * kCentreSumRows * bins;
-    StepRunningHanns(bins, entering, leaving, sums, sums + bins, sums + 2 * bins, sums + 3 * bins, sums + 4 * bins,
-                     sums + 5 * bins, m_centreSum.data(), window.constants.data(), window.position + 1 == window.length);
-}
-
-// Once per detecting hop, after every channel has pushed its centre frame.
-void Decrackle::AdvanceCentreWindows()
-{
-    for (CentreWindow& window : m_centreWindows)
-        window.position = window.position + 1 == window.length ? 0 : window.position + 1;
+    DSP::RunningHannBank& window = m_centreWindows[row * m_channels + channel];
+    const std::uint32_t length = window.GetLength();
+    const float* leaving = Row(m_excitationSpread, Slot(static_cast<std::int64_t>(newestSlot) - length), channel);
+    float* __restrict centre = m_centreSum.data();
+    window.Step(Row(m_excitationSpread, newestSlot, channel), leaving, centre);
+    const float scale = 1.0f / static_cast<float>(length);
+    for (std::uint32_t k = 0; k < m_sizes.bins; ++k)
+        centre[k] *= scale;
 }
 
 // Smooths the per-hop gain across bins and in time, then scales the repaired frame (or, for the

@@ -18,6 +18,7 @@
 #include "dsp/decrackle/OversampledFilterbank.h"
 #include "dsp/decrackle/ProcessSR.h"
 #include "dsp/decrackle/PrefixSumInt.h"
+#include "dsp/decrackle/RunningHannBank.h"
 #include "dsp/decrackle/SmPeriodicity.h"
 
 #include "plugincore/dsp/DataTail.h"
@@ -141,7 +142,6 @@ private:
     void DetectAndRepair(std::uint32_t channel, float threshold);
     void DetectRow(std::uint32_t row, std::uint32_t channel, float threshold);
     void CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot);
-    void AdvanceCentreWindows();
     void ApplyGain(std::uint32_t channel);
     void SpreadBands(const float* bandValues, bool clampBelowZero);
     float Threshold(float level) const;
@@ -191,25 +191,14 @@ private:
     // of the root magnitudes (newest frame s0), from which every row sums its neighbouring frames.
     std::vector<PrefixSumInt> m_spreadTotals;
     std::vector<PrefixSumInt> m_rootTotals;
-    RunningHanns<float> m_bandMeanSmoother;
-    RunningHanns<float> m_bandDeviationSmoother;
-    RunningHanns<float> m_excitationSmoother;
-    // The centre window of row j: per channel and bin a running Hann filter of N_j = 2⌊W_j/2⌋ + 1
-    // frames (weights 1 - cos(2π(t + ½)/N_j) on the frame t hops older than the newest), the
-    // arithmetic of RunningHanns<float>::Filter laid out bin by bin so that the bins vectorise. The
-    // frame that leaves the window is read back from the ring.
-    struct CentreWindow
-    {
-        std::uint32_t length = 1;
-        std::uint32_t position = 0;
-        // cos(2π/N), sin(2π/N), cos(π/N), sin(π/N) (all 0 for N = 1) and 1/N.
-        std::array<float, 5> constants{};
-        // Per channel kCentreSumRows rows of N: the running plain, cosine and sine sums, then the
-        // fresh ones, started anew at every wrap of the window.
-        std::vector<float> sums;
-    };
-    static constexpr std::uint32_t kCentreSumRows = 6;
-    std::vector<CentreWindow> m_centreWindows;
+    // Per channel, one filter per band, half-width M: the band mean, its deviation and the
+    // excitation, each a Hann-weighted sum over 2M + 1 frames.
+    std::vector<DSP::RunningHannBank> m_bandMeanSmoother;
+    std::vector<DSP::RunningHannBank> m_bandDeviationSmoother;
+    std::vector<DSP::RunningHannBank> m_excitationSmoother;
+    // The centre window of row j and channel c (index j × channels + c): one filter per bin of
+    // half-width ⌊W_j/2⌋ over the detection quantity, its inputs read back from the frame ring.
+    std::vector<DSP::RunningHannBank> m_centreWindows;
 
     std::vector<float> m_ratio;
     std::vector<float> m_softMask;
@@ -219,6 +208,9 @@ private:
     std::vector<float> m_spread;
     std::vector<float> m_centreSum;
     std::vector<float> m_bandValues;
+    std::vector<float> m_bandMean;
+    std::vector<float> m_bandDeviation;
+    std::vector<float> m_bandSpread;
     std::vector<float*> m_bandInputs;
     std::vector<float*> m_bandOutputs;
 
