@@ -321,22 +321,19 @@ void Decrackle::SetupSums()
         m_spreadTotals[c].Setup(spreadFrames, bins, spreadScale, neighbours);
         m_rootTotals[c].Setup(spreadFrames + m_sizes.excitationDelay, bins, rootScale, 2 * neighbours);
     }
-    m_centreWeights.resize(rows);
-    for (std::uint32_t j = 0; j < rows; ++j) {
-        const std::uint32_t length = 2 * (m_sizes.rowWidths[j] / 2) + 1;
-        m_centreWeights[j].resize(length);
-        for (std::uint32_t t = 0; t < length; ++t) {
-            const double weight = 1.0 - std::cos(2.0 * std::numbers::pi * (t + 0.5) / length);
-            m_centreWeights[j][t] = static_cast<float>(weight / length);
-        }
+    m_centreWindows.resize(static_cast<std::size_t>(rows) * m_channels);
+    for (std::uint32_t j = 0; j < rows; ++j)
+        for (std::uint32_t c = 0; c < m_channels; ++c)
+            m_centreWindows[j * m_channels + c].Setup(bins, m_sizes.rowWidths[j] / 2, false);
+    for (auto* smoothers : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother}) {
+        smoothers->resize(m_channels);
+        for (DSP::RunningHannBank& smoother : *smoothers)
+            smoother.Setup(m_sizes.bandCount, m_sizes.bandSmoothHalf, true);
     }
-    const std::uint32_t bandSeries = m_channels * m_sizes.bandCount;
-    m_bandMeanSmoother.Setup(bandSeries, m_sizes.bandSmoothHalf, 0.0f);
-    m_bandDeviationSmoother.Setup(bandSeries, m_sizes.bandSmoothHalf, 0.0f);
-    m_excitationSmoother.Setup(bandSeries, m_sizes.bandSmoothHalf, 0.0f);
     for (std::vector<float>* scratch : {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_spread, &m_centreSum})
         scratch->assign(bins, 0.0f);
-    m_bandValues.assign(m_sizes.bandCount, 0.0f);
+    for (std::vector<float>* scratch : {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
+        scratch->assign(m_sizes.bandCount, 0.0f);
 }
 
 void Decrackle::Reset()
@@ -359,9 +356,9 @@ void Decrackle::Reset()
     for (auto* totals : {&m_spreadTotals, &m_rootTotals})
         for (PrefixSumInt& total : *totals)
             total.Reset();
-    m_bandMeanSmoother.Reset();
-    m_bandDeviationSmoother.Reset();
-    m_excitationSmoother.Reset();
+    for (auto* banks : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother, &m_centreWindows})
+        for (DSP::RunningHannBank& bank : *banks)
+            bank.Reset();
     m_excitation.Reset();
     m_periodicityTracker.Reset();
 }
@@ -552,13 +549,24 @@ void Decrackle::MeasureBandRatio(std::uint32_t channel)
     const float* ahead = Row(m_bandLevel, Slot(static_cast<std::int64_t>(m_smoothSlot) + lookahead), channel);
     const float* centre = Row(m_bandLevel, m_excitationSlot, channel);
     float* excitation = Row(m_bandExcitation, m_excitationSlot, channel);
-    for (std::uint32_t b = 0; b < bands; ++b) {
-        const std::uint32_t series = channel * bands + b;
+    for (std::uint32_t b = 0; b < bands; ++b)
         excitation[b] = kExcitationWeight * std::fabs(excitation[b]);
-        const float mean = m_bandMeanSmoother[series].Process(ahead[b]) / length;
-        const float deviation = m_bandDeviationSmoother[series].Process(std::fabs(mean - centre[b])) / length;
-        const float spread = m_excitationSmoother[series].Process(std::fabs(excitation[b])) / length;
-        m_bandValues[b] = Ramp((deviation + kDeviationFloor) / (spread + kExcitationFloor), 0.0f, kBandRatioFull);
+    float* __restrict mean = m_bandMean.data();
+    float* __restrict deviation = m_bandDeviation.data();
+    float* __restrict spread = m_bandSpread.data();
+    m_bandMeanSmoother[channel].Process(ahead, mean);
+    for (std::uint32_t b = 0; b < bands; ++b) {
+        mean[b] /= length;
+        mean[b] = std::fabs(mean[b] - centre[b]);
+        spread[b] = std::fabs(excitation[b]);
+    }
+    m_bandDeviationSmoother[channel].Process(mean, deviation);
+    float* values = m_bandValues.data();
+    m_excitationSmoother[channel].Process(spread, values);
+    for (std::uint32_t b = 0; b < bands; ++b) {
+        const float d = deviation[b] / length;
+        const float e = values[b] / length;
+        values[b] = Ramp((d + kDeviationFloor) / (e + kExcitationFloor), 0.0f, kBandRatioFull);
     }
     Probe(DSP::DecrackleProbe::kBandDeviation, channel, 0, m_bandValues.data(), bands);
     SpreadBands(m_bandValues.data(), false);
@@ -671,35 +679,19 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
     Probe(DSP::DecrackleProbe::kRowGain, channel, row, rowGain, bins);
 }
 
-// The Hann-weighted mean of the row's centre window, from the frames in the ring: the frame t hops
-// older than the newest one gets weight t. Four frames per pass over the bins.
+// The Hann-weighted mean of the row's centre window: the newest centre frame enters the running
+// filters, the frame N_j hops older leaves them (zeros after a reset, as the ring holds then).
 DECRACKLE_WIDE_KERNEL
 void Decrackle::CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot)
 {
-    const std::uint32_t bins = m_sizes.bins;
-    const std::vector<float>& weights = m_centreWeights[row];
-    const auto length = static_cast<std::uint32_t>(weights.size());
+    DSP::RunningHannBank& window = m_centreWindows[row * m_channels + channel];
+    const std::uint32_t length = window.GetLength();
+    const float* leaving = Row(m_excitationSpread, Slot(static_cast<std::int64_t>(newestSlot) - length), channel);
     float* __restrict centre = m_centreSum.data();
-    Util::ZeroFloat(bins, centre);
-    const auto frame = [&](std::uint32_t t) -> const float* {
-        return Row(m_excitationSpread, Slot(static_cast<std::int64_t>(newestSlot) - t), channel);
-    };
-    std::uint32_t t = 0;
-    for (; t + 4 <= length; t += 4) {
-        const float* __restrict f0 = frame(t);
-        const float* __restrict f1 = frame(t + 1);
-        const float* __restrict f2 = frame(t + 2);
-        const float* __restrict f3 = frame(t + 3);
-        const float w0 = weights[t], w1 = weights[t + 1], w2 = weights[t + 2], w3 = weights[t + 3];
-        for (std::uint32_t k = 0; k < bins; ++k)
-            centre[k] += (w0 * f0[k] + w1 * f1[k]) + (w2 * f2[k] + w3 * f3[k]);
-    }
-    for (; t < length; ++t) {
-        const float* __restrict f = frame(t);
-        const float w = weights[t];
-        for (std::uint32_t k = 0; k < bins; ++k)
-            centre[k] += w * f[k];
-    }
+    window.Step(Row(m_excitationSpread, newestSlot, channel), leaving, centre);
+    const float scale = 1.0f / static_cast<float>(length);
+    for (std::uint32_t k = 0; k < m_sizes.bins; ++k)
+        centre[k] *= scale;
 }
 
 // Smooths the per-hop gain across bins and in time, then scales the repaired frame (or, for the

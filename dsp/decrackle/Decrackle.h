@@ -18,6 +18,7 @@
 #include "dsp/decrackle/OversampledFilterbank.h"
 #include "dsp/decrackle/ProcessSR.h"
 #include "dsp/decrackle/PrefixSumInt.h"
+#include "dsp/decrackle/RunningHannBank.h"
 #include "dsp/decrackle/SmPeriodicity.h"
 
 #include "plugincore/dsp/DataTail.h"
@@ -190,12 +191,14 @@ private:
     // of the root magnitudes (newest frame s0), from which every row sums its neighbouring frames.
     std::vector<PrefixSumInt> m_spreadTotals;
     std::vector<PrefixSumInt> m_rootTotals;
-    RunningHanns<float> m_bandMeanSmoother;
-    RunningHanns<float> m_bandDeviationSmoother;
-    RunningHanns<float> m_excitationSmoother;
-    // The centre window of row j: the Hann weights (1 - cos(2π(t + ½)/N_j)) / N_j, N_j = 2⌊W_j/2⌋ + 1,
-    // of the frame t hops older than the row's newest centre frame, applied to the frames in the ring.
-    std::vector<std::vector<float>> m_centreWeights;
+    // Per channel, one filter per band, half-width M: the band mean, its deviation and the
+    // excitation, each a Hann-weighted sum over 2M + 1 frames.
+    std::vector<DSP::RunningHannBank> m_bandMeanSmoother;
+    std::vector<DSP::RunningHannBank> m_bandDeviationSmoother;
+    std::vector<DSP::RunningHannBank> m_excitationSmoother;
+    // The centre window of row j and channel c (index j × channels + c): one filter per bin of
+    // half-width ⌊W_j/2⌋ over the detection quantity, its inputs read back from the frame ring.
+    std::vector<DSP::RunningHannBank> m_centreWindows;
 
     std::vector<float> m_ratio;
     std::vector<float> m_softMask;
@@ -205,6 +208,9 @@ private:
     std::vector<float> m_spread;
     std::vector<float> m_centreSum;
     std::vector<float> m_bandValues;
+    std::vector<float> m_bandMean;
+    std::vector<float> m_bandDeviation;
+    std::vector<float> m_bandSpread;
     std::vector<float*> m_bandInputs;
     std::vector<float*> m_bandOutputs;
 

@@ -53,7 +53,7 @@ template <typename Lanes>
     const float* weights = kWeights[static_cast<std::size_t>(w)].data();
     for (std::int32_t i = 0; i < count; i += kBlock) {
         const float* centre = x + i;
-        Lanes sums[kParts];
+        Lanes sums[static_cast<std::size_t>(kParts)];
         for (std::int32_t p = 0; p < kParts; ++p) {
             std::memcpy(&sums[p], centre + p * kLanes, sizeof(Lanes));
             sums[p] *= weights[0];

@@ -4,9 +4,32 @@
 #include "dsp/decrackle/WideKernel.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace DSP {
+
+namespace {
+
+// One value of every lane: the lanes of one index of the lane-interleaved vectors. The helpers are
+// always inlined, so no vector crosses a call and the baseline ABI note does not apply (the note
+// stays off to the end of the file, where the helpers are used).
+#pragma GCC diagnostic ignored "-Wpsabi"
+using Lanes = double __attribute__((vector_size(sizeof(double) * LpcCoeffs::kLanes)));
+
+[[gnu::always_inline]] inline Lanes LoadLanes(const double* source)
+{
+    Lanes lanes;
+    std::memcpy(&lanes, source, sizeof lanes);
+    return lanes;
+}
+
+[[gnu::always_inline]] inline void StoreLanes(double* destination, Lanes lanes)
+{
+    std::memcpy(destination, &lanes, sizeof lanes);
+}
+
+} // namespace
 
 void LpcCoeffs::Reserve(std::uint32_t order)
 {
@@ -85,40 +108,35 @@ void LpcCoeffs::LevinsonLanes(std::uint32_t order, const float* const* r, float*
             m_laneLags[t * kLanes + l] = static_cast<double>(r[l][order - t]);
     const double lambda = regularisation;
     double e[kLanes];
-    double k[kLanes];
     for (std::uint32_t l = 0; l < kLanes; ++l) {
         m_laneCurrent[l] = 1.0;
         e[l] = r[l][0];
     }
     for (std::uint32_t i = 1; i <= order; ++i) {
-        const double* __restrict a = m_laneCurrent.data();
-        const double* __restrict lags = m_laneLags.data() + static_cast<std::size_t>(order - i + 1) * kLanes;
-        // The four partial sums of FourWayDot, per lane.
-        double sums[4][kLanes] = {};
+        const double* a = m_laneCurrent.data();
+        const double* lags = m_laneLags.data() + static_cast<std::size_t>(order - i + 1) * kLanes;
+        // The four partial sums of FourWayDot, each holding every lane.
+        Lanes sums[4] = {};
         const std::uint32_t count = i - 1;
         std::uint32_t j = 0;
         for (; j + 4 <= count; j += 4)
             for (std::uint32_t part = 0; part < 4; ++part)
-                for (std::uint32_t l = 0; l < kLanes; ++l)
-                    sums[part][l] += lags[(j + part) * kLanes + l] * a[(j + part + 1) * kLanes + l];
+                sums[part] += LoadLanes(lags + (j + part) * kLanes) * LoadLanes(a + (j + part + 1) * kLanes);
         for (; j < count; ++j)
-            for (std::uint32_t l = 0; l < kLanes; ++l)
-                sums[0][l] += lags[j * kLanes + l] * a[(j + 1) * kLanes + l];
+            sums[0] += LoadLanes(lags + j * kLanes) * LoadLanes(a + (j + 1) * kLanes);
+        const Lanes total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+        Lanes k;
         for (std::uint32_t l = 0; l < kLanes; ++l) {
-            const double s = (sums[0][l] + sums[1][l]) + (sums[2][l] + sums[3][l]);
-            const double num = static_cast<double>(r[l][i]) - s;
+            const double num = static_cast<double>(r[l][i]) - total[l];
             k[l] = num / (std::fabs(num) * (e[l] >= 0.0 ? lambda : -lambda) + e[l]);
         }
-        double* __restrict next = m_lanePrevious.data();
-        for (std::uint32_t l = 0; l < kLanes; ++l)
-            next[l] = 1.0;
+        double* next = m_lanePrevious.data();
+        StoreLanes(next, Lanes{} + 1.0);
         for (std::uint32_t m = 1; m < i; ++m)
-            for (std::uint32_t l = 0; l < kLanes; ++l)
-                next[m * kLanes + l] = a[m * kLanes + l] - k[l] * a[(i - m) * kLanes + l];
-        for (std::uint32_t l = 0; l < kLanes; ++l) {
-            next[i * kLanes + l] = k[l];
+            StoreLanes(next + m * kLanes, LoadLanes(a + m * kLanes) - k * LoadLanes(a + (i - m) * kLanes));
+        StoreLanes(next + i * kLanes, k);
+        for (std::uint32_t l = 0; l < kLanes; ++l)
             e[l] *= 1.0 - k[l] * k[l];
-        }
         std::swap(m_laneCurrent, m_lanePrevious);
     }
     for (std::uint32_t jj = 0; jj <= order; ++jj)

@@ -112,8 +112,8 @@ void OversampledFilterbank::BuildBinFrequencies()
     m_lowerEdges.resize(Count(bins));
     m_upperEdges.resize(Count(bins));
     for (std::int32_t i = 0; i < bins; ++i) {
-        m_lowerEdges[i] = (static_cast<float>(i) - 0.5f) * rate / n;
-        m_upperEdges[i] = (static_cast<float>(i) + 0.5f) * rate / n;
+        m_lowerEdges[Count(i)] = (static_cast<float>(i) - 0.5f) * rate / n;
+        m_upperEdges[Count(i)] = (static_cast<float>(i) + 0.5f) * rate / n;
     }
     m_lowerEdges.front() = 0.0f;
     m_upperEdges.back() = rate * 0.5f;

@@ -1,4 +1,5 @@
 #include "dsp/decrackle/Decrackle.h"
+#include "dsp/decrackle/DecrackleProbe.h"
 
 #include "decrackle/DecrackleSignals.h"
 #include "support/AllocationCounter.h"
@@ -11,7 +12,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -332,6 +335,94 @@ TEST(DecrackleTest, OutputStaysFiniteForExtremeSignals)
                 }
             }
         }
+    }
+}
+
+// Keeps, per channel, every hop's detection quantity (frame s1), bin weights and row ratios.
+class RowProbe : public DSP::DecrackleProbe
+{
+public:
+    explicit RowProbe(std::uint32_t channels) : detection(channels), weights(channels), ratios(channels) {}
+
+    void Stage(std::string_view stage, std::uint32_t channel, std::uint32_t index, const float* values,
+               std::uint32_t count) override
+    {
+        const std::vector<float> row(values, values + count);
+        if (stage == kDetection)
+            detection[channel].push_back(row);
+        else if (stage == kBinWeight)
+            weights[channel].push_back(row);
+        else if (stage == kRatio) {
+            if (ratios[channel].size() <= index)
+                ratios[channel].resize(index + 1);
+            ratios[channel][index].push_back(row);
+        }
+    }
+    void Stage(std::string_view, std::uint32_t, std::uint32_t, const double*, std::uint32_t) override {}
+
+    // [channel][hop][bin], and for the ratios [channel][row][hop][bin].
+    std::vector<std::vector<std::vector<float>>> detection;
+    std::vector<std::vector<std::vector<float>>> weights;
+    std::vector<std::vector<std::vector<std::vector<float>>>> ratios;
+};
+
+// Each row compares the repaired frame s3 with its neighbours: the ratio is (mean of the K frames
+// before the centre window + mean of the K after it + 1e-9) × bin weight / (Hann-weighted mean of
+// the 2⌊W/2⌋ + 1 frames centred on s3 + 1e-9), all of the detection quantity. Recomputed here
+// directly from the detection frames the level reported (frame s1 is E hops behind the newest, s3
+// E + M + ⌊L/2⌋), so that a window that is off by a frame, or recursive sums that drift, show.
+TEST(DecrackleTest, RowRatiosCompareTheRepairedFrameWithItsNeighbours)
+{
+    constexpr std::uint32_t kChannels = 2;
+    const Signal input = DecrackleTest::AddCrackle(DecrackleTest::Noise(kChannels, 48000, 0.3f, 4), kRate, 200.0, 0.8f, 6);
+    for (const LevelCase& c : {LevelCase{0, 0.0015625f}, LevelCase{1, 0.003125f}, LevelCase{2, 0.00625f}}) {
+        SCOPED_TRACE(Describe(c.quality, c.window));
+        Decrackle level;
+        SetUpLevel(level, c, kChannels).SetStrength(0.35f);
+        RowProbe probe(kChannels);
+        level.SetProbe(&probe);
+        RunLevel(level, input);
+        level.SetProbe(nullptr);
+        const Decrackle::Sizes& sizes = level.GetSizes();
+        const std::uint32_t k = sizes.neighbourFrames;
+        const std::uint32_t toCentre = sizes.excitationDelay + sizes.bandSmoothHalf + sizes.contextSpan / 2;
+        std::uint32_t compared = 0;
+        for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
+            const auto& detection = probe.detection[ch];
+            ASSERT_EQ(probe.ratios[ch].size(), sizes.rows);
+            for (std::uint32_t j = 0; j < sizes.rows; ++j) {
+                const std::uint32_t x = sizes.rowWidths[j] / 2;
+                const std::uint32_t length = 2 * x + 1;
+                const auto& ratios = probe.ratios[ch][j];
+                ASSERT_EQ(ratios.size(), detection.size());
+                // Frame f's detection quantity was reported at hop f + E; hop h repairs frame h - toCentre.
+                const auto frame = [&](std::int64_t f) -> const std::vector<float>& {
+                    return detection[static_cast<std::size_t>(f + sizes.excitationDelay)];
+                };
+                for (std::size_t h = toCentre + x + k; h < ratios.size(); h += 7) {
+                    const auto centre = static_cast<std::int64_t>(h - toCentre);
+                    for (std::uint32_t b = 0; b < sizes.bins; ++b) {
+                        double past = 0.0;
+                        double future = 0.0;
+                        for (std::uint32_t n = 1; n <= k; ++n) {
+                            past += frame(centre - x - n)[b];
+                            future += frame(centre + x + n)[b];
+                        }
+                        double weighted = 0.0;
+                        for (std::uint32_t t = 0; t < length; ++t) {
+                            const double weight = 1.0 - std::cos(2.0 * std::numbers::pi * (t + 0.5) / length);
+                            weighted += weight * frame(centre + x - t)[b];
+                        }
+                        const double expected = (past / k + future / k + 1e-9) * probe.weights[ch][h][b] /
+                                                (weighted / length + 1e-9);
+                        ASSERT_NEAR(ratios[h][b], expected, 1e-3 * expected + 1e-6)
+                            << "channel " << ch << ", row " << j << ", hop " << h << ", bin " << b;
+                        ++compared;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(compared, 1000u);
     }
 }
 

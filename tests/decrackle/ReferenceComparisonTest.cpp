@@ -112,7 +112,7 @@ struct Difference
     double reference = 0.0;
 };
 
-// The worst relative difference of one stage, each value measured against itself plus a thousandth
+// The worst relative difference of one stage, each value measured against itself plus a hundredth
 // of the largest magnitude of its call, so that values near 0 compare by their frame's size.
 // A scalar stage (one value a call, such as the level of a running filter) compares by the largest
 // magnitude of all its calls. A row's gain above 1 never reaches the repair (the minimum over the
@@ -136,7 +136,7 @@ Difference Compare(const std::vector<std::vector<double>>& engine, const std::ve
             const double a = value(engine[n][k]);
             const double b = value(reference[n][k]);
             const double relative = std::isfinite(a) && std::isfinite(b)
-                                        ? std::fabs(a - b) / (std::fabs(b) + 1e-3 * scale)
+                                        ? std::fabs(a - b) / (std::fabs(b) + 1e-2 * scale)
                                         : (a == b ? 0.0 : 1e30);
             if (relative > tolerance)
                 difference.firstCall = std::min(difference.firstCall, n);

@@ -4,6 +4,14 @@
 #include <cmath>
 #include <numbers>
 
+// The per-sum loops are compiled twice, for AVX2 and the baseline, the variant picked once at load
+// time; neither contracts multiplies and adds, so both round alike.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define RUNNING_HANNS_WIDE __attribute__((target_clones("avx2", "default")))
+#else
+#define RUNNING_HANNS_WIDE
+#endif
+
 void RunningHanns<double>::Setup(std::uint32_t count, std::uint32_t halfLength, double initialValue)
 {
     m_clean = false;
@@ -26,7 +34,8 @@ void RunningHanns<double>::Setup(std::uint32_t count, std::uint32_t halfLength, 
 
 double* RunningHanns<double>::Lane(int lane, Accumulator accumulator)
 {
-    return m_lanes.data() + (static_cast<std::size_t>(lane) * kAccumulators + accumulator) * m_count;
+    return m_lanes.data() +
+           (static_cast<std::size_t>(lane) * kAccumulators + static_cast<std::size_t>(accumulator)) * m_count;
 }
 
 void RunningHanns<double>::Reset()
@@ -55,6 +64,7 @@ void RunningHanns<double>::Reset()
 
 // One step of the recursion for every sum of a lane: R' = c R + s I + e d, I' = c I - s R + f d,
 // S' = S + d.
+RUNNING_HANNS_WIDE
 void RunningHanns<double>::Rotate(std::size_t count, const double* __restrict d, double* __restrict r,
                                   double* __restrict im, double* __restrict s) const
 {
@@ -71,6 +81,7 @@ void RunningHanns<double>::Rotate(std::size_t count, const double* __restrict d,
 }
 
 // The differences entering - leaving, and the entering inputs into the slots of the leaving ones.
+RUNNING_HANNS_WIDE
 void RunningHanns<double>::Enter(std::size_t count, const double* __restrict x, double* __restrict slot,
                                  double* __restrict difference)
 {
@@ -80,6 +91,7 @@ void RunningHanns<double>::Enter(std::size_t count, const double* __restrict x, 
     }
 }
 
+RUNNING_HANNS_WIDE
 void RunningHanns<double>::Process(const double* x, double* out)
 {
     m_clean = false;

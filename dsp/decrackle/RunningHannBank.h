@@ -1,0 +1,45 @@
+#pragma once
+
+// RunningHannBank: count running Hann filters of one half-width a that take one value each per
+// step, laid out filter by filter in rows so that a step over all of them vectorises. Each answers
+// what RunningHanns<float>::Filter::Process answers for the same inputs, bit for bit: the sum over
+// the last N = 2a + 1 inputs of (1 - cos(2π(k + ½)/N)) x[t - k], not divided by N, from a rotated
+// complex accumulator whose fresh copy takes over at every wrap of the window. The bank keeps the
+// window's values itself, or a caller that holds them already (a ring of frames) passes the leaving
+// ones. Sized in Setup; the steps allocate nothing. Owned by one processor; no locking.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace DSP {
+
+class RunningHannBank
+{
+public:
+    // count filters of half-width a, reset; with keepInputs the bank holds the last N inputs.
+    void Setup(std::uint32_t count, std::uint32_t halfWidth, bool keepInputs);
+    // Every filter as after N zero inputs.
+    void Reset();
+    // Filter i takes x[i]; sums[i] = its weighted sum. Needs keepInputs.
+    void Process(const float* x, float* sums);
+    // The same for a caller that holds the inputs: leaving[i] is the input N steps before x[i]
+    // (0 for steps before the reset).
+    void Step(const float* x, const float* leaving, float* sums);
+
+    std::uint32_t GetCount() const { return m_count; }
+    std::uint32_t GetLength() const { return m_length; }
+
+private:
+    std::uint32_t m_count = 0;
+    std::uint32_t m_length = 1;
+    std::uint32_t m_position = 0;
+    // cos(2π/N), sin(2π/N), cos(π/N), sin(π/N); all 0 for a = 0.
+    std::array<float, 4> m_constants{};
+    // Six rows of count: the running plain, cosine and sine sums, then the fresh ones.
+    std::vector<float> m_sums;
+    // N rows of count inputs, the oldest at m_position (empty without keepInputs).
+    std::vector<float> m_inputs;
+};
+
+} // namespace DSP

@@ -1,0 +1,78 @@
+#include "dsp/decrackle/RunningHannBank.h"
+
+#include "plugincore/dsp/RunningHanns.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Inputs spanning many orders of magnitude with isolated large values, as the detection quantity
+// has around clicks: where the running sums lose precision, the fresh copies must take over exactly
+// as the single filter's do.
+std::vector<std::vector<float>> MakeInputs(std::uint32_t steps, std::uint32_t count, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
+    std::vector<std::vector<float>> inputs(steps, std::vector<float>(count));
+    for (auto& step : inputs) {
+        for (float& x : step) {
+            x = uniform(random) * 1e-3f;
+            if (uniform(random) < 0.02f)
+                x = 1e4f * uniform(random);
+        }
+    }
+    return inputs;
+}
+
+// Both ways of feeding the bank (its own inputs, or the leaving ones read back from the caller's
+// history) answer bit for bit what one RunningHanns<float> filter per value answers, over several
+// wraps of the window, after a reset in the middle, for half-widths from the plain copy up.
+TEST(RunningHannBankTest, AnswersWhatOneFilterPerValueAnswers)
+{
+    constexpr std::uint32_t kCount = 13;
+    constexpr std::uint32_t kSteps = 300;
+    constexpr std::uint32_t kResetAt = 170;
+    for (const std::uint32_t halfWidth : {0u, 1u, 2u, 6u, 17u, 60u}) {
+        SCOPED_TRACE("half-width " + std::to_string(halfWidth));
+        const auto inputs = MakeInputs(kSteps, kCount, halfWidth + 1);
+        std::vector<RunningHanns<float>::Filter> filters(kCount);
+        for (auto& filter : filters)
+            filter.Setup(halfWidth, 0.0f);
+        DSP::RunningHannBank own;
+        own.Setup(kCount, halfWidth, true);
+        DSP::RunningHannBank fed;
+        fed.Setup(kCount, halfWidth, false);
+        ASSERT_EQ(own.GetLength(), 2 * halfWidth + 1);
+        const std::vector<float> zeros(kCount, 0.0f);
+        std::vector<float> ownSums(kCount);
+        std::vector<float> fedSums(kCount);
+        std::uint32_t since = 0; // steps since the last reset
+        for (std::uint32_t t = 0; t < kSteps; ++t) {
+            if (t == kResetAt) {
+                own.Reset();
+                fed.Reset();
+                for (auto& filter : filters) {
+                    filter.Process(1.0f); // so that the reset has something to clear
+                    filter.Reset();
+                }
+                since = 0;
+            }
+            own.Process(inputs[t].data(), ownSums.data());
+            const std::uint32_t length = fed.GetLength();
+            fed.Step(inputs[t].data(), since >= length ? inputs[t - length].data() : zeros.data(), fedSums.data());
+            ++since;
+            for (std::uint32_t i = 0; i < kCount; ++i) {
+                const float expected = filters[i].Process(inputs[t][i]);
+                ASSERT_EQ(ownSums[i], expected) << "step " << t << ", filter " << i;
+                ASSERT_EQ(fedSums[i], expected) << "step " << t << ", filter " << i;
+            }
+        }
+    }
+}
+
+} // namespace
