@@ -1,38 +1,42 @@
 #pragma once
 
 // Helpers of the exact integer running sums (RunningSumInt, PrefixSumInt): how a value becomes an
-// integer and how large one may be so that a window of them still fits a 64-bit total. The totals
-// are 64 bits wide because a level's detection values exceed the range that keeps a window of them
-// within 32 bits on loud material; 64 bits hold any float the sums meet exactly.
+// integer, how large one may be so that a window of them still sums exactly, and how a sum becomes a
+// float again. The totals are 64 bits wide: a level's detection values exceed the range that keeps a
+// window of them within 32 bits on loud material. Every window sum stays below 2^51 in magnitude, so
+// that both conversions go through the mantissa of a double exactly, in loops the compiler vectorises
+// without 64-bit integer conversion instructions.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace IntegerSums {
 
-// Rounds to the nearest integer, ties to even, as the SSE conversion does in the default mode.
+// 1.5 × 2^52: an integer of magnitude below 2^51 added to it is held exactly in its low mantissa bits.
+constexpr double kMagic = 6755399441055744.0;
+constexpr std::int64_t kLargestSum = (std::int64_t{1} << 51) - 1;
+
+// Rounds to the nearest integer, ties to even (the default rounding mode); |y| < 2^51.
 inline std::int64_t RoundToInt(float y)
 {
-#if defined(__SSE2__)
-    return _mm_cvtss_si64(_mm_set_ss(y));
-#else
-    return static_cast<std::int64_t>(std::nearbyint(y));
-#endif
+    return std::bit_cast<std::int64_t>(static_cast<double>(y) + kMagic) - std::bit_cast<std::int64_t>(kMagic);
 }
 
-// The largest float not above (2^63 - 1) / values.
+// The exact value of an integer of magnitude below 2^51.
+inline double ToDouble(std::int64_t x)
+{
+    return std::bit_cast<double>(x + std::bit_cast<std::int64_t>(kMagic)) - kMagic;
+}
+
+// The largest float not above (2^51 - 1) / values: a window of that many values stays below 2^51.
 inline float LimitFor(std::uint32_t values)
 {
-    // Compared exactly: a double cannot tell the bound from the float above it.
-    const std::int64_t bound = std::numeric_limits<std::int64_t>::max() / std::max<std::int64_t>(values, 1);
+    const std::int64_t bound = kLargestSum / std::max<std::int64_t>(values, 1);
     float limit = static_cast<float>(bound);
-    if (static_cast<long double>(limit) > static_cast<long double>(bound))
+    if (static_cast<double>(limit) > static_cast<double>(bound))
         limit = std::nextafter(limit, 0.0f);
     return limit;
 }

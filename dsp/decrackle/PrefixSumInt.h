@@ -4,9 +4,11 @@
 // for the last few frames, so that the exact sum over any run of recent frames is the difference of
 // two totals. Every value enters as the integer x × scale rounded to the nearest (ties to even),
 // clamped as RunningSumInt clamps for a ring of windowFrames values; totals wrap modulo 2^64, which
-// leaves every difference exact. The sums equal those of a
+// leaves every difference exact (a window's sum stays below 2^51). The sums equal those of a
 // RunningSumInt of windowFrames values fed the same frames. Sized in Setup; Append allocates nothing.
 // Owned by one processor; no locking.
+
+#include "dsp/decrackle/IntegerSums.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,7 +31,7 @@ public:
     // The sum over the frames newer than `older` and up to `newer`, as a float (total × 1/scale).
     static float Difference(std::uint64_t newer, std::uint64_t older, float inverseScale)
     {
-        return static_cast<float>(static_cast<std::int64_t>(newer - older)) * inverseScale;
+        return static_cast<float>(IntegerSums::ToDouble(static_cast<std::int64_t>(newer - older))) * inverseScale;
     }
 
 private:

@@ -124,9 +124,9 @@ TEST(RunningSumIntTest, HugeValuesSaturateWithoutOverflow)
     for (std::uint32_t k = 0; k < kLanes; ++k) {
         EXPECT_TRUE(std::isfinite(sums[k])) << k;
         EXPECT_EQ(sums[k] > 0.0f, huge[k] > 0.0f) << k;
-        // Four values at the bound: the largest total that fits 64 bits.
-        EXPECT_LE(std::fabs(static_cast<double>(sum.GetTotal(k))), 9.3e18) << k;
-        EXPECT_GT(std::fabs(static_cast<double>(sum.GetTotal(k))), 9.2e18) << k;
+        // Four values at the bound: just below 2^51, the largest window sum.
+        EXPECT_LT(std::fabs(static_cast<double>(sum.GetTotal(k))), 2251799813685248.0) << k;
+        EXPECT_GT(std::fabs(static_cast<double>(sum.GetTotal(k))), 0.999 * 2251799813685248.0) << k;
     }
     const float zeros[kLanes] = {};
     for (int t = 0; t < 4; ++t)
