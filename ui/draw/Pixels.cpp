@@ -1,0 +1,76 @@
+#include "ui/draw/Pixels.h"
+
+#include "ui/draw/DIBits.h"
+
+#include <algorithm>
+
+namespace UI {
+
+namespace {
+
+unsigned Channel(std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFu; }
+
+std::uint32_t Pack(unsigned a, unsigned r, unsigned g, unsigned b)
+{
+    return (std::uint32_t{a} << 24) | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | std::uint32_t{b};
+}
+
+unsigned Lerp(unsigned from, unsigned to, unsigned factor)
+{
+    return (from * (255 - factor) + to * factor + 127) / 255;
+}
+
+} // namespace
+
+std::uint32_t BlendPixel(std::uint32_t a, std::uint32_t b, int factor)
+{
+    if (factor <= 0)
+        return a | kOpaque;
+    if (factor >= 255)
+        return b | kOpaque;
+    const auto f = static_cast<unsigned>(factor);
+    return Pack(255, Lerp(Channel(a, 16), Channel(b, 16), f), Lerp(Channel(a, 8), Channel(b, 8), f),
+                Lerp(Channel(a, 0), Channel(b, 0), f));
+}
+
+std::uint32_t BlendOver(std::uint32_t destination, std::uint32_t rgb, unsigned alpha)
+{
+    if (alpha == 0)
+        return destination;
+    if (alpha >= 255)
+        return rgb | kOpaque;
+    const unsigned da = AlphaOf(destination);
+    return Pack(alpha + da - MulDiv255(alpha, da), Lerp(Channel(destination, 16), Channel(rgb, 16), alpha),
+                Lerp(Channel(destination, 8), Channel(rgb, 8), alpha),
+                Lerp(Channel(destination, 0), Channel(rgb, 0), alpha));
+}
+
+std::uint32_t BlendStraight(std::uint32_t destination, std::uint32_t rgb, unsigned alpha)
+{
+    if (alpha == 0)
+        return destination;
+    const unsigned da = AlphaOf(destination);
+    if (da == 0 || alpha >= 255)
+        return (rgb & 0x00FFFFFFu) | (std::uint32_t{std::min(alpha, 255u)} << 24);
+    if (da == 255)
+        return BlendOver(destination, rgb, alpha);
+    const unsigned outAlpha = 255 - (255 - da) * (255 - alpha) / 255;
+    // Weights of source and destination colour, scaled by 255.
+    const unsigned sourceWeight = alpha * 255;
+    const unsigned destinationWeight = da * (255 - alpha);
+    const unsigned total = sourceWeight + destinationWeight;
+    auto mix = [&](int shift) {
+        return (Channel(rgb, shift) * sourceWeight + Channel(destination, shift) * destinationWeight + total / 2) /
+               total;
+    };
+    return Pack(outAlpha, mix(16), mix(8), mix(0));
+}
+
+void FillPixelsCopy(DIBits& bits, const Rect& rect, std::uint32_t colour)
+{
+    const Rect r = Intersect(rect, bits.GetPixelBounds());
+    for (int y = r.top; y <= r.bottom; ++y)
+        std::fill(bits.Row(y) + r.left, bits.Row(y) + r.right + 1, colour);
+}
+
+} // namespace UI
