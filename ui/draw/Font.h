@@ -31,6 +31,9 @@ public:
     // The font file in use; empty when none was found (the font then measures 0 and draws nothing).
     const String& GetFile() const { return m_file; }
 
+    // The font's key in the string-width cache (file and size; other scales append "@scale").
+    const String& GetWidthCacheKey() const { return m_cacheKey; }
+
     int GetAscent() const { return m_ascent; }
     int GetDescent() const { return m_descent; }
     int GetHeight() const { return m_ascent + m_descent; }
