@@ -93,7 +93,7 @@ struct Scene
         UI::AGGPainter painter("knobs", context);
         const char* names[] = {"Strength", "Skew", "Sensitivity", "Mix"};
         for (int i = 0; i < 4; ++i)
-            Knob(painter, 60.0f + 100.0f * static_cast<float>(i % 2), 85.0f + 70.0f * static_cast<float>(i / 2),
+            Knob(painter, 60.0f + 100.0f * static_cast<float>(i % 2), 78.0f + 64.0f * static_cast<float>(i / 2),
                  0.2f * static_cast<float>(i + 1), names[i]);
         for (int i = 0; i < 12; ++i) {
             const int top = 180 - (i * 37) % 110;

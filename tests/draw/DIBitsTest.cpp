@@ -76,8 +76,9 @@ TEST(DIBits, CopyRectStretchesToFit)
     auto wide = UI::DIBits::CreateSized(8, 1);
     UI::DIBits::CopyRectFromShared(edge, edge->GetPixelBounds(), wide, wide->GetPixelBounds(), true);
     for (int x = 0; x < 8; ++x)
-        if (wide->GetPixel(x, 0) >> 24)
+        if (wide->GetPixel(x, 0) >> 24) {
             EXPECT_EQ(wide->GetPixel(x, 0) & 0x00FFFFFFu, 0x00FFFFFFu) << x;
+        }
 }
 
 TEST(DIBits, BlitBlendsInsideTheClip)

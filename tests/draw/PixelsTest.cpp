@@ -50,8 +50,9 @@ TEST(Pixels, StraightAlphaCompositing)
         EXPECT_EQ(got, c.expected) << std::hex << c.destination << " " << c.colour << " " << std::dec << c.alpha
                                    << " got " << std::hex << got;
         const unsigned da = c.destination >> 24;
-        if (c.alpha > 0 && c.alpha < 255 && da > 0)
+        if (c.alpha > 0 && c.alpha < 255 && da > 0) {
             EXPECT_EQ(got >> 24, 255 - (255 - da) * (255 - c.alpha) / 255);
+        }
     }
 }
 

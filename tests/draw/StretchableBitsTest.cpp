@@ -38,8 +38,9 @@ TEST(StretchableBits, CornersStayUnscaledAtEverySize)
                     << size.width << "x" << size.height << " corner pixel " << x << "," << y;
             }
         // An edge keeps its source across its thickness at the natural size.
-        if (size == UI::Size{9, 10})
+        if (size == UI::Size{9, 10}) {
             EXPECT_EQ(out->GetPixel(5, 0), source->GetPixel(5, 0));
+        }
     }
 }
 

@@ -52,7 +52,8 @@ public:
     void Colorize(std::uint32_t colour, bool scaleAlpha);
 
     // Copies the source rectangle onto the target rectangle, resampling when the sizes differ (bilinear,
-    // edges clamped to the source rectangle), cut to both buffers. Alpha 255 replaces the target pixels,
+    // edges clamped to the source rectangle), cut to the target; a source rectangle that is not inside
+    // the source copies nothing. Alpha 255 replaces the target pixels,
     // alpha bytes included; a lower alpha mixes every byte toward the source by alpha / 255.
     static void CopyRectFrom(const DIBits& source, const Rect& sourceRect, DIBits& target, const Rect& targetRect,
                              int alpha = 255);

@@ -5,7 +5,6 @@
 #include "ui/draw/StringWidthCache.h"
 #include "ui/draw/Utf8.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -73,12 +72,7 @@ void Font::Render(DIBits& bits, const Rect& clip, Point topLeft, const String& t
                                                  rgb, alpha);
     if (m_spec.style == kFontStyleUnderline) {
         const int y = topLeft.y + static_cast<int>(ascent) + 1;
-        const int width = GetStringWidth(text, scale);
-        if (y >= clip.top && y <= clip.bottom && y >= 0 && y < bits.GetHeight())
-            for (int x = std::max(topLeft.x, std::max(clip.left, 0)); x < topLeft.x + width && x <= clip.right &&
-                                                                     x < bits.GetWidth();
-                 ++x)
-                bits.Row(y)[x] = BlendStraight(bits.Row(y)[x], rgb, alpha);
+        BlendSpan(bits, clip, y, topLeft.x, topLeft.x + GetStringWidth(text, scale) - 1, rgb, alpha);
     }
 }
 

@@ -60,22 +60,6 @@ void MemoryDrawContext::Plot(int x, int y, std::uint32_t colour, unsigned alpha)
         m_bits->Row(y)[x] = BlendStraight(m_bits->Row(y)[x], colour, alpha);
 }
 
-void MemoryDrawContext::BlendSpan(int y, int left, int right, std::uint32_t colour, unsigned alpha)
-{
-    const Rect clip = GetClipRect();
-    if (!m_bits || y < clip.top || y > clip.bottom)
-        return;
-    left = std::max(left, clip.left);
-    right = std::min(right, clip.right);
-    std::uint32_t* row = m_bits->Row(y);
-    if (alpha >= 255) {
-        std::fill(row + left, row + std::max(left, right + 1), Rgb(colour) | kOpaque);
-        return;
-    }
-    for (int x = left; x <= right; ++x)
-        row[x] = BlendStraight(row[x], colour, alpha);
-}
-
 void MemoryDrawContext::FillRect(const Rect& rect, DrawMode mode, std::uint32_t colour, int alpha)
 {
     const unsigned a = ClampAlpha(alpha);
@@ -84,14 +68,14 @@ void MemoryDrawContext::FillRect(const Rect& rect, DrawMode mode, std::uint32_t 
         return;
     if (mode == kDrawModeFill) {
         for (int y = r.top; y <= r.bottom; ++y)
-            BlendSpan(y, r.left, r.right, colour, a);
+            UI::BlendSpan(*m_bits, GetClipRect(), y, r.left, r.right, colour, a);
         return;
     }
     if (mode != kDrawModeOutline)
         return;
-    BlendSpan(r.top, r.left, r.right, colour, a);
+    UI::BlendSpan(*m_bits, GetClipRect(), r.top, r.left, r.right, colour, a);
     if (r.bottom != r.top)
-        BlendSpan(r.bottom, r.left, r.right, colour, a);
+        UI::BlendSpan(*m_bits, GetClipRect(), r.bottom, r.left, r.right, colour, a);
     const Rect clip = GetClipRect();
     for (int y = r.top + 1; y < r.bottom; ++y) {
         if (r.left >= clip.left && r.left <= clip.right)

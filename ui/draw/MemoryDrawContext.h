@@ -46,7 +46,6 @@ private:
     Point ToSurface(Point p) const { return {p.x + GetTranslation().x, p.y + GetTranslation().y}; }
     Rect ToSurface(const Rect& r) const { return Offset(r, GetTranslation()); }
     void Plot(int x, int y, std::uint32_t colour, unsigned alpha);
-    void BlendSpan(int y, int left, int right, std::uint32_t colour, unsigned alpha);
     void DrawText(const Font& font, Point surfaceTopLeft, const Rect& clip, const String& text, std::uint32_t colour,
                   int alpha);
 

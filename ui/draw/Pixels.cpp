@@ -66,6 +66,20 @@ std::uint32_t BlendStraight(std::uint32_t destination, std::uint32_t rgb, unsign
     return Pack(outAlpha, mix(16), mix(8), mix(0));
 }
 
+void BlendSpan(DIBits& bits, const Rect& clip, int y, int left, int right, std::uint32_t colour, unsigned alpha)
+{
+    const Rect area = Intersect(Intersect(clip, bits.GetPixelBounds()), {left, right, y, y});
+    if (area.IsEmpty() || alpha == 0)
+        return;
+    std::uint32_t* row = bits.Row(y);
+    if (alpha >= 255) {
+        std::fill(row + area.left, row + area.right + 1, (colour & 0x00FFFFFFu) | kOpaque);
+        return;
+    }
+    for (int x = area.left; x <= area.right; ++x)
+        row[x] = BlendStraight(row[x], colour, alpha);
+}
+
 void FillPixelsCopy(DIBits& bits, const Rect& rect, std::uint32_t colour)
 {
     const Rect r = Intersect(rect, bits.GetPixelBounds());

@@ -23,6 +23,10 @@ std::uint32_t BlendOver(std::uint32_t destination, std::uint32_t rgb, unsigned a
 // 255 - (255 - Da)(255 - Sa) / 255.
 std::uint32_t BlendStraight(std::uint32_t destination, std::uint32_t rgb, unsigned alpha);
 
+// Blends the colour at the alpha (BlendStraight) over row y from left to right, cut to the clip and the
+// bits; alpha 255 writes the opaque colour.
+void BlendSpan(DIBits& bits, const Rect& clip, int y, int left, int right, std::uint32_t colour, unsigned alpha);
+
 // Fills the rectangle (cut to the bits) with the colour, replacing the pixels, alpha byte included.
 void FillPixelsCopy(DIBits& bits, const Rect& rect, std::uint32_t colour);
 
