@@ -141,6 +141,18 @@ TEST(Font, RenderedTextHasTheCoverageOfItsWidth)
     EXPECT_LE(left, 7);
     EXPECT_NEAR(right - 5 + 1, font.GetStringWidth("Hamburg"), 3);
 
+    // Accented capitals and descenders stay inside the line box of ascent + descent (rings such as
+    // Å and acutes such as É may rise above the face's ascender by design).
+    for (float size : {9.0f, 11.0f, 14.0f, 20.0f}) {
+        const UI::Font sized(Spec(size));
+        auto box = MakeSurface(120, 40, kBlack);
+        box->DrawTextAt(sized, {2, 5}, "ÜÖÄgjpy", kWhite, 255);
+        for (UI::Point p : PixelsNot(*box->GetDIBSection(), kBlack)) {
+            ASSERT_GE(p.y, 5) << size;
+            ASSERT_LT(p.y, 5 + sized.GetHeight()) << size;
+        }
+    }
+
     // The underlined style draws a line across the width below the baseline.
     const UI::Font underlined(Spec(14, UI::kFontStyleUnderline));
     auto lined = MakeSurface(120, 30, kBlack);

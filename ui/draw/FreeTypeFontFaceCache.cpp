@@ -6,6 +6,8 @@
 #include <agg_font_cache_manager.h>
 #include <agg_font_freetype.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <cmath>
 #include <mutex>
@@ -13,6 +15,9 @@
 namespace UI {
 
 namespace {
+
+// Points per inch, so that a size in points is a size in pixels.
+constexpr unsigned kResolution = 72;
 
 // Families the named fonts use that are not free, with the shipped face that stands in for them.
 struct Substitute
@@ -39,6 +44,8 @@ String Substituted(const String& family)
 
 } // namespace
 
+// AGG's engine and glyph cache draw and measure; the faces opened here answer the line metrics, which
+// the engine does not report as FreeType sizes them.
 struct FreeTypeFontFaceCache::Engine
 {
     using FontEngine = agg::font_engine_freetype_int32;
@@ -47,6 +54,33 @@ struct FreeTypeFontFaceCache::Engine
     String file;
     double pixelSize = 0;
     bool loaded = false;
+
+    FT_Library library = nullptr;
+    std::map<String, FT_Face> faces; // null for files that did not open
+
+    Engine()
+    {
+        if (FT_Init_FreeType(&library) != 0)
+            library = nullptr;
+    }
+    ~Engine()
+    {
+        for (auto& [name, face] : faces)
+            if (face)
+                FT_Done_Face(face);
+        if (library)
+            FT_Done_FreeType(library);
+    }
+
+    FT_Face Face(const String& path)
+    {
+        if (auto found = faces.find(path); found != faces.end())
+            return found->second;
+        FT_Face face = nullptr;
+        if (!library || FT_New_Face(library, path.CStr(), 0, &face) != 0)
+            face = nullptr;
+        return faces[path] = face;
+    }
 };
 
 FreeTypeFontFaceCache& FreeTypeFontFaceCache::Instance()
@@ -59,6 +93,7 @@ FreeTypeFontFaceCache::FreeTypeFontFaceCache() : m_engine(std::make_unique<Engin
 {
     m_engine->engine.hinting(true);
     m_engine->engine.flip_y(true);
+    m_engine->engine.resolution(kResolution); // fractional pixel sizes: one point is one pixel
 }
 
 FreeTypeFontFaceCache::~FreeTypeFontFaceCache() = default;
@@ -134,9 +169,13 @@ bool FreeTypeFontFaceCache::Select(const String& file, double pixelSize)
 FreeTypeFontFaceCache::Metrics FreeTypeFontFaceCache::GetMetrics(const String& file, double pixelSize)
 {
     std::lock_guard lock(m_lock);
-    if (!Select(file, pixelSize))
+    if (file.IsEmpty() || pixelSize <= 0)
         return {};
-    return {m_engine->engine.ascender(), -m_engine->engine.descender()};
+    FT_Face face = m_engine->Face(file);
+    if (!face || FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(pixelSize * 64)), kResolution,
+                                  kResolution) != 0)
+        return {};
+    return {face->size->metrics.ascender / 64.0, -face->size->metrics.descender / 64.0};
 }
 
 double FreeTypeFontFaceCache::MeasureText(const String& file, double pixelSize, const String& text)

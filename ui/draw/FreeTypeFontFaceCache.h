@@ -2,9 +2,10 @@
 
 // UI::FreeTypeFontFaceCache: the process-wide FreeType text engine. It finds font files through
 // fontconfig (families without an exact match fall back to the shipped DejaVu faces, so text looks the
-// same on every machine) and keeps AGG's FreeType engine and glyph cache, which serve both measuring and
-// rendering so that widths and drawn text always agree. Every use holds the "FreeType Critical Section"
-// lock; any thread.
+// same on every machine), keeps the FreeType faces that answer line metrics, and AGG's FreeType engine and
+// glyph cache, which serve both measuring and rendering so that widths and drawn text always agree. Sizes
+// are em heights in pixels (fractions kept). Every use holds the "FreeType Critical Section" lock; any
+// thread.
 
 #include "qvbase/util/CriticalSection.h"
 #include "qvbase/util/String.h"
