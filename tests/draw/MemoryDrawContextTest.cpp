@@ -212,3 +212,22 @@ TEST(MemoryDrawContext, BitsBlendByTheirAlphaAndScaleToTheSurface)
     inverted->DrawStretchableIfAny(nullptr, big->GetPixelBounds(), {0, 3, 0, 3}, 255);
     EXPECT_TRUE(PixelsNot(*inverted->GetDIBSection(), kBlack).empty());
 }
+
+TEST(MemoryDrawContext, ShapesFarLargerThanTheSurfaceVisitOnlyTheClip)
+{
+    auto context = MakeSurface(8, 8, kBlack);
+    context->SetClipRect({2, 5, 2, 5});
+    constexpr int kFar = 1 << 29; // two billion rows would never finish
+    context->FillRect({-kFar, kFar, -kFar, kFar}, UI::DrawContext::kDrawModeFill, kWhite, 255);
+    context->FillRect({-kFar, kFar, -kFar, kFar}, UI::DrawContext::kDrawModeOutline, kRed, 255);
+    EXPECT_EQ(PixelsNot(*context->GetDIBSection(), kBlack).size(), 16u);
+    EXPECT_TRUE(PixelsNot(*context->GetDIBSection(), kRed).size() == 64u) << "the outline lies outside";
+
+    // Dots keep their parity where the clip cuts into the line.
+    auto dots = MakeSurface(12, 2, kBlack);
+    dots->SetTranslation({1, 0});
+    dots->SetClipRect({4, 11, 0, 1});
+    dots->DrawDottedLine(false, 0, -kFar + 1, kFar, kWhite, 255); // odd start: dots at odd positions
+    for (int x = 0; x < 12; ++x)
+        EXPECT_EQ(PixelAt(*dots, x, 0), x >= 4 && (x - 1) % 2 != 0 ? kWhite : kBlack) << x;
+}

@@ -66,18 +66,20 @@ void MemoryDrawContext::FillRect(const Rect& rect, DrawMode mode, std::uint32_t 
     const Rect r = ToSurface(rect);
     if (!m_bits || a == 0 || r.IsEmpty())
         return;
+    const Rect clip = GetClipRect();
+    // Only the rows inside the clip are visited, however large the rectangle.
+    const int firstRow = std::max(r.top, clip.top), lastRow = std::min(r.bottom, clip.bottom);
     if (mode == kDrawModeFill) {
-        for (int y = r.top; y <= r.bottom; ++y)
-            UI::BlendSpan(*m_bits, GetClipRect(), y, r.left, r.right, colour, a);
+        for (int y = firstRow; y <= lastRow; ++y)
+            UI::BlendSpan(*m_bits, clip, y, r.left, r.right, colour, a);
         return;
     }
     if (mode != kDrawModeOutline)
         return;
-    UI::BlendSpan(*m_bits, GetClipRect(), r.top, r.left, r.right, colour, a);
+    UI::BlendSpan(*m_bits, clip, r.top, r.left, r.right, colour, a);
     if (r.bottom != r.top)
-        UI::BlendSpan(*m_bits, GetClipRect(), r.bottom, r.left, r.right, colour, a);
-    const Rect clip = GetClipRect();
-    for (int y = r.top + 1; y < r.bottom; ++y) {
+        UI::BlendSpan(*m_bits, clip, r.bottom, r.left, r.right, colour, a);
+    for (int y = std::max(r.top + 1, firstRow); y <= std::min(r.bottom - 1, lastRow); ++y) {
         if (r.left >= clip.left && r.left <= clip.right)
             Plot(r.left, y, colour, a);
         if (r.right != r.left && r.right >= clip.left && r.right <= clip.right)
@@ -175,8 +177,17 @@ void MemoryDrawContext::DrawDottedLine(bool vertical, int position, int from, in
         return;
     if (from > to)
         std::swap(from, to);
-    for (int i = from; i <= to; i += 2) {
-        const Point p = ToSurface(vertical ? Point{position, i} : Point{i, position});
+    // Walk only the part inside the clip, keeping the dots' parity.
+    const Rect clip = GetClipRect();
+    const std::int64_t shift = vertical ? GetTranslation().y : GetTranslation().x;
+    const std::int64_t low = (vertical ? clip.top : clip.left) - shift;
+    const std::int64_t high = std::min<std::int64_t>(to, (vertical ? clip.bottom : clip.right) - shift);
+    std::int64_t i = from;
+    if (i < low)
+        i += (low - i + 1) / 2 * 2;
+    for (; i <= high; i += 2) {
+        const auto at = static_cast<int>(i);
+        const Point p = ToSurface(vertical ? Point{position, at} : Point{at, position});
         Plot(p.x, p.y, colour, a);
     }
 }
