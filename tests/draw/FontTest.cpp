@@ -71,6 +71,12 @@ TEST(Font, WidthsGoThroughTheCacheWhenThereIsOne)
     cache->Store(font.GetWidthCacheKey(), "Planted", 999);
     EXPECT_EQ(font.GetStringWidth("Planted"), 999);
     EXPECT_NE(direct.GetStringWidth("Planted"), 999);
+
+    // Fitting keeps the text and the ellipsis, not every shortened candidate it tried.
+    const std::size_t before = cache->GetCount();
+    const String fitted = font.FitTextToWidth("A rather long label for a small button", 60, 0);
+    EXPECT_EQ(fitted, direct.FitTextToWidth("A rather long label for a small button", 60, 0));
+    EXPECT_EQ(cache->GetCount(), before + 2);
 }
 
 TEST(Font, FitTextToWidth)

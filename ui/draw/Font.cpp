@@ -51,14 +51,20 @@ String Font::FitTextToWidth(const String& text, int width, int mode, checked_val
     const std::size_t characters = starts.size() - 1;
     auto head = [&](std::size_t n) { return String::FromStd(bytes.substr(0, starts[n])); };
     auto tail = [&](std::size_t n) { return String::FromStd(bytes.substr(starts[characters - n])); };
-    // The most characters kept (split head first in mode 1) that still fit with the ellipsis.
-    for (std::size_t kept = characters; kept-- > 0;) {
-        const String candidate = mode == kFitKeepHeadAndTail ? head((kept + 1) / 2) + dots + tail(kept / 2)
-                                                             : head(kept) + dots;
-        if (GetStringWidth(candidate) <= width)
-            return candidate;
+    auto candidate = [&](std::size_t kept) {
+        return mode == kFitKeepHeadAndTail ? head((kept + 1) / 2) + dots + tail(kept / 2) : head(kept) + dots;
+    };
+    // The most characters kept (the head takes the odd one in mode 1) that still fit with the ellipsis,
+    // found by bisection. Candidates are measured directly: they would only crowd the width cache.
+    std::size_t fits = 0, fails = characters;
+    while (fails - fits > 1) {
+        const std::size_t middle = fits + (fails - fits) / 2;
+        if (MeasureDirectly(candidate(middle), 1.0f) <= width)
+            fits = middle;
+        else
+            fails = middle;
     }
-    return dots;
+    return candidate(fits);
 }
 
 void Font::Render(DIBits& bits, const Rect& clip, Point topLeft, const String& text, std::uint32_t rgb, unsigned alpha,
@@ -67,7 +73,9 @@ void Font::Render(DIBits& bits, const Rect& clip, Point topLeft, const String& t
     if (alpha == 0 || text.IsEmpty())
         return;
     const double pixelSize = m_spec.size * scale;
-    const double ascent = std::ceil(FreeTypeFontFaceCache::Instance().GetMetrics(m_file, pixelSize).ascender - 1e-6);
+    const double ascent =
+        scale == 1.0f ? m_ascent
+                      : std::ceil(FreeTypeFontFaceCache::Instance().GetMetrics(m_file, pixelSize).ascender - 1e-6);
     FreeTypeFontFaceCache::Instance().RenderText(m_file, pixelSize, text, topLeft.x, topLeft.y + ascent, bits, clip,
                                                  rgb, alpha);
     if (m_spec.style == kFontStyleUnderline) {
