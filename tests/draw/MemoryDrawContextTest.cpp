@@ -6,6 +6,7 @@
 #include "ui/draw/Image.h"
 #include "ui/draw/Pixels.h"
 
+#include <cstdlib>
 #include <functional>
 
 using namespace DrawTest;
@@ -230,4 +231,28 @@ TEST(MemoryDrawContext, ShapesFarLargerThanTheSurfaceVisitOnlyTheClip)
     dots->DrawDottedLine(false, 0, -kFar + 1, kFar, kWhite, 255); // odd start: dots at odd positions
     for (int x = 0; x < 12; ++x)
         EXPECT_EQ(PixelAt(*dots, x, 0), x >= 4 && (x - 1) % 2 != 0 ? kWhite : kBlack) << x;
+}
+
+// A caption rendered once into a transparent memory surface and then drawn looks like the text drawn
+// straight onto the window: no dark fringes from the transparent pixels it was rendered over.
+TEST(MemoryDrawContext, PreRenderedCaptionMatchesDirectText)
+{
+    const UI::Font font(UI::FontSpec{String(), "DejaVu Sans", String(), 13.0f, UI::kFontStylePlain});
+    UI::MemoryDrawContext caption("caption");
+    caption.SetSize({70, 20}, 1.0f); // transparent black
+    caption.DrawTextAt(font, {1, 1}, "Caption", 0xFFFFD080u, 255);
+    const std::shared_ptr<UI::DIBits> bits = caption.Snapshot();
+
+    const std::uint32_t background = 0xFF203040u;
+    auto viaCaption = MakeSurface(70, 20, background);
+    viaCaption->DrawBits(*bits, bits->GetPixelBounds(), {0, 0}, 255);
+    auto direct = MakeSurface(70, 20, background);
+    direct->DrawTextAt(font, {1, 1}, "Caption", 0xFFFFD080u, 255);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 70; ++x)
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int a = static_cast<int>((PixelAt(*viaCaption, x, y) >> shift) & 0xFF);
+                const int b = static_cast<int>((PixelAt(*direct, x, y) >> shift) & 0xFF);
+                ASSERT_LE(std::abs(a - b), 2) << x << "," << y;
+            }
 }
