@@ -212,7 +212,9 @@ void FreeTypeFontFaceCache::RenderText(const String& file, double pixelSize, con
         if (!glyph)
             continue;
         glyphs.add_kerning(&x, &y);
-        if (glyph->data_type == agg::glyph_data_gray8) {
+        // Blank glyphs (spaces) store an empty box that AGG's adaptor cannot shift: skip them.
+        const bool inked = glyph->bounds.x1 <= glyph->bounds.x2 && glyph->bounds.y1 <= glyph->bounds.y2;
+        if (glyph->data_type == agg::glyph_data_gray8 && inked) {
             glyphs.init_embedded_adaptors(glyph, x, y);
             agg::render_scanlines(glyphs.gray8_adaptor(), glyphs.gray8_scanline(), renderer);
         }
