@@ -256,3 +256,31 @@ TEST(MemoryDrawContext, PreRenderedCaptionMatchesDirectText)
                 ASSERT_LE(std::abs(a - b), 2) << x << "," << y;
             }
 }
+
+TEST(MemoryDrawContext, RoundFrameHasEdgesOfTheWidthAndSmoothCorners)
+{
+    auto context = MakeSurface(20, 20, kBlack);
+    context->DrawRoundFrame({0, 19, 0, 19}, 5, 2, kWhite, 255);
+    for (int i : {0, 1, 18, 19}) {
+        EXPECT_EQ(PixelAt(*context, i, 10), kWhite) << i;
+        EXPECT_EQ(PixelAt(*context, 10, i), kWhite) << i;
+    }
+    for (int i : {2, 10, 17}) {
+        EXPECT_EQ(PixelAt(*context, i, 10), kBlack) << i;
+        EXPECT_EQ(PixelAt(*context, 10, i), kBlack) << i;
+    }
+    EXPECT_EQ(PixelAt(*context, 0, 0), kBlack) << "outside the rounded corner";
+    bool partial = false;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            partial = partial || (PixelAt(*context, x, y) != kBlack && PixelAt(*context, x, y) != kWhite);
+    EXPECT_TRUE(partial) << "the corner is anti-aliased";
+
+    // At scale 2 the rectangle, radius and width are scaled first.
+    UI::MemoryDrawContext scaled("scaled");
+    scaled.SetSize({10, 10}, 2.0f);
+    scaled.DrawRoundFrame({0, 9, 0, 9}, 2, 1, kWhite, 255);
+    EXPECT_EQ(scaled.GetDIBSection()->GetPixel(1, 10), kWhite);
+    EXPECT_EQ(scaled.GetDIBSection()->GetPixel(2, 10), 0u);
+    EXPECT_EQ(scaled.GetDIBSection()->GetPixel(19, 10), kWhite);
+}

@@ -75,3 +75,16 @@ TEST(StringWidthCache, InMemoryCacheWritesNothing)
     EXPECT_EQ(cache.Find("f", "t"), checked_value<int>(3));
     EXPECT_FALSE(cache.Save());
 }
+
+TEST(StringWidthCache, ForcingTheSystemRendererDropsTheCache)
+{
+    OverrideFolder folder;
+    EXPECT_EQ(UI::StringWidthCache::CreateForCanvas(FolderOf(folder), true), nullptr);
+    auto memory = UI::StringWidthCache::CreateForCanvas(FilePath(), false);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_FALSE(memory->Save());
+    auto bound = UI::StringWidthCache::CreateForCanvas(FolderOf(folder), false);
+    ASSERT_NE(bound, nullptr);
+    bound->Store("f", "t", 1);
+    EXPECT_TRUE(bound->Save());
+}

@@ -17,6 +17,15 @@ StringWidthCache::StringWidthCache(const FilePath& folder) : m_path(FilePath::As
     Load();
 }
 
+std::shared_ptr<StringWidthCache> StringWidthCache::CreateForCanvas(const FilePath& folder, bool forceSystemFontRenderer)
+{
+    if (forceSystemFontRenderer)
+        return nullptr;
+    if (folder.IsNull() || folder.IsEmpty())
+        return std::make_shared<StringWidthCache>();
+    return std::make_shared<StringWidthCache>(folder);
+}
+
 StringWidthCache::~StringWidthCache()
 {
     if (!m_path.IsNull())

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace UI {
@@ -23,6 +24,11 @@ public:
 
     StringWidthCache() = default;
     explicit StringWidthCache(const FilePath& folder);
+
+    // The cache a canvas asks for: none when "ForceSystemFontRenderer" is set (text is then measured
+    // directly; it still renders through FreeType), bound to the folder when one is given, else kept
+    // in memory only.
+    static std::shared_ptr<StringWidthCache> CreateForCanvas(const FilePath& folder, bool forceSystemFontRenderer);
     ~StringWidthCache();
     StringWidthCache(const StringWidthCache&) = delete;
     StringWidthCache& operator=(const StringWidthCache&) = delete;
