@@ -7,21 +7,6 @@
 
 namespace UI {
 
-namespace {
-
-// Every byte of a moved toward b by factor / 255.
-std::uint32_t MixAllBytes(std::uint32_t a, std::uint32_t b, unsigned factor)
-{
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const unsigned x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
-        out |= std::uint32_t{(x * (255 - factor) + y * factor + 127) / 255} << shift;
-    }
-    return out;
-}
-
-} // namespace
-
 DIBits::DIBits(int width, int height)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
       m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0u)
@@ -61,7 +46,7 @@ void DIBits::CopyRectFrom(const DIBits& source, const Rect& sourceRect, DIBits& 
     const auto factor = static_cast<unsigned>(std::min(alpha, 255));
     Resample(source, from, targetRect, target.GetPixelBounds(), true, [&](int x, int y, std::uint32_t pixel) {
         std::uint32_t& to = target.Row(y)[x];
-        to = factor == 255 ? pixel : MixAllBytes(to, pixel, factor);
+        to = factor == 255 ? pixel : MixPixel(to, pixel, factor);
     });
 }
 

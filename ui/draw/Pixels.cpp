@@ -15,22 +15,19 @@ std::uint32_t Pack(unsigned a, unsigned r, unsigned g, unsigned b)
     return (std::uint32_t{a} << 24) | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | std::uint32_t{b};
 }
 
-unsigned Lerp(unsigned from, unsigned to, unsigned factor)
-{
-    return (from * (255 - factor) + to * factor + 127) / 255;
-}
-
 } // namespace
+
+std::uint32_t MixPixel(std::uint32_t a, std::uint32_t b, unsigned factor)
+{
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= std::uint32_t{(Channel(a, shift) * (255 - factor) + Channel(b, shift) * factor + 127) / 255} << shift;
+    return out;
+}
 
 std::uint32_t BlendPixel(std::uint32_t a, std::uint32_t b, int factor)
 {
-    if (factor <= 0)
-        return a | kOpaque;
-    if (factor >= 255)
-        return b | kOpaque;
-    const auto f = static_cast<unsigned>(factor);
-    return Pack(255, Lerp(Channel(a, 16), Channel(b, 16), f), Lerp(Channel(a, 8), Channel(b, 8), f),
-                Lerp(Channel(a, 0), Channel(b, 0), f));
+    return MixPixel(a, b, static_cast<unsigned>(std::clamp(factor, 0, 255))) | kOpaque;
 }
 
 std::uint32_t BlendOver(std::uint32_t destination, std::uint32_t rgb, unsigned alpha)
@@ -40,9 +37,8 @@ std::uint32_t BlendOver(std::uint32_t destination, std::uint32_t rgb, unsigned a
     if (alpha >= 255)
         return rgb | kOpaque;
     const unsigned da = AlphaOf(destination);
-    return Pack(alpha + da - MulDiv255(alpha, da), Lerp(Channel(destination, 16), Channel(rgb, 16), alpha),
-                Lerp(Channel(destination, 8), Channel(rgb, 8), alpha),
-                Lerp(Channel(destination, 0), Channel(rgb, 0), alpha));
+    const unsigned outAlpha = alpha + da - MulDiv255(alpha, da);
+    return (MixPixel(destination, rgb, alpha) & 0x00FFFFFFu) | (std::uint32_t{outAlpha} << 24);
 }
 
 std::uint32_t BlendStraight(std::uint32_t destination, std::uint32_t rgb, unsigned alpha)

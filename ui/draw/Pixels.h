@@ -10,6 +10,9 @@ namespace UI {
 class DIBits;
 struct Rect;
 
+// Every byte of a moved toward b by factor / 255 (0..255), rounded.
+std::uint32_t MixPixel(std::uint32_t a, std::uint32_t b, unsigned factor);
+
 // 0 gives a, 255 gives b; otherwise each of red, green and blue blended with rounding. The result is
 // opaque.
 std::uint32_t BlendPixel(std::uint32_t a, std::uint32_t b, int factor);
