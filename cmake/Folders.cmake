@@ -16,7 +16,7 @@ function(vendaro_test_folder name folder)
     if(NOT _sources)
         return()
     endif()
-    add_executable(${name} ${_sources})
+    add_executable(${name} ${_sources} ${PROJECT_SOURCE_DIR}/tests/LeakSuppressions.cpp)
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}

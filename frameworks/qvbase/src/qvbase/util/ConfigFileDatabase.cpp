@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -458,9 +459,11 @@ public:
     // guard below.
     static DeferredWriter& Instance()
     {
-        static DeferredWriter* writer = new DeferredWriter();
+        static DeferredWriter* writer = s_instance = new DeferredWriter();
         return *writer;
     }
+    // The writer when one was made; none when no write was ever deferred.
+    static DeferredWriter* Existing() { return s_instance.load(); }
 
     void Schedule(const std::shared_ptr<DeferredWrites>& file)
     {
@@ -555,12 +558,17 @@ private:
     std::thread* m_thread = nullptr; // left behind, not deleted, in a forked child
     pid_t m_threadProcess = 0;
     bool m_stopping = false;
+    static inline std::atomic<DeferredWriter*> s_instance{nullptr};
 };
 
-// Stops the writer when the process exits or the module is unloaded.
+// Stops the writer when the process exits or the module is unloaded (and makes none that late).
 struct DeferredWriterExit
 {
-    ~DeferredWriterExit() { DeferredWriter::Instance().Stop(); }
+    ~DeferredWriterExit()
+    {
+        if (DeferredWriter* writer = DeferredWriter::Existing())
+            writer->Stop();
+    }
 } g_deferredWriterExit;
 
 std::vector<std::string> ReadNames(Connection& connection, const char* sql, std::string_view root,
