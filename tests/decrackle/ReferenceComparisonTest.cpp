@@ -44,7 +44,10 @@ using Recorder = Reference::RecordingProbe;
 class LevelTag : public DSP::DecrackleProbe
 {
 public:
-    LevelTag(DSP::DecrackleProbe& target, std::uint32_t level) : m_target(target), m_prefix("L" + std::to_string(level) + " ") {}
+    LevelTag(DSP::DecrackleProbe& target, std::uint32_t level)
+        : m_target(target), m_prefix("L" + std::to_string(level) + " ")
+    {
+    }
     void Stage(std::string_view stage, std::uint32_t channel, std::uint32_t index, const float* values,
                std::uint32_t count) override
     {
@@ -61,10 +64,11 @@ private:
     std::string m_prefix;
 };
 
-// Records the reference's stages and then, for the stages that amplify rounding (the linear
-// prediction's re-estimation picks among its fallbacks by a bound, the integer sums quantise), puts
-// the engine's values for the same call in their place: each stage is then compared from the
-// same inputs, and a rounding difference upstream cannot grow into a difference of a later stage.
+// Records the reference's stages and then puts the engine's values for the same call in their place
+// (the reference reports pointers into its own buffers, which it reads again afterwards): each stage
+// is then compared from the same inputs, and a rounding difference upstream cannot grow into a
+// difference of a later stage. Without that the linear prediction, which picks among its fallbacks by
+// a bound, turns last-bit differences of its inputs into different predictors.
 class Forcing : public Recorder
 {
 public:
@@ -222,7 +226,7 @@ TEST_P(ReferenceComparison, EveryStageAgreesWithTheReference)
     std::vector<std::unique_ptr<LevelTag>> referenceTags;
     for (std::uint32_t l = 0; l < reference.GetLevelCount(); ++l) {
         referenceTags.push_back(std::make_unique<LevelTag>(referenceStages, l));
-        const_cast<Reference::Level&>(reference.GetLevel(l)).SetProbe(referenceTags.back().get());
+        reference.GetLevel(l).SetProbe(referenceTags.back().get());
     }
 
     ASSERT_EQ(engine.GetDelay(), reference.GetDelay());

@@ -43,6 +43,7 @@ public:
     // Set-up values, for checks.
     std::uint32_t GetLevelCount() const { return static_cast<std::uint32_t>(m_levels.size()); }
     const Level& GetLevel(std::uint32_t k) const { return *m_levels[k]; }
+    Level& GetLevel(std::uint32_t k) { return *m_levels[k]; }
     std::uint32_t GetFFTSize() const { return m_fftSize; }
     std::uint32_t GetSpectrumHop() const { return m_hop; }
     std::uint32_t GetBins() const { return m_bins; }
