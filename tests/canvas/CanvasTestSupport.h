@@ -4,6 +4,7 @@
 // calls it gets and fills itself with its colour when drawn.
 
 #include "Canvas/UI/Canvas.h"
+#include "Canvas/UI/FocusIndicator.h"
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/HeadlessHostWindow.h"
 #include "Canvas/UI/Window.h"
@@ -82,7 +83,7 @@ private:
     std::vector<std::string>* m_log;
 };
 
-// A canvas and a headless host window of 200 x 100 pixels whose frame has painted once.
+// A canvas and a headless host window of 200 x 100 pixels; Make leaves the log empty.
 struct HostFixture : ::testing::Test
 {
     UI::Canvas canvas;
@@ -94,6 +95,7 @@ struct HostFixture : ::testing::Test
     {
         auto* w = new ProbeWindow(&frame, parent, name, &log);
         w->SetRect(r.left, r.top, r.Width(), r.Height());
+        log.clear();
         return w;
     }
     void Settle()
