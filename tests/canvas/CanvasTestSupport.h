@@ -14,8 +14,13 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace UI {
+inline void PrintTo(const Rect& r, std::ostream* out) { *out << r.ToString().CStr(); }
+} // namespace UI
 
 namespace CanvasTest {
 
