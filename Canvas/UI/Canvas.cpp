@@ -4,7 +4,10 @@
 
 namespace UI {
 
-Canvas::Canvas() : m_styleSheet(std::make_shared<Util::StyleSheet>()), m_palette(std::make_unique<Palette>()) {}
+Canvas::Canvas() : m_styleSheet(std::make_shared<Util::StyleSheet>()), m_palette(std::make_unique<Palette>())
+{
+    m_typeRegistry.RegisterStandardTypes();
+}
 
 Canvas::~Canvas() = default;
 

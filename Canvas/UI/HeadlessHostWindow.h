@@ -40,6 +40,8 @@ public:
     std::uint32_t Now() const { return m_now; }
     // Moves the clock on and runs one UI tick (the frame's timers), then any posted update.
     void Advance(std::uint32_t milliseconds);
+    // Moves the clock on only: no tick runs and no message is delivered.
+    void AdvanceClock(std::uint32_t milliseconds) { m_now += milliseconds; }
     // Delivers the pending update message: the frame paints its dirty rectangles. False when none was posted.
     bool DispatchUpdate();
     bool IsUpdatePending() const { return m_updatePending; }

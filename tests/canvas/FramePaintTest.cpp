@@ -175,4 +175,21 @@ TEST_F(FramePaintTest, ChildrenDrawInTheirOwnCoordinatesAndTheContextIsRestored)
     EXPECT_TRUE(canvas.GetDrawnWindows().empty());
 }
 
+TEST_F(FramePaintTest, AScaleChangeRefreshesChildrenBeforeParentsTopmostFirst)
+{
+    std::vector<std::string> log;
+    auto* a = new ProbeWindow(&frame, nullptr, "a", &log);
+    new ProbeWindow(&frame, a, "a1", &log);
+    new ProbeWindow(&frame, a, "a2", &log);
+    new ProbeWindow(&frame, nullptr, "b", &log);
+    host.DispatchUpdate();
+    log.clear();
+    host.SetScaleFactor(2.0f);
+    frame.InvalidateRect({0, 0, 0, 0}, true);
+    host.DispatchUpdate();
+    EXPECT_EQ(log, (std::vector<std::string>{"a2.resize", "a1.resize", "a.resize", "b.resize"}));
+    EXPECT_EQ(host.GetDrawContext().GetScale(), 2.0f);
+    EXPECT_EQ(host.GetDrawContext().GetDIBSection()->GetWidth(), 320);
+}
+
 } // namespace
