@@ -4,6 +4,7 @@
 #include "Canvas/UI/FocusIndicator.h"
 #include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/Window.h"
+#include "Canvas/UI/ZOrder.h"
 
 #include <algorithm>
 
@@ -83,8 +84,7 @@ bool Frame::HandleMouse(int type, Point hostPoint, std::uint32_t flags, std::int
 {
     if (!m_nativeHandle)
         return false;
-    const int savedKind = std::exchange(m_inputKind, kInputMouse);
-    struct RestoreKind { int& kind; int saved; ~RestoreKind() { kind = saved; } } restore{m_inputKind, savedKind};
+    const InputKindScope inputKind(m_inputKind, kInputMouse);
 
     const Point point = hostPoint - m_origin;
     if ((type == kLeftDown || type == kRightDown) && m_hostWindow && !m_hostWindow->HasFocus() && m_canvas->GetHostFocus())
@@ -169,8 +169,7 @@ Window* Frame::FindCursorWindowAt(Point point, const Window* counted)
 
 bool Frame::DispatchMouseToWindow(int type, Window* window, Point point, std::uint32_t flags, std::int32_t extra)
 {
-    const int savedKind = std::exchange(m_inputKind, kInputMouse);
-    struct RestoreKind { int& kind; int saved; ~RestoreKind() { kind = saved; } } restore{m_inputKind, savedKind};
+    const InputKindScope inputKind(m_inputKind, kInputMouse);
     switch (type) {
     case kLeftDown: return window->OnLeftButtonDown(point, flags);
     case kLeftUp: return window->OnLeftButtonUp(point, flags);
@@ -379,23 +378,14 @@ void Frame::AddTopLevelWindow(Window* window)
 
 void Frame::BringTopLevelToFront(Window* window, Window* above)
 {
-    const auto self = std::find(m_topLevel.begin(), m_topLevel.end(), window);
-    if (m_shuttingDown || self == m_topLevel.end())
-        return;
-    m_topLevel.erase(self);
-    const auto at = std::find(m_topLevel.begin(), m_topLevel.end(), above);
-    m_topLevel.insert(at == m_topLevel.end() || !above ? m_topLevel.end() : at + 1, window);
-    KeepIndicatorOnTop();
+    if (!m_shuttingDown && MoveInZOrder(m_topLevel, window, above, true))
+        KeepIndicatorOnTop();
 }
 
 void Frame::SendTopLevelToBack(Window* window, Window* below)
 {
-    const auto self = std::find(m_topLevel.begin(), m_topLevel.end(), window);
-    if (m_shuttingDown || self == m_topLevel.end())
-        return;
-    m_topLevel.erase(self);
-    const auto at = std::find(m_topLevel.begin(), m_topLevel.end(), below);
-    m_topLevel.insert(at == m_topLevel.end() || !below ? m_topLevel.begin() : at, window);
+    if (!m_shuttingDown)
+        MoveInZOrder(m_topLevel, window, below, false);
 }
 
 void Frame::OnWindowRemoved(Window* window, bool destroyed)

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace UI {
@@ -184,6 +185,17 @@ protected:
     virtual bool MousePreHook(int, Point, std::uint32_t, std::int32_t) { return false; }
 
 private:
+    // Sets the input kind for one delivery and restores the outer one after it.
+    struct InputKindScope
+    {
+        InputKindScope(int& kind, int now) : m_kind(kind), m_saved(std::exchange(kind, now)) {}
+        ~InputKindScope() { m_kind = m_saved; }
+        InputKindScope(const InputKindScope&) = delete;
+        InputKindScope& operator=(const InputKindScope&) = delete;
+        int& m_kind;
+        int m_saved;
+    };
+
     bool HandleMouse(int type, Point point, std::uint32_t flags, std::int32_t extra);
     bool DispatchMouseToWindow(int type, Window* window, Point point, std::uint32_t flags, std::int32_t extra);
     bool DispatchMouseByHitTest(int type, Point point, std::uint32_t flags, std::int32_t extra, Window*& cursorWindow);

@@ -16,8 +16,7 @@ bool Frame::OnKey(int type, std::uint32_t key, std::uint8_t character, std::uint
 
 bool Frame::HandleKey(int type, std::uint32_t key, std::uint8_t character, std::uint32_t modifiers, bool repeat)
 {
-    const int savedKind = std::exchange(m_inputKind, kInputKeyboard);
-    struct RestoreKind { int& kind; int saved; ~RestoreKind() { kind = saved; } } restore{m_inputKind, savedKind};
+    const InputKindScope inputKind(m_inputKind, kInputKeyboard);
 
     bool takenByTool = false;
     const bool handled = RouteKey(type, key, character, modifiers, repeat, takenByTool);
@@ -59,8 +58,7 @@ bool Frame::RouteKey(int type, std::uint32_t key, std::uint8_t character, std::u
 bool Frame::DispatchKeyToWindow(int type, Window* window, std::uint32_t key, std::uint8_t character,
                                 std::uint32_t modifiers, bool repeat)
 {
-    const int savedKind = std::exchange(m_inputKind, kInputKeyboard);
-    struct RestoreKind { int& kind; int saved; ~RestoreKind() { kind = saved; } } restore{m_inputKind, savedKind};
+    const InputKindScope inputKind(m_inputKind, kInputKeyboard);
     if (type == kKeyDown)
         return window->OnKeyDown(key, modifiers, repeat);
     if (type == kKeyChar)

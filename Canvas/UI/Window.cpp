@@ -3,6 +3,7 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/HostWindow.h"
+#include "Canvas/UI/ZOrder.h"
 #include "plugincore/controller/BoolParam.h"
 #include "ui/draw/DrawContext.h"
 #include "ui/properties/PropertyEnums.h"
@@ -212,36 +213,19 @@ bool Window::IsEnabledUpTo(const Window* stop) const
     return true;
 }
 
-void Window::BringToFront(Window* sibling)
-{
-    if (!m_parent) {
-        m_frame->BringTopLevelToFront(this, sibling);
-    } else {
-        std::vector<Window*>& list = m_parent->m_children;
-        const auto self = std::find(list.begin(), list.end(), this);
-        if (self == list.end())
-            return;
-        list.erase(self);
-        const auto at = sibling ? std::find(list.begin(), list.end(), sibling) : list.end();
-        list.insert(at == list.end() ? list.end() : at + 1, this);
-    }
-    Invalidate();
-    if (sibling)
-        sibling->Invalidate();
-}
+void Window::BringToFront(Window* sibling) { Restack(sibling, true); }
 
-void Window::SendToBack(Window* sibling)
+void Window::SendToBack(Window* sibling) { Restack(sibling, false); }
+
+void Window::Restack(Window* sibling, bool toFront)
 {
     if (!m_parent) {
-        m_frame->SendTopLevelToBack(this, sibling);
-    } else {
-        std::vector<Window*>& list = m_parent->m_children;
-        const auto self = std::find(list.begin(), list.end(), this);
-        if (self == list.end())
-            return;
-        list.erase(self);
-        const auto at = sibling ? std::find(list.begin(), list.end(), sibling) : list.end();
-        list.insert(at == list.end() ? list.begin() : at, this);
+        if (toFront)
+            m_frame->BringTopLevelToFront(this, sibling);
+        else
+            m_frame->SendTopLevelToBack(this, sibling);
+    } else if (!MoveInZOrder(m_parent->m_children, this, sibling, toFront)) {
+        return;
     }
     Invalidate();
     if (sibling)

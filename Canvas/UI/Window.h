@@ -241,6 +241,7 @@ public:
 
 private:
     void RegisterProperties();
+    void Restack(Window* sibling, bool toFront);
     void OnEnableDisableControllerChanged();
     void OnCursorPropertyChanged();
     void InvalidateIfShown(const Rect& absolute);

@@ -123,6 +123,15 @@ TEST_F(WindowTest, NamesAndZOrder)
     p->RemoveChild(first);
     EXPECT_EQ(p->FindChild("A"), nullptr) << "the second was never indexed";
     p->AddChild(first);
+
+    ProbeWindow* q = Make(nullptr, "q", {0, 9, 0, 9});
+    ProbeWindow* r = Make(nullptr, "r", {0, 9, 0, 9});
+    q->SendToBack();
+    EXPECT_EQ(frame.GetTopLevelWindows(), (std::vector<UI::Window*>{q, p, r}));
+    q->BringToFront(p);
+    EXPECT_EQ(frame.GetTopLevelWindows(), (std::vector<UI::Window*>{p, q, r}));
+    r->SendToBack(q);
+    EXPECT_EQ(frame.GetTopLevelWindows(), (std::vector<UI::Window*>{p, r, q}));
 }
 
 TEST_F(WindowTest, DestroyingAParentDeletesOwnedChildrenAndDetachesTheOthers)
