@@ -408,7 +408,7 @@ void Frame::OnWindowRemoved(Window* window, bool destroyed)
             if (inside(m_timers[i - 1].target))
                 RemoveTimerAt(i - 1);
     }
-    if (!m_shuttingDown && m_dragTypes.erase(window) > 0)
+    if (!m_shuttingDown && std::erase_if(m_dragTypes, [&](const auto& entry) { return inside(entry.first); }) > 0)
         PublishDragTypes();
     if (!window->GetParent()) {
         const auto found = std::find(m_topLevel.begin(), m_topLevel.end(), window);

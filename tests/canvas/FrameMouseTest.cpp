@@ -153,6 +153,16 @@ TEST_F(FrameMouseTest, DragMovesBetweenTargetsWithLeaveEnterOver)
 
     info.types = {"Image"};
     EXPECT_FALSE(frame.OnDragEnter({60, 5}, info, effect)) << "no common type, no target";
+    UI::HeadlessHostWindow otherHost(canvas, {50, 50});
+    auto* holder = new ProbeWindow(&frame, nullptr, "holder", &log);
+    auto* inner = new ProbeWindow(&frame, holder, "inner", &log);
+    inner->SetAcceptedDragTypes({"Image"});
+    holder->SetParent(nullptr, &otherHost.GetFrame());
+    EXPECT_EQ(frame.GetPublishedDragTypes(), (std::set<String>{"FilePaths", "String"}))
+        << "a subtree moved to another frame takes its drag types along";
+    EXPECT_EQ(otherHost.GetAcceptedDragTypes(), std::set<String>{"Image"});
+    delete holder;
+
     delete b;
     EXPECT_EQ(frame.GetDragTarget(), nullptr) << "a destroyed drag target is forgotten";
     EXPECT_FALSE(frame.OnDragLeave());
