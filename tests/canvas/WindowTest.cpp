@@ -275,6 +275,45 @@ TEST_F(WindowTest, EnableDisableBindingFollowsTheParameterAndTheInvertFlag)
     EXPECT_FALSE(w->IsEnabled()) << "toggling invert re-applies the current value";
 }
 
+TEST_F(WindowTest, DeleteOwnedChildrenRemovesFactoryWindowsAtEveryDepth)
+{
+    ProbeWindow* root = Make(nullptr, "root", {0, 99, 0, 99});
+    Make(root, "made1", {0, 9, 0, 9})->SetCreatedByFactory(true);
+    ProbeWindow* plain = Make(root, "plain", {0, 9, 0, 9});
+    Make(plain, "deepMade", {0, 1, 0, 1})->SetCreatedByFactory(true);
+    ProbeWindow* deepPlain = Make(plain, "deepPlain", {0, 1, 0, 1});
+    Make(root, "made2", {0, 9, 0, 9})->SetCreatedByFactory(true);
+    Make(root, "made3", {0, 9, 0, 9})->SetCreatedByFactory(true);
+    root->DeleteOwnedChildren();
+    EXPECT_EQ(root->GetChildren(), std::vector<UI::Window*>{plain});
+    EXPECT_EQ(plain->GetChildren(), std::vector<UI::Window*>{deepPlain});
+}
+
+TEST_F(WindowTest, EnableDisableControllerKeyPathBindsOnlyBoolParameters)
+{
+    struct ModelCanvas : UI::Canvas
+    {
+        Controller::BoolParamMemory power{false};
+        float notAParam = 0;
+        std::any ValueForKey(const String& key) override
+        {
+            if (key == String("Power"))
+                return static_cast<Controller::BoolParam*>(&power);
+            if (key == String("Gain"))
+                return &notAParam;
+            return {};
+        }
+    } model;
+    UI::HeadlessHostWindow modelHost(model, {10, 10});
+    auto* w = new ProbeWindow(&modelHost.GetFrame(), nullptr, "w");
+    w->SetStringProperty("Enable/Disable Controller", "Gain");
+    EXPECT_TRUE(w->IsEnabled());
+    w->SetStringProperty("Enable/Disable Controller", "Power");
+    EXPECT_FALSE(w->IsEnabled());
+    model.power.SetValue(true);
+    EXPECT_TRUE(w->IsEnabled());
+}
+
 TEST_F(WindowTest, BaseDragAnswersCopyOnlyWhenAllowed)
 {
     ProbeWindow* w = Make(nullptr, "w", {0, 9, 0, 9});
