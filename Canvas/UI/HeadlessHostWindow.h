@@ -1,0 +1,103 @@
+#pragma once
+
+// UI::HeadlessHostWindow: a host window without a display. It owns a frame and its drawing surface,
+// keeps what the frame presents in an in-memory screen image (savable as PNG), drives the UI clock from a
+// fake tick count, and takes injected mouse, key and focus events, so that GUI code runs in tests exactly
+// as under a native window. Update requests are coalesced like a native window's posted message: at
+// most one every 3000 ms while one is pending. UI thread.
+
+#include "Canvas/UI/Frame.h"
+#include "Canvas/UI/HostWindow.h"
+#include "Canvas/UI/TickCount.h"
+#include "qvbase/util/FilePath.h"
+#include "ui/draw/WindowDrawContext.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace UI {
+
+class HeadlessHostWindow : public Native::HostWindow
+{
+public:
+    static constexpr std::uint32_t kUpdateThrottle = 3000;
+    static constexpr NativeWindow kNativeHandle = 1;
+
+    // Installs the fake clock (starting at startTick) for as long as the window lives.
+    HeadlessHostWindow(Canvas& canvas, Size clientSize, std::uint32_t startTick = 1000);
+    ~HeadlessHostWindow() override;
+
+    Frame& GetFrame() { return *m_frame; }
+    WindowDrawContext& GetDrawContext() { return *m_drawContext; }
+    // The presented pixels; empty (0 x 0) before the first present.
+    const DIBits& GetScreen() const { return *m_screen; }
+    bool SaveScreenPNG(const FilePath& path) const;
+    // Every batch of rectangles presented so far, in order.
+    const std::vector<std::vector<Rect>>& GetPresented() const { return m_presented; }
+
+    // --- The fake clock and the message loop ------------------------------------------------------------
+    std::uint32_t Now() const { return m_now; }
+    // Moves the clock on and runs one UI tick (the frame's timers), then any posted update.
+    void Advance(std::uint32_t milliseconds);
+    // Moves the clock on only: no tick runs and no message is delivered.
+    void AdvanceClock(std::uint32_t milliseconds) { m_now += milliseconds; }
+    // Delivers the pending update message: the frame paints its dirty rectangles. False when none was posted.
+    bool DispatchUpdate();
+    bool IsUpdatePending() const { return m_updatePending; }
+    int GetPostedUpdateCount() const { return m_postedUpdates; }
+
+    // --- Injected input -------------------------------------------------------------------------------
+    // point in client coordinates; the first mouse event enters the host.
+    bool Mouse(int type, Point point, std::uint32_t flags = 0, std::int32_t extra = 0);
+    void MouseLeave();
+    // Modifier keys as the platform's asynchronous key state reports them.
+    void SetModifierKeys(bool ctrl, bool shift, bool alt);
+    bool Key(int type, std::uint32_t key, std::uint8_t character, std::uint32_t modifiers = 0, bool repeat = false);
+    // Presses and releases a key: down, then the character when one is given, then up. Answers the down's result.
+    bool PressKey(std::uint32_t key, std::uint8_t character = 0, std::uint32_t modifiers = 0);
+    void SetHostFocus(bool focused);
+    const Cursor& GetShownCursor() const { return m_shownCursor; }
+    bool HasNativeCapture() const { return m_nativeCapture; }
+
+    // --- The platform side --------------------------------------------------------------------------
+    float GetScaleFactor() const override { return m_scale; }
+    void SetScaleFactor(float scale) { m_scale = scale; }
+    bool IsMouseOver() const override { return m_mouseInside; }
+    void RequestUpdate() override;
+    void ResetUpdateThrottle() override { m_updatePending = false; }
+    bool HasFocus() const override { return m_hasFocus; }
+    void TakeFocus() override { SetHostFocus(true); }
+    void SetNativeCapture() override { m_nativeCapture = true; }
+    void ReleaseNativeCapture() override { m_nativeCapture = false; }
+    void ShowCursor(const Cursor& cursor) override { m_shownCursor = cursor; }
+    Point GetCursorPosInFrame() const override { return m_cursor - m_frame->GetOrigin(); }
+    bool IsControlKeyDown() const override { return m_ctrl; }
+    bool IsShiftKeyDown() const override { return m_shift; }
+    bool IsAltKeyDown() const override { return m_alt; }
+    void SetAcceptedDragTypes(const std::set<String>& types) override { m_dragTypes = types; }
+    const std::set<String>& GetAcceptedDragTypes() const { return m_dragTypes; }
+
+private:
+    class Presenter;
+
+    std::uint32_t m_now;
+    TickSource m_previousSource;
+    std::shared_ptr<DIBits> m_screen;
+    std::vector<std::vector<Rect>> m_presented;
+    std::unique_ptr<WindowDrawContext> m_drawContext;
+    std::unique_ptr<Frame> m_frame;
+    float m_scale = 1.0f;
+    bool m_updatePending = false;
+    std::uint32_t m_updatePostedAt = 0;
+    int m_postedUpdates = 0;
+    bool m_mouseInside = false;
+    bool m_hasFocus = true;
+    bool m_nativeCapture = false;
+    bool m_ctrl = false, m_shift = false, m_alt = false;
+    Point m_cursor;
+    Cursor m_shownCursor;
+    std::set<String> m_dragTypes;
+};
+
+} // namespace UI
