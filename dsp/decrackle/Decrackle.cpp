@@ -334,6 +334,7 @@ void Decrackle::SetupSums()
         scratch->assign(bins, 0.0f);
     for (std::vector<float>* scratch : {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
         scratch->assign(m_sizes.bandCount, 0.0f);
+    m_bandSpreader.Setup(bins, m_sizes.bandWidth, m_sizes.bandWidth);
 }
 
 void Decrackle::Reset()
@@ -499,8 +500,7 @@ void Decrackle::MeasureExcitation()
     m_excitation.Process(m_bandInputs.data(), 1, m_bandOutputs.data());
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         Probe(DSP::DecrackleProbe::kExcitation, c, 0, Row(m_bandExcitation, m_excitationSlot, c), m_sizes.bandCount);
-        SpreadBands(Row(m_bandExcitation, m_excitationSlot, c), false);
-        DSP::HannSmooth(m_spread.data(), Row(m_excitationSpread, m_excitationSlot, c), m_sizes.bins, m_sizes.bandWidth);
+        m_bandSpreader.Process(Row(m_bandExcitation, m_excitationSlot, c), Row(m_excitationSpread, m_excitationSlot, c));
     }
 }
 
@@ -519,20 +519,9 @@ void Decrackle::MeasurePeriodicity()
     m_periodicityTracker.Process(m_bandInputs.data(), 1, m_bandOutputs.data(), 0);
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         float* row = Row(m_periodicity, slot, c);
-        SpreadBands(row, true);
-        DSP::HannSmooth(m_spread.data(), row, m_sizes.bins, m_sizes.bandWidth);
-    }
-}
-
-// Writes band b's value (clamped below at 0 when asked) to all of band b's bins of the spread vector.
-void Decrackle::SpreadBands(const float* bandValues, bool clampBelowZero)
-{
-    const std::uint32_t bins = m_sizes.bins;
-    const std::uint32_t width = m_sizes.bandWidth;
-    for (std::uint32_t b = 0; b < m_sizes.bandCount; ++b) {
-        const std::uint32_t first = b * width;
-        const float value = clampBelowZero ? std::max(bandValues[b], 0.0f) : bandValues[b];
-        Util::SetFloat(std::min(bins, first + width) - first, m_spread.data() + first, value);
+        for (std::uint32_t b = 0; b < bands; ++b)
+            m_bandValues[b] = std::max(row[b], 0.0f);
+        m_bandSpreader.Process(m_bandValues.data(), row);
     }
 }
 
@@ -569,9 +558,8 @@ void Decrackle::MeasureBandRatio(std::uint32_t channel)
         values[b] = Ramp((d + kDeviationFloor) / (e + kExcitationFloor), 0.0f, kBandRatioFull);
     }
     Probe(DSP::DecrackleProbe::kBandDeviation, channel, 0, m_bandValues.data(), bands);
-    SpreadBands(m_bandValues.data(), false);
     float* ratio = Row(m_bandRatio, 0, channel);
-    DSP::HannSmooth(m_spread.data(), ratio, m_sizes.bins, m_sizes.bandWidth);
+    m_bandSpreader.Process(m_bandValues.data(), ratio);
     Probe(DSP::DecrackleProbe::kBandRatio, channel, 0, ratio, m_sizes.bins);
 
     const float* root = Row(m_rootMagnitude, m_excitationSlot, channel);
