@@ -1,7 +1,8 @@
 #pragma once
 
 // DSP::FourWaySum: Σ term(k) for k = 0 … count − 1 in four partial sums, so that consecutive
-// additions do not wait on each other; the partial sums are added pairwise at the end.
+// additions do not wait on each other; the partial sums are added pairwise at the end. The dot
+// products below do the same in vector lanes.
 
 #include <cstdint>
 #include <cstring>
@@ -44,6 +45,26 @@ inline float FourWayDot(std::uint32_t count, const float* a, const float* b)
     for (; k < count; ++k)
         s0 += a[k] * b[k];
     return (s0 + sums[1]) + (sums[2] + sums[3]);
+}
+
+// Σ a[k] b[k] in eight partial sums (k mod 8) held in one eight-lane vector (two four-lane ones
+// without AVX), added pairwise at the end: for the longer products, half the additions of FourWayDot.
+inline float EightWayDot(std::uint32_t count, const float* a, const float* b)
+{
+    using Float8 = float __attribute__((vector_size(32)));
+    Float8 sums = {};
+    std::uint32_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        Float8 x;
+        Float8 y;
+        std::memcpy(&x, a + k, sizeof x);
+        std::memcpy(&y, b + k, sizeof y);
+        sums += x * y;
+    }
+    float s0 = sums[0];
+    for (; k < count; ++k)
+        s0 += a[k] * b[k];
+    return ((s0 + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]));
 }
 
 // The same in double precision, the four partial sums held in two vector registers.
