@@ -1,6 +1,7 @@
 #include "dsp/decrackle/BandSpread.h"
 
 #include "dsp/decrackle/HannSmooth.h"
+#include "dsp/decrackle/WideKernel.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@ void BandSpread::Setup(std::uint32_t bins, std::uint32_t width, std::uint32_t ha
     m_previous.assign(bins, 0.0f);
     m_own.assign(bins, 0.0f);
     m_next.assign(bins, 0.0f);
+    m_expanded.assign(static_cast<std::size_t>(m_bands + 2) * m_width, 0.0f);
     std::vector<float> indicator(bins);
     std::vector<float> smoothed(bins);
     for (std::uint32_t b = 0; b < m_bands; ++b) {
@@ -35,19 +37,27 @@ void BandSpread::Setup(std::uint32_t bins, std::uint32_t width, std::uint32_t ha
     }
 }
 
-void BandSpread::Process(const float* bandValues, float* dst) const
+// Bin k of band b reads band b - 1 a band width below it and band b + 1 a band width above it (zeros
+// beyond the first and the last band).
+DECRACKLE_WIDE_KERNEL
+void BandSpread::Process(const float* bandValues, float* dst)
 {
+    const std::uint32_t width = m_width;
+    float* expanded = m_expanded.data() + width;
+    for (std::uint32_t b = 0; b < m_bands; ++b) {
+        const float value = bandValues[b];
+        float* band = expanded + b * width;
+        for (std::uint32_t j = 0; j < width; ++j)
+            band[j] = value;
+    }
     const float* __restrict previous = m_previous.data();
     const float* __restrict own = m_own.data();
     const float* __restrict next = m_next.data();
-    for (std::uint32_t b = 0; b < m_bands; ++b) {
-        const float before = b > 0 ? bandValues[b - 1] : 0.0f;
-        const float value = bandValues[b];
-        const float after = b + 1 < m_bands ? bandValues[b + 1] : 0.0f;
-        const std::uint32_t end = std::min(m_bins, (b + 1) * m_width);
-        for (std::uint32_t k = b * m_width; k < end; ++k)
-            dst[k] = previous[k] * before + own[k] * value + next[k] * after;
-    }
+    const float* __restrict before = expanded - width;
+    const float* __restrict value = expanded;
+    const float* __restrict after = expanded + width;
+    for (std::uint32_t k = 0; k < m_bins; ++k)
+        dst[k] = previous[k] * before[k] + own[k] * value[k] + next[k] * after[k];
 }
 
 } // namespace DSP

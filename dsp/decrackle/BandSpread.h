@@ -18,7 +18,7 @@ public:
     // bins >= 1, width >= 1, halfWidth <= width (as HannSmooth takes it, limited there to bins/2 - 1).
     void Setup(std::uint32_t bins, std::uint32_t width, std::uint32_t halfWidth);
     // dst[k] for every bin from the band values (bandCount of them); dst must not overlap them.
-    void Process(const float* bandValues, float* dst) const;
+    void Process(const float* bandValues, float* dst);
 
     std::uint32_t GetBandCount() const { return m_bands; }
 
@@ -30,6 +30,8 @@ private:
     std::vector<float> m_previous;
     std::vector<float> m_own;
     std::vector<float> m_next;
+    // Band values written to full bands of bins, between a band width of zeros on either side.
+    std::vector<float> m_expanded;
 };
 
 } // namespace DSP
