@@ -500,7 +500,8 @@ void Decrackle::MeasureExcitation()
     m_excitation.Process(m_bandInputs.data(), 1, m_bandOutputs.data());
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         Probe(DSP::DecrackleProbe::kExcitation, c, 0, Row(m_bandExcitation, m_excitationSlot, c), m_sizes.bandCount);
-        m_bandSpreader.Process(Row(m_bandExcitation, m_excitationSlot, c), Row(m_excitationSpread, m_excitationSlot, c));
+        m_bandSpreader.Process(Row(m_bandExcitation, m_excitationSlot, c),
+                               Row(m_excitationSpread, m_excitationSlot, c));
     }
 }
 
@@ -616,7 +617,8 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
     const std::uint32_t smoothBack = m_sizes.bandSmoothHalf;
     const std::uint32_t pastBack = smoothBack + half + context + 1;
     const std::uint32_t futureBack = smoothBack + context - half - neighbours;
-    CentreSum(row, channel, Slot(static_cast<std::int64_t>(m_smoothSlot) + half - context));
+    const float centreScale =
+        CentreSum(row, channel, Slot(static_cast<std::int64_t>(m_smoothSlot) + half - context));
 
     const PrefixSumInt& spread = m_spreadTotals[channel];
     const float spreadScale = spread.GetInverseScale();
@@ -633,7 +635,7 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
     for (std::uint32_t k = 0; k < bins; ++k) {
         const float past = PrefixSumInt::Difference(pastNew[k], pastOld[k], spreadScale);
         const float future = PrefixSumInt::Difference(futureNew[k], futureOld[k], spreadScale);
-        ratio[k] = (future * share + past * share + kRatioFloor) * weight[k] / (centre[k] + kRatioFloor);
+        ratio[k] = (future * share + past * share + kRatioFloor) * weight[k] / (centre[k] * centreScale + kRatioFloor);
         mask[k] = Ramp(ratio[k], threshold, maskHigh);
     }
     DSP::HannSmooth(mask, m_smoothed.data(), bins, m_sizes.bandWidth);
@@ -667,19 +669,16 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
     Probe(DSP::DecrackleProbe::kRowGain, channel, row, rowGain, bins);
 }
 
-// The Hann-weighted mean of the row's centre window: the newest centre frame enters the running
-// filters, the frame N_j hops older leaves them (zeros after a reset, as the ring holds then).
-DECRACKLE_WIDE_KERNEL
-void Decrackle::CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot)
+// The Hann-weighted sum of the row's centre window: the newest centre frame enters the running
+// filters, the frame N_j hops older leaves them (zeros after a reset, as the ring holds then). Returns
+// 1/N_j, the factor that makes it the mean (applied where the sum is read).
+float Decrackle::CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot)
 {
     DSP::RunningHannBank& window = m_centreWindows[row * m_channels + channel];
     const std::uint32_t length = window.GetLength();
     const float* leaving = Row(m_excitationSpread, Slot(static_cast<std::int64_t>(newestSlot) - length), channel);
-    float* __restrict centre = m_centreSum.data();
-    window.Step(Row(m_excitationSpread, newestSlot, channel), leaving, centre);
-    const float scale = 1.0f / static_cast<float>(length);
-    for (std::uint32_t k = 0; k < m_sizes.bins; ++k)
-        centre[k] *= scale;
+    window.Step(Row(m_excitationSpread, newestSlot, channel), leaving, m_centreSum.data());
+    return 1.0f / static_cast<float>(length);
 }
 
 // Smooths the per-hop gain across bins and in time, then scales the repaired frame (or, for the

@@ -142,7 +142,7 @@ private:
     void MeasureBandRatio(std::uint32_t channel);
     void DetectAndRepair(std::uint32_t channel, float threshold);
     void DetectRow(std::uint32_t row, std::uint32_t channel, float threshold);
-    void CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot);
+    float CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot);
     void ApplyGain(std::uint32_t channel);
     float Threshold(float level) const;
     void AdvanceSlots();
