@@ -42,7 +42,7 @@ constexpr std::int32_t kBlock = 16;
 // Values with their mirrored edges that fit on the stack for the fast form.
 constexpr std::int32_t kPaddedCapacity = 1024;
 
-// Outputs centre[0 ...] of one block of kParts vectors of Lanes, the sums kept in registers (loaded
+// The outputs at centre[0 ...]: one block of kParts vectors of Lanes, the sums kept in registers (loaded
 // and stored with memcpy, so that no vector crosses a call).
 template <typename Lanes, std::int32_t kParts>
 [[gnu::always_inline]] inline void SmoothBlock(const float* centre, float* dst, const float* weights, std::int32_t w)
