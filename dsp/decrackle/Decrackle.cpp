@@ -334,6 +334,7 @@ void Decrackle::SetupSums()
         scratch->assign(bins, 0.0f);
     for (std::vector<float>* scratch : {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
         scratch->assign(m_sizes.bandCount, 0.0f);
+    m_bandSpreader.Setup(bins, m_sizes.bandWidth, m_sizes.bandWidth);
 }
 
 void Decrackle::Reset()
@@ -499,8 +500,8 @@ void Decrackle::MeasureExcitation()
     m_excitation.Process(m_bandInputs.data(), 1, m_bandOutputs.data());
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         Probe(DSP::DecrackleProbe::kExcitation, c, 0, Row(m_bandExcitation, m_excitationSlot, c), m_sizes.bandCount);
-        SpreadBands(Row(m_bandExcitation, m_excitationSlot, c), false);
-        DSP::HannSmooth(m_spread.data(), Row(m_excitationSpread, m_excitationSlot, c), m_sizes.bins, m_sizes.bandWidth);
+        m_bandSpreader.Process(Row(m_bandExcitation, m_excitationSlot, c),
+                               Row(m_excitationSpread, m_excitationSlot, c));
     }
 }
 
@@ -519,20 +520,9 @@ void Decrackle::MeasurePeriodicity()
     m_periodicityTracker.Process(m_bandInputs.data(), 1, m_bandOutputs.data(), 0);
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         float* row = Row(m_periodicity, slot, c);
-        SpreadBands(row, true);
-        DSP::HannSmooth(m_spread.data(), row, m_sizes.bins, m_sizes.bandWidth);
-    }
-}
-
-// Writes band b's value (clamped below at 0 when asked) to all of band b's bins of the spread vector.
-void Decrackle::SpreadBands(const float* bandValues, bool clampBelowZero)
-{
-    const std::uint32_t bins = m_sizes.bins;
-    const std::uint32_t width = m_sizes.bandWidth;
-    for (std::uint32_t b = 0; b < m_sizes.bandCount; ++b) {
-        const std::uint32_t first = b * width;
-        const float value = clampBelowZero ? std::max(bandValues[b], 0.0f) : bandValues[b];
-        Util::SetFloat(std::min(bins, first + width) - first, m_spread.data() + first, value);
+        for (std::uint32_t b = 0; b < bands; ++b)
+            m_bandValues[b] = std::max(row[b], 0.0f);
+        m_bandSpreader.Process(m_bandValues.data(), row);
     }
 }
 
@@ -569,9 +559,8 @@ void Decrackle::MeasureBandRatio(std::uint32_t channel)
         values[b] = Ramp((d + kDeviationFloor) / (e + kExcitationFloor), 0.0f, kBandRatioFull);
     }
     Probe(DSP::DecrackleProbe::kBandDeviation, channel, 0, m_bandValues.data(), bands);
-    SpreadBands(m_bandValues.data(), false);
     float* ratio = Row(m_bandRatio, 0, channel);
-    DSP::HannSmooth(m_spread.data(), ratio, m_sizes.bins, m_sizes.bandWidth);
+    m_bandSpreader.Process(m_bandValues.data(), ratio);
     Probe(DSP::DecrackleProbe::kBandRatio, channel, 0, ratio, m_sizes.bins);
 
     const float* root = Row(m_rootMagnitude, m_excitationSlot, channel);
@@ -628,7 +617,8 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
     const std::uint32_t smoothBack = m_sizes.bandSmoothHalf;
     const std::uint32_t pastBack = smoothBack + half + context + 1;
     const std::uint32_t futureBack = smoothBack + context - half - neighbours;
-    CentreSum(row, channel, Slot(static_cast<std::int64_t>(m_smoothSlot) + half - context));
+    const float centreScale =
+        CentreSum(row, channel, Slot(static_cast<std::int64_t>(m_smoothSlot) + half - context));
 
     const PrefixSumInt& spread = m_spreadTotals[channel];
     const float spreadScale = spread.GetInverseScale();
@@ -645,7 +635,7 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
     for (std::uint32_t k = 0; k < bins; ++k) {
         const float past = PrefixSumInt::Difference(pastNew[k], pastOld[k], spreadScale);
         const float future = PrefixSumInt::Difference(futureNew[k], futureOld[k], spreadScale);
-        ratio[k] = (future * share + past * share + kRatioFloor) * weight[k] / (centre[k] + kRatioFloor);
+        ratio[k] = (future * share + past * share + kRatioFloor) * weight[k] / (centre[k] * centreScale + kRatioFloor);
         mask[k] = Ramp(ratio[k], threshold, maskHigh);
     }
     DSP::HannSmooth(mask, m_smoothed.data(), bins, m_sizes.bandWidth);
@@ -679,19 +669,16 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
     Probe(DSP::DecrackleProbe::kRowGain, channel, row, rowGain, bins);
 }
 
-// The Hann-weighted mean of the row's centre window: the newest centre frame enters the running
-// filters, the frame N_j hops older leaves them (zeros after a reset, as the ring holds then).
-DECRACKLE_WIDE_KERNEL
-void Decrackle::CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot)
+// The Hann-weighted sum of the row's centre window: the newest centre frame enters the running
+// filters, the frame N_j hops older leaves them (zeros after a reset, as the ring holds then). Returns
+// 1/N_j, the factor that makes it the mean (applied where the sum is read).
+float Decrackle::CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot)
 {
     DSP::RunningHannBank& window = m_centreWindows[row * m_channels + channel];
     const std::uint32_t length = window.GetLength();
     const float* leaving = Row(m_excitationSpread, Slot(static_cast<std::int64_t>(newestSlot) - length), channel);
-    float* __restrict centre = m_centreSum.data();
-    window.Step(Row(m_excitationSpread, newestSlot, channel), leaving, centre);
-    const float scale = 1.0f / static_cast<float>(length);
-    for (std::uint32_t k = 0; k < m_sizes.bins; ++k)
-        centre[k] *= scale;
+    window.Step(Row(m_excitationSpread, newestSlot, channel), leaving, m_centreSum.data());
+    return 1.0f / static_cast<float>(length);
 }
 
 // Smooths the per-hop gain across bins and in time, then scales the repaired frame (or, for the

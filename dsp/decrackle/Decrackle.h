@@ -13,6 +13,7 @@
 // one thread at a time; the settings are written between blocks and take effect at the next hop.
 // Also answers the engine's hop and latency for a rate and quality without building anything.
 
+#include "dsp/decrackle/BandSpread.h"
 #include "dsp/decrackle/DecrackleProbe.h"
 #include "dsp/decrackle/Excitation.h"
 #include "dsp/decrackle/OversampledFilterbank.h"
@@ -141,9 +142,8 @@ private:
     void MeasureBandRatio(std::uint32_t channel);
     void DetectAndRepair(std::uint32_t channel, float threshold);
     void DetectRow(std::uint32_t row, std::uint32_t channel, float threshold);
-    void CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot);
+    float CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot);
     void ApplyGain(std::uint32_t channel);
-    void SpreadBands(const float* bandValues, bool clampBelowZero);
     float Threshold(float level) const;
     void AdvanceSlots();
     void Probe(std::string_view stage, std::uint32_t channel, std::uint32_t index, const float* values,
@@ -199,6 +199,8 @@ private:
     // The centre window of row j and channel c (index j × channels + c): one filter per bin of
     // half-width ⌊W_j/2⌋ over the detection quantity, its inputs read back from the frame ring.
     std::vector<DSP::RunningHannBank> m_centreWindows;
+    // Band values spread to their bins and smoothed across them (half-width: the band width).
+    DSP::BandSpread m_bandSpreader;
 
     std::vector<float> m_ratio;
     std::vector<float> m_softMask;

@@ -2,6 +2,7 @@
 
 #include "dsp/decrackle/FourWaySum.h"
 #include "dsp/decrackle/RoundHalfAway.h"
+#include "dsp/decrackle/WideKernel.h"
 #include "qvbase/util/KitMemory.h"
 #include "qvbase/util/KitVector.h"
 
@@ -190,14 +191,15 @@ void Excitation::Solve(std::uint32_t row, const float* lags, bool solved)
 
 // Harmonic mean of the forward error (position predicted from the past) and the backward error
 // (position predicted from the values after it with the same coefficients).
+DECRACKLE_WIDE_KERNEL
 float Excitation::Output(std::uint32_t row, std::uint32_t position) const
 {
     const float* x = m_history.GetRow(row);
     const float* a = m_coefficients.GetChannel(static_cast<std::int32_t>(row));
     const float* reversed = m_reversedCoefficients.GetChannel(static_cast<std::int32_t>(row));
     const std::uint32_t taps = m_order + 1;
-    const float forward = std::fabs(FourWayDot(taps, x + position - m_order, reversed));
-    const float backward = std::fabs(FourWayDot(taps, x + position, a));
+    const float forward = std::fabs(EightWayDot(taps, x + position - m_order, reversed));
+    const float backward = std::fabs(EightWayDot(taps, x + position, a));
     return 2.0f * forward * backward / (forward + backward + kErrorFloor);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // DSP::FourWaySum: Σ term(k) for k = 0 … count − 1 in four partial sums, so that consecutive
-// additions do not wait on each other; the partial sums are added pairwise at the end.
+// additions do not wait on each other; the partial sums are added pairwise at the end. The dot
+// products below do the same in vector lanes.
 
 #include <cstdint>
 #include <cstring>
@@ -27,23 +28,57 @@ T FourWaySum(std::uint32_t count, Term term)
     return (s0 + s1) + (s2 + s3);
 }
 
-// Σ a[k] b[k] in the four partial sums of FourWaySum, the four held in one vector register.
-inline float FourWayDot(std::uint32_t count, const float* a, const float* b)
+// A vector of kLanes floats (a dependent size does not reach the vector attribute).
+template <std::uint32_t kLanes>
+struct FloatLanes;
+template <>
+struct FloatLanes<4>
 {
-    using Float4 = float __attribute__((vector_size(16)));
-    Float4 sums = {};
+    using Type = float __attribute__((vector_size(16)));
+};
+template <>
+struct FloatLanes<8>
+{
+    using Type = float __attribute__((vector_size(32)));
+};
+
+// Σ a[k] b[k] in kLanes partial sums (k mod kLanes) held in one vector, the products left after the
+// last whole vector added to the first; the partial sums are then added pairwise.
+template <std::uint32_t kLanes>
+inline float PartialSumsDot(std::uint32_t count, const float* a, const float* b)
+{
+    using Lanes = typename FloatLanes<kLanes>::Type;
+    static_assert(sizeof(Lanes) == kLanes * sizeof(float));
+    Lanes sums = {};
     std::uint32_t k = 0;
-    for (; k + 4 <= count; k += 4) {
-        Float4 x;
-        Float4 y;
+    for (; k + kLanes <= count; k += kLanes) {
+        Lanes x;
+        Lanes y;
         std::memcpy(&x, a + k, sizeof x);
         std::memcpy(&y, b + k, sizeof y);
         sums += x * y;
     }
-    float s0 = sums[0];
+    float partial[kLanes];
+    std::memcpy(partial, &sums, sizeof partial);
     for (; k < count; ++k)
-        s0 += a[k] * b[k];
-    return (s0 + sums[1]) + (sums[2] + sums[3]);
+        partial[0] += a[k] * b[k];
+    for (std::uint32_t width = kLanes / 2; width > 0; width /= 2)
+        for (std::uint32_t i = 0; i < width; ++i)
+            partial[i] = partial[2 * i] + partial[2 * i + 1];
+    return partial[0];
+}
+
+// The four partial sums of FourWaySum, held in one vector register.
+inline float FourWayDot(std::uint32_t count, const float* a, const float* b)
+{
+    return PartialSumsDot<4>(count, a, b);
+}
+
+// Eight partial sums in one eight-lane vector (two four-lane ones without AVX): for the longer
+// products, half the additions of FourWayDot.
+inline float EightWayDot(std::uint32_t count, const float* a, const float* b)
+{
+    return PartialSumsDot<8>(count, a, b);
 }
 
 // The same in double precision, the four partial sums held in two vector registers.

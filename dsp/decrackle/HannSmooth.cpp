@@ -42,38 +42,58 @@ constexpr std::int32_t kBlock = 16;
 // Values with their mirrored edges that fit on the stack for the fast form.
 constexpr std::int32_t kPaddedCapacity = 1024;
 
+// The outputs at centre[0 ...]: one block of kParts vectors of Lanes, the sums kept in registers (loaded
+// and stored with memcpy, so that no vector crosses a call).
+template <typename Lanes, std::int32_t kParts>
+[[gnu::always_inline]] inline void SmoothBlock(const float* centre, float* dst, const float* weights, std::int32_t w)
+{
+    constexpr auto kLanes = static_cast<std::int32_t>(sizeof(Lanes) / sizeof(float));
+    Lanes sums[static_cast<std::size_t>(kParts)];
+    for (std::int32_t p = 0; p < kParts; ++p) {
+        std::memcpy(&sums[p], centre + p * kLanes, sizeof(Lanes));
+        sums[p] *= weights[0];
+    }
+    for (std::int32_t m = 1; m <= w; ++m) {
+        for (std::int32_t p = 0; p < kParts; ++p) {
+            Lanes before;
+            Lanes after;
+            std::memcpy(&before, centre + p * kLanes - m, sizeof before);
+            std::memcpy(&after, centre + p * kLanes + m, sizeof after);
+            sums[p] += weights[m] * (before + after);
+        }
+    }
+    std::memcpy(dst, sums, sizeof sums);
+}
+
 // dst[i] for i < count from x[i - w] ... x[i + w]; x holds count + 2w valid values from x - w and
-// kBlock - 1 readable ones after them. Each block of outputs keeps its sums in registers, in vectors
-// of Lanes (loaded and stored with memcpy, so that no vector crosses a call).
+// kBlock - 1 readable ones after them. Blocks of kBlock outputs first, then single vectors, the last
+// few outputs (rows of 2^k + 1 values leave one) as plain floats. Every output is summed in the same
+// order whichever way it is computed, so its rounding does not depend on where it falls.
 template <typename Lanes>
 [[gnu::always_inline]] inline void SmoothBlocksIn(const float* x, float* dst, std::int32_t count, std::int32_t w)
 {
     constexpr auto kLanes = static_cast<std::int32_t>(sizeof(Lanes) / sizeof(float));
     constexpr std::int32_t kParts = kBlock / kLanes;
+    // Fewer outputs than this left over are summed one by one.
+    constexpr std::int32_t kSingleOutputs = kLanes / 2;
     const float* weights = kWeights[static_cast<std::size_t>(w)].data();
-    for (std::int32_t i = 0; i < count; i += kBlock) {
-        const float* centre = x + i;
-        Lanes sums[static_cast<std::size_t>(kParts)];
-        for (std::int32_t p = 0; p < kParts; ++p) {
-            std::memcpy(&sums[p], centre + p * kLanes, sizeof(Lanes));
-            sums[p] *= weights[0];
-        }
-        for (std::int32_t m = 1; m <= w; ++m) {
-            for (std::int32_t p = 0; p < kParts; ++p) {
-                Lanes before;
-                Lanes after;
-                std::memcpy(&before, centre + p * kLanes - m, sizeof before);
-                std::memcpy(&after, centre + p * kLanes + m, sizeof after);
-                sums[p] += weights[m] * (before + after);
-            }
-        }
-        if (i + kBlock <= count) {
-            std::memcpy(dst + i, sums, sizeof sums);
-            continue;
-        }
-        float tail[kBlock];
-        std::memcpy(tail, sums, sizeof sums);
+    std::int32_t i = 0;
+    for (; i + kBlock <= count; i += kBlock)
+        SmoothBlock<Lanes, kParts>(x + i, dst + i, weights, w);
+    for (; i + kLanes <= count; i += kLanes)
+        SmoothBlock<Lanes, 1>(x + i, dst + i, weights, w);
+    if (count - i > kSingleOutputs) {
+        float tail[static_cast<std::size_t>(kLanes)];
+        SmoothBlock<Lanes, 1>(x + i, tail, weights, w);
         std::copy(tail, tail + (count - i), dst + i);
+        i = count;
+    }
+    for (; i < count; ++i) {
+        const float* centre = x + i;
+        float sum = centre[0] * weights[0];
+        for (std::int32_t m = 1; m <= w; ++m)
+            sum += weights[m] * (centre[-m] + centre[m]);
+        dst[i] = sum;
     }
 }
 

@@ -1,9 +1,10 @@
 #include "dsp/decrackle/OversampledFilterbank.h"
 
+#include "dsp/decrackle/WideKernel.h"
+
 #include "qvbase/util/BesselI0.h"
 #include "qvbase/util/KitFFT.h"
 #include "qvbase/util/KitMemory.h"
-#include "qvbase/util/KitVector.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -44,6 +45,24 @@ void BuildCosineWindow(float* window, std::int32_t length, float c0, float c1, f
         const float x = static_cast<float>(i) + 0.5f;
         window[i] = c0 - c1 * std::cos(2.0f * kPi * x / l) + c2 * std::cos(4.0f * kPi * x / l);
     }
+}
+
+// destination[i] = samples[i] × window[i], in vectors as wide as the processor has.
+DECRACKLE_WIDE_KERNEL
+void Windowed(std::uint32_t count, const float* __restrict samples, const float* __restrict window,
+              float* __restrict destination)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+        destination[i] = samples[i] * window[i];
+}
+
+// destination[i] += samples[i] × window[i], likewise.
+DECRACKLE_WIDE_KERNEL
+void AddWindowed(std::uint32_t count, const float* __restrict samples, const float* __restrict window,
+                 float* __restrict destination)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+        destination[i] += samples[i] * window[i];
 }
 
 } // namespace
@@ -196,8 +215,8 @@ void OversampledFilterbank::AnalyzeFrame(const float* history, const float* in, 
     const std::int32_t m = std::max(0, -d);
     const float* window = m_analysisWindow.data();
     float* frame = m_frame.data();
-    Util::Multiply(Count(m), history + (m_historyLength - m), window, frame);
-    Util::Multiply(Count(m_windowLength - m), in + d + m, window + m, frame + m);
+    Windowed(Count(m), history + (m_historyLength - m), window, frame);
+    Windowed(Count(m_windowLength - m), in + d + m, window + m, frame + m);
     Util::ZeroFloat(Count(m_fftSize - m_windowLength), frame + m_windowLength);
     m_fft.Forward(frame, spectrum);
 }
@@ -252,8 +271,8 @@ void OversampledFilterbank::AddFrame(float* out, float* tail, std::int32_t avail
 {
     const float* window = m_synthesisWindow.data();
     const float* frame = m_frame.data();
-    Util::AddProduct(Count(available), frame, window, out);
-    Util::AddProduct(Count(m_windowLength - available), frame + available, window + available, tail);
+    AddWindowed(Count(available), frame, window, out);
+    AddWindowed(Count(m_windowLength - available), frame + available, window + available, tail);
 }
 
 } // namespace DSP

@@ -1,0 +1,63 @@
+#include "dsp/decrackle/BandSpread.h"
+
+#include "dsp/decrackle/HannSmooth.h"
+#include "dsp/decrackle/WideKernel.h"
+
+#include <algorithm>
+
+namespace DSP {
+
+void BandSpread::Setup(std::uint32_t bins, std::uint32_t width, std::uint32_t halfWidth)
+{
+    m_bins = bins;
+    m_width = std::max(1u, width);
+    m_bands = (bins + m_width - 1) / m_width;
+    m_previous.assign(bins, 0.0f);
+    m_own.assign(bins, 0.0f);
+    m_next.assign(bins, 0.0f);
+    m_expanded.assign(static_cast<std::size_t>(m_bands + 2) * m_width, 0.0f);
+    std::vector<float> indicator(bins);
+    std::vector<float> smoothed(bins);
+    for (std::uint32_t b = 0; b < m_bands; ++b) {
+        const std::uint32_t first = b * m_width;
+        const std::uint32_t end = std::min(bins, first + m_width);
+        std::fill(indicator.begin(), indicator.end(), 0.0f);
+        std::fill(indicator.begin() + first, indicator.begin() + end, 1.0f);
+        HannSmooth(indicator.data(), smoothed.data(), bins, halfWidth);
+        // Band b is the next band of the band before it, its own, and the previous of the one after.
+        for (std::uint32_t k = 0; k < bins; ++k) {
+            const std::uint32_t band = k / m_width;
+            if (band + 1 == b)
+                m_next[k] = smoothed[k];
+            else if (band == b)
+                m_own[k] = smoothed[k];
+            else if (band == b + 1)
+                m_previous[k] = smoothed[k];
+        }
+    }
+}
+
+// Bin k of band b reads band b - 1 a band width below it and band b + 1 a band width above it (zeros
+// beyond the first and the last band).
+DECRACKLE_WIDE_KERNEL
+void BandSpread::Process(const float* bandValues, float* dst)
+{
+    const std::uint32_t width = m_width;
+    float* expanded = m_expanded.data() + width;
+    for (std::uint32_t b = 0; b < m_bands; ++b) {
+        const float value = bandValues[b];
+        float* band = expanded + b * width;
+        for (std::uint32_t j = 0; j < width; ++j)
+            band[j] = value;
+    }
+    const float* __restrict previous = m_previous.data();
+    const float* __restrict own = m_own.data();
+    const float* __restrict next = m_next.data();
+    const float* __restrict before = expanded - width;
+    const float* __restrict value = expanded;
+    const float* __restrict after = expanded + width;
+    for (std::uint32_t k = 0; k < m_bins; ++k)
+        dst[k] = previous[k] * before[k] + own[k] * value[k] + next[k] * after[k];
+}
+
+} // namespace DSP
