@@ -9,7 +9,7 @@ using namespace DrawTest;
 
 namespace {
 
-UI::FontSpec Spec(float size, int style = UI::kFontStylePlain, const char* family = "Arial")
+UI::FontSpec FontOf(float size, int style = UI::kFontStylePlain, const char* family = "Arial")
 {
     return {String(), family, "Arial Unicode MS", size, style};
 }
@@ -18,21 +18,21 @@ UI::FontSpec Spec(float size, int style = UI::kFontStylePlain, const char* famil
 
 TEST(Font, NamedFamiliesResolveToTheShippedFace)
 {
-    const UI::Font font(Spec(11));
+    const UI::Font font(FontOf(11));
     ASSERT_FALSE(font.GetFile().IsEmpty()) << "fonts-dejavu-core is installed";
     EXPECT_TRUE(font.GetFile().EndsWith("DejaVuSans.ttf")) << font.GetFile().CStr();
-    EXPECT_TRUE(UI::Font(Spec(11, UI::kFontStyleBold)).GetFile().EndsWith("DejaVuSans-Bold.ttf"));
-    EXPECT_TRUE(UI::Font(Spec(11, UI::kFontStylePlain, "Courier New")).GetFile().EndsWith("DejaVuSansMono.ttf"));
-    EXPECT_TRUE(UI::Font(Spec(11, UI::kFontStylePlain, "No Such Family 123")).GetFile().EndsWith("DejaVuSans.ttf"));
+    EXPECT_TRUE(UI::Font(FontOf(11, UI::kFontStyleBold)).GetFile().EndsWith("DejaVuSans-Bold.ttf"));
+    EXPECT_TRUE(UI::Font(FontOf(11, UI::kFontStylePlain, "Courier New")).GetFile().EndsWith("DejaVuSansMono.ttf"));
+    EXPECT_TRUE(UI::Font(FontOf(11, UI::kFontStylePlain, "No Such Family 123")).GetFile().EndsWith("DejaVuSans.ttf"));
 
-    UI::FontSpec byFile = Spec(11);
+    UI::FontSpec byFile = FontOf(11);
     byFile.filePath = font.GetFile();
     EXPECT_EQ(UI::Font(byFile).GetFile(), font.GetFile());
 }
 
 TEST(Font, MetricsGrowWithTheSize)
 {
-    const UI::Font small(Spec(10)), large(Spec(20));
+    const UI::Font small(FontOf(10)), large(FontOf(20));
     EXPECT_GT(small.GetAscent(), 0);
     EXPECT_GT(small.GetDescent(), 0);
     EXPECT_EQ(small.GetHeight(), small.GetAscent() + small.GetDescent());
@@ -43,7 +43,7 @@ TEST(Font, MetricsGrowWithTheSize)
 
 TEST(Font, WidthsAreStableAdditiveAndScaled)
 {
-    const UI::Font font(Spec(12));
+    const UI::Font font(FontOf(12));
     const int width = font.GetStringWidth("Strength");
     EXPECT_GT(width, 30);
     EXPECT_EQ(font.GetStringWidth("Strength"), width);
@@ -57,8 +57,8 @@ TEST(Font, WidthsAreStableAdditiveAndScaled)
 TEST(Font, WidthsGoThroughTheCacheWhenThereIsOne)
 {
     auto cache = std::make_shared<UI::StringWidthCache>();
-    const UI::Font font(Spec(12), cache);
-    const UI::Font direct(Spec(12));
+    const UI::Font font(FontOf(12), cache);
+    const UI::Font direct(FontOf(12));
     const int width = font.GetStringWidth("Cached");
     EXPECT_EQ(width, direct.GetStringWidth("Cached"));
     EXPECT_EQ(cache->GetCount(), 1u);
@@ -81,7 +81,7 @@ TEST(Font, WidthsGoThroughTheCacheWhenThereIsOne)
 
 TEST(Font, FitTextToWidth)
 {
-    const UI::Font font(Spec(12));
+    const UI::Font font(FontOf(12));
     const String text = "Crackle level meter";
     const int full = font.GetStringWidth(text);
     const int dots = font.GetStringWidth("...");
@@ -111,7 +111,7 @@ TEST(Font, FitTextToWidth)
 
 TEST(Font, FitTextNeverSplitsACharacter)
 {
-    const UI::Font font(Spec(12));
+    const UI::Font font(FontOf(12));
     const String text = "Ünïcödé ½ dB — ∑≈ ☃ 𝄞 done";
     const int full = font.GetStringWidth(text);
     for (int mode : {0, 1})
@@ -131,7 +131,7 @@ TEST(Font, FitTextNeverSplitsACharacter)
 
 TEST(Font, RenderedTextHasTheCoverageOfItsWidth)
 {
-    const UI::Font font(Spec(14));
+    const UI::Font font(FontOf(14));
     auto context = MakeSurface(120, 30, kBlack);
     context->DrawTextAt(font, {5, 3}, "Hamburg", kWhite, 255);
     int left = 1000, right = -1;
@@ -150,7 +150,7 @@ TEST(Font, RenderedTextHasTheCoverageOfItsWidth)
     // Accented capitals and descenders stay inside the line box of ascent + descent (rings such as
     // Å and acutes such as É may rise above the face's ascender by design).
     for (float size : {9.0f, 11.0f, 14.0f, 20.0f}) {
-        const UI::Font sized(Spec(size));
+        const UI::Font sized(FontOf(size));
         auto box = MakeSurface(120, 40, kBlack);
         box->DrawTextAt(sized, {2, 5}, "ÜÖÄgjpy", kWhite, 255);
         for (UI::Point p : PixelsNot(*box->GetDIBSection(), kBlack)) {
@@ -160,7 +160,7 @@ TEST(Font, RenderedTextHasTheCoverageOfItsWidth)
     }
 
     // The underlined style draws a line across the width below the baseline.
-    const UI::Font underlined(Spec(14, UI::kFontStyleUnderline));
+    const UI::Font underlined(FontOf(14, UI::kFontStyleUnderline));
     auto lined = MakeSurface(120, 30, kBlack);
     lined->DrawTextAt(underlined, {5, 3}, "a a", kWhite, 255);
     EXPECT_EQ(PixelAt(*lined, 5 + underlined.GetStringWidth("a a") / 2, 3 + underlined.GetAscent() + 1), kWhite);
