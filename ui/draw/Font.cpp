@@ -10,18 +10,18 @@
 
 namespace UI {
 
-Font::Font(const FontSpec& spec, std::shared_ptr<StringWidthCache> widthCache)
-    : m_spec(spec), m_file(FreeTypeFontFaceCache::Instance().ResolveFile(spec)), m_widthCache(std::move(widthCache))
+Font::Font(const FontSpec& fontSpec, std::shared_ptr<StringWidthCache> widthCache)
+    : m_fontSpec(fontSpec), m_file(FreeTypeFontFaceCache::Instance().ResolveFile(fontSpec)), m_widthCache(std::move(widthCache))
 {
-    m_cacheKey = m_file + "|" + String::Number(static_cast<double>(spec.size));
-    const FreeTypeFontFaceCache::Metrics metrics = FreeTypeFontFaceCache::Instance().GetMetrics(m_file, spec.size);
+    m_cacheKey = m_file + "|" + String::Number(static_cast<double>(fontSpec.size));
+    const FreeTypeFontFaceCache::Metrics metrics = FreeTypeFontFaceCache::Instance().GetMetrics(m_file, fontSpec.size);
     m_ascent = static_cast<int>(std::ceil(metrics.ascender - 1e-6));
     m_descent = static_cast<int>(std::ceil(metrics.descender - 1e-6));
 }
 
 int Font::MeasureDirectly(const String& text, float scale) const
 {
-    const double width = FreeTypeFontFaceCache::Instance().MeasureText(m_file, m_spec.size * scale, text);
+    const double width = FreeTypeFontFaceCache::Instance().MeasureText(m_file, m_fontSpec.size * scale, text);
     return static_cast<int>(std::lround(width));
 }
 
@@ -72,13 +72,13 @@ void Font::Render(DIBits& bits, const Rect& clip, Point topLeft, const String& t
 {
     if (alpha == 0 || text.IsEmpty())
         return;
-    const double pixelSize = m_spec.size * scale;
+    const double pixelSize = m_fontSpec.size * scale;
     const double ascent =
         scale == 1.0f ? m_ascent
                       : std::ceil(FreeTypeFontFaceCache::Instance().GetMetrics(m_file, pixelSize).ascender - 1e-6);
     FreeTypeFontFaceCache::Instance().RenderText(m_file, pixelSize, text, topLeft.x, topLeft.y + ascent, bits, clip,
                                                  rgb, alpha);
-    if (m_spec.style == kFontStyleUnderline) {
+    if (m_fontSpec.style == kFontStyleUnderline) {
         const int y = topLeft.y + static_cast<int>(ascent) + 1;
         BlendSpan(bits, clip, y, topLeft.x, topLeft.x + GetStringWidth(text, scale) - 1, rgb, alpha);
     }

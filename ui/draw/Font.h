@@ -25,9 +25,9 @@ public:
     static constexpr int kFitKeepHeadAndTail = 1;
 
     // widthCache: the canvas's cache when it has one (and no text filter); null measures directly.
-    explicit Font(const FontSpec& spec, std::shared_ptr<StringWidthCache> widthCache = nullptr);
+    explicit Font(const FontSpec& fontSpec, std::shared_ptr<StringWidthCache> widthCache = nullptr);
 
-    const FontSpec& GetSpec() const { return m_spec; }
+    const FontSpec& GetSpec() const { return m_fontSpec; }
     // The font file in use; empty when none was found (the font then measures 0 and draws nothing).
     const String& GetFile() const { return m_file; }
 
@@ -53,7 +53,7 @@ public:
 private:
     int MeasureDirectly(const String& text, float scale) const;
 
-    FontSpec m_spec;
+    FontSpec m_fontSpec;
     String m_file;
     String m_cacheKey;
     std::shared_ptr<StringWidthCache> m_widthCache;

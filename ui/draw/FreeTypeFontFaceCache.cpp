@@ -125,24 +125,24 @@ String FreeTypeFontFaceCache::Match(const String& family, int style, bool exactF
     return file;
 }
 
-String FreeTypeFontFaceCache::ResolveFile(const FontSpec& spec)
+String FreeTypeFontFaceCache::ResolveFile(const FontSpec& fontSpec)
 {
-    if (!spec.filePath.IsEmpty())
-        return spec.filePath;
+    if (!fontSpec.filePath.IsEmpty())
+        return fontSpec.filePath;
     std::lock_guard lock(m_lock);
-    const String key = spec.family + "\x1F" + spec.fallbackFamily + "\x1F" + String::Number(spec.style);
+    const String key = fontSpec.family + "\x1F" + fontSpec.fallbackFamily + "\x1F" + String::Number(fontSpec.style);
     if (auto found = m_resolved.find(key); found != m_resolved.end())
         return found->second;
     String file;
-    for (const String& family : {spec.family, spec.fallbackFamily, String(kShippedFamily)}) {
+    for (const String& family : {fontSpec.family, fontSpec.fallbackFamily, String(kShippedFamily)}) {
         if (family.IsEmpty())
             continue;
-        file = Match(Substituted(family), spec.style, true);
+        file = Match(Substituted(family), fontSpec.style, true);
         if (!file.IsEmpty())
             break;
     }
     if (file.IsEmpty())
-        file = Match(kShippedFamily, spec.style, false);
+        file = Match(kShippedFamily, fontSpec.style, false);
     m_resolved[key] = file;
     return file;
 }

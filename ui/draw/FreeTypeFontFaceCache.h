@@ -41,7 +41,7 @@ public:
 
     // The font file for the description: its own file when it names one, else fontconfig's file for the
     // family (or its fallback, or the shipped face) in the style; empty when nothing is found.
-    String ResolveFile(const FontSpec& spec);
+    String ResolveFile(const FontSpec& fontSpec);
 
     // At an em height in pixels; zeros for a file that does not load.
     Metrics GetMetrics(const String& file, double pixelSize);
