@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <future>
@@ -173,6 +174,17 @@ void ProcessSilence(ModuleInstance& instance)
     ASSERT_EQ(instance.Process(512, left.data(), right.data()), 0);
 }
 
+// A quality change made while blocks come is built off the processing thread and swapped in at a later
+// block: blocks of silence until the processing side's latency is the UI side's (at most a few seconds).
+void ProcessUntilTheLatenciesAgree(ModuleInstance& instance)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (instance.GetLatency(kUI) != instance.GetLatency(kProcessing) && std::chrono::steady_clock::now() < end) {
+        ProcessSilence(instance);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 // False when the task did not end within the bound; rethrows what it threw.
 bool EndsWithin(std::future<void>& task, std::chrono::steady_clock::duration bound)
 {
@@ -228,6 +240,7 @@ TEST(PluginThreadStress, ProcessingWhileTheHostSetsParametersAndMovesState)
         ASSERT_EQ(instance.SetParam(index % 2 == 0 ? kUI : kProcessing, index, last[index]), 0);
     }
     ProcessSilence(instance);
+    ProcessUntilTheLatenciesAgree(instance);
     ASSERT_EQ(instance.SetParam(kUI, kParamCount - 1, last[kParamCount - 1]), 0);
     ASSERT_FALSE(instance.SaveChunk().empty());
     for (std::uint32_t index = 0; index < kParamCount; ++index) {

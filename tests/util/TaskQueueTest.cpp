@@ -118,6 +118,19 @@ std::size_t CountThreads()
     return count;
 }
 
+// The thread count once it is `expected`, or after a second: a joined thread can stay listed for a
+// moment after it has ended.
+std::size_t ThreadsSettledAt(std::size_t expected)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    std::size_t count = CountThreads();
+    while (count != expected && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = CountThreads();
+    }
+    return count;
+}
+
 struct WorkersCase
 {
     std::uint32_t asked;
@@ -134,13 +147,13 @@ TEST(TaskQueue, WorkersStartWithTheQueueAndAreJoinedByItsDestructor)
         auto queue = std::make_unique<Util::TaskQueue>(Util::TaskQueue::Workers{c.asked});
         EXPECT_EQ(queue->GetWorkerCount(), c.workers) << c.asked;
         EXPECT_EQ(queue->IsParallel(), c.workers > 0) << c.asked;
-        EXPECT_EQ(CountThreads(), before + c.workers) << c.asked;
+        EXPECT_EQ(ThreadsSettledAt(before + c.workers), before + c.workers) << c.asked;
         std::atomic<std::uint32_t> calls{0};
         queue->Run(50, [&](std::uint32_t) { ++calls; });
         EXPECT_EQ(calls.load(), 50u);
-        EXPECT_EQ(CountThreads(), before + c.workers) << c.asked;
+        EXPECT_EQ(ThreadsSettledAt(before + c.workers), before + c.workers) << c.asked;
         queue.reset();
-        EXPECT_EQ(CountThreads(), before) << c.asked;
+        EXPECT_EQ(ThreadsSettledAt(before), before) << c.asked;
     }
     EXPECT_EQ(Util::TaskQueue(false).GetWorkerCount(), Util::TaskQueue::kDefaultWorkers);
     EXPECT_EQ(Util::TaskQueue(true).GetWorkerCount(), 0u);
