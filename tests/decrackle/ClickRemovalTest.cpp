@@ -23,13 +23,9 @@ using DecrackleTest::Signal;
 
 constexpr std::uint32_t kMaxBlock = 8192;
 constexpr float kDefaultStrength = 5.0f;
-const char* const kQualityNames[] = {"Low", "Medium", "High"};
+using DecrackleTest::kQualityNames;
 
-Util::TaskQueue& SerialQueue()
-{
-    static Util::TaskQueue queue(true);
-    return queue;
-}
+using DecrackleTest::SerialQueue;
 
 struct EngineRun
 {

@@ -5,6 +5,8 @@
 
 #include "dsp/decrackle/ProcessSR.h"
 
+#include "qvbase/util/TaskQueue.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,6 +18,15 @@
 namespace DecrackleTest {
 
 using Signal = std::vector<std::vector<float>>; // channel-major
+
+inline const char* const kQualityNames[] = {"Low", "Medium", "High"};
+
+// The queue the plug-in's serial engine runs its items on: inline, in index order.
+inline Util::TaskQueue& SerialQueue()
+{
+    static Util::TaskQueue queue(true);
+    return queue;
+}
 
 // A 220 Hz tone with six harmonics of falling amplitude, slowly swelling, peak about 0.5; the
 // second channel is a fifth higher.

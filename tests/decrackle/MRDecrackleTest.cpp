@@ -24,13 +24,9 @@ constexpr std::uint32_t kMaxBlock = 8192;
 constexpr float kDefaultStrength = 5.0f;
 constexpr float kLowestStrength = 1.0f;
 constexpr float kHighestStrength = 10.0f;
-const char* const kQualityNames[] = {"Low", "Medium", "High"};
+using DecrackleTest::kQualityNames;
 
-Util::TaskQueue& SerialQueue()
-{
-    static Util::TaskQueue queue(true);
-    return queue;
-}
+using DecrackleTest::SerialQueue;
 
 std::string Describe(std::uint32_t quality, float rate)
 {

@@ -1,5 +1,6 @@
 #include "dsp/decrackle/ProcessMR.h"
 
+#include "decrackle/DecrackleSignals.h"
 #include "decrackle/PassThroughLevel.h"
 #include "support/AllocationCounter.h"
 
@@ -35,11 +36,7 @@ const EngineShape kFive{"five", 5, 4, Spectra::Analysed, 0.05f};
 const EngineShape kFour{"four", 4, 8, Spectra::Analysed, 0.1f};
 const EngineShape kOnsets{"onsets", 4, 8, Spectra::None, 0.1f};
 
-Util::TaskQueue& SerialQueue()
-{
-    static Util::TaskQueue queue(true);
-    return queue;
-}
+using DecrackleTest::SerialQueue;
 
 std::vector<float*> Pointers(Signal& signal, std::size_t offset = 0)
 {

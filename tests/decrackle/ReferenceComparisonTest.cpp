@@ -30,13 +30,9 @@ namespace {
 using DecrackleTest::Signal;
 
 constexpr std::uint32_t kMaxBlock = 8192;
-const char* const kQualityNames[] = {"Low", "Medium", "High"};
+using DecrackleTest::kQualityNames;
 
-Util::TaskQueue& SerialQueue()
-{
-    static Util::TaskQueue queue(true);
-    return queue;
-}
+using DecrackleTest::SerialQueue;
 
 using Recorder = Reference::RecordingProbe;
 
