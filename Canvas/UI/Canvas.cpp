@@ -1,12 +1,35 @@
 #include "Canvas/UI/Canvas.h"
 
+#include "Canvas/UI/FocusIndicator.h"
+
 #include <algorithm>
 
 namespace UI {
 
+namespace {
+
+// Fills the process-wide default kit with the standard controls' creators when the module is loaded.
+struct DefaultKitInstaller
+{
+    DefaultKitInstaller()
+    {
+        ControlKit::FocusIndicatorCreator focusIndicator = [](Frame* frame, Window* parent) -> Window* {
+            return new FocusIndicator(frame, parent);
+        };
+        ControlKit kit;
+        kit.SetFocusIndicatorCreator(focusIndicator);
+        ControlKit::GetDefault() = ControlKit(kit);
+    }
+};
+
+const DefaultKitInstaller g_defaultKitInstaller;
+
+} // namespace
+
 Canvas::Canvas() : m_styleSheet(std::make_shared<Util::StyleSheet>()), m_palette(std::make_unique<Palette>())
 {
     m_typeRegistry.RegisterStandardTypes();
+    m_controlKit = ControlKit(ControlKit::GetDefault());
 }
 
 Canvas::~Canvas() = default;

@@ -4,7 +4,8 @@
 // palette, the control kit, the list of frames with the main frame, the run-time design switch, the
 // host-focus setting and the stack of windows being drawn. UI thread.
 
-#include "Canvas/UI/CommandInvocation.h"
+#include "Canvas/UI/CommandManager.h"
+#include "Canvas/UI/WindowFactory.h"
 #include "ui/properties/ControlKit.h"
 #include "ui/properties/Palette.h"
 #include "ui/properties/PropertyTypeRegistry.h"
@@ -37,6 +38,8 @@ public:
     void SetPalette(std::unique_ptr<Palette> palette);
     checked_value<std::uint32_t> GetPaletteColor(const String& name) const { return m_palette->GetColor(name); }
     ControlKit& GetControlKit() { return m_controlKit; }
+    WindowFactory& GetWindowFactory() { return m_windowFactory; }
+    Command::CommandManager& GetCommandManager() { return m_commandManager; }
 
     void AddFrame(Frame* frame);
     void RemoveFrame(Frame* frame);
@@ -53,8 +56,8 @@ public:
     bool GetHostFocus() const { return m_hostFocus; }
     void SetHostFocus(bool on) { m_hostFocus = on; }
 
-    // Commands nobody in the frame took; answers handled. The command table fills this in.
-    virtual bool HandleCommand(const Command::CommandInvocation&) { return false; }
+    // Hands the invocation to the command table; answers whether a handler handled it.
+    bool HandleCommand(const Command::CommandInvocation& invocation) { return m_commandManager.HandleCommand(invocation); }
     // A key-value-coding look-up of the editor's model; empty when the key is unknown.
     virtual std::any ValueForKey(const String&) { return {}; }
 
@@ -67,7 +70,9 @@ private:
     std::shared_ptr<const Util::StyleSheet> m_styleSheet;
     PropertyTypeRegistry m_typeRegistry;
     std::unique_ptr<Palette> m_palette;
+    WindowFactory m_windowFactory;
     ControlKit m_controlKit;
+    Command::CommandManager m_commandManager;
     std::vector<Frame*> m_frames;
     Frame* m_mainFrame = nullptr;
     Frame* m_activeFrame = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 // Command::CommandInvocation: one request to run a command: its name and the window that sent it.
+// Subclasses carry extra data for their command.
 
 #include "qvbase/util/String.h"
 
@@ -10,8 +11,12 @@ class Window;
 
 namespace Command {
 
-struct CommandInvocation
+class CommandInvocation
 {
+public:
+    CommandInvocation(const String& commandName, UI::Window* commandSender) : name(commandName), sender(commandSender) {}
+    virtual ~CommandInvocation() = default;
+
     String name;
     UI::Window* sender = nullptr;
 };

@@ -11,7 +11,11 @@ namespace UI {
 class FocusIndicator : public Window
 {
 public:
-    FocusIndicator(Frame* frame, Window* parent, const String& name) : Window(frame, parent, name) {}
+    FocusIndicator(Frame* frame, Window* parent) : FocusIndicator(frame, parent, "FocusIndicator") {}
+    FocusIndicator(Frame* frame, Window* parent, const String& name) : Window(frame, parent, name)
+    {
+        SetLayoutRole(LayoutRole::Unplaced);
+    }
 
     // Told of the focus window's rectangle before the indicator moves there.
     virtual void SetTargetRect(const Rect&) {}

@@ -44,7 +44,15 @@ struct DragInfo
 };
 } // namespace Native
 
-using LayoutRole = std::int32_t;
+// How layout files treat a window; the values are fixed because controls store them.
+enum class LayoutRole : std::int32_t
+{
+    Placed = 0,     // full element, children written
+    PlacedRoot = 1, // as Placed; its own file is saved with every root flag
+    OwnFile = 2,    // its subtree lives in a file of its own
+    Container = 3,  // below the top level only a bare Child element, unless made by the factory
+    Unplaced = 4,   // written without geometry, children not written
+};
 
 // Mouse and key flag bits.
 namespace ModifierFlags {
@@ -60,8 +68,6 @@ class Window : public Object, public Util::PropertyHolder
 {
 public:
     using ControllersFunction = std::function<std::vector<Object*>(Point)>;
-
-    static constexpr LayoutRole kLayoutRoleContainer = 3;
 
     Window(Frame* frame, Window* parent, const String& name);
     ~Window() override;
@@ -252,7 +258,7 @@ private:
     Frame* m_frame;
     Window* m_parent;
     bool m_deletedWithParent = true;
-    LayoutRole m_layoutRole = kLayoutRoleContainer;
+    LayoutRole m_layoutRole = LayoutRole::Container;
     std::vector<std::int32_t> m_metrics;
     String m_layoutKey;
     std::vector<Window*> m_children;

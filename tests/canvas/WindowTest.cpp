@@ -126,12 +126,15 @@ TEST_F(WindowTest, NamesAndZOrder)
 
     ProbeWindow* q = Make(nullptr, "q", {0, 9, 0, 9});
     ProbeWindow* r = Make(nullptr, "r", {0, 9, 0, 9});
+    // The frame's focus indicator, made by the default control kit, stays topmost.
+    UI::Window* indicator = frame.GetFocusIndicator();
+    ASSERT_NE(indicator, nullptr);
     q->SendToBack();
-    EXPECT_EQ(frame.GetTopLevelWindows(), (std::vector<UI::Window*>{q, p, r}));
+    EXPECT_EQ(frame.GetTopLevelWindows(), (std::vector<UI::Window*>{q, p, r, indicator}));
     q->BringToFront(p);
-    EXPECT_EQ(frame.GetTopLevelWindows(), (std::vector<UI::Window*>{p, q, r}));
+    EXPECT_EQ(frame.GetTopLevelWindows(), (std::vector<UI::Window*>{p, q, r, indicator}));
     r->SendToBack(q);
-    EXPECT_EQ(frame.GetTopLevelWindows(), (std::vector<UI::Window*>{p, r, q}));
+    EXPECT_EQ(frame.GetTopLevelWindows(), (std::vector<UI::Window*>{p, r, q, indicator}));
 }
 
 TEST_F(WindowTest, DestroyingAParentDeletesOwnedChildrenAndDetachesTheOthers)
