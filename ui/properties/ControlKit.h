@@ -3,8 +3,8 @@
 // UI::ControlKit: the record of creator functions for the standard controls that every canvas holds, so
 // that framework code gets the product's focus indicator, scroll bars or combo-box pop-up without knowing
 // their classes. Eleven entries in a fixed order (entry 9 has no role). A creator may be empty; creating
-// through an empty entry answers null. The process-wide default kit starts empty and is filled by the
-// standard control set. UI thread only.
+// through an empty entry answers null. The process-wide default kit is filled with the standard
+// controls' creators when the GUI core is loaded. UI thread only.
 
 #include "qvbase/util/String.h"
 
