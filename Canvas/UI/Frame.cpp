@@ -87,6 +87,7 @@ bool Frame::HandleMouse(int type, Point hostPoint, std::uint32_t flags, std::int
     const InputKindScope inputKind(m_inputKind, kInputMouse);
 
     const Point point = hostPoint - m_origin;
+    m_canvas->TrackToolTipMouse(this, type, point, flags, extra);
     if ((type == kLeftDown || type == kRightDown) && m_hostWindow && !m_hostWindow->HasFocus() && m_canvas->GetHostFocus())
         m_hostWindow->TakeFocus();
     if (MousePreHook(type, point, flags, extra))
@@ -390,6 +391,7 @@ void Frame::SendTopLevelToBack(Window* window, Window* below)
 
 void Frame::OnWindowRemoved(Window* window, bool destroyed)
 {
+    m_canvas->OnWindowRemoved(window);
     const auto inside = [window](const Window* w) { return w && window->IsAncestorOf(w, true); };
     std::erase_if(m_hoverSet, inside);
     if (inside(m_focusWindow))

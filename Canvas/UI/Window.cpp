@@ -429,6 +429,18 @@ void Window::SetToolTip(const String& text)
     SetPropertyClearingDefault("ToolTip", [&](Property& p) { Util::PropertyValue::AssignString(p, text); });
 }
 
+String Window::GetToolTip() const
+{
+    const checked_value<String> text = (m_toolTipSource ? m_toolTipSource : this)->GetStringProperty("ToolTip");
+    return text ? *text : String("");
+}
+
+String Window::GetHelpLayoutKey() const
+{
+    const checked_value<String> key = GetStringProperty("HelpLayoutKey");
+    return key ? *key : String("");
+}
+
 void Window::SetUndoPrefixAndUnits(const String& prefix, const String& units)
 {
     SetPropertyClearingDefault("UndoPrefix", [&](Property& p) { Util::PropertyValue::AssignString(p, prefix); });

@@ -165,6 +165,11 @@ public:
     void SetLayoutHidden(bool hidden) { m_hiddenInLayout = hidden; }
     Window* GetToolTipSource() const { return m_toolTipSource; }
     void SetToolTipSource(Window* source) { m_toolTipSource = source; }
+    // The "ToolTip" text of the tool-tip source when there is one, else the window's own.
+    String GetToolTip() const;
+    bool HasToolTip() const { return !GetToolTip().IsEmpty(); }
+    // The "HelpLayoutKey" text; empty when unset.
+    String GetHelpLayoutKey() const;
 
     void SetCursor(const Cursor& cursor, bool force);
     void ResetCursor();
