@@ -225,52 +225,21 @@ checked_value<std::int32_t> Canvas::GetPaletteInt(const String& name) const
     return m_palette ? m_palette->GetInt(name) : checked_value<std::int32_t>();
 }
 
-void Canvas::GetPaletteColorNames(std::vector<String>& names) const
-{
-    if (m_palette)
-        m_palette->GetColorNames(names);
-}
-
-void Canvas::GetPaletteAlphaNames(std::vector<String>& names) const
-{
-    if (m_palette)
-        m_palette->GetAlphaNames(names);
-}
-
-void Canvas::GetPaletteBoolNames(std::vector<String>& names) const
-{
-    if (m_palette)
-        m_palette->GetBoolNames(names);
-}
-
-void Canvas::GetPaletteIntNames(std::vector<String>& names) const
-{
-    if (m_palette)
-        m_palette->GetIntNames(names);
-}
-
-void Canvas::SetPaletteColor(const String& name, std::uint32_t colour)
-{
-    if (m_palette)
-        m_palette->SetColor(name, colour);
-}
-
-void Canvas::SetPaletteAlpha(const String& name, std::uint8_t alpha)
-{
-    if (m_palette)
-        m_palette->SetAlpha(name, alpha);
-}
+void Canvas::GetPaletteColorNames(std::vector<String>& names) const { WithPalette(&Palette::GetColorNames, names); }
+void Canvas::GetPaletteAlphaNames(std::vector<String>& names) const { WithPalette(&Palette::GetAlphaNames, names); }
+void Canvas::GetPaletteBoolNames(std::vector<String>& names) const { WithPalette(&Palette::GetBoolNames, names); }
+void Canvas::GetPaletteIntNames(std::vector<String>& names) const { WithPalette(&Palette::GetIntNames, names); }
+void Canvas::SetPaletteColor(const String& name, std::uint32_t colour) { WithPalette(&Palette::SetColor, name, colour); }
+void Canvas::SetPaletteAlpha(const String& name, std::uint8_t alpha) { WithPalette(&Palette::SetAlpha, name, alpha); }
 
 void Canvas::SetPaletteBool(const String& name, bool value)
 {
-    if (m_palette)
-        m_palette->SetBool(name, value);
+    WithPalette(&Palette::SetBool, name, checked_value<bool>(value));
 }
 
 void Canvas::SetPaletteInt(const String& name, std::int32_t value)
 {
-    if (m_palette)
-        m_palette->SetInt(name, value);
+    WithPalette(&Palette::SetInt, name, checked_value<std::int32_t>(value));
 }
 
 // --- Shown dialogs ------------------------------------------------------------------------------------

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace Controller {
@@ -241,6 +242,13 @@ private:
     // the window itself.
     Window* FindDeepestAt(Window* window, Point point, const WindowTest& accepts) const;
     void ClearHoverClock();
+    // Calls the palette's operation; nothing without a palette.
+    template <typename Operation, typename... Args>
+    void WithPalette(Operation operation, Args&&... args) const
+    {
+        if (m_palette)
+            (m_palette.get()->*operation)(std::forward<Args>(args)...);
+    }
 
     String m_name;
     std::int32_t m_versionNumber;
