@@ -40,6 +40,8 @@ public:
     ControlKit& GetControlKit() { return m_controlKit; }
     WindowFactory& GetWindowFactory() { return m_windowFactory; }
     Command::CommandManager& GetCommandManager() { return m_commandManager; }
+    // Where layout files live inside the archive and the override folder.
+    String GetLayoutFolder() const { return m_layoutFolder; }
 
     void AddFrame(Frame* frame);
     void RemoveFrame(Frame* frame);
@@ -73,6 +75,7 @@ private:
     WindowFactory m_windowFactory;
     ControlKit m_controlKit;
     Command::CommandManager m_commandManager;
+    String m_layoutFolder = "UI/Layout";
     std::vector<Frame*> m_frames;
     Frame* m_mainFrame = nullptr;
     Frame* m_activeFrame = nullptr;
