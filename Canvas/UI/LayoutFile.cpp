@@ -73,9 +73,10 @@ bool IsWindowElement(const XMLElement& element) { return IsNamed(element, kChild
 // A Bool property of the window; missing or of another type counts as false.
 bool BoolProperty(const Window& window, const char* name) { return window.GetPropertyValue<bool>(name).ValueOr(false); }
 
+// The buffer holds the text and one NUL after it.
 bool ParseBuffer(XMLDocument& document, std::vector<char>& buffer)
 {
-    buffer.push_back('\0');
+    buffer.back() = '\0';
     return document.Parse(buffer.data(), buffer.size() - 1) == tinyxml2::XML_SUCCESS;
 }
 
@@ -347,7 +348,7 @@ bool LoadFromDisk(const FilePath& path, Frame* frame, Window* window)
     const std::int64_t size = file.GetSize().ValueOr(0);
     if (size <= 0 || size >= INT32_MAX)
         return false;
-    std::vector<char> buffer(static_cast<std::size_t>(size));
+    std::vector<char> buffer(static_cast<std::size_t>(size) + 1);
     if (!file.ReadBuffer(buffer.data(), static_cast<std::uint32_t>(size)))
         return false;
     XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
@@ -361,7 +362,8 @@ bool ParseFromArchive(XMLDocument& document, const String& relativePath)
     const Util::EmbeddedResources::FoundFile entry = Util::EmbeddedResources::Instance().FindFile(relativePath);
     if (!entry.found || !entry.data || entry.size == 0)
         return false;
-    std::vector<char> buffer(entry.data, entry.data + entry.size);
+    std::vector<char> buffer(entry.size + 1);
+    std::copy(entry.data, entry.data + entry.size, buffer.begin());
     return ParseBuffer(document, buffer);
 }
 

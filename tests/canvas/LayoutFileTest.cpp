@@ -400,6 +400,10 @@ TEST_F(LayoutFileTest, FrameLayoutByKeyGoesThroughTheOverrideFolder)
     top->SetRect(0, 0, 1, 1);
     EXPECT_TRUE(frame.LoadLayout());
     EXPECT_EQ(top->GetRect(), Rect(3, 7, 4, 9));
+    top->SetRect(0, 0, 1, 1);
+    EXPECT_TRUE(LayoutFile::Load(FilePath(), "UI/Layout/Layout_Frame.layout", &frame, nullptr))
+        << "without a folder, through the embedded resources and their override folder";
+    EXPECT_EQ(top->GetRect(), Rect(3, 7, 4, 9));
     frame.SetLayoutKey("layout_frame");
     EXPECT_FALSE(frame.LoadLayout()) << "names are case-sensitive";
     frame.SetLayoutKey("");
