@@ -68,7 +68,10 @@ const char* Text(const String& text) { return text.IsEmpty() ? "" : text.CStr();
 
 bool IsNamed(const XMLElement& element, const char* name) { return std::string_view(element.Name()) == name; }
 
-bool IsWindowElement(const XMLElement& element) { return IsNamed(element, kChildTag) || IsNamed(element, kNewChildTag); }
+bool IsWindowElement(const XMLElement& element)
+{
+    return IsNamed(element, kChildTag) || IsNamed(element, kNewChildTag);
+}
 
 // A Bool property of the window; missing or of another type counts as false.
 bool BoolProperty(const Window& window, const char* name) { return window.GetPropertyValue<bool>(name).ValueOr(false); }
@@ -151,7 +154,8 @@ void PrintNode(const XMLNode& node, int depth, std::string& out)
     if (!element)
         return;
     out.append("<").append(element->Name());
-    for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next()) {
+    for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute;
+         attribute = attribute->Next()) {
         out.append(" ").append(attribute->Name()).append("=\"");
         AppendEscaped(out, attribute->Value());
         out += '"';
@@ -512,7 +516,8 @@ void ReadGeometry(Window& window, const XMLElement& element)
         const String text = Attribute(element, name);
         return text.IsEmpty() ? fallback : text.ToInt(10).ValueOr(0);
     };
-    window.SetRect(read("X", rect.left), read("Y", rect.top), read("Width", rect.Width()), read("Height", rect.Height()));
+    window.SetRect(read("X", rect.left), read("Y", rect.top), read("Width", rect.Width()),
+                   read("Height", rect.Height()));
     window.SetLayoutRect(window.GetRect());
 }
 
@@ -555,8 +560,10 @@ void WriteTree(const FilePath& folder, Window& window, XMLElement& parent, bool 
         element->SetAttribute("Name", Text(window.GetName()));
     }
 
+    // A key that would leave the layout folder counts as none.
     const String& key = window.GetLayoutKey();
-    const checked_value<String> ownFile = key.IsEmpty() ? checked_value<String>() : GetRelativePath(window.GetCanvas()->GetLayoutFolder(), key);
+    const checked_value<String> ownFile =
+        key.IsEmpty() ? checked_value<String>() : GetRelativePath(window.GetCanvas()->GetLayoutFolder(), key);
     if (ownFile) {
         Save(folder, *ownFile, window.GetFrame(), &window, RootFlags());
         element->SetAttribute("Layout", Text(key));
@@ -601,7 +608,11 @@ void WriteGeometry(const Window& window, XMLElement& element, bool x, bool y, bo
 {
     const Rect& rect = window.GetRect();
     const std::pair<bool, std::pair<const char*, std::int32_t>> values[] = {
-        {x, {"X", rect.left}}, {y, {"Y", rect.top}}, {width, {"Width", rect.Width()}}, {height, {"Height", rect.Height()}}};
+        {x, {"X", rect.left}},
+        {y, {"Y", rect.top}},
+        {width, {"Width", rect.Width()}},
+        {height, {"Height", rect.Height()}},
+    };
     for (const auto& [wanted, value] : values) {
         if (wanted)
             element.SetAttribute(value.first, Text(String::Number(value.second)));
@@ -610,7 +621,8 @@ void WriteGeometry(const Window& window, XMLElement& element, bool x, bool y, bo
 
 void WriteProperties(const Window& window, XMLElement& element)
 {
-    std::vector<SerializedProperty> properties = window.GetCanvas()->GetPropertyTypeRegistry().SerializeProperties(window);
+    std::vector<SerializedProperty> properties =
+        window.GetCanvas()->GetPropertyTypeRegistry().SerializeProperties(window);
     std::stable_sort(properties.begin(), properties.end(),
                      [](const SerializedProperty& a, const SerializedProperty& b) { return a.name < b.name; });
     for (const SerializedProperty& property : properties) {

@@ -108,7 +108,10 @@ struct LayoutFileTest : CanvasTest::HostFixture
         return w;
     }
 
-    static std::string RelativePath(const std::string& key) { return std::string(kLayoutFolder) + "/" + key + ".layout"; }
+    static std::string RelativePath(const std::string& key)
+    {
+        return std::string(kLayoutFolder) + "/" + key + ".layout";
+    }
     std::string DiskPath(const std::string& key) const { return temp / RelativePath(key); }
 
     // Writes the root element with the given content as the file of key in the temporary folder.
@@ -227,7 +230,8 @@ TEST_F(LayoutFileTest, RootGeometryMovesAWindowButNotAFrame)
 {
     LayoutProbe* top = Probe(nullptr, "Top");
     top->SetRect(0, 0, 10, 10);
-    WriteLayout("Root", "<Child Name=\"Top\" Y=\"3\" Width=\"20\" />", " X=\"106\" Y=\"5\" Width=\"373\" Height=\"239\"");
+    WriteLayout("Root", "<Child Name=\"Top\" Y=\"3\" Width=\"20\" />",
+                " X=\"106\" Y=\"5\" Width=\"373\" Height=\"239\"");
     ASSERT_TRUE(LoadInto(nullptr, "Root"));
     EXPECT_EQ(top->GetRect(), Rect(0, 19, 3, 12)) << "only the child element applies";
     LayoutProbe* main = Probe(nullptr, "Main");
@@ -251,7 +255,8 @@ TEST_F(LayoutFileTest, AChildWithoutGeometryOnlyAddressesItsWindow)
     EXPECT_TRUE(tab->GetLayoutKey().IsEmpty());
     EXPECT_EQ(tab->GetLayoutRole(), LayoutRole::Container);
     EXPECT_TRUE(tab->GetMetrics().empty());
-    EXPECT_EQ(log, (std::vector<std::string>{"Inner.metric0=7", "Inner.properties", "Tab.properties", "Main.properties"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Inner.metric0=7", "Inner.properties", "Tab.properties", "Main.properties"}));
 }
 
 TEST_F(LayoutFileTest, MetricScanStopsAtTheFirstGap)
@@ -267,7 +272,8 @@ TEST_F(LayoutFileTest, MetricScanStopsAtTheFirstGap)
     EXPECT_EQ(w->GetMetrics(), std::vector<std::int32_t>{-1});
 
     // The writer never writes metrics.
-    EXPECT_EQ(Saved(main), Document({"<QvCanvasLayout-1>", "    <Child Name=\"W\" X=\"0\" Y=\"0\" Width=\"1\" Height=\"1\" />",
+    EXPECT_EQ(Saved(main), Document({"<QvCanvasLayout-1>",
+                                     "    <Child Name=\"W\" X=\"0\" Y=\"0\" Width=\"1\" Height=\"1\" />",
                                      "</QvCanvasLayout-1>"}));
 }
 
@@ -283,8 +289,9 @@ TEST_F(LayoutFileTest, PropertiesNotifyAfterChildrenInRegistrationOrder)
     w->Watch("UndoUnits");
     child->Watch("ToolTip");
     std::string alphaSeenByToolTip;
-    Util::ConnectTrackedSlot(w->FindProperty("ToolTip")->Changed(),
-                           [&] { alphaSeenByToolTip = std::to_string(*w->GetPropertyValue<std::uint32_t>("Alpha")); }, *w);
+    Util::ConnectTrackedSlot(
+        w->FindProperty("ToolTip")->Changed(),
+        [&] { alphaSeenByToolTip = std::to_string(*w->GetPropertyValue<std::uint32_t>("Alpha")); }, *w);
     WriteLayout("Order", "<Child Name=\"W\" X=\"0\">"
                          "<Property Name=\"UndoUnits\" Type=\"String\" Value=\"dB\" />"
                          "<Property Name=\"Alpha\" Type=\"UInt\" Value=\"7\" />"
@@ -393,8 +400,9 @@ TEST_F(LayoutFileTest, FrameLayoutByKeyGoesThroughTheOverrideFolder)
 
     Util::EmbeddedResources::Instance().SetOverrideFolder(folder);
     ASSERT_TRUE(frame.SaveLayout());
-    const std::string expected = Document(
-        {"<QvCanvasLayout-1>", "    <Child Name=\"Top\" X=\"3\" Y=\"4\" Width=\"5\" Height=\"6\" />", "</QvCanvasLayout-1>"});
+    const std::string expected = Document({"<QvCanvasLayout-1>",
+                                           "    <Child Name=\"Top\" X=\"3\" Y=\"4\" Width=\"5\" Height=\"6\" />",
+                                           "</QvCanvasLayout-1>"});
     EXPECT_EQ(TempFolder::Read(DiskPath("Layout_Frame")), expected);
 
     top->SetRect(0, 0, 1, 1);
@@ -511,7 +519,8 @@ TEST_F(LayoutFileTest, SavingNeverCreatesFoldersNorWritesThroughLinks)
     // A save that cannot be put in place leaves no temporary file behind.
     fs::create_directory(DiskPath("Folder"));
     EXPECT_FALSE(SaveFrom(main, "Folder"));
-    EXPECT_EQ(FolderEntries(temp.Path() / kLayoutFolder), (std::vector<std::string>{"Folder.layout", "Linked.layout", "Out"}));
+    EXPECT_EQ(FolderEntries(temp.Path() / kLayoutFolder),
+              (std::vector<std::string>{"Folder.layout", "Linked.layout", "Out"}));
 }
 
 TEST_F(LayoutFileTest, WindowLoadAndSaveByKey)
