@@ -25,10 +25,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kLayoutFolder = "UI/Layout";
 
-std::string FixturePath(const char* name)
+// The folder that holds the fixtures under their archive names.
+fs::path FixtureFolder()
 {
     const char* root = std::getenv("VENDARO_SOURCE_DIR");
-    return (fs::path(root ? root : ".") / "tests" / "data" / "canvas" / "layout" / kLayoutFolder / name).string();
+    return fs::path(root ? root : ".") / "tests" / "data" / "canvas" / "layout";
 }
 
 // A window that logs, into a shared list, the metrics and property notifications it receives.
@@ -172,10 +173,8 @@ TEST_F(LayoutFileTest, SavingALoadedLayoutGivesTheFileBack)
     Probe(strength, "Strength Slider");
     LayoutProbe* panel = Probe(strength, "Panel", LayoutRole::Container);
     LayoutProbe* label = Probe(panel, "Panel Label");
-    const FilePath fixtureFolder = FilePath::AsDirectory(
-        (fs::path(FixturePath("x")).parent_path().parent_path().parent_path()).string().c_str());
-
-    ASSERT_TRUE(LayoutFile::Load(fixtureFolder, "UI/Layout/Layout_Fixture.layout", &frame, main));
+    const char* fixture = "UI/Layout/Layout_Fixture.layout";
+    ASSERT_TRUE(LayoutFile::Load(FilePath::AsDirectory(FixtureFolder().string().c_str()), fixture, &frame, main));
     EXPECT_EQ(main->GetRect(), Rect(106, 478, 5, 243));
     EXPECT_EQ(main->GetColor(), 0x000F0F0Fu);
     EXPECT_EQ(*main->GetStringProperty("ToolTip"), "Main & \"more\" <>");
@@ -189,7 +188,7 @@ TEST_F(LayoutFileTest, SavingALoadedLayoutGivesTheFileBack)
     EXPECT_EQ(made->GetLayoutRole(), LayoutRole::Placed);
     ASSERT_NE(made->FindChild("Made Inner"), nullptr);
 
-    EXPECT_EQ(Saved(main, LayoutFile::RootFlags::All(true)), TempFolder::Read(FixturePath("Layout_Fixture.layout")));
+    EXPECT_EQ(Saved(main, LayoutFile::RootFlags::All(true)), TempFolder::Read((FixtureFolder() / fixture).string()));
 }
 
 TEST_F(LayoutFileTest, HiddenIsUndoneByALaterLoadWithoutIt)
