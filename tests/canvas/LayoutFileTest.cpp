@@ -447,6 +447,22 @@ TEST_F(LayoutFileTest, NestedLayoutsAreReadAndWrittenInTheirOwnFiles)
                         "</QvCanvasLayout-1>"}));
 }
 
+// A disk file that is empty, not XML or not a layout gives way to the embedded resources' entry.
+TEST_F(LayoutFileTest, ABadDiskFileFallsBackToTheEmbeddedEntry)
+{
+    LayoutProbe* main = Probe(nullptr, "Main");
+    TempFolder archive;
+    fs::create_directories(archive.Path() / kLayoutFolder);
+    TempFolder::Write(archive / RelativePath("Page"), "<QvCanvasLayout-1 X=\"42\" />");
+    Util::EmbeddedResources::Instance().SetOverrideFolder(FilePath::AsDirectory(archive.Path().string().c_str()));
+    for (const char* disk : {"", "<QvCanvasLayout-1", "<QvCanvasLayout-2 X=\"1\" />", "<!-- none -->"}) {
+        main->SetRect(0, 0, 1, 1);
+        TempFolder::Write(DiskPath("Page"), disk);
+        EXPECT_TRUE(LoadInto(main, "Page")) << disk;
+        EXPECT_EQ(main->GetRect().left, 42) << disk;
+    }
+}
+
 TEST_F(LayoutFileTest, AFileThatNamesItselfIsNotLoadedInsideItself)
 {
     LayoutProbe* main = Probe(nullptr, "Main");
