@@ -100,6 +100,7 @@ public:
     const String& GetName() const { return m_name; }
     std::int32_t GetVersionNumber() const { return m_versionNumber; }
     std::int32_t GetIconId() const { return m_iconId; }
+    // Where layout files live inside the archive and the override folder.
     String GetLayoutFolder() const { return m_layoutFolder; }
     String GetResourceFolder() const { return m_resourceFolder; }
     bool IsDesignAllowed() const { return m_designAllowed; }

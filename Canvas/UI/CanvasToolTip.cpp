@@ -2,7 +2,7 @@
 // (the help key of the window under the mouse goes to the command table).
 
 #include "Canvas/UI/Canvas.h"
-#include "Canvas/UI/DialogBase.h"
+#include "Canvas/UI/DialogMarker.h"
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/PlatformSupport.h"
@@ -243,7 +243,7 @@ bool Canvas::IsCoveredAt(const Window* window, Point point) const
             return true;
         for (++it; it != siblings.end(); ++it) {
             const Window* above = *it;
-            if (above && above->IsVisibleUpTo(nullptr) && dynamic_cast<const Dialog::Base*>(above) &&
+            if (above && above->IsVisibleUpTo(nullptr) && Dialog::IsDialog(above) &&
                 above->GetVisibleRect().Contains(point))
                 return true;
         }

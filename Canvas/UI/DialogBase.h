@@ -4,11 +4,12 @@
 // flag (while it is its frame's current dialog and visible, only its subtree receives the mouse). A
 // visible popover over a point keeps the canvas's tool tip from windows below it. UI thread.
 
+#include "Canvas/UI/DialogMarker.h"
 #include "Canvas/UI/Window.h"
 
 namespace UI::Dialog {
 
-class Base : public Window
+class Base : public Window, public Marker
 {
 public:
     enum State : int

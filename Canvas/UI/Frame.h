@@ -179,6 +179,10 @@ public:
     bool IsDesignMode() const { return m_designMode; }
     const String& GetLayoutKey() const { return m_layoutKey; }
     void SetLayoutKey(const String& key) { m_layoutKey = key; }
+    // The frame's top-level windows from the layout file of its key (override folder first, then the
+    // archive) and back into the override folder.
+    bool LoadLayout();
+    bool SaveLayout();
 
 protected:
     // Sees every mouse event before the windows; true takes it.

@@ -3,6 +3,7 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/HostWindow.h"
+#include "Canvas/UI/LayoutFile.h"
 #include "Canvas/UI/ZOrder.h"
 #include "plugincore/controller/BoolParam.h"
 #include "ui/draw/DrawContext.h"
@@ -499,6 +500,16 @@ void Window::SetMetric(std::uint32_t number, std::int32_t value, bool apply)
     m_metrics[number] = value;
     if (apply)
         ApplyMetric(number, value);
+}
+
+bool Window::LoadLayoutFile(const String& key)
+{
+    return LayoutFile::LoadByKey(key, m_frame, this);
+}
+
+bool Window::SaveLayout(bool flag)
+{
+    return LayoutFile::SaveByKey(m_layoutKey, m_frame, this, LayoutFile::RootFlags::All(flag));
 }
 
 void Window::OnColorPropertyChanged()

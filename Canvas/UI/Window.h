@@ -161,6 +161,11 @@ public:
     const std::vector<std::int32_t>& GetMetrics() const { return m_metrics; }
     const String& GetLayoutKey() const { return m_layoutKey; }
     void SetLayoutKey(const String& key) { m_layoutKey = key; }
+    // The file "<layout folder>/<key>.layout", from the override folder first, then from the archive.
+    bool LoadLayout() { return LoadLayoutFile(m_layoutKey); }
+    bool LoadLayoutFile(const String& key);
+    // Writes the window's layout file into the override folder; flag sets every root flag.
+    bool SaveLayout(bool flag);
     bool IsLayoutHidden() const { return m_hiddenInLayout; }
     void SetLayoutHidden(bool hidden) { m_hiddenInLayout = hidden; }
     Window* GetToolTipSource() const { return m_toolTipSource; }
