@@ -50,7 +50,8 @@ public:
     const std::vector<std::vector<Rect>>& GetPresented() const { return m_presented; }
 
     // --- The fake clock and the message loop ------------------------------------------------------------
-    std::uint32_t Now() const { return m_now; }
+    // The clock moves only through the window that installed it (the one a test made directly).
+    std::uint32_t Now() const { return m_ownsClock ? m_now : GetTickCount(); }
     // Moves the clock on and runs one UI tick (the canvas tick: frames' timers, tool tip, dynamic help),
     // then this window's posted update.
     void Advance(std::uint32_t milliseconds);

@@ -77,6 +77,11 @@ TEST_F(ToolTipFixture, ShowsAfterTheHoverDelayTwentyPixelsBelowTheMouse)
     EXPECT_GT(tip->GetWidth(), 2 * UI::ToolTip::kPadding) << "sized to its text";
     EXPECT_EQ(platform.GetHostWindows().back(), &TipHost()) << "raised to the top";
     EXPECT_EQ(platform.GetActiveWindow(), 0u) << "without being activated";
+    auto& tipHost = dynamic_cast<UI::HeadlessHostWindow&>(TipHost());
+    ASSERT_TRUE(tipHost.DispatchUpdate()) << "the tip's frame paints";
+    ASSERT_EQ(tipHost.GetScreen().GetWidth(), tip->GetWidth());
+    EXPECT_EQ(tipHost.GetScreen().Row(0)[0], UI::ToolTip::kBorderColor);
+    EXPECT_EQ(tipHost.GetScreen().Row(1)[1], UI::ToolTip::kBackgroundColor);
 
     host.Mouse(UI::Frame::kMouseMove, {60, 40});
     EXPECT_TRUE(TipShown()) << "a move inside the owner keeps the tip";
