@@ -52,6 +52,15 @@ constexpr FallbackFamily kFallbackFamilies[Canvas::kFallbackModeCount] = {
 };
 constexpr float kFallbackFontSize = 11.0f;
 
+// The font under the key, else (unless exact) the one under 0; none when there is neither.
+Font* FindFont(const std::map<int, std::shared_ptr<Font>>& table, int key, bool exact)
+{
+    auto found = table.find(key);
+    if (found == table.end() && !exact)
+        found = table.find(0);
+    return found == table.end() ? nullptr : found->second.get();
+}
+
 constexpr Rect kPaletteEditorDefaultRect{100, 509, 100, 499};
 constexpr std::int32_t kPaletteEditorMinWidth = 410;
 constexpr std::int32_t kPaletteEditorMinHeight = 250;
@@ -98,8 +107,7 @@ Canvas::Canvas(const String& name, std::int32_t versionNumber, std::int32_t icon
 Canvas::~Canvas()
 {
     TestAutomation::SetCanvas(nullptr);
-    // The tool windows' frames leave while the tool-tip state is still here; none of them may bring the
-    // tip back.
+    // The tool windows' host windows go after this; their frames find no tool tip left to hide.
     m_toolTipWindow = nullptr;
     m_tipOwner = nullptr;
     m_suppressedWindow = nullptr;
@@ -155,45 +163,34 @@ void Canvas::RemoveFrame(Frame* frame)
 
 // --- Fonts --------------------------------------------------------------------------------------------
 
-void Canvas::SetFont(int fontId, const FontSpec& fontSpec)
+std::shared_ptr<Font> Canvas::MakeFont(const FontSpec& fontSpec) const
 {
-    m_fonts[fontId] = std::make_shared<Font>(fontSpec, m_textFilter ? nullptr : m_stringWidthCache);
+    return std::make_shared<Font>(fontSpec, m_textFilter ? nullptr : m_stringWidthCache);
 }
+
+void Canvas::SetFont(int fontId, const FontSpec& fontSpec) { m_fonts[fontId] = MakeFont(fontSpec); }
 
 void Canvas::SetFontObject(int fontId, std::shared_ptr<Font> font) { m_fonts[fontId] = std::move(font); }
 
 Font* Canvas::GetFont(std::optional<DefaultFont> fontId, bool exact) const
 {
-    if (m_fonts.empty())
-        return nullptr;
-    auto found = m_fonts.find(fontId ? static_cast<int>(*fontId) : static_cast<int>(DEFAULTFONT_NORMAL));
-    if (found == m_fonts.end()) {
-        if (exact)
-            return nullptr;
-        found = m_fonts.find(DEFAULTFONT_NORMAL);
-    }
-    return found == m_fonts.end() ? nullptr : found->second.get();
+    return FindFont(m_fonts, fontId ? static_cast<int>(*fontId) : static_cast<int>(DEFAULTFONT_NORMAL), exact);
 }
 
 void Canvas::BuildFallbackFont(int mode)
 {
     if (mode < 0 || mode >= kFallbackModeCount || m_fallbackBuilt[mode])
         return;
-    const FontSpec spec{String(), String(kFallbackFamilies[mode].family), String(kFallbackFamilies[mode].fallbackFamily),
-                        kFallbackFontSize, kFontStylePlain};
-    SetFallbackFont(mode, std::make_shared<Font>(spec, m_textFilter ? nullptr : m_stringWidthCache));
+    const FallbackFamily& names = kFallbackFamilies[mode];
+    SetFallbackFont(mode, MakeFont({String(), String(names.family), String(names.fallbackFamily), kFallbackFontSize,
+                                    kFontStylePlain}));
     m_fallbackBuilt[mode] = true;
 }
 
 Font* Canvas::GetFallbackFont(int mode)
 {
     BuildFallbackFont(mode);
-    if (m_fallbackFonts.empty())
-        return nullptr;
-    auto found = m_fallbackFonts.find(mode);
-    if (found == m_fallbackFonts.end())
-        found = m_fallbackFonts.find(0);
-    return found == m_fallbackFonts.end() ? nullptr : found->second.get();
+    return FindFont(m_fallbackFonts, mode, false);
 }
 
 FreeTypeFontFaceCache& Canvas::GetFontFaceCache()

@@ -234,6 +234,8 @@ private:
     void ApplyResourceOverridePath(const String& value);
     void LoadStyleSheet();
     void BuildFallbackFont(int mode);
+    // A font of this canvas: measured through its string-width cache unless a text filter is installed.
+    std::shared_ptr<Font> MakeFont(const FontSpec& fontSpec) const;
     bool IsDesignerOn(const Frame* frame) const;
     using WindowTest = std::function<bool(const Window*)>;
     // The frame's visible top-level windows from the top down (the focus indicator left out), each
