@@ -28,19 +28,27 @@ std::shared_ptr<UI::Font> MakeFont(const char* family)
 class CanvasSettings : public ::testing::Test
 {
 protected:
+    static constexpr const char* kVariable = "VENDARO_SETTINGS_DB";
+
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.IsValid());
-        ::setenv("VENDARO_SETTINGS_DB", (m_folder / "settings.sqlite3").c_str(), 1);
+        if (const char* previous = std::getenv(kVariable))
+            m_previous = previous;
+        ::setenv(kVariable, (m_folder / "settings.sqlite3").c_str(), 1);
     }
     void TearDown() override
     {
         Util::EmbeddedResources::Instance().SetOverrideFolder(FilePath());
-        ::unsetenv("VENDARO_SETTINGS_DB");
+        if (m_previous)
+            ::setenv(kVariable, m_previous->c_str(), 1);
+        else
+            ::unsetenv(kVariable);
     }
     static Util::ConfigFile Store() { return Util::ConfigFile(String(UI::Canvas::kConfigKeyPath)); }
 
     TempFolder m_folder;
+    std::optional<std::string> m_previous;
 };
 
 TEST(Canvas, FontLookupFallsBackToTheNormalFontUnlessExact)
