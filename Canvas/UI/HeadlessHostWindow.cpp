@@ -3,9 +3,20 @@
 #include "ui/draw/PNG.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace UI {
+
+namespace {
+
+NativeWindow NextNativeHandle()
+{
+    static std::atomic<NativeWindow> next{1};
+    return next++;
+}
+
+} // namespace
 
 // Copies presented rectangles into the screen image, growing it to the surface's size.
 class HeadlessHostWindow::Presenter : public SurfacePresenter
@@ -38,14 +49,14 @@ private:
 };
 
 HeadlessHostWindow::HeadlessHostWindow(Canvas& canvas, Size clientSize, std::uint32_t startTick)
-    : m_now(startTick), m_screen(DIBits::CreateSized(0, 0))
+    : m_nativeHandle(NextNativeHandle()), m_now(startTick), m_screen(DIBits::CreateSized(0, 0))
 {
     m_previousSource = SetTickSource([this] { return m_now; });
-    m_drawContext = std::make_unique<WindowDrawContext>("Headless", kNativeHandle, std::make_unique<Presenter>(*this));
+    m_drawContext = std::make_unique<WindowDrawContext>("Headless", m_nativeHandle, std::make_unique<Presenter>(*this));
     m_frame = std::make_unique<Frame>(&canvas, 0, nullptr, Point(), String("Headless"),
                                       Rect(0, clientSize.width - 1, 0, clientSize.height - 1));
     m_frame->SetHostWindow(this);
-    m_frame->AttachHost(kNativeHandle, m_drawContext.get());
+    m_frame->AttachHost(m_nativeHandle, m_drawContext.get());
     m_frame->SetActive(true);
 }
 
@@ -88,6 +99,8 @@ void HeadlessHostWindow::RequestUpdate()
 
 bool HeadlessHostWindow::Mouse(int type, Point point, std::uint32_t flags, std::int32_t extra)
 {
+    if (!IsInputEnabled())
+        return false;
     m_cursor = point;
     if (!m_mouseInside) {
         m_mouseInside = true;
@@ -113,6 +126,8 @@ void HeadlessHostWindow::SetModifierKeys(bool ctrl, bool shift, bool alt)
 
 bool HeadlessHostWindow::Key(int type, std::uint32_t key, std::uint8_t character, std::uint32_t modifiers, bool repeat)
 {
+    if (!IsInputEnabled())
+        return false;
     return m_frame->OnKey(type, key, character, modifiers, repeat);
 }
 

@@ -4,12 +4,14 @@
 // keeps what the frame presents in an in-memory screen image (savable as PNG), drives the UI clock from a
 // fake tick count, and takes injected mouse, key and focus events, so that GUI code runs in tests exactly
 // as under a native window. Update requests are coalesced like a native window's posted message: at
-// most one every 3000 ms while one is pending. UI thread.
+// most one every 3000 ms while one is pending. Like a native top-level window it can have its input
+// taken away (by a modal dialog); injected mouse and key events then reach nothing. UI thread.
 
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/TickCount.h"
 #include "qvbase/util/FilePath.h"
+#include "qvbase/util/TopLevelWindow.h"
 #include "ui/draw/WindowDrawContext.h"
 
 #include <cstdint>
@@ -18,17 +20,19 @@
 
 namespace UI {
 
-class HeadlessHostWindow : public Native::HostWindow
+class HeadlessHostWindow : public Native::HostWindow, public Native::TopLevelWindow
 {
 public:
     static constexpr std::uint32_t kUpdateThrottle = 3000;
-    static constexpr NativeWindow kNativeHandle = 1;
 
     // Installs the fake clock (starting at startTick) for as long as the window lives.
     HeadlessHostWindow(Canvas& canvas, Size clientSize, std::uint32_t startTick = 1000);
     ~HeadlessHostWindow() override;
 
     Frame& GetFrame() { return *m_frame; }
+    // Distinct for every headless window of the process.
+    NativeWindow GetNativeHandle() const { return m_nativeHandle; }
+    std::uint64_t GetTopLevelHandle() const override { return m_nativeHandle; }
     WindowDrawContext& GetDrawContext() { return *m_drawContext; }
     // The presented pixels; empty (0 x 0) before the first present.
     const DIBits& GetScreen() const { return *m_screen; }
@@ -48,7 +52,8 @@ public:
     int GetPostedUpdateCount() const { return m_postedUpdates; }
 
     // --- Injected input -------------------------------------------------------------------------------
-    // point in client coordinates; the first mouse event enters the host.
+    // point in client coordinates; the first mouse event enters the host. Events answer false while the
+    // input is disabled.
     bool Mouse(int type, Point point, std::uint32_t flags = 0, std::int32_t extra = 0);
     void MouseLeave();
     // Modifier keys as the platform's asynchronous key state reports them.
@@ -81,6 +86,7 @@ public:
 private:
     class Presenter;
 
+    const NativeWindow m_nativeHandle;
     std::uint32_t m_now;
     TickSource m_previousSource;
     std::shared_ptr<DIBits> m_screen;
