@@ -1,5 +1,7 @@
 #include "Canvas/UI/Canvas.h"
 
+#include "Canvas/UI/DrawnMessageBox.h"
+
 #include <algorithm>
 
 namespace UI {
@@ -7,6 +9,8 @@ namespace UI {
 Canvas::Canvas() : m_styleSheet(std::make_shared<Util::StyleSheet>()), m_palette(std::make_unique<Palette>())
 {
     m_typeRegistry.RegisterStandardTypes();
+    // While an editor exists, message boxes are drawn by the GUI itself.
+    InstallDrawnMessageBox();
 }
 
 Canvas::~Canvas() = default;
