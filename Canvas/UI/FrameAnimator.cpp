@@ -32,33 +32,46 @@ std::int32_t Signed(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 
 // --- Starting ---------------------------------------------------------------------------------------
 
-std::uint32_t FrameAnimator::AnimateAlpha(Tag tag, UI::Window* window, std::uint32_t duration, Alpha fromAlpha,
-                                          Alpha toAlpha, std::uint32_t after, Completion completion, bool force,
-                                          bool alsoOpacity)
+FrameAnimator::Animation FrameAnimator::Record(Tag tag, UI::Window* window, std::uint32_t duration,
+                                               Completion completion)
 {
     Animation animation;
     animation.tag = tag;
     animation.duration = duration;
     animation.window = window;
+    animation.completion = std::move(completion);
+    return animation;
+}
+
+void FrameAnimator::SetAlphas(Animation& animation, Alpha fromAlpha, Alpha toAlpha)
+{
     animation.animatesAlpha = true;
-    animation.alsoOpacity = alsoOpacity;
     animation.fromAlpha = fromAlpha;
     animation.toAlpha = toAlpha;
-    animation.completion = std::move(completion);
+}
+
+void FrameAnimator::SetRects(Animation& animation, const UI::Rect& fromRect, const UI::Rect& toRect)
+{
+    animation.animatesRect = true;
+    animation.fromRect = fromRect;
+    animation.toRect = toRect;
+}
+
+std::uint32_t FrameAnimator::AnimateAlpha(Tag tag, UI::Window* window, std::uint32_t duration, Alpha fromAlpha,
+                                          Alpha toAlpha, std::uint32_t after, Completion completion, bool force,
+                                          bool alsoOpacity)
+{
+    Animation animation = Record(tag, window, duration, std::move(completion));
+    SetAlphas(animation, fromAlpha, toAlpha);
+    animation.alsoOpacity = alsoOpacity;
     return Start(std::move(animation), after, force);
 }
 
 std::uint32_t FrameAnimator::AnimateRect(Tag tag, UI::Window* window, std::uint32_t duration, const UI::Rect& fromRect,
                                          const UI::Rect& toRect, std::uint32_t after, Completion completion, bool force)
 {
-    Animation animation;
-    animation.tag = tag;
-    animation.duration = duration;
-    animation.window = window;
-    animation.animatesRect = true;
-    animation.fromRect = fromRect;
-    animation.toRect = toRect;
-    animation.completion = std::move(completion);
+    Animation animation = Record(tag, window, duration, std::move(completion));
+    SetRects(animation, fromRect, toRect);
     return Start(std::move(animation), after, force);
 }
 
@@ -66,17 +79,9 @@ std::uint32_t FrameAnimator::AnimateRectAndAlpha(Tag tag, UI::Window* window, st
                                                  Alpha toAlpha, const UI::Rect& fromRect, const UI::Rect& toRect,
                                                  std::uint32_t after, Completion completion, bool force)
 {
-    Animation animation;
-    animation.tag = tag;
-    animation.duration = duration;
-    animation.window = window;
-    animation.animatesAlpha = true;
-    animation.animatesRect = true;
-    animation.fromAlpha = fromAlpha;
-    animation.toAlpha = toAlpha;
-    animation.fromRect = fromRect;
-    animation.toRect = toRect;
-    animation.completion = std::move(completion);
+    Animation animation = Record(tag, window, duration, std::move(completion));
+    SetAlphas(animation, fromAlpha, toAlpha);
+    SetRects(animation, fromRect, toRect);
     return Start(std::move(animation), after, force);
 }
 
@@ -84,31 +89,21 @@ std::uint32_t FrameAnimator::AnimateAlphaAndText(Tag tag, UI::Window* window, st
                                                  Alpha toAlpha, const String& fromText, const String& toText,
                                                  std::uint32_t after, Completion completion, bool force)
 {
-    Animation animation;
-    animation.tag = tag;
-    animation.duration = duration;
-    animation.window = window;
-    animation.animatesAlpha = true;
+    Animation animation = Record(tag, window, duration, std::move(completion));
+    SetAlphas(animation, fromAlpha, toAlpha);
     animation.animatesText = true;
-    animation.fromAlpha = fromAlpha;
-    animation.toAlpha = toAlpha;
     animation.fromText = fromText;
     animation.toText = toText;
-    animation.completion = std::move(completion);
     return Start(std::move(animation), after, force);
 }
 
 std::uint32_t FrameAnimator::AnimateValue(Tag tag, UI::Window* window, std::uint32_t duration, Value fromValue,
                                           Value toValue, std::uint32_t after, Completion completion, bool force)
 {
-    Animation animation;
-    animation.tag = tag;
-    animation.duration = duration;
-    animation.window = window;
+    Animation animation = Record(tag, window, duration, std::move(completion));
     animation.animatesValue = true;
     animation.fromValue = fromValue;
     animation.toValue = toValue;
-    animation.completion = std::move(completion);
     return Start(std::move(animation), after, force);
 }
 

@@ -104,6 +104,9 @@ public:
                                     const UI::Rect& to);
 
 private:
+    static Animation Record(Tag tag, UI::Window* window, std::uint32_t duration, Completion completion);
+    static void SetAlphas(Animation& animation, Alpha fromAlpha, Alpha toAlpha);
+    static void SetRects(Animation& animation, const UI::Rect& fromRect, const UI::Rect& toRect);
     std::uint32_t Start(Animation animation, std::uint32_t after, bool force);
     // Applies the state of the given point of the animation: its start, its end or a tick in between.
     enum class Point { kStart, kEnd };

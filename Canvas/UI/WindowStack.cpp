@@ -1,25 +1,8 @@
 #include "Canvas/UI/WindowStack.h"
 
-#include <utility>
+#include "qvbase/util/ScopedFlag.h"
 
 namespace UI {
-
-namespace {
-
-// Sets the flag for the scope and clears it on every way out.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-};
-
-} // namespace
 
 WindowStack::WindowStack(Frame* frame, Window* parent, const String& name) : Window(frame, parent, name) {}
 
@@ -30,7 +13,7 @@ void WindowStack::AddWindow(Window* window, std::optional<std::uint32_t> id)
 {
     if (!window)
         return;
-    const FlagScope adding(m_adding);
+    const ScopedFlag adding(m_adding);
     if (window->GetParent() != this) {
         window->SetParent(this, nullptr);
         // Refused: the window holds the stack itself.
