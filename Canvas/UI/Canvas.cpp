@@ -9,7 +9,7 @@ namespace UI {
 Canvas::Canvas() : m_styleSheet(std::make_shared<Util::StyleSheet>()), m_palette(std::make_unique<Palette>())
 {
     m_typeRegistry.RegisterStandardTypes();
-    // While an editor exists, message boxes are drawn by the GUI itself.
+    // From the first editor on, message boxes are drawn by the GUI itself (zenity when it cannot show one).
     InstallDrawnMessageBox();
 }
 

@@ -39,8 +39,9 @@ void RecordCursorWindow(Window* window, const Window* counted, Window*& recorded
 
 Frame::Frame(Canvas* canvas, NativeWindow nativeHandle, DrawContext* drawContext, Point origin, const String&,
              const Rect& rect)
-    : Object("Frame"), m_canvas(canvas), m_animator(std::make_unique<FrameAnimator>(this)), m_nativeHandle(nativeHandle), m_drawContext(drawContext),
-      m_width(rect.Width()), m_height(rect.Height()), m_origin(origin), m_rect(rect)
+    : Object("Frame"), m_canvas(canvas), m_animator(std::make_unique<FrameAnimator>(this)),
+      m_nativeHandle(nativeHandle), m_drawContext(drawContext), m_width(rect.Width()), m_height(rect.Height()),
+      m_origin(origin), m_rect(rect)
 {
     m_canvas->AddFrame(this);
     if (Window* indicator = m_canvas->GetControlKit().CreateFocusIndicator(this, nullptr)) {
