@@ -11,8 +11,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
 #include <thread>
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -127,19 +131,30 @@ bool HasXvfb()
     return false;
 }
 
-// A private X server for the test's duration.
+// A private X server for the test's duration, on a display number it picks itself.
 class Xvfb
 {
 public:
-    explicit Xvfb(const char* display) : m_display(display)
+    Xvfb()
     {
-        std::vector<std::string> args{"Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"};
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24",
+                                      "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
         if (::posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0)
             m_pid = 0;
+        ::close(fds[1]);
+        // The server writes its display number once it takes connections.
+        pollfd ready{fds[0], POLLIN, 0};
+        char number[16] = {};
+        if (m_pid > 0 && ::poll(&ready, 1, 10000) == 1 && ::read(fds[0], number, sizeof(number) - 1) > 0)
+            m_display = ":" + std::to_string(std::atoi(number));
+        ::close(fds[0]);
     }
     ~Xvfb()
     {
@@ -148,19 +163,11 @@ public:
             ::waitpid(m_pid, nullptr, 0);
         }
     }
-    // Waits until the server takes connections.
-    Display* Connect() const
-    {
-        for (int attempt = 0; m_pid > 0 && attempt < 100; ++attempt) {
-            if (Display* display = XOpenDisplay(m_display))
-                return display;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return nullptr;
-    }
+    // Empty when the server did not start.
+    const std::string& GetDisplay() const { return m_display; }
 
 private:
-    const char* m_display;
+    std::string m_display;
     pid_t m_pid = 0;
 };
 
@@ -196,51 +203,89 @@ void SendKey(Display* display, ::Window window, KeySym symbol)
     XFlush(display);
 }
 
-TEST(DrawnMessageBox, OnAnXServerItAnswersTheKeysItIsSent)
+void SendClose(Display* display, ::Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// Points DISPLAY at another server for the scope.
+class DisplayScope
+{
+public:
+    explicit DisplayScope(const std::string& display)
+    {
+        if (const char* previous = std::getenv("DISPLAY"))
+            m_previous = previous;
+        ::setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~DisplayScope()
+    {
+        if (m_previous)
+            ::setenv("DISPLAY", m_previous->c_str(), 1);
+        else
+            ::unsetenv("DISPLAY");
+    }
+
+private:
+    std::optional<std::string> m_previous;
+};
+
+struct ScreenCase
+{
+    const char* what;
+    std::function<void(Display*, ::Window)> user;
+    int answer;
+};
+
+TEST(DrawnMessageBox, OnAnXServerItAnswersWhatTheUserSends)
 {
     if (!HasXvfb())
         GTEST_SKIP() << "Xvfb is not installed";
-    const char* displayName = ":87";
-    Xvfb server(displayName);
-    Display* sender = server.Connect();
-    ASSERT_NE(sender, nullptr) << "Xvfb did not start";
-    const char* previous = std::getenv("DISPLAY");
-    const std::string saved = previous ? previous : "";
-    ::setenv("DISPLAY", displayName, 1);
+    const Xvfb server;
+    ASSERT_FALSE(server.GetDisplay().empty()) << "Xvfb did not start";
+    Display* sender = XOpenDisplay(server.GetDisplay().c_str());
+    ASSERT_NE(sender, nullptr);
+    const DisplayScope display(server.GetDisplay());
 
-    std::atomic<bool> done{false};
-    std::thread presser([&] {
-        // Tab moves from No (the default) to Yes; Enter presses it.
-        while (!done) {
-            if (const ::Window box = FindWindowNamed(sender, "Quit")) {
-                SendKey(sender, box, XK_Tab);
-                SendKey(sender, box, XK_Return);
-                return;
+    const ScreenCase cases[] = {
+        {"Tab moves from No, the default, to Yes; Enter presses it",
+         [](Display* d, ::Window w) {
+             SendKey(d, w, XK_Tab);
+             SendKey(d, w, XK_Return);
+         },
+         UI::kMessageBoxYes},
+        {"closing the window is the negative answer", SendClose, UI::kMessageBoxNo},
+    };
+    for (const ScreenCase& c : cases) {
+        std::atomic<bool> done{false};
+        std::thread user([&] {
+            while (!done) {
+                if (const ::Window box = FindWindowNamed(sender, "Quit")) {
+                    c.user(sender, box);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
-    const int answer = UI::ShowDrawnMessageBox(Request(UI::MessageBoxButtons::YesNo, true));
-    done = true;
-    presser.join();
+        });
+        const int answer = UI::ShowDrawnMessageBox(Request(UI::MessageBoxButtons::YesNo, true));
+        done = true;
+        user.join();
+        EXPECT_EQ(answer, c.answer) << c.what;
+    }
     XCloseDisplay(sender);
-    if (previous)
-        ::setenv("DISPLAY", saved.c_str(), 1);
-    else
-        ::unsetenv("DISPLAY");
-    EXPECT_EQ(answer, UI::kMessageBoxYes);
 }
 
 TEST(DrawnMessageBox, WithoutADisplayNothingIsShown)
 {
-    const char* previous = std::getenv("DISPLAY");
-    const std::string saved = previous ? previous : "";
-    ::setenv("DISPLAY", ":9999", 1); // no such server
+    const DisplayScope display(":9999"); // no such server
     EXPECT_EQ(UI::ShowDrawnMessageBox(Request(UI::MessageBoxButtons::YesNo, false)), UI::kMessageBoxNotShown);
-    if (previous)
-        ::setenv("DISPLAY", saved.c_str(), 1);
-    else
-        ::unsetenv("DISPLAY");
 }
 
 } // namespace
