@@ -2,6 +2,7 @@
 
 #include "Canvas/UI/DrawnMessageBox.h"
 #include "ui/draw/MemoryDrawContext.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "ui/properties/Palette.h"
 
 #include <X11/Xlib.h>
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -216,25 +216,9 @@ void SendClose(Display* display, ::Window window)
 }
 
 // Points DISPLAY at another server for the scope.
-class DisplayScope
+struct DisplayScope : TestSupport::ScopedEnvironmentVariable
 {
-public:
-    explicit DisplayScope(const std::string& display)
-    {
-        if (const char* previous = std::getenv("DISPLAY"))
-            m_previous = previous;
-        ::setenv("DISPLAY", display.c_str(), 1);
-    }
-    ~DisplayScope()
-    {
-        if (m_previous)
-            ::setenv("DISPLAY", m_previous->c_str(), 1);
-        else
-            ::unsetenv("DISPLAY");
-    }
-
-private:
-    std::optional<std::string> m_previous;
+    explicit DisplayScope(const std::string& display) : ScopedEnvironmentVariable("DISPLAY", display.c_str()) {}
 };
 
 struct ScreenCase
