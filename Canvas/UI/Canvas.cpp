@@ -1,5 +1,6 @@
 #include "Canvas/UI/Canvas.h"
 
+#include "Canvas/UI/DrawnMessageBox.h"
 #include "Canvas/UI/FocusIndicator.h"
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/HostWindow.h"
@@ -102,6 +103,8 @@ Canvas::Canvas(const String& name, std::int32_t versionNumber, std::int32_t icon
     LoadStyleSheet();
     m_controlKit = ControlKit(ControlKit::GetDefault());
     TestAutomation::SetCanvas(this);
+    // From the first editor on, message boxes are drawn by the GUI itself (zenity when it cannot show one).
+    InstallDrawnMessageBox();
 }
 
 Canvas::~Canvas()

@@ -39,8 +39,9 @@ void RecordCursorWindow(Window* window, const Window* counted, Window*& recorded
 
 Frame::Frame(Canvas* canvas, NativeWindow nativeHandle, DrawContext* drawContext, Point origin, const String&,
              const Rect& rect)
-    : Object("Frame"), m_canvas(canvas), m_nativeHandle(nativeHandle), m_drawContext(drawContext),
-      m_width(rect.Width()), m_height(rect.Height()), m_origin(origin), m_rect(rect)
+    : Object("Frame"), m_canvas(canvas), m_animator(std::make_unique<FrameAnimator>(this)),
+      m_nativeHandle(nativeHandle), m_drawContext(drawContext), m_width(rect.Width()), m_height(rect.Height()),
+      m_origin(origin), m_rect(rect)
 {
     m_canvas->AddFrame(this);
     if (Window* indicator = m_canvas->GetControlKit().CreateFocusIndicator(this, nullptr)) {
@@ -393,6 +394,7 @@ void Frame::OnWindowRemoved(Window* window, bool destroyed)
 {
     m_canvas->OnWindowRemoved(window);
     const auto inside = [window](const Window* w) { return w && window->IsAncestorOf(w, true); };
+    m_animator->RemoveWindow(window);
     std::erase_if(m_hoverSet, inside);
     if (inside(m_focusWindow))
         m_focusWindow = nullptr;

@@ -7,6 +7,7 @@
 
 #include "Canvas/UI/CommandInvocation.h"
 #include "Canvas/UI/Cursor.h"
+#include "Canvas/UI/FrameAnimator.h"
 #include "plugincore/controller/KeyValueCoding.h"
 #include "qvbase/util/CheckedValue.h"
 #include "qvbase/util/Signal.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -89,6 +91,7 @@ public:
     void SetDefaultColor(std::size_t role, std::uint32_t colour) { m_defaultColors[role] = colour; }
     Signal<>& DialogClosed() { return m_dialogClosed; }
     Signal<bool>& TabSignal() { return m_tabSignal; }
+    FrameAnimator& GetAnimator() { return *m_animator; }
 
     std::any ValueForKey(const String& key) override;
 
@@ -219,6 +222,8 @@ private:
     Signal<> m_dialogClosed;
     Signal<bool> m_tabSignal;
     Canvas* m_canvas;
+    // Made before and freed after the windows, which tell it when they go.
+    std::unique_ptr<FrameAnimator> m_animator;
     Native::HostWindow* m_hostWindow = nullptr;
     NativeWindow m_nativeHandle;
     DrawContext* m_drawContext;

@@ -71,6 +71,7 @@ void Frame::RemoveTimerAt(std::size_t index)
 
 void Frame::ProcessTimers()
 {
+    m_animator->Tick();
     const std::uint32_t now = GetTickCount();
     TimeOutFocusHighlight(now);
     std::uint32_t i = 0;

@@ -186,6 +186,8 @@ void HeadlessHostWindow::RequestUpdate()
 
 bool HeadlessHostWindow::Mouse(int type, Point point, std::uint32_t flags, std::int32_t extra)
 {
+    if (!IsInputEnabled())
+        return false;
     m_cursor = point;
     if (HeadlessPlatformSupport* platform = HeadlessPlatformSupport::GetHeadless())
         platform->SetCursorScreenPos(GetClientScreenOrigin() + point);
@@ -213,6 +215,8 @@ void HeadlessHostWindow::SetModifierKeys(bool ctrl, bool shift, bool alt)
 
 bool HeadlessHostWindow::Key(int type, std::uint32_t key, std::uint8_t character, std::uint32_t modifiers, bool repeat)
 {
+    if (!IsInputEnabled())
+        return false;
     return m_frame->OnKey(type, key, character, modifiers, repeat);
 }
 

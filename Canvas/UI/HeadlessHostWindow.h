@@ -7,13 +7,15 @@
 // count; the ones the headless platform support makes (tool windows) open, move and show on request.
 // Both kinds take part in the headless screen when that platform support is installed. Update requests
 // are coalesced like a native window's posted message: at most one every 3000 ms while one is pending.
-// UI thread.
+// Like a native top-level window it can have its input taken away (by a modal dialog); injected mouse
+// and key events then reach nothing. UI thread.
 
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/TickCount.h"
 #include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/FilePath.h"
+#include "qvbase/util/TopLevelWindow.h"
 #include "ui/draw/WindowDrawContext.h"
 
 #include <cstdint>
@@ -22,7 +24,7 @@
 
 namespace UI {
 
-class HeadlessHostWindow : public Native::HostWindow
+class HeadlessHostWindow : public Native::HostWindow, public Native::TopLevelWindow
 {
 public:
     static constexpr std::uint32_t kUpdateThrottle = 3000;
@@ -42,6 +44,7 @@ public:
     const Rect& GetWindowRect() const { return m_windowRect; }
     const Native::HostWindowPlacement& GetPlacement() const { return m_placement; }
     NativeWindow GetOwner() const { return m_owner; }
+    std::uint64_t GetTopLevelHandle() const override { return m_nativeHandle; }
     WindowDrawContext& GetDrawContext() { return *m_drawContext; }
     // The presented pixels; empty (0 x 0) before the first present.
     const DIBits& GetScreen() const { return *m_screen; }
@@ -63,7 +66,8 @@ public:
     int GetPostedUpdateCount() const { return m_postedUpdates; }
 
     // --- Injected input -------------------------------------------------------------------------------
-    // point in client coordinates; the first mouse event enters the host.
+    // point in client coordinates; the first mouse event enters the host. Events answer false while the
+    // input is disabled.
     bool Mouse(int type, Point point, std::uint32_t flags = 0, std::int32_t extra = 0);
     void MouseLeave();
     // Modifier keys as the platform's asynchronous key state reports them.
