@@ -4,10 +4,10 @@
 #include "ui/native/dialogs/FileDialogs.h"
 #include "ui/native/dialogs/ModalDialogHooks.h"
 #include "ui/native/dialogs/ScriptedFileDialogPresenter.h"
+#include "util/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -79,9 +79,7 @@ class FileDialogsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "dialogtest.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(temp.IsValid());
         presenter->onPresent = [this](const FileDialogRequest&) { events.push_back("present"); };
         SetFileDialogPresenter(presenter);
         SetModalDialogHooks(hooks);
@@ -90,13 +88,13 @@ protected:
     {
         SetFileDialogPresenter(nullptr);
         SetModalDialogHooks(nullptr);
-        fs::remove_all(folder);
     }
 
     String In(const std::string& name) const { return String((folder / name).c_str()); }
     const FileDialogRequest& Request(std::size_t i = 0) const { return presenter->GetRequests().at(i); }
 
-    fs::path folder;
+    TempFolder temp;
+    const fs::path& folder = temp.Path();
     std::vector<std::string> events;
     std::shared_ptr<ScriptedFileDialogPresenter> presenter = std::make_shared<ScriptedFileDialogPresenter>();
     std::shared_ptr<RecordingHooks> hooks = std::make_shared<RecordingHooks>(events);

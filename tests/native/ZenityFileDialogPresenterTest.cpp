@@ -4,10 +4,10 @@
 #include "ui/native/dialogs/ZenityFileDialogPresenter.h"
 
 #include "qvbase/util/RunLoop.h"
+#include "util/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,13 +20,7 @@ namespace fs = std::filesystem;
 class ZenityPresenterTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "zenitytest.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    void SetUp() override { ASSERT_TRUE(temp.IsValid()); }
 
     // A stand-in that writes its arguments, NUL-separated, to "args", then runs the body.
     ZenityFileDialogPresenter Fake(const std::string& body)
@@ -47,7 +41,8 @@ protected:
         return args;
     }
 
-    fs::path folder;
+    TempFolder temp;
+    const fs::path& folder = temp.Path();
 };
 
 TEST(ZenityPatterns, WindowsPatternListsBecomeCaseBlindZenityPatterns)
