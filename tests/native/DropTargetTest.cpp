@@ -159,12 +159,21 @@ TEST_F(DropTargetTest, TheTargetIsRegisteredUnderItsWindowUntilTheHostGoes)
     EXPECT_EQ(diagnostics, (std::vector<String>{"Can't register for OLE drag and drop: 0x80040101",
                                                 "Can't register for OLE drag and drop: 0x80040102"}));
     EXPECT_EQ(FindDropTarget(0x4001).get(), &target) << "a failed twin does not revoke the first";
+    std::shared_ptr<HostWindowDropTarget> held;
     {
         DropHost other(canvas, {}, 0x4002);
-        other.dragDrop.GetDropTarget();
-        EXPECT_NE(FindDropTarget(0x4002), nullptr);
+        other.dragDrop.AcceptFileDrops();
+        held = FindDropTarget(0x4002);
+        EXPECT_NE(held, nullptr);
     }
     EXPECT_EQ(FindDropTarget(0x4002), nullptr);
+    const auto files = Files({"/a"});
+    std::int32_t effect = 1;
+    EXPECT_EQ(held->DragEnter(files, 0, {}, &effect), Ole::kOk);
+    EXPECT_EQ(effect, 0) << "a target held past its host window takes nothing";
+    effect = 1;
+    EXPECT_EQ(held->Drop(files, 0, {}, &effect), Ole::kOk);
+    EXPECT_EQ(effect, 0);
 }
 
 } // namespace

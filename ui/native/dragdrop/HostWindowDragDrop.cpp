@@ -7,6 +7,8 @@ namespace UI::Native {
 
 HostWindowDragDrop::~HostWindowDragDrop()
 {
+    if (m_dropTarget)
+        m_dropTarget->Detach();
     if (m_registered)
         RevokeDragDrop(m_registeredWindow);
 }

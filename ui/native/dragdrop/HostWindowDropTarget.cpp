@@ -18,14 +18,20 @@ void HostWindowDropTarget::ClearAcceptedTypes()
     m_acceptedTypes.clear();
 }
 
+void HostWindowDropTarget::Detach()
+{
+    m_host = nullptr;
+    m_dragInfo.reset();
+}
+
 Point HostWindowDropTarget::ToClient(Point screen) const
 {
-    return screen - m_host.GetWindow().GetClientScreenOrigin();
+    return screen - m_host->GetWindow().GetClientScreenOrigin();
 }
 
 bool HostWindowDropTarget::OffersFiles() const
 {
-    return m_host.AcceptsFileDrops() && m_dragInfo && m_dragInfo->GetTypes().count(String(kFilePathsType)) > 0;
+    return m_host->AcceptsFileDrops() && m_dragInfo && m_dragInfo->GetTypes().count(String(kFilePathsType)) > 0;
 }
 
 HResult HostWindowDropTarget::DragEnter(const std::shared_ptr<const DataObject>& data, std::uint32_t, Point point,
@@ -34,6 +40,10 @@ HResult HostWindowDropTarget::DragEnter(const std::shared_ptr<const DataObject>&
     if (!data || !effect)
         return Ole::kPointer;
     m_dragInfo.reset();
+    if (!m_host) {
+        *effect = DragInfo::kEffectNone;
+        return Ole::kOk;
+    }
     for (const FormatEtc& format : m_acceptedFormats) {
         if (data->QueryGetData(format) == Ole::kOk) {
             m_dragInfo = std::make_unique<DataObjectDragInfo>(data, *effect, m_acceptedTypes);
@@ -41,7 +51,7 @@ HResult HostWindowDropTarget::DragEnter(const std::shared_ptr<const DataObject>&
         }
     }
     std::int32_t granted = DragInfo::kEffectNone;
-    Frame* frame = m_host.GetWindow().GetDragDropFrame();
+    Frame* frame = m_host->GetWindow().GetDragDropFrame();
     if (m_dragInfo) {
         std::int32_t taken = DragInfo::kEffectNone;
         if (frame && frame->OnDragEnter(ToClient(point), *m_dragInfo, taken))
@@ -60,14 +70,14 @@ HResult HostWindowDropTarget::DragOver(std::uint32_t, Point point, std::int32_t*
     std::int32_t granted = DragInfo::kEffectNone;
     if (m_dragInfo) {
         m_dragInfo->SetAllowedEffects(*effect);
-        Frame* frame = m_host.GetWindow().GetDragDropFrame();
+        Frame* frame = m_host->GetWindow().GetDragDropFrame();
         std::int32_t taken = DragInfo::kEffectNone;
         const Point client = ToClient(point);
         if (frame && frame->OnDragOver(client, *m_dragInfo, taken)) {
             granted = taken;
         } else if (OffersFiles()) {
             granted = DragInfo::kEffectCopy;
-            m_host.FilesDraggedOver()(client);
+            m_host->FilesDraggedOver()(client);
         }
     }
     *effect = granted;
@@ -77,9 +87,9 @@ HResult HostWindowDropTarget::DragOver(std::uint32_t, Point point, std::int32_t*
 HResult HostWindowDropTarget::DragLeave()
 {
     if (m_dragInfo) {
-        Frame* frame = m_host.GetWindow().GetDragDropFrame();
+        Frame* frame = m_host->GetWindow().GetDragDropFrame();
         if (!frame || !frame->OnDragLeave())
-            m_host.FileDragLeft()();
+            m_host->FileDragLeft()();
     }
     m_dragInfo.reset();
     return Ole::kOk;
@@ -90,9 +100,9 @@ HResult HostWindowDropTarget::Drop(const std::shared_ptr<const DataObject>& data
 {
     if (!data || !effect)
         return Ole::kPointer;
-    Frame* frame = m_host.GetWindow().GetDragDropFrame();
     // A frame without a native window ignores input, drops included.
-    if (!m_dragInfo || !frame || !frame->GetNativeHandle()) {
+    Frame* frame = m_dragInfo ? m_host->GetWindow().GetDragDropFrame() : nullptr;
+    if (!frame || !frame->GetNativeHandle()) {
         m_dragInfo.reset();
         *effect = DragInfo::kEffectNone;
         return Ole::kOk;
@@ -100,7 +110,7 @@ HResult HostWindowDropTarget::Drop(const std::shared_ptr<const DataObject>& data
     const std::unique_ptr<DataObjectDragInfo> info = std::move(m_dragInfo);
     info->SetAllowedEffects(*effect);
     bool taken = frame->OnDrop(ToClient(point), *info);
-    if (!taken && m_host.AcceptsFileDrops()) {
+    if (!taken && m_host->AcceptsFileDrops()) {
         const HResult read = DropFiles(*data);
         if (read != Ole::kOk)
             return read;
@@ -126,7 +136,7 @@ HResult HostWindowDropTarget::DropFiles(const DataObject& data)
         ReportDragDropDiagnostic(String(kInvalidFileCountText).Arg(static_cast<std::uint64_t>(count)));
         return Ole::kFail;
     }
-    m_host.FilesDropped()(*names);
+    m_host->FilesDropped()(*names);
     return Ole::kOk;
 }
 

@@ -26,7 +26,10 @@ public:
     static constexpr std::uint32_t kMaxDroppedFiles = 100000;
     static constexpr const char* kInvalidFileCountText = "Invalid file count for drop operation: %1";
 
-    explicit HostWindowDropTarget(HostWindowDragDrop& host) : m_host(host) {}
+    explicit HostWindowDropTarget(HostWindowDragDrop& host) : m_host(&host) {}
+
+    // The host window is going: a drag loop that still holds the target gets no effect from it.
+    void Detach();
 
     void AddAcceptedType(const String& type);
     void ClearAcceptedTypes();
@@ -47,7 +50,7 @@ private:
     // The dropped file list handed to the files-dropped signal; kFail when it cannot be read.
     HResult DropFiles(const DataObject& data);
 
-    HostWindowDragDrop& m_host;
+    HostWindowDragDrop* m_host;
     std::vector<FormatEtc> m_acceptedFormats;
     std::set<String> m_acceptedTypes;
     std::unique_ptr<DataObjectDragInfo> m_dragInfo;
