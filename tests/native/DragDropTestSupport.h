@@ -30,7 +30,7 @@ public:
                                         tracker);
     }
 
-    UI::Frame* GetDragDropFrame() const override { return &const_cast<UI::HeadlessHostWindow&>(headless).GetFrame(); }
+    UI::Frame* GetDragDropFrame() override { return &headless.GetFrame(); }
     UI::Point GetClientScreenOrigin() const override { return origin; }
     UI::NativeWindow GetDragDropNativeWindow() const override { return nativeWindow; }
     UI::Native::DragLoop* GetDragLoop() override { return loop; }

@@ -27,7 +27,7 @@ class DragDropWindow
 {
 public:
     virtual ~DragDropWindow() = default;
-    virtual Frame* GetDragDropFrame() const = 0;
+    virtual Frame* GetDragDropFrame() = 0;
     // The top-left corner of the client area on the screen.
     virtual Point GetClientScreenOrigin() const = 0;
     virtual NativeWindow GetDragDropNativeWindow() const = 0;
