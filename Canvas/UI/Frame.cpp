@@ -265,7 +265,7 @@ void Frame::ReleaseCapture()
 
 // --- Drag and drop ----------------------------------------------------------------------------------
 
-Window* Frame::FindDropTarget(Window* window, const std::vector<String>& types, Point point) const
+Window* Frame::FindDropTarget(Window* window, const std::set<String>& types, Point point) const
 {
     if (!window || !window->IsVisible() || !window->IsEnabled() || !window->GetAbsoluteRect().Contains(point))
         return nullptr;
@@ -280,7 +280,7 @@ Window* Frame::FindDropTarget(Window* window, const std::vector<String>& types, 
     return nullptr;
 }
 
-Window* Frame::FindDropTarget(const std::vector<String>& types, Point point) const
+Window* Frame::FindDropTarget(const std::set<String>& types, Point point) const
 {
     for (auto it = m_topLevel.rbegin(); it != m_topLevel.rend(); ++it)
         if (Window* found = FindDropTarget(*it, types, point))

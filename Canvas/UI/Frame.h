@@ -209,8 +209,8 @@ private:
     bool VisitWindowAtPoint(Window* window, Point point, WindowVisitor& visitor);
     void UpdateMouseOver(const checked_value<Point>& point);
     void CollectHover(Window* window, Point point, std::set<Window*>& into) const;
-    Window* FindDropTarget(Window* window, const std::vector<String>& types, Point point) const;
-    Window* FindDropTarget(const std::vector<String>& types, Point point) const;
+    Window* FindDropTarget(Window* window, const std::set<String>& types, Point point) const;
+    Window* FindDropTarget(const std::set<String>& types, Point point) const;
     void PublishDragTypes();
     void RemoveTimerAt(std::size_t index);
     void TimeOutFocusHighlight(std::uint32_t now);

@@ -670,7 +670,8 @@ bool Window::HandleAutomationQuery(const String& query, const std::map<String, s
 
 std::int32_t Window::OnDragEnter(Point, const Native::DragInfo& info)
 {
-    return (info.allowedEffects & 1) ? 1 : 0;
+    return (info.GetAllowedEffects() & Native::DragInfo::kEffectCopy) ? Native::DragInfo::kEffectCopy
+                                                                       : Native::DragInfo::kEffectNone;
 }
 
 bool Window::IsChildDrawable(const Window& child, const Rect& clip)

@@ -8,6 +8,7 @@
 
 #include "Canvas/UI/CommandInvocation.h"
 #include "Canvas/UI/Cursor.h"
+#include "Canvas/UI/DragInfo.h"
 #include "ui/properties/Geometry.h"
 #include "ui/properties/Object.h"
 #include "ui/properties/PropertyHolder.h"
@@ -32,17 +33,6 @@ namespace UI {
 class Canvas;
 class DrawContext;
 class Frame;
-
-namespace Native {
-// What a window is offered with a drag: the effects the source allows (1 copy, 2 move, 4 link) and the
-// names of the offered data types.
-struct DragInfo
-{
-    int allowedEffects = 0;
-    std::vector<String> types;
-    const std::vector<String>& GetTypes() const { return types; }
-};
-} // namespace Native
 
 // How layout files treat a window; the values are fixed because controls store them.
 enum class LayoutRole : std::int32_t
