@@ -1,7 +1,10 @@
 #include "ui/native/dialogs/ModalDialogHooks.h"
 
+#include "qvbase/util/DialogLogScope.h"
 #include "qvbase/util/MessageBox.h"
+#include "qvbase/util/ModalWindowDisabler.h"
 
+#include <optional>
 #include <utility>
 
 namespace UI::Native {
@@ -16,14 +19,38 @@ std::shared_ptr<ModalDialogHooks>& InstalledHooks()
 
 } // namespace
 
-std::unique_ptr<ModalScope> ModalDialogHooks::OpenDialogLog(const String&, const String&)
+namespace {
+
+class LogScope : public ModalScope
 {
-    return std::make_unique<ModalScope>();
+public:
+    LogScope(const String& title, const String& text) : m_scope(std::in_place, title, text) {}
+    void Restore() override { m_scope.reset(); }
+
+private:
+    std::optional<DialogLogScope> m_scope;
+};
+
+class DisablerScope : public ModalScope
+{
+public:
+    explicit DisablerScope(std::uint64_t owner) : m_disabler(owner) {}
+    void Restore() override { m_disabler.Restore(); }
+
+private:
+    ModalWindowDisabler m_disabler;
+};
+
+} // namespace
+
+std::unique_ptr<ModalScope> ModalDialogHooks::OpenDialogLog(const String& title, const String& resultText)
+{
+    return std::make_unique<LogScope>(title, resultText);
 }
 
-std::unique_ptr<ModalScope> ModalDialogHooks::DisableOtherWindows(std::uint64_t)
+std::unique_ptr<ModalScope> ModalDialogHooks::DisableOtherWindows(std::uint64_t owner)
 {
-    return std::make_unique<ModalScope>();
+    return std::make_unique<DisablerScope>(owner);
 }
 
 void ModalDialogHooks::ShowMessageBox(std::uint64_t owner, const String& title, const String& text, bool systemModal,
@@ -32,9 +59,10 @@ void ModalDialogHooks::ShowMessageBox(std::uint64_t owner, const String& title, 
     UI::ShowMessageBox(owner, title, text, systemModal, iconIndex);
 }
 
-bool ModalDialogHooks::AskYesNo(std::uint64_t, const String&, const String&, bool, bool, std::uint32_t)
+bool ModalDialogHooks::AskYesNo(std::uint64_t owner, const String& title, const String& text, bool noAsDefault,
+                                bool systemModal, std::uint32_t iconIndex)
 {
-    return true;
+    return UI::AskYesNo(owner, title, text, noAsDefault, systemModal, iconIndex);
 }
 
 void SetModalDialogHooks(std::shared_ptr<ModalDialogHooks> hooks)

@@ -3,9 +3,8 @@
 // UI::Native::ModalDialogHooks: how the file and folder dialogs reach the modal machinery of the GUI:
 // the dialog log scope (reports the dialog to the test-automation hook and its dismissal at the end),
 // the modal disabler (every other top-level window of the thread disabled while the dialog is up), and
-// the message boxes they show over themselves. The GUI installs the real ones; the defaults log and
-// disable nothing, show message boxes through UI::ShowMessageBox and answer Yes to every question.
-// UI thread.
+// the message boxes they show over themselves. The defaults are the real ones (UI::Native::DialogLogScope,
+// UI::Native::ModalWindowDisabler, UI::ShowMessageBox, UI::AskYesNo); tests install their own. UI thread.
 
 #include "qvbase/util/String.h"
 
