@@ -4,6 +4,7 @@
 #include "ui/native/dialogs/FileDialogs.h"
 #include "ui/native/dialogs/ModalDialogHooks.h"
 #include "ui/native/dialogs/ScriptedFileDialogPresenter.h"
+#include "support/ScriptedMessageBoxes.h"
 #include "util/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,28 @@ TEST_F(FileDialogsTest, RecentFoldersNavigateKeepTheTypedNameAndLoseFoldersThatA
     EXPECT_EQ(recent.folders, (std::vector<FilePath>{FilePath::AsDirectory(In("kept")), FilePath("/")}));
     EXPECT_EQ(std::count(events.begin(), events.end(), "message Error|This folder is no longer accessible.|0|0"), 1);
     EXPECT_EQ(selected, 1);
+}
+
+// Without hooks of its own, the replace question is a real Yes/No box with No as the default: Enter
+// keeps the file and the dialog comes back.
+TEST(FileDialogDefaults, TheReplaceQuestionIsAMessageBoxWithNoAsTheDefault)
+{
+    TempFolder temp;
+    ASSERT_TRUE(temp.IsValid());
+    std::ofstream(temp.Path() / "take.wav") << "x";
+    const String existing((temp.Path() / "take.wav").c_str());
+    auto presenter = std::make_shared<ScriptedFileDialogPresenter>();
+    SetFileDialogPresenter(presenter);
+    SetModalDialogHooks(nullptr);
+    TestSupport::ScriptedMessageBoxes boxes;
+    boxes.Script({TestSupport::ScriptedMessageBoxes::kEnter, UI::kMessageBoxYes});
+    presenter->AddChoice({existing});
+    presenter->AddChoice({existing});
+    EXPECT_EQ(SaveFileDialog({}, "", "", "", 0, "Export", 0, nullptr, nullptr), FilePath(existing));
+    SetFileDialogPresenter(nullptr);
+    ASSERT_EQ(boxes.GetShown().size(), 2u);
+    EXPECT_EQ(boxes.GetShown()[0].title, String("Export"));
+    EXPECT_EQ(presenter->GetRequests().size(), 2u) << "Enter chose No: the dialog was shown again";
 }
 
 } // namespace
