@@ -184,6 +184,7 @@ TEST_F(X11WindowTest, PresentCopiesOnlyTheListedRectanglesAtTheOffset)
     auto blue = UI::DIBits::CreateSized(40, 30, 0xFF0000FFu);
     window->Present(*blue, {UI::Rect(0, 9, 0, 9)}, {20, 30});
     XSync(connection->GetDisplay(), False);
+    EXPECT_EQ(window->UsesShm(), connection->HasShm());
     EXPECT_EQ(PixelAt(25, 35), 0x0000FFu);
     EXPECT_EQ(PixelAt(31, 35), 0xFF0000u);
     EXPECT_EQ(PixelAt(5, 5), 0xFF0000u);
@@ -321,6 +322,31 @@ TEST_F(X11WindowTest, WorkAreaFromTheWindowManagerOrTheScreen)
     XSync(foreign, False);
 }
 
+TEST_F(X11WindowTest, FocusAndPointerCrossingsArriveAsRecords)
+{
+    OpenChild();
+    auto has = [this](NativeEvent::Kind kind) {
+        for (const NativeEvent& e : events) {
+            if (e.kind == kind)
+                return true;
+        }
+        return false;
+    };
+    window->TakeFocus();
+    ASSERT_TRUE(PumpUntil([&] { return has(NativeEvent::Kind::FocusGained); }));
+    EXPECT_TRUE(window->HasFocus());
+    XSetInputFocus(foreign, host, RevertToParent, CurrentTime);
+    ASSERT_TRUE(PumpUntil([&] { return has(NativeEvent::Kind::FocusLost); }));
+    EXPECT_FALSE(window->HasFocus());
+
+    XWarpPointer(foreign, None, DefaultRootWindow(foreign), 0, 0, 0, 0, 30, 40);
+    ASSERT_TRUE(PumpUntil([&] { return has(NativeEvent::Kind::MouseEnter); }));
+    EXPECT_EQ(connection->GetPointerPosition(), (UI::Point{30, 40}));
+    EXPECT_EQ(window->GetScreenOrigin(), (UI::Point{10, 20}));
+    XWarpPointer(foreign, None, DefaultRootWindow(foreign), 0, 0, 0, 0, 300, 250);
+    ASSERT_TRUE(PumpUntil([&] { return has(NativeEvent::Kind::MouseLeave); }));
+}
+
 TEST_F(X11WindowTest, ModifierStatesComeFromThePhysicalKeyboard)
 {
     // Nothing is pressed on a fresh server.
@@ -328,8 +354,6 @@ TEST_F(X11WindowTest, ModifierStatesComeFromThePhysicalKeyboard)
     EXPECT_FALSE(connection->IsShiftDown());
     EXPECT_FALSE(connection->IsAltDown());
     EXPECT_FALSE(connection->IsCapsLockOn());
-    OpenChild({0, 49, 0, 49});
-    EXPECT_EQ(connection->GetPointerPosition().x >= 0, true);
 }
 
 } // namespace

@@ -17,32 +17,36 @@ namespace {
 constexpr long kEventMask = ExposureMask | StructureNotifyMask | FocusChangeMask | EnterWindowMask | LeaveWindowMask |
                             PointerMotionMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
 
+struct ButtonBit
+{
+    unsigned int stateMask;
+    unsigned int button; // 0: a modifier
+    std::uint32_t flag;
+};
+
+constexpr ButtonBit kButtonBits[] = {
+    {Button1Mask, Button1, NativeEvent::kLeftButton}, {Button2Mask, Button2, NativeEvent::kMiddleButton},
+    {Button3Mask, Button3, NativeEvent::kRightButton}, {ControlMask, 0, NativeEvent::kControl},
+    {ShiftMask, 0, NativeEvent::kShift},               {Mod1Mask, 0, NativeEvent::kAlt},
+};
+
 std::uint32_t MouseFlags(unsigned int state)
 {
     std::uint32_t flags = 0;
-    if (state & Button1Mask)
-        flags |= NativeEvent::kLeftButton;
-    if (state & Button2Mask)
-        flags |= NativeEvent::kMiddleButton;
-    if (state & Button3Mask)
-        flags |= NativeEvent::kRightButton;
-    if (state & ControlMask)
-        flags |= NativeEvent::kControl;
-    if (state & ShiftMask)
-        flags |= NativeEvent::kShift;
-    if (state & Mod1Mask)
-        flags |= NativeEvent::kAlt;
+    for (const ButtonBit& bit : kButtonBits) {
+        if (state & bit.stateMask)
+            flags |= bit.flag;
+    }
     return flags;
 }
 
 std::uint32_t ButtonFlag(unsigned int button)
 {
-    switch (button) {
-    case Button1: return NativeEvent::kLeftButton;
-    case Button2: return NativeEvent::kMiddleButton;
-    case Button3: return NativeEvent::kRightButton;
-    default: return 0;
+    for (const ButtonBit& bit : kButtonBits) {
+        if (bit.button != 0 && bit.button == button)
+            return bit.flag;
     }
+    return 0;
 }
 
 // The server's pixels are the surface's words when the visual is 24-bit red-green-blue in 32-bit pixels.
