@@ -5,6 +5,7 @@
 #include "native/XvfbServer.h"
 #include "qvbase/util/RunLoop.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -246,6 +247,45 @@ TEST_F(X11WindowTest, KeysArriveAsVirtualKeysWithTheirCharacters)
         EXPECT_EQ(events[i].repeat, expected[i].repeat) << i;
     }
     EXPECT_EQ(events[7].modifiers, NativeEvent::kShift);
+}
+
+TEST_F(X11WindowTest, UnicodeKeySymsTypeTheirUtf16Units)
+{
+    OpenChild();
+    // Two unused key codes get a key symbol each, as a keyboard layout outside Latin-1 would.
+    int minCode = 0;
+    int maxCode = 0;
+    XDisplayKeycodes(foreign, &minCode, &maxCode);
+    std::vector<KeyCode> unused;
+    for (int code = maxCode; code >= minCode && unused.size() < 2; --code) {
+        if (XkbKeycodeToKeysym(foreign, static_cast<KeyCode>(code), 0, 0) == NoSymbol)
+            unused.push_back(static_cast<KeyCode>(code));
+    }
+    ASSERT_EQ(unused.size(), 2u);
+    const KeySym euro = 0x010020AC;
+    const KeySym smile = 0x0101F600;
+    for (int i = 0; i < 2; ++i) {
+        KeySym symbol = i == 0 ? euro : smile;
+        XChangeKeyboardMapping(foreign, unused[i], 1, &symbol, 1);
+    }
+    XSync(foreign, False);
+    PumpUntil([] { return false; }, 200); // the mapping change reaches this connection
+    SendKey(euro, true);
+    SendKey(smile, true);
+    ASSERT_TRUE(PumpUntil([&] { return events.size() >= 3; }));
+    // Keys without a virtual key send no key-down, only what they type.
+    std::vector<std::uint32_t> characters;
+    for (const NativeEvent& e : events) {
+        EXPECT_EQ(e.keyType, NativeEvent::kKeyChar);
+        characters.push_back(e.keyCode);
+    }
+    EXPECT_EQ(characters, (std::vector<std::uint32_t>{0x20AC, 0xD83D, 0xDE00}));
+    EXPECT_EQ(events[0].character, 0xAC) << "the low byte";
+    for (int i = 0; i < 2; ++i) {
+        KeySym none = NoSymbol;
+        XChangeKeyboardMapping(foreign, unused[i], 1, &none, 1);
+    }
+    XSync(foreign, False);
 }
 
 TEST_F(X11WindowTest, TopLevelWindowReportsCloseRequestsAndConfigures)

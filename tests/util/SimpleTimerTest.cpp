@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -224,6 +225,24 @@ TEST_F(SimpleTimerTest, DestroyedFromAnotherThreadWhileItsThreadIsIdle)
     Advance(100);
     EXPECT_EQ(ticks, 0);
     EXPECT_EQ(loop->Dispatch(), UI::RunLoop::kNoDeadline);
+}
+
+TEST_F(SimpleTimerTest, DestroyerOnAnotherThreadWaitsWithoutHoldingTheOwnersLock)
+{
+    const auto owner = std::make_shared<TestOwner>(true);
+    auto timer = std::make_unique<UI::SimpleTimer>([] {}, 100, false, owner);
+    std::atomic<bool> destroyed = false;
+    std::thread destroyer([&] {
+        timer.reset();
+        destroyed = true;
+    });
+    // While the destroyer waits for this thread, the UI lock is free for it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(destroyed);
+    EXPECT_FALSE(IsHeldByAnotherThread(owner->lock));
+    loop->Dispatch();
+    destroyer.join();
+    EXPECT_EQ(owner->GetUseCount(), 0);
 }
 
 TEST_F(SimpleTimerTest, HighResolutionPostsNoTickBeforeTheFirstHeartbeat)

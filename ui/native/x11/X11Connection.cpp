@@ -143,6 +143,10 @@ bool Connection::Pump()
     while (XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
+        if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            continue;
+        }
         const auto found = m_sinks.find(event.xany.window);
         if (found != m_sinks.end())
             found->second->HandleEvent(event);

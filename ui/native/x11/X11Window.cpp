@@ -56,6 +56,32 @@ bool SharesSurfaceLayout(const XImage& image)
            image.blue_mask == 0xFF && image.byte_order == LSBFirst;
 }
 
+// The UTF-16 units a key press types: Latin-1 text from the keymap, or the code point of a Unicode key
+// symbol. Delete types nothing.
+std::vector<std::uint32_t> TypedUnits(XKeyEvent& key)
+{
+    std::vector<std::uint32_t> units;
+    char text[16] = {};
+    KeySym typed = NoSymbol;
+    const int length = XLookupString(&key, text, sizeof text, &typed, nullptr);
+    for (int i = 0; i < length; ++i) {
+        const auto byte = static_cast<std::uint8_t>(text[i]);
+        if (byte != 0x7F)
+            units.push_back(byte);
+    }
+    constexpr KeySym kUnicodeKeySyms = 0x01000000;
+    if (length > 0 || typed < kUnicodeKeySyms + 0x100 || typed > kUnicodeKeySyms + 0x10FFFF)
+        return units;
+    const auto codePoint = static_cast<std::uint32_t>(typed - kUnicodeKeySyms);
+    if (codePoint < 0x10000) {
+        units.push_back(codePoint);
+    } else {
+        units.push_back(0xD800 + ((codePoint - 0x10000) >> 10));
+        units.push_back(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+    }
+    return units;
+}
+
 } // namespace
 
 std::unique_ptr<NativeWindow> NativeWindow::Create(std::shared_ptr<Connection> connection, const Options& options,
@@ -468,18 +494,13 @@ void NativeWindow::HandleKey(XKeyEvent key, bool press)
     record.repeat = !m_keysDown.insert(key.keycode).second;
     if (record.keyCode != 0)
         Emit(record);
-    // The characters the key types, one event a byte, as the system the GUI was made for sends them.
-    char text[16] = {};
-    KeySym typed = NoSymbol;
-    const int length = XLookupString(&key, text, sizeof text, &typed, nullptr);
-    for (int i = 0; i < length; ++i) {
-        const auto byte = static_cast<std::uint8_t>(text[i]);
-        if (byte == 0x7F) // Delete types nothing there
-            continue;
+    // The characters the key types, one event a UTF-16 unit as the system the GUI was made for sends
+    // them: the unit as the code, its low byte as the character byte.
+    for (const std::uint32_t unit : TypedUnits(key)) {
         NativeEvent character = record;
         character.keyType = NativeEvent::kKeyChar;
-        character.keyCode = byte;
-        character.character = byte;
+        character.keyCode = unit;
+        character.character = static_cast<std::uint8_t>(unit & 0xFF);
         Emit(character);
     }
 }
