@@ -4,11 +4,14 @@
 
 #include "native/XvfbServer.h"
 #include "qvbase/util/RunLoop.h"
+#include "ui/draw/WorkArea.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+
+#include <poll.h>
 
 #include <chrono>
 #include <functional>
@@ -219,6 +222,25 @@ TEST_F(X11WindowTest, FastSecondClickArrivesAsADoubleClickAndTheWheelAsNotches)
     EXPECT_EQ(mouse[7].extra, -120);
 }
 
+TEST_F(X11WindowTest, ServerEventsMakeTheRunLoopDescriptorReadable)
+{
+    OpenChild();
+    const int fd = UI::RunLoop::Current()->GetFd();
+    ASSERT_GE(fd, 0);
+    auto readable = [fd](int timeoutMs) {
+        pollfd entry{fd, POLLIN, 0};
+        return poll(&entry, 1, timeoutMs) == 1;
+    };
+    UI::RunLoop::Current()->Dispatch();
+    EXPECT_FALSE(readable(0));
+    SendButton(Button1, true, 1000);
+    XSync(foreign, False);
+    ASSERT_TRUE(readable(3000));
+    UI::RunLoop::Current()->Dispatch();
+    EXPECT_EQ(MouseEvents().size(), 1u);
+    EXPECT_FALSE(readable(0));
+}
+
 TEST_F(X11WindowTest, KeysArriveAsVirtualKeysWithTheirCharacters)
 {
     OpenChild();
@@ -358,6 +380,9 @@ TEST_F(X11WindowTest, WorkAreaFromTheWindowManagerOrTheScreen)
                     reinterpret_cast<const unsigned char*>(area), 4);
     XSync(foreign, False);
     EXPECT_EQ(connection->GetWorkArea(), UI::Rect(0, 799, 24, 599));
+    connection->InstallWorkAreaSource();
+    EXPECT_EQ(UI::Native::ClampRectToWorkArea(UI::Rect(-50, 949, 0, 99)), UI::Rect(0, 799, 24, 123));
+    UI::Native::SetWorkAreaSource({});
     XDeleteProperty(foreign, root, workArea);
     XSync(foreign, False);
 }

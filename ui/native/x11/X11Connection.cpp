@@ -1,6 +1,7 @@
 #include "ui/native/x11/X11Connection.h"
 
 #include "qvbase/util/RunLoop.h"
+#include "ui/draw/WorkArea.h"
 #include "ui/native/DoubleClickDetector.h"
 
 #include <X11/XKBlib.h>
@@ -90,6 +91,8 @@ Connection::Connection(::Display* display, std::shared_ptr<RunLoop> loop)
 
 Connection::~Connection()
 {
+    if (m_isWorkAreaSource)
+        SetWorkAreaSource({});
     m_loop->RemoveSource(m_sourceId);
     m_cursors.reset();
     XCloseDisplay(m_display);
@@ -116,6 +119,15 @@ int Connection::SyncAndTakeError()
     const int error = m_firstError;
     m_firstError = 0;
     return error;
+}
+
+void Connection::InstallWorkAreaSource()
+{
+    m_isWorkAreaSource = true;
+    SetWorkAreaSource([this](const Rect&, Rect& workArea) {
+        workArea = GetWorkArea();
+        return true;
+    });
 }
 
 Atom Connection::GetAtom(const char* name)
