@@ -46,9 +46,10 @@ protected:
             XCloseDisplay(foreign);
     }
 
-    void OpenChild(UI::Rect rect = {10, 109, 20, 99})
+    void OpenChild(UI::Rect rect = {10, 109, 20, 99}, bool allowShm = true)
     {
         NativeWindow::Options options;
+        options.allowShm = allowShm;
         options.kind = NativeWindow::Kind::Child;
         options.parent = host;
         options.rect = rect;
@@ -182,16 +183,21 @@ TEST_F(X11WindowTest, ExposeShowsTheLastImageAgainWithoutARepaint)
 
 TEST_F(X11WindowTest, PresentCopiesOnlyTheListedRectanglesAtTheOffset)
 {
-    OpenChild();
-    auto red = UI::DIBits::CreateSized(100, 80, 0xFFFF0000u);
-    window->Present(*red, {red->GetPixelBounds()}, {});
-    auto blue = UI::DIBits::CreateSized(40, 30, 0xFF0000FFu);
-    window->Present(*blue, {UI::Rect(0, 9, 0, 9)}, {20, 30});
-    XSync(connection->GetDisplay(), False);
-    EXPECT_EQ(window->UsesShm(), connection->HasShm());
-    EXPECT_EQ(PixelAt(25, 35), 0x0000FFu);
-    EXPECT_EQ(PixelAt(31, 35), 0xFF0000u);
-    EXPECT_EQ(PixelAt(5, 5), 0xFF0000u);
+    // Through shared memory where the server offers it, and sent with each request otherwise.
+    for (const bool allowShm : {true, false}) {
+        window.reset();
+        OpenChild({10, 109, 20, 99}, allowShm);
+        auto red = UI::DIBits::CreateSized(100, 80, 0xFFFF0000u);
+        window->Present(*red, {red->GetPixelBounds()}, {});
+        auto blue = UI::DIBits::CreateSized(40, 30, 0xFF0000FFu);
+        window->Present(*blue, {UI::Rect(0, 9, 0, 9)}, {20, 30});
+        XSync(connection->GetDisplay(), False);
+        EXPECT_EQ(window->UsesShm(), allowShm && connection->HasShm());
+        EXPECT_EQ(PixelAt(25, 35), 0x0000FFu) << allowShm;
+        EXPECT_EQ(PixelAt(31, 35), 0xFF0000u) << allowShm;
+        EXPECT_EQ(PixelAt(5, 5), 0xFF0000u) << allowShm;
+    }
+    EXPECT_TRUE(connection->HasShm()) << "a local server offers shared memory";
 }
 
 TEST_F(X11WindowTest, FastSecondClickArrivesAsADoubleClickAndTheWheelAsNotches)

@@ -49,6 +49,12 @@ std::uint32_t ButtonFlag(unsigned int button)
     return 0;
 }
 
+// A colour byte in the bits of a visual's channel mask.
+unsigned long ScaleToMask(std::uint32_t byte, unsigned long mask)
+{
+    return byte * mask / 0xFF & mask;
+}
+
 // The server's pixels are the surface's words when the visual is 24-bit red-green-blue in 32-bit pixels.
 bool SharesSurfaceLayout(const XImage& image)
 {
@@ -117,7 +123,7 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(std::shared_ptr<Connection> c
 NativeWindow::NativeWindow(std::shared_ptr<Connection> connection, ::Window window, const Options& options,
                            Handler handler)
     : m_connection(std::move(connection)), m_display(m_connection->GetDisplay()), m_window(window),
-      m_handler(std::move(handler)), m_rect(options.rect),
+      m_handler(std::move(handler)), m_rect(options.rect), m_allowShm(options.allowShm),
       m_clicks(m_connection->GetDoubleClickTime(), m_connection->GetDoubleClickBox())
 {
     XWindowAttributes attributes{};
@@ -226,7 +232,7 @@ bool NativeWindow::EnsureImage(int width, int height)
     height = std::max(height, m_image ? m_image->height : 0);
     // The old image's pixels stay shown until the new one is filled; an Expose before then shows black.
     ReleaseImage();
-    if (m_connection->HasShm()) {
+    if (m_allowShm && m_connection->HasShm()) {
         m_image = XShmCreateImage(m_display, m_visual, static_cast<unsigned int>(m_depth), ZPixmap, nullptr,
                                   &m_shmInfo, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
         if (m_image) {
@@ -298,21 +304,24 @@ void NativeWindow::Present(const DIBits& surface, const std::vector<Rect>& rects
             continue;
         for (int y = target.top; y <= target.bottom; ++y) {
             const std::uint32_t* row = surface.Row(y - offset.y) + (target.left - offset.x);
+            char* out = m_image->data + static_cast<std::ptrdiff_t>(y) * m_image->bytes_per_line + target.left * 4;
+            if (sameLayout && m_depth != 32) {
+                std::memcpy(out, row, static_cast<std::size_t>(target.Width()) * 4);
+                continue;
+            }
             if (sameLayout) {
-                std::memcpy(m_image->data + static_cast<std::ptrdiff_t>(y) * m_image->bytes_per_line + target.left * 4,
-                            row, static_cast<std::size_t>(target.Width()) * 4);
+                // A visual with alpha shows the surface opaque, as a window without one does.
+                auto* pixels = reinterpret_cast<std::uint32_t*>(out);
+                for (int i = 0; i < target.Width(); ++i)
+                    pixels[i] = row[i] | 0xFF000000u;
                 continue;
             }
             for (int x = target.left; x <= target.right; ++x) {
                 const std::uint32_t argb = row[x - target.left];
-                XColor colour{};
-                colour.red = static_cast<unsigned short>(((argb >> 16) & 0xFF) * 0x101);
-                colour.green = static_cast<unsigned short>(((argb >> 8) & 0xFF) * 0x101);
-                colour.blue = static_cast<unsigned short>((argb & 0xFF) * 0x101);
-                const unsigned long pixel = ((colour.red >> 8) * m_image->red_mask / 0xFF & m_image->red_mask) |
-                                            ((colour.green >> 8) * m_image->green_mask / 0xFF & m_image->green_mask) |
-                                            ((colour.blue >> 8) * m_image->blue_mask / 0xFF & m_image->blue_mask);
-                XPutPixel(m_image, x, y, pixel);
+                XPutPixel(m_image, x, y,
+                          ScaleToMask((argb >> 16) & 0xFF, m_image->red_mask) |
+                              ScaleToMask((argb >> 8) & 0xFF, m_image->green_mask) |
+                              ScaleToMask(argb & 0xFF, m_image->blue_mask));
             }
         }
         PutImage(target);
