@@ -49,6 +49,19 @@ std::uint32_t ButtonFlag(unsigned int button)
     return 0;
 }
 
+// A pointer event at a client point, with the flags of the server's button and modifier state (a
+// mouse record is a move until its type is set).
+NativeEvent PointerRecord(NativeEvent::Kind kind, int x, int y, unsigned int state, Time time)
+{
+    NativeEvent record;
+    record.kind = kind;
+    record.mouseType = NativeEvent::kMouseMove;
+    record.point = {x, y};
+    record.flags = MouseFlags(state);
+    record.time = static_cast<std::uint32_t>(time);
+    return record;
+}
+
 // A colour byte in the bits of a visual's channel mask.
 unsigned long ScaleToMask(std::uint32_t byte, unsigned long mask)
 {
@@ -393,19 +406,12 @@ void NativeWindow::HandleEvent(const XEvent& event)
     case LeaveNotify:
         if (event.xcrossing.detail == NotifyInferior)
             return;
-        record.kind = event.type == EnterNotify ? NativeEvent::Kind::MouseEnter : NativeEvent::Kind::MouseLeave;
-        record.point = {event.xcrossing.x, event.xcrossing.y};
-        record.flags = MouseFlags(event.xcrossing.state);
-        record.time = static_cast<std::uint32_t>(event.xcrossing.time);
-        Emit(record);
+        Emit(PointerRecord(event.type == EnterNotify ? NativeEvent::Kind::MouseEnter : NativeEvent::Kind::MouseLeave,
+                           event.xcrossing.x, event.xcrossing.y, event.xcrossing.state, event.xcrossing.time));
         return;
     case MotionNotify:
-        record.kind = NativeEvent::Kind::Mouse;
-        record.mouseType = NativeEvent::kMouseMove;
-        record.point = {event.xmotion.x, event.xmotion.y};
-        record.flags = MouseFlags(event.xmotion.state);
-        record.time = static_cast<std::uint32_t>(event.xmotion.time);
-        Emit(record);
+        Emit(PointerRecord(NativeEvent::Kind::Mouse, event.xmotion.x, event.xmotion.y, event.xmotion.state,
+                           event.xmotion.time));
         return;
     case ButtonPress:
     case ButtonRelease:
@@ -441,12 +447,8 @@ void NativeWindow::HandleEvent(const XEvent& event)
 
 void NativeWindow::HandleButton(const XButtonEvent& button, bool press)
 {
-    NativeEvent record;
-    record.kind = NativeEvent::Kind::Mouse;
-    record.point = {button.x, button.y};
-    record.time = static_cast<std::uint32_t>(button.time);
+    NativeEvent record = PointerRecord(NativeEvent::Kind::Mouse, button.x, button.y, button.state, button.time);
     // X reports the state before the event; the GUI expects the buttons as they are after it.
-    record.flags = MouseFlags(button.state);
     if (press)
         record.flags |= ButtonFlag(button.button);
     else
