@@ -277,6 +277,25 @@ TEST_F(X11WindowTest, KeysArriveAsVirtualKeysWithTheirCharacters)
     EXPECT_EQ(events[7].modifiers, NativeEvent::kShift);
 }
 
+TEST_F(X11WindowTest, HandlerMayDestroyTheWindowInsideAKeyPress)
+{
+    OpenChild();
+    int calls = 0;
+    NativeWindow::Options options;
+    options.kind = NativeWindow::Kind::Child;
+    options.parent = host;
+    window = NativeWindow::Create(connection, options, [&](const NativeEvent&) {
+        ++calls;
+        window.reset(); // the key-down's character never follows
+    });
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    SendKey(XK_Tab, true);
+    ASSERT_TRUE(PumpUntil([&] { return calls > 0; }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(X11WindowTest, UnicodeKeySymsTypeTheirUtf16Units)
 {
     OpenChild();

@@ -163,6 +163,7 @@ NativeWindow::NativeWindow(std::shared_ptr<Connection> connection, ::Window wind
 
 NativeWindow::~NativeWindow()
 {
+    *m_alive = false;
     m_connection->Unregister(m_window);
     ReleaseImage();
     if (m_gc)
@@ -503,11 +504,14 @@ void NativeWindow::HandleKey(XKeyEvent key, bool press)
         return;
     }
     record.repeat = !m_keysDown.insert(key.keycode).second;
+    const std::shared_ptr<bool> alive = m_alive;
     if (record.keyCode != 0)
         Emit(record);
     // The characters the key types, one event a UTF-16 unit as the system the GUI was made for sends
     // them: the unit as the code, its low byte as the character byte.
     for (const std::uint32_t unit : TypedUnits(key)) {
+        if (!*alive)
+            return;
         NativeEvent character = record;
         character.keyType = NativeEvent::kKeyChar;
         character.keyCode = unit;

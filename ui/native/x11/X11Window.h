@@ -104,6 +104,8 @@ private:
     XShmSegmentInfo m_shmInfo{};
     int m_putCount = 0;
     DoubleClickDetector m_clicks;
+    // Cleared by the destructor, so that an event whose handler destroyed the window stops there.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::set<unsigned int> m_keysDown;
 };
 
