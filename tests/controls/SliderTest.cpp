@@ -396,6 +396,35 @@ TEST_F(SliderTest, ReadoutIsASiblingPlacedBesideTheSlider)
     EXPECT_EQ(panel->GetChildCount(), before - 2) << "the slider takes its readout along";
 }
 
+// Stepping zones at both ends, outside a press area in the middle, as the styled sliders have them.
+struct ZonedSlider : UI::Slider
+{
+    using Slider::Slider;
+    UI::Rect GetPressRect() const override { return {15, GetWidth() - 16, 0, GetHeight() - 1}; }
+    UI::Rect GetDecrementZoneRect() const override { return {0, 14, 0, GetHeight() - 1}; }
+    UI::Rect GetIncrementZoneRect() const override { return {GetWidth() - 15, GetWidth() - 1, 0, GetHeight() - 1}; }
+};
+
+TEST_F(SliderTest, SteppingZonesStepAtOnceThenRepeat)
+{
+    auto* s = new ZonedSlider(&frame, panel, "Zoned", UI::Slider::kHorizontal);
+    s->SetRect(10, 10, 100, 15);
+    log.Watch(*s);
+    host->Mouse(UI::Frame::kLeftDown, {10 + 95, 15});
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"zone up 81", "dragStarted", "pressed"}));
+    EXPECT_EQ(frame.GetCaptureWindow(), s);
+    log.lines.clear();
+    host->Advance(500);
+    host->Advance(100);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"zone up 81 repeat", "zone up 81 repeat"}));
+    host->Mouse(UI::Frame::kLeftUp, {10 + 95, 15});
+    s->SetPosition(60);
+    log.lines.clear();
+    EXPECT_TRUE(s->OnLeftDoubleClick({5, 5}, 0));
+    EXPECT_EQ(log.lines.front(), "zone down 0") << "a double-click in a zone is a press";
+    s->OnLeftButtonUp({5, 5}, 0);
+}
+
 struct TestGroup : UI::SliderGroupBase
 {
     TestGroup(UI::Frame* f, UI::Window* parent) : SliderGroupBase(f, parent, "Group", nullptr) {}
@@ -410,6 +439,12 @@ TEST_F(SliderTest, InsideASliderGroupTheReadoutJoinsTheGroupsParent)
     auto* s = new UI::Slider(&frame, group, "Slider", UI::Slider::kVertical);
     s->SetRect(5, 5, 15, 30);
     EXPECT_EQ(s->GetReadoutTextWindow()->GetParent(), panel);
+    EXPECT_EQ(group->GetClassName(), String("SliderGroupBase"));
+    EXPECT_FALSE(group->IsPassive());
+    group->SetValue(0.75f);
+    EXPECT_EQ(group->GetParam()->LoadValue(), 0.75f);
+    group->SetValue(3.0f);
+    EXPECT_EQ(group->GetParam()->LoadValue(), 1.0f) << "the parameter's own range applies";
     s->SetReadoutText("1.0");
     const UI::Rect box = s->GetVerticalReadoutRect();
     EXPECT_EQ(box.top, 30) << "under the slider";
