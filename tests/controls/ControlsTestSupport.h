@@ -7,15 +7,13 @@
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/HeadlessHostWindow.h"
 #include "ui/draw/DIBits.h"
-#include "ui/draw/PNG.h"
+#include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,31 +47,10 @@ struct HostFixture : ::testing::Test
         host->SaveScreenPNG((folder / (name + ".png")).string().c_str());
     }
 
-    // Compares the screen with tests/data/controls/<name>.png pixel by pixel; VENDARO_UPDATE_GOLDEN
-    // rewrites the file instead.
+    // Compares the screen with tests/data/controls/<name>.png.
     void ExpectScreenMatchesGolden(const std::string& name)
     {
-        const char* root = std::getenv("VENDARO_SOURCE_DIR");
-        const std::filesystem::path golden =
-            std::filesystem::path(root ? root : ".") / "tests" / "data" / "controls" / (name + ".png");
-        if (std::getenv("VENDARO_UPDATE_GOLDEN")) {
-            std::filesystem::create_directories(golden.parent_path());
-            ASSERT_TRUE(host->SaveScreenPNG(golden.string().c_str()));
-            GTEST_SKIP() << "golden written to " << golden;
-        }
-        std::ifstream in(golden, std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::shared_ptr<UI::DIBits> expected = UI::DecodePNG(bytes.data(), bytes.size());
-        ASSERT_TRUE(expected) << golden;
-        const UI::DIBits& screen = host->GetScreen();
-        ASSERT_EQ(expected->GetWidth(), screen.GetWidth());
-        ASSERT_EQ(expected->GetHeight(), screen.GetHeight());
-        int differing = 0;
-        for (int y = 0; y < screen.GetHeight(); ++y)
-            for (int x = 0; x < screen.GetWidth(); ++x)
-                if (expected->GetPixel(x, y) != screen.GetPixel(x, y) && ++differing <= 5)
-                    ADD_FAILURE() << "pixel (" << x << "," << y << ") differs";
-        EXPECT_EQ(differing, 0);
+        TestSupport::ExpectScreenMatchesGolden(*host, TestSupport::GoldenPath("controls", name));
     }
 };
 
