@@ -1,7 +1,10 @@
 #include "ui/controls/SliderScale.h"
 
+#include "qvbase/util/CheckedValue.h"
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace UI::SliderScale {
 
@@ -72,6 +75,16 @@ std::int32_t RatioPoint(float ratioPercent, PositionRange r)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(Round(c)));
 }
 
+// The positions the Ratio tapers fix: the first one for values up to 0, the ratio point for 1.
+checked_value<unsigned int> RatioFixedPosition(float v, std::int32_t ratioPoint, PositionRange r)
+{
+    if (v <= 0.0f)
+        return static_cast<unsigned int>(r.first);
+    if (v == 1.0f)
+        return static_cast<unsigned int>(ratioPoint);
+    return {};
+}
+
 using RootFunction = float (*)(float);
 using PowerFunction = float (*)(float);
 
@@ -120,48 +133,49 @@ bool ContainsZero(ValueRange values) { return !(values.min > 0.0f) && !(values.m
 
 } // namespace
 
+namespace {
+
+// The two directions of one taper, with the ratio percent that only the Ratio tapers read.
+struct Taper
+{
+    float (*toValue)(int position, float ratioPercent, PositionRange positions, ValueRange values);
+    unsigned int (*toPosition)(float value, float ratioPercent, PositionRange positions, ValueRange values);
+};
+
+template <float (*ToValue)(int, PositionRange, ValueRange), unsigned int (*ToPosition)(float, PositionRange, ValueRange)>
+constexpr Taper PlainTaper()
+{
+    return {[](int p, float, PositionRange r, ValueRange v) { return ToValue(p, r, v); },
+            [](float x, float, PositionRange r, ValueRange v) { return ToPosition(x, r, v); }};
+}
+
+// By type; any type outside the table is Mirrored Log, the last entry.
+const Taper& TaperOf(int type)
+{
+    static constexpr Taper tapers[] = {
+        PlainTaper<LinearToValue, LinearToPosition>(),
+        PlainTaper<LogToValue, LogToPosition>(),
+        {RatioLinearToValue, RatioLinearToPosition},
+        {RatioLogToValue, RatioLogToPosition},
+        PlainTaper<SquareRootToValue, SquareRootToPosition>(),
+        PlainTaper<CubeRootToValue, CubeRootToPosition>(),
+        PlainTaper<QuarticRootToValue, QuarticRootToPosition>(),
+        PlainTaper<MirroredLogToValue, MirroredLogToPosition>(),
+    };
+    constexpr int kLast = static_cast<int>(std::size(tapers)) - 1;
+    return tapers[type >= 0 && type < kLast ? type : kLast];
+}
+
+} // namespace
+
 float PositionToValue(int type, int position, float ratioPercent, PositionRange positions, ValueRange values)
 {
-    switch (static_cast<SliderScaleType>(type)) {
-    case SliderScaleType::Linear:
-        return LinearToValue(position, positions, values);
-    case SliderScaleType::Log:
-        return LogToValue(position, positions, values);
-    case SliderScaleType::RatioLinear:
-        return RatioLinearToValue(position, ratioPercent, positions, values);
-    case SliderScaleType::RatioLog:
-        return RatioLogToValue(position, ratioPercent, positions, values);
-    case SliderScaleType::SquareRoot:
-        return SquareRootToValue(position, positions, values);
-    case SliderScaleType::CubeRoot:
-        return CubeRootToValue(position, positions, values);
-    case SliderScaleType::QuarticRoot:
-        return QuarticRootToValue(position, positions, values);
-    default:
-        return MirroredLogToValue(position, positions, values);
-    }
+    return TaperOf(type).toValue(position, ratioPercent, positions, values);
 }
 
 unsigned int ValueToPosition(int type, float value, float ratioPercent, PositionRange positions, ValueRange values)
 {
-    switch (static_cast<SliderScaleType>(type)) {
-    case SliderScaleType::Linear:
-        return LinearToPosition(value, positions, values);
-    case SliderScaleType::Log:
-        return LogToPosition(value, positions, values);
-    case SliderScaleType::RatioLinear:
-        return RatioLinearToPosition(value, ratioPercent, positions, values);
-    case SliderScaleType::RatioLog:
-        return RatioLogToPosition(value, ratioPercent, positions, values);
-    case SliderScaleType::SquareRoot:
-        return SquareRootToPosition(value, positions, values);
-    case SliderScaleType::CubeRoot:
-        return CubeRootToPosition(value, positions, values);
-    case SliderScaleType::QuarticRoot:
-        return QuarticRootToPosition(value, positions, values);
-    default:
-        return MirroredLogToPosition(value, positions, values);
-    }
+    return TaperOf(type).toPosition(value, ratioPercent, positions, values);
 }
 
 // --- Linear -------------------------------------------------------------------------------------------
@@ -233,10 +247,8 @@ unsigned int RatioLinearToPosition(float value, float ratioPercent, PositionRang
 {
     const float v = ClampValue(value, values);
     const std::int32_t c = RatioPoint(ratioPercent, positions);
-    if (v <= 0.0f)
-        return static_cast<unsigned int>(positions.first);
-    if (v == 1.0f)
-        return static_cast<unsigned int>(c);
+    if (const checked_value<unsigned int> fixed = RatioFixedPosition(v, c, positions))
+        return *fixed;
     if (v > 1.0f) {
         if (values.max == 1.0f)
             return static_cast<unsigned int>(c);
@@ -264,10 +276,8 @@ unsigned int RatioLogToPosition(float value, float ratioPercent, PositionRange p
 {
     const float v = ClampValue(value, values);
     const std::int32_t c = RatioPoint(ratioPercent, positions);
-    if (v <= 0.0f)
-        return static_cast<unsigned int>(positions.first);
-    if (v == 1.0f)
-        return static_cast<unsigned int>(c);
+    if (const checked_value<unsigned int> fixed = RatioFixedPosition(v, c, positions))
+        return *fixed;
     if (v > 1.0f)
         return static_cast<unsigned int>(
             Round(LogToFraction(v, static_cast<float>(c), static_cast<float>(positions.last), {1.0f, values.max})));

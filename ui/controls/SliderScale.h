@@ -5,7 +5,6 @@
 // position range {0, maximum position} and the parameter's value range. Any thread.
 
 #include "plugincore/controller/ValueRange.h"
-#include "ui/properties/PropertyEnums.h"
 
 #include <cstdint>
 
@@ -20,7 +19,7 @@ struct PositionRange
 
 using ValueRange = value_range<float>;
 
-// Any type outside 0 to 6 is Mirrored Log. ratioPercent counts for the two Ratio types only.
+// type is a UI::SliderScaleType value; any type outside 0 to 6 is Mirrored Log. ratioPercent counts for the two Ratio types only.
 float PositionToValue(int type, int position, float ratioPercent, PositionRange positions, ValueRange values);
 unsigned int ValueToPosition(int type, float value, float ratioPercent, PositionRange positions, ValueRange values);
 
