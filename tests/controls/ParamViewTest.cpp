@@ -48,7 +48,8 @@ struct ViewControl : UI::Window, UI::ParamView<T>
     {
     }
     ViewControl(UI::Frame* frame, bool registerKeyPath)
-        : Window(frame, nullptr, "Control"), UI::ParamView<T>(this, typename UI::ParamView<T>::Unbound{}, registerKeyPath)
+        : Window(frame, nullptr, "Control"),
+          UI::ParamView<T>(this, typename UI::ParamView<T>::Unbound{}, registerKeyPath)
     {
     }
     void OnParamChanged() override { ++rebinds; }

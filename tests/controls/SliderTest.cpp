@@ -39,7 +39,8 @@ struct SignalLog
         }, s);
         auto step = [this](const char* what) {
             return [this, what](bool up, int q, bool repeat) {
-                lines.push_back(std::string(what) + (up ? " up " : " down ") + std::to_string(q) + (repeat ? " repeat" : ""));
+                lines.push_back(std::string(what) + (up ? " up " : " down ") + std::to_string(q) +
+                                (repeat ? " repeat" : ""));
             };
         };
         Util::ConnectTrackedSlot(s.trackStep, step("track"), s);
@@ -158,7 +159,8 @@ TEST_F(SliderTest, VerticalPositionsGrowUpwards)
 {
     UI::Slider* s = MakeSlider(UI::Slider::kVertical, 15, 100);
     host->Mouse(UI::Frame::kLeftDown, {15, 10 + 40});
-    EXPECT_EQ(s->GetPosition(), static_cast<unsigned int>(99 - 40 - 15 + 1)) << "the handle's top end under the pointer";
+    EXPECT_EQ(s->GetPosition(), static_cast<unsigned int>(99 - 40 - 15 + 1))
+        << "the handle's top end under the pointer";
     host->Mouse(UI::Frame::kLeftUp, {15, 10 + 40});
 }
 

@@ -24,7 +24,8 @@ struct TextTest : ControlsTest::HostFixture
 {
     UI::Text* MakeLabel(const char* text, UI::Rect r, bool autoSize = false)
     {
-        auto* label = new UI::Text(&frame, nullptr, "Label", text, {}, 3, UI::Point{r.left, r.top}, kGreen, {}, autoSize);
+        auto* label =
+            new UI::Text(&frame, nullptr, "Label", text, {}, 3, UI::Point{r.left, r.top}, kGreen, {}, autoSize);
         if (!autoSize)
             label->SetRect(r.left, r.top, r.Width(), r.Height());
         return label;
@@ -60,7 +61,10 @@ bool IsWholeUtf8(const std::string& s)
 TEST_F(TextTest, ElisionCutsWholeCharactersAndEndsInTheEllipsis)
 {
     UI::Text* label = MakeLabel("", {0, 99, 0, 19});
-    const String text("Gr\xC3\xBC\xC3\x9F" "e \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x82\xAC" "100 \xE2\x80\x94 Stra\xC3\x9F" "e");
+    const String text("Gr\xC3\xBC\xC3\x9F"
+                      "e \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x82\xAC"
+                      "100 \xE2\x80\x94 Stra\xC3\x9F"
+                      "e");
     const int full = label->GetTextWidth(text);
     ASSERT_GT(full, 40);
 
@@ -203,7 +207,8 @@ TEST_F(TextTest, ALabelLetsClicksThroughUntilEnabled)
     std::vector<std::pair<UI::Point, unsigned>> rights;
     Util::ConnectTrackedSlot(label->clicked, [&] { ++clicks; }, *label);
     Util::ConnectTrackedSlot(label->doubleClicked, [&] { ++doubles; }, *label);
-    Util::ConnectTrackedSlot(label->rightClicked, [&](const UI::Point& p, unsigned f) { rights.emplace_back(p, f); }, *label);
+    Util::ConnectTrackedSlot(
+        label->rightClicked, [&](const UI::Point& p, unsigned f) { rights.emplace_back(p, f); }, *label);
 
     EXPECT_FALSE(host->Mouse(UI::Frame::kLeftDown, {20, 20}));
     EXPECT_EQ(clicks, 0) << "created disabled";

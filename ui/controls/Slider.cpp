@@ -381,7 +381,8 @@ void Slider::GetReadoutEditAnchor(int& width, Point& centre) const
     const std::int32_t bh = m_readoutBoxHeight;
     if (m_orientation == kHorizontal) {
         width = m_editText ? editTextWidth() : bw - bh + 2;
-        centre = {GetWidth() + m_readoutXOffset - bw + bh - 2 + width / 2, GetHeight() + m_readoutYOffset - bh + bh / 2};
+        centre = {GetWidth() + m_readoutXOffset - bw + bh - 2 + width / 2,
+                  GetHeight() + m_readoutYOffset - bh + bh / 2};
         return;
     }
     const Rect box = GetVerticalReadoutRect();

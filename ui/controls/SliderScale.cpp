@@ -142,7 +142,8 @@ struct Taper
     unsigned int (*toPosition)(float value, float ratioPercent, PositionRange positions, ValueRange values);
 };
 
-template <float (*ToValue)(int, PositionRange, ValueRange), unsigned int (*ToPosition)(float, PositionRange, ValueRange)>
+template <float (*ToValue)(int, PositionRange, ValueRange),
+          unsigned int (*ToPosition)(float, PositionRange, ValueRange)>
 constexpr Taper PlainTaper()
 {
     return {[](int p, float, PositionRange r, ValueRange v) { return ToValue(p, r, v); },
@@ -191,9 +192,9 @@ unsigned int LinearToPosition(float value, PositionRange positions, ValueRange v
     if (values.min == values.max)
         return static_cast<unsigned int>(positions.first);
     const float v = ClampValue(value, values);
-    return static_cast<unsigned int>(Round(static_cast<float>(positions.first) + (v - values.min) /
-                                                                                    (values.max - values.min) *
-                                                                                    static_cast<float>(positions.last - positions.first)));
+    const float fraction = (v - values.min) / (values.max - values.min);
+    return static_cast<unsigned int>(Round(static_cast<float>(positions.first) +
+                                           fraction * static_cast<float>(positions.last - positions.first)));
 }
 
 // --- Log ----------------------------------------------------------------------------------------------

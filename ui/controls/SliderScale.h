@@ -19,7 +19,8 @@ struct PositionRange
 
 using ValueRange = value_range<float>;
 
-// type is a UI::SliderScaleType value; any type outside 0 to 6 is Mirrored Log. ratioPercent counts for the two Ratio types only.
+// type is a UI::SliderScaleType value; any type outside 0 to 6 is Mirrored Log. ratioPercent counts for
+// the two Ratio types only.
 float PositionToValue(int type, int position, float ratioPercent, PositionRange positions, ValueRange values);
 unsigned int ValueToPosition(int type, float value, float ratioPercent, PositionRange positions, ValueRange values);
 

@@ -56,6 +56,17 @@ std::uint32_t Over(std::uint32_t top, unsigned a, std::uint32_t bottom, unsigned
     return (out << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
 }
 
+// Stores a value through assign and clears the property's is-default mark, as explicit setters do.
+template <typename Assign>
+void AssignClearingDefault(Util::PropertyHolder& holder, const char* name, Assign assign)
+{
+    const Util::PropertyHolder::iterator found = holder.FindProperty(name);
+    if (found == holder.End())
+        return;
+    found->isDefault = false;
+    assign(*found);
+}
+
 } // namespace
 
 Text::Text(Frame* frame, Window* parent, const String& name, const String& text, checked_value<DefaultFont> font,
@@ -159,11 +170,7 @@ String Text::GetText() const
 
 void Text::SetText(const String& text)
 {
-    const iterator found = FindProperty("Text");
-    if (found == End())
-        return;
-    found->isDefault = false;
-    Util::PropertyValue::AssignString(*found, text);
+    AssignClearingDefault(*this, "Text", [&](Property& p) { Util::PropertyValue::AssignString(p, text); });
 }
 
 void Text::SetFont(checked_value<DefaultFont> font)
@@ -179,15 +186,11 @@ void Text::SetFont(checked_value<DefaultFont> font)
 
 void Text::SetDropShadowColor(checked_value<std::uint32_t> colour, Point offset)
 {
-    if (colour) {
-        const iterator found = FindProperty("Drop Shadow Color");
-        if (found != End()) {
-            found->isDefault = false;
-            Util::PropertyValue::AssignUInt(*found, *colour);
-        }
-    } else {
+    if (colour)
+        AssignClearingDefault(*this, "Drop Shadow Color",
+                              [&](Property& p) { Util::PropertyValue::AssignUInt(p, *colour); });
+    else
         m_dropShadowColor.Reset();
-    }
     m_dropShadowOffset = offset;
     UpdateLayout(false);
     DropPreRenderedImage();
@@ -197,15 +200,11 @@ void Text::SetDropShadowColor(checked_value<std::uint32_t> colour, Point offset)
 void Text::SetBackgroundColor(checked_value<std::uint32_t> colour, std::uint32_t edgeWidth)
 {
     m_backgroundEdgeWidth = edgeWidth;
-    if (colour) {
-        const iterator found = FindProperty("Background Color");
-        if (found != End()) {
-            found->isDefault = false;
-            Util::PropertyValue::AssignUInt(*found, *colour);
-        }
-    } else {
+    if (colour)
+        AssignClearingDefault(*this, "Background Color",
+                              [&](Property& p) { Util::PropertyValue::AssignUInt(p, *colour); });
+    else
         m_backgroundColor.Reset();
-    }
     Invalidate();
 }
 
@@ -452,7 +451,8 @@ std::shared_ptr<DIBits> Text::BuildPreRenderedImage(const String& text, const Fo
     const std::uint32_t rgb = textColour & 0x00FFFFFFu;
     if (!shadowColour) {
         std::uint32_t* pixel = image->GetPixels();
-        const std::size_t count = static_cast<std::size_t>(image->GetWidth()) * static_cast<std::size_t>(image->GetHeight());
+        const std::size_t count =
+            static_cast<std::size_t>(image->GetWidth()) * static_cast<std::size_t>(image->GetHeight());
         for (std::size_t i = 0; i < count; ++i)
             pixel[i] = (RedOf(pixel[i]) << 24) | rgb;
         return image;
