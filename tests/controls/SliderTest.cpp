@@ -311,6 +311,11 @@ TEST_F(SliderTest, ReadoutBoxFocusesOnAPressAndEditsOnADoubleClick)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"text 12 dB, -3.5"})) << "the text arrives as typed";
     EXPECT_EQ(requests[0].frame, &frame);
+    const int bh = s->GetReadoutTextWindow()->GetHeight() - 2;
+    ASSERT_TRUE(requests[0].width.IsPresent());
+    EXPECT_EQ(*requests[0].width, 50 - bh + 2) << "the editor opens just left of the readout box";
+    EXPECT_EQ(requests[0].anchor,
+              (UI::Point{10 + 100 + 5 - 50 + bh - 2 + *requests[0].width / 2, 10 + 15 - bh + bh / 2}));
     EXPECT_EQ(requests[0].alignment, 0);
     const std::vector<std::uint8_t>& refused = requests[0].rejectedCharacters;
     EXPECT_EQ(refused.size(), 176u);
@@ -386,6 +391,7 @@ TEST_F(SliderTest, ReadoutIsASiblingPlacedBesideTheSlider)
     s->SetPropertyValue("Readout Text Color", Util::ValueHolder::Of(0xFF102030u));
     EXPECT_EQ(readout->GetColor(), 0xFF102030u);
 
+    EXPECT_EQ(s->GetFocusRect(), (UI::Rect{10, 109, 10, 24})) << "the track in frame coordinates";
     s->SetEnabled(false);
     EXPECT_EQ(s->GetOpacity(), 120);
     s->SetEnabled(true);

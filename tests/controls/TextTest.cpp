@@ -258,6 +258,29 @@ TEST_F(TextTest, PreRenderedImageMatchesDirectDrawingAndIsKeptUntilAChange)
     EXPECT_FALSE(label->GetPreRenderedImage()) << "a new text drops it";
 }
 
+TEST_F(TextTest, StyleSheetOfCanvasTextGivesTheDefaults)
+{
+    auto sheet = std::make_shared<Util::StyleSheet>();
+    canvas.SetStyleSheet(sheet);
+    delete new UI::Text(&frame, nullptr, "First", "x");
+    sheet->Load(R"({"Classes": [{"ClassName": "CanvasText", "Properties": [
+        {"PropertyName": "Drop Shadow Enabled", "PropertyType": "Bool", "Value": "false"},
+        {"PropertyName": "HAlignment", "PropertyType": "TextHAlignment", "Value": "right"},
+        {"PropertyName": "Drop Shadow Color", "PropertyType": "Color", "Value": "0xFFFF0000"}]}]})",
+                canvas.GetPropertyTypeRegistry());
+    UI::Text* label = MakeLabel("Styled", {10, 109, 10, 39});
+    EXPECT_EQ(label->GetAlignment(), UI::HAlignment::Right) << "the sheet's value, read case-insensitively";
+    const checked_value<bool> enabled = label->GetPropertyValue<bool>("Drop Shadow Enabled");
+    ASSERT_TRUE(enabled.IsPresent());
+    EXPECT_FALSE(*enabled);
+    label->SetDropShadowColor(kRed, {-2, -1});
+    const UI::DIBits& screen = Render();
+    EXPECT_TRUE(Extent(screen, Red).IsEmpty()) << "the shipped look draws no shadow";
+    const UI::Rect drawn = Extent(screen, Green, 128);
+    EXPECT_GE(drawn.right, 106) << "right-aligned text ends at the window's edge";
+    EXPECT_LE(drawn.right, 109);
+}
+
 TEST_F(TextTest, NoFontDrawsNoText)
 {
     UI::SetControlFontLookup([](UI::Canvas*, checked_value<UI::DefaultFont>) { return nullptr; });
