@@ -39,8 +39,9 @@ void RecordCursorWindow(Window* window, const Window* counted, Window*& recorded
 
 Frame::Frame(Canvas* canvas, NativeWindow nativeHandle, DrawContext* drawContext, Point origin, const String&,
              const Rect& rect)
-    : Object("Frame"), m_canvas(canvas), m_nativeHandle(nativeHandle), m_drawContext(drawContext),
-      m_width(rect.Width()), m_height(rect.Height()), m_origin(origin), m_rect(rect)
+    : Object("Frame"), m_canvas(canvas), m_animator(std::make_unique<FrameAnimator>(this)),
+      m_nativeHandle(nativeHandle), m_drawContext(drawContext), m_width(rect.Width()), m_height(rect.Height()),
+      m_origin(origin), m_rect(rect)
 {
     m_canvas->AddFrame(this);
     if (Window* indicator = m_canvas->GetControlKit().CreateFocusIndicator(this, nullptr)) {
@@ -87,6 +88,7 @@ bool Frame::HandleMouse(int type, Point hostPoint, std::uint32_t flags, std::int
     const InputKindScope inputKind(m_inputKind, kInputMouse);
 
     const Point point = hostPoint - m_origin;
+    m_canvas->TrackToolTipMouse(this, type, point, flags, extra);
     if ((type == kLeftDown || type == kRightDown) && m_hostWindow && !m_hostWindow->HasFocus() && m_canvas->GetHostFocus())
         m_hostWindow->TakeFocus();
     if (MousePreHook(type, point, flags, extra))
@@ -263,7 +265,7 @@ void Frame::ReleaseCapture()
 
 // --- Drag and drop ----------------------------------------------------------------------------------
 
-Window* Frame::FindDropTarget(Window* window, const std::vector<String>& types, Point point) const
+Window* Frame::FindDropTarget(Window* window, const std::set<String>& types, Point point) const
 {
     if (!window || !window->IsVisible() || !window->IsEnabled() || !window->GetAbsoluteRect().Contains(point))
         return nullptr;
@@ -278,7 +280,7 @@ Window* Frame::FindDropTarget(Window* window, const std::vector<String>& types, 
     return nullptr;
 }
 
-Window* Frame::FindDropTarget(const std::vector<String>& types, Point point) const
+Window* Frame::FindDropTarget(const std::set<String>& types, Point point) const
 {
     for (auto it = m_topLevel.rbegin(); it != m_topLevel.rend(); ++it)
         if (Window* found = FindDropTarget(*it, types, point))
@@ -390,7 +392,9 @@ void Frame::SendTopLevelToBack(Window* window, Window* below)
 
 void Frame::OnWindowRemoved(Window* window, bool destroyed)
 {
+    m_canvas->OnWindowRemoved(window);
     const auto inside = [window](const Window* w) { return w && window->IsAncestorOf(w, true); };
+    m_animator->RemoveWindow(window);
     std::erase_if(m_hoverSet, inside);
     if (inside(m_focusWindow))
         m_focusWindow = nullptr;

@@ -7,6 +7,7 @@
 
 #include "Canvas/UI/CommandInvocation.h"
 #include "Canvas/UI/Cursor.h"
+#include "Canvas/UI/FrameAnimator.h"
 #include "plugincore/controller/KeyValueCoding.h"
 #include "qvbase/util/CheckedValue.h"
 #include "qvbase/util/Signal.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -89,6 +91,7 @@ public:
     void SetDefaultColor(std::size_t role, std::uint32_t colour) { m_defaultColors[role] = colour; }
     Signal<>& DialogClosed() { return m_dialogClosed; }
     Signal<bool>& TabSignal() { return m_tabSignal; }
+    FrameAnimator& GetAnimator() { return *m_animator; }
 
     std::any ValueForKey(const String& key) override;
 
@@ -179,6 +182,10 @@ public:
     bool IsDesignMode() const { return m_designMode; }
     const String& GetLayoutKey() const { return m_layoutKey; }
     void SetLayoutKey(const String& key) { m_layoutKey = key; }
+    // The frame's top-level windows from the layout file of its key (override folder first, then the
+    // archive) and back into the override folder.
+    bool LoadLayout();
+    bool SaveLayout();
 
 protected:
     // Sees every mouse event before the windows; true takes it.
@@ -202,8 +209,8 @@ private:
     bool VisitWindowAtPoint(Window* window, Point point, WindowVisitor& visitor);
     void UpdateMouseOver(const checked_value<Point>& point);
     void CollectHover(Window* window, Point point, std::set<Window*>& into) const;
-    Window* FindDropTarget(Window* window, const std::vector<String>& types, Point point) const;
-    Window* FindDropTarget(const std::vector<String>& types, Point point) const;
+    Window* FindDropTarget(Window* window, const std::set<String>& types, Point point) const;
+    Window* FindDropTarget(const std::set<String>& types, Point point) const;
     void PublishDragTypes();
     void RemoveTimerAt(std::size_t index);
     void TimeOutFocusHighlight(std::uint32_t now);
@@ -215,6 +222,8 @@ private:
     Signal<> m_dialogClosed;
     Signal<bool> m_tabSignal;
     Canvas* m_canvas;
+    // Made before and freed after the windows, which tell it when they go.
+    std::unique_ptr<FrameAnimator> m_animator;
     Native::HostWindow* m_hostWindow = nullptr;
     NativeWindow m_nativeHandle;
     DrawContext* m_drawContext;

@@ -1,5 +1,6 @@
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/HostWindow.h"
+#include "Canvas/UI/LayoutFile.h"
 #include "Canvas/UI/TickCount.h"
 #include "Canvas/UI/Window.h"
 #include "ui/draw/MemoryDrawContext.h"
@@ -70,6 +71,7 @@ void Frame::RemoveTimerAt(std::size_t index)
 
 void Frame::ProcessTimers()
 {
+    m_animator->Tick();
     const std::uint32_t now = GetTickCount();
     TimeOutFocusHighlight(now);
     std::uint32_t i = 0;
@@ -259,5 +261,10 @@ void Frame::SetBackgroundColor(std::uint32_t colour, bool fill)
 }
 
 float Frame::GetScaleFactor() const { return m_hostWindow ? m_hostWindow->GetScaleFactor() : 1.0f; }
+
+bool Frame::LoadLayout() { return LayoutFile::LoadByKey(m_layoutKey, this, nullptr); }
+
+// No window and every root flag off: the file holds only the top-level windows.
+bool Frame::SaveLayout() { return LayoutFile::SaveByKey(m_layoutKey, this, nullptr, LayoutFile::RootFlags()); }
 
 } // namespace UI

@@ -1,6 +1,9 @@
 #include "Canvas/UI/HeadlessHostWindow.h"
 
+#include "Canvas/UI/Canvas.h"
+#include "Canvas/UI/HeadlessPlatformSupport.h"
 #include "ui/draw/PNG.h"
+#include "ui/draw/WorkArea.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,23 +41,117 @@ private:
 };
 
 HeadlessHostWindow::HeadlessHostWindow(Canvas& canvas, Size clientSize, std::uint32_t startTick)
-    : m_now(startTick), m_screen(DIBits::CreateSized(0, 0))
+    : m_name("Headless"), m_ownsClock(true), m_now(startTick), m_screen(DIBits::CreateSized(0, 0))
 {
     m_previousSource = SetTickSource([this] { return m_now; });
-    m_drawContext = std::make_unique<WindowDrawContext>("Headless", kNativeHandle, std::make_unique<Presenter>(*this));
-    m_frame = std::make_unique<Frame>(&canvas, 0, nullptr, Point(), String("Headless"),
+    m_frame = std::make_unique<Frame>(&canvas, 0, nullptr, Point(), m_name,
                                       Rect(0, clientSize.width - 1, 0, clientSize.height - 1));
     m_frame->SetHostWindow(this);
-    m_frame->AttachHost(kNativeHandle, m_drawContext.get());
+    if (HeadlessPlatformSupport* platform = HeadlessPlatformSupport::GetHeadless())
+        platform->AddHostWindow(this);
+    Create(0, 0, m_name, m_frame->GetRect(), false, {});
+    m_visible = true;
     m_frame->SetActive(true);
+}
+
+HeadlessHostWindow::HeadlessHostWindow(Canvas& canvas, const String& name, Frame* frame, Util::ConfigFile* config)
+    : m_name(name), m_config(config), m_screen(DIBits::CreateSized(0, 0))
+{
+    m_frame.reset(frame ? frame : new Frame(&canvas, 0, nullptr, Point(), name, Rect(0, 0, 0, 0)));
+    m_frame->SetHostWindow(this);
+    if (HeadlessPlatformSupport* platform = HeadlessPlatformSupport::GetHeadless())
+        platform->AddHostWindow(this);
 }
 
 HeadlessHostWindow::~HeadlessHostWindow()
 {
+    if (HeadlessPlatformSupport* platform = HeadlessPlatformSupport::GetHeadless())
+        platform->RemoveHostWindow(this);
     m_frame.reset();
     m_drawContext.reset();
-    SetTickSource(std::move(m_previousSource));
+    if (m_ownsClock)
+        SetTickSource(std::move(m_previousSource));
 }
+
+NativeWindow HeadlessHostWindow::NewNativeHandle()
+{
+    static NativeWindow last = 0;
+    return ++last;
+}
+
+void HeadlessHostWindow::Create(NativeWindow owner, NativeWindow childParent, const String& title, const Rect& rect,
+                                bool maximized, const Native::HostWindowPlacement& placement)
+{
+    m_nativeHandle = NewNativeHandle();
+    m_owner = owner;
+    m_childParent = childParent;
+    m_title = title;
+    m_maximized = maximized;
+    m_placement = placement;
+    m_windowRect = rect;
+    m_drawContext = std::make_unique<WindowDrawContext>(m_name, m_nativeHandle, std::make_unique<Presenter>(*this));
+    m_frame->AttachHost(m_nativeHandle, m_drawContext.get());
+    m_frame->SetRect(Rect(0, rect.Width() - 1, 0, rect.Height() - 1));
+}
+
+void HeadlessHostWindow::Open(NativeWindow owner, NativeWindow childParent, const String& title, const Rect& rect,
+                              bool maximized, bool show, const Native::HostWindowPlacement& placement, bool clamp)
+{
+    if (m_nativeHandle)
+        return;
+    Create(owner, childParent, title, clamp && !childParent ? Native::ClampRectToWorkArea(rect) : rect, maximized,
+           placement);
+    if (show)
+        Show(true);
+}
+
+void HeadlessHostWindow::OpenWithSavedGeometry(NativeWindow owner, NativeWindow childParent, const String& title,
+                                               const Rect& defaultRect, bool defaultMaximized, bool show,
+                                               const Native::HostWindowPlacement& placement, bool positionOnly,
+                                               bool clamp)
+{
+    if (!m_config || m_nativeHandle)
+        return;
+    const String prefix = String("HostWindowGeometry/") + m_name + String(".");
+    Rect rect = defaultRect;
+    bool ok = false;
+    const Rect saved = Rect::FromString(m_config->GetString(prefix + String("Geometry"), String("")), &ok);
+    if (ok && !saved.IsEmpty())
+        rect = positionOnly ? defaultRect.Offset({saved.left - defaultRect.left, saved.top - defaultRect.top}) : saved;
+    const bool maximized = positionOnly ? defaultMaximized : m_config->GetBool(prefix + String("Maximized"), defaultMaximized);
+    Open(owner, childParent, title, rect, maximized, show, placement, clamp);
+}
+
+void HeadlessHostWindow::Show(bool activate)
+{
+    m_visible = true;
+    HeadlessPlatformSupport* platform = HeadlessPlatformSupport::GetHeadless();
+    if (platform && activate)
+        platform->SetActiveWindow(m_nativeHandle);
+}
+
+void HeadlessHostWindow::SetRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+{
+    m_windowRect = Rect(x, x + width - 1, y, y + height - 1);
+    m_frame->SetRect(Rect(0, width - 1, 0, height - 1));
+}
+
+void HeadlessHostWindow::RaiseToTop(bool show, bool activate)
+{
+    if (HeadlessPlatformSupport* platform = HeadlessPlatformSupport::GetHeadless())
+        platform->RaiseHostWindow(this);
+    if (show)
+        Show(activate);
+}
+
+Point HeadlessHostWindow::GetCursorPosInFrame() const
+{
+    if (const HeadlessPlatformSupport* platform = HeadlessPlatformSupport::GetHeadless())
+        return platform->GetCursorScreenPos() - GetFrameScreenOrigin();
+    return m_cursor - m_frame->GetOrigin();
+}
+
+Point HeadlessHostWindow::GetFrameScreenOrigin() const { return GetClientScreenOrigin() + m_frame->GetOrigin(); }
 
 bool HeadlessHostWindow::SaveScreenPNG(const FilePath& path) const
 {
@@ -64,7 +161,7 @@ bool HeadlessHostWindow::SaveScreenPNG(const FilePath& path) const
 void HeadlessHostWindow::Advance(std::uint32_t milliseconds)
 {
     m_now += milliseconds;
-    m_frame->ProcessTimers();
+    m_frame->GetCanvas()->Tick();
     DispatchUpdate();
 }
 
@@ -79,16 +176,21 @@ bool HeadlessHostWindow::DispatchUpdate()
 
 void HeadlessHostWindow::RequestUpdate()
 {
-    if (m_updatePending && !TickReached(m_now, m_updatePostedAt, kUpdateThrottle))
+    const std::uint32_t now = GetTickCount();
+    if (m_updatePending && !TickReached(now, m_updatePostedAt, kUpdateThrottle))
         return;
     m_updatePending = true;
-    m_updatePostedAt = m_now;
+    m_updatePostedAt = now;
     ++m_postedUpdates;
 }
 
 bool HeadlessHostWindow::Mouse(int type, Point point, std::uint32_t flags, std::int32_t extra)
 {
+    if (!IsInputEnabled())
+        return false;
     m_cursor = point;
+    if (HeadlessPlatformSupport* platform = HeadlessPlatformSupport::GetHeadless())
+        platform->SetCursorScreenPos(GetClientScreenOrigin() + point);
     if (!m_mouseInside) {
         m_mouseInside = true;
         m_frame->OnMouseEnterHost();
@@ -113,6 +215,8 @@ void HeadlessHostWindow::SetModifierKeys(bool ctrl, bool shift, bool alt)
 
 bool HeadlessHostWindow::Key(int type, std::uint32_t key, std::uint8_t character, std::uint32_t modifiers, bool repeat)
 {
+    if (!IsInputEnabled())
+        return false;
     return m_frame->OnKey(type, key, character, modifiers, repeat);
 }
 

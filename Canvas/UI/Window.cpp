@@ -3,6 +3,7 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/HostWindow.h"
+#include "Canvas/UI/LayoutFile.h"
 #include "Canvas/UI/ZOrder.h"
 #include "plugincore/controller/BoolParam.h"
 #include "ui/draw/DrawContext.h"
@@ -429,6 +430,18 @@ void Window::SetToolTip(const String& text)
     SetPropertyClearingDefault("ToolTip", [&](Property& p) { Util::PropertyValue::AssignString(p, text); });
 }
 
+String Window::GetToolTip() const
+{
+    const checked_value<String> text = (m_toolTipSource ? m_toolTipSource : this)->GetStringProperty("ToolTip");
+    return text ? *text : String("");
+}
+
+String Window::GetHelpLayoutKey() const
+{
+    const checked_value<String> key = GetStringProperty("HelpLayoutKey");
+    return key ? *key : String("");
+}
+
 void Window::SetUndoPrefixAndUnits(const String& prefix, const String& units)
 {
     SetPropertyClearingDefault("UndoPrefix", [&](Property& p) { Util::PropertyValue::AssignString(p, prefix); });
@@ -487,6 +500,16 @@ void Window::SetMetric(std::uint32_t number, std::int32_t value, bool apply)
     m_metrics[number] = value;
     if (apply)
         ApplyMetric(number, value);
+}
+
+bool Window::LoadLayoutFile(const String& key)
+{
+    return LayoutFile::LoadByKey(key, m_frame, this);
+}
+
+bool Window::SaveLayout(bool flag)
+{
+    return LayoutFile::SaveByKey(m_layoutKey, m_frame, this, LayoutFile::RootFlags::All(flag));
 }
 
 void Window::OnColorPropertyChanged()
@@ -647,7 +670,8 @@ bool Window::HandleAutomationQuery(const String& query, const std::map<String, s
 
 std::int32_t Window::OnDragEnter(Point, const Native::DragInfo& info)
 {
-    return (info.allowedEffects & 1) ? 1 : 0;
+    return (info.GetAllowedEffects() & Native::DragInfo::kEffectCopy) ? Native::DragInfo::kEffectCopy
+                                                                       : Native::DragInfo::kEffectNone;
 }
 
 bool Window::IsChildDrawable(const Window& child, const Rect& clip)

@@ -8,6 +8,7 @@
 
 #include "Canvas/UI/CommandInvocation.h"
 #include "Canvas/UI/Cursor.h"
+#include "Canvas/UI/DragInfo.h"
 #include "ui/properties/Geometry.h"
 #include "ui/properties/Object.h"
 #include "ui/properties/PropertyHolder.h"
@@ -32,17 +33,6 @@ namespace UI {
 class Canvas;
 class DrawContext;
 class Frame;
-
-namespace Native {
-// What a window is offered with a drag: the effects the source allows (1 copy, 2 move, 4 link) and the
-// names of the offered data types.
-struct DragInfo
-{
-    int allowedEffects = 0;
-    std::vector<String> types;
-    const std::vector<String>& GetTypes() const { return types; }
-};
-} // namespace Native
 
 // How layout files treat a window; the values are fixed because controls store them.
 enum class LayoutRole : std::int32_t
@@ -161,10 +151,20 @@ public:
     const std::vector<std::int32_t>& GetMetrics() const { return m_metrics; }
     const String& GetLayoutKey() const { return m_layoutKey; }
     void SetLayoutKey(const String& key) { m_layoutKey = key; }
+    // The file "<layout folder>/<key>.layout", from the override folder first, then from the archive.
+    bool LoadLayout() { return LoadLayoutFile(m_layoutKey); }
+    bool LoadLayoutFile(const String& key);
+    // Writes the window's layout file into the override folder; flag sets every root flag.
+    bool SaveLayout(bool flag);
     bool IsLayoutHidden() const { return m_hiddenInLayout; }
     void SetLayoutHidden(bool hidden) { m_hiddenInLayout = hidden; }
     Window* GetToolTipSource() const { return m_toolTipSource; }
     void SetToolTipSource(Window* source) { m_toolTipSource = source; }
+    // The "ToolTip" text of the tool-tip source when there is one, else the window's own.
+    String GetToolTip() const;
+    bool HasToolTip() const { return !GetToolTip().IsEmpty(); }
+    // The "HelpLayoutKey" text; empty when unset.
+    String GetHelpLayoutKey() const;
 
     void SetCursor(const Cursor& cursor, bool force);
     void ResetCursor();

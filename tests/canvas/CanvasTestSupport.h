@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,20 @@ private:
 };
 
 // A canvas and a headless host window of 200 x 100 pixels; Make leaves the log empty.
+// Offered types and allowed effects only; it holds no data.
+struct OfferedTypes : UI::Native::DragInfo
+{
+    std::int32_t allowedEffects = 0;
+    std::set<String> types;
+
+    std::int32_t GetAllowedEffects() const override { return allowedEffects; }
+    std::set<String> GetTypes() const override { return types; }
+    bool GetString(const String&, String&) const override { return false; }
+    bool GetFixedData(const String&, void*, std::size_t) const override { return false; }
+    bool GetBytes(const String&, std::vector<char>&) const override { return false; }
+    std::uint64_t GetDataSize(const String&) const override { return 0; }
+};
+
 struct HostFixture : ::testing::Test
 {
     UI::Canvas canvas;

@@ -141,7 +141,7 @@ TEST_F(FrameMouseTest, DragMovesBetweenTargetsWithLeaveEnterOver)
     b->SetAcceptedDragTypes({"FilePaths", "String"});
     EXPECT_EQ(host->GetAcceptedDragTypes(), (std::set<String>{"FilePaths", "String"}));
 
-    UI::Native::DragInfo info;
+    CanvasTest::OfferedTypes info;
     info.types = {"FilePaths"};
     std::int32_t effect = 0;
     EXPECT_TRUE(frame.OnDragEnter({5, 5}, info, effect));

@@ -320,7 +320,7 @@ TEST_F(WindowTest, EnableDisableControllerKeyPathBindsOnlyBoolParameters)
 TEST_F(WindowTest, BaseDragAnswersCopyOnlyWhenAllowed)
 {
     ProbeWindow* w = Make(nullptr, "w", {0, 9, 0, 9});
-    UI::Native::DragInfo info;
+    CanvasTest::OfferedTypes info;
     info.allowedEffects = 3;
     EXPECT_EQ(w->OnDragEnter({}, info), 1);
     info.allowedEffects = 2;

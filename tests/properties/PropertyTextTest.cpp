@@ -126,6 +126,38 @@ TEST(PropertyTextTest, EveryStandardTypeRoundTripsThroughTheRegistry)
     }
 }
 
+// The registry's checked types never fail to read: "invalid" (exact) and unreadable texts give a value
+// that is not set, which writes back as "invalid".
+TEST(PropertyTextTest, CheckedTypesReadEveryText)
+{
+    PropertyTypeRegistry registry;
+    registry.RegisterStandardTypes();
+    struct Case
+    {
+        const char* type;
+        const char* text;
+        bool set;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"Checked Float", "invalid", false, "invalid"}, {"Checked Float", "1.5", true, "1.5"},
+        {"Checked Float", "abc", false, "invalid"},     {"Checked Float", "INVALID", false, "invalid"},
+        {"Checked UInt", " 7 ", true, "7"},             {"Checked UInt", "-7", false, "invalid"},
+        {"Checked Point", "10, 20", true, "10, 20"},    {"Checked Point", "10", false, "invalid"},
+        {"Checked Rect", "3, 4, 10, 20", true, "3, 4, 10, 20"}, {"Checked Rect", "3, 4, 10", false, "invalid"},
+        {"Checked Color", "#0f0f0f", true, "0F0F0F"},   {"Checked Color", "0F0F0F.0", false, "invalid"},
+    };
+    for (const Case& c : cases) {
+        const Util::ValueHolder value = registry.FromText(c.type, c.text);
+        ASSERT_FALSE(value.IsEmpty()) << c.type << " " << c.text;
+        const checked_value<String> written = registry.ToText(c.type, value);
+        ASSERT_TRUE(written) << c.type << " " << c.text;
+        EXPECT_EQ(std::string(written->View()), c.written) << c.type << " " << c.text;
+        EXPECT_EQ(std::string(written->View()) != "invalid", c.set) << c.type << " " << c.text;
+    }
+    EXPECT_EQ(*registry.FromText("Checked Float", "1.5").Get<checked_value<float>>(), checked_value<float>(1.5f));
+}
+
 TEST(PropertyTextTest, UIntAndColorReadTheSameValueType)
 {
     PropertyTypeRegistry registry;

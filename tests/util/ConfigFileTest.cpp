@@ -1,5 +1,6 @@
 #include "qvbase/util/ConfigFile.h"
 
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/SettingsFileAccess.h"
 
 #include <gtest/gtest.h>
@@ -30,32 +31,7 @@ const char* const kKeyPath = "SOFTWARE/Vendaro/Test";
 const ConfigFileDatabase::KeyPath kKey = {"SOFTWARE", "Vendaro", "Test"};
 const char* const kUserRoot = "CurrentUser";
 
-// Sets (or, with a null value, removes) an environment variable for the lifetime of the object.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        Set(value);
-    }
-    ~ScopedVariable() { Set(m_old ? m_old->c_str() : nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    void Set(const char* value)
-    {
-        if (value)
-            setenv(m_name.c_str(), value, 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
+using ScopedVariable = TestSupport::ScopedEnvironmentVariable;
 
 std::vector<std::string> Texts(const std::vector<String>& names)
 {

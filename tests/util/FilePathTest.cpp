@@ -1,10 +1,10 @@
 #include "qvbase/util/FilePath.h"
+#include "support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <set>
 #include <string>
 
@@ -30,28 +30,9 @@ struct TextCase
 };
 
 // Sets HOME (or unsets it) for one test and restores it afterwards.
-class ScopedHome
+struct ScopedHome : TestSupport::ScopedEnvironmentVariable
 {
-public:
-    explicit ScopedHome(const char* value)
-    {
-        if (const char* old = std::getenv("HOME"))
-            m_saved = old;
-        if (value)
-            ::setenv("HOME", value, 1);
-        else
-            ::unsetenv("HOME");
-    }
-    ~ScopedHome()
-    {
-        if (m_saved)
-            ::setenv("HOME", m_saved->c_str(), 1);
-        else
-            ::unsetenv("HOME");
-    }
-
-private:
-    std::optional<std::string> m_saved;
+    explicit ScopedHome(const char* value) : ScopedEnvironmentVariable("HOME", value) {}
 };
 
 TEST(FilePath, BlankTextGivesNullPath)

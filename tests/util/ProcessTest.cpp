@@ -138,4 +138,23 @@ TEST_F(ProcessTest, ProgramsThatCannotStartAnswerFalse)
     }
 }
 
+TEST_F(ProcessTest, CapturedOutputIsReadWholeAndTheStatusWaitedFor)
+{
+    const String echo = Script("echo.sh", "printf '%s|' \"$@\"\nexit 4\n");
+    const std::optional<Util::StartedProcess> started =
+        Util::StartProcessWithOutput(echo, {String("a b"), String("$(touch injected)"), String("")});
+    ASSERT_TRUE(started);
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(started->outputFd, buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(n));
+    ::close(started->outputFd);
+    EXPECT_EQ(output, "a b|$(touch injected)||");
+    EXPECT_EQ(Util::WaitForProcess(started->pid), 4);
+    EXPECT_FALSE(fs::exists("injected"));
+
+    EXPECT_FALSE(Util::StartProcessWithOutput(String((m_folder / "missing").c_str()), {}));
+    EXPECT_FALSE(Util::StartProcessWithOutput(echo, {String::FromBytes("a\0b", 3)}));
+}
+
 } // namespace

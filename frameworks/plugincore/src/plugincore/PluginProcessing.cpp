@@ -14,6 +14,7 @@
 #include "qvbase/util/Clock.h"
 #include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/DenormalGuard.h"
+#include "qvbase/util/ScopedFlag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,20 +57,6 @@ public:
 private:
     PluginProcessingState& m_state;
     DSP::BufferProfiler* m_profiler;
-};
-
-// Sets a flag for a scope, clearing it on every way out.
-template <typename Flag>
-class ScopedFlag
-{
-public:
-    explicit ScopedFlag(Flag& flag) : m_flag(flag) { m_flag = true; }
-    ~ScopedFlag() { m_flag = false; }
-    ScopedFlag(const ScopedFlag&) = delete;
-    ScopedFlag& operator=(const ScopedFlag&) = delete;
-
-private:
-    Flag& m_flag;
 };
 
 checked_value<double> Present(double value, std::uint32_t present)

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -73,13 +74,15 @@ private:
     std::vector<char*> m_pointers;
 };
 
-bool Spawn(const String& applicationPath, const std::vector<String>& arguments, pid_t& pid)
+// outputFd, when not -1, becomes the program's standard output.
+bool Spawn(const String& applicationPath, const std::vector<String>& arguments, pid_t& pid, int outputFd = -1)
 {
     ArgumentVector argv(applicationPath, arguments);
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)
         return false;
-    bool started = posix_spawn_file_actions_addclosefrom_np(&actions, kFirstFileNotInherited) == 0
+    bool started = (outputFd < 0 || posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO) == 0)
+        && posix_spawn_file_actions_addclosefrom_np(&actions, kFirstFileNotInherited) == 0
         && posix_spawn(&pid, applicationPath.Bytes().c_str(), &actions, nullptr, argv.Get(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     return started;
@@ -101,17 +104,24 @@ int WaitForExitCode(pid_t pid)
     return kUnknownExitCode;
 }
 
-} // namespace
-
-bool RunProcessAndWait(const String& applicationPath, bool wait, const std::vector<String>& arguments, int* exitCode)
+bool CanPassExactly(const String& applicationPath, const std::vector<String>& arguments)
 {
-    Unwaited().ReapEnded();
     if (applicationPath.IsEmpty() || HasNul(applicationPath))
         return false;
     for (const String& argument : arguments) {
         if (HasNul(argument))
             return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool RunProcessAndWait(const String& applicationPath, bool wait, const std::vector<String>& arguments, int* exitCode)
+{
+    Unwaited().ReapEnded();
+    if (!CanPassExactly(applicationPath, arguments))
+        return false;
     pid_t pid = 0;
     if (!Spawn(applicationPath, arguments, pid))
         return false;
@@ -123,6 +133,29 @@ bool RunProcessAndWait(const String& applicationPath, bool wait, const std::vect
     if (exitCode)
         *exitCode = code;
     return true;
+}
+
+std::optional<StartedProcess> StartProcessWithOutput(const String& applicationPath, const std::vector<String>& arguments)
+{
+    Unwaited().ReapEnded();
+    if (!CanPassExactly(applicationPath, arguments))
+        return std::nullopt;
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return std::nullopt;
+    pid_t pid = 0;
+    const bool started = Spawn(applicationPath, arguments, pid, pipeFds[1]);
+    ::close(pipeFds[1]);
+    if (!started) {
+        ::close(pipeFds[0]);
+        return std::nullopt;
+    }
+    return StartedProcess{static_cast<int>(pid), pipeFds[0]};
+}
+
+int WaitForProcess(int pid)
+{
+    return WaitForExitCode(static_cast<pid_t>(pid));
 }
 
 } // namespace Util

@@ -6,6 +6,7 @@
 
 #include "qvbase/util/String.h"
 
+#include <optional>
 #include <vector>
 
 namespace Util {
@@ -17,5 +18,19 @@ namespace Util {
 // False when the program could not be started: a missing or non-executable file, or a path or an
 // argument holding a NUL byte (it could not be passed exactly).
 bool RunProcessAndWait(const String& applicationPath, bool wait, const std::vector<String>& arguments, int* exitCode = nullptr);
+
+// A program started with its standard output going into a pipe: the caller reads outputFd to its end,
+// closes it, and then waits with WaitForProcess.
+struct StartedProcess
+{
+    int pid = -1;
+    int outputFd = -1;
+};
+
+// As RunProcessAndWait without waiting, with the standard output captured; none when the program could
+// not be started (for the same reasons).
+std::optional<StartedProcess> StartProcessWithOutput(const String& applicationPath, const std::vector<String>& arguments);
+// Waits without time limit; the exit status as RunProcessAndWait reports it.
+int WaitForProcess(int pid);
 
 } // namespace Util

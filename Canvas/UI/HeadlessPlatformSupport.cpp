@@ -1,0 +1,66 @@
+#include "Canvas/UI/HeadlessPlatformSupport.h"
+
+#include "Canvas/UI/HeadlessHostWindow.h"
+#include "ui/draw/WorkArea.h"
+
+#include <algorithm>
+
+namespace UI {
+
+HeadlessPlatformSupport::HeadlessPlatformSupport() : m_previous(Native::PlatformSupport::Install(this))
+{
+    Native::SetWorkAreaSource([this](const Rect&, Rect& workArea) {
+        workArea = m_workArea;
+        return true;
+    });
+}
+
+HeadlessPlatformSupport::~HeadlessPlatformSupport()
+{
+    Native::SetWorkAreaSource({});
+    Native::PlatformSupport::Install(m_previous);
+}
+
+HeadlessPlatformSupport* HeadlessPlatformSupport::GetHeadless()
+{
+    return dynamic_cast<HeadlessPlatformSupport*>(Native::PlatformSupport::Get());
+}
+
+std::unique_ptr<Native::HostWindow> HeadlessPlatformSupport::CreateHostWindow(Canvas* canvas, const String& name,
+                                                                              Frame* frame, Util::ConfigFile* config)
+{
+    if (!canvas)
+        return nullptr;
+    return std::make_unique<HeadlessHostWindow>(*canvas, name, frame, config);
+}
+
+NativeWindow HeadlessPlatformSupport::WindowFromPoint(Point screenPoint) const
+{
+    for (auto it = m_hosts.rbegin(); it != m_hosts.rend(); ++it) {
+        const HeadlessHostWindow* host = *it;
+        if (host->GetNativeWindow() && host->IsVisible() && host->GetWindowRect().Contains(screenPoint))
+            return host->GetNativeWindow();
+    }
+    return 0;
+}
+
+void HeadlessPlatformSupport::AddHostWindow(HeadlessHostWindow* host)
+{
+    if (std::find(m_hosts.begin(), m_hosts.end(), host) == m_hosts.end())
+        m_hosts.push_back(host);
+}
+
+void HeadlessPlatformSupport::RemoveHostWindow(HeadlessHostWindow* host)
+{
+    std::erase(m_hosts, host);
+    if (m_activeWindow && host->GetNativeWindow() == m_activeWindow)
+        m_activeWindow = 0;
+}
+
+void HeadlessPlatformSupport::RaiseHostWindow(HeadlessHostWindow* host)
+{
+    std::erase(m_hosts, host);
+    m_hosts.push_back(host);
+}
+
+} // namespace UI
