@@ -7,6 +7,8 @@
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/HeadlessHostWindow.h"
 #include "ui/draw/DIBits.h"
+#include "ui/draw/FontSpec.h"
+#include "ui/properties/NamedFonts.h"
 #include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,14 @@ struct HostFixture : ::testing::Test
     UI::Canvas canvas;
     std::unique_ptr<UI::HeadlessHostWindow> host = std::make_unique<UI::HeadlessHostWindow>(canvas, UI::Size{240, 80});
     UI::Frame& frame = host->GetFrame();
+
+    // The canvas's font table holds the named fonts, as the plug-in window fills it.
+    HostFixture()
+    {
+        UI::RegisterNamedFonts([this](int id, const UI::NamedFontDescription& description) {
+            canvas.SetFont(id, UI::FontSpec::FromNamedFont(description));
+        });
+    }
 
     // Paints the whole frame and answers the screen.
     const UI::DIBits& Render()

@@ -1,6 +1,5 @@
 #include "ControlsTestSupport.h"
 
-#include "ui/controls/ControlFonts.h"
 #include "ui/controls/Text.h"
 #include "ui/draw/Font.h"
 
@@ -8,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,14 +154,16 @@ TEST_F(TextTest, AlignmentPlacesTheTextInsideTheWindow)
 TEST_F(TextTest, AutoSizeFollowsTheTextAndKeepsTheAlignedEdge)
 {
     UI::Text* label = MakeLabel("Hello", {100, 100, 5, 5}, true);
-    const UI::Font* font = UI::GetControlFont(&canvas, {});
+    const UI::Font* font = canvas.GetFont(std::nullopt, false);
     EXPECT_EQ(label->GetWidth(), label->GetTextWidth("Hello"));
     EXPECT_EQ(label->GetHeight(), font->GetHeight());
     EXPECT_EQ(label->GetRect().left, 100);
 
     label->SetPropertyValue("HAlignment", Util::ValueHolder::Of(UI::HAlignment::Right));
     const int right = label->GetRect().right;
-    label->SetText("Hello, world");
+    UI::TextTarget* target = label;
+    target->SetText("Hello, world");
+    EXPECT_EQ(label->GetText(), String("Hello, world")) << "the animator's text target is the label";
     EXPECT_EQ(label->GetRect().right, right) << "right alignment keeps the right edge";
     label->SetText("");
     EXPECT_EQ(label->GetWidth(), 0) << "a later empty text sizes to 0";
@@ -281,14 +283,18 @@ TEST_F(TextTest, StyleSheetOfCanvasTextGivesTheDefaults)
     EXPECT_LE(drawn.right, 109);
 }
 
-TEST_F(TextTest, NoFontDrawsNoText)
+TEST(TextWithoutFontsTest, NoFontDrawsNoText)
 {
-    UI::SetControlFontLookup([](UI::Canvas*, checked_value<UI::DefaultFont>) { return nullptr; });
-    UI::Text* label = MakeLabel("Invisible", {10, 99, 10, 39});
+    UI::Canvas canvas;
+    UI::HeadlessHostWindow host(canvas, UI::Size{120, 50});
+    auto* label = new UI::Text(&host.GetFrame(), nullptr, "Label", "Invisible", {}, 3, {}, kGreen);
+    label->SetRect(10, 10, 90, 30);
     label->SetBackgroundColor(0xFF000080u, 0);
-    const UI::DIBits& screen = Render();
-    UI::SetControlFontLookup({});
-    EXPECT_TRUE(Extent(screen, Green).IsEmpty());
+    host.GetFrame().RefreshAll();
+    host.DispatchUpdate();
+    const UI::DIBits& screen = host.GetScreen();
+    EXPECT_EQ(label->GetTextWidth("Invisible"), 0);
+    EXPECT_TRUE(TextTest::Extent(screen, Green).IsEmpty());
     EXPECT_EQ(Blue(screen.GetPixel(20, 20)), 0x80u) << "the background is still drawn";
 }
 

@@ -3,7 +3,7 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/HostWindow.h"
-#include "ui/controls/ControlFonts.h"
+#include "Canvas/UI/MapRange.h"
 #include "ui/controls/InlineTextEdit.h"
 #include "ui/controls/SliderGroupBase.h"
 #include "ui/controls/Text.h"
@@ -22,13 +22,6 @@ constexpr std::uint32_t kHandleColor = 0xFFAAAAAAu;
 constexpr std::uint32_t kOutlineColor = 0xFF000000u;
 constexpr std::int32_t kMinimumTrackExtent = 3;
 constexpr const char* kReadoutNameSuffix = " Readout Text";
-
-// v mapped from [0, from] to [0, to] in single precision, rounded half away from zero.
-std::int32_t Rescale(std::int32_t v, std::int32_t from, std::int32_t to)
-{
-    const float mapped = static_cast<float>(v) * static_cast<float>(to) / static_cast<float>(from);
-    return static_cast<std::int32_t>(mapped >= 0.0f ? mapped + 0.5f : mapped - 0.5f);
-}
 
 Point ClampInto(Point p, const Rect& r)
 {
@@ -126,7 +119,11 @@ void Slider::UpdateRange()
     const std::int32_t maximum = std::max(0, (IsHorizontal() ? track.Width() : track.Height()) - m_handleLength);
     if (maximum == m_maximumPosition)
         return;
-    m_position = m_maximumPosition == 0 ? 0 : Rescale(m_position, m_maximumPosition, maximum);
+    m_position = m_maximumPosition == 0
+                     ? 0
+                     : static_cast<std::int32_t>(MapRange(static_cast<std::uint32_t>(m_position), 0,
+                                                          static_cast<std::uint32_t>(m_maximumPosition), 0,
+                                                          static_cast<std::uint32_t>(maximum)));
     m_maximumPosition = maximum;
 }
 
@@ -374,7 +371,7 @@ void Slider::GetReadoutEditAnchor(int& width, Point& centre) const
 {
     const float scale = GetFrame()->GetScaleFactor();
     auto editTextWidth = [&] {
-        const Font* font = GetControlFont(GetCanvas(), DEFAULTFONT_LARGE);
+        const Font* font = GetCanvas()->GetFont(DEFAULTFONT_LARGE, false);
         return font ? font->GetStringWidth(*m_editText, scale) : 0;
     };
     const std::int32_t bw = m_readoutBoxWidth;

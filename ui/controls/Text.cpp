@@ -2,12 +2,12 @@
 
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
-#include "ui/controls/ControlFonts.h"
 #include "ui/draw/DrawContext.h"
 #include "ui/draw/Font.h"
 #include "ui/draw/MemoryDrawContext.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace UI {
 
@@ -266,7 +266,10 @@ bool Text::OnRightButtonDown(Point point, std::uint32_t flags)
 
 // --- Measuring and layout ---------------------------------------------------------------------------
 
-Font* Text::GetDrawFont() const { return GetControlFont(GetCanvas(), m_font); }
+Font* Text::GetDrawFont() const
+{
+    return GetCanvas()->GetFont(m_font ? std::optional<DefaultFont>(*m_font) : std::nullopt, false);
+}
 
 int Text::GetTextWidth(const String& text) const
 {

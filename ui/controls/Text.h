@@ -1,12 +1,13 @@
 #pragma once
 
-// UI::Text: the toolkit's single-line text label. It draws one line in a font of the canvas font table,
+// UI::Text: the toolkit's single-line text label. It draws one line in a font of the canvas's font table,
 // aligned left, centred or right, with an optional drop shadow and an optional background whose edge can
 // fade out; it can size itself to its text, follow a palette colour, draw through a cached pre-rendered
 // image, shorten a text with "…" to a width and tell which byte lies under an x position. Presses come
 // out as signals, so owners use labels as click targets (a label is created disabled: enable it for
 // that). Its look lives in properties of style class "CanvasText". UI thread.
 
+#include "Canvas/UI/TextTarget.h"
 #include "Canvas/UI/Window.h"
 #include "ui/draw/DIBits.h"
 #include "ui/properties/PropertyEnums.h"
@@ -24,7 +25,7 @@ class Font;
 
 enum class HAlignment : std::int32_t { Left = 0, Center = 1, Right = 2 };
 
-class Text : public Window
+class Text : public Window, public TextTarget
 {
 public:
     static constexpr const char* kStyleClass = "CanvasText";
@@ -51,7 +52,7 @@ public:
 
     // The "Text" property; a null String when it is missing.
     String GetText() const;
-    void SetText(const String& text);
+    void SetText(const String& text) override;
     checked_value<DefaultFont> GetFont() const { return m_font; }
     void SetFont(checked_value<DefaultFont> font);
     // An unset colour turns the shadow off without touching the property.
