@@ -1,4 +1,5 @@
 #include "CanvasTestSupport.h"
+#include "support/GoldenImage.h"
 
 #include "ui/draw/PNG.h"
 
@@ -13,19 +14,6 @@ using CanvasTest::ProbeWindow;
 using UI::Rect;
 
 constexpr std::uint32_t kBackground = 0xFF202020u;
-
-std::filesystem::path GoldenPath(const char* name)
-{
-    const char* root = std::getenv("VENDARO_SOURCE_DIR");
-    return std::filesystem::path(root ? root : ".") / "tests" / "data" / "canvas" / name;
-}
-
-std::shared_ptr<UI::DIBits> ReadPNG(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return UI::DecodePNG(bytes.data(), bytes.size());
-}
 
 // A 160 x 100 frame showing a small window tree: nesting, clipping by the parent, a translucent child,
 // a hidden child, an overlapping top-level window, and a fully transparent window with a child.
@@ -76,21 +64,7 @@ TEST_F(FramePaintTest, PaintsTheExactPixelsOfAWindowTree)
     EXPECT_NE(blend, 0xFFC03030u);
     EXPECT_NE(blend, 0xFF3050F0u) << "the translucent child blends";
 
-    const std::filesystem::path golden = GoldenPath("window_tree.png");
-    if (std::getenv("VENDARO_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(host.SaveScreenPNG(golden.string().c_str()));
-        GTEST_SKIP() << "golden written to " << golden;
-    }
-    const std::shared_ptr<UI::DIBits> expected = ReadPNG(golden);
-    ASSERT_TRUE(expected) << golden;
-    ASSERT_EQ(expected->GetWidth(), screen.GetWidth());
-    ASSERT_EQ(expected->GetHeight(), screen.GetHeight());
-    int differing = 0;
-    for (int y = 0; y < screen.GetHeight(); ++y)
-        for (int x = 0; x < screen.GetWidth(); ++x)
-            if (expected->GetPixel(x, y) != screen.GetPixel(x, y) && ++differing <= 5)
-                ADD_FAILURE() << "pixel (" << x << "," << y << ") differs";
-    EXPECT_EQ(differing, 0);
+    TestSupport::ExpectScreenMatchesGolden(host, TestSupport::GoldenPath("canvas", "window_tree"));
 }
 
 TEST_F(FramePaintTest, RepaintsOnlyTheDirtyRectanglesAndPresentsThem)
