@@ -1,0 +1,122 @@
+// artwork: draws the editor's images into a folder under their archive names, for the resource packer.
+//
+//   artwork FOLDER STAMP          replaces FOLDER's content with every image; STAMP lists their names
+//   artwork --sheet FILE [SCALE]  one PNG of all images side by side, enlarged, for looking at them
+//
+// The images come from the recipe table alone and are the same bytes on every run.
+
+#include "Recipes.h"
+
+#include "ui/draw/PNG.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+std::vector<std::uint8_t> Encode(const Artwork::Recipe& recipe)
+{
+    const std::shared_ptr<UI::DIBits> bits = recipe.draw();
+    std::vector<std::uint8_t> png = bits ? UI::EncodePNG(*bits) : std::vector<std::uint8_t>();
+    if (png.empty())
+        throw std::runtime_error("cannot encode " + recipe.name);
+    return png;
+}
+
+int WriteAll(const fs::path& folder, const fs::path& stamp)
+{
+    const std::vector<Artwork::Recipe> recipes = Artwork::Recipes();
+    std::set<std::string> names;
+    for (const Artwork::Recipe& recipe : recipes)
+        if (!names.insert(recipe.name).second)
+            throw std::runtime_error("two recipes for " + recipe.name);
+    // Images dropped from the table must not linger in the archive.
+    fs::remove_all(folder);
+    std::string list;
+    for (const Artwork::Recipe& recipe : recipes) {
+        const fs::path path = folder / recipe.name;
+        fs::create_directories(path.parent_path());
+        WriteBytes(path, Encode(recipe));
+        list += recipe.name + "\n";
+    }
+    WriteBytes(stamp, std::vector<std::uint8_t>(list.begin(), list.end()));
+    return 0;
+}
+
+// The images in rows on a mid-grey ground, each enlarged by the scale and framed by a one-pixel gap.
+int WriteSheet(const fs::path& file, int scale)
+{
+    constexpr int kSheetWidth = 1200;
+    constexpr int kGap = 6;
+    constexpr std::uint32_t kGround = 0xFF5A5E62;
+    std::vector<std::shared_ptr<UI::DIBits>> images;
+    for (const Artwork::Recipe& recipe : Artwork::Recipes())
+        images.push_back(recipe.draw());
+    struct Place
+    {
+        int x, y;
+    };
+    std::vector<Place> places;
+    int x = kGap, y = kGap, rowHeight = 0;
+    for (const auto& image : images) {
+        const int w = image->GetWidth() * scale;
+        if (x + w + kGap > kSheetWidth) {
+            x = kGap;
+            y += rowHeight + kGap;
+            rowHeight = 0;
+        }
+        places.push_back({x, y});
+        x += w + kGap;
+        rowHeight = std::max(rowHeight, image->GetHeight() * scale);
+    }
+    UI::DIBits sheet(kSheetWidth, y + rowHeight + kGap);
+    std::fill(sheet.GetPixels(), sheet.GetPixels() + sheet.GetWidth() * sheet.GetHeight(), kGround);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const UI::DIBits& image = *images[i];
+        UI::DIBits large(image.GetWidth() * scale, image.GetHeight() * scale);
+        for (int row = 0; row < large.GetHeight(); ++row)
+            for (int column = 0; column < large.GetWidth(); ++column)
+                large.Row(row)[column] = image.GetPixel(column / scale, row / scale);
+        sheet.BlitAt(large, {places[i].x, places[i].y}, 255);
+    }
+    WriteBytes(file, UI::EncodePNG(sheet));
+    return 0;
+}
+
+int Run(int argc, char** argv)
+{
+    if (argc >= 3 && std::string(argv[1]) == "--sheet")
+        return WriteSheet(argv[2], argc > 3 ? std::max(1, std::stoi(argv[3])) : 3);
+    if (argc == 3)
+        return WriteAll(argv[1], argv[2]);
+    std::cerr << "usage: artwork FOLDER STAMP | artwork --sheet FILE [SCALE]\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "artwork: " << error.what() << '\n';
+        return 1;
+    }
+}
