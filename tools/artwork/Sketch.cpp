@@ -13,6 +13,23 @@ namespace {
 
 UI::Rect Box(int x, int y, int w, int h) { return {x, x + w - 1, y, y + h - 1}; }
 
+// The painter takes the points as two arrays.
+struct Coordinates
+{
+    std::vector<float> xs;
+    std::vector<float> ys;
+};
+
+Coordinates Split(const std::vector<Dot>& dots)
+{
+    Coordinates c;
+    for (const Dot& dot : dots) {
+        c.xs.push_back(dot.x);
+        c.ys.push_back(dot.y);
+    }
+    return c;
+}
+
 } // namespace
 
 Sketch::Sketch(int width, int height) : m_width(width), m_height(height), m_context("Artwork")
@@ -53,28 +70,18 @@ void Sketch::Panel(int x, int y, int w, int h, float radius, std::uint32_t edge,
 
 void Sketch::Polygon(const std::vector<Dot>& dots, std::uint32_t colour)
 {
-    std::vector<float> xs;
-    std::vector<float> ys;
-    for (const Dot& dot : dots) {
-        xs.push_back(dot.x);
-        ys.push_back(dot.y);
-    }
+    const Coordinates c = Split(dots);
     UI::AGGPainter painter("Artwork", m_context);
     painter.SetRendererOption(UI::AGGPainter::kOptionStraightAlpha);
-    painter.FillPolygon(xs.data(), ys.data(), static_cast<int>(dots.size()), colour);
+    painter.FillPolygon(c.xs.data(), c.ys.data(), static_cast<int>(dots.size()), colour);
 }
 
 void Sketch::Line(const std::vector<Dot>& dots, float width, std::uint32_t colour)
 {
-    std::vector<float> xs;
-    std::vector<float> ys;
-    for (const Dot& dot : dots) {
-        xs.push_back(dot.x);
-        ys.push_back(dot.y);
-    }
+    const Coordinates c = Split(dots);
     UI::AGGPainter painter("Artwork", m_context);
     painter.SetRendererOption(UI::AGGPainter::kOptionStraightAlpha);
-    painter.StrokeOutline(xs.data(), ys.data(), static_cast<int>(dots.size()), width, colour);
+    painter.StrokeOutline(c.xs.data(), c.ys.data(), static_cast<int>(dots.size()), width, colour);
 }
 
 void Sketch::Disc(float cx, float cy, float radius, std::uint32_t colour)
