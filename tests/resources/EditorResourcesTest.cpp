@@ -244,7 +244,9 @@ TEST(EditorResourcesTest, PiecesOfOneSetFitTogether)
         }
     }
     EXPECT_EQ(size("png/Tab_Popover_Active_Left.png").second, 23) << "the settings tab row is 23 high";
-    EXPECT_EQ(size("png/PushButton_Popover_Unpressed_Center.png").second, 18) << "the settings buttons";
+    EXPECT_EQ(size("png/PushButton_Popover_Unpressed_Center.png").second, 18) << "popover push buttons";
+    EXPECT_EQ(size("png/PushButton_Unpressed_Center.png").second, 25) << "plain push buttons";
+    EXPECT_EQ(size("png/PushButton_Red_Pressed_Left_Square.png").second, 25) << "the Bypass button's on face";
 }
 
 // --- Style sheet -------------------------------------------------------------------------------------
@@ -302,6 +304,16 @@ const StyleValue kStyleValues[] = {
     {"GradientOnOffButton", "Label On Color", "Color", "E2E5E7"},
     {"GradientOnOffButton", "Label Off Color", "Color", "9BA1A5"},
     {"XYMeterBackground", "Background Overlay Image", "String", "png/Background_OVERLAY.png"},
+    // Controls without a class of their own read these through the class every window carries.
+    {"Window", "Normal Off Color", "Color", "9BA1A5"},
+    {"Window", "Highlighted Off Color", "Color", "E2E5E7"},
+    {"Window", "Normal On Color", "Color", "2DB3A4"},
+    {"Window", "Highlighted On Color", "Color", "5FD3C6"},
+    {"Window", "Text Shadow Color", "Color", "111213"},
+    {"Window", "LabelColor", "Color", "9BA1A5"},
+    {"Window", "Units Color", "Color", "9BA1A5"},
+    {"Window", "Prompt Color", "Color", "6F767B"},
+    {"Window", "Ruler Border Color", "Color", "4A4F53"},
 };
 
 TEST(EditorResourcesTest, TheStyleSheetCarriesEveryNamedValue)

@@ -28,9 +28,12 @@ constexpr std::uint32_t kAccentHi = 0xFF5FD3C6;  // teal under the mouse
 constexpr std::uint32_t kAccentLow = 0xFF1C7A70; // teal, pressed face
 constexpr std::uint32_t kPlum = 0xFF3E3540;
 constexpr std::uint32_t kPlumEdge = 0xFF5A4C5D;
-constexpr std::uint32_t kRed = 0xFF6E2B2B;
-constexpr std::uint32_t kRedEdge = 0xFF9A3E3E;
+constexpr std::uint32_t kRed = 0xFFC2544C;
+constexpr std::uint32_t kRedEdge = 0xFFE0766E;
 } // namespace Colour
+
+// The settings popover's tab view, a shade above the popover's own panel.
+constexpr std::uint32_t kPopoverViewFill = 0xFF33373A;
 
 using Bits = std::shared_ptr<UI::DIBits>;
 using Draw = std::function<void(Sketch&)>;
@@ -257,35 +260,38 @@ void AddMouseOverButtons(Table& t)
 
 void AddPushButtons(Table& t)
 {
-    constexpr int kHeight = 18;
+    // The plain, plum, blue and red faces are 25 high (the push button's "Dark" and "Light" styles and the
+    // on/off buttons), the popover faces 18.
     constexpr int kCap = 4;
     struct Set
     {
         const char* name;
         std::uint32_t edge, fill, topLine;
         bool square;
+        int height;
     };
     const Set sets[] = {
-        {"PushButton_Unpressed", Colour::kEdge, Colour::kRaised, Colour::kRaisedHi, true},
-        {"PushButton_Pressed", Colour::kEdge, Colour::kBase, Colour::kBase, true},
-        {"PushButton_Plum_Unpressed", Colour::kPlumEdge, Colour::kPlum, 0xFF463C48, true},
-        {"PushButton_Plum_Pressed", Colour::kPlumEdge, 0xFF2C262E, 0xFF2C262E, true},
-        {"PushButton_Popover_Unpressed", Colour::kEdge, Colour::kRaisedHi, 0xFF464B4F, false},
-        {"PushButton_Popover_Pressed", Colour::kEdge, Colour::kPanel, Colour::kPanel, false},
-        {"PushButton_Blue_Unpressed", Colour::kAccent, Colour::kAccentLow, 0xFF238A7F, false},
-        {"PushButton_Blue_Pressed", Colour::kAccent, 0xFF155A53, 0xFF155A53, false},
-        {"PushButton_Red_Unpressed", Colour::kRedEdge, Colour::kRed, 0xFF7A3232, true},
-        {"PushButton_Red_Pressed", Colour::kRedEdge, 0xFF4E2020, 0xFF4E2020, true},
+        {"PushButton_Unpressed", Colour::kEdge, Colour::kRaised, Colour::kRaisedHi, true, 25},
+        {"PushButton_Pressed", Colour::kEdge, Colour::kBase, Colour::kBase, true, 25},
+        {"PushButton_Plum_Unpressed", Colour::kPlumEdge, Colour::kPlum, 0xFF463C48, true, 25},
+        {"PushButton_Plum_Pressed", Colour::kPlumEdge, 0xFF2C262E, 0xFF2C262E, true, 25},
+        {"PushButton_Popover_Unpressed", Colour::kEdge, Colour::kRaisedHi, 0xFF464B4F, false, 18},
+        {"PushButton_Popover_Pressed", Colour::kEdge, Colour::kPanel, Colour::kPanel, false, 18},
+        // On faces carry the dark caption of an on/off button: a light teal and a clear red.
+        {"PushButton_Blue_Unpressed", Colour::kAccentHi, Colour::kAccent, 0xFF45C2B4, false, 25},
+        {"PushButton_Blue_Pressed", Colour::kAccent, 0xFF23998C, 0xFF23998C, false, 25},
+        {"PushButton_Red_Unpressed", Colour::kRedEdge, Colour::kRed, 0xFFCC5D55, true, 25},
+        {"PushButton_Red_Pressed", Colour::kRedEdge, 0xFFA0433C, 0xFFA0433C, true, 25},
     };
     for (const Set& set : sets) {
         const std::string base = std::string("png/") + set.name;
-        t.AddThreePart(base + "_Left.png", base + "_Center.png", base + "_Right.png", kCap, kHeight,
+        t.AddThreePart(base + "_Left.png", base + "_Center.png", base + "_Right.png", kCap, set.height,
                        Face(set.edge, set.fill, set.topLine));
         if (set.square) {
             const int width = 2 * kCap + 2;
             const Draw square = Face(set.edge, set.fill, set.topLine, true, true);
-            t.AddPart(base + "_Left_Square.png", width, kHeight, square, 0, 0, kCap, kHeight);
-            t.AddPart(base + "_Right_Square.png", width, kHeight, square, kCap + 2, 0, kCap, kHeight);
+            t.AddPart(base + "_Left_Square.png", width, set.height, square, 0, 0, kCap, set.height);
+            t.AddPart(base + "_Right_Square.png", width, set.height, square, kCap + 2, 0, kCap, set.height);
         }
     }
     // The popover slider's track (button background state 6).
@@ -318,8 +324,8 @@ void AddPanels(Table& t)
         s.Panel(1, 1, s.Width() - 2, s.Height() - 2, 5, Colour::kEdge, Colour::kPanel);
     });
     t.AddNinePart("png/PopoverPanel", 4, PanelOf(3, Colour::kEdge, 0xFF303337));
-    t.AddNinePart("png/TabView", 4, PanelOf(3, Colour::kEdge, Colour::kBase));
-    t.AddNinePart("png/TabView_Popover", 4, PanelOf(3, Colour::kEdge, 0xFF25282B));
+    t.AddNinePart("png/TabView", 4, PanelOf(3, Colour::kEdge, Colour::kPanel));
+    t.AddNinePart("png/TabView_Popover", 4, PanelOf(3, Colour::kEdge, kPopoverViewFill));
     t.Add("png/DialogBackground.png", 8, 8, [](Sketch& s) { s.Fill(0, 0, 8, 8, Colour::kPanel); });
     // A faint grid over the X-Y meter's dark fill.
     t.Add("png/Background_OVERLAY.png", 16, 16, [](Sketch& s) {
@@ -330,19 +336,27 @@ void AddPanels(Table& t)
 
 void AddTabs(Table& t)
 {
-    // The active tab takes its tab view's fill and leaves its bottom open; the inactive one sits behind
-    // the tab view's top edge.
-    const std::pair<const char*, std::uint32_t> styles[] = {
-        {"", Colour::kBase}, {"Popover_", 0xFF25282B}, {"File_", Colour::kBase}};
-    for (const auto& [prefix, fill] : styles) {
-        const std::string base = std::string("png/Tab_") + prefix;
-        const std::uint32_t viewFill = fill;
+    // The active tab takes its tab view's fill and leaves its bottom open, with a teal line on top; the
+    // inactive one is darker and sits behind the tab view's top edge.
+    struct Style
+    {
+        const char* prefix;
+        std::uint32_t viewFill;
+        std::uint32_t inactiveFill;
+    };
+    const Style styles[] = {{"", Colour::kPanel, Colour::kBase},
+                            {"Popover_", kPopoverViewFill, Colour::kBase},
+                            {"File_", Colour::kPanel, Colour::kBase}};
+    for (const Style& style : styles) {
+        const std::string base = std::string("png/Tab_") + style.prefix;
+        const std::uint32_t viewFill = style.viewFill;
+        const std::uint32_t inactiveFill = style.inactiveFill;
         const Draw active = [viewFill](Sketch& s) {
             s.Panel(0, 0, s.Width(), s.Height() + 4, 3, Colour::kEdge, viewFill);
             s.Fill(3, 1, s.Width() - 6, 1, Colour::kAccent);
         };
-        const Draw inactive = [](Sketch& s) {
-            s.Panel(0, 2, s.Width(), s.Height() + 2, 3, 0xFF3A3E42, 0xFF1A1C1E);
+        const Draw inactive = [inactiveFill](Sketch& s) {
+            s.Panel(0, 2, s.Width(), s.Height() + 2, 3, 0xFF3A3E42, inactiveFill);
             s.Fill(0, s.Height() - 1, s.Width(), 1, Colour::kEdge);
         };
         t.AddThreePart(base + "Active_Left.png", base + "Active_Center.png", base + "Active_Right.png", 5, 23,

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,15 +60,69 @@ int WriteAll(const fs::path& folder, const fs::path& stamp)
     return 0;
 }
 
-// The images in rows on a mid-grey ground, each enlarged by the scale and framed by a one-pixel gap.
+using Bits = std::shared_ptr<UI::DIBits>;
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A nine-part set put together at a panel's size, edges and centre stretched as the panel draws them.
+Bits NinePanel(const std::map<std::string, Bits>& images, const std::string& base, int width, int height)
+{
+    static const char* const kParts[9] = {"TopLeft",    "TopFill",    "TopRight",   "LeftFill",   "CenterFill",
+                                          "RightFill",  "BottomLeft", "BottomFill", "BottomRight"};
+    const Bits& topLeft = images.at(base + "_TopLeft.png");
+    const Bits& bottomRight = images.at(base + "_BottomRight.png");
+    const int xs[4] = {0, topLeft->GetWidth(), width - bottomRight->GetWidth(), width};
+    const int ys[4] = {0, topLeft->GetHeight(), height - bottomRight->GetHeight(), height};
+    auto panel = std::make_shared<UI::DIBits>(width, height);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const Bits& part = images.at(base + "_" + kParts[row * 3 + column] + ".png");
+            UI::DIBits::CopyRectFrom(*part, part->GetPixelBounds(), *panel,
+                                     {xs[column], xs[column + 1] - 1, ys[row], ys[row + 1] - 1});
+        }
+    return panel;
+}
+
+// A three-part face put together at a width, the centre repeated as the buttons and tabs draw it.
+Bits ThreeFace(const Bits& left, const Bits& centre, const Bits& right, int width)
+{
+    auto face = std::make_shared<UI::DIBits>(width, left->GetHeight());
+    face->BlitAt(*left, {0, 0}, 255);
+    for (int x = left->GetWidth(); x < width - right->GetWidth(); x += centre->GetWidth())
+        face->BlitAt(*centre, centre->GetPixelBounds(), {x, 0}, 255,
+                     {0, width - right->GetWidth() - 1, 0, face->GetHeight() - 1});
+    face->BlitAt(*right, {width - right->GetWidth(), 0}, 255);
+    return face;
+}
+
+// Every image, then every nine-part and three-part set put together, in rows on a mid-grey ground, each
+// enlarged by the scale.
 int WriteSheet(const fs::path& file, int scale)
 {
     constexpr int kSheetWidth = 1200;
     constexpr int kGap = 6;
     constexpr std::uint32_t kGround = 0xFF5A5E62;
-    std::vector<std::shared_ptr<UI::DIBits>> images;
-    for (const Artwork::Recipe& recipe : Artwork::Recipes())
+    std::vector<Bits> images;
+    std::map<std::string, Bits> named;
+    for (const Artwork::Recipe& recipe : Artwork::Recipes()) {
         images.push_back(recipe.draw());
+        named[recipe.name] = images.back();
+    }
+    for (const auto& [name, bits] : named) {
+        if (EndsWith(name, "_TopLeft.png"))
+            images.push_back(NinePanel(named, name.substr(0, name.size() - 12), 60, 36));
+        for (const char* left : {"Left.png", "Left_Unpressed.png", "Left_Pressed.png"}) {
+            if (!EndsWith(name, left))
+                continue;
+            const std::string stem = name.substr(0, name.size() - std::string(left).size());
+            const std::string rest = std::string(left).substr(4);
+            if (named.count(stem + "Center" + rest) && named.count(stem + "Right" + rest))
+                images.push_back(ThreeFace(bits, named[stem + "Center" + rest], named[stem + "Right" + rest], 50));
+        }
+    }
     struct Place
     {
         int x, y;
