@@ -35,7 +35,6 @@ constexpr std::uint32_t kRedEdge = 0xFFE0766E;
 // The settings popover's tab view, a shade above the popover's own panel.
 constexpr std::uint32_t kPopoverViewFill = 0xFF33373A;
 
-using Bits = std::shared_ptr<UI::DIBits>;
 using Draw = std::function<void(Sketch&)>;
 
 class Table

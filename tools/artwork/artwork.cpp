@@ -47,8 +47,14 @@ int WriteAll(const fs::path& folder, const fs::path& stamp)
     for (const Artwork::Recipe& recipe : recipes)
         if (!names.insert(recipe.name).second)
             throw std::runtime_error("two recipes for " + recipe.name);
-    // Images dropped from the table must not linger in the archive.
-    fs::remove_all(folder);
+    // Images dropped from the table must not linger in the archive: the folder is emptied first, but only
+    // when it holds nothing but images, so that a mistyped folder is never wiped.
+    if (fs::exists(folder)) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+            if (!entry.is_directory() && entry.path().extension() != ".png")
+                throw std::runtime_error(folder.string() + " holds more than images: " + entry.path().string());
+        fs::remove_all(folder);
+    }
     std::string list;
     for (const Artwork::Recipe& recipe : recipes) {
         const fs::path path = folder / recipe.name;
