@@ -42,11 +42,7 @@ class Table
 public:
     void Add(std::string name, int width, int height, Draw draw)
     {
-        m_recipes.push_back({std::move(name), [width, height, draw = std::move(draw)] {
-                                 Sketch sketch(width, height);
-                                 draw(sketch);
-                                 return sketch.Bits();
-                             }});
+        AddPart(std::move(name), width, height, std::move(draw), 0, 0, width, height);
     }
 
     // One part (x, y, w, h) of a larger drawing.
