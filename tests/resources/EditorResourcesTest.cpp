@@ -358,6 +358,26 @@ void ListChildren(const tinyxml2::XMLElement& element, const std::string& path, 
     }
 }
 
+// As a save writes an element: its properties first, sorted by name, then its children.
+void ExpectSavedOrder(const tinyxml2::XMLElement& element)
+{
+    std::string previous;
+    bool childSeen = false;
+    for (const tinyxml2::XMLElement* node = element.FirstChildElement(); node; node = node->NextSiblingElement()) {
+        const std::string tag = node->Name();
+        const std::string name = node->Attribute("Name") ? node->Attribute("Name") : "";
+        if (tag == "Property") {
+            EXPECT_FALSE(childSeen) << name << " follows a child";
+            EXPECT_LT(previous, name) << "properties sorted by name";
+            previous = name;
+        } else {
+            EXPECT_EQ(tag, "Child") << name;
+            childSeen = true;
+            ExpectSavedOrder(*node);
+        }
+    }
+}
+
 struct LayoutCase
 {
     const char* name;
@@ -415,6 +435,7 @@ TEST(EditorResourcesTest, LayoutsAreInTheSavedTextFormAndPlaceTheNamedWindows)
         std::vector<std::string> children;
         ListChildren(*root, "", children);
         EXPECT_EQ(children, layout.children);
+        ExpectSavedOrder(*root);
     }
 }
 
