@@ -209,6 +209,18 @@ void AddMouseOver(Table& table, const std::string& base, int w, int h,
         table.Add(base + state + ".png", w, h, [glyph, colour = colour](Sketch& s) { glyph(s, colour); });
 }
 
+std::uint32_t LightFace(std::uint32_t glyph)
+{
+    return glyph == Colour::kGlyphHi || glyph == Colour::kAccentHi ? Colour::kEdge : Colour::kRaised;
+}
+
+std::uint32_t LightGlyph(std::uint32_t glyph)
+{
+    if (glyph == Colour::kGlyph)
+        return Colour::kGlyphHi;
+    return glyph == Colour::kGlyphHi ? Colour::kWhite : glyph;
+}
+
 // --- The table ----------------------------------------------------------------------------------------
 
 void AddMouseOverButtons(Table& t)
@@ -218,13 +230,14 @@ void AddMouseOverButtons(Table& t)
     AddMouseOver(t, "png/Help/QuestionMark", 21, 21, question);
     AddMouseOver(t, "png/Options/Gear", 21, 21, [](Sketch& s, std::uint32_t c) { Gear(s, 2, 2, 17, c); });
     AddMouseOver(t, "png/CloseButton", 13, 13, [](Sketch& s, std::uint32_t c) { Cross(s, 3, 3, 7, 1.6f, c); });
+    // The light variants stand on a face that brightens under the mouse; their glyph is a step lighter.
     AddMouseOver(t, "png/CloseButtonLight", 13, 13, [](Sketch& s, std::uint32_t c) {
-        s.Disc(6.5f, 6.5f, 6.5f, Colour::kRaised);
-        Cross(s, 4, 4, 5, 1.5f, c == Colour::kGlyph ? Colour::kGlyphHi : c);
+        s.Disc(6.5f, 6.5f, 6.5f, LightFace(c));
+        Cross(s, 4, 4, 5, 1.5f, LightGlyph(c));
     });
     AddMouseOver(t, "png/MoreTabsButton", 17, 17, [](Sketch& s, std::uint32_t c) {
-        s.Panel(0, 0, 17, 17, 3, Colour::kEdge, Colour::kRaised);
-        Chevron(s, 8.5f, 8.5f, 4, false, c == Colour::kGlyph ? Colour::kGlyphHi : c);
+        s.Panel(0, 0, 17, 17, 3, Colour::kEdge, LightFace(c));
+        Chevron(s, 8.5f, 8.5f, 4, false, LightGlyph(c));
     });
     AddMouseOver(t, "png/MoreTabsButtonDark", 17, 17,
                  [](Sketch& s, std::uint32_t c) { Chevron(s, 8.5f, 8.5f, 4, false, c); });
