@@ -1,10 +1,11 @@
 // respack: packs resource files into the embedded archive and writes it as a C++ source that registers
 // the archive with Util::EmbeddedResources when the module that holds it is loaded.
 //
-//   respack ROOT OUTPUT.cpp RESOURCE-NAME [FILE...]
+//   respack ROOT OUTPUT.cpp RESOURCE-NAME [--tree FOLDER]... [FILE...]
 //
 // Each file is entered under its path relative to ROOT with '/' separators. Without FILE arguments every
-// regular file under ROOT is packed.
+// regular file under ROOT is packed. Every regular file under a --tree FOLDER (generated resources) is
+// packed too, named relative to that folder; a name given twice is an error.
 
 #include "ArchiveWriter.h"
 
@@ -126,7 +127,7 @@ bool IsPlainName(const std::string& name)
 int Run(int argc, char** argv)
 {
     if (argc < 4) {
-        std::cerr << "usage: respack ROOT OUTPUT.cpp RESOURCE-NAME [FILE...]\n";
+        std::cerr << "usage: respack ROOT OUTPUT.cpp RESOURCE-NAME [--tree FOLDER]... [FILE...]\n";
         return 2;
     }
     const fs::path root = NormalPath(argv[1]);
@@ -137,10 +138,26 @@ int Run(int argc, char** argv)
     if (!fs::is_directory(root))
         throw std::runtime_error(root.string() + " is not a folder");
 
-    std::vector<fs::path> files(argv + 4, argv + argc);
+    std::vector<fs::path> files;
+    std::vector<fs::path> trees;
+    for (int i = 4; i < argc; ++i) {
+        if (std::string(argv[i]) != "--tree") {
+            files.push_back(argv[i]);
+            continue;
+        }
+        if (++i == argc)
+            throw std::runtime_error("--tree needs a folder");
+        trees.push_back(NormalPath(argv[i]));
+        if (!fs::is_directory(trees.back()))
+            throw std::runtime_error(trees.back().string() + " is not a folder");
+    }
     if (files.empty())
         files = AllFiles(root);
-    const std::vector<std::uint8_t> archive = Respack::ArchiveWriter::Write(ReadEntries(root, files));
+    std::vector<Respack::ArchiveEntry> entries = ReadEntries(root, files);
+    for (const fs::path& tree : trees)
+        for (Respack::ArchiveEntry& entry : ReadEntries(tree, AllFiles(tree)))
+            entries.push_back(std::move(entry));
+    const std::vector<std::uint8_t> archive = Respack::ArchiveWriter::Write(std::move(entries));
     WriteFileBytes(output, GeneratedSource(archive, resourceName));
     return 0;
 }
