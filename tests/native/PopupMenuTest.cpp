@@ -2,6 +2,8 @@
 
 #include "ui/native/menus/HeadlessMenuTextEntrySupport.h"
 
+#include "Canvas/UI/Canvas.h"
+#include "Canvas/UI/HeadlessHostWindow.h"
 #include "Canvas/UI/TestAutomation.h"
 #include "qvbase/util/Translator.h"
 
@@ -288,6 +290,27 @@ TEST_F(MenuBarTest, AcceleratorsAreRebuiltFromShownMenusAfterEveryChange)
     edit->RemoveAllItems();
     EXPECT_FALSE(DrawnMenu::GetCurrentAccelerators()) << "no accelerator left: no table";
     EXPECT_FALSE(bar->Invoke(3)) << "the removed items' ids are gone";
+}
+
+TEST_F(MenuBarTest, AttachedHostWindowHearsOfEveryRebuild)
+{
+    UI::Canvas canvas;
+    UI::HeadlessHostWindow host(canvas, {50, 50});
+    DrawnMenu bar;
+    int changes = 0;
+    Util::ConnectTrackedSlot(bar.Changed(), [&changes] { ++changes; }, owner);
+    bar.AppendSubMenu("File", NewMenu(), true);
+    EXPECT_EQ(changes, 0) << "a detached bar tells nobody";
+    bar.AttachToHostWindow(&host);
+    EXPECT_EQ(bar.GetHostWindow(), &host);
+    const auto edit = NewMenu();
+    bar.AppendSubMenu("Edit", edit, true);
+    bar.AppendSubMenu("Hidden", NewMenu(), false);
+    Add(*edit, "Undo");
+    edit->RemoveAllItems();
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(bar.GetTitles(), (std::vector<String>{"File", "Edit"}));
+    EXPECT_EQ(edit->GetOwningBar(), &bar);
 }
 
 } // namespace

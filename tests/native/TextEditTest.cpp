@@ -2,6 +2,8 @@
 
 #include "ui/native/menus/HeadlessMenuTextEntrySupport.h"
 
+#include "canvas/CanvasTestSupport.h"
+
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/HeadlessHostWindow.h"
 #include "qvbase/util/RunLoop.h"
@@ -174,6 +176,25 @@ TEST_F(TextEditTest, WithoutSupportNothingOpens)
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(UI::Native::CreatePopupMenu(), nullptr);
     UI::Native::MenuTextEntrySupport::Install(previous);
+}
+
+struct TextEditCaptureTest : CanvasTest::HostFixture
+{
+    HeadlessMenuTextEntrySupport support;
+};
+
+TEST_F(TextEditCaptureTest, MouseCaptureIsReleasedBeforeTheEntryOpens)
+{
+    CanvasTest::ProbeWindow* slider = Make(nullptr, "slider", {0, 99, 0, 49});
+    frame.SetCapture(slider);
+    bool heldDuringEntry = true;
+    support.SetEditObserver([&](const InlineEditSession&, InlineEditController&) {
+        heldDuringEntry = frame.GetCaptureWindow() != nullptr || host->HasNativeCapture();
+    });
+    support.ScriptEdit({KeyDown(13)});
+    String text("1");
+    EXPECT_TRUE(TextEdit::Run(frame, {10, 10}, text, std::nullopt, 0));
+    EXPECT_FALSE(heldDuringEntry);
 }
 
 } // namespace
