@@ -2,6 +2,7 @@
 
 #include "ui/draw/DrawContext.h"
 #include "ui/draw/FreeTypeFontFaceCache.h"
+#include "ui/native/menus/PopupColours.h"
 
 #include <algorithm>
 
@@ -9,13 +10,8 @@ namespace UI::Native {
 
 namespace {
 
-constexpr std::uint32_t kBackground = 0xFFF4F4F4;
-constexpr std::uint32_t kBorder = 0xFF8A8A8A;
-constexpr std::uint32_t kText = 0xFF1A1A1A;
-constexpr std::uint32_t kDisabledText = 0xFF9A9A9A;
-constexpr std::uint32_t kHighlight = 0xFF3874D0;
-constexpr std::uint32_t kHighlightText = 0xFFFFFFFF;
-constexpr std::uint32_t kSeparator = 0xFFC8C8C8;
+using namespace PopupColours;
+
 constexpr int kBorderWidth = 1;
 constexpr int kTextInset = 2;
 constexpr int kArrowInset = 10;
@@ -99,8 +95,8 @@ bool MenuView::IsSelectable(std::size_t index) const
 void MenuView::Draw(DrawContext& context, std::optional<std::size_t> hovered) const
 {
     const Rect bounds{0, m_size.width - 1, 0, m_size.height - 1};
-    context.FillRect(bounds, DrawContext::kDrawModeFill, kBackground, 255);
-    context.FillRect(bounds, DrawContext::kDrawModeOutline, kBorder, 255);
+    context.FillRect(bounds, DrawContext::kDrawModeFill, kMenuBackground, 255);
+    context.FillRect(bounds, DrawContext::kDrawModeOutline, kMenuBorder, 255);
     const std::vector<MenuItem>& items = m_menu->GetItems();
     for (std::size_t i = 0; i < items.size() && i < m_rows.size(); ++i) {
         const MenuItem& item = items[i];
@@ -113,7 +109,7 @@ void MenuView::Draw(DrawContext& context, std::optional<std::size_t> hovered) co
         const bool highlighted = hovered == i && item.enabled != 0;
         if (highlighted)
             context.FillRect(row, DrawContext::kDrawModeFill, kHighlight, 255);
-        const std::uint32_t colour = highlighted ? kHighlightText : (item.enabled ? kText : kDisabledText);
+        const std::uint32_t colour = highlighted ? kHighlightText : (item.enabled ? kMenuText : kDisabledText);
         if (item.checked)
             DrawCheckMark(context, row, colour);
         const SplitText text = SplitAtTab(item.GetShownText());
@@ -157,11 +153,12 @@ MenuTrackSession::MenuTrackSession(const PopupMenu& menu, Point screenPoint, con
     m_levels.push_back({std::move(view), origin, std::nullopt});
 }
 
-std::optional<std::size_t> MenuTrackSession::LevelAt(Point screen) const
+std::optional<MenuTrackSession::Hit> MenuTrackSession::HitAt(Point screen) const
 {
     for (std::size_t i = m_levels.size(); i-- > 0;) {
-        if (m_levels[i].GetScreenRect().Contains(screen))
-            return i;
+        const Level& level = m_levels[i];
+        if (level.GetScreenRect().Contains(screen))
+            return Hit{i, level.view.ItemAt({screen.x - level.origin.x, screen.y - level.origin.y})};
     }
     return std::nullopt;
 }
@@ -207,21 +204,16 @@ void MenuTrackSession::OnPointerMove(Point screen)
 {
     if (m_finished)
         return;
-    const std::optional<std::size_t> level = LevelAt(screen);
-    if (!level)
-        return;
-    const Level& at = m_levels[*level];
-    const std::optional<std::size_t> item = at.view.ItemAt({screen.x - at.origin.x, screen.y - at.origin.y});
-    if (item != at.hovered)
-        Hover(*level, item);
+    const std::optional<Hit> hit = HitAt(screen);
+    if (hit && hit->item != m_levels[hit->level].hovered)
+        Hover(hit->level, hit->item);
 }
 
 void MenuTrackSession::OnButtonDown(Point screen)
 {
     if (m_finished)
         return;
-    m_pressedInside = LevelAt(screen).has_value();
-    if (!m_pressedInside)
+    if (!HitAt(screen))
         Finish(std::nullopt);
     else
         OnPointerMove(screen);
@@ -231,13 +223,9 @@ void MenuTrackSession::OnButtonUp(Point screen)
 {
     if (m_finished)
         return;
-    const std::optional<std::size_t> level = LevelAt(screen);
-    if (!level)
-        return;
-    const Level& at = m_levels[*level];
-    const std::optional<std::size_t> item = at.view.ItemAt({screen.x - at.origin.x, screen.y - at.origin.y});
-    if (item)
-        Activate(*level, *item);
+    const std::optional<Hit> hit = HitAt(screen);
+    if (hit && hit->item)
+        Activate(hit->level, *hit->item);
 }
 
 void MenuTrackSession::MoveHover(int step)

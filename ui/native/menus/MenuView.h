@@ -87,8 +87,13 @@ public:
     void Dismiss() { Finish(std::nullopt); }
 
 private:
+    struct Hit
+    {
+        std::size_t level;
+        std::optional<std::size_t> item;
+    };
     // The deepest level under the point and the item there.
-    std::optional<std::size_t> LevelAt(Point screen) const;
+    std::optional<Hit> HitAt(Point screen) const;
     void Hover(std::size_t level, std::optional<std::size_t> item);
     void OpenSubMenu(std::size_t level, std::size_t item);
     void Activate(std::size_t level, std::size_t item);
@@ -99,7 +104,6 @@ private:
     std::vector<Level> m_levels;
     bool m_finished = false;
     std::optional<int> m_choice;
-    bool m_pressedInside = false;
 };
 
 } // namespace UI::Native

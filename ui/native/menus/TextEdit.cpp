@@ -4,6 +4,7 @@
 #include "ui/draw/FreeTypeFontFaceCache.h"
 #include "ui/draw/RectMath.h"
 #include "ui/native/menus/MenuTextEntrySupport.h"
+#include "ui/native/menus/PopupColours.h"
 
 #include <algorithm>
 
@@ -11,11 +12,8 @@ namespace UI::Native {
 
 namespace {
 
-constexpr std::uint32_t kBackground = 0xFFFFFFFF;
-constexpr std::uint32_t kBorder = 0xFF5A5A5A;
-constexpr std::uint32_t kText = 0xFF000000;
-constexpr std::uint32_t kSelection = 0xFF3874D0;
-constexpr std::uint32_t kSelectedText = 0xFFFFFFFF;
+using namespace PopupColours;
+
 constexpr int kInset = 2;
 
 constexpr std::uint32_t kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37, kKeyRight = 39, kKeyDelete = 46, kKeyA = 'A';
@@ -134,8 +132,8 @@ void LineEditor::PlaceCaret(Point point)
 void LineEditor::Draw(DrawContext& context) const
 {
     const Rect bounds{0, m_size.width - 1, 0, m_size.height - 1};
-    context.FillRect(bounds, DrawContext::kDrawModeFill, kBackground, 255);
-    context.FillRect(bounds, DrawContext::kDrawModeOutline, kBorder, 255);
+    context.FillRect(bounds, DrawContext::kDrawModeFill, kEditBackground, 255);
+    context.FillRect(bounds, DrawContext::kDrawModeOutline, kEditBorder, 255);
     const Rect inner{1, m_size.width - 2, 1, m_size.height - 2};
     const Rect clip = context.GetClipRect();
     context.SetClipRect(Offset(inner, context.GetTranslation()));
@@ -144,19 +142,17 @@ void LineEditor::Draw(DrawContext& context) const
     const int top = (m_size.height - m_font.GetHeight()) / 2;
     const std::size_t from = std::min(m_anchor, m_caret);
     const std::size_t to = std::max(m_anchor, m_caret);
+    const Rect selection{left + WidthOfUnits(from), left + WidthOfUnits(to) - 1, 2, m_size.height - 3};
+    if (from != to)
+        context.FillRect(selection, DrawContext::kDrawModeFill, kHighlight, 255);
+    context.DrawTextAt(m_font, {left, top}, text, kEditText, 255);
     if (from != to) {
-        const Rect selection{left + WidthOfUnits(from), left + WidthOfUnits(to) - 1, 2, m_size.height - 3};
-        context.FillRect(selection, DrawContext::kDrawModeFill, kSelection, 255);
-    }
-    context.DrawTextAt(m_font, {left, top}, text, kText, 255);
-    if (from != to) {
-        // The selected part again, in the selection's colour and cut to it.
-        const Rect selection{left + WidthOfUnits(from), left + WidthOfUnits(to) - 1, 2, m_size.height - 3};
+        // The selected part again, in the highlight's text colour and cut to it.
         context.SetClipRect(Offset(Intersect(selection, inner), context.GetTranslation()));
-        context.DrawTextAt(m_font, {left, top}, text, kSelectedText, 255);
+        context.DrawTextAt(m_font, {left, top}, text, kHighlightText, 255);
     } else {
         const int x = left + WidthOfUnits(m_caret);
-        context.DrawLine({x, 3}, {x, m_size.height - 4}, kText, false, 255);
+        context.DrawLine({x, 3}, {x, m_size.height - 4}, kEditText, false, 255);
     }
     context.SetClipRect(clip);
 }
