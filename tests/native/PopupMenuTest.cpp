@@ -2,9 +2,8 @@
 
 #include "ui/native/menus/HeadlessMenuTextEntrySupport.h"
 
-#include "Canvas/UI/Canvas.h"
-#include "Canvas/UI/HeadlessHostWindow.h"
 #include "Canvas/UI/TestAutomation.h"
+#include "canvas/CanvasTestSupport.h"
 #include "qvbase/util/Translator.h"
 
 #include <tuple>

@@ -3,9 +3,6 @@
 #include "ui/native/menus/HeadlessMenuTextEntrySupport.h"
 
 #include "canvas/CanvasTestSupport.h"
-
-#include "Canvas/UI/Canvas.h"
-#include "Canvas/UI/HeadlessHostWindow.h"
 #include "qvbase/util/RunLoop.h"
 
 #include <vector>
@@ -44,12 +41,9 @@ InlineEditInput Event(Kind kind)
     return input;
 }
 
-class TextEditTest : public ::testing::Test
+struct TextEditTest : CanvasTest::HostFixture
 {
-protected:
     HeadlessMenuTextEntrySupport support;
-    UI::Canvas canvas;
-    UI::HeadlessHostWindow host{canvas, {200, 100}};
 };
 
 TEST_F(TextEditTest, EntryEndsAsTheKeyOrEventSays)
@@ -81,7 +75,7 @@ TEST_F(TextEditTest, EntryEndsAsTheKeyOrEventSays)
     for (const Case& c : cases) {
         support.ScriptEdit(c.script);
         String text("12.5");
-        EXPECT_EQ(TextEdit::Run(host.GetFrame(), {50, 40}, text, std::nullopt, 0), c.accepted) << c.name;
+        EXPECT_EQ(TextEdit::Run(frame, {50, 40}, text, std::nullopt, 0), c.accepted) << c.name;
         EXPECT_EQ(text, c.text) << c.name;
         EXPECT_EQ(text.IsNull(), c.text.IsNull()) << c.name;
     }
@@ -91,16 +85,16 @@ TEST_F(TextEditTest, EditIsCentredOnThePointWithItsTopNinePixelsAbove)
 {
     support.ScriptEdit({KeyDown(27)});
     String text("1");
-    TextEdit::Run(host.GetFrame(), {50, 40}, text, std::nullopt, 0);
-    const UI::Point origin = host.GetFrame().GetScreenPosition();
+    TextEdit::Run(frame, {50, 40}, text, std::nullopt, 0);
+    const UI::Point origin = frame.GetScreenPosition();
     const InlineEditSession& session = support.GetLastEditSession();
     EXPECT_EQ(session.position, (UI::Point{origin.x + 50, origin.y + 40}));
-    EXPECT_EQ(session.parent, host.GetFrame().GetNativeHandle());
+    EXPECT_EQ(session.parent, frame.GetNativeHandle());
     const UI::Rect rect = session.GetScreenRect();
     EXPECT_EQ(rect, (UI::Rect{origin.x + 36, origin.x + 64, origin.y + 31, origin.y + 48})) << "29 x 18";
 
     support.ScriptEdit({KeyDown(27)});
-    TextEdit::Run(host.GetFrame(), {50, 40}, text, 40, 1);
+    TextEdit::Run(frame, {50, 40}, text, 40, 1);
     EXPECT_EQ(support.GetLastEditSession().GetScreenRect().left, origin.x + 30);
     EXPECT_EQ(support.GetLastEditSession().GetScreenRect().Width(), 40);
     EXPECT_EQ(support.GetLastEditSession().alignment, 1);
@@ -122,7 +116,7 @@ TEST_F(TextEditTest, RunLoopKeepsDispatchingWhileTheEntryIsOpen)
     support.SetEditObserver([&](const InlineEditSession&, InlineEditController&) { open = true; });
     support.ScriptEdit({Typed(u'1'), KeyDown(13)});
     String text;
-    EXPECT_TRUE(TextEdit::Run(host.GetFrame(), {10, 10}, text, std::nullopt, 0));
+    EXPECT_TRUE(TextEdit::Run(frame, {10, 10}, text, std::nullopt, 0));
     EXPECT_TRUE(ranDuringEntry);
 }
 
@@ -152,7 +146,7 @@ TEST_F(TextEditTest, KeyCaptureTakesTheFirstKeyThatIsNoModifier)
         support.ScriptEdit(c.script);
         bool ctrl = false, shift = false, alt = false, windowsKey = true;
         int key = -1;
-        EXPECT_EQ(TextEdit::RunEx(host.GetFrame(), {20, 20}, ctrl, shift, alt, windowsKey, key, std::nullopt),
+        EXPECT_EQ(TextEdit::RunEx(frame, {20, 20}, ctrl, shift, alt, windowsKey, key, std::nullopt),
                   c.captured)
             << c.name;
         if (!c.captured) {
@@ -172,18 +166,13 @@ TEST_F(TextEditTest, WithoutSupportNothingOpens)
 {
     UI::Native::MenuTextEntrySupport* previous = UI::Native::MenuTextEntrySupport::Install(nullptr);
     String text("kept");
-    EXPECT_FALSE(TextEdit::Run(host.GetFrame(), {10, 10}, text, std::nullopt, 0));
+    EXPECT_FALSE(TextEdit::Run(frame, {10, 10}, text, std::nullopt, 0));
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(UI::Native::CreatePopupMenu(), nullptr);
     UI::Native::MenuTextEntrySupport::Install(previous);
 }
 
-struct TextEditCaptureTest : CanvasTest::HostFixture
-{
-    HeadlessMenuTextEntrySupport support;
-};
-
-TEST_F(TextEditCaptureTest, MouseCaptureIsReleasedBeforeTheEntryOpens)
+TEST_F(TextEditTest, MouseCaptureIsReleasedBeforeTheEntryOpens)
 {
     CanvasTest::ProbeWindow* slider = Make(nullptr, "slider", {0, 99, 0, 49});
     frame.SetCapture(slider);
