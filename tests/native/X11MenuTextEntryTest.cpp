@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -236,6 +237,54 @@ TEST_F(X11MenuTextEntryTest, FocusMovingAwayAcceptsTheEdit)
              });
     EXPECT_EQ(support->RunEditLoop(session), InlineEditController::kAccepted);
     EXPECT_EQ(session.text, "n");
+}
+
+TEST_F(X11MenuTextEntryTest, PressOnAnotherWindowEndsTheEntryAndReachesThatWindow)
+{
+    std::vector<UI::Native::NativeEvent> presses;
+    UI::Native::X11::NativeWindow::Options options;
+    options.kind = UI::Native::X11::NativeWindow::Kind::Child;
+    options.parent = host;
+    options.rect = {200, 299, 100, 199};
+    const auto other = UI::Native::X11::NativeWindow::Create(connection, options, [&](const UI::Native::NativeEvent& e) {
+        // The second press comes soon enough to be a double click.
+        if (e.kind == UI::Native::NativeEvent::Kind::Mouse && (e.mouseType == UI::Native::NativeEvent::kLeftDown ||
+                                                               e.mouseType == UI::Native::NativeEvent::kLeftDoubleClick))
+            presses.push_back(e);
+    });
+    ASSERT_NE(other, nullptr);
+    other->Show();
+    for (const bool keyCapture : {false, true}) {
+        InlineEditSession session;
+        session.keyCapture = keyCapture;
+        session.parent = host;
+        session.position = {60, 60};
+        session.text = "5";
+        WhenOpen([this] { return support->GetOpenEditWindow(); },
+                 [&](::Window window) {
+                     if (!keyCapture)
+                         SendKey(window, XK_4);
+                     // The press comes later, as a user's does: read by a dispatch of its own.
+                     auto timer = std::make_shared<UI::RunLoop::TimerId>();
+                     *timer = UI::RunLoop::Current()->AddTimer(10, [this, timer, &other] {
+                         UI::RunLoop::Current()->RemoveTimer(*timer);
+                         SendButton(other->GetXid(), true, {7, 8});
+                         XSync(foreign, False);
+                     });
+                 });
+        const int result = support->RunEditLoop(session);
+        EXPECT_EQ(result, keyCapture ? InlineEditController::kAbandoned : InlineEditController::kAccepted);
+        if (!keyCapture) {
+            EXPECT_EQ(session.text, "4");
+        }
+        EXPECT_TRUE(presses.empty()) << "the press waits until the entry has ended";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (presses.empty() && std::chrono::steady_clock::now() < until)
+            UI::RunLoop::Current()->Dispatch();
+        ASSERT_EQ(presses.size(), 1u);
+        EXPECT_EQ(presses[0].point, (UI::Point{7, 8}));
+        presses.clear();
+    }
 }
 
 } // namespace

@@ -15,16 +15,43 @@ namespace {
 // The longest wait of a nested loop between dispatches.
 constexpr int kMaxWaitMs = 50;
 
-// One pass of a nested loop: the run loop's work, then a wait for more.
-void DispatchAndWait()
+// Waits until the run loop has work, at most kMaxWaitMs; next is what its last dispatch answered.
+void WaitForWork(std::int32_t next)
 {
     const std::shared_ptr<RunLoop>& loop = RunLoop::Current();
-    const std::int32_t next = loop->Dispatch();
     if (next == 0 || loop->GetFd() < 0)
         return;
     pollfd descriptor{loop->GetFd(), POLLIN, 0};
     const int timeout = next == RunLoop::kNoDeadline ? kMaxWaitMs : std::min<int>(next, kMaxWaitMs);
     poll(&descriptor, 1, timeout);
+}
+
+// One pass of a nested loop: the run loop's work, then a wait for more.
+void DispatchAndWait() { WaitForWork(RunLoop::Current()->Dispatch()); }
+
+// Whether the queue holds a left or right press meant for another window than the edit. Nothing is
+// taken from the queue, so the window pressed receives the press once the edit has ended.
+bool PressWaitingElsewhere(::Display* display, ::Window edit)
+{
+    struct Scan
+    {
+        ::Window edit;
+        int left;
+        bool found = false;
+    } scan{edit, XEventsQueued(display, QueuedAfterReading)};
+    if (scan.left <= 0)
+        return false;
+    const auto predicate = [](::Display*, XEvent* event, XPointer argument) -> Bool {
+        Scan& state = *reinterpret_cast<Scan*>(argument);
+        const bool press = event->type == ButtonPress &&
+                           (event->xbutton.button == Button1 || event->xbutton.button == Button3);
+        state.found = press && event->xbutton.window != state.edit;
+        // The last queued event ends the scan too, so that the peek never waits.
+        return state.found || --state.left == 0 ? True : False;
+    };
+    XEvent event;
+    XPeekIfEvent(display, &event, predicate, reinterpret_cast<XPointer>(&scan));
+    return scan.found;
 }
 
 // Draws with a memory context and shows the whole of it in the window.
@@ -114,7 +141,13 @@ int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
             Show(*window, size, [&](DrawContext& context) { controller.GetEditor().Draw(context); });
             changed = false;
         }
-        DispatchAndWait();
+        if (PressWaitingElsewhere(connection->GetDisplay(), m_editWindow)) {
+            InlineEditInput press;
+            press.kind = InlineEditInput::Kind::PressElsewhere;
+            controller.Handle(press);
+            break;
+        }
+        const std::int32_t next = RunLoop::Current()->Dispatch();
         if (controller.GetResult())
             break;
         // Focus taken away without an event reaching the edit (its parent went away, for one).
@@ -125,6 +158,8 @@ int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
             controller.Handle(lost);
         }
         hadFocus = hadFocus || focused;
+        if (!controller.GetResult())
+            WaitForWork(next);
     }
     window.reset();
     m_editWindow = 0;
