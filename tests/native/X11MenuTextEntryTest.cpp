@@ -165,6 +165,32 @@ TEST_F(X11MenuTextEntryTest, ClickOnADrawnMenuItemFiresItsSignal)
     XUngrabPointer(foreign, CurrentTime);
 }
 
+TEST_F(X11MenuTextEntryTest, HoverOpensASubMenuWindowWhoseItemsFire)
+{
+    const std::shared_ptr<PopupMenu> sub = UI::Native::CreatePopupMenu();
+    Trackable owner;
+    std::vector<std::string> fired;
+    for (const char* name : {"a.wav", "b.wav"})
+        Util::ConnectTrackedSlot(*sub->InsertItem(false, name, false, 0, 0, nullptr, std::nullopt, std::nullopt, nullptr),
+                                 [&fired, name] { fired.push_back(name); }, owner);
+    const std::shared_ptr<PopupMenu> menu = UI::Native::CreatePopupMenu();
+    menu->InsertItem(false, "Recent", false, 0, 0, sub, std::nullopt, std::nullopt, nullptr);
+    const auto centre = [](const PopupMenu& of, std::size_t item) {
+        const UI::Rect row = MenuView(of).GetRowRect(item);
+        return UI::Point{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    };
+    WhenOpen([this] { return support->GetOpenMenuWindows().empty() ? 0 : support->GetOpenMenuWindows()[0]; },
+             [&](::Window window) { SendMotion(window, centre(*menu, 0)); });
+    WhenOpen([this] { return support->GetOpenMenuWindows().size() < 2 ? 0 : support->GetOpenMenuWindows()[1]; },
+             [&](::Window window) {
+                 SendMotion(window, centre(*sub, 1));
+                 SendButton(window, true, centre(*sub, 1));
+                 SendButton(window, false, centre(*sub, 1));
+             });
+    EXPECT_EQ(menu->Track(host, {20, 20}), 2) << "Recent 1, a.wav 2, b.wav 3";
+    EXPECT_EQ(fired, (std::vector<std::string>{"b.wav"}));
+}
+
 TEST_F(X11MenuTextEntryTest, PressOutsideTheMenuDismissesIt)
 {
     const std::shared_ptr<PopupMenu> menu = UI::Native::CreatePopupMenu();

@@ -176,10 +176,10 @@ std::optional<int> MenuTextEntrySupport::Choose(const PopupMenu& menu, UI::Nativ
     MenuTrackSession session(menu, screenPoint, connection->GetWorkArea());
     std::vector<std::unique_ptr<NativeWindow>> windows;
     bool changed = true;
-    const auto handlerFor = [&](std::size_t level) {
-        return [&, level](const NativeEvent& event) {
-            if (level >= session.GetLevels().size())
-                return;
+    // Each window's events in screen pixels from the window's own origin: the levels may change before
+    // the windows follow them.
+    const auto handlerFor = [&](Point origin) {
+        return [&, origin](const NativeEvent& event) {
             changed = true;
             if (event.kind == NativeEvent::Kind::Destroyed) {
                 session.Dismiss();
@@ -193,7 +193,6 @@ std::optional<int> MenuTextEntrySupport::Choose(const PopupMenu& menu, UI::Nativ
             if (event.kind != NativeEvent::Kind::Mouse)
                 return;
             // Outside the menus the grab reports the pointer relative to the grabbing window.
-            const Point origin = session.GetLevels()[level].origin;
             const Point screen{origin.x + event.point.x, origin.y + event.point.y};
             switch (event.mouseType) {
             case NativeEvent::kMouseMove: session.OnPointerMove(screen); break;
@@ -218,7 +217,8 @@ std::optional<int> MenuTextEntrySupport::Choose(const PopupMenu& menu, UI::Nativ
             options.kind = NativeWindow::Kind::Popup;
             options.parent = static_cast<::Window>(owner);
             options.rect = levels[windows.size()].GetScreenRect();
-            std::unique_ptr<NativeWindow> window = NativeWindow::Create(connection, options, handlerFor(windows.size()));
+            const Point origin{options.rect.left, options.rect.top};
+            std::unique_ptr<NativeWindow> window = NativeWindow::Create(connection, options, handlerFor(origin));
             if (!window)
                 break;
             window->Show();
