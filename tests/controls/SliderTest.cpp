@@ -5,6 +5,7 @@
 #include "ui/controls/Slider.h"
 #include "ui/controls/SliderGroupBase.h"
 #include "ui/controls/Text.h"
+#include "ui/native/menus/HeadlessMenuTextEntrySupport.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +338,22 @@ TEST_F(SliderTest, ReadoutBoxFocusesOnAPressAndEditsOnADoubleClick)
     s->SetReadoutWidth({});
     s->OnLeftDoubleClick(inBox, 0);
     EXPECT_EQ(requests.size(), 3u);
+}
+
+// Without a hook the edit is the platform's inline text entry: typed keys replace the selected text
+// and Return commits it.
+TEST_F(SliderTest, WithoutAHookThePlatformsInlineEntryEdits)
+{
+    UI::Native::HeadlessMenuTextEntrySupport platform;
+    using Input = UI::Native::InlineEditInput;
+    platform.ScriptEdit({Input{Input::Kind::Character, '4'}, Input{Input::Kind::Character, '2'},
+                         Input{Input::Kind::KeyDown, 13}});
+    UI::Slider* s = MakeSlider(UI::Slider::kHorizontal, 100, 15);
+    s->SetEditText("7.5");
+    log.lines.clear();
+    s->BeginReadoutEdit();
+    EXPECT_EQ(platform.GetEditCount(), 1);
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "text 42"), log.lines.end());
 }
 
 TEST_F(SliderTest, CancelledEditEmitsNoTextButStillFocuses)

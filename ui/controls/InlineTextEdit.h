@@ -1,9 +1,7 @@
 #pragma once
 
-// The native one-line text editor that controls open over a frame (the slider over its readout). It
-// belongs to the platform layer, which does not provide it yet: until it does, the editor is a hook that
-// the platform (or a test, with a scripted answer) installs. Without a hook no edit is ever committed.
-// UI thread only.
+// The native one-line text editor that controls open over a frame (the slider over its readout): the
+// platform's inline text entry, or a hook a test installs with a scripted answer. UI thread only.
 
 #include "qvbase/util/CheckedValue.h"
 #include "qvbase/util/String.h"
@@ -36,8 +34,8 @@ using InlineTextEditHook = std::function<bool(const InlineTextEditRequest& reque
 // Installs the editor; an empty hook removes it.
 void SetInlineTextEditHook(InlineTextEditHook hook);
 
-// Drops the frame's mouse capture and runs the editor until the edit ends; false (text unchanged) when
-// it was cancelled or there is no editor.
+// Drops the frame's mouse capture and runs the editor (the hook when one is installed, else the
+// platform's) until the edit ends; false (text unchanged) when it was cancelled or no editor could run.
 bool RunInlineTextEdit(const InlineTextEditRequest& request, String& text);
 
 } // namespace UI
