@@ -247,6 +247,8 @@ TEST_F(CheckBoxTest, RenderedAsAUserSeesIt)
         box->SetEnabled(look.enabled);
         const UI::DIBits& screen = Render();
         SavePicture(look.name);
+        if (look.checked && look.enabled)
+            ExpectScreenMatchesGolden("checkbox-checked");
         // The middle of the box: background when unchecked, the box colour scaled by its alpha when checked.
         const unsigned expected = !look.checked ? 0 : look.enabled ? 0xD0u : (0xD0u * 68 + 127) / 255;
         EXPECT_NEAR(ControlsTest::Red(screen.GetPixel(18, 18)), expected, 2);
