@@ -1,5 +1,6 @@
 #include "ControlsTestSupport.h"
 
+#include "Canvas/UI/CommandManager.h"
 #include "plugincore/controller/BoolParamMemory.h"
 #include "ui/controls/CheckBox.h"
 #include "ui/controls/MultiText.h"
@@ -172,6 +173,49 @@ TEST_F(CheckBoxTest, LabelPropertyRefitsAndAnEmptyLabelLeavesASquare)
 
     box->SetStringProperty(CheckBox::kLabelProperty, "");
     EXPECT_EQ(box->GetWidth(), box->GetHeight());
+}
+
+TEST_F(CheckBoxTest, KeypadEnterTogglesAndTheCommandRunsFirst)
+{
+    auto box = Make();
+    std::vector<std::string> order;
+    Util::ConnectTrackedSlot(canvas.GetCommandManager().GetCommandSignal("Box Command"),
+                             [&](const Command::CommandInvocation&, bool& handled) {
+                                 order.push_back(param.LoadValue() ? "command after" : "command before");
+                                 handled = true;
+                             },
+                             *box);
+    box->SetStringProperty(UI::Button::kCommandIdProperty, "Box Command");
+    EXPECT_TRUE(box->OnKeyDown(UI::Button::kKeyKeypadEnter, 0, false));
+    EXPECT_TRUE(param.LoadValue());
+    EXPECT_EQ(order, std::vector<std::string>{"command before"});
+    EXPECT_EQ(log, (std::vector<std::string>{"checkedChanged", "toggled"}));
+}
+
+TEST_F(CheckBoxTest, LabelPlacement)
+{
+    auto box = Make("Bypass");
+    UI::MultiText* label = box->GetLabel();
+    const std::int32_t lh = label->GetHeight();
+    EXPECT_EQ(label->GetRect().top, 10 + 1 + (16 / 2 - lh / 2));
+
+    box->labelOffset = {3, -2};
+    box->FitLabel();
+    EXPECT_EQ(label->GetRect().left, 10 + 16 + box->labelGap + 3);
+    EXPECT_EQ(label->GetRect().top, 10 + 1 + (16 / 2 - lh / 2) - 2);
+
+    // Centred: the box keeps its size and the label is centred on it.
+    box->labelOffset = {};
+    box->labelCentered = true;
+    box->SetSize(80, 16);
+    box->FitLabel();
+    EXPECT_EQ(box->GetWidth(), 80);
+    EXPECT_EQ(label->GetRect().left, 10 + (80 - label->GetWidth()) / 2);
+
+    // Moving the box takes the label along.
+    box->MoveTo(30, 40);
+    EXPECT_EQ(label->GetRect().left, 30 + (80 - label->GetWidth()) / 2);
+    EXPECT_EQ(label->GetRect().top, 40 + 1 + (16 / 2 - lh / 2));
 }
 
 TEST_F(CheckBoxTest, DestroyingTheBoxDeletesItsLabel)
