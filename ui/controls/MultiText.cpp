@@ -55,7 +55,8 @@ void MultiText::SizeToText()
 void MultiText::SizeHeightToLines(checked_value<std::uint32_t> count)
 {
     const auto n = static_cast<std::int32_t>(count ? *count : GetLineCount());
-    SetHeight(std::max(0, n * GetLineHeight() + (n - 1) * m_lineSpacing));
+    // No lines take no height, whatever the spacing.
+    SetHeight(n == 0 ? 0 : std::max(0, n * GetLineHeight() + (n - 1) * m_lineSpacing));
 }
 
 void MultiText::SizeWidthToLines(checked_value<std::uint32_t> lineIndex)
