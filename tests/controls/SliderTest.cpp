@@ -346,8 +346,14 @@ TEST_F(SliderTest, WithoutAHookThePlatformsInlineEntryEdits)
 {
     UI::Native::HeadlessMenuTextEntrySupport platform;
     using Input = UI::Native::InlineEditInput;
-    platform.ScriptEdit({Input{Input::Kind::Character, '4'}, Input{Input::Kind::Character, '2'},
-                         Input{Input::Kind::KeyDown, 13}});
+    const auto input = [](Input::Kind kind, std::uint32_t key) {
+        Input in;
+        in.kind = kind;
+        in.key = key;
+        return in;
+    };
+    platform.ScriptEdit({input(Input::Kind::Character, '4'), input(Input::Kind::Character, '2'),
+                         input(Input::Kind::KeyDown, 13)});
     UI::Slider* s = MakeSlider(UI::Slider::kHorizontal, 100, 15);
     s->SetEditText("7.5");
     log.lines.clear();
