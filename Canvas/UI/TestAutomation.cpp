@@ -1,5 +1,7 @@
 #include "Canvas/UI/TestAutomation.h"
 
+#include <utility>
+
 namespace TestAutomation {
 
 namespace {
@@ -8,6 +10,7 @@ struct State
 {
     bool enabled = false;
     UI::Canvas* canvas = nullptr;
+    EventLog eventLog;
 };
 
 State& GetState()
@@ -38,6 +41,15 @@ UI::Canvas* GetCanvas() { return GetState().canvas; }
 void Poll()
 {
     // No automation server is built yet: there are no requests to handle.
+}
+
+EventLog SetEventLog(EventLog log) { return std::exchange(GetState().eventLog, std::move(log)); }
+
+void LogEvent(const String& event, const String& text, int value)
+{
+    const State& state = GetState();
+    if (state.enabled && state.eventLog)
+        state.eventLog(event, text, value);
 }
 
 } // namespace TestAutomation

@@ -3,6 +3,10 @@
 // TestAutomation: the hooks through which the GUI core reports to a test-automation server. Off unless
 // enabled; while off, every call does nothing. UI thread.
 
+#include "qvbase/util/String.h"
+
+#include <functional>
+
 namespace UI {
 class Canvas;
 }
@@ -16,5 +20,13 @@ void SetCanvas(UI::Canvas* canvas);
 UI::Canvas* GetCanvas();
 // Lets the automation server handle pending requests.
 void Poll();
+
+// An event report: its name, a text and a value ("MenuInvoke", "Invoking", 5).
+using EventLog = std::function<void(const String& event, const String& text, int value)>;
+// Installs where event reports go while automation is enabled; an empty log drops them. Answers the
+// previous one.
+EventLog SetEventLog(EventLog log);
+// Passes the report on only while automation is enabled.
+void LogEvent(const String& event, const String& text, int value);
 
 } // namespace TestAutomation

@@ -1,0 +1,227 @@
+#include "ui/native/x11/X11MenuTextEntrySupport.h"
+
+#include "qvbase/util/RunLoop.h"
+#include "ui/draw/MemoryDrawContext.h"
+#include "ui/native/menus/MenuView.h"
+
+#include <poll.h>
+
+#include <algorithm>
+
+namespace UI::Native::X11 {
+
+namespace {
+
+// The longest wait of a nested loop between dispatches.
+constexpr int kMaxWaitMs = 50;
+
+// One pass of a nested loop: the run loop's work, then a wait for more.
+void DispatchAndWait()
+{
+    const std::shared_ptr<RunLoop>& loop = RunLoop::Current();
+    const std::int32_t next = loop->Dispatch();
+    if (next == 0 || loop->GetFd() < 0)
+        return;
+    pollfd descriptor{loop->GetFd(), POLLIN, 0};
+    const int timeout = next == RunLoop::kNoDeadline ? kMaxWaitMs : std::min<int>(next, kMaxWaitMs);
+    poll(&descriptor, 1, timeout);
+}
+
+// Draws with a memory context and shows the whole of it in the window.
+template <typename DrawFunction>
+void Show(NativeWindow& window, Size size, DrawFunction draw)
+{
+    MemoryDrawContext context("X11Popup");
+    context.SetSize(size, 1.0f);
+    draw(context);
+    if (const DIBits* bits = context.GetDIBSection())
+        window.Present(*bits, {{0, size.width - 1, 0, size.height - 1}}, {});
+}
+
+Point ScreenOrigin(Connection& connection, ::Window window)
+{
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(connection.GetDisplay(), window, connection.GetRoot(), 0, 0, &x, &y, &child))
+        return {};
+    return {x, y};
+}
+
+} // namespace
+
+MenuTextEntrySupport::MenuTextEntrySupport() : m_previous(Install(this)) {}
+
+MenuTextEntrySupport::~MenuTextEntrySupport()
+{
+    if (Get() == this)
+        Install(m_previous);
+}
+
+int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
+{
+    const std::shared_ptr<Connection> connection = Connection::ForCurrentThread();
+    if (!connection)
+        return InlineEditController::kAbandoned;
+    InlineEditController controller(session);
+    const Rect screenRect = session.GetScreenRect();
+    NativeWindow::Options options;
+    options.kind = session.parent ? NativeWindow::Kind::Child : NativeWindow::Kind::Popup;
+    options.parent = static_cast<::Window>(session.parent);
+    options.rect = session.parent ? screenRect.Offset(Point{} - ScreenOrigin(*connection, options.parent))
+                                  : screenRect;
+    bool changed = true;
+    const auto handler = [&](const NativeEvent& event) {
+        InlineEditInput input;
+        switch (event.kind) {
+        case NativeEvent::Kind::Key:
+            if (event.keyType == NativeEvent::kKeyUp)
+                return;
+            input.kind = event.keyType == NativeEvent::kKeyChar ? InlineEditInput::Kind::Character
+                                                                 : InlineEditInput::Kind::KeyDown;
+            input.key = event.keyCode;
+            input.ctrl = (event.modifiers & NativeEvent::kControl) != 0;
+            input.shift = (event.modifiers & NativeEvent::kShift) != 0;
+            input.alt = connection->IsAltDown();
+            input.windowsKey = connection->IsSuperDown();
+            // Ctrl and Alt combinations type no characters into the line.
+            if (input.kind == InlineEditInput::Kind::Character && (input.ctrl || input.alt))
+                return;
+            break;
+        case NativeEvent::Kind::Mouse:
+            if (event.mouseType != NativeEvent::kLeftDown && event.mouseType != NativeEvent::kRightDown)
+                return;
+            input.kind = InlineEditInput::Kind::PressInside;
+            input.point = event.point;
+            break;
+        case NativeEvent::Kind::FocusLost: input.kind = InlineEditInput::Kind::FocusLost; break;
+        case NativeEvent::Kind::Destroyed: input.kind = InlineEditInput::Kind::Cancel; break;
+        default: return;
+        }
+        controller.Handle(input);
+        changed = true;
+    };
+    std::unique_ptr<NativeWindow> window = NativeWindow::Create(connection, options, handler);
+    if (!window)
+        return InlineEditController::kAbandoned;
+    m_editWindow = window->GetXid();
+    window->Show();
+    window->TakeFocus();
+    const Size size{screenRect.Width(), screenRect.Height()};
+    bool hadFocus = false;
+    while (!controller.GetResult()) {
+        if (changed) {
+            Show(*window, size, [&](DrawContext& context) { controller.GetEditor().Draw(context); });
+            changed = false;
+        }
+        DispatchAndWait();
+        if (controller.GetResult())
+            break;
+        // Focus taken away without an event reaching the edit (its parent went away, for one).
+        const bool focused = connection->GetFocus() == m_editWindow;
+        if (hadFocus && !focused) {
+            InlineEditInput lost;
+            lost.kind = InlineEditInput::Kind::FocusLost;
+            controller.Handle(lost);
+        }
+        hadFocus = hadFocus || focused;
+    }
+    window.reset();
+    m_editWindow = 0;
+    XFlush(connection->GetDisplay());
+    return *controller.GetResult();
+}
+
+std::optional<int> MenuTextEntrySupport::Choose(const PopupMenu& menu, UI::NativeWindow owner, Point screenPoint)
+{
+    const std::shared_ptr<Connection> connection = Connection::ForCurrentThread();
+    if (!connection)
+        return std::nullopt;
+    ::Display* display = connection->GetDisplay();
+    MenuTrackSession session(menu, screenPoint, connection->GetWorkArea());
+    std::vector<std::unique_ptr<NativeWindow>> windows;
+    bool changed = true;
+    const auto handlerFor = [&](std::size_t level) {
+        return [&, level](const NativeEvent& event) {
+            if (level >= session.GetLevels().size())
+                return;
+            changed = true;
+            if (event.kind == NativeEvent::Kind::Destroyed) {
+                session.Dismiss();
+                return;
+            }
+            if (event.kind == NativeEvent::Kind::Key) {
+                if (event.keyType == NativeEvent::kKeyDown)
+                    session.OnKeyDown(event.keyCode);
+                return;
+            }
+            if (event.kind != NativeEvent::Kind::Mouse)
+                return;
+            // Outside the menus the grab reports the pointer relative to the grabbing window.
+            const Point origin = session.GetLevels()[level].origin;
+            const Point screen{origin.x + event.point.x, origin.y + event.point.y};
+            switch (event.mouseType) {
+            case NativeEvent::kMouseMove: session.OnPointerMove(screen); break;
+            case NativeEvent::kLeftDown:
+            case NativeEvent::kLeftDoubleClick:
+            case NativeEvent::kRightDown:
+            case NativeEvent::kRightDoubleClick: session.OnButtonDown(screen); break;
+            case NativeEvent::kLeftUp:
+            case NativeEvent::kRightUp: session.OnButtonUp(screen); break;
+            default: break;
+            }
+        };
+    };
+    const auto sync = [&] {
+        const std::vector<MenuTrackSession::Level>& levels = session.GetLevels();
+        // Levels closed or replaced since the last pass lose their windows.
+        while (windows.size() > levels.size() ||
+               (!windows.empty() && windows.back()->GetRect() != levels[windows.size() - 1].GetScreenRect()))
+            windows.pop_back();
+        while (windows.size() < levels.size()) {
+            NativeWindow::Options options;
+            options.kind = NativeWindow::Kind::Popup;
+            options.parent = static_cast<::Window>(owner);
+            options.rect = levels[windows.size()].GetScreenRect();
+            std::unique_ptr<NativeWindow> window = NativeWindow::Create(connection, options, handlerFor(windows.size()));
+            if (!window)
+                break;
+            window->Show();
+            windows.push_back(std::move(window));
+        }
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const MenuTrackSession::Level& level = levels[i];
+            Show(*windows[i], level.view.GetSize(), [&](DrawContext& context) { level.view.Draw(context, level.hovered); });
+        }
+        m_menuWindows.clear();
+        for (const std::unique_ptr<NativeWindow>& window : windows)
+            m_menuWindows.push_back(window->GetXid());
+    };
+    sync();
+    if (windows.empty())
+        return std::nullopt;
+    XSync(display, False);
+    // The grabs are best effort: without them the menu still works inside its windows.
+    const unsigned int pointerMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    const bool pointerGrabbed = XGrabPointer(display, windows.front()->GetXid(), True, pointerMask, GrabModeAsync,
+                                             GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+    const bool keyboardGrabbed = XGrabKeyboard(display, windows.front()->GetXid(), True, GrabModeAsync,
+                                               GrabModeAsync, CurrentTime) == GrabSuccess;
+    while (!session.IsFinished()) {
+        DispatchAndWait();
+        if (changed && !session.IsFinished()) {
+            sync();
+            changed = false;
+        }
+    }
+    if (pointerGrabbed)
+        XUngrabPointer(display, CurrentTime);
+    if (keyboardGrabbed)
+        XUngrabKeyboard(display, CurrentTime);
+    windows.clear();
+    m_menuWindows.clear();
+    XFlush(display);
+    return session.GetChoice();
+}
+
+} // namespace UI::Native::X11
