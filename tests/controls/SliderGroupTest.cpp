@@ -228,7 +228,8 @@ TEST_F(SliderGroupTest, ReadoutTexts)
         g->SetMaxReadoutDecimals(row.maxDecimals);
         SetUInt(*g, "Num Readout Decimals", row.decimals);
         g->UpdateReadout();
-        EXPECT_EQ(g->GetSlider()->GetReadoutText(), String(row.shown)) << row.value << " on " << row.min << ".." << row.max;
+        EXPECT_EQ(g->GetSlider()->GetReadoutText().Bytes(), row.shown)
+            << row.value << " on " << row.min << ".." << row.max;
         delete g;
     }
 }
@@ -413,8 +414,9 @@ TEST_F(SliderGroupTest, PastedValuesAreClampedAndNonFiniteOnesRefused)
     auto putFloat = [&](float v) {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &v, 4);
-        const std::vector<std::uint8_t> data{static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                             static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+        std::vector<std::uint8_t> data;
+        for (int shift : {0, 8, 16, 24})
+            data.push_back(static_cast<std::uint8_t>(bits >> shift));
         Util::Clipboard::SetData(0, format, data, String(""));
     };
     putFloat(7.0f);

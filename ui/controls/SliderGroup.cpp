@@ -146,14 +146,15 @@ void SliderGroup::RegisterProperties(Orientation orientation)
             m_unitLabel->SetFont(GetPropertyValue<DefaultFont>("Unit Label Font"));
         Invalidate();
     });
-    connect(AddIntProperty("Label X Offset", "Int", 0), [this] {
-        m_labelOffsetX = ReadIntProperty("Label X Offset");
-        OnResize();
-    });
-    connect(AddIntProperty("Label Y Offset", "Int", 0), [this] {
-        m_labelOffsetY = ReadIntProperty("Label Y Offset");
-        OnResize();
-    });
+    // An offset that is stored and applied by laying the group out again.
+    auto connectOffset = [&](const char* name, std::int32_t& stored) {
+        connect(AddIntProperty(name, "Int", 0), [this, name, &stored] {
+            stored = ReadIntProperty(name);
+            OnResize();
+        });
+    };
+    connectOffset("Label X Offset", m_labelOffsetX);
+    connectOffset("Label Y Offset", m_labelOffsetY);
     connect(AddIntProperty("Readout X Offset", "Int", 0), [this] {
         if (m_slider)
             m_slider->SetReadoutXOffset(ReadIntProperty("Readout X Offset"));
@@ -162,19 +163,14 @@ void SliderGroup::RegisterProperties(Orientation orientation)
         if (m_slider)
             m_slider->SetReadoutYOffset(ReadIntProperty("Readout Y Offset"));
     });
-    connect(AddIntProperty("Unit Label X Offset", "Int", 0), [this] {
-        m_unitLabelOffsetX = ReadIntProperty("Unit Label X Offset");
-        OnResize();
-    });
-    connect(AddIntProperty("Unit Label Y Offset", "Int", 0), [this] {
-        m_unitLabelOffsetY = ReadIntProperty("Unit Label Y Offset");
-        OnResize();
-    });
+    connectOffset("Unit Label X Offset", m_unitLabelOffsetX);
+    connectOffset("Unit Label Y Offset", m_unitLabelOffsetY);
     connect(AddProperty<Orientation>("Orientation", "Orientation", orientation),
             [this] { OnOrientationPropertyChanged(); });
     connect(AddProperty<SliderScaleType>("Scale Type", "Scale Type", SliderScaleType::Linear),
             [this] { OnScaleOrRatioPropertyChanged(true); });
-    connect(AddFloatProperty("Inverse Ratio Percent", "Float", 50.0f), [this] { OnScaleOrRatioPropertyChanged(false); });
+    connect(AddFloatProperty("Inverse Ratio Percent", "Float", 50.0f),
+            [this] { OnScaleOrRatioPropertyChanged(false); });
     connect(AddUIntProperty("Inline Edit Decimal Precision", "UInt", 0), [this] {
         m_inlineEditPrecision = GetPropertyValue<std::uint32_t>("Inline Edit Decimal Precision").ValueOr(0);
     });
@@ -403,7 +399,10 @@ SliderScaleType SliderGroup::GetScaleType() const
     return GetPropertyValue<SliderScaleType>("Scale Type").ValueOr(SliderScaleType::Linear);
 }
 
-float SliderGroup::GetInverseRatioPercent() const { return GetPropertyValue<float>("Inverse Ratio Percent").ValueOr(0); }
+float SliderGroup::GetInverseRatioPercent() const
+{
+    return GetPropertyValue<float>("Inverse Ratio Percent").ValueOr(0);
+}
 
 bool SliderGroup::IsRatioScale() const
 {
@@ -891,7 +890,8 @@ void SliderGroup::RecordUndo()
         return;
     const String valueText = m_slider && m_slider->IsReadoutVisible() ? m_slider->GetReadoutText()
                                                                       : FormatNumber("%1", GetValue(), GetDecimals());
-    String entry = FillPattern(kUndoTextPattern, {prefix, valueText, GetStringProperty("UndoUnits").ValueOr(String(""))});
+    const String units = GetStringProperty("UndoUnits").ValueOr(String(""));
+    String entry = FillPattern(kUndoTextPattern, {prefix, valueText, units});
     UndoText()(entry);
 }
 
