@@ -742,7 +742,7 @@ void SliderGroup::UpdateReadout()
         m_slider->SetReadoutText(m_bottomText);
         return;
     }
-    if (m_readoutDecimals > kMaxReadoutDecimals)
+    if (m_readoutDecimals > kFrozenReadoutDecimals)
         return;
     String text = FormatReadout(v);
     if (text.IsNull())

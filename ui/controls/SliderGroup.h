@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 namespace Controller {
 class EnumParam;
@@ -35,7 +34,8 @@ public:
     static constexpr const char* kClassName = "SliderGroup";
     static constexpr std::int32_t kLayoutSize = 50;
     static constexpr std::uint8_t kDisabledLabelOpacity = 90;
-    static constexpr int kMaxReadoutDecimals = 25;
+    // More readout decimals than this freeze the readout.
+    static constexpr int kFrozenReadoutDecimals = 25;
     static constexpr int kClipboardDecimals = 5;
     static constexpr const char* kUndoTextPattern = "%1: %2%3";
     // The context menu's commands.
