@@ -109,6 +109,8 @@ public:
     void SetHeight(std::int32_t height);
     bool IsWidthLocked() const { return m_widthLocked; }
     bool IsHeightLocked() const { return m_heightLocked; }
+    void UnlockWidth() { m_widthLocked = false; }
+    void UnlockHeight() { m_heightLocked = false; }
     void SetLayoutRect(const Rect& rect) { m_layoutRect = rect; }
     const Rect& GetLayoutRect() const { return m_layoutRect; }
     void ReapplyRect() { SetRect(m_rect.left, m_rect.top, m_layoutRect.Width(), m_layoutRect.Height()); }

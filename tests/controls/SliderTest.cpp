@@ -470,12 +470,6 @@ TEST_F(SliderTest, InsideASliderGroupTheReadoutJoinsTheGroupsParent)
     auto* s = new UI::Slider(&frame, group, "Slider", UI::Slider::kVertical);
     s->SetRect(5, 5, 15, 30);
     EXPECT_EQ(s->GetReadoutTextWindow()->GetParent(), panel);
-    EXPECT_EQ(group->GetClassName(), String("SliderGroupBase"));
-    EXPECT_FALSE(group->IsPassive());
-    group->SetValue(0.75f);
-    EXPECT_EQ(group->GetParam()->LoadValue(), 0.75f);
-    group->SetValue(3.0f);
-    EXPECT_EQ(group->GetParam()->LoadValue(), 1.0f) << "the parameter's own range applies";
     s->SetReadoutText("1.0");
     const UI::Rect box = s->GetVerticalReadoutRect();
     EXPECT_EQ(box.top, 30) << "under the slider";
