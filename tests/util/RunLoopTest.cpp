@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <memory>
@@ -200,3 +201,39 @@ TEST(RunLoop, EachThreadHasItsOwnCurrentLoop)
 }
 
 } // namespace
+
+TEST(RunLoop, SourceMakesTheDescriptorReadableAndPumpsOnEveryDispatch)
+{
+    UI::RunLoop loop;
+    int pipeFds[2] = {-1, -1};
+    ASSERT_EQ(pipe(pipeFds), 0);
+    int pumps = 0;
+    bool readAhead = false;
+    const UI::RunLoop::SourceId id = loop.AddSource(pipeFds[0], [&] {
+        ++pumps;
+        char byte = 0;
+        while (IsReadable(pipeFds[0]) && read(pipeFds[0], &byte, 1) == 1) {
+        }
+        return readAhead;
+    });
+    ASSERT_NE(id, 0u);
+    EXPECT_FALSE(IsReadable(loop.GetFd()));
+    ASSERT_EQ(write(pipeFds[1], "x", 1), 1);
+    EXPECT_TRUE(IsReadable(loop.GetFd()));
+    EXPECT_EQ(loop.Dispatch(), UI::RunLoop::kNoDeadline);
+    EXPECT_FALSE(IsReadable(loop.GetFd()));
+    // A pump runs even when its descriptor is quiet: data read ahead sits in the source, not the kernel.
+    EXPECT_EQ(loop.Dispatch(), UI::RunLoop::kNoDeadline);
+    EXPECT_EQ(pumps, 2);
+    readAhead = true;
+    EXPECT_EQ(loop.Dispatch(), 0);
+    EXPECT_TRUE(loop.RemoveSource(id));
+    EXPECT_FALSE(loop.RemoveSource(id));
+    ASSERT_EQ(write(pipeFds[1], "x", 1), 1);
+    EXPECT_FALSE(IsReadable(loop.GetFd()));
+    EXPECT_EQ(loop.Dispatch(), UI::RunLoop::kNoDeadline);
+    EXPECT_EQ(pumps, 3);
+    EXPECT_EQ(loop.AddSource(-1, [] { return false; }), 0u);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+}

@@ -206,4 +206,110 @@ TEST_F(SimpleTimerTest, DestroyedFromAnotherThreadWhileItsThreadIsIdle)
     EXPECT_EQ(loop->Dispatch(), UI::RunLoop::kNoDeadline);
 }
 
+TEST_F(SimpleTimerTest, HighResolutionPostsNoTickBeforeTheFirstHeartbeat)
+{
+    int ticks = 0;
+    UI::SimpleTimer timer([&] { ++ticks; }, 50, false, {}, UI::SimpleTimer::kModeHighResolution);
+    Advance(50); // the first heartbeat
+    loop->Dispatch();
+    EXPECT_EQ(ticks, 0);
+    Advance(50); // posts the tick: it runs at the next dispatch
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(loop->Dispatch(), 50);
+    EXPECT_EQ(ticks, 1);
+    for (int i = 0; i < 3; ++i) {
+        Advance(50);
+        loop->Dispatch();
+    }
+    EXPECT_EQ(ticks, 4);
+}
+
+TEST_F(SimpleTimerTest, HighResolutionStallSkipsTheTickInsteadOfBursting)
+{
+    struct Case
+    {
+        const char* name;
+        std::int64_t stallMs;
+        int ticksAfterStall;
+    };
+    // The heartbeat is the timer's own interval; the limit counts the lateness beyond it.
+    const Case cases[] = {
+        {"short stall: one tick for all that were missed", 400, 1},
+        {"at the limit", 750, 1},
+        {"longer than the limit: skipped", 751, 0},
+        {"far longer: skipped", 5000, 0},
+    };
+    for (const Case& c : cases) {
+        int ticks = 0;
+        UI::SimpleTimer timer([&] { ++ticks; }, 50, false, {}, UI::SimpleTimer::kModeHighResolution);
+        Advance(50);
+        Advance(50);
+        loop->Dispatch();
+        ASSERT_EQ(ticks, 1) << c.name;
+        Advance(50 + c.stallMs);
+        loop->Dispatch();
+        loop->Dispatch();
+        EXPECT_EQ(ticks, 1 + c.ticksAfterStall) << c.name;
+        // After a stall the heartbeat is fresh again and the ticks resume at the interval.
+        const std::int64_t toNextPhase = 50 - (c.stallMs % 50);
+        Advance(toNextPhase);
+        loop->Dispatch();
+        EXPECT_EQ(ticks, 2 + c.ticksAfterStall) << c.name;
+    }
+}
+
+TEST_F(SimpleTimerTest, HighResolutionCustomStalenessLimit)
+{
+    int ticks = 0;
+    UI::SimpleTimer timer([&] { ++ticks; }, 50, false, {}, UI::SimpleTimer::kModeHighResolution, 100);
+    Advance(50);
+    Advance(150); // 100 ms late: within the limit
+    loop->Dispatch();
+    EXPECT_EQ(ticks, 1);
+    Advance(151);
+    loop->Dispatch();
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(SimpleTimerTest, HighResolutionTryLockSkipClearsThePendingTick)
+{
+    const auto owner = std::make_shared<TestOwner>(true);
+    int ticks = 0;
+    UI::SimpleTimer timer([&] { ++ticks; }, 50, true, owner, UI::SimpleTimer::kModeHighResolution);
+    Advance(50);
+    std::atomic<bool> held = false;
+    std::atomic<bool> release = false;
+    std::thread holder([&] {
+        owner->lock.Enter();
+        held = true;
+        while (!release)
+            std::this_thread::yield();
+        owner->lock.Leave();
+    });
+    while (!held)
+        std::this_thread::yield();
+    Advance(50);
+    loop->Dispatch();
+    EXPECT_EQ(ticks, 0);
+    release = true;
+    holder.join();
+    // Were the skipped tick still pending, no new one would be posted.
+    Advance(50);
+    loop->Dispatch();
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(SimpleTimerTest, HighResolutionTimerDestroyedWhileItsTickWaits)
+{
+    int ticks = 0;
+    auto timer = std::make_unique<UI::SimpleTimer>([&] { ++ticks; }, 50, false, UI::SimpleTimer::Owner{},
+                                                   UI::SimpleTimer::kModeHighResolution);
+    Advance(50);
+    Advance(50); // a tick is posted
+    timer.reset();
+    loop->Dispatch();
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(loop->Dispatch(), UI::RunLoop::kNoDeadline);
+}
+
 } // namespace

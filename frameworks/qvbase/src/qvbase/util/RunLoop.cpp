@@ -123,13 +123,33 @@ bool RunLoop::RemoveTimer(TimerId id)
     return true;
 }
 
+RunLoop::SourceId RunLoop::AddSource(int fd, Pump pump)
+{
+    if (fd < 0 || m_pollFd < 0 || !pump || !Watch(m_pollFd, fd))
+        return 0;
+    const SourceId id = m_nextSourceId++;
+    m_sources[id] = Source{fd, std::make_shared<Pump>(std::move(pump))};
+    return id;
+}
+
+bool RunLoop::RemoveSource(SourceId id)
+{
+    const auto found = m_sources.find(id);
+    if (found == m_sources.end())
+        return false;
+    epoll_ctl(m_pollFd, EPOLL_CTL_DEL, found->second.fd, nullptr);
+    m_sources.erase(found);
+    return true;
+}
+
 std::int32_t RunLoop::Dispatch()
 {
     DrainDescriptors();
     RunPostedTasks();
+    const bool sourceWorkWaits = RunSources();
     RunDueTimers();
     ArmDeadlineTimer();
-    if (HasPostedTasks())
+    if (sourceWorkWaits || HasPostedTasks())
         return 0;
     return MillisecondsToNextDeadline();
 }
@@ -149,6 +169,19 @@ void RunLoop::RunPostedTasks()
     }
     for (Task& task : tasks)
         task();
+}
+
+bool RunLoop::RunSources()
+{
+    std::vector<std::pair<SourceId, std::shared_ptr<Pump>>> pumps;
+    for (const auto& [id, source] : m_sources)
+        pumps.emplace_back(id, source.pump);
+    bool workWaits = false;
+    for (const auto& [id, pump] : pumps) {
+        if (m_sources.count(id) != 0 && (*pump)())
+            workWaits = true;
+    }
+    return workWaits;
 }
 
 void RunLoop::RunDueTimers()

@@ -22,6 +22,10 @@ public:
     // Monotonic time in milliseconds. Tests inject their own; the default reads CLOCK_MONOTONIC.
     using Clock = std::function<std::int64_t()>;
     using TimerId = std::uint64_t;
+    // Runs on every dispatch; answers true while it still holds work it read ahead (as Xlib queues
+    // events), so that Dispatch answers 0.
+    using Pump = std::function<bool()>;
+    using SourceId = std::uint64_t;
 
     // Dispatch's answer when no timer is scheduled and no message waits: sleep until the fd is readable.
     static constexpr std::int32_t kNoDeadline = -1;
@@ -54,6 +58,12 @@ public:
     // False when there is no such timer. Safe from inside any tick, the timer's own included.
     bool RemoveTimer(TimerId id);
 
+    // Watches a descriptor: GetFd() becomes readable with it, and its pump runs on every dispatch, after
+    // the posted messages and before the timers. 0 when the descriptor cannot be watched.
+    SourceId AddSource(int fd, Pump pump);
+    // False when there is no such source. Safe from inside a pump, its own included.
+    bool RemoveSource(SourceId id);
+
     std::int64_t Now() const;
     // An empty clock puts the system clock back.
     void SetClock(Clock clock);
@@ -68,7 +78,14 @@ private:
         std::shared_ptr<Task> tick; // shared, so that a tick may remove its own timer while it runs
     };
 
+    struct Source
+    {
+        int fd = -1;
+        std::shared_ptr<Pump> pump;
+    };
+
     void DrainDescriptors();
+    bool RunSources();
     void RunPostedTasks();
     void RunDueTimers();
     std::int32_t MillisecondsToNextDeadline() const;
@@ -82,6 +99,8 @@ private:
     Clock m_clock;
     std::map<TimerId, Timer> m_timers;
     TimerId m_nextTimerId = 1;
+    std::map<SourceId, Source> m_sources;
+    SourceId m_nextSourceId = 1;
     mutable std::mutex m_postedLock;
     std::deque<Task> m_posted;
 };

@@ -3,9 +3,11 @@
 #include "qvbase/util/CriticalSection.h"
 #include "qvbase/util/RunLoop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <limits>
 #include <utility>
 
 namespace UI {
@@ -17,11 +19,16 @@ struct SimpleTimer::State
     bool tryLock = false;
     // Set by a destructor on another thread; the next tick, or the teardown it posts, removes the timer.
     std::atomic<bool> stopped = false;
-    // Kept for the callers; the run loop gives both modes the same timing and never queues more than
-    // one tick, so there is no flood for a staleness limit to stop.
     std::int32_t mode = kModeNormal;
     std::int32_t stalenessLimitMs = kDefaultStalenessLimitMs;
+    std::int64_t intervalMs = 0;
     RunLoop::TimerId timerId = 0;
+    // High resolution: the loop time of the last heartbeat (none before the first), and whether a tick
+    // was posted and has not run yet.
+    std::atomic<std::int64_t> lastHeartbeat = kNoHeartbeat;
+    std::atomic<bool> tickPending = false;
+
+    static constexpr std::int64_t kNoHeartbeat = std::numeric_limits<std::int64_t>::min();
 };
 
 namespace {
@@ -82,13 +89,34 @@ void SimpleTimer::Start(Callback callback, std::uint32_t intervalMs, bool tryLoc
     m_state->tryLock = tryLock;
     m_state->mode = mode;
     m_state->stalenessLimitMs = stalenessLimitMs.ValueOr(kDefaultStalenessLimitMs);
+    m_state->intervalMs = std::max<std::int64_t>(intervalMs, RunLoop::kMinimumIntervalMs);
     m_loop = RunLoop::Current();
     RunLoop* loop = m_loop.get();
     m_state->timerId = loop->AddTimer(intervalMs, [loop, state = m_state] {
+        if (state->mode == kModeHighResolution) {
+            PostTickAfterHeartbeat(*loop, state);
+            return;
+        }
         if (Tick(*state))
             loop->RemoveTimer(state->timerId);
     });
     m_started = true;
+}
+
+void SimpleTimer::PostTickAfterHeartbeat(RunLoop& loop, const std::shared_ptr<State>& state)
+{
+    // The tick is posted only while the heartbeat is fresh: none before the first one, none after the
+    // loop stalled for longer than the staleness limit, and never a second one while one waits.
+    const std::int64_t now = loop.Now();
+    const std::int64_t last = state->lastHeartbeat.exchange(now);
+    if (last == State::kNoHeartbeat || now - last - state->intervalMs > state->stalenessLimitMs)
+        return;
+    if (state->tickPending.exchange(true))
+        return;
+    loop.Post([loop = &loop, state] {
+        if (Tick(*state))
+            loop->RemoveTimer(state->timerId);
+    });
 }
 
 SimpleTimer::~SimpleTimer()
@@ -127,14 +155,17 @@ bool SimpleTimer::Tick(State& state)
 {
     {
         OwnerLock lock(state.owner, state.tryLock);
-        if (lock.IsBusy())
+        if (lock.IsBusy()) {
+            state.tickPending = false;
             return false;
+        }
         Util::ScopedUse use(state.owner);
         if (!state.stopped) {
             const std::shared_ptr<Callback> callback = state.callback;
             if (*callback)
                 (*callback)();
         }
+        state.tickPending = false;
     }
     return state.stopped;
 }

@@ -4,6 +4,9 @@
 // UI::RunLoop, until the timer is destroyed. With a lock owner each tick runs inside the owner's lock
 // (skipped while the lock is busy under the try-lock option) and one use of the owner's use count.
 // A timer may be destroyed inside its own callback or another timer's, and from another thread.
+// High-resolution mode posts each tick as a message after the interval's heartbeat, at most one waiting
+// at a time; a loop that stalled for longer than the staleness limit skips that tick instead of running
+// the missed ones, and no tick is posted before the first heartbeat.
 
 #include "qvbase/util/CheckedValue.h"
 #include "qvbase/util/UseCount.h"
@@ -58,6 +61,8 @@ private:
 
     // One tick on the timer's thread; true when the timer was found stopped.
     static bool Tick(State& state);
+    // High resolution: one interval's heartbeat, which posts a tick to the loop when it is due.
+    static void PostTickAfterHeartbeat(RunLoop& loop, const std::shared_ptr<State>& state);
     void Start(Callback callback, std::uint32_t intervalMs, bool tryLock, Owner owner, std::int32_t mode,
                checked_value<std::int32_t> stalenessLimitMs);
     void StopFromOtherThread();

@@ -1,0 +1,483 @@
+#include "ui/native/x11/X11Window.h"
+
+#include "ui/native/x11/X11KeyMap.h"
+
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace UI::Native::X11 {
+
+namespace {
+
+constexpr long kEventMask = ExposureMask | StructureNotifyMask | FocusChangeMask | EnterWindowMask | LeaveWindowMask |
+                            PointerMotionMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
+
+std::uint32_t MouseFlags(unsigned int state)
+{
+    std::uint32_t flags = 0;
+    if (state & Button1Mask)
+        flags |= NativeEvent::kLeftButton;
+    if (state & Button2Mask)
+        flags |= NativeEvent::kMiddleButton;
+    if (state & Button3Mask)
+        flags |= NativeEvent::kRightButton;
+    if (state & ControlMask)
+        flags |= NativeEvent::kControl;
+    if (state & ShiftMask)
+        flags |= NativeEvent::kShift;
+    if (state & Mod1Mask)
+        flags |= NativeEvent::kAlt;
+    return flags;
+}
+
+std::uint32_t ButtonFlag(unsigned int button)
+{
+    switch (button) {
+    case Button1: return NativeEvent::kLeftButton;
+    case Button2: return NativeEvent::kMiddleButton;
+    case Button3: return NativeEvent::kRightButton;
+    default: return 0;
+    }
+}
+
+// The server's pixels are the surface's words when the visual is 24-bit red-green-blue in 32-bit pixels.
+bool SharesSurfaceLayout(const XImage& image)
+{
+    return image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0xFF00 &&
+           image.blue_mask == 0xFF && image.byte_order == LSBFirst;
+}
+
+} // namespace
+
+std::unique_ptr<NativeWindow> NativeWindow::Create(std::shared_ptr<Connection> connection, const Options& options,
+                                                   Handler handler)
+{
+    if (!connection || (options.kind == Kind::Child && options.parent == 0))
+        return nullptr;
+    ::Display* display = connection->GetDisplay();
+    connection->SyncAndTakeError();
+    const ::Window parent = options.kind == Kind::Child ? options.parent : connection->GetRoot();
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = kEventMask;
+    attributes.background_pixmap = None;
+    attributes.border_pixel = 0;
+    attributes.override_redirect = options.kind == Kind::Popup ? True : False;
+    const unsigned int width = static_cast<unsigned int>(std::max(options.rect.Width(), 1));
+    const unsigned int height = static_cast<unsigned int>(std::max(options.rect.Height(), 1));
+    // A child shares the parent's depth and visual: the host may use any.
+    const ::Window window =
+        XCreateWindow(display, parent, options.rect.left, options.rect.top, width, height, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWEventMask | CWBackPixmap | CWBorderPixel | CWOverrideRedirect,
+                      &attributes);
+    if (connection->SyncAndTakeError() != 0 || window == 0) {
+        if (window != 0) {
+            XDestroyWindow(display, window);
+            connection->SyncAndTakeError();
+        }
+        return nullptr;
+    }
+    return std::unique_ptr<NativeWindow>(new NativeWindow(std::move(connection), window, options, std::move(handler)));
+}
+
+NativeWindow::NativeWindow(std::shared_ptr<Connection> connection, ::Window window, const Options& options,
+                           Handler handler)
+    : m_connection(std::move(connection)), m_display(m_connection->GetDisplay()), m_window(window),
+      m_handler(std::move(handler)), m_rect(options.rect),
+      m_clicks(m_connection->GetDoubleClickTime(), m_connection->GetDoubleClickBox())
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(m_display, m_window, &attributes);
+    m_visual = attributes.visual;
+    m_depth = attributes.depth;
+    m_gc = XCreateGC(m_display, m_window, 0, nullptr);
+    if (options.kind != Kind::Child) {
+        Atom deleteWindow = m_connection->GetAtom("WM_DELETE_WINDOW");
+        XSetWMProtocols(m_display, m_window, &deleteWindow, 1);
+        const Atom windowType = m_connection->GetAtom("_NET_WM_WINDOW_TYPE");
+        const char* typeName = options.kind == Kind::Popup  ? "_NET_WM_WINDOW_TYPE_POPUP_MENU"
+                               : options.kind == Kind::Tool ? "_NET_WM_WINDOW_TYPE_UTILITY"
+                                                            : "_NET_WM_WINDOW_TYPE_NORMAL";
+        const Atom type = m_connection->GetAtom(typeName);
+        XChangeProperty(m_display, m_window, windowType, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&type), 1);
+        if (options.parent != 0)
+            XSetTransientForHint(m_display, m_window, options.parent);
+        SetTitle(options.title);
+    }
+    m_connection->Register(m_window, this);
+}
+
+NativeWindow::~NativeWindow()
+{
+    m_connection->Unregister(m_window);
+    ReleaseImage();
+    if (m_gc)
+        XFreeGC(m_display, m_gc);
+    XDestroyWindow(m_display, m_window);
+    m_connection->SyncAndTakeError(); // a window the host already destroyed is no error of ours
+}
+
+void NativeWindow::Show()
+{
+    if (m_visible)
+        return;
+    XMapWindow(m_display, m_window);
+    XFlush(m_display);
+    m_visible = true;
+}
+
+void NativeWindow::Hide()
+{
+    if (!m_visible)
+        return;
+    XUnmapWindow(m_display, m_window);
+    XFlush(m_display);
+    m_visible = false;
+}
+
+void NativeWindow::SetRect(const Rect& rect)
+{
+    if (rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    m_rect = rect;
+    XMoveResizeWindow(m_display, m_window, rect.left, rect.top, static_cast<unsigned int>(rect.Width()),
+                      static_cast<unsigned int>(rect.Height()));
+    XFlush(m_display);
+}
+
+void NativeWindow::SetTitle(const String& title)
+{
+    const char* text = title.CStr() ? title.CStr() : "";
+    XStoreName(m_display, m_window, text);
+    XChangeProperty(m_display, m_window, m_connection->GetAtom("_NET_WM_NAME"), m_connection->GetAtom("UTF8_STRING"),
+                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(text),
+                    static_cast<int>(std::strlen(text)));
+}
+
+void NativeWindow::SetCursor(const Cursor& cursor)
+{
+    XDefineCursor(m_display, m_window, m_connection->GetCursor(cursor));
+    XFlush(m_display);
+}
+
+void NativeWindow::TakeFocus()
+{
+    XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
+    XFlush(m_display);
+}
+
+bool NativeWindow::HasFocus() const
+{
+    return m_connection->GetFocus() == m_window;
+}
+
+Point NativeWindow::GetScreenOrigin() const
+{
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(m_display, m_window, m_connection->GetRoot(), 0, 0, &x, &y, &child))
+        return {};
+    return {x, y};
+}
+
+// --- Presenting -------------------------------------------------------------------------------------
+
+bool NativeWindow::EnsureImage(int width, int height)
+{
+    if (m_image && m_image->width >= width && m_image->height >= height)
+        return true;
+    width = std::max(width, m_image ? m_image->width : 0);
+    height = std::max(height, m_image ? m_image->height : 0);
+    // The old image's pixels stay shown until the new one is filled; an Expose before then shows black.
+    ReleaseImage();
+    if (m_connection->HasShm()) {
+        m_image = XShmCreateImage(m_display, m_visual, static_cast<unsigned int>(m_depth), ZPixmap, nullptr,
+                                  &m_shmInfo, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+        if (m_image) {
+            m_shmInfo.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(m_image->bytes_per_line) * height,
+                                     IPC_CREAT | 0600);
+            if (m_shmInfo.shmid >= 0) {
+                m_shmInfo.shmaddr = m_image->data = static_cast<char*>(shmat(m_shmInfo.shmid, nullptr, 0));
+                m_shmInfo.readOnly = False;
+                m_connection->SyncAndTakeError();
+                const bool attached = m_shmInfo.shmaddr != reinterpret_cast<char*>(-1) &&
+                                      XShmAttach(m_display, &m_shmInfo) && m_connection->SyncAndTakeError() == 0;
+                // Removed now, freed when both sides detach.
+                shmctl(m_shmInfo.shmid, IPC_RMID, nullptr);
+                if (attached) {
+                    m_shm = true;
+                    std::memset(m_image->data, 0, static_cast<std::size_t>(m_image->bytes_per_line) * height);
+                    return true;
+                }
+                if (m_shmInfo.shmaddr != reinterpret_cast<char*>(-1))
+                    shmdt(m_shmInfo.shmaddr);
+            }
+            m_image->data = nullptr;
+            XDestroyImage(m_image);
+            m_image = nullptr;
+        }
+    }
+    // Without shared memory (a remote server, or one without the extension): a client-side image.
+    m_image = XCreateImage(m_display, m_visual, static_cast<unsigned int>(m_depth), ZPixmap, 0, nullptr,
+                           static_cast<unsigned int>(width), static_cast<unsigned int>(height), 32, 0);
+    if (!m_image)
+        return false;
+    m_image->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(m_image->bytes_per_line), height));
+    if (!m_image->data) {
+        XDestroyImage(m_image);
+        m_image = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void NativeWindow::ReleaseImage()
+{
+    if (!m_image)
+        return;
+    if (m_shm) {
+        XShmDetach(m_display, &m_shmInfo);
+        XSync(m_display, False);
+        shmdt(m_shmInfo.shmaddr);
+        m_image->data = nullptr;
+        m_shm = false;
+    }
+    XDestroyImage(m_image); // frees a client-side image's pixels too
+    m_image = nullptr;
+}
+
+void NativeWindow::Present(const DIBits& surface, const std::vector<Rect>& rects, Point offset)
+{
+    const Rect bounds = surface.GetPixelBounds();
+    if (!EnsureImage(surface.GetWidth() + std::max(offset.x, 0), surface.GetHeight() + std::max(offset.y, 0)))
+        return;
+    const bool sameLayout = SharesSurfaceLayout(*m_image);
+    for (const Rect& wanted : rects) {
+        const Rect source = Intersect(wanted, bounds);
+        if (source.IsEmpty())
+            continue;
+        Rect target(source.left + offset.x, source.right + offset.x, source.top + offset.y, source.bottom + offset.y);
+        target = Intersect(target, Rect(0, m_image->width - 1, 0, m_image->height - 1));
+        if (target.IsEmpty())
+            continue;
+        for (int y = target.top; y <= target.bottom; ++y) {
+            const std::uint32_t* row = surface.Row(y - offset.y) + (target.left - offset.x);
+            if (sameLayout) {
+                std::memcpy(m_image->data + static_cast<std::ptrdiff_t>(y) * m_image->bytes_per_line + target.left * 4,
+                            row, static_cast<std::size_t>(target.Width()) * 4);
+                continue;
+            }
+            for (int x = target.left; x <= target.right; ++x) {
+                const std::uint32_t argb = row[x - target.left];
+                XColor colour{};
+                colour.red = static_cast<unsigned short>(((argb >> 16) & 0xFF) * 0x101);
+                colour.green = static_cast<unsigned short>(((argb >> 8) & 0xFF) * 0x101);
+                colour.blue = static_cast<unsigned short>((argb & 0xFF) * 0x101);
+                const unsigned long pixel = ((colour.red >> 8) * m_image->red_mask / 0xFF & m_image->red_mask) |
+                                            ((colour.green >> 8) * m_image->green_mask / 0xFF & m_image->green_mask) |
+                                            ((colour.blue >> 8) * m_image->blue_mask / 0xFF & m_image->blue_mask);
+                XPutPixel(m_image, x, y, pixel);
+            }
+        }
+        PutImage(target);
+    }
+    XFlush(m_display);
+}
+
+void NativeWindow::PutImage(const Rect& rect)
+{
+    const Rect clipped = Intersect(rect, Rect(0, m_image->width - 1, 0, m_image->height - 1));
+    if (clipped.IsEmpty())
+        return;
+    const auto width = static_cast<unsigned int>(clipped.Width());
+    const auto height = static_cast<unsigned int>(clipped.Height());
+    if (m_shm) {
+        XShmPutImage(m_display, m_window, m_gc, m_image, clipped.left, clipped.top, clipped.left, clipped.top, width,
+                     height, False);
+        // The next present writes into the same memory: let the server finish reading it first.
+        XSync(m_display, False);
+    } else {
+        XPutImage(m_display, m_window, m_gc, m_image, clipped.left, clipped.top, clipped.left, clipped.top, width,
+                  height);
+    }
+    ++m_putCount;
+}
+
+void Presenter::Present(const DIBits& surface, const std::vector<Rect>& rects, Point presentOffset, UI::NativeWindow,
+                        NativeDeviceContext)
+{
+    m_window.Present(surface, rects, presentOffset);
+}
+
+// --- Events -----------------------------------------------------------------------------------------
+
+void NativeWindow::Emit(const NativeEvent& event)
+{
+    if (m_handler)
+        m_handler(event);
+}
+
+void NativeWindow::HandleEvent(const XEvent& event)
+{
+    NativeEvent record;
+    switch (event.type) {
+    case Expose:
+        // Shown again from the last image; the frame is not asked to paint.
+        if (m_image)
+            PutImage(Rect(event.xexpose.x, event.xexpose.x + event.xexpose.width - 1, event.xexpose.y,
+                          event.xexpose.y + event.xexpose.height - 1));
+        if (event.xexpose.count == 0)
+            XFlush(m_display);
+        return;
+    case ConfigureNotify:
+        record.kind = NativeEvent::Kind::Configure;
+        record.rect = Rect(event.xconfigure.x, event.xconfigure.x + event.xconfigure.width - 1, event.xconfigure.y,
+                           event.xconfigure.y + event.xconfigure.height - 1);
+        m_rect = record.rect;
+        Emit(record);
+        return;
+    case FocusIn:
+    case FocusOut:
+        if (event.xfocus.detail == NotifyPointer || event.xfocus.mode == NotifyGrab ||
+            event.xfocus.mode == NotifyUngrab)
+            return;
+        record.kind = event.type == FocusIn ? NativeEvent::Kind::FocusGained : NativeEvent::Kind::FocusLost;
+        Emit(record);
+        return;
+    case EnterNotify:
+    case LeaveNotify:
+        if (event.xcrossing.detail == NotifyInferior)
+            return;
+        record.kind = event.type == EnterNotify ? NativeEvent::Kind::MouseEnter : NativeEvent::Kind::MouseLeave;
+        record.point = {event.xcrossing.x, event.xcrossing.y};
+        record.flags = MouseFlags(event.xcrossing.state);
+        record.time = static_cast<std::uint32_t>(event.xcrossing.time);
+        Emit(record);
+        return;
+    case MotionNotify:
+        record.kind = NativeEvent::Kind::Mouse;
+        record.mouseType = NativeEvent::kMouseMove;
+        record.point = {event.xmotion.x, event.xmotion.y};
+        record.flags = MouseFlags(event.xmotion.state);
+        record.time = static_cast<std::uint32_t>(event.xmotion.time);
+        Emit(record);
+        return;
+    case ButtonPress:
+    case ButtonRelease:
+        HandleButton(event.xbutton, event.type == ButtonPress);
+        return;
+    case KeyPress:
+    case KeyRelease:
+        HandleKey(event.xkey, event.type == KeyPress);
+        return;
+    case ClientMessage:
+        if (event.xclient.message_type == m_connection->GetAtom("WM_PROTOCOLS") && event.xclient.format == 32 &&
+            static_cast<Atom>(event.xclient.data.l[0]) == m_connection->GetAtom("WM_DELETE_WINDOW")) {
+            record.kind = NativeEvent::Kind::CloseRequest;
+            Emit(record);
+        }
+        return;
+    case DestroyNotify:
+        if (event.xdestroywindow.window == m_window) {
+            record.kind = NativeEvent::Kind::Destroyed;
+            Emit(record);
+        }
+        return;
+    case MapNotify:
+        m_visible = true;
+        return;
+    case UnmapNotify:
+        m_visible = false;
+        return;
+    default:
+        return;
+    }
+}
+
+void NativeWindow::HandleButton(const XButtonEvent& button, bool press)
+{
+    NativeEvent record;
+    record.kind = NativeEvent::Kind::Mouse;
+    record.point = {button.x, button.y};
+    record.time = static_cast<std::uint32_t>(button.time);
+    // X reports the state before the event; the GUI expects the buttons as they are after it.
+    record.flags = MouseFlags(button.state);
+    if (press)
+        record.flags |= ButtonFlag(button.button);
+    else
+        record.flags &= ~ButtonFlag(button.button);
+    switch (button.button) {
+    case Button1:
+    case Button3: {
+        const bool left = button.button == Button1;
+        if (press) {
+            const bool isDouble = m_clicks.OnPress(static_cast<int>(button.button), record.point, record.time);
+            record.mouseType = left ? (isDouble ? NativeEvent::kLeftDoubleClick : NativeEvent::kLeftDown)
+                                    : (isDouble ? NativeEvent::kRightDoubleClick : NativeEvent::kRightDown);
+        } else {
+            record.mouseType = left ? NativeEvent::kLeftUp : NativeEvent::kRightUp;
+        }
+        break;
+    }
+    case Button4:
+    case Button5:
+        if (!press)
+            return;
+        record.mouseType = NativeEvent::kMouseWheel;
+        record.extra = button.button == Button4 ? NativeEvent::kWheelDelta : -NativeEvent::kWheelDelta;
+        break;
+    default:
+        // The middle and extra buttons are not reported; the middle one shows in the flags of others.
+        return;
+    }
+    Emit(record);
+}
+
+void NativeWindow::HandleKey(XKeyEvent key, bool press)
+{
+    // The key without the modifiers' levels names the virtual key; on the keypad with Num Lock the
+    // digits are the keys.
+    KeySym keySym = XLookupKeysym(&key, 0);
+    if (IsKeypadKey(keySym) && (key.state & Mod2Mask)) {
+        const KeySym numeric = XLookupKeysym(&key, 1);
+        if (numeric != NoSymbol)
+            keySym = numeric;
+    }
+    NativeEvent record;
+    record.kind = NativeEvent::Kind::Key;
+    record.keyType = press ? NativeEvent::kKeyDown : NativeEvent::kKeyUp;
+    record.keyCode = VirtualKeyFromKeySym(keySym);
+    record.modifiers = (key.state & ShiftMask ? NativeEvent::kShift : 0) | (key.state & ControlMask ? NativeEvent::kControl : 0);
+    record.time = static_cast<std::uint32_t>(key.time);
+    if (!press) {
+        m_keysDown.erase(key.keycode);
+        if (record.keyCode != 0)
+            Emit(record);
+        return;
+    }
+    record.repeat = !m_keysDown.insert(key.keycode).second;
+    if (record.keyCode != 0)
+        Emit(record);
+    // The characters the key types, one event a byte, as the system the GUI was made for sends them.
+    char text[16] = {};
+    KeySym typed = NoSymbol;
+    const int length = XLookupString(&key, text, sizeof text, &typed, nullptr);
+    for (int i = 0; i < length; ++i) {
+        const auto byte = static_cast<std::uint8_t>(text[i]);
+        if (byte == 0x7F) // Delete types nothing there
+            continue;
+        NativeEvent character = record;
+        character.keyType = NativeEvent::kKeyChar;
+        character.keyCode = byte;
+        character.character = byte;
+        Emit(character);
+    }
+}
+
+} // namespace UI::Native::X11
