@@ -49,18 +49,21 @@ Point PlatformSupportFactoryImpl::GetFrameScreenOrigin(const Frame& frame) const
     return host->GetClientScreenOrigin() + frame.GetOrigin();
 }
 
-bool PlatformSupportFactoryImpl::PostMessage(NativeWindow window, std::uintptr_t, std::int32_t message,
-                                             std::uint64_t wParam, std::intptr_t lParam)
+bool PostHostWindowMessage(NativeWindow window, std::int32_t message, std::uint32_t wParam, std::intptr_t lParam)
 {
     if (!HostWindow::FromNativeWindow(window))
         return false;
-    const auto low = static_cast<std::uint32_t>(wParam);
-    RunLoop::Current()->Post([window, message, low, lParam] {
-        // The window may have gone while the message waited.
+    RunLoop::Current()->Post([window, message, wParam, lParam] {
         if (HostWindow* host = HostWindow::FromNativeWindow(window))
-            host->DeliverMessage(message, low, lParam);
+            host->DeliverMessage(message, wParam, lParam);
     });
     return true;
+}
+
+bool PlatformSupportFactoryImpl::PostMessage(NativeWindow window, std::uintptr_t, std::int32_t message,
+                                             std::uint64_t wParam, std::intptr_t lParam)
+{
+    return PostHostWindowMessage(window, message, static_cast<std::uint32_t>(wParam), lParam);
 }
 
 std::intptr_t PlatformSupportFactoryImpl::SendMessage(NativeWindow window, std::int32_t message, std::uint32_t wParam,

@@ -100,6 +100,10 @@ NativeWindow GetActiveWindow();
 
 } // namespace PlatformSupport
 
+// Queues a message for the host window of a native window on the UI thread's run loop; it is dropped
+// when that window is gone by then. False when no host window has that native window.
+bool PostHostWindowMessage(NativeWindow window, std::int32_t message, std::uint32_t wParam, std::intptr_t lParam);
+
 // The lowest alpha a translucent editor window gets, so that it never becomes invisible.
 constexpr std::uint8_t kMinimumRootWindowAlpha = 51;
 // Makes the editor's separate top-level window translucent; 255 makes it opaque again.

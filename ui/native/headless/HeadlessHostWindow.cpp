@@ -107,7 +107,9 @@ Native::HostWindowEventHandler::Backend HeadlessHostWindow::MakeBackend()
         return host ? host->GetClientScreenOrigin() : Point();
     };
     backend.forward = [forwarded = m_forwarded](const Native::ForwardRequest& request) {
-        forwarded->push_back(request);
+        forwarded->requests.push_back(request);
+        if (forwarded->observer)
+            forwarded->observer(request);
     };
     return backend;
 }

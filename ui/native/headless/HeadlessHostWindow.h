@@ -18,6 +18,7 @@
 #include "ui/native/HostWindowEventHandler.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,8 +71,12 @@ public:
     bool HasNativeCapture() const { return m_nativeCapture; }
     // The native parent each headless native window reports, for unhandled-key forwarding.
     static void SetNativeParent(NativeWindow window, NativeWindow parent);
-    // Events passed on to other windows, in order.
-    const std::vector<Native::ForwardRequest>& GetForwarded() const { return *m_forwarded; }
+    // Events passed on to other windows, in order; the observer sees each as it is passed on.
+    const std::vector<Native::ForwardRequest>& GetForwarded() const { return m_forwarded->requests; }
+    void SetForwardObserver(std::function<void(const Native::ForwardRequest&)> observer)
+    {
+        m_forwarded->observer = std::move(observer);
+    }
     bool IsTopMost() const { return GetPlacement().topmost; }
 
     // --- The platform side --------------------------------------------------------------------------
@@ -117,8 +122,12 @@ private:
     TickSource m_previousSource;
     std::shared_ptr<DIBits> m_screen;
     std::vector<std::vector<Rect>> m_presented;
-    std::shared_ptr<std::vector<Native::ForwardRequest>> m_forwarded =
-        std::make_shared<std::vector<Native::ForwardRequest>>();
+    struct ForwardLog
+    {
+        std::vector<Native::ForwardRequest> requests;
+        std::function<void(const Native::ForwardRequest&)> observer;
+    };
+    std::shared_ptr<ForwardLog> m_forwarded = std::make_shared<ForwardLog>();
     Native::HostWindowEventHandler m_handler;
     float m_scale = 1.0f;
     int m_postedUpdates = 0;
