@@ -243,6 +243,16 @@ void HostWindowX11::MoveNativeWindow(const Rect& rect)
         m_window->SetRect(rect);
 }
 
+void HostWindowX11::UpdatePlacement(const Rect& rect)
+{
+    if (!m_window || GetChildParent()) {
+        HostWindow::UpdatePlacement(rect);
+        return;
+    }
+    const Point origin = m_window->GetScreenOrigin();
+    HostWindow::UpdatePlacement(Rect(origin.x, origin.x + rect.Width() - 1, origin.y, origin.y + rect.Height() - 1));
+}
+
 Rect HostWindowX11::GetScreenRect() const
 {
     if (!m_window)

@@ -37,6 +37,9 @@ public:
     bool HasFocus() const override;
     void TakeFocus() override;
     void ShowCursor(const Cursor& cursor) override;
+    // A managed window's configure names its place in the window manager's frame: the screen position
+    // is read back instead.
+    void UpdatePlacement(const Rect& rect) override;
 
     // The parent of an X window (0 for the root or on failure), its top-level ancestor (the child of the
     // root it is in) and its top-left in that ancestor.
