@@ -50,12 +50,13 @@ private:
     Mask m_xor{};
 };
 
-MaskPainter HBeam()
+// An inverting horizontal beam on row 3 between end bars on rows 0-6 at columns 0 and right.
+MaskPainter HBeam(int right = 15)
 {
     MaskPainter p;
-    p.HLine(1, 14, 3, Ink::Invert);
+    p.HLine(1, right - 1, 3, Ink::Invert);
     p.VLine(0, 0, 6, Ink::Invert);
-    p.VLine(15, 0, 6, Ink::Invert);
+    p.VLine(right, 0, 6, Ink::Invert);
     return p;
 }
 
@@ -96,10 +97,7 @@ MaskPainter CustomIBeam()
 
 MaskPainter CustomHBeam()
 {
-    MaskPainter p;
-    p.HLine(1, 13, 3, Ink::Invert);
-    p.VLine(0, 0, 6, Ink::Invert);
-    p.VLine(14, 0, 6, Ink::Invert);
+    MaskPainter p = HBeam(14);
     p.VLine(7, 1, 2, Ink::Invert);
     p.VLine(7, 4, 5, Ink::Invert);
     return p;

@@ -4,10 +4,14 @@
 
 #include "native/XvfbServer.h"
 #include "qvbase/util/RunLoop.h"
+#include "ui/draw/WorkArea.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+
+#include <poll.h>
 
 #include <chrono>
 #include <functional>
@@ -42,9 +46,10 @@ protected:
             XCloseDisplay(foreign);
     }
 
-    void OpenChild(UI::Rect rect = {10, 109, 20, 99})
+    void OpenChild(UI::Rect rect = {10, 109, 20, 99}, bool allowShm = true)
     {
         NativeWindow::Options options;
+        options.allowShm = allowShm;
         options.kind = NativeWindow::Kind::Child;
         options.parent = host;
         options.rect = rect;
@@ -178,15 +183,21 @@ TEST_F(X11WindowTest, ExposeShowsTheLastImageAgainWithoutARepaint)
 
 TEST_F(X11WindowTest, PresentCopiesOnlyTheListedRectanglesAtTheOffset)
 {
-    OpenChild();
-    auto red = UI::DIBits::CreateSized(100, 80, 0xFFFF0000u);
-    window->Present(*red, {red->GetPixelBounds()}, {});
-    auto blue = UI::DIBits::CreateSized(40, 30, 0xFF0000FFu);
-    window->Present(*blue, {UI::Rect(0, 9, 0, 9)}, {20, 30});
-    XSync(connection->GetDisplay(), False);
-    EXPECT_EQ(PixelAt(25, 35), 0x0000FFu);
-    EXPECT_EQ(PixelAt(31, 35), 0xFF0000u);
-    EXPECT_EQ(PixelAt(5, 5), 0xFF0000u);
+    // Through shared memory where the server offers it, and sent with each request otherwise.
+    for (const bool allowShm : {true, false}) {
+        window.reset();
+        OpenChild({10, 109, 20, 99}, allowShm);
+        auto red = UI::DIBits::CreateSized(100, 80, 0xFFFF0000u);
+        window->Present(*red, {red->GetPixelBounds()}, {});
+        auto blue = UI::DIBits::CreateSized(40, 30, 0xFF0000FFu);
+        window->Present(*blue, {UI::Rect(0, 9, 0, 9)}, {20, 30});
+        XSync(connection->GetDisplay(), False);
+        EXPECT_EQ(window->UsesShm(), allowShm && connection->HasShm());
+        EXPECT_EQ(PixelAt(25, 35), 0x0000FFu) << allowShm;
+        EXPECT_EQ(PixelAt(31, 35), 0xFF0000u) << allowShm;
+        EXPECT_EQ(PixelAt(5, 5), 0xFF0000u) << allowShm;
+    }
+    EXPECT_TRUE(connection->HasShm()) << "a local server offers shared memory";
 }
 
 TEST_F(X11WindowTest, FastSecondClickArrivesAsADoubleClickAndTheWheelAsNotches)
@@ -217,6 +228,25 @@ TEST_F(X11WindowTest, FastSecondClickArrivesAsADoubleClickAndTheWheelAsNotches)
     EXPECT_EQ(mouse[7].extra, -120);
 }
 
+TEST_F(X11WindowTest, ServerEventsMakeTheRunLoopDescriptorReadable)
+{
+    OpenChild();
+    const int fd = UI::RunLoop::Current()->GetFd();
+    ASSERT_GE(fd, 0);
+    auto readable = [fd](int timeoutMs) {
+        pollfd entry{fd, POLLIN, 0};
+        return poll(&entry, 1, timeoutMs) == 1;
+    };
+    UI::RunLoop::Current()->Dispatch();
+    EXPECT_FALSE(readable(0));
+    SendButton(Button1, true, 1000);
+    XSync(foreign, False);
+    ASSERT_TRUE(readable(3000));
+    UI::RunLoop::Current()->Dispatch();
+    EXPECT_EQ(MouseEvents().size(), 1u);
+    EXPECT_FALSE(readable(0));
+}
+
 TEST_F(X11WindowTest, KeysArriveAsVirtualKeysWithTheirCharacters)
 {
     OpenChild();
@@ -245,6 +275,64 @@ TEST_F(X11WindowTest, KeysArriveAsVirtualKeysWithTheirCharacters)
         EXPECT_EQ(events[i].repeat, expected[i].repeat) << i;
     }
     EXPECT_EQ(events[7].modifiers, NativeEvent::kShift);
+}
+
+TEST_F(X11WindowTest, HandlerMayDestroyTheWindowInsideAKeyPress)
+{
+    OpenChild();
+    int calls = 0;
+    NativeWindow::Options options;
+    options.kind = NativeWindow::Kind::Child;
+    options.parent = host;
+    window = NativeWindow::Create(connection, options, [&](const NativeEvent&) {
+        ++calls;
+        window.reset(); // the key-down's character never follows
+    });
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    SendKey(XK_Tab, true);
+    ASSERT_TRUE(PumpUntil([&] { return calls > 0; }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(X11WindowTest, UnicodeKeySymsTypeTheirUtf16Units)
+{
+    OpenChild();
+    // Two unused key codes get a key symbol each, as a keyboard layout outside Latin-1 would.
+    int minCode = 0;
+    int maxCode = 0;
+    XDisplayKeycodes(foreign, &minCode, &maxCode);
+    std::vector<KeyCode> unused;
+    for (int code = maxCode; code >= minCode && unused.size() < 2; --code) {
+        if (XkbKeycodeToKeysym(foreign, static_cast<KeyCode>(code), 0, 0) == NoSymbol)
+            unused.push_back(static_cast<KeyCode>(code));
+    }
+    ASSERT_EQ(unused.size(), 2u);
+    const KeySym euro = 0x010020AC;
+    const KeySym smile = 0x0101F600;
+    for (int i = 0; i < 2; ++i) {
+        KeySym symbol = i == 0 ? euro : smile;
+        XChangeKeyboardMapping(foreign, unused[i], 1, &symbol, 1);
+    }
+    XSync(foreign, False);
+    PumpUntil([] { return false; }, 200); // the mapping change reaches this connection
+    SendKey(euro, true);
+    SendKey(smile, true);
+    ASSERT_TRUE(PumpUntil([&] { return events.size() >= 3; }));
+    // Keys without a virtual key send no key-down, only what they type.
+    std::vector<std::uint32_t> characters;
+    for (const NativeEvent& e : events) {
+        EXPECT_EQ(e.keyType, NativeEvent::kKeyChar);
+        characters.push_back(e.keyCode);
+    }
+    EXPECT_EQ(characters, (std::vector<std::uint32_t>{0x20AC, 0xD83D, 0xDE00}));
+    EXPECT_EQ(events[0].character, 0xAC) << "the low byte";
+    for (int i = 0; i < 2; ++i) {
+        KeySym none = NoSymbol;
+        XChangeKeyboardMapping(foreign, unused[i], 1, &none, 1);
+    }
+    XSync(foreign, False);
 }
 
 TEST_F(X11WindowTest, TopLevelWindowReportsCloseRequestsAndConfigures)
@@ -317,8 +405,36 @@ TEST_F(X11WindowTest, WorkAreaFromTheWindowManagerOrTheScreen)
                     reinterpret_cast<const unsigned char*>(area), 4);
     XSync(foreign, False);
     EXPECT_EQ(connection->GetWorkArea(), UI::Rect(0, 799, 24, 599));
+    connection->InstallWorkAreaSource();
+    EXPECT_EQ(UI::Native::ClampRectToWorkArea(UI::Rect(-50, 949, 0, 99)), UI::Rect(0, 799, 24, 123));
+    UI::Native::SetWorkAreaSource({});
     XDeleteProperty(foreign, root, workArea);
     XSync(foreign, False);
+}
+
+TEST_F(X11WindowTest, FocusAndPointerCrossingsArriveAsRecords)
+{
+    OpenChild();
+    auto has = [this](NativeEvent::Kind kind) {
+        for (const NativeEvent& e : events) {
+            if (e.kind == kind)
+                return true;
+        }
+        return false;
+    };
+    window->TakeFocus();
+    ASSERT_TRUE(PumpUntil([&] { return has(NativeEvent::Kind::FocusGained); }));
+    EXPECT_TRUE(window->HasFocus());
+    XSetInputFocus(foreign, host, RevertToParent, CurrentTime);
+    ASSERT_TRUE(PumpUntil([&] { return has(NativeEvent::Kind::FocusLost); }));
+    EXPECT_FALSE(window->HasFocus());
+
+    XWarpPointer(foreign, None, DefaultRootWindow(foreign), 0, 0, 0, 0, 30, 40);
+    ASSERT_TRUE(PumpUntil([&] { return has(NativeEvent::Kind::MouseEnter); }));
+    EXPECT_EQ(connection->GetPointerPosition(), (UI::Point{30, 40}));
+    EXPECT_EQ(window->GetScreenOrigin(), (UI::Point{10, 20}));
+    XWarpPointer(foreign, None, DefaultRootWindow(foreign), 0, 0, 0, 0, 300, 250);
+    ASSERT_TRUE(PumpUntil([&] { return has(NativeEvent::Kind::MouseLeave); }));
 }
 
 TEST_F(X11WindowTest, ModifierStatesComeFromThePhysicalKeyboard)
@@ -328,8 +444,6 @@ TEST_F(X11WindowTest, ModifierStatesComeFromThePhysicalKeyboard)
     EXPECT_FALSE(connection->IsShiftDown());
     EXPECT_FALSE(connection->IsAltDown());
     EXPECT_FALSE(connection->IsCapsLockOn());
-    OpenChild({0, 49, 0, 49});
-    EXPECT_EQ(connection->GetPointerPosition().x >= 0, true);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +42,37 @@ bool IsHeldByAnotherThread(Atomic::CriticalSection& lock)
     probe.join();
     return !taken;
 }
+
+// Holds a lock on another thread from construction until Release.
+class LockHolder
+{
+public:
+    explicit LockHolder(Atomic::CriticalSection& lock)
+        : m_thread([this, &lock] {
+              lock.Enter();
+              m_held = true;
+              while (!m_release)
+                  std::this_thread::yield();
+              lock.Leave();
+          })
+    {
+        while (!m_held)
+            std::this_thread::yield();
+    }
+    ~LockHolder() { Release(); }
+
+    void Release()
+    {
+        m_release = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_held = false;
+    std::atomic<bool> m_release = false;
+    std::thread m_thread;
+};
 
 // Runs the timers of this thread's loop on a clock the test moves.
 class SimpleTimerTest : public ::testing::Test
@@ -128,22 +160,11 @@ TEST_F(SimpleTimerTest, TryLockSkipsTheTickWhileAnotherThreadHoldsTheLock)
     const auto owner = std::make_shared<TestOwner>(true);
     int ticks = 0;
     UI::SimpleTimer timer([&] { ++ticks; }, 100, true, owner);
-    std::atomic<bool> held = false;
-    std::atomic<bool> release = false;
-    std::thread holder([&] {
-        owner->lock.Enter();
-        held = true;
-        while (!release)
-            std::this_thread::yield();
-        owner->lock.Leave();
-    });
-    while (!held)
-        std::this_thread::yield();
+    LockHolder holder(owner->lock);
     Advance(100);
     EXPECT_EQ(ticks, 0);
     EXPECT_EQ(owner->begins, 0); // a skipped tick takes no use
-    release = true;
-    holder.join();
+    holder.Release();
     Advance(100);
     EXPECT_EQ(ticks, 1);
 }
@@ -204,6 +225,24 @@ TEST_F(SimpleTimerTest, DestroyedFromAnotherThreadWhileItsThreadIsIdle)
     Advance(100);
     EXPECT_EQ(ticks, 0);
     EXPECT_EQ(loop->Dispatch(), UI::RunLoop::kNoDeadline);
+}
+
+TEST_F(SimpleTimerTest, DestroyerOnAnotherThreadWaitsWithoutHoldingTheOwnersLock)
+{
+    const auto owner = std::make_shared<TestOwner>(true);
+    auto timer = std::make_unique<UI::SimpleTimer>([] {}, 100, false, owner);
+    std::atomic<bool> destroyed = false;
+    std::thread destroyer([&] {
+        timer.reset();
+        destroyed = true;
+    });
+    // While the destroyer waits for this thread, the UI lock is free for it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(destroyed);
+    EXPECT_FALSE(IsHeldByAnotherThread(owner->lock));
+    loop->Dispatch();
+    destroyer.join();
+    EXPECT_EQ(owner->GetUseCount(), 0);
 }
 
 TEST_F(SimpleTimerTest, HighResolutionPostsNoTickBeforeTheFirstHeartbeat)
@@ -277,22 +316,11 @@ TEST_F(SimpleTimerTest, HighResolutionTryLockSkipClearsThePendingTick)
     int ticks = 0;
     UI::SimpleTimer timer([&] { ++ticks; }, 50, true, owner, UI::SimpleTimer::kModeHighResolution);
     Advance(50);
-    std::atomic<bool> held = false;
-    std::atomic<bool> release = false;
-    std::thread holder([&] {
-        owner->lock.Enter();
-        held = true;
-        while (!release)
-            std::this_thread::yield();
-        owner->lock.Leave();
-    });
-    while (!held)
-        std::this_thread::yield();
+    LockHolder holder(owner->lock);
     Advance(50);
     loop->Dispatch();
     EXPECT_EQ(ticks, 0);
-    release = true;
-    holder.join();
+    holder.Release();
     // Were the skipped tick still pending, no new one would be posted.
     Advance(50);
     loop->Dispatch();

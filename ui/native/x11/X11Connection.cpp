@@ -1,6 +1,7 @@
 #include "ui/native/x11/X11Connection.h"
 
 #include "qvbase/util/RunLoop.h"
+#include "ui/draw/WorkArea.h"
 #include "ui/native/DoubleClickDetector.h"
 
 #include <X11/XKBlib.h>
@@ -90,6 +91,8 @@ Connection::Connection(::Display* display, std::shared_ptr<RunLoop> loop)
 
 Connection::~Connection()
 {
+    if (m_isWorkAreaSource)
+        SetWorkAreaSource({});
     m_loop->RemoveSource(m_sourceId);
     m_cursors.reset();
     XCloseDisplay(m_display);
@@ -118,6 +121,15 @@ int Connection::SyncAndTakeError()
     return error;
 }
 
+void Connection::InstallWorkAreaSource()
+{
+    m_isWorkAreaSource = true;
+    SetWorkAreaSource([this](const Rect&, Rect& workArea) {
+        workArea = GetWorkArea();
+        return true;
+    });
+}
+
 Atom Connection::GetAtom(const char* name)
 {
     const auto found = m_atoms.find(name);
@@ -143,6 +155,10 @@ bool Connection::Pump()
     while (XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
+        if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            continue;
+        }
         const auto found = m_sinks.find(event.xany.window);
         if (found != m_sinks.end())
             found->second->HandleEvent(event);

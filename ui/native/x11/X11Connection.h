@@ -78,6 +78,9 @@ public:
     std::uint32_t GetDoubleClickTime() const { return m_doubleClickTime; }
     std::int32_t GetDoubleClickBox() const { return m_doubleClickBox; }
 
+    // Makes this connection the source of UI::Native::GetMonitorWorkArea while it lives.
+    void InstallWorkAreaSource();
+
     // Records an error of this connection; the process-wide X error handler calls it.
     void RecordError(int code);
     static Connection* Find(::Display* display);
@@ -95,6 +98,7 @@ private:
     std::map<::Window, EventSink*> m_sinks;
     std::map<std::string, Atom> m_atoms;
     int m_firstError = 0;
+    bool m_isWorkAreaSource = false;
     std::uint32_t m_doubleClickTime;
     std::int32_t m_doubleClickBox;
     std::unique_ptr<CursorCache> m_cursors;

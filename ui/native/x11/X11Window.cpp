@@ -17,32 +17,55 @@ namespace {
 constexpr long kEventMask = ExposureMask | StructureNotifyMask | FocusChangeMask | EnterWindowMask | LeaveWindowMask |
                             PointerMotionMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
 
+struct ButtonBit
+{
+    unsigned int stateMask;
+    unsigned int button; // 0: a modifier
+    std::uint32_t flag;
+};
+
+constexpr ButtonBit kButtonBits[] = {
+    {Button1Mask, Button1, NativeEvent::kLeftButton}, {Button2Mask, Button2, NativeEvent::kMiddleButton},
+    {Button3Mask, Button3, NativeEvent::kRightButton}, {ControlMask, 0, NativeEvent::kControl},
+    {ShiftMask, 0, NativeEvent::kShift},               {Mod1Mask, 0, NativeEvent::kAlt},
+};
+
 std::uint32_t MouseFlags(unsigned int state)
 {
     std::uint32_t flags = 0;
-    if (state & Button1Mask)
-        flags |= NativeEvent::kLeftButton;
-    if (state & Button2Mask)
-        flags |= NativeEvent::kMiddleButton;
-    if (state & Button3Mask)
-        flags |= NativeEvent::kRightButton;
-    if (state & ControlMask)
-        flags |= NativeEvent::kControl;
-    if (state & ShiftMask)
-        flags |= NativeEvent::kShift;
-    if (state & Mod1Mask)
-        flags |= NativeEvent::kAlt;
+    for (const ButtonBit& bit : kButtonBits) {
+        if (state & bit.stateMask)
+            flags |= bit.flag;
+    }
     return flags;
 }
 
 std::uint32_t ButtonFlag(unsigned int button)
 {
-    switch (button) {
-    case Button1: return NativeEvent::kLeftButton;
-    case Button2: return NativeEvent::kMiddleButton;
-    case Button3: return NativeEvent::kRightButton;
-    default: return 0;
+    for (const ButtonBit& bit : kButtonBits) {
+        if (bit.button != 0 && bit.button == button)
+            return bit.flag;
     }
+    return 0;
+}
+
+// A pointer event at a client point, with the flags of the server's button and modifier state (a
+// mouse record is a move until its type is set).
+NativeEvent PointerRecord(NativeEvent::Kind kind, int x, int y, unsigned int state, Time time)
+{
+    NativeEvent record;
+    record.kind = kind;
+    record.mouseType = NativeEvent::kMouseMove;
+    record.point = {x, y};
+    record.flags = MouseFlags(state);
+    record.time = static_cast<std::uint32_t>(time);
+    return record;
+}
+
+// A colour byte in the bits of a visual's channel mask.
+unsigned long ScaleToMask(std::uint32_t byte, unsigned long mask)
+{
+    return byte * mask / 0xFF & mask;
 }
 
 // The server's pixels are the surface's words when the visual is 24-bit red-green-blue in 32-bit pixels.
@@ -50,6 +73,32 @@ bool SharesSurfaceLayout(const XImage& image)
 {
     return image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0xFF00 &&
            image.blue_mask == 0xFF && image.byte_order == LSBFirst;
+}
+
+// The UTF-16 units a key press types: Latin-1 text from the keymap, or the code point of a Unicode key
+// symbol. Delete types nothing.
+std::vector<std::uint32_t> TypedUnits(XKeyEvent& key)
+{
+    std::vector<std::uint32_t> units;
+    char text[16] = {};
+    KeySym typed = NoSymbol;
+    const int length = XLookupString(&key, text, sizeof text, &typed, nullptr);
+    for (int i = 0; i < length; ++i) {
+        const auto byte = static_cast<std::uint8_t>(text[i]);
+        if (byte != 0x7F)
+            units.push_back(byte);
+    }
+    constexpr KeySym kUnicodeKeySyms = 0x01000000;
+    if (length > 0 || typed < kUnicodeKeySyms + 0x100 || typed > kUnicodeKeySyms + 0x10FFFF)
+        return units;
+    const auto codePoint = static_cast<std::uint32_t>(typed - kUnicodeKeySyms);
+    if (codePoint < 0x10000) {
+        units.push_back(codePoint);
+    } else {
+        units.push_back(0xD800 + ((codePoint - 0x10000) >> 10));
+        units.push_back(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+    }
+    return units;
 }
 
 } // namespace
@@ -87,7 +136,7 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(std::shared_ptr<Connection> c
 NativeWindow::NativeWindow(std::shared_ptr<Connection> connection, ::Window window, const Options& options,
                            Handler handler)
     : m_connection(std::move(connection)), m_display(m_connection->GetDisplay()), m_window(window),
-      m_handler(std::move(handler)), m_rect(options.rect),
+      m_handler(std::move(handler)), m_rect(options.rect), m_allowShm(options.allowShm),
       m_clicks(m_connection->GetDoubleClickTime(), m_connection->GetDoubleClickBox())
 {
     XWindowAttributes attributes{};
@@ -114,6 +163,7 @@ NativeWindow::NativeWindow(std::shared_ptr<Connection> connection, ::Window wind
 
 NativeWindow::~NativeWindow()
 {
+    *m_alive = false;
     m_connection->Unregister(m_window);
     ReleaseImage();
     if (m_gc)
@@ -196,7 +246,7 @@ bool NativeWindow::EnsureImage(int width, int height)
     height = std::max(height, m_image ? m_image->height : 0);
     // The old image's pixels stay shown until the new one is filled; an Expose before then shows black.
     ReleaseImage();
-    if (m_connection->HasShm()) {
+    if (m_allowShm && m_connection->HasShm()) {
         m_image = XShmCreateImage(m_display, m_visual, static_cast<unsigned int>(m_depth), ZPixmap, nullptr,
                                   &m_shmInfo, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
         if (m_image) {
@@ -268,21 +318,24 @@ void NativeWindow::Present(const DIBits& surface, const std::vector<Rect>& rects
             continue;
         for (int y = target.top; y <= target.bottom; ++y) {
             const std::uint32_t* row = surface.Row(y - offset.y) + (target.left - offset.x);
+            char* out = m_image->data + static_cast<std::ptrdiff_t>(y) * m_image->bytes_per_line + target.left * 4;
+            if (sameLayout && m_depth != 32) {
+                std::memcpy(out, row, static_cast<std::size_t>(target.Width()) * 4);
+                continue;
+            }
             if (sameLayout) {
-                std::memcpy(m_image->data + static_cast<std::ptrdiff_t>(y) * m_image->bytes_per_line + target.left * 4,
-                            row, static_cast<std::size_t>(target.Width()) * 4);
+                // A visual with alpha shows the surface opaque, as a window without one does.
+                auto* pixels = reinterpret_cast<std::uint32_t*>(out);
+                for (int i = 0; i < target.Width(); ++i)
+                    pixels[i] = row[i] | 0xFF000000u;
                 continue;
             }
             for (int x = target.left; x <= target.right; ++x) {
                 const std::uint32_t argb = row[x - target.left];
-                XColor colour{};
-                colour.red = static_cast<unsigned short>(((argb >> 16) & 0xFF) * 0x101);
-                colour.green = static_cast<unsigned short>(((argb >> 8) & 0xFF) * 0x101);
-                colour.blue = static_cast<unsigned short>((argb & 0xFF) * 0x101);
-                const unsigned long pixel = ((colour.red >> 8) * m_image->red_mask / 0xFF & m_image->red_mask) |
-                                            ((colour.green >> 8) * m_image->green_mask / 0xFF & m_image->green_mask) |
-                                            ((colour.blue >> 8) * m_image->blue_mask / 0xFF & m_image->blue_mask);
-                XPutPixel(m_image, x, y, pixel);
+                XPutPixel(m_image, x, y,
+                          ScaleToMask((argb >> 16) & 0xFF, m_image->red_mask) |
+                              ScaleToMask((argb >> 8) & 0xFF, m_image->green_mask) |
+                              ScaleToMask(argb & 0xFF, m_image->blue_mask));
             }
         }
         PutImage(target);
@@ -354,19 +407,12 @@ void NativeWindow::HandleEvent(const XEvent& event)
     case LeaveNotify:
         if (event.xcrossing.detail == NotifyInferior)
             return;
-        record.kind = event.type == EnterNotify ? NativeEvent::Kind::MouseEnter : NativeEvent::Kind::MouseLeave;
-        record.point = {event.xcrossing.x, event.xcrossing.y};
-        record.flags = MouseFlags(event.xcrossing.state);
-        record.time = static_cast<std::uint32_t>(event.xcrossing.time);
-        Emit(record);
+        Emit(PointerRecord(event.type == EnterNotify ? NativeEvent::Kind::MouseEnter : NativeEvent::Kind::MouseLeave,
+                           event.xcrossing.x, event.xcrossing.y, event.xcrossing.state, event.xcrossing.time));
         return;
     case MotionNotify:
-        record.kind = NativeEvent::Kind::Mouse;
-        record.mouseType = NativeEvent::kMouseMove;
-        record.point = {event.xmotion.x, event.xmotion.y};
-        record.flags = MouseFlags(event.xmotion.state);
-        record.time = static_cast<std::uint32_t>(event.xmotion.time);
-        Emit(record);
+        Emit(PointerRecord(NativeEvent::Kind::Mouse, event.xmotion.x, event.xmotion.y, event.xmotion.state,
+                           event.xmotion.time));
         return;
     case ButtonPress:
     case ButtonRelease:
@@ -402,12 +448,8 @@ void NativeWindow::HandleEvent(const XEvent& event)
 
 void NativeWindow::HandleButton(const XButtonEvent& button, bool press)
 {
-    NativeEvent record;
-    record.kind = NativeEvent::Kind::Mouse;
-    record.point = {button.x, button.y};
-    record.time = static_cast<std::uint32_t>(button.time);
+    NativeEvent record = PointerRecord(NativeEvent::Kind::Mouse, button.x, button.y, button.state, button.time);
     // X reports the state before the event; the GUI expects the buttons as they are after it.
-    record.flags = MouseFlags(button.state);
     if (press)
         record.flags |= ButtonFlag(button.button);
     else
@@ -462,20 +504,18 @@ void NativeWindow::HandleKey(XKeyEvent key, bool press)
         return;
     }
     record.repeat = !m_keysDown.insert(key.keycode).second;
+    const std::shared_ptr<bool> alive = m_alive;
     if (record.keyCode != 0)
         Emit(record);
-    // The characters the key types, one event a byte, as the system the GUI was made for sends them.
-    char text[16] = {};
-    KeySym typed = NoSymbol;
-    const int length = XLookupString(&key, text, sizeof text, &typed, nullptr);
-    for (int i = 0; i < length; ++i) {
-        const auto byte = static_cast<std::uint8_t>(text[i]);
-        if (byte == 0x7F) // Delete types nothing there
-            continue;
+    // The characters the key types, one event a UTF-16 unit as the system the GUI was made for sends
+    // them: the unit as the code, its low byte as the character byte.
+    for (const std::uint32_t unit : TypedUnits(key)) {
+        if (!*alive)
+            return;
         NativeEvent character = record;
         character.keyType = NativeEvent::kKeyChar;
-        character.keyCode = byte;
-        character.character = byte;
+        character.keyCode = unit;
+        character.character = static_cast<std::uint8_t>(unit & 0xFF);
         Emit(character);
     }
 }

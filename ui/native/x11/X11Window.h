@@ -46,6 +46,8 @@ public:
         // Position (relative to the parent for a child) and size in pixels.
         Rect rect{0, 99, 0, 99};
         String title;
+        // Shared memory for presenting where the server offers it; off, every present is sent.
+        bool allowShm = true;
     };
 
     // None when the window cannot be made (a parent that does not exist, for one).
@@ -97,10 +99,13 @@ private:
     int m_depth = 0;
     GC m_gc = nullptr;
     XImage* m_image = nullptr;
+    bool m_allowShm;
     bool m_shm = false;
     XShmSegmentInfo m_shmInfo{};
     int m_putCount = 0;
     DoubleClickDetector m_clicks;
+    // Cleared by the destructor, so that an event whose handler destroyed the window stops there.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::set<unsigned int> m_keysDown;
 };
 
