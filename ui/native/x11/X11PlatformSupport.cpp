@@ -17,10 +17,7 @@ std::unique_ptr<PlatformSupportX11> PlatformSupportX11::Create()
 PlatformSupportX11::PlatformSupportX11(std::shared_ptr<Connection> connection)
     : m_connection(std::move(connection)), m_previous(PlatformSupport::Install(this))
 {
-    SetWorkAreaSource([connection = m_connection](const Rect&, Rect& workArea) {
-        workArea = connection->GetWorkArea();
-        return true;
-    });
+    m_connection->InstallWorkAreaSource();
 }
 
 PlatformSupportX11::~PlatformSupportX11()
