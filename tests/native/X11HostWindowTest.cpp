@@ -3,6 +3,7 @@
 
 #include "canvas/CanvasTestSupport.h"
 
+#include "native/X11TestClient.h"
 #include "native/XvfbServer.h"
 #include "qvbase/util/RunLoop.h"
 #include "ui/draw/PNG.h"
@@ -79,26 +80,13 @@ protected:
 
     bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000)
     {
-        XSync(foreign, False);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < until) {
-            UI::RunLoop::Current()->Dispatch();
-            XSync(platform->GetConnection().GetDisplay(), False);
-            if (done())
-                return true;
-        }
-        return done();
+        return TestSupport::PumpUntil(platform->GetConnection().GetDisplay(), foreign, done, timeoutMs);
     }
 
     unsigned long PixelAt(int x, int y)
     {
         XSync(platform->GetConnection().GetDisplay(), False);
-        XImage* image = XGetImage(foreign, host->GetNativeWindow(), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!image)
-            return 0xDEADBEEF;
-        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-        XDestroyImage(image);
-        return pixel;
+        return TestSupport::PixelAt(foreign, host->GetNativeWindow(), x, y);
     }
 
     std::unique_ptr<PlatformSupportX11> platform;

@@ -327,24 +327,14 @@ void HostWindowX11::ChangeWindowState(bool add, const char* first, const char* s
     const Atom secondAtom = second ? m_connection->GetAtom(second) : 0;
     if (!m_window->IsVisible()) {
         // Read by the window manager when the window is mapped.
-        std::vector<Atom> atoms;
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, xid, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-                Success &&
-            data) {
-            const auto* held = reinterpret_cast<const Atom*>(data);
-            atoms.assign(held, held + count);
-            XFree(data);
-        }
-        std::erase_if(atoms, [&](Atom atom) { return atom == firstAtom || (secondAtom && atom == secondAtom); });
+        std::vector<long> atoms = m_connection->ReadProperty32(xid, state, XA_ATOM);
+        std::erase_if(atoms, [&](long atom) {
+            return static_cast<Atom>(atom) == firstAtom || (secondAtom && static_cast<Atom>(atom) == secondAtom);
+        });
         if (add) {
-            atoms.push_back(firstAtom);
+            atoms.push_back(static_cast<long>(firstAtom));
             if (secondAtom)
-                atoms.push_back(secondAtom);
+                atoms.push_back(static_cast<long>(secondAtom));
         }
         XChangeProperty(display, xid, state, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
