@@ -65,6 +65,7 @@ void HostWindow::Open(NativeWindow owner, NativeWindow childParent, const String
         return;
     m_maximized = maximized;
     m_windowRect = clamp && !childParent ? ClampRectToWorkArea(rect) : rect;
+    m_restoredRect = m_windowRect;
     m_placement = placement;
     Create(owner, childParent, title);
     m_title = title;
@@ -100,6 +101,7 @@ void HostWindow::OpenWithSavedGeometry(NativeWindow owner, NativeWindow childPar
             rect = PlatformSupport::ClientToWindowRect(limited, false, placement);
     }
     m_windowRect = rect;
+    m_restoredRect = rect;
     m_maximized =
         positionOnly ? defaultMaximized : m_config->GetBool(GetGeometryValueName(kMaximizedValue), defaultMaximized);
     m_placement = placement;
@@ -418,11 +420,18 @@ void HostWindow::SetRect(std::int32_t x, std::int32_t y, std::int32_t width, std
     if (!m_nativeWindow || width <= 0 || height <= 0 || rect == m_windowRect)
         return;
     m_windowRect = rect;
+    if (!m_maximized)
+        m_restoredRect = rect;
     MoveNativeWindow(rect);
     UpdateClientSize();
 }
 
-Rect HostWindow::GetRestoredRect() const { return m_nativeWindow ? m_windowRect : Rect(0, -1, 0, -1); }
+Rect HostWindow::GetRestoredRect() const
+{
+    if (!m_nativeWindow)
+        return Rect(0, -1, 0, -1);
+    return m_restoredRect.value_or(m_windowRect);
+}
 
 void HostWindow::SetMaximized(bool maximized)
 {
@@ -470,6 +479,8 @@ void HostWindow::UpdatePlacement(const Rect& rect)
     if (!m_nativeWindow || rect == m_windowRect)
         return;
     m_windowRect = rect;
+    if (!m_maximized)
+        m_restoredRect = rect;
     UpdateClientSize();
 }
 

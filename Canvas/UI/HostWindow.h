@@ -282,12 +282,11 @@ protected:
     virtual void ApplyResizable(bool) {}
     virtual void ApplyTitle(const String&) {}
     virtual void ApplyMaximized(bool) {}
-    virtual void ApplyStacking(bool top, bool activate) { (void)top, (void)activate; }
+    virtual void ApplyStacking(bool /*top*/, bool /*activate*/) {}
 
     // A backend's Create stores what it made.
     void SetNativeWindow(NativeWindow window, NativeWindow owner, NativeWindow childParent);
     void SetDrawContext(std::unique_ptr<DrawContext> context);
-    void SetStoredWindowRect(const Rect& rect) { m_windowRect = rect; }
     void SetVisibleFlag(bool visible) { m_visible = visible; }
     void SetClosing(bool closing) { m_closing = closing; }
     void StoreTitle(const String& title) { m_title = title; }
@@ -323,6 +322,8 @@ private:
     bool m_geometryPersisted = false;
     HostWindowPlacement m_placement;
     Rect m_windowRect;
+    // The window rectangle last stored while the window was not maximized.
+    std::optional<Rect> m_restoredRect;
     Rect m_clientRect;
     bool m_userValue = true;
     bool m_dropDownPopup = false;

@@ -351,3 +351,19 @@ TEST_F(HostWindowTest, FactoryAnswersFromTheScriptedScreen)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HostWindowTest, TheRestoredRectangleIsSavedForAMaximizedWindow)
+{
+    auto tool = Make("Tool", store.get());
+    tool->OpenWithSavedGeometry(0, 0, "Tool", {10, 409, 20, 319}, false, true, {}, false, false);
+    tool->SetMaximized(true);
+    tool->UpdatePlacement({0, 1919, 0, 1049}); // the window manager made it fill the screen
+    EXPECT_EQ(tool->GetFrame().GetWidth(), 1920);
+    tool->Close();
+    EXPECT_EQ(store->GetString("HostWindowGeometry/Tool.Geometry", ""), String("[(10,20)-(409,319) 400x300]"));
+    EXPECT_TRUE(store->GetBool("HostWindowGeometry/Tool.Maximized", false));
+}
+
+} // namespace

@@ -7,6 +7,8 @@
 #include "native/XvfbServer.h"
 #include "qvbase/util/RunLoop.h"
 #include "ui/draw/PNG.h"
+#include "ui/native/headless/HeadlessPlatformSupport.h"
+#include "ui/native/x11/PlatformSupportChoice.h"
 #include "ui/native/x11/X11HostWindow.h"
 #include "ui/native/x11/X11PlatformSupport.h"
 
@@ -18,6 +20,8 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -235,6 +239,34 @@ TEST_F(X11HostWindowTest, ClampingUsesTheWorkAreaTheWindowManagerNames)
     EXPECT_EQ(host->GetWindowRect(), (UI::Rect{600, 799, 40, 139}));
     XDeleteProperty(foreign, root, workArea);
     XSync(foreign, False);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlatformSupportChoiceTest, X11WhenADisplayOpensElseTheHeadlessScreen)
+{
+    REQUIRE_X_SERVER();
+    const std::string display = TestSupport::XvfbServer::Shared().GetDisplayName();
+    // A thread of its own: each thread has its own display connection.
+    auto choose = [](const char* name) {
+        ::setenv("DISPLAY", name, 1);
+        bool x11 = false;
+        bool headless = false;
+        std::thread([&] {
+            std::unique_ptr<UI::Native::PlatformSupportFactoryImpl> chosen = UI::Native::CreatePlatformSupport();
+            x11 = dynamic_cast<PlatformSupportX11*>(chosen.get()) != nullptr;
+            headless = dynamic_cast<UI::HeadlessPlatformSupport*>(chosen.get()) != nullptr;
+            EXPECT_EQ(UI::Native::PlatformSupport::Get(), chosen.get()) << "current while it lives";
+            chosen.reset();
+            UI::Native::X11::Connection::ReleaseForCurrentThread();
+        }).join();
+        return std::make_pair(x11, headless);
+    };
+    EXPECT_EQ(choose(display.c_str()), std::make_pair(true, false));
+    EXPECT_EQ(choose(":4711"), std::make_pair(false, true));
+    ::setenv("DISPLAY", display.c_str(), 1);
 }
 
 } // namespace
