@@ -352,8 +352,11 @@ bool HostWindow::HandleCloseRequest()
 {
     m_closeVetoed = false;
     m_closeRequested();
-    if (m_closeVetoed)
+    if (m_closeVetoed) {
+        // A vetoed request leaves the window open and able to be asked again.
+        m_closing = false;
         return false;
+    }
     m_closing = true;
     m_closingSignal(this);
     return true;

@@ -159,8 +159,10 @@ TEST_F(HostWindowTest, CloseRequestsCanBeVetoed)
     auto tool = Make("Tool");
     tool->Open(0, 0, "Tool", {0, 99, 0, 99}, false, true, {}, false);
     bool veto = true;
+    int requests = 0;
     int closing = 0;
     Util::ConnectTrackedSlot(tool->CloseRequested(), [&] {
+        ++requests;
         if (veto)
             tool->CancelClose();
     }, *tool);
@@ -168,6 +170,9 @@ TEST_F(HostWindowTest, CloseRequestsCanBeVetoed)
     tool->RequestClose();
     EXPECT_NE(tool->GetNativeWindow(), 0u) << "vetoed";
     EXPECT_EQ(closing, 0);
+    EXPECT_FALSE(tool->IsClosing());
+    tool->RequestClose();
+    EXPECT_EQ(requests, 2) << "a vetoed window can be asked again";
     veto = false;
     NativeEvent close;
     close.kind = NativeEvent::Kind::CloseRequest;
