@@ -65,8 +65,6 @@ public:
     static constexpr const char* kFullScreenValue = "FullScreen";
     // A pending canvas-update message older than this is taken as lost and posted again.
     static constexpr std::uint32_t kUpdateThrottleMs = 3000;
-    // The size that fills an absent component of a size limit before the rectangle is converted.
-    static constexpr std::int32_t kUnlimitedClientSize = 500;
     // The messages registered by name, in place of registered window messages, and their numbers.
     static constexpr const char* kCanvasUpdateMessageName = "Vendaro_WM_QV_CANVAS_UPDATE";
     static constexpr const char* kSyncAccessibilityTreeMessageName = "Vendaro_WM_QV_CANVAS_SYNC_ACCESSIBILITY_TREE";
