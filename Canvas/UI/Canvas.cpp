@@ -287,7 +287,7 @@ NativeWindow Canvas::GetDialogParentWindow() const
 {
     const Native::HostWindow* activeHost = m_activeFrame ? m_activeFrame->GetHostWindow() : nullptr;
     const NativeWindow fallback = activeHost ? activeHost->GetNativeWindow() : 0;
-    const Native::PlatformSupport* platform = Native::PlatformSupport::Get();
+    const Native::PlatformSupportFactoryImpl* platform = Native::PlatformSupport::Get();
     NativeWindow active = platform ? platform->GetActiveWindow() : 0;
     if (!active)
         return fallback;
@@ -315,7 +315,7 @@ void Canvas::SetDesignAidCreator(DesignAidCreator creator) { DesignAidCreatorSlo
 void Canvas::ShowPaletteEditor()
 {
     if (!m_paletteEditorHost || !m_paletteEditorHost->GetNativeWindow()) {
-        Native::PlatformSupport* platform = Native::PlatformSupport::Get();
+        Native::PlatformSupportFactoryImpl* platform = Native::PlatformSupport::Get();
         if (!platform)
             return;
         std::unique_ptr<Native::HostWindow> host =
@@ -345,7 +345,7 @@ void Canvas::CreateDesignAid()
 {
     if (m_designAid || m_designAidHost)
         return;
-    Native::PlatformSupport* platform = Native::PlatformSupport::Get();
+    Native::PlatformSupportFactoryImpl* platform = Native::PlatformSupport::Get();
     if (!platform)
         return;
     m_designAidHost = platform->CreateHostWindow(this, String(kDesignAidHostName), nullptr, m_configFile.get());

@@ -20,7 +20,7 @@ namespace {
 
 Point CursorScreenPos()
 {
-    const Native::PlatformSupport* platform = Native::PlatformSupport::Get();
+    const Native::PlatformSupportFactoryImpl* platform = Native::PlatformSupport::Get();
     return platform ? platform->GetCursorScreenPos() : Point();
 }
 
@@ -30,7 +30,7 @@ Frame* Canvas::GetToolTipHost()
 {
     if (m_toolTipHost)
         return m_toolTipHost->GetHostFrame();
-    Native::PlatformSupport* platform = Native::PlatformSupport::Get();
+    Native::PlatformSupportFactoryImpl* platform = Native::PlatformSupport::Get();
     if (!platform)
         return nullptr;
     m_toolTipHost = platform->CreateHostWindow(this, String(kToolTipHostName), nullptr, nullptr);
@@ -182,7 +182,7 @@ void Canvas::OnWindowRemoved(Window* window)
 
 Frame* Canvas::FindFrameUnderMouse() const
 {
-    const Native::PlatformSupport* platform = Native::PlatformSupport::Get();
+    const Native::PlatformSupportFactoryImpl* platform = Native::PlatformSupport::Get();
     if (!platform)
         return nullptr;
     const NativeWindow under = platform->WindowFromPoint(platform->GetCursorScreenPos());

@@ -176,6 +176,8 @@ public:
     void SetOrigin(Point origin);
     void SetActive(bool active) { m_paintingEnabled = active; }
     bool IsPainting() const { return m_paintingInProgress; }
+    // The frame is being destroyed.
+    bool IsShuttingDown() const { return m_shuttingDown; }
     void SetBackgroundColor(std::uint32_t colour, bool fill);
     float GetScaleFactor() const;
     void SetDesignMode(bool excluded) { m_designMode = excluded; }

@@ -1,7 +1,7 @@
 #include "canvas/CanvasTestSupport.h"
 #include "util/TempFolder.h"
 
-#include "Canvas/UI/HeadlessPlatformSupport.h"
+#include "ui/native/headless/HeadlessPlatformSupport.h"
 #include "Canvas/UI/TestAutomation.h"
 #include "plugincore/controller/StringParamConfigFile.h"
 #include "ui/draw/DialogTextCache.h"
@@ -258,7 +258,7 @@ TEST_F(PlatformFixture, PaletteEditorOpensOnceWithItsGeometryAndLimits)
     ASSERT_NE(editorHost, nullptr);
     EXPECT_EQ(editorHost->GetName(), String("PaletteEditor Host Window"));
     EXPECT_EQ(editorHost->GetTitle(), String("Palette Editor"));
-    EXPECT_EQ(editorHost->GetOwner(), host.GetNativeWindow());
+    EXPECT_EQ(editorHost->GetNativeOwner(), host.GetNativeWindow());
     EXPECT_EQ(editorHost->GetWindowRect(), (UI::Rect{100, 509, 100, 499}));
     EXPECT_TRUE(editorHost->GetPlacement().toolWindow);
     EXPECT_FALSE(editorHost->GetPlacement().popup);

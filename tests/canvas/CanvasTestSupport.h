@@ -6,7 +6,7 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/FocusIndicator.h"
 #include "Canvas/UI/Frame.h"
-#include "Canvas/UI/HeadlessHostWindow.h"
+#include "ui/native/headless/HeadlessHostWindow.h"
 #include "Canvas/UI/Window.h"
 #include "ui/draw/DrawContext.h"
 

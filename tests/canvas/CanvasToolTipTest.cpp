@@ -1,7 +1,7 @@
 #include "canvas/CanvasTestSupport.h"
 
 #include "Canvas/UI/DialogBase.h"
-#include "Canvas/UI/HeadlessPlatformSupport.h"
+#include "ui/native/headless/HeadlessPlatformSupport.h"
 #include "Canvas/UI/SetDynamicHelpLayoutCommand.h"
 #include "Canvas/UI/ToolTip.h"
 #include "ui/draw/Font.h"

@@ -75,11 +75,11 @@ TEST_F(FramePaintTest, RepaintsOnlyTheDirtyRectanglesAndPresentsThem)
     panel->SetColor(0xFF000080u);
     ASSERT_EQ(frame.GetDirtyRects(), std::vector<Rect>{Rect(10, 109, 10, 69)});
     // A pixel outside the dirty area changed behind the frame's back must survive the repaint.
-    host.GetDrawContext().GetDIBSection()->Row(95)[5] = 0xFF123456u;
+    host.GetSurface().GetDIBSection()->Row(95)[5] = 0xFF123456u;
     host.DispatchUpdate();
     EXPECT_EQ(host.GetPresented().back(), std::vector<Rect>{Rect(10, 109, 10, 69)});
     EXPECT_EQ(host.GetScreen().GetPixel(15, 15), 0xFF000080u);
-    EXPECT_EQ(host.GetDrawContext().GetDIBSection()->GetPixel(5, 95), 0xFF123456u);
+    EXPECT_EQ(host.GetSurface().GetDIBSection()->GetPixel(5, 95), 0xFF123456u);
     EXPECT_EQ(host.GetScreen().GetPixel(105, 65), 0xFF30C060u) << "the overlapping window is drawn again on top";
 }
 
@@ -145,7 +145,7 @@ TEST_F(FramePaintTest, ChildrenDrawInTheirOwnCoordinatesAndTheContextIsRestored)
     host.DispatchUpdate();
     EXPECT_EQ(child->origin, (UI::Point{50, 35}));
     EXPECT_EQ(child->clip, Rect(50, 59, 35, 49)) << "cut to the parent";
-    EXPECT_EQ(host.GetDrawContext().GetTranslation(), (UI::Point{0, 0}));
+    EXPECT_EQ(host.GetSurface().GetTranslation(), (UI::Point{0, 0}));
     EXPECT_TRUE(canvas.GetDrawnWindows().empty());
 }
 
@@ -162,8 +162,8 @@ TEST_F(FramePaintTest, AScaleChangeRefreshesChildrenBeforeParentsTopmostFirst)
     frame.InvalidateRect({0, 0, 0, 0}, true);
     host.DispatchUpdate();
     EXPECT_EQ(log, (std::vector<std::string>{"a2.resize", "a1.resize", "a.resize", "b.resize"}));
-    EXPECT_EQ(host.GetDrawContext().GetScale(), 2.0f);
-    EXPECT_EQ(host.GetDrawContext().GetDIBSection()->GetWidth(), 320);
+    EXPECT_EQ(host.GetSurface().GetScale(), 2.0f);
+    EXPECT_EQ(host.GetSurface().GetDIBSection()->GetWidth(), 320);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "CanvasTestSupport.h"
 
-#include "Canvas/UI/HeadlessPlatformSupport.h"
+#include "ui/native/headless/HeadlessPlatformSupport.h"
 #include "ui/draw/WorkArea.h"
 
 #include "qvbase/util/ConfigFile.h"

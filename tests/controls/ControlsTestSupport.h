@@ -5,7 +5,7 @@
 
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
-#include "Canvas/UI/HeadlessHostWindow.h"
+#include "ui/native/headless/HeadlessHostWindow.h"
 #include "ui/draw/DIBits.h"
 #include "ui/draw/FontSpec.h"
 #include "ui/properties/NamedFonts.h"

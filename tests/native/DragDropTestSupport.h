@@ -5,7 +5,7 @@
 // keeps what it was offered, and a drag loop that plays a list of pointer steps.
 
 #include "Canvas/UI/Canvas.h"
-#include "Canvas/UI/HeadlessHostWindow.h"
+#include "ui/native/headless/HeadlessHostWindow.h"
 #include "Canvas/UI/Window.h"
 #include "ui/native/dragdrop/DropTargetRegistry.h"
 #include "ui/native/dragdrop/HostWindowDragDrop.h"

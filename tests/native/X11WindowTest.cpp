@@ -2,6 +2,7 @@
 
 #include "ui/native/x11/X11Window.h"
 
+#include "native/X11TestClient.h"
 #include "native/XvfbServer.h"
 #include "qvbase/util/RunLoop.h"
 #include "ui/draw/WorkArea.h"
@@ -63,15 +64,7 @@ protected:
     // Dispatches this thread's loop until the condition holds or the time is up.
     bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000)
     {
-        XSync(foreign, False);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < until) {
-            UI::RunLoop::Current()->Dispatch();
-            if (done())
-                return true;
-            XSync(connection->GetDisplay(), False);
-        }
-        return done();
+        return TestSupport::PumpUntil(connection->GetDisplay(), foreign, done, timeoutMs);
     }
 
     std::vector<NativeEvent> MouseEvents() const
@@ -114,15 +107,7 @@ protected:
         XSendEvent(foreign, window->GetXid(), False, press ? KeyPressMask : KeyReleaseMask, &event);
     }
 
-    unsigned long PixelAt(int x, int y)
-    {
-        XImage* image = XGetImage(foreign, window->GetXid(), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!image)
-            return 0xDEADBEEF;
-        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-        XDestroyImage(image);
-        return pixel;
-    }
+    unsigned long PixelAt(int x, int y) { return TestSupport::PixelAt(foreign, window->GetXid(), x, y); }
 
     std::shared_ptr<Connection> connection;
     Display* foreign = nullptr;

@@ -3,7 +3,7 @@
 // Golden pictures of the GUI tests: tests/data/<folder>/<name>.png, ours, compared pixel by pixel with
 // what a headless host window shows. VENDARO_UPDATE_GOLDEN=1 rewrites the picture instead (and skips).
 
-#include "Canvas/UI/HeadlessHostWindow.h"
+#include "ui/native/headless/HeadlessHostWindow.h"
 #include "ui/draw/DIBits.h"
 #include "ui/draw/PNG.h"
 

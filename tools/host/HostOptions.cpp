@@ -28,6 +28,8 @@ const char* const kHostUsage =
     "  --load-state F              restore the module's state from F before the options apply\n"
     "  --save-state F              save the module's state, as used for the file, to F\n"
     "  --module F                  load this module instead of the one built beside the host\n"
+    "  --editor                    open the editor in a window of its own (needs an X display) and\n"
+    "                              run until that window is closed; no file is processed\n"
     "  -q, --quiet                 print nothing but errors\n"
     "  --version                   show the module's name, version and build\n"
     "  -h, --help                  show this text\n"
@@ -130,6 +132,7 @@ const OptionRule kOptionRules[] = {
     {"--module", [](HostOptions& o, const std::string&, const std::string& v) { o.modulePath = v; }, nullptr},
     {"--crackle-only", nullptr, [](HostOptions& o) { o.crackleOnly = true; }},
     {"--bypass", nullptr, [](HostOptions& o) { o.bypass = true; }},
+    {"--editor", nullptr, [](HostOptions& o) { o.editor = true; }},
     {"--quiet", nullptr, [](HostOptions& o) { o.quiet = true; }},
     {"-q", nullptr, [](HostOptions& o) { o.quiet = true; }},
     {"--help", nullptr, [](HostOptions& o) { o.help = true; }},
@@ -206,6 +209,8 @@ HostOptions ParseHostOptions(const std::vector<std::string>& arguments)
             ++index;
         }
     }
+    if (options.editor && !options.input.empty())
+        throw UsageError("--editor processes no file, but \"" + options.input + "\" was given");
     return options;
 }
 

@@ -6,6 +6,7 @@
 
 #include "AudioReader.h"
 #include "AudioWriter.h"
+#include "EditorWindow.h"
 #include "HostError.h"
 #include "HostOptions.h"
 #include "HostServices.h"
@@ -332,6 +333,8 @@ int main(int argc, char** argv)
         }
         if (options.version)
             return PrintVersion(options);
+        if (options.editor)
+            return RunEditorWindow(options.quiet);
         return RunHost(options);
     } catch (const UsageError& error) {
         PrintError(std::string(error.what()) + " (" + kProgramName + " --help lists the options)");

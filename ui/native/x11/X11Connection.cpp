@@ -250,29 +250,32 @@ bool Connection::IsCapsLockOn() const
     return (state & 1u) != 0;
 }
 
+std::vector<long> Connection::ReadProperty32(::Window window, Atom property, Atom type) const
+{
+    std::vector<long> values;
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, window, property, 0, 1024, False, type, &actualType, &format, &count, &after,
+                           &data) != Success ||
+        !data)
+        return values;
+    // Xlib hands 32-bit items over as longs.
+    if (actualType == type && format == 32) {
+        const long* items = reinterpret_cast<const long*>(data);
+        values.assign(items, items + count);
+    }
+    XFree(data);
+    return values;
+}
+
 Rect Connection::GetWorkArea()
 {
     const Rect screen(0, DisplayWidth(m_display, m_screen) - 1, 0, DisplayHeight(m_display, m_screen) - 1);
-    auto readCardinals = [this](Atom property) {
-        std::vector<long> values;
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_display, m_root, property, 0, 1024, False, XA_CARDINAL, &type, &format, &count,
-                               &after, &data) == Success &&
-            data) {
-            if (type == XA_CARDINAL && format == 32) {
-                const long* cardinals = reinterpret_cast<const long*>(data);
-                values.assign(cardinals, cardinals + count);
-            }
-            XFree(data);
-        }
-        return values;
-    };
-    const std::vector<long> areas = readCardinals(GetAtom("_NET_WORKAREA"));
-    const std::vector<long> desktop = readCardinals(GetAtom("_NET_CURRENT_DESKTOP"));
+    const std::vector<long> areas = ReadProperty32(m_root, GetAtom("_NET_WORKAREA"), XA_CARDINAL);
+    const std::vector<long> desktop = ReadProperty32(m_root, GetAtom("_NET_CURRENT_DESKTOP"), XA_CARDINAL);
     std::size_t index = desktop.empty() ? 0 : static_cast<std::size_t>(desktop[0]);
     if (areas.size() < 4)
         return screen;

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace UI {
 class RunLoop;
@@ -77,6 +78,9 @@ public:
 
     std::uint32_t GetDoubleClickTime() const { return m_doubleClickTime; }
     std::int32_t GetDoubleClickBox() const { return m_doubleClickBox; }
+
+    // The 32-bit items of a window property of that type; empty when it is missing or of another type.
+    std::vector<long> ReadProperty32(::Window window, Atom property, Atom type) const;
 
     // Makes this connection the source of UI::Native::GetMonitorWorkArea while it lives.
     void InstallWorkAreaSource();

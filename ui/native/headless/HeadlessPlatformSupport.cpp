@@ -1,9 +1,10 @@
-#include "Canvas/UI/HeadlessPlatformSupport.h"
+#include "ui/native/headless/HeadlessPlatformSupport.h"
 
-#include "Canvas/UI/HeadlessHostWindow.h"
+#include "ui/native/headless/HeadlessHostWindow.h"
 #include "ui/draw/WorkArea.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace UI {
 
@@ -32,6 +33,26 @@ std::unique_ptr<Native::HostWindow> HeadlessPlatformSupport::CreateHostWindow(Ca
     if (!canvas)
         return nullptr;
     return std::make_unique<HeadlessHostWindow>(*canvas, name, frame, config);
+}
+
+NativeWindow HeadlessPlatformSupport::SetFocus(NativeWindow window)
+{
+    return std::exchange(m_focus, window);
+}
+
+void HeadlessPlatformSupport::SetRootWindowOpacity(NativeWindow window, std::uint8_t alpha)
+{
+    std::erase_if(m_alphas, [window](const auto& entry) { return entry.first == window; });
+    m_alphas.emplace_back(window, alpha);
+}
+
+std::uint8_t HeadlessPlatformSupport::GetRootWindowAlpha(NativeWindow window) const
+{
+    for (const auto& [native, alpha] : m_alphas) {
+        if (native == window)
+            return alpha;
+    }
+    return 255;
 }
 
 NativeWindow HeadlessPlatformSupport::WindowFromPoint(Point screenPoint) const

@@ -1,33 +1,33 @@
 #pragma once
 
-// UI::HeadlessHostWindow: a host window without a display. It owns a frame and its drawing surface,
-// keeps what the frame presents in an in-memory screen image (savable as PNG), and takes injected mouse,
-// key and focus events, so that GUI code runs in tests exactly as under a native window. The window a
-// test makes directly is open at once at the screen's origin and drives the UI clock from a fake tick
-// count; the ones the headless platform support makes (tool windows) open, move and show on request.
-// Both kinds take part in the headless screen when that platform support is installed. Update requests
-// are coalesced like a native window's posted message: at most one every 3000 ms while one is pending.
-// Like a native top-level window it can have its input taken away (by a modal dialog); injected mouse
-// and key events then reach nothing. UI thread.
+// UI::HeadlessHostWindow: a host window without a display. It keeps what the frame presents in an
+// in-memory screen image (savable as PNG) and takes injected mouse, key, focus and window events, which
+// run through the same event handler as a native window's, so GUI code runs in tests exactly as under
+// a native window. The window a test makes directly is open at once at the screen's origin and drives
+// the UI clock from a fake tick count; the ones the headless platform support makes (tool windows)
+// open, move and show on request. Both kinds take part in the headless screen when that platform
+// support is installed. Posted messages wait in the window's own queue until a test dispatches them.
+// Like every host window it can have its input taken away by a modal dialog. UI thread.
 
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/TickCount.h"
 #include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/FilePath.h"
-#include "qvbase/util/TopLevelWindow.h"
 #include "ui/draw/WindowDrawContext.h"
+#include "ui/native/HostWindowEventHandler.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace UI {
 
-class HeadlessHostWindow : public Native::HostWindow, public Native::TopLevelWindow
+class HeadlessHostWindow : public Native::HostWindow
 {
 public:
-    static constexpr std::uint32_t kUpdateThrottle = 3000;
+    static constexpr std::uint32_t kUpdateThrottle = kUpdateThrottleMs;
 
     // Open and shown at the screen's origin; installs the fake clock (starting at startTick) for as long
     // as the window lives.
@@ -36,16 +36,8 @@ public:
     HeadlessHostWindow(Canvas& canvas, const String& name, Frame* frame, Util::ConfigFile* config);
     ~HeadlessHostWindow() override;
 
-    Frame& GetFrame() { return *m_frame; }
-    Frame* GetHostFrame() const override { return m_frame.get(); }
-    const String& GetName() const { return m_name; }
-    const String& GetTitle() const { return m_title; }
-    // The outer rectangle on the screen (the client area: headless windows have no decoration).
-    const Rect& GetWindowRect() const { return m_windowRect; }
-    const Native::HostWindowPlacement& GetPlacement() const { return m_placement; }
-    NativeWindow GetOwner() const { return m_owner; }
-    std::uint64_t GetTopLevelHandle() const override { return m_nativeHandle; }
-    WindowDrawContext& GetDrawContext() { return *m_drawContext; }
+    Frame& GetFrame() { return *GetHostFrame(); }
+    WindowDrawContext& GetSurface() { return static_cast<WindowDrawContext&>(*GetDrawContext()); }
     // The presented pixels; empty (0 x 0) before the first present.
     const DIBits& GetScreen() const { return *m_screen; }
     bool SaveScreenPNG(const FilePath& path) const;
@@ -62,12 +54,11 @@ public:
     void AdvanceClock(std::uint32_t milliseconds) { m_now += milliseconds; }
     // Delivers the pending update message: the frame paints its dirty rectangles. False when none was posted.
     bool DispatchUpdate();
-    bool IsUpdatePending() const { return m_updatePending; }
     int GetPostedUpdateCount() const { return m_postedUpdates; }
 
-    // --- Injected input -------------------------------------------------------------------------------
-    // point in client coordinates; the first mouse event enters the host. Events answer false while the
-    // input is disabled.
+    // --- Injected input, through the event handler -------------------------------------------------------
+    bool Inject(const Native::NativeEvent& event) { return m_handler.Dispatch(event); }
+    // point in client coordinates; the first mouse event enters the host.
     bool Mouse(int type, Point point, std::uint32_t flags = 0, std::int32_t extra = 0);
     void MouseLeave();
     // Modifier keys as the platform's asynchronous key state reports them.
@@ -78,70 +69,68 @@ public:
     void SetHostFocus(bool focused);
     const Cursor& GetShownCursor() const { return m_shownCursor; }
     bool HasNativeCapture() const { return m_nativeCapture; }
+    // The native parent each headless native window reports, for unhandled-key forwarding.
+    static void SetNativeParent(NativeWindow window, NativeWindow parent);
+    // Events passed on to other windows, in order; the observer sees each as it is passed on.
+    const std::vector<Native::ForwardRequest>& GetForwarded() const { return m_forwarded->requests; }
+    void SetForwardObserver(std::function<void(const Native::ForwardRequest&)> observer)
+    {
+        m_forwarded->observer = std::move(observer);
+    }
+    bool IsTopMost() const { return GetPlacement().topmost; }
 
     // --- The platform side --------------------------------------------------------------------------
-    void Open(NativeWindow owner, NativeWindow childParent, const String& title, const Rect& rect, bool maximized,
-              bool show, const Native::HostWindowPlacement& placement, bool clamp) override;
-    void OpenWithSavedGeometry(NativeWindow owner, NativeWindow childParent, const String& title,
-                               const Rect& defaultRect, bool defaultMaximized, bool show,
-                               const Native::HostWindowPlacement& placement, bool positionOnly, bool clamp) override;
-    NativeWindow GetNativeWindow() const override { return m_nativeHandle; }
-    NativeWindow GetNativeParentWindow() const override { return m_childParent ? m_childParent : m_owner; }
-    void Show(bool activate) override;
-    void Hide() override { m_visible = false; }
-    bool IsVisible() const override { return m_visible; }
-    void SetRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
-    void RaiseToTop(bool show, bool activate) override;
-    bool IsMaximized() const { return m_maximized; }
     float GetScaleFactor() const override { return m_scale; }
     void SetScaleFactor(float scale) { m_scale = scale; }
-    bool IsMouseOver() const override { return m_mouseInside; }
-    void RequestUpdate() override;
-    void ResetUpdateThrottle() override { m_updatePending = false; }
+    bool IsMouseOver() const override { return m_handler.IsTrackingMouse(); }
+    void RequestClose() override;
+    Rect GetScreenRect() const override { return GetWindowRect(); }
+    Point GetClientScreenOrigin() const override { return {GetWindowRect().left, GetWindowRect().top}; }
+    Point GetTopLevelClientOrigin() const override { return GetClientScreenOrigin(); }
+    void Minimize() override {}
+    void BringToFront() override { RaiseToTop(true, true); }
+    bool IsActive() const override;
+    std::intptr_t DeliverMessage(std::int32_t message, std::uint32_t wParam, std::intptr_t lParam) override;
+    void Create(NativeWindow owner, NativeWindow childParent, const String& title) override;
     bool HasFocus() const override { return m_hasFocus; }
     void TakeFocus() override { SetHostFocus(true); }
     void SetNativeCapture() override { m_nativeCapture = true; }
     void ReleaseNativeCapture() override { m_nativeCapture = false; }
     void ShowCursor(const Cursor& cursor) override { m_shownCursor = cursor; }
     Point GetCursorPosInFrame() const override;
-    Point GetFrameScreenOrigin() const override;
     bool IsControlKeyDown() const override { return m_ctrl; }
     bool IsShiftKeyDown() const override { return m_shift; }
     bool IsAltKeyDown() const override { return m_alt; }
     void SetAcceptedDragTypes(const std::set<String>& types) override { m_dragTypes = types; }
     const std::set<String>& GetAcceptedDragTypes() const { return m_dragTypes; }
 
+protected:
+    void PostUpdateMessage() override { ++m_postedUpdates; }
+    void DestroyNativeWindow() override;
+    std::optional<Size> MeasureClientSize() const override;
+    void ShowNativeWindow(bool activate) override;
+    void ApplyStacking(bool top, bool activate) override;
+
 private:
     class Presenter;
 
     static NativeWindow NewNativeHandle();
-    // Makes the native window and attaches it to the frame.
-    void Create(NativeWindow owner, NativeWindow childParent, const String& title, const Rect& rect, bool maximized,
-                const Native::HostWindowPlacement& placement);
-    Point GetClientScreenOrigin() const { return {m_windowRect.left, m_windowRect.top}; }
+    Native::HostWindowEventHandler::Backend MakeBackend();
 
-    String m_name;
-    Util::ConfigFile* m_config = nullptr;
     bool m_ownsClock = false;
     std::uint32_t m_now = 0;
     TickSource m_previousSource;
-    NativeWindow m_nativeHandle = 0;
-    NativeWindow m_owner = 0;
-    NativeWindow m_childParent = 0;
-    String m_title;
-    Rect m_windowRect;
-    Native::HostWindowPlacement m_placement;
-    bool m_visible = false;
-    bool m_maximized = false;
     std::shared_ptr<DIBits> m_screen;
     std::vector<std::vector<Rect>> m_presented;
-    std::unique_ptr<WindowDrawContext> m_drawContext;
-    std::unique_ptr<Frame> m_frame;
+    struct ForwardLog
+    {
+        std::vector<Native::ForwardRequest> requests;
+        std::function<void(const Native::ForwardRequest&)> observer;
+    };
+    std::shared_ptr<ForwardLog> m_forwarded = std::make_shared<ForwardLog>();
+    Native::HostWindowEventHandler m_handler;
     float m_scale = 1.0f;
-    bool m_updatePending = false;
-    std::uint32_t m_updatePostedAt = 0;
     int m_postedUpdates = 0;
-    bool m_mouseInside = false;
     bool m_hasFocus = true;
     bool m_nativeCapture = false;
     bool m_ctrl = false, m_shift = false, m_alt = false;

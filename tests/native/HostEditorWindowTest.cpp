@@ -1,0 +1,180 @@
+// tools/host --editor on the private X server: the editor's window opens as a top-level window showing
+// its background, and the window manager's close request ends the program cleanly.
+
+#include <gtest/gtest.h>
+
+#include "native/XvfbServer.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kEditorTitle = "WX6Dcrackle";
+
+// The host started with its output in a pipe, waited for (and killed when the test gives up).
+class HostProcess
+{
+public:
+    explicit HostProcess(const std::vector<std::string>& arguments, const char* display)
+    {
+        int pipeFds[2] = {-1, -1};
+        if (::pipe(pipeFds) != 0)
+            return;
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry; ++entry) {
+            if (std::strncmp(*entry, "DISPLAY=", 8) != 0)
+                environment.emplace_back(*entry);
+        }
+        environment.push_back(std::string("DISPLAY=") + display);
+        std::vector<char*> env;
+        for (std::string& entry : environment)
+            env.push_back(entry.data());
+        env.push_back(nullptr);
+        std::vector<std::string> argv{VENDARO_HOST_PATH};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<char*> args;
+        for (std::string& argument : argv)
+            args.push_back(argument.data());
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        if (posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), env.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        m_output = pipeFds[0];
+    }
+    ~HostProcess()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_output >= 0)
+            ::close(m_output);
+    }
+
+    // The exit status, or -1 when the process is still running after the timeout.
+    int Wait(int timeoutMs)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (m_pid > 0) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (std::chrono::steady_clock::now() > until)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+    std::string ReadOutput()
+    {
+        std::string text;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(m_output, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        return text;
+    }
+    bool Started() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+    int m_output = -1;
+};
+
+Window FindTopLevel(Display* display, const char* title)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (std::strcmp(name, title) == 0)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+TEST(HostEditorWindowTest, OpensATopLevelWindowWithItsBackgroundAndClosesCleanly)
+{
+    REQUIRE_X_SERVER();
+    const std::string display = TestSupport::XvfbServer::Shared().GetDisplayName();
+    Display* user = XOpenDisplay(display.c_str());
+    ASSERT_NE(user, nullptr);
+    HostProcess host({"--editor"}, display.c_str());
+    ASSERT_TRUE(host.Started());
+
+    Window editor = 0;
+    unsigned long pixel = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        editor = FindTopLevel(user, kEditorTitle);
+        XWindowAttributes attributes{};
+        if (editor && XGetWindowAttributes(user, editor, &attributes) && attributes.map_state == IsViewable) {
+            if (XImage* image = XGetImage(user, editor, 360, 210, 1, 1, AllPlanes, ZPixmap)) {
+                pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+                XDestroyImage(image);
+            }
+            if (pixel == 0x2B2F36)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(editor, 0u) << "no top-level window named " << kEditorTitle;
+    EXPECT_EQ(pixel, 0x2B2F36u) << "the frame's background is shown";
+
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = editor;
+    event.xclient.message_type = XInternAtom(user, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(user, "WM_DELETE_WINDOW", False));
+    XSendEvent(user, editor, False, NoEventMask, &event);
+    XSync(user, False);
+    EXPECT_EQ(host.Wait(10000), 0);
+    const std::string output = host.ReadOutput();
+    EXPECT_NE(output.find("editor:   closed"), std::string::npos) << output;
+    EXPECT_EQ(FindTopLevel(user, kEditorTitle), 0u) << "the window went with the program";
+    XCloseDisplay(user);
+}
+
+TEST(HostEditorWindowTest, WithoutADisplayItFailsWithTheReason)
+{
+    HostProcess host({"--editor"}, ":4711");
+    ASSERT_TRUE(host.Started());
+    EXPECT_EQ(host.Wait(10000), 1);
+    const std::string output = host.ReadOutput();
+    EXPECT_NE(output.find("--editor needs an X display, and \":4711\" cannot be opened"), std::string::npos)
+        << output;
+}
+
+} // namespace
