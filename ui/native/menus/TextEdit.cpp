@@ -164,7 +164,7 @@ InlineEditController::InlineEditController(InlineEditSession& session)
 {
 }
 
-bool InlineEditController::IsModifierKey(std::uint32_t key)
+bool InlineEditController::IsModifierOnlyKey(std::uint32_t key)
 {
     return key == kKeyShift || key == kKeyControl || key == kKeyAlt || key == kKeyCapsLock;
 }
@@ -204,7 +204,7 @@ void InlineEditController::Handle(const InlineEditInput& input)
 void InlineEditController::HandleKeyDown(const InlineEditInput& input)
 {
     if (m_session.keyCapture) {
-        if (IsModifierKey(input.key))
+        if (IsModifierOnlyKey(input.key))
             return;
         m_session.ctrl = input.ctrl;
         m_session.shift = input.shift;
@@ -214,7 +214,7 @@ void InlineEditController::HandleKeyDown(const InlineEditInput& input)
         Accept();
         return;
     }
-    if (input.alt && input.key != kKeyBack && !IsModifierKey(input.key)) {
+    if (input.alt && input.key != kKeyBack && !IsModifierOnlyKey(input.key)) {
         Abandon();
         return;
     }

@@ -110,7 +110,7 @@ private:
     void HandleKeyDown(const InlineEditInput& input);
     void Accept();
     void Abandon() { m_result = kAbandoned; }
-    static bool IsModifierKey(std::uint32_t key);
+    static bool IsModifierOnlyKey(std::uint32_t key);
 
     InlineEditSession& m_session;
     LineEditor m_editor;

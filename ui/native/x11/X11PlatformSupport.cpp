@@ -2,6 +2,7 @@
 
 #include "ui/draw/WorkArea.h"
 #include "ui/native/x11/X11HostWindow.h"
+#include "ui/native/x11/X11MenuTextEntrySupport.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -15,13 +16,15 @@ std::unique_ptr<PlatformSupportX11> PlatformSupportX11::Create()
 }
 
 PlatformSupportX11::PlatformSupportX11(std::shared_ptr<Connection> connection)
-    : m_connection(std::move(connection)), m_previous(PlatformSupport::Install(this))
+    : m_connection(std::move(connection)), m_previous(PlatformSupport::Install(this)),
+      m_menus(std::make_unique<MenuTextEntrySupport>())
 {
     m_connection->InstallWorkAreaSource();
 }
 
 PlatformSupportX11::~PlatformSupportX11()
 {
+    m_menus.reset();
     SetWorkAreaSource({});
     PlatformSupport::Install(m_previous);
 }

@@ -3,8 +3,8 @@
 // UI::Native::X11::PlatformSupportX11: the platform-support factory on an X11 display: host windows of
 // the X11 backend, focus and the window under a point from the server, the pointer, the physical key
 // states (XQueryKeymap), the work area (_NET_WORKAREA, installed as the work-area source) and the
-// opacity of the editor's own top-level window (_NET_WM_WINDOW_OPACITY). Current from construction to
-// destruction, which puts back what was there before. UI thread of its connection.
+// opacity of the editor's own top-level window (_NET_WM_WINDOW_OPACITY), with the drawn inline text
+// entry and menus. Current from construction to destruction, which puts back what was there before. UI thread of its connection.
 
 #include "Canvas/UI/PlatformSupport.h"
 #include "ui/native/x11/X11Connection.h"
@@ -12,6 +12,8 @@
 #include <memory>
 
 namespace UI::Native::X11 {
+
+class MenuTextEntrySupport;
 
 class PlatformSupportX11 : public PlatformSupportFactoryImpl
 {
@@ -44,6 +46,8 @@ public:
 private:
     std::shared_ptr<Connection> m_connection;
     PlatformSupportFactoryImpl* m_previous;
+    // The inline text entry and the menus of this display, current as long as the platform support.
+    std::unique_ptr<MenuTextEntrySupport> m_menus;
 };
 
 } // namespace UI::Native::X11
