@@ -161,6 +161,13 @@ bool HeadlessHostWindow::SaveScreenPNG(const FilePath& path) const
 void HeadlessHostWindow::Advance(std::uint32_t milliseconds)
 {
     m_now += milliseconds;
+    if (HeadlessPlatformSupport* platform = HeadlessPlatformSupport::GetHeadless()) {
+        const std::vector<HeadlessHostWindow*> hosts = platform->GetHostWindows();
+        for (HeadlessHostWindow* other : hosts)
+            other->DispatchClose();
+    } else {
+        DispatchClose();
+    }
     m_frame->GetCanvas()->Tick();
     DispatchUpdate();
 }
@@ -171,6 +178,29 @@ bool HeadlessHostWindow::DispatchUpdate()
         return false;
     m_updatePending = false;
     m_frame->PaintPending();
+    return true;
+}
+
+void HeadlessHostWindow::RequestClose()
+{
+    if (!m_nativeHandle || IsClosing())
+        return;
+    SetClosing(true);
+    m_closePending = true;
+}
+
+bool HeadlessHostWindow::DispatchClose()
+{
+    if (!m_closePending)
+        return false;
+    m_closePending = false;
+    CloseRequested()();
+    HeadlessPlatformSupport* platform = HeadlessPlatformSupport::GetHeadless();
+    if (platform && platform->GetActiveWindow() == m_nativeHandle)
+        platform->SetActiveWindow(0);
+    m_nativeHandle = 0;
+    m_visible = false;
+    SetClosing(false);
     return true;
 }
 

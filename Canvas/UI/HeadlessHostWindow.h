@@ -55,13 +55,18 @@ public:
     // --- The fake clock and the message loop ------------------------------------------------------------
     // The clock moves only through the window that installed it (the one a test made directly).
     std::uint32_t Now() const { return m_ownsClock ? m_now : GetTickCount(); }
-    // Moves the clock on and runs one UI tick (the canvas tick: frames' timers, tool tip, dynamic help),
-    // then this window's posted update.
+    // Moves the clock on, delivers the close messages posted to headless windows, runs one UI tick (the
+    // canvas tick: frames' timers, tool tip, dynamic help), then this window's posted update.
     void Advance(std::uint32_t milliseconds);
     // Moves the clock on only: no tick runs and no message is delivered.
     void AdvanceClock(std::uint32_t milliseconds) { m_now += milliseconds; }
     // Delivers the pending update message: the frame paints its dirty rectangles. False when none was posted.
     bool DispatchUpdate();
+    // Delivers the close message RequestClose posted: CloseRequested, then the native window ends (a
+    // later Open makes a new one). False when none was posted.
+    bool DispatchClose();
+    // The native window lost activation: Deactivated.
+    void Deactivate() { Deactivated()(); }
     bool IsUpdatePending() const { return m_updatePending; }
     int GetPostedUpdateCount() const { return m_postedUpdates; }
 
@@ -89,6 +94,7 @@ public:
     NativeWindow GetNativeParentWindow() const override { return m_childParent ? m_childParent : m_owner; }
     void Show(bool activate) override;
     void Hide() override { m_visible = false; }
+    void RequestClose() override;
     bool IsVisible() const override { return m_visible; }
     void SetRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
     void RaiseToTop(bool show, bool activate) override;
@@ -139,6 +145,7 @@ private:
     std::unique_ptr<Frame> m_frame;
     float m_scale = 1.0f;
     bool m_updatePending = false;
+    bool m_closePending = false;
     std::uint32_t m_updatePostedAt = 0;
     int m_postedUpdates = 0;
     bool m_mouseInside = false;

@@ -61,6 +61,12 @@ public:
     virtual void RaiseToTop(bool show, bool activate) = 0;
     // The window is being closed (between the close and the native window's end).
     bool IsClosing() const { return m_closing; }
+    // Asks for a close asynchronously: the close arrives as if the user had asked, once.
+    virtual void RequestClose() = 0;
+    // The user or RequestClose asked to close the window.
+    Signal<>& CloseRequested() { return m_closeRequested; }
+    // The native window lost activation.
+    Signal<>& Deactivated() { return m_deactivated; }
     // A combo box marks its pop-up's host window so.
     bool IsDropDownPopup() const { return m_dropDownPopup; }
     void SetDropDownPopup(bool popup) { m_dropDownPopup = popup; }
@@ -119,6 +125,8 @@ protected:
 
 private:
     bool m_closing = false;
+    Signal<> m_closeRequested;
+    Signal<> m_deactivated;
     bool m_dropDownPopup = false;
     bool m_userValue = true;
     Signal<> m_sizeLimitsChanged;
