@@ -321,7 +321,7 @@ TEST_F(ComboBoxFixture, RendersClosedAndOpen)
     host->DispatchUpdate();
     const UI::DIBits& screen = host->GetScreen();
     EXPECT_EQ(screen.Row(kBoxRect.top)[kBoxRect.left + 10] & 0xFFFFFFu, 0x888888u) << "the border";
-    host->SaveScreenPNG((std::filesystem::temp_directory_path() / "combobox-closed.png").string().c_str());
+    ControlsTest::SavePicture(*host, "combobox-closed");
 
     box->OpenPopup({5, 5}, false);
     UI::HeadlessHostWindow& popupHost = PopupHost(*box);
@@ -332,7 +332,7 @@ TEST_F(ComboBoxFixture, RendersClosedAndOpen)
     EXPECT_EQ(list.Row(0)[10] & 0xFFFFFFu, 0x888888u) << "the list's frame";
     EXPECT_EQ(list.Row(21 + 10)[2] & 0xFFFFFFu, 0x888888u) << "the selected row highlighted";
     EXPECT_EQ(list.Row(42 + 10)[2] & 0xFFFFFFu, 0x222222u) << "the background";
-    popupHost.SaveScreenPNG((std::filesystem::temp_directory_path() / "combobox-open.png").string().c_str());
+    ControlsTest::SavePicture(popupHost, "combobox-open");
 }
 
 } // namespace

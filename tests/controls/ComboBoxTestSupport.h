@@ -3,16 +3,13 @@
 // The combo-box tests' screen: the headless platform support, an editor host window of 300 x 400 at the
 // screen's origin with the named fonts, the kit's pop-up creator, and an 80 x 21 box at (20, 10).
 
-#include "Canvas/UI/Canvas.h"
-#include "Canvas/UI/Frame.h"
-#include "Canvas/UI/HeadlessHostWindow.h"
+#include "controls/ControlsTestSupport.h"
+
 #include "Canvas/UI/HeadlessPlatformSupport.h"
 #include "plugincore/controller/EnumParamMemory.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/ComboBoxPopup.h"
 #include "ui/controls/PopupScrollView.h"
-#include "ui/draw/FontSpec.h"
-#include "ui/properties/NamedFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +29,7 @@ struct ComboBoxFixture : ::testing::Test
 
     ComboBoxFixture()
     {
-        UI::RegisterNamedFonts([this](int id, const UI::NamedFontDescription& description) {
-            canvas.SetFont(id, UI::FontSpec::FromNamedFont(description));
-        });
+        UseNamedFonts(canvas);
         UI::ControlKit::ComboBoxPopupCreator creator = &UI::ComboBoxPopup::CreateForKit;
         canvas.GetControlKit().SetComboBoxPopupCreator(creator);
         canvas.SetActiveFrame(&frame);

@@ -94,7 +94,7 @@ TEST_F(PixmapButtonFixture, TheDownOverlayIsCentredOnePixelLower)
     EXPECT_EQ(point, (UI::Point{12 - 3, 9 - 2 + 1}));
     EXPECT_EQ(ScreenAt(10 + 9, 10 + 8), 0x000000u) << "the down overlay's top row";
     EXPECT_EQ(ScreenAt(10 + 9, 10 + 7), 0x00FF00u) << "the row above is the pressed image";
-    host->SaveScreenPNG((std::filesystem::temp_directory_path() / "pixmap-button-held.png").string().c_str());
+    SavePicture("pixmap-button-held");
 }
 
 TEST_F(PixmapButtonFixture, WithoutAPressedImageAHeldButtonDrawsNoMainImage)
@@ -223,6 +223,20 @@ TEST_F(OnOffFixture, TheColourOverlayTintsTheImage)
     EXPECT_EQ(ScreenAt(20, 20), 0xFF0000u);
 }
 
+TEST_F(OnOffFixture, TheOverlayFollowsTheParameterAndIsNudgedWhileHeld)
+{
+    button->SetOverlayBits(UI::DIBits::CreateSized(4, 4, 0xFFFFFFFFu), nullptr, {0, 0}, {5, 5});
+    UI::Point point;
+    EXPECT_EQ(button->GetOverlay(point), nullptr) << "no overlay while off";
+    param.SetValue(true);
+    EXPECT_NE(button->GetOverlay(point), nullptr);
+    EXPECT_EQ(point, (UI::Point{20 - 2, 10 - 2}));
+    EXPECT_EQ(ScreenAt(10 + 18, 10 + 8), 0xFFFFFFu);
+    Press({20, 20});
+    button->GetOverlay(point);
+    EXPECT_EQ(point, (UI::Point{18, 9})) << "one pixel lower while held";
+}
+
 TEST_F(OnOffFixture, Renders)
 {
     auto* second = new UI::OnOffButton(&frame, nullptr, "Second", nullptr);
@@ -233,7 +247,7 @@ TEST_F(OnOffFixture, Renders)
     button->SetCaption("On");
     button->SetIsOn(true);
     Render();
-    host->SaveScreenPNG((std::filesystem::temp_directory_path() / "onoff-buttons.png").string().c_str());
+    SavePicture("onoff-buttons");
 }
 
 } // namespace

@@ -545,7 +545,7 @@ void ComboBox::StepSelection(bool forward)
     const unsigned int count = GetItemCount();
     if (count == 0)
         return;
-    const unsigned int next = !m_selectedIndex ? 0u : (*m_selectedIndex + (forward ? 1u : count - 1u)) % count;
+    const unsigned int next = StepIndex(m_selectedIndex, count, forward);
     if (m_selectedIndex && next == *m_selectedIndex)
         return;
     OnPopupItemChosen(next);

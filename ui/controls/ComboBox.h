@@ -53,6 +53,13 @@ public:
     static constexpr std::uint32_t kKeyEnter = 13, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40,
                                    kKeyKeypadEnter = 4096;
 
+    // The index one step forward or back from current among count items, wrapping at both ends; 0 from
+    // no index. count must not be 0.
+    static unsigned int StepIndex(checked_value<unsigned int> current, unsigned int count, bool forward)
+    {
+        return !current ? 0u : (*current + (forward ? 1u : count - 1u)) % count;
+    }
+
     ComboBox(Frame* frame, Window* parent, const String& name, const String& labelText, ParamType* param,
              checked_value<std::uint32_t> borderColour = {}, int popupMode = 0);
     ~ComboBox() override;

@@ -201,7 +201,7 @@ bool ComboBoxPopup::OnKeyDown(std::uint32_t key, std::uint32_t, bool)
     if (count == 0)
         return true;
     const bool forward = key == kKeyDown || key == kKeyRight;
-    const unsigned int next = !m_highlight ? 0u : (*m_highlight + (forward ? 1u : count - 1u)) % count;
+    const unsigned int next = ComboBox::StepIndex(m_highlight, count, forward);
     if (m_highlight && next == *m_highlight)
         return true;
     SetHighlightedIndex(next);

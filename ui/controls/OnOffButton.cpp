@@ -157,16 +157,6 @@ void OnOffButton::SetCaptionColors(std::uint32_t on, std::uint32_t off)
 
 bool OnOffButton::IsDrawnOn() const { return GetParam()->LoadValue() != GetBoolProperty("Inverted"); }
 
-void OnOffButton::SetOverlayImages(const std::shared_ptr<Image>& on, const std::shared_ptr<Image>& off,
-                                   Point onOffset, Point offOffset)
-{
-    m_onOverlay = on;
-    m_offOverlay = off;
-    m_onOverlayOffset = onOffset;
-    m_offOverlayOffset = offOffset;
-    Invalidate();
-}
-
 std::shared_ptr<Image> OnOffButton::GetCurrentImage()
 {
     const bool drawnOn = IsDrawnOn();
@@ -182,9 +172,9 @@ std::shared_ptr<Image> OnOffButton::GetCurrentImage()
 
 std::shared_ptr<Image> OnOffButton::GetOverlay(Point& point) const
 {
-    const bool value = GetParam()->LoadValue();
-    const std::shared_ptr<Image>& image = value ? m_onOverlay : m_offOverlay;
-    point = CentredPoint(image ? image->GetSize() : Size{}, value ? m_onOverlayOffset : m_offOverlayOffset);
+    const bool second = !GetParam()->LoadValue();
+    const std::shared_ptr<Image>& image = GetOverlaySlot(second);
+    point = CentredPoint(image ? image->GetSize() : Size{}, GetOverlaySlotOffset(second));
     return image;
 }
 

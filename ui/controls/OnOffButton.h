@@ -48,10 +48,9 @@ public:
     virtual void Repaint() { Invalidate(); }
     virtual void RecordUndo() { RecordUndoText(); }
 
-    // The first image and offset serve while the parameter is true, the second while it is false.
-    void SetOverlayImages(const std::shared_ptr<Image>& on, const std::shared_ptr<Image>& off, Point onOffset,
-                          Point offOffset) override;
     std::shared_ptr<Image> GetCurrentImage() override;
+    // The overlay images set by SetOverlayImages: the first serves while the parameter is true, the second
+    // while it is false.
     std::shared_ptr<Image> GetOverlay(Point& point) const override;
 
     void Draw(DrawContext& context) override;
@@ -73,9 +72,7 @@ private:
     void FitSize();
 
     std::shared_ptr<Image> m_onImage, m_onDownImage, m_offImage, m_offDownImage;
-    std::shared_ptr<Image> m_onOverlay, m_offOverlay;
     std::shared_ptr<Image> m_disabledImage, m_disabledOffImage;
-    Point m_onOverlayOffset, m_offOverlayOffset;
     checked_value<std::uint32_t> m_captionFont;
     checked_value<std::uint32_t> m_captionOn, m_captionOnDown, m_captionOff, m_captionOffDown;
 };

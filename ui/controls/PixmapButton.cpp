@@ -86,8 +86,8 @@ Point PixmapButton::CentredPoint(Size imageSize, Point offset) const
 
 std::shared_ptr<Image> PixmapButton::GetOverlay(Point& point) const
 {
-    const std::shared_ptr<Image>& image = m_on ? m_downOverlay : m_upOverlay;
-    point = CentredPoint(image ? image->GetSize() : Size{}, m_on ? m_downOverlayOffset : m_upOverlayOffset);
+    const std::shared_ptr<Image>& image = GetOverlaySlot(m_on);
+    point = CentredPoint(image ? image->GetSize() : Size{}, GetOverlaySlotOffset(m_on));
     return image;
 }
 

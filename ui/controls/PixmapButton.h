@@ -65,6 +65,9 @@ public:
     bool OnMouseMove(Point point, std::uint32_t flags) override;
 
 protected:
+    // The overlay image and offset of the first (up) or second (down) slot.
+    const std::shared_ptr<Image>& GetOverlaySlot(bool second) const { return second ? m_downOverlay : m_upOverlay; }
+    Point GetOverlaySlotOffset(bool second) const { return second ? m_downOverlayOffset : m_upOverlayOffset; }
     // The point that centres an image of that size on the button, plus the offset, one lower while on
     // with the down nudge.
     Point CentredPoint(Size imageSize, Point offset) const;
