@@ -57,6 +57,36 @@ TEST_F(ComboBoxFixture, BoundToARangeItListsTheValuesAndFollowsTheParameter)
     EXPECT_EQ(box->GetSelectedIndex(), checked_value<unsigned>(0u));
 }
 
+TEST_F(ComboBoxFixture, ADefaultOutsideTheRangeSelectsNothing)
+{
+    Param param(9, {3, 6});
+    UI::ComboBox* box = MakeBox({}, &param);
+    EXPECT_EQ(box->GetItemCount(), 4u);
+    EXPECT_FALSE(box->GetSelectedIndex()) << "9 is no item";
+    Param below(0, {3, 6});
+    box->SetParam(&below);
+    EXPECT_EQ(box->GetItemCount(), 4u);
+    EXPECT_FALSE(box->GetSelectedIndex()) << "0 lies below the range";
+    below.SetValue(4);
+    EXPECT_EQ(box->GetSelectedIndex(), checked_value<unsigned>(1u));
+}
+
+TEST_F(ComboBoxFixture, TheKitsCreatorsMakeAnUnboundBoxWithItsList)
+{
+    UI::Window* made = UI::ComboBox::CreateForKit(&frame, nullptr, "Made", "Label", String());
+    auto* box = dynamic_cast<UI::ComboBox*>(made);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetLabelText(), String("Label"));
+    EXPECT_FALSE(box->IsBound());
+    ASSERT_NE(box->GetPopup(), nullptr) << "the pop-up from the canvas's kit";
+    EXPECT_EQ(box->GetPopup()->GetParent(), box->GetPopupScrollView());
+    EXPECT_EQ(box->GetRect().Width(), 100);
+    EXPECT_EQ(box->GetRect().Height(), 20);
+    EXPECT_EQ(box->GetColor(), 0xFFFFFFFFu);
+    EXPECT_EQ(box->GetBorderColor(), 0xFF888888u);
+    EXPECT_EQ(UI::ComboBoxPopup::CreateForKit(&frame, nullptr), nullptr) << "a pop-up needs its box";
+}
+
 TEST_F(ComboBoxFixture, AnInvertedRangeLeavesTheItemsAndIgnoresValues)
 {
     Param param(0, value_range<unsigned>{1, 0});

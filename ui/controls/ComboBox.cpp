@@ -283,7 +283,10 @@ void ComboBox::OnParamChanged()
         if (v == range.max)
             break;
     }
-    m_selectedIndex = param->GetDefault() - range.min;
+    // A default outside the range selects nothing rather than an item that is not there.
+    const unsigned int defaultIndex = param->GetDefault() - range.min;
+    if (defaultIndex < GetItemCount())
+        m_selectedIndex = defaultIndex;
 }
 
 void ComboBox::OnParamValueChanged(unsigned int value)
