@@ -162,9 +162,13 @@ void HeadlessHostWindow::Advance(std::uint32_t milliseconds)
 {
     m_now += milliseconds;
     if (HeadlessPlatformSupport* platform = HeadlessPlatformSupport::GetHeadless()) {
+        // A slot of a close may destroy another window: each is looked up again before its turn.
         const std::vector<HeadlessHostWindow*> hosts = platform->GetHostWindows();
-        for (HeadlessHostWindow* other : hosts)
-            other->DispatchClose();
+        for (HeadlessHostWindow* other : hosts) {
+            const std::vector<HeadlessHostWindow*>& live = platform->GetHostWindows();
+            if (std::find(live.begin(), live.end(), other) != live.end())
+                other->DispatchClose();
+        }
     } else {
         DispatchClose();
     }

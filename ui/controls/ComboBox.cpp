@@ -33,7 +33,7 @@ ComboBox::ComboBox(Frame* frame, Window* parent, const String& name, const Strin
     }
     if (Property* p = AddProperty<checked_value<std::uint32_t>>("Max Popup String Width", "Checked UInt", {}))
         ConnectTrackedSlot(p->Changed(), [this] { OnMaxPopupStringWidthPropertyChanged(); }, *this);
-    CreatePopupHost(m_borderColour);
+    CreatePopupHost(borderColour ? *borderColour : kDefaultBorderColor);
     if (popupMode != kPopupModeOwn)
         SetPopup(dynamic_cast<ComboBoxPopup*>(
             GetCanvas()->GetControlKit().CreateComboBoxPopup(m_popupHost ? m_popupHost->GetHostFrame() : nullptr, this)));
