@@ -2,6 +2,7 @@
 #include "controls/ControlsTestSupport.h"
 
 #include "ui/controls/Text.h"
+#include "ui/draw/Font.h"
 
 #include <string>
 
@@ -282,6 +283,11 @@ TEST_F(ComboBoxFixture, ItemOperationsKeepTheSelectionConsistent)
     box->SetSelectedIndex(4u);
     EXPECT_EQ(box->GetSelectedIndex(), checked_value<unsigned>(2u)) << "the item count is out of range";
 
+    frame.RefreshAll();
+    host->DispatchUpdate();
+    box->SetSelectedIndex(2u);
+    EXPECT_FALSE(host->IsUpdatePending()) << "the current index again: no repaint";
+
     box->RemoveItem(0);
     EXPECT_EQ(box->GetSelectedIndex(), checked_value<unsigned>(1u)) << "an item before it shifts it down";
     EXPECT_EQ(box->GetSelectedText(), String("c"));
@@ -323,6 +329,16 @@ TEST_F(ComboBoxFixture, SelectingByTextIgnoresCaseOnBothSides)
         }
         delete box;
     }
+}
+
+TEST_F(ComboBoxFixture, TheContentWidthIsTheWidestTextAndTwoMargins)
+{
+    UI::ComboBox* box = MakeBox({});
+    EXPECT_EQ(box->GetContentWidth(), 0);
+    box->SetItems({"a", "a much wider text", "b"});
+    const UI::Font* font = canvas.GetFont(std::nullopt, false);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(box->GetContentWidth(), font->GetStringWidth("a much wider text") + 8);
 }
 
 TEST_F(ComboBoxFixture, TheLabelStandsLeftOfTheBoxCentredOnIt)
