@@ -93,6 +93,10 @@ public:
     bool OnLeftDoubleClick(Point point, std::uint32_t flags) override;
     bool OnRightButtonDown(Point point, std::uint32_t flags) override;
 
+protected:
+    // The label's font in the canvas's font table; null when the table has none.
+    Font* GetDrawFont() const;
+
 private:
     void RegisterProperties();
     void ApplyPaletteColor();
@@ -107,7 +111,6 @@ private:
     bool HasValidShadow() const { return m_dropShadowEnabled && m_dropShadowColor.IsPresent(); }
     // The offset the text itself moves by so that a shadow up or left of it stays inside the window.
     Point TextShift() const;
-    Font* GetDrawFont() const;
     void DrawBackground(DrawContext& context, std::int32_t w, std::int32_t h) const;
 
     checked_value<String> m_paletteColorName;
