@@ -202,6 +202,7 @@ TEST_F(OnOffFixture, AltClickPutsTheDefaultBackOnlyWhenItDiffers)
 {
     int changes = 0;
     Util::ConnectTrackedSlot(button->changed, [&] { ++changes; }, *button);
+    host->SetModifierKeys(false, false, true);
     Press({20, 20}, kLeft | UI::ModifierFlags::kAlt);
     EXPECT_FALSE(param.LoadValue());
     EXPECT_TRUE(undo.empty()) << "already the default";
@@ -235,6 +236,22 @@ TEST_F(OnOffFixture, TheOverlayFollowsTheParameterAndIsNudgedWhileHeld)
     Press({20, 20});
     button->GetOverlay(point);
     EXPECT_EQ(point, (UI::Point{18, 9})) << "one pixel lower while held";
+}
+
+TEST_F(OnOffFixture, WithAPulseTimerItIsAClientWhileItsParameterIsTrue)
+{
+    auto* timer = new UI::PulseOverlayTimer(&frame, "Pulse");
+    button->SetPulseTimer(timer);
+    EXPECT_FALSE(button->IsPulseClient());
+    param.SetValue(true);
+    EXPECT_TRUE(button->IsPulseClient());
+    EXPECT_NE(timer->GetState(), UI::PulseOverlayTimer::kStateOff) << "the first client starts the pulse";
+    param.SetValue(false);
+    EXPECT_FALSE(button->IsPulseClient());
+    EXPECT_EQ(timer->GetState(), UI::PulseOverlayTimer::kStateOff) << "the last one stops it";
+    param.SetValue(true);
+    button->SetPulseTimer(nullptr);
+    EXPECT_EQ(timer->GetState(), UI::PulseOverlayTimer::kStateOff);
 }
 
 TEST_F(OnOffFixture, Renders)

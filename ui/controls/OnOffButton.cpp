@@ -16,7 +16,36 @@ OnOffButton::OnOffButton(Frame* frame, Window* parent, const String& name, Param
     ConnectTrackedSlot(altClicked, [this] { ResetToDefault(); }, *this);
 }
 
-OnOffButton::~OnOffButton() = default;
+OnOffButton::~OnOffButton() { SetPulseTimer(nullptr); }
+
+void OnOffButton::OnParamValueChanged(bool)
+{
+    UpdatePulseRegistration();
+    Invalidate();
+}
+
+void OnOffButton::SetPulseTimer(PulseOverlayTimer* timer)
+{
+    if (m_pulseRegistered)
+        m_pulseTimer->RemoveClient(this);
+    m_pulseRegistered = false;
+    m_pulseTimer = timer;
+    UpdatePulseRegistration();
+}
+
+void OnOffButton::UpdatePulseRegistration()
+{
+    if (!m_pulseTimer)
+        return;
+    const bool wanted = GetParam()->LoadValue();
+    if (wanted == m_pulseRegistered)
+        return;
+    m_pulseRegistered = wanted;
+    if (wanted)
+        m_pulseTimer->AddClient(this, true);
+    else
+        m_pulseTimer->RemoveClient(this);
+}
 
 void OnOffButton::RegisterProperties()
 {

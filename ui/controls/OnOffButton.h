@@ -4,10 +4,12 @@
 // and records "<prefix>: On" or "...: Off"; an Alt-click puts the parameter back to its default. It draws
 // one of four images by state (on or off, held down or not), or a disabled image, optionally tinted with
 // an overlay colour, then an optional centred caption whose colour follows the state. "Inverted" swaps
-// the images and tints, never the caption colour or the undo text. UI thread.
+// the images and tints, never the caption colour or the undo text. Given a pulse timer it is the timer's
+// client while its parameter is true. UI thread.
 
 #include "ui/controls/ParamView.h"
 #include "ui/controls/PixmapButton.h"
+#include "ui/controls/PulseOverlayTimer.h"
 
 #include "qvbase/util/CheckedValue.h"
 #include "qvbase/util/Signal.h"
@@ -17,7 +19,7 @@
 
 namespace UI {
 
-class OnOffButton : public PixmapButton, public ParamView<bool>
+class OnOffButton : public PixmapButton, public ParamView<bool>, public PulseOverlayTimerClient
 {
 public:
     static constexpr const char* kClassName = "OnOffButton";
@@ -56,9 +58,12 @@ public:
     void Draw(DrawContext& context) override;
     String GetClassName() const override { return String(kClassName); }
     String GetValueText() const override;
-    void OnParamValueChanged(bool) override { Invalidate(); }
-    // Pulse-overlay client side: a pulse repaints.
-    void OnPulse() { Invalidate(); }
+    void OnParamValueChanged(bool) override;
+    void OnPulse(std::int32_t, std::uint8_t) override { Invalidate(); }
+    PulseOverlayTimer* GetPulseTimer() const { return m_pulseTimer; }
+    // Null detaches; the timer must outlive the button or be detached first.
+    void SetPulseTimer(PulseOverlayTimer* timer);
+    bool IsPulseClient() const { return m_pulseRegistered; }
 
 private:
     void RegisterProperties();
@@ -70,11 +75,15 @@ private:
     // The property's colour into both fields of its state.
     void ReadCaptionColor(const char* name, checked_value<std::uint32_t>& normal, checked_value<std::uint32_t>& down);
     void FitSize();
+    // Registers with the pulse timer while the parameter is true, unregisters while it is false.
+    void UpdatePulseRegistration();
 
     std::shared_ptr<Image> m_onImage, m_onDownImage, m_offImage, m_offDownImage;
     std::shared_ptr<Image> m_disabledImage, m_disabledOffImage;
     checked_value<std::uint32_t> m_captionFont;
     checked_value<std::uint32_t> m_captionOn, m_captionOnDown, m_captionOff, m_captionOffDown;
+    PulseOverlayTimer* m_pulseTimer = nullptr;
+    bool m_pulseRegistered = false;
 };
 
 } // namespace UI

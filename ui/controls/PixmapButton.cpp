@@ -1,12 +1,11 @@
 #include "ui/controls/PixmapButton.h"
 
-#include "Canvas/UI/Frame.h"
-#include "Canvas/UI/HostWindow.h"
 #include "ui/draw/DrawContext.h"
 
 namespace UI {
 
-PixmapButton::PixmapButton(Frame* frame, Window* parent, const String& name) : Window(frame, parent, name)
+PixmapButton::PixmapButton(Frame* frame, Window* parent, const String& name)
+    : Button(frame, parent, name, MODE_DEFAULT)
 {
     SetLayoutRole(LayoutRole::Placed);
     RegisterProperties();
@@ -41,15 +40,6 @@ void PixmapButton::OnImagePropertyChanged(const char* name, std::shared_ptr<Imag
     Invalidate();
 }
 
-void PixmapButton::SetOn(bool on)
-{
-    if (on == m_on)
-        return;
-    m_on = on;
-    OnPressedLookCleared();
-    Invalidate();
-}
-
 // --- Images -----------------------------------------------------------------------------------------
 
 void PixmapButton::SetOverlayBits(const std::shared_ptr<DIBits>& up, const std::shared_ptr<DIBits>& down,
@@ -73,21 +63,21 @@ std::shared_ptr<Image> PixmapButton::GetCurrentImage()
 {
     if (m_disabledImage && !IsEnabled())
         return m_disabledImage;
-    return m_on ? m_pressedImage : m_normalImage;
+    return IsOn() ? m_pressedImage : m_normalImage;
 }
 
 Point PixmapButton::CentredPoint(Size imageSize, Point offset) const
 {
     Point point{GetWidth() / 2 + offset.x - imageSize.width / 2, GetHeight() / 2 + offset.y - imageSize.height / 2};
-    if (m_on && m_downNudge)
+    if (IsOn() && m_downNudge)
         ++point.y;
     return point;
 }
 
 std::shared_ptr<Image> PixmapButton::GetOverlay(Point& point) const
 {
-    const std::shared_ptr<Image>& image = GetOverlaySlot(m_on);
-    point = CentredPoint(image ? image->GetSize() : Size{}, GetOverlaySlotOffset(m_on));
+    const std::shared_ptr<Image>& image = GetOverlaySlot(IsOn());
+    point = CentredPoint(image ? image->GetSize() : Size{}, GetOverlaySlotOffset(IsOn()));
     return image;
 }
 
@@ -98,57 +88,6 @@ void PixmapButton::Draw(DrawContext& context)
     const std::shared_ptr<Image> overlay = GetOverlay(point);
     context.DrawImageAtIfAny(overlay, point, GetOverlayAlpha());
     Window::Draw(context);
-}
-
-// --- Press handling ---------------------------------------------------------------------------------
-
-void PixmapButton::OnEnabledChanged(bool enabled)
-{
-    if (!enabled) {
-        if (HoldsCapture())
-            GetFrame()->ReleaseCapture();
-        SetOn(false);
-    }
-    SetOpacity(enabled ? 255 : GetDisabledAlpha());
-}
-
-bool PixmapButton::IsAltHeld() const
-{
-    const Native::HostWindow* host = GetFrame()->GetHostWindow();
-    return host && host->IsAltKeyDown();
-}
-
-bool PixmapButton::HoldsCapture() const { return GetFrame()->GetCaptureWindow() == this; }
-
-bool PixmapButton::OnLeftButtonDown(Point, std::uint32_t flags)
-{
-    if ((flags & ModifierFlags::kAlt) || IsAltHeld()) {
-        altClicked();
-        return true;
-    }
-    GetFrame()->SetCapture(this);
-    SetOn(true);
-    return true;
-}
-
-bool PixmapButton::OnMouseMove(Point point, std::uint32_t)
-{
-    if (!HoldsCapture())
-        return false;
-    SetOn(Rect(0, GetWidth() - 1, 0, GetHeight() - 1).Contains(point));
-    return true;
-}
-
-bool PixmapButton::OnLeftButtonUp(Point point, std::uint32_t)
-{
-    if (!HoldsCapture())
-        return false;
-    GetFrame()->ReleaseCapture();
-    const bool inside = Rect(0, GetWidth() - 1, 0, GetHeight() - 1).Contains(point);
-    SetOn(false);
-    if (inside)
-        clicked();
-    return true;
 }
 
 } // namespace UI

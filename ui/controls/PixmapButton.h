@@ -2,22 +2,19 @@
 
 // UI::PixmapButton: a push button drawn only from archive images: a normal image, a pressed image while
 // the button is on (held down) and an optional disabled image, each named by a property, with an
-// optional overlay image per state centred on the button. Loading an image sizes the button to it. It
-// carries its own press handling (pressed while held, clicked on a release inside, Alt-click instead of a
-// press) and dims itself to 135 when disabled. UI thread.
+// optional overlay image per state centred on the button. Loading an image sizes the button to it. The
+// press handling is the button base's, in its default mode. UI thread.
 
-#include "Canvas/UI/Window.h"
+#include "ui/controls/Button.h"
 #include "ui/draw/DIBits.h"
 #include "ui/draw/Image.h"
-
-#include "qvbase/util/Signal.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace UI {
 
-class PixmapButton : public Window
+class PixmapButton : public Button
 {
 public:
     static constexpr const char* kClassName = "PixmapButton";
@@ -26,20 +23,7 @@ public:
     PixmapButton(Frame* frame, Window* parent, const String& name);
     ~PixmapButton() override;
 
-    // A release inside the held button.
-    Signal<> clicked;
-    // A press with Alt held, instead of the press.
-    Signal<> altClicked;
-
-    // Held down.
-    bool IsOn() const { return m_on; }
-    void SetOn(bool on);
-
     // --- Virtual operations ------------------------------------------------------------------------
-    virtual std::uint8_t GetDisabledAlpha() const { return kDisabledAlpha; }
-    // Called whenever the on state changes.
-    virtual void OnPressedLookCleared() {}
-    virtual void SetCaption(const String&) {}
     // Null bits mean no overlay in that state.
     virtual void SetOverlayBits(const std::shared_ptr<DIBits>& up, const std::shared_ptr<DIBits>& down, Point upOffset,
                                 Point downOffset);
@@ -57,12 +41,8 @@ public:
 
     void Draw(DrawContext& context) override;
     String GetClassName() const override { return String(kClassName); }
-    bool IsPassive() const override { return false; }
     void Refresh() override { Invalidate(); }
-    void OnEnabledChanged(bool enabled) override;
-    bool OnLeftButtonDown(Point point, std::uint32_t flags) override;
-    bool OnLeftButtonUp(Point point, std::uint32_t flags) override;
-    bool OnMouseMove(Point point, std::uint32_t flags) override;
+    std::uint8_t GetDisabledOpacity() const override { return kDisabledAlpha; }
 
 protected:
     // The overlay image and offset of the first (up) or second (down) slot.
@@ -77,15 +57,12 @@ protected:
 private:
     void RegisterProperties();
     void OnImagePropertyChanged(const char* name, std::shared_ptr<Image>& image);
-    bool IsAltHeld() const;
-    bool HoldsCapture() const;
 
     std::shared_ptr<Image> m_normalImage, m_pressedImage, m_disabledImage;
     std::shared_ptr<Image> m_upOverlay, m_downOverlay;
     Point m_upOverlayOffset, m_downOverlayOffset;
     bool m_autoSize = true;
     bool m_downNudge = true;
-    bool m_on = false;
 };
 
 } // namespace UI
