@@ -89,3 +89,36 @@ TEST_F(HeadlessScreen, OpeningClampsWhenAskedAndRestoresSavedGeometry)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HeadlessScreen, ARequestedCloseArrivesOnceWithTheNextTickAndEndsTheNativeWindow)
+{
+    std::unique_ptr<UI::HeadlessHostWindow> popup = Make("Popup");
+    int requests = 0;
+    const auto tracker = std::make_shared<int>(0);
+    popup->CloseRequested().Connect([&] { ++requests; }, tracker);
+    popup->RequestClose();
+    EXPECT_FALSE(popup->IsClosing()) << "nothing to close before the native window exists";
+
+    popup->Open(main.GetNativeWindow(), 0, "Popup", {10, 59, 10, 29}, false, true, {}, false);
+    platform.SetActiveWindow(popup->GetNativeWindow());
+    popup->RequestClose();
+    popup->RequestClose();
+    EXPECT_TRUE(popup->IsClosing());
+    EXPECT_NE(popup->GetNativeWindow(), 0u) << "posted, not yet delivered";
+    EXPECT_EQ(requests, 0);
+
+    main.Advance(1);
+    EXPECT_EQ(requests, 1);
+    EXPECT_FALSE(popup->IsClosing());
+    EXPECT_EQ(popup->GetNativeWindow(), 0u);
+    EXPECT_FALSE(popup->IsVisible());
+    EXPECT_EQ(platform.GetActiveWindow(), 0u);
+    EXPECT_FALSE(popup->DispatchClose()) << "once";
+
+    popup->Open(main.GetNativeWindow(), 0, "Popup", {10, 59, 10, 29}, false, true, {}, false);
+    EXPECT_NE(popup->GetNativeWindow(), 0u) << "opens anew";
+}
+
+} // namespace

@@ -26,19 +26,30 @@ inline unsigned Red(std::uint32_t pixel) { return (pixel >> 16) & 0xFFu; }
 inline unsigned Green(std::uint32_t pixel) { return (pixel >> 8) & 0xFFu; }
 inline unsigned Blue(std::uint32_t pixel) { return pixel & 0xFFu; }
 
+// Fills the canvas's font table with the named fonts, as the plug-in window does.
+inline void UseNamedFonts(UI::Canvas& canvas)
+{
+    UI::RegisterNamedFonts([&canvas](int id, const UI::NamedFontDescription& description) {
+        canvas.SetFont(id, UI::FontSpec::FromNamedFont(description));
+    });
+}
+
+// Saves a host's screen where a person can look at it: $VENDARO_PICTURES_DIR when set, else the build's
+// temporary folder.
+inline void SavePicture(const UI::HeadlessHostWindow& host, const std::string& name)
+{
+    const char* dir = std::getenv("VENDARO_PICTURES_DIR");
+    const std::filesystem::path folder = dir ? dir : std::filesystem::temp_directory_path();
+    host.SaveScreenPNG((folder / (name + ".png")).string().c_str());
+}
+
 struct HostFixture : ::testing::Test
 {
     UI::Canvas canvas;
     std::unique_ptr<UI::HeadlessHostWindow> host = std::make_unique<UI::HeadlessHostWindow>(canvas, UI::Size{240, 80});
     UI::Frame& frame = host->GetFrame();
 
-    // The canvas's font table holds the named fonts, as the plug-in window fills it.
-    HostFixture()
-    {
-        UI::RegisterNamedFonts([this](int id, const UI::NamedFontDescription& description) {
-            canvas.SetFont(id, UI::FontSpec::FromNamedFont(description));
-        });
-    }
+    HostFixture() { UseNamedFonts(canvas); }
 
     // Paints the whole frame and answers the screen.
     const UI::DIBits& Render()
@@ -48,14 +59,7 @@ struct HostFixture : ::testing::Test
         return host->GetScreen();
     }
 
-    // Saves the screen where a person can look at it: $VENDARO_PICTURES_DIR when set, else the build's
-    // temporary folder.
-    void SavePicture(const std::string& name)
-    {
-        const char* dir = std::getenv("VENDARO_PICTURES_DIR");
-        const std::filesystem::path folder = dir ? dir : std::filesystem::temp_directory_path();
-        host->SaveScreenPNG((folder / (name + ".png")).string().c_str());
-    }
+    void SavePicture(const std::string& name) { ControlsTest::SavePicture(*host, name); }
 
     // Compares the screen with tests/data/controls/<name>.png.
     void ExpectScreenMatchesGolden(const std::string& name)

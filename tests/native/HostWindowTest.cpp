@@ -168,10 +168,13 @@ TEST_F(HostWindowTest, CloseRequestsCanBeVetoed)
     }, *tool);
     Util::ConnectTrackedSlot(tool->Closing(), [&](HostWindow*) { ++closing; }, *tool);
     tool->RequestClose();
+    EXPECT_TRUE(tool->IsClosing()) << "posted";
+    EXPECT_TRUE(tool->DispatchClose());
     EXPECT_NE(tool->GetNativeWindow(), 0u) << "vetoed";
     EXPECT_EQ(closing, 0);
     EXPECT_FALSE(tool->IsClosing());
     tool->RequestClose();
+    EXPECT_TRUE(tool->DispatchClose());
     EXPECT_EQ(requests, 2) << "a vetoed window can be asked again";
     veto = false;
     NativeEvent close;

@@ -123,7 +123,14 @@ void HeadlessHostWindow::Create(NativeWindow owner, NativeWindow childParent, co
     SetDrawContext(std::make_unique<WindowDrawContext>(GetName(), handle, std::make_unique<Presenter>(*this)));
 }
 
-void HeadlessHostWindow::DestroyNativeWindow() { NativeParents().erase(GetNativeWindow()); }
+void HeadlessHostWindow::DestroyNativeWindow()
+{
+    // A destroyed window is no longer the active one.
+    HeadlessPlatformSupport* platform = HeadlessPlatformSupport::GetHeadless();
+    if (platform && platform->GetActiveWindow() == GetNativeWindow())
+        platform->SetActiveWindow(0);
+    NativeParents().erase(GetNativeWindow());
+}
 
 std::optional<Size> HeadlessHostWindow::MeasureClientSize() const
 {
@@ -159,9 +166,18 @@ void HeadlessHostWindow::RequestClose()
     if (!GetNativeWindow() || IsClosing())
         return;
     SetClosing(true);
+    m_closePosted = true;
+}
+
+bool HeadlessHostWindow::DispatchClose()
+{
+    if (!m_closePosted)
+        return false;
+    m_closePosted = false;
     Native::NativeEvent close;
     close.kind = Native::NativeEvent::Kind::CloseRequest;
     Inject(close);
+    return true;
 }
 
 std::intptr_t HeadlessHostWindow::DeliverMessage(std::int32_t message, std::uint32_t wParam, std::intptr_t lParam)
@@ -184,6 +200,18 @@ bool HeadlessHostWindow::SaveScreenPNG(const FilePath& path) const
 void HeadlessHostWindow::Advance(std::uint32_t milliseconds)
 {
     m_now += milliseconds;
+    // Posted closes first, as a message loop would deliver them; a close may destroy another window, so
+    // each is looked up again before its turn.
+    if (HeadlessPlatformSupport* platform = HeadlessPlatformSupport::GetHeadless()) {
+        const std::vector<HeadlessHostWindow*> hosts = platform->GetHostWindows();
+        for (HeadlessHostWindow* other : hosts) {
+            const std::vector<HeadlessHostWindow*>& live = platform->GetHostWindows();
+            if (std::find(live.begin(), live.end(), other) != live.end())
+                other->DispatchClose();
+        }
+    } else {
+        DispatchClose();
+    }
     GetFrame().GetCanvas()->Tick();
     DispatchUpdate();
 }

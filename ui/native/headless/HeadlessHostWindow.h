@@ -54,6 +54,9 @@ public:
     void AdvanceClock(std::uint32_t milliseconds) { m_now += milliseconds; }
     // Delivers the pending update message: the frame paints its dirty rectangles. False when none was posted.
     bool DispatchUpdate();
+    // Delivers the posted close request (RequestClose posts one; Advance delivers every window's). False
+    // when none was posted.
+    bool DispatchClose();
     int GetPostedUpdateCount() const { return m_postedUpdates; }
 
     // --- Injected input, through the event handler -------------------------------------------------------
@@ -67,6 +70,9 @@ public:
     // Presses and releases a key: down, then the character when one is given, then up. Answers the down's result.
     bool PressKey(std::uint32_t key, std::uint8_t character = 0, std::uint32_t modifiers = 0);
     void SetHostFocus(bool focused);
+    // The window stops (or becomes) the active window, as when the user clicks another application.
+    void Deactivate() { m_handler.DispatchActivation(false); }
+    void Activate() { m_handler.DispatchActivation(true); }
     const Cursor& GetShownCursor() const { return m_shownCursor; }
     bool HasNativeCapture() const { return m_nativeCapture; }
     // The native parent each headless native window reports, for unhandled-key forwarding.
@@ -131,6 +137,7 @@ private:
     Native::HostWindowEventHandler m_handler;
     float m_scale = 1.0f;
     int m_postedUpdates = 0;
+    bool m_closePosted = false;
     bool m_hasFocus = true;
     bool m_nativeCapture = false;
     bool m_ctrl = false, m_shift = false, m_alt = false;
