@@ -1,9 +1,12 @@
 #include "CanvasTestSupport.h"
 
 #include "Canvas/UI/ToolTip.h"
+#include "ui/draw/DrawContext.h"
 #include "ui/draw/Font.h"
 #include "ui/draw/FontSpec.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,16 @@ public:
         ++sizings;
         SetSize(GetMaxLineWidth() + 2, static_cast<std::int32_t>(GetLines().size()) * 14);
     }
-    void Draw(UI::DrawContext&) override {}
+    // Its lines in white on dark grey.
+    void Draw(UI::DrawContext& context) override
+    {
+        context.FillRect({0, GetWidth() - 1, 0, GetHeight() - 1}, UI::DrawContext::kDrawModeFill, 0xFF303030u, 255);
+        std::int32_t y = 0;
+        for (const String& line : GetLines()) {
+            context.DrawTextAt(*GetFont(), {1, y}, line, 0xFFFFFFFFu, 255);
+            y += 14;
+        }
+    }
     int sizings = 0;
 };
 
@@ -93,6 +105,15 @@ TEST_F(ToolTipTest, WrappingBreaksAfterTheLastBlankOrHyphenThatFits)
         EXPECT_GT(Width(String::FromStd(line.Bytes() + next.substr(0, cut + 1))), 600) << i;
     }
     EXPECT_EQ(joined, words) << "the text is kept whole: only line feeds are inserted";
+    if (const char* dir = std::getenv("VENDARO_PICTURES_DIR")) {
+        tip->SetRect(0, 0, tip->GetWidth(), tip->GetHeight());
+        UI::HeadlessHostWindow tall(canvas, UI::Size{tip->GetWidth(), tip->GetHeight()});
+        tip->SetParent(nullptr, &tall.GetFrame());
+        tall.GetFrame().RefreshAll();
+        tall.DispatchUpdate();
+        tall.SaveScreenPNG((std::filesystem::path(dir) / "tool-tip.png").string().c_str());
+        tip->SetParent(nullptr, &frame);
+    }
     EXPECT_EQ(tip->GetText().Bytes().size(), words.size() + lines.size() - 1);
 }
 

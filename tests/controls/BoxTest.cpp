@@ -175,6 +175,19 @@ TEST_F(BoxTest, ALineRunsFromTheTopLeftToTheBottomRightPixel)
     EXPECT_EQ(square->GetRect(), (UI::Rect{0, 99, 0, 99}));
 }
 
+TEST_F(BoxTest, RendersPanelsFramesAndRules)
+{
+    MakeBordered({0xFF303840u, 0xFFC0C0C0u, 2, 8}, {6, 105, 6, 73});
+    MakeBordered({{}, 0xFF40A0FFu, 3, 0}, {116, 175, 6, 45});
+    auto* corrected = MakeBordered({0xFF808080u, {}, 0, 0}, {186, 233, 6, 45});
+    corrected->SetGammaCorrection(100.0f);
+    new UI::Box(&frame, nullptr, "Outline", true, 4, 0xFFFFC040u, UI::Rect{116, 233, 52, 73});
+    new UI::Line(&frame, nullptr, "Rule", 4, UI::Rect{16, 95, 40, 40}, kWhite);
+    Render();
+    SavePicture("boxes");
+    EXPECT_EQ(At(56, 20), 0xFF303840u);
+}
+
 TEST_F(BoxTest, ALineTakesItsPaletteColourAndHidesForAMissingName)
 {
     canvas.SetPalette(std::make_unique<UI::Palette>());

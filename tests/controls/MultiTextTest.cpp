@@ -222,8 +222,9 @@ TEST_F(MultiTextTest, ALazyHiddenTextHasNoLinesAndHeightZeroUntilShownAndDrawn)
 
 TEST_F(MultiTextTest, RendersWrappedJustifiedLines)
 {
-    auto* left = new UI::MultiText(&frame, nullptr, "Left", "Crackle removal works on\tthe clicks and pops of old "
-                                                             "records, line by line.", {}, false, 0, 3, 0xFFFFFFFFu);
+    auto* left = new UI::MultiText(&frame, nullptr, "Left",
+                                   "Strength:\tHow hard the clicks and pops of old records are removed.", {}, false,
+                                   0, 3, 0xFFFFFFFFu);
     left->SetRect(4, 2, 110, 76);
     auto* centred = new UI::MultiText(&frame, nullptr, "Centre", "Centred text\nover two or three wrapped lines",
                                       {}, false, 1, 3, 0xFFFFC040u);
