@@ -3,6 +3,7 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
 #include "ui/draw/Font.h"
+#include "ui/draw/Utf8.h"
 
 #include <algorithm>
 #include <optional>
@@ -11,13 +12,11 @@ namespace UI {
 
 namespace {
 
-bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u; }
-
 // The byte index just past the character that starts at index.
 unsigned EndOfCharacter(const String& text, unsigned index)
 {
     unsigned end = index + 1;
-    while (end < text.Length() && IsContinuationByte(text[end]))
+    while (end < text.Length() && IsUtf8ContinuationByte(text[end]))
         ++end;
     return end;
 }
@@ -86,7 +85,7 @@ String ToolTip::Wrapped(const String& text) const
                     b = p;
                     if (b > 0)
                         --b;
-                    while (b > 0 && IsContinuationByte(r[b]))
+                    while (b > 0 && IsUtf8ContinuationByte(r[b]))
                         --b;
                     b = std::max(b, EndOfCharacter(r, 0));
                 }

@@ -1,4 +1,5 @@
 #include "CanvasTestSupport.h"
+#include "support/Utf8Check.h"
 
 #include "Canvas/UI/ToolTip.h"
 #include "ui/draw/DrawContext.h"
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+using TestSupport::IsWholeUtf8;
 
 // A tip that counts its sizings and draws nothing.
 class CountingTip : public UI::ToolTip
@@ -44,21 +47,6 @@ struct ToolTipTest : CanvasTest::HostFixture
     CountingTip* tip = new CountingTip(&frame);
     int Width(const String& text) const { return canvas.GetFont(std::nullopt, false)->GetStringWidth(text); }
 };
-
-bool IsWholeUtf8(const std::string& s)
-{
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-        if (n == 0 || i + n > s.size())
-            return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += n;
-    }
-    return true;
-}
 
 TEST_F(ToolTipTest, LinesComeFromLineFeedsAndTheSameTextTwiceRebuildsNothing)
 {

@@ -1,4 +1,5 @@
 #include "ControlsTestSupport.h"
+#include "support/Utf8Check.h"
 
 #include "ui/controls/MultiText.h"
 
@@ -8,6 +9,8 @@
 #include <vector>
 
 namespace {
+
+using TestSupport::IsWholeUtf8;
 
 using Lines = std::vector<String>;
 
@@ -35,18 +38,6 @@ struct MultiTextTest : ControlsTest::HostFixture
         return lines;
     }
 };
-
-bool IsWholeUtf8(const std::string& s)
-{
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-        if (n == 0 || i + n > s.size())
-            return false;
-        i += n;
-    }
-    return true;
-}
 
 TEST_F(MultiTextTest, LineFeedsEndLinesAndTheCarriageReturnBeforeOneGoes)
 {

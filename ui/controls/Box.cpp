@@ -1,5 +1,6 @@
 #include "ui/controls/Box.h"
 
+#include "Canvas/UI/MapRange.h"
 #include "ui/draw/DrawContext.h"
 
 #include <cmath>
@@ -13,9 +14,6 @@ constexpr const char* kBlockMouseProperty = "Block Mouse Clicks";
 constexpr const char* kBackgroundColorProperty = "Background Color";
 constexpr const char* kBorderColorProperty = "Border Color";
 constexpr const char* kBorderWidthProperty = "Border Width";
-
-// Half away from zero.
-std::int32_t RoundToInt(float x) { return static_cast<std::int32_t>(x >= 0.0f ? x + 0.5f : x - 0.5f); }
 
 } // namespace
 
@@ -54,10 +52,8 @@ Box::Box(Frame* frame, Window* parent, const String& name, const Settings& setti
                    &Box::OnCornerRadiusPropertyChanged);
     RegisterBlockProperty();
     // A style-sheet value registered in place of a setting is the box's from the start.
-    if (const auto background = GetPropertyValue<checked_value<std::uint32_t>>(kBackgroundColorProperty))
-        m_backgroundColor = *background;
-    if (const auto border = GetPropertyValue<checked_value<std::uint32_t>>(kBorderColorProperty))
-        m_borderColor = *border;
+    m_backgroundColor = ReadCheckedColor(kBackgroundColorProperty);
+    m_borderColor = ReadCheckedColor(kBorderColorProperty);
     if (const auto width = GetPropertyValue<std::uint32_t>(kBorderWidthProperty))
         m_borderWidth = static_cast<std::int32_t>(*width);
     if (const auto radius = GetPropertyValue<std::uint32_t>(kCornerRadiusProperty))
@@ -102,7 +98,7 @@ std::uint32_t Box::GammaCorrect(std::uint32_t colour, float v)
     const float g = 1.4f - (v + 100.0f) / 200.0f * 0.8f;
     auto channel = [&](int shift) {
         const float c = static_cast<float>((colour >> shift) & 0xFFu);
-        return static_cast<std::uint32_t>(RoundToInt(255.0f * std::pow(c / 255.0f, g))) << shift;
+        return static_cast<std::uint32_t>(RoundHalfAwayFromZero(255.0f * std::pow(c / 255.0f, g))) << shift;
     };
     return (colour & 0xFF000000u) | channel(16) | channel(8) | channel(0);
 }
@@ -127,21 +123,21 @@ void Box::ChooseDrawFunction()
 
 // --- Property handlers ----------------------------------------------------------------------------
 
+checked_value<std::uint32_t> Box::ReadCheckedColor(const char* name) const
+{
+    const auto value = GetPropertyValue<checked_value<std::uint32_t>>(name);
+    return value ? *value : checked_value<std::uint32_t>();
+}
+
 void Box::OnBackgroundColorPropertyChanged()
 {
-    const auto value = GetPropertyValue<checked_value<std::uint32_t>>(kBackgroundColorProperty);
-    const checked_value<std::uint32_t> background = value ? *value : checked_value<std::uint32_t>();
-    if (background != m_backgroundColor)
-        m_backgroundColor = background;
+    m_backgroundColor = ReadCheckedColor(kBackgroundColorProperty);
     Invalidate();
 }
 
 void Box::OnBorderColorPropertyChanged()
 {
-    const auto value = GetPropertyValue<checked_value<std::uint32_t>>(kBorderColorProperty);
-    const checked_value<std::uint32_t> border = value ? *value : checked_value<std::uint32_t>();
-    if (border != m_borderColor)
-        m_borderColor = border;
+    m_borderColor = ReadCheckedColor(kBorderColorProperty);
     Invalidate();
 }
 

@@ -68,6 +68,7 @@ private:
     void DrawBordered(DrawContext& context);
     std::uint32_t Corrected(std::uint32_t colour) const;
     bool BlocksMouse() const;
+    checked_value<std::uint32_t> ReadCheckedColor(const char* name) const;
     void Repaint() { Invalidate(); }
     void OnBackgroundColorPropertyChanged();
     void OnBorderColorPropertyChanged();

@@ -2,6 +2,7 @@
 
 #include "Canvas/UI/Canvas.h"
 #include "ui/draw/Font.h"
+#include "ui/draw/Utf8.h"
 #include "ui/properties/PropertyEnums.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@ namespace {
 constexpr const char* kLineNameFormat = "Text %1";
 // The gap between the text before a tab and the hanging indent it sets.
 constexpr int kTabIndentGap = 2;
-
-bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u; }
 
 // Blanks, bytes 9 to 13 and the Latin-1 no-break space, the one other Unicode separator.
 bool IsBreakByte(char byte)
@@ -253,7 +252,7 @@ MultiText::SplitResult MultiText::SplitLines(const String& text, int width, cons
     for (;;) {
         bool restart = false;
         for (unsigned i = 0; i <= r.Length() && !restart;) {
-            if (i < r.Length() && IsContinuationByte(r[i])) {
+            if (i < r.Length() && IsUtf8ContinuationByte(r[i])) {
                 ++i;
                 continue;
             }
@@ -272,10 +271,10 @@ MultiText::SplitResult MultiText::SplitLines(const String& text, int width, cons
             }
             if (!m_autoSize && measure.GetTextWidth(r.Left(i)) > width) {
                 unsigned f = i - 1;
-                while (f > 0 && IsContinuationByte(r[f]))
+                while (f > 0 && IsUtf8ContinuationByte(r[f]))
                     --f;
                 unsigned j = f;
-                while (j > 0 && (IsContinuationByte(r[j]) || !IsBreakByte(r[j])))
+                while (j > 0 && (IsUtf8ContinuationByte(r[j]) || !IsBreakByte(r[j])))
                     --j;
                 const bool stop = j > 0;
                 unsigned cut = stop ? j : f;

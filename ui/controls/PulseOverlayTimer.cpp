@@ -1,6 +1,7 @@
 #include "ui/controls/PulseOverlayTimer.h"
 
 #include "Canvas/UI/Frame.h"
+#include "Canvas/UI/MapRange.h"
 
 #include <algorithm>
 
@@ -10,12 +11,7 @@ namespace {
 
 int NextState(int state) { return state == PulseOverlayTimer::kFadingIn ? PulseOverlayTimer::kHoldingFull : state + 1; }
 
-// Half away from zero.
-std::uint8_t RoundToByte(float v)
-{
-    const float r = v >= 0.0f ? v + 0.5f : v - 0.5f;
-    return static_cast<std::uint8_t>(std::clamp(static_cast<int>(r), 0, 255));
-}
+std::uint8_t RoundToByte(float v) { return static_cast<std::uint8_t>(std::clamp(RoundHalfAwayFromZero(v), 0, 255)); }
 
 } // namespace
 
