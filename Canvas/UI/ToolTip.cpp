@@ -46,6 +46,10 @@ void ToolTip::SetText(const String& text)
     m_text = m_wrap ? Wrapped(text) : text;
     m_lines.clear();
     m_text.Split('\n', m_lines);
+    // Texts written with CR LF line ends show no stray carriage return.
+    for (String& line : m_lines)
+        if (line.EndsWith("\r"))
+            line = line.Left(line.Length() - 1);
     UpdateSize();
     Invalidate();
 }

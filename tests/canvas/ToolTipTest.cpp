@@ -58,13 +58,18 @@ TEST_F(ToolTipTest, LinesComeFromLineFeedsAndTheSameTextTwiceRebuildsNothing)
     EXPECT_EQ(tip->GetMaxLineWidth(), Width("second"));
     EXPECT_EQ(tip->sizings, 1);
 
+    tip->SetText("crlf\r\nlines");
+    EXPECT_EQ(tip->GetLines(), (std::vector<String>{"crlf", "lines"}));
+    tip->SetText("first\nsecond\n");
+    EXPECT_EQ(tip->sizings, 3);
+
     const String past = tip->GetLine(3);
     EXPECT_TRUE(past.IsEmpty());
     EXPECT_FALSE(past.IsNull()) << "past the last line is \"\", not null";
 
     Settle();
     tip->SetText("first\nsecond\n");
-    EXPECT_EQ(tip->sizings, 1) << "unchanged text rebuilds nothing";
+    EXPECT_EQ(tip->sizings, 3) << "unchanged text rebuilds nothing";
     EXPECT_FALSE(host->DispatchUpdate()) << "and repaints nothing";
 }
 
