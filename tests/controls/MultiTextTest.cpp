@@ -211,6 +211,27 @@ TEST_F(MultiTextTest, ALazyHiddenTextHasNoLinesAndHeightZeroUntilShownAndDrawn)
     EXPECT_EQ(multi->GetChildCount(), 2u) << "the first draw builds them";
 }
 
+TEST_F(MultiTextTest, OnlyANewSizeOrARefreshRebuildsTheLines)
+{
+    UI::MultiText* multi = Make("one two\nthree", 150);
+    int rebuilt = 0;
+    auto watch = [&] { Util::ConnectTrackedSlot(multi->GetLineWindow(0)->Destroyed(), [&] { ++rebuilt; }, *multi); };
+    watch();
+    multi->SetRect(10, 10, 150, 60);
+    EXPECT_EQ(rebuilt, 0) << "a move at the laid-out size keeps the lines";
+    multi->SetRect(10, 10, 140, 60);
+    EXPECT_EQ(rebuilt, 1);
+    watch();
+    multi->SetRect(10, 10, 150, 60);
+    EXPECT_EQ(rebuilt, 2);
+    watch();
+
+    multi->Refresh();
+    EXPECT_EQ(multi->GetWidth(), multi->GetLineWindow(0)->GetWidth()) << "fitted to the widest line";
+    EXPECT_EQ(multi->GetHeight(), 2 * multi->GetLineWindow(0)->GetHeight());
+    EXPECT_EQ(multi->GetLineCount(), 2u) << "the fitted width still holds each line";
+}
+
 TEST_F(MultiTextTest, RendersWrappedJustifiedLines)
 {
     auto* left = new UI::MultiText(&frame, nullptr, "Left",
