@@ -1,6 +1,7 @@
 #include "ControlsTestSupport.h"
 
 #include "ui/controls/Menu.h"
+#include "ui/draw/Image.h"
 #include "ui/properties/Palette.h"
 
 #include <gtest/gtest.h>
@@ -220,13 +221,16 @@ TEST_F(MenuTest, TheStyledLookDrawsFrameHighlightSeparatorsAndDisabledItems)
     AddItems(*styled, {"Copy", "Paste", "Edit"});
     styled->SetItemDisabled(2, true);
     styled->SetSeparatorAfter(0);
-    styled->SetRect(10, 2, 120, styled->GetHeight());
+    styled->SetMinimumWidth(120);
+    styled->SetRect(10, 2, styled->GetWidth(), styled->GetHeight());
     styled->Popup();
     styled->SetHighlightedItem(0u);
     const UI::DIBits& screen = Render();
     SavePicture("menu");
     auto at = [&](int x, int y) { return screen.GetPixel(10 + x, 2 + y) & 0xFFFFFFu; };
     EXPECT_EQ(styled->GetHeight(), 67);
+    EXPECT_EQ(styled->GetWidth(), 120) << "raised to the minimum width";
+    EXPECT_EQ(at(119, 30), 0x0A963Cu) << "frame";
     EXPECT_EQ(at(0, 0), 0x0A963Cu) << "frame";
     EXPECT_EQ(at(3, 3), 0x0AFF64u) << "highlighted item";
     EXPECT_EQ(at(1, 30), 0x0A9678u) << "background";
@@ -237,6 +241,31 @@ TEST_F(MenuTest, TheStyledLookDrawsFrameHighlightSeparatorsAndDisabledItems)
     EXPECT_EQ(at(4, 50), 0x646464u) << "disabled item";
     EXPECT_EQ(styled->GetItemWindow(2)->GetColor() & 0xFFFFFFu, 0xBEBEBEu);
     EXPECT_EQ(styled->GetItemWindow(0)->GetColor() & 0xFFFFFFu, 0x960A32u);
+}
+
+TEST_F(MenuTest, TheSubmenuArrowShowsOnItemsWhoseSubmenuHasItems)
+{
+    auto arrow = [](std::uint32_t colour) {
+        return std::make_shared<UI::Image>(UI::DIBits::CreateSized(4, 6, colour));
+    };
+    UI::Menu empty(&frame, nullptr, "Empty", 0);
+    UI::Menu full(&frame, nullptr, "Full", 0);
+    AddItems(full, {"Left"});
+    auto* styled = new UI::Menu(&frame, nullptr, "Styled", 1);
+    styled->AddItem("No submenu");
+    styled->AddItem("Empty submenu", &empty);
+    styled->AddItem("Submenu", &full);
+    styled->SetSubmenuArrows(arrow(0xFFFF0000u), arrow(0xFF0000FFu));
+    styled->SetMinimumWidth(120);
+    styled->Popup();
+    const std::int32_t x = 120 - 1 - 4 - 3, dy = (22 - 6) / 2;
+    auto at = [&](int px, int py) { return Render().GetPixel(px, py) & 0xFFFFFFu; };
+    EXPECT_EQ(at(x, 44 + dy), 0x0000FFu) << "the plain arrow on an item with a filled submenu";
+    EXPECT_NE(at(x, 22 + dy), 0x0000FFu) << "none for an empty submenu";
+    EXPECT_NE(at(x, dy), 0x0000FFu) << "none without a submenu";
+    styled->SetHighlightedItem(2u);
+    EXPECT_EQ(at(x, 44 + dy), 0xFF0000u) << "the highlighted arrow on the highlighted item";
+    styled->Close();
 }
 
 } // namespace
