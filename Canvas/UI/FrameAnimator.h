@@ -58,6 +58,8 @@ public:
 
     UI::Frame* GetFrame() const { return m_frame; }
     bool AreAnimationsOn() const { return m_animationsOn; }
+    // Off, animations complete at once unless forced.
+    void SetAnimationsOn(bool on) { m_animationsOn = on; }
     bool IsAnimatedFocusOn() const { return m_animatedFocusOn; }
 
     // Each start answers the new animation's id, or 0 when it completed at once (a duration of 0, or

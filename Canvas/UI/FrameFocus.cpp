@@ -205,8 +205,8 @@ void Frame::UpdateFocusIndicator(bool immediate)
         indicator->Hide();
         return;
     }
-    const Rect r = m_focusWindow->GetFocusRect();
-    indicator->SetTargetRect(r);
+    Rect r = m_focusWindow->GetFocusRect();
+    indicator->AdjustFocusRect(r);
     if (indicator->IsVisible()) {
         indicator->FollowWindow(r, m_focusWindow->GetFocusIndicatorStyle(), immediate);
         return;

@@ -2,18 +2,14 @@
 
 namespace UI {
 
-namespace {
-
-float RoundHalfAwayFromZero(float h) { return h >= 0.0f ? h + 0.5f : h - 0.5f; }
-
-} // namespace
+std::int32_t RoundHalfAwayFromZero(float x) { return static_cast<std::int32_t>(x >= 0.0f ? x + 0.5f : x - 0.5f); }
 
 std::int32_t MapRangeSigned(std::int32_t v, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d)
 {
     const float h = a != b ? static_cast<float>(v - a) / static_cast<float>(b - a) * static_cast<float>(d - c) +
                                  static_cast<float>(c)
                            : static_cast<float>(c);
-    return static_cast<std::int32_t>(RoundHalfAwayFromZero(h));
+    return RoundHalfAwayFromZero(h);
 }
 
 std::uint32_t MapRange(std::uint32_t v, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d)
@@ -29,7 +25,8 @@ std::uint32_t MapRange(std::uint32_t v, std::uint32_t a, std::uint32_t b, std::u
         return 0;
     if (h >= 4294967295.0f)
         return 0xFFFFFFFFu;
-    return static_cast<std::uint32_t>(RoundHalfAwayFromZero(h));
+    // h is positive here, and may lie beyond the signed range.
+    return static_cast<std::uint32_t>(h + 0.5f);
 }
 
 } // namespace UI

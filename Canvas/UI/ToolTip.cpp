@@ -1,55 +1,117 @@
 #include "Canvas/UI/ToolTip.h"
 
 #include "Canvas/UI/Canvas.h"
-#include "ui/draw/DrawContext.h"
+#include "Canvas/UI/Frame.h"
 #include "ui/draw/Font.h"
+#include "ui/draw/Utf8.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace UI {
 
-ToolTip::ToolTip(Frame* frame, Window* parent, const String& name) : Window(frame, parent, name)
+namespace {
+
+// The byte index just past the character that starts at index.
+unsigned EndOfCharacter(const String& text, unsigned index)
 {
-    SetColor(kBackgroundColor);
+    unsigned end = index + 1;
+    while (end < text.Length() && IsUtf8ContinuationByte(text[end]))
+        ++end;
+    return end;
 }
 
-const Font* ToolTip::GetFont() const { return GetCanvas()->GetFont(std::nullopt, false); }
+} // namespace
 
-std::int32_t ToolTip::GetLineHeight() const
+ToolTip::ToolTip(Frame* frame, Window* parent) : Window(frame, parent, String(kWindowName)) {}
+
+ToolTip::~ToolTip() = default;
+
+const Font* ToolTip::GetFont() const
+{
+    return GetCanvas()->GetFont(m_font ? std::optional<DefaultFont>(*m_font) : std::nullopt, false);
+}
+
+int ToolTip::WidthOf(const String& text) const
 {
     const Font* font = GetFont();
-    return font ? font->GetHeight() : 0;
+    return font ? font->GetStringWidth(text, GetFrame()->GetScaleFactor()) : 0;
 }
 
 void ToolTip::SetText(const String& text)
 {
+    if (text == m_givenText)
+        return;
+    m_givenText = text;
+    m_text = m_wrap ? Wrapped(text) : text;
     m_lines.clear();
-    text.Split('\n', m_lines);
+    m_text.Split('\n', m_lines);
+    // Texts written with CR LF line ends show no stray carriage return.
     for (String& line : m_lines)
         if (line.EndsWith("\r"))
             line = line.Left(line.Length() - 1);
-    const Font* font = GetFont();
-    std::int32_t width = 0;
-    for (const String& line : m_lines)
-        width = std::max(width, font ? font->GetStringWidth(line) : 0);
-    const auto lineCount = static_cast<std::int32_t>(m_lines.size());
-    SetSize(width + 2 * kPadding, lineCount * GetLineHeight() + 2 * kPadding);
+    UpdateSize();
     Invalidate();
 }
 
-void ToolTip::Draw(DrawContext& context)
+String ToolTip::GetLine(unsigned int index) const { return index < m_lines.size() ? m_lines[index] : String(""); }
+
+int ToolTip::GetMaxLineWidth() const
 {
-    const Rect box(0, GetWidth() - 1, 0, GetHeight() - 1);
-    context.FillRect(box, DrawContext::kDrawModeFill, GetColor(), GetDrawnOpacity());
-    context.FillRect(box, DrawContext::kDrawModeOutline, kBorderColor, GetDrawnOpacity());
-    if (const Font* font = GetFont()) {
-        std::int32_t y = kPadding;
-        for (const String& line : m_lines) {
-            context.DrawTextAt(*font, {kPadding, y}, line, kTextColor, GetDrawnOpacity());
-            y += font->GetHeight();
+    int width = 0;
+    for (const String& line : m_lines)
+        width = std::max(width, WidthOf(line));
+    return width;
+}
+
+// Breaks after the last blank or hyphen that still fits, else before the character ahead of the one that
+// made the line too wide; breaks fall on whole UTF-8 characters and always move on by one at least.
+String ToolTip::Wrapped(const String& text) const
+{
+    const unsigned length = text.Length();
+    String r = text;
+    if (WidthOf(r) <= m_wrapWidth)
+        return text;
+    unsigned consumed = 0;
+    std::vector<unsigned> breaks;
+    for (int rounds = 0; rounds < kMaxWrapRounds && WidthOf(r) > m_wrapWidth; ++rounds) {
+        const unsigned before = consumed;
+        bool found = false;
+        unsigned b = 0;
+        for (unsigned p = 0; p < r.Length(); ++p) {
+            if (r[p] == '\n') {
+                consumed += p + 1;
+                break;
+            }
+            const unsigned end = EndOfCharacter(r, p);
+            if (WidthOf(r.Left(end)) > m_wrapWidth) {
+                if (!found) {
+                    b = p;
+                    if (b > 0)
+                        --b;
+                    while (b > 0 && IsUtf8ContinuationByte(r[b]))
+                        --b;
+                    b = std::max(b, EndOfCharacter(r, 0));
+                }
+                consumed += b;
+                breaks.push_back(consumed);
+                break;
+            }
+            if (r[p] == ' ' || r[p] == '-') {
+                found = true;
+                b = p + 1;
+            }
+            p = end - 1;
         }
+        if (consumed == before || consumed >= length)
+            break;
+        r = text.Right(length - consumed);
     }
-    Window::Draw(context);
+    String wrapped = text;
+    for (auto it = breaks.rbegin(); it != breaks.rend(); ++it)
+        if (*it < length)
+            wrapped.Insert(*it, String("\n"));
+    return wrapped;
 }
 
 } // namespace UI

@@ -4,6 +4,7 @@
 #include "ui/native/headless/HeadlessPlatformSupport.h"
 #include "Canvas/UI/SetDynamicHelpLayoutCommand.h"
 #include "Canvas/UI/ToolTip.h"
+#include "ui/draw/DrawContext.h"
 #include "ui/draw/Font.h"
 
 namespace {
@@ -18,6 +19,40 @@ public:
     {
         SetState(kShown);
     }
+};
+
+// A concrete tip: its lines on a light box with a one-pixel border.
+class PlainTip : public UI::ToolTip
+{
+public:
+    static constexpr std::int32_t kPadding = 3;
+    static constexpr std::uint32_t kBorderColor = 0xFF000000u;
+    static constexpr std::uint32_t kTextColor = 0xFF000000u;
+    static constexpr std::uint32_t kBackgroundColor = 0xFFFFFFE1u;
+
+    explicit PlainTip(UI::Frame* frame) : ToolTip(frame) { SetColor(kBackgroundColor); }
+
+    void UpdateSize() override
+    {
+        const auto lines = static_cast<std::int32_t>(GetLines().size());
+        SetSize(GetMaxLineWidth() + 2 * kPadding, lines * LineHeight() + 2 * kPadding);
+    }
+    void Draw(UI::DrawContext& context) override
+    {
+        const UI::Rect box(0, GetWidth() - 1, 0, GetHeight() - 1);
+        context.FillRect(box, UI::DrawContext::kDrawModeFill, GetColor(), GetDrawnOpacity());
+        context.FillRect(box, UI::DrawContext::kDrawModeOutline, kBorderColor, GetDrawnOpacity());
+        if (const UI::Font* font = GetFont()) {
+            std::int32_t y = kPadding;
+            for (const String& line : GetLines()) {
+                context.DrawTextAt(*font, {kPadding, y}, line, kTextColor, GetDrawnOpacity());
+                y += font->GetHeight();
+            }
+        }
+    }
+
+private:
+    std::int32_t LineHeight() const { return GetFont() ? GetFont()->GetHeight() : 0; }
 };
 
 // The headless screen with the editor's host window at (300, 200), the tool-tip host and its tool tip,
@@ -38,7 +73,7 @@ struct ToolTipFixture : ::testing::Test
     {
         canvas.SetFontObject(0, std::make_shared<UI::Font>(UI::FontSpec{String(), "DejaVu Sans", String(), 11.0f, 1}));
         host.SetRect(kHostOrigin.x, kHostOrigin.y, 200, 100);
-        tip = new UI::ToolTip(canvas.GetToolTipHost());
+        tip = new PlainTip(canvas.GetToolTipHost());
         canvas.SetToolTipWindow(tip);
         left = MakeWindow(nullptr, "left", {0, 99, 0, 99}, "Left tip");
         right = MakeWindow(nullptr, "right", {100, 199, 0, 99}, "Right tip");
@@ -74,14 +109,14 @@ TEST_F(ToolTipFixture, ShowsAfterTheHoverDelayTwentyPixelsBelowTheMouse)
     EXPECT_EQ(placed.top, kHostOrigin.y + 30 + 20);
     EXPECT_EQ(placed.Width(), tip->GetWidth());
     EXPECT_EQ(placed.Height(), tip->GetHeight());
-    EXPECT_GT(tip->GetWidth(), 2 * UI::ToolTip::kPadding) << "sized to its text";
+    EXPECT_GT(tip->GetWidth(), 2 * PlainTip::kPadding) << "sized to its text";
     EXPECT_EQ(platform.GetHostWindows().back(), &TipHost()) << "raised to the top";
     EXPECT_EQ(platform.GetActiveWindow(), 0u) << "without being activated";
     auto& tipHost = dynamic_cast<UI::HeadlessHostWindow&>(TipHost());
     ASSERT_TRUE(tipHost.DispatchUpdate()) << "the tip's frame paints";
     ASSERT_EQ(tipHost.GetScreen().GetWidth(), tip->GetWidth());
-    EXPECT_EQ(tipHost.GetScreen().Row(0)[0], UI::ToolTip::kBorderColor);
-    EXPECT_EQ(tipHost.GetScreen().Row(1)[1], UI::ToolTip::kBackgroundColor);
+    EXPECT_EQ(tipHost.GetScreen().Row(0)[0], PlainTip::kBorderColor);
+    EXPECT_EQ(tipHost.GetScreen().Row(1)[1], PlainTip::kBackgroundColor);
 
     host.Mouse(UI::Frame::kMouseMove, {60, 40});
     EXPECT_TRUE(TipShown()) << "a move inside the owner keeps the tip";
@@ -182,7 +217,7 @@ TEST_F(ToolTipFixture, InnerWindowsShowTheirSourcesTipAndSlotsMayVetoIt)
     RestAt({20, 20}, 750);
     ASSERT_EQ(canvas.GetToolTipOwner(), inner);
     EXPECT_EQ(tip->GetLines(), (std::vector<String>{"Two", "lines"}));
-    EXPECT_EQ(tip->GetHeight(), 2 * canvas.GetFont(std::nullopt, false)->GetHeight() + 2 * UI::ToolTip::kPadding);
+    EXPECT_EQ(tip->GetHeight(), 2 * canvas.GetFont(std::nullopt, false)->GetHeight() + 2 * PlainTip::kPadding);
 }
 
 TEST_F(ToolTipFixture, TheOwnerCheckHidesATipTheMouseLeftWithoutAnEvent)
@@ -226,7 +261,7 @@ TEST(CanvasToolTip, NothingHappensWithoutTheHostWindow)
     UI::HeadlessPlatformSupport platform;
     UI::Canvas canvas;
     UI::HeadlessHostWindow host(canvas, {100, 100});
-    UI::ToolTip orphan(&host.GetFrame());
+    PlainTip orphan(&host.GetFrame());
     canvas.SetToolTipWindow(&orphan);
     EXPECT_EQ(canvas.GetToolTipWindow(), nullptr) << "before GetToolTipHost";
 

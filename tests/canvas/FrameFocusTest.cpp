@@ -69,6 +69,8 @@ TEST_F(FrameFocusTest, SecondTabMovesSkippingHiddenAndDisabledWindows)
     b->SetEnabled(false);
     host->PressKey(kTab);
     EXPECT_EQ(Frame().GetFocusWindow(), c);
+    EXPECT_NE(Indicator()->GetRect(), c->GetFocusRect()) << "a shown indicator glides";
+    host->Advance(UI::FocusIndicator::kMoveDuration);
     EXPECT_EQ(Indicator()->GetRect(), c->GetFocusRect());
     host->PressKey(kTab);
     EXPECT_EQ(Frame().GetFocusWindow(), a) << "wraps around";

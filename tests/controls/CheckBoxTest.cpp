@@ -304,7 +304,7 @@ TEST_F(CheckBoxTest, RenderedAsAUserSeesIt)
 TEST_F(CheckBoxTest, PulseFollowsCheckedStateColourAndTimer)
 {
     auto box = Make();
-    UI::PulseOverlayTimer timer(&frame, "Pulse", 100);
+    UI::PulseOverlayTimer timer(&frame, nullptr, "Pulse");
     box->SetPulseOverlayTimer(&timer);
     box->SetPulseOverlayColor(kPulseColour);
     EXPECT_FALSE(box->IsPulsing()) << "unchecked";
@@ -312,14 +312,14 @@ TEST_F(CheckBoxTest, PulseFollowsCheckedStateColourAndTimer)
 
     box->Click();
     EXPECT_TRUE(box->IsPulsing());
-    EXPECT_NE(timer.GetState(), UI::PulseOverlayTimer::kStateOff);
+    EXPECT_NE(timer.GetState(), UI::PulseOverlayTimer::kOff);
     EXPECT_TRUE(box->GetPulsePhase()) << "starts at intensity 0";
     EXPECT_EQ(box->GetLabel()->GetColor(), kPulseColour);
 
     // Run the pulse: the label alternates between the pulse colour and the box's own.
     std::vector<std::uint32_t> seen;
     for (int i = 0; i < 40; ++i) {
-        host->Advance(10);
+        host->Advance(100);
         if (seen.empty() || seen.back() != box->GetLabel()->GetColor())
             seen.push_back(box->GetLabel()->GetColor());
     }
@@ -329,7 +329,7 @@ TEST_F(CheckBoxTest, PulseFollowsCheckedStateColourAndTimer)
 
     box->Click();
     EXPECT_FALSE(box->IsPulsing());
-    EXPECT_EQ(timer.GetState(), UI::PulseOverlayTimer::kStateOff);
+    EXPECT_EQ(timer.GetState(), UI::PulseOverlayTimer::kOff);
     EXPECT_EQ(box->GetLabel()->GetColor(), kBoxColour);
 
     box->Click();
@@ -342,14 +342,14 @@ TEST_F(CheckBoxTest, PulseFollowsCheckedStateColourAndTimer)
     EXPECT_TRUE(box->IsPulsing());
     box->SetPulseOverlayTimer(nullptr);
     EXPECT_FALSE(box->IsPulsing());
-    EXPECT_EQ(timer.GetState(), UI::PulseOverlayTimer::kStateOff);
+    EXPECT_EQ(timer.GetState(), UI::PulseOverlayTimer::kOff);
 }
 
 TEST_F(CheckBoxTest, TimerDestroyedFirstIsDropped)
 {
     auto box = Make();
     param.SetValue(true);
-    auto timer = std::make_unique<UI::PulseOverlayTimer>(&frame, "Pulse", 100);
+    auto timer = std::make_unique<UI::PulseOverlayTimer>(&frame, nullptr, "Pulse");
     box->SetPulseOverlayTimer(timer.get());
     box->SetPulseOverlayColor(kPulseColour);
     EXPECT_TRUE(box->IsPulsing());

@@ -240,18 +240,18 @@ TEST_F(OnOffFixture, TheOverlayFollowsTheParameterAndIsNudgedWhileHeld)
 
 TEST_F(OnOffFixture, WithAPulseTimerItIsAClientWhileItsParameterIsTrue)
 {
-    auto* timer = new UI::PulseOverlayTimer(&frame, "Pulse");
+    auto* timer = new UI::PulseOverlayTimer(&frame, nullptr, "Pulse");
     button->SetPulseTimer(timer);
     EXPECT_FALSE(button->IsPulseClient());
     param.SetValue(true);
     EXPECT_TRUE(button->IsPulseClient());
-    EXPECT_NE(timer->GetState(), UI::PulseOverlayTimer::kStateOff) << "the first client starts the pulse";
+    EXPECT_NE(timer->GetState(), UI::PulseOverlayTimer::kOff) << "the first client starts the pulse";
     param.SetValue(false);
     EXPECT_FALSE(button->IsPulseClient());
-    EXPECT_EQ(timer->GetState(), UI::PulseOverlayTimer::kStateOff) << "the last one stops it";
+    EXPECT_EQ(timer->GetState(), UI::PulseOverlayTimer::kOff) << "the last one stops it";
     param.SetValue(true);
     button->SetPulseTimer(nullptr);
-    EXPECT_EQ(timer->GetState(), UI::PulseOverlayTimer::kStateOff);
+    EXPECT_EQ(timer->GetState(), UI::PulseOverlayTimer::kOff);
 }
 
 TEST_F(OnOffFixture, Renders)

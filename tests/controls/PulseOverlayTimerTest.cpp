@@ -4,52 +4,135 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// Records what the pulse tells.
-struct PulseLog : UI::PulseOverlayTimerClient
+using UI::PulseOverlayTimer;
+
+// Records what the timer pushes.
+struct Client : UI::PulseOverlayTimerClient
 {
-    std::vector<std::pair<std::int32_t, int>> calls;
-    void OnPulse(std::int32_t state, std::uint8_t intensity) override { calls.emplace_back(state, intensity); }
+    void OnPulse(int state, std::uint8_t intensity) override { calls.emplace_back(state, intensity); }
+    std::pair<int, int> Last() const { return calls.empty() ? std::pair<int, int>{-1, -1} : calls.back(); }
+    std::vector<std::pair<int, int>> calls;
 };
 
-using PulseOverlayTimerTest = ControlsTest::HostFixture;
-
-TEST_F(PulseOverlayTimerTest, RampsUpAndDownWhileItHasClients)
+struct PulseOverlayTimerTest : ControlsTest::HostFixture
 {
-    UI::PulseOverlayTimer timer(&frame, "Pulse", 100);
-    PulseLog a, b;
-    timer.AddClient(&a, true);
-    timer.AddClient(&a, true);
-    timer.AddClient(&b, true);
-    EXPECT_EQ(timer.GetState(), UI::PulseOverlayTimer::kStateRising);
-    EXPECT_EQ(timer.GetIntensity(&a), 0);
+    PulseOverlayTimer* timer = new PulseOverlayTimer(&frame, nullptr, "MainPluginWindow Pulse Overlay Timer");
+    FrameAnimator& animator = frame.GetAnimator();
+    Client a, b;
 
-    int highest = 0;
-    bool fellAgain = false;
-    for (int i = 0; i < 30; ++i) {
-        host->Advance(10);
-        highest = std::max(highest, static_cast<int>(timer.GetIntensity(&a)));
-        fellAgain = fellAgain || (highest == 255 && timer.GetState() == UI::PulseOverlayTimer::kStateFalling);
+    bool HasPulseAnimation() const
+    {
+        for (const auto& [id, animation] : animator.GetAnimations())
+            if (animation.tag == FrameAnimator::Tag(PulseOverlayTimer::kPulseTag))
+                return true;
+        return false;
     }
-    EXPECT_EQ(highest, 255);
-    EXPECT_TRUE(fellAgain);
-    // a also heard the start; a second registration would have doubled every call.
-    EXPECT_EQ(a.calls.size(), b.calls.size() + 1);
-    EXPECT_EQ(a.calls.front(), (std::pair<std::int32_t, int>{UI::PulseOverlayTimer::kStateRising, 0}));
+};
 
-    timer.RemoveClient(&a);
-    EXPECT_NE(timer.GetState(), UI::PulseOverlayTimer::kStateOff);
-    timer.RemoveClient(&b);
-    EXPECT_EQ(timer.GetState(), UI::PulseOverlayTimer::kStateOff);
-    EXPECT_EQ(timer.GetIntensity(&b), 0);
-    const std::size_t told = b.calls.size();
-    host->Advance(50);
-    EXPECT_EQ(b.calls.size(), told);
+TEST_F(PulseOverlayTimerTest, TheCycleStepsEvery500MsEvenWithAnimationsOff)
+{
+    animator.SetAnimationsOn(false);
+    timer->AddClient(&a, false);
+    struct Step
+    {
+        std::uint32_t advance;
+        int state;
+        int intensity;
+    };
+    const Step steps[] = {
+        {0, 1, 255},   {499, 1, 255}, {1, 2, 255}, {250, 2, 128}, {250, 3, 0},
+        {500, 4, 0},   {250, 4, 128}, {250, 1, 255}, {500, 2, 255},
+    };
+    for (const Step& step : steps) {
+        host->Advance(step.advance);
+        EXPECT_EQ(timer->GetState(), step.state) << "after " << step.advance;
+        EXPECT_EQ(timer->GetIntensity(&a), step.intensity) << "after " << step.advance;
+        EXPECT_EQ(a.Last(), (std::pair<int, int>{step.state, step.intensity}));
+    }
+}
+
+TEST_F(PulseOverlayTimerTest, ACheckBoxStartsDarkAndTheLastClientLeavingStopsEverything)
+{
+    timer->AddClient(&a, true);
+    EXPECT_EQ(timer->GetState(), PulseOverlayTimer::kHoldingZero);
+    EXPECT_EQ(timer->GetIntensity(&a), 0);
+    timer->AddClient(&a, true);
+    EXPECT_EQ(timer->GetClientCount(), 1u) << "the same client twice keeps one entry";
+    timer->AddClient(&b, false);
+    EXPECT_EQ(timer->GetState(), PulseOverlayTimer::kHoldingZero) << "only the first client starts the cycle";
+
+    timer->RemoveClient(&a);
+    EXPECT_TRUE(HasPulseAnimation()) << "one client is left";
+    timer->RemoveClient(&a);
+    EXPECT_EQ(timer->GetClientCount(), 1u) << "an unregistered client changes nothing";
+    timer->RemoveClient(&b);
+    EXPECT_EQ(timer->GetState(), PulseOverlayTimer::kOff);
+    EXPECT_EQ(timer->GetIntensity(&a), 0);
+    EXPECT_EQ(timer->GetIntensity(nullptr), 0);
+    EXPECT_FALSE(HasPulseAnimation());
+    host->Advance(3000);
+    EXPECT_EQ(timer->GetState(), PulseOverlayTimer::kOff) << "no completion revives the cycle";
+    timer->RemoveClient(&b);
+    EXPECT_EQ(timer->GetState(), PulseOverlayTimer::kOff) << "removing from an empty list changes nothing";
+}
+
+TEST_F(PulseOverlayTimerTest, AClientJoiningMidCycleStaysLitUntilTheNextFadeOut)
+{
+    timer->AddClient(&a, false);
+    timer->AddClient(&b, false);
+    EXPECT_EQ(timer->GetClientState(&b), 1) << "joined in state 1: follows at once";
+    timer->RemoveClient(&b);
+
+    // The animator moves on once per tick, so the clock goes in the cycle's steps.
+    host->Advance(500);
+    host->Advance(250); // fading out
+    timer->AddClient(&b, false);
+    EXPECT_EQ(timer->GetIntensity(&b), 255);
+    EXPECT_EQ(timer->GetClientState(&b), 1);
+    EXPECT_EQ(timer->GetIntensity(&a), 128);
+    host->Advance(250); // dark
+    EXPECT_EQ(timer->GetIntensity(&b), 255);
+    EXPECT_EQ(b.Last(), (std::pair<int, int>{1, 255}));
+    EXPECT_EQ(a.Last(), (std::pair<int, int>{3, 0}));
+    host->Advance(500); // fading in
+    host->Advance(500); // holding full
+    EXPECT_EQ(timer->GetClientState(&b), 1);
+    host->Advance(500); // the next fade-out begins
+    EXPECT_EQ(timer->GetClientState(&b), 2) << "from here it follows the common cycle";
+    EXPECT_EQ(b.Last(), a.Last());
+}
+
+TEST_F(PulseOverlayTimerTest, DisabledPulsingTellsEveryClientDarkAndReadsFull)
+{
+    timer->AddClient(&a, false);
+    timer->SetPulsingEnabled(false);
+    EXPECT_EQ(a.Last(), (std::pair<int, int>{3, 0}));
+    EXPECT_EQ(timer->GetIntensity(&a), 255);
+    EXPECT_EQ(timer->GetClientState(&a), 3);
+    host->Advance(600);
+    EXPECT_EQ(a.Last(), (std::pair<int, int>{3, 0}));
+}
+
+TEST_F(PulseOverlayTimerTest, NoPulseAnimationOutlivesTheTimer)
+{
+    timer->AddClient(&a, false);
+    ASSERT_TRUE(HasPulseAnimation());
+    delete timer;
+    EXPECT_FALSE(HasPulseAnimation());
+    const std::size_t calls = a.calls.size();
+    host->Advance(2000);
+    EXPECT_EQ(a.calls.size(), calls);
+}
+
+TEST_F(PulseOverlayTimerTest, IsNeverShownAndTakesNoMouse)
+{
+    EXPECT_FALSE(timer->IsVisible());
+    EXPECT_FALSE(timer->IsEnabled());
 }
 
 } // namespace

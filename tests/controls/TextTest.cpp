@@ -1,4 +1,5 @@
 #include "ControlsTestSupport.h"
+#include "support/Utf8Check.h"
 
 #include "ui/controls/Text.h"
 #include "ui/draw/Font.h"
@@ -16,6 +17,7 @@ namespace {
 using ControlsTest::Blue;
 using ControlsTest::Green;
 using ControlsTest::Red;
+using TestSupport::IsWholeUtf8;
 
 constexpr std::uint32_t kGreen = 0xFF00FF00u;
 constexpr std::uint32_t kRed = 0xFFFF0000u;
@@ -42,21 +44,6 @@ struct TextTest : ControlsTest::HostFixture
         return r;
     }
 };
-
-bool IsWholeUtf8(const std::string& s)
-{
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-        if (n == 0 || i + n > s.size())
-            return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += n;
-    }
-    return true;
-}
 
 TEST_F(TextTest, ElisionCutsWholeCharactersAndEndsInTheEllipsis)
 {

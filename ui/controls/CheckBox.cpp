@@ -37,11 +37,11 @@ void CheckBox::CreateLabel()
     m_label.reset();
     m_label = std::make_unique<MultiText>(GetFrame(), GetParent(), String(kLabelNameFormat).Arg(GetName()),
                                           text ? *text : String(), checked_value<DefaultFont>(), true,
-                                          MultiText::kJustifyCenter, LayoutRole::Container);
+                                          static_cast<int>(Justification::Center));
     m_label->SetDeletedWithParent(false);
     m_label->SetLineSpacing(kLabelLineSpacing);
     m_label->SetLayoutRole(LayoutRole::Unplaced);
-    m_label->SizeHeightToLines();
+    m_label->FitHeightToLines();
 }
 
 // --- Value ------------------------------------------------------------------------------------------
@@ -118,8 +118,8 @@ void CheckBox::OnLabelPropertyChanged()
 
 void CheckBox::FitLabel()
 {
-    m_label->SizeWidthToLines();
-    m_label->SizeHeightToLines();
+    m_label->FitWidthToLines();
+    m_label->FitHeightToLines();
     if (!labelCentered) {
         const std::int32_t h = GetHeight();
         SetSize(m_label->GetText().IsEmpty() ? h : h + labelGap + m_label->GetWidth(), h);
@@ -137,7 +137,7 @@ void CheckBox::OnResize()
     const std::int32_t y = box.top + 1 + (h / 2 - lh / 2 + labelOffset.y);
     std::int32_t x = m_label->GetRect().left;
     if (labelCentered) {
-        m_label->SizeWidthToLines();
+        m_label->FitWidthToLines();
         x = box.left + (GetWidth() - m_label->GetWidth()) / 2 + labelOffset.x;
     } else {
         x = box.left + h + labelGap + labelOffset.x;
@@ -230,7 +230,7 @@ void CheckBox::LeaveTimer()
 
 void CheckBox::OnPulse(std::int32_t state, std::uint8_t intensity)
 {
-    if (state == PulseOverlayTimer::kStateOff)
+    if (state == PulseOverlayTimer::kOff)
         return;
     const bool phase = intensity < kPulsePhaseThreshold;
     if (m_registered && phase == m_pulsePhase)

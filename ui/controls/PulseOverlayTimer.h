@@ -1,11 +1,15 @@
 #pragma once
 
-// UI::PulseOverlayTimer: the shared pulse that makes overlays blink. While it has clients it ramps an
-// intensity from 0 up to 255 and back down again through the frame's animator, and tells every client
-// about each change. It is a hidden window of its frame. UI::PulseOverlayTimerClient is what the
-// clients implement. UI thread.
+// UI::PulseOverlayTimer drives one shared, slow blink for every control that shows a pulsing highlight:
+// a 2-second cycle of 500 ms at full intensity, a 500 ms fade out, 500 ms dark and a 500 ms fade in, run
+// on the frame animator while at least one client is registered and pushed to every client, so that all
+// of them blink in step. It is a window only so that the animator can drive its value; it is never shown.
+// One exists per editor. UI::PulseOverlayTimerClient is the interface a pulsing control implements.
+// UI thread.
 
 #include "Canvas/UI/Window.h"
+
+#include "qvbase/util/String.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,42 +20,52 @@ class PulseOverlayTimerClient
 {
 public:
     virtual ~PulseOverlayTimerClient() = default;
-    // state is kStateOff, kStateRising or kStateFalling; intensity 0 to 255.
-    virtual void OnPulse(std::int32_t state, std::uint8_t intensity) = 0;
+    // Called on every change of the cycle's state or intensity.
+    virtual void OnPulse(int state, std::uint8_t intensity) = 0;
 };
 
 class PulseOverlayTimer : public Window
 {
 public:
-    static constexpr std::int32_t kStateOff = 0;
-    static constexpr std::int32_t kStateRising = 1;
-    static constexpr std::int32_t kStateFalling = 2;
-    static constexpr std::uint32_t kDefaultRampMs = 500;
+    enum State : std::int32_t { kOff = 0, kHoldingFull = 1, kFadingOut = 2, kHoldingZero = 3, kFadingIn = 4 };
 
-    PulseOverlayTimer(Frame* frame, const String& name, std::uint32_t rampMs = kDefaultRampMs);
+    static constexpr std::uint32_t kPulseTag = 3214783;
+    static constexpr std::uint32_t kStepDuration = 500;
+    static constexpr std::uint8_t kFull = 255;
+
+    PulseOverlayTimer(Frame* frame, Window* parent, const String& name);
     ~PulseOverlayTimer() override;
 
-    // A client is registered once; the first one starts the pulse when start is set.
-    void AddClient(PulseOverlayTimerClient* client, bool start);
-    // The last one to leave stops the pulse.
+    // The first client starts the cycle, dark (state 3) when startDark, else lit (state 1).
+    void AddClient(PulseOverlayTimerClient* client, bool startDark);
+    // The last client to leave stops the cycle at state 0, intensity 0.
     void RemoveClient(PulseOverlayTimerClient* client);
-    // 0 while the pulse is off.
     std::uint8_t GetIntensity(const PulseOverlayTimerClient* client) const;
-    std::int32_t GetState() const { return m_state; }
+    int GetClientState(const PulseOverlayTimerClient* client) const;
+    void SetState(int state);
+    int GetState() const { return m_state; }
+    // Disabled, every client is told state 3 with intensity 0.
+    void SetPulsingEnabled(bool enabled);
+    bool IsPulsingEnabled() const { return m_pulsingEnabled; }
+    std::size_t GetClientCount() const { return m_clients.size(); }
 
     void OnAnimatedValue() override;
 
 private:
-    void Start();
-    void Stop();
-    void Ramp(bool up);
-    void Notify();
+    struct Entry
+    {
+        PulseOverlayTimerClient* client;
+        bool joinedMidCycle;
+    };
 
-    std::uint32_t m_rampMs;
-    std::vector<PulseOverlayTimerClient*> m_clients;
-    std::int32_t m_state = kStateOff;
+    const Entry* Find(const PulseOverlayTimerClient* client) const;
+    void Animate(float from, float to);
+    void NotifyClients();
+
+    bool m_pulsingEnabled = true;
+    std::vector<Entry> m_clients;
+    std::int32_t m_state = kOff;
     std::uint8_t m_intensity = 0;
-    std::uint32_t m_animation = 0;
 };
 
 } // namespace UI
