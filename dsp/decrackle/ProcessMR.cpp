@@ -84,6 +84,22 @@ void SquareRoots(std::uint32_t count, const float* source, float* destination)
         destination[n] = std::sqrt(source[n] > 0.0f ? source[n] : 0.0f);
 }
 
+// The frames a level gives sub-chunk i when its spectrum is d octaves coarser than the common one:
+// from frame `first` (counted from the chunk's start in the level's frames), `count` of them.
+struct FrameSpan
+{
+    std::uint32_t first;
+    std::uint32_t count;
+};
+
+FrameSpan FramesRead(std::uint32_t i, std::int32_t d)
+{
+    const std::uint32_t coarser = static_cast<std::uint32_t>(std::max(0, d));
+    const std::uint32_t finer = static_cast<std::uint32_t>(std::max(0, -d));
+    const std::uint32_t e = d >= 0 ? i >> coarser : i << finer;
+    return {e, (i << finer) - (e << coarser) == (1u << coarser) >> 1 ? 1u << finer : 0u};
+}
+
 template <typename T>
 void ZeroAll(std::vector<DataTailT<T>>& tails)
 {
@@ -114,6 +130,7 @@ ProcessMR::ProcessMR()
     // Shortest windows first: they cost the most, so the longer ones fill in behind them.
     , m_levelItem([this](std::uint32_t item) { ProcessLevel(m_levelCount - 1 - item); })
     , m_bandItem([this](std::uint32_t level) { SmoothLevelBands(level); })
+    , m_chunkItem([this](std::uint32_t item) { ProcessChunkItem(item); })
 {
 }
 
@@ -190,6 +207,7 @@ void ProcessMR::ClearSetup()
     m_ringFrames.clear();
     m_ringOffset.clear();
     m_ringPerLevel = true;
+    m_mixBesideLevels = false;
 }
 
 void ProcessMR::Setup()
@@ -207,6 +225,9 @@ void ProcessMR::Setup()
     if (m_bandWeightingMode)
         SetupBandWeighting();
     SetupLevelOutputs();
+    m_mixBesideLevels = SetupMixBesideLevels();
+    if (m_mixBesideLevels)
+        m_chunkInput.Configure(static_cast<std::int32_t>(m_channels), 0, static_cast<std::int32_t>(m_hop0), 0, true);
     m_transience->Setup(m_channels, m_sampleRate, m_maxBlock, m_baseWindowSeconds, m_fftSize,
                         m_levelHistory.back());
     m_maxRawWeight = std::numeric_limits<double>::max() / static_cast<double>(m_levelCount);
@@ -318,6 +339,7 @@ void ProcessMR::SetupRings()
     m_ringBins.resize(m_levelCount);
     m_ringFrames.resize(m_levelCount);
     m_ringOffset.resize(m_levelCount);
+    m_ringStored.assign(m_levelCount, 0);
     for (std::uint32_t k = 0; k < m_levelCount; ++k) {
         const ProcessSR& level = *m_levels[k];
         const auto hopK = static_cast<std::int64_t>(AtLeastOne(level.GetSpectrumHop()));
@@ -362,6 +384,33 @@ void ProcessMR::SetupLevelOutputs()
         m_levelHistory[k] = static_cast<std::uint32_t>(std::max<std::int64_t>(0, history));
         m_levelOut[k].Configure(m_channels, m_levelHistory[k] + m_hop0);
     }
+}
+
+// The mix of a chunk may run beside its levels when it reads nothing they write: each level's
+// output line holds at least a chunk of history before the rows the level writes, and the power
+// frames a chunk's mix reads were all stored before the chunk, in ring slots its own frames leave.
+bool ProcessMR::SetupMixBesideLevels() const
+{
+    if (!m_bandWeightingMode || !m_ringPerLevel)
+        return false;
+    const std::uint32_t subChunks = m_hop0 / m_hop;
+    for (std::uint32_t k = 0; k < m_levelCount; ++k) {
+        const std::uint32_t hop = m_levels[k]->GetHop();
+        if (m_levelHistory[k] < m_hop0 || hop == 0 || m_hop0 % hop != 0)
+            return false;
+        // Frames are counted from the ring's count after the chunk, whose last `stored` are its own.
+        const auto stored = static_cast<std::int64_t>(m_hop0 / hop);
+        const std::int64_t offset = m_ringOffset[k];
+        std::int64_t last = offset;
+        for (std::uint32_t i = 0; i < subChunks; ++i) {
+            const FrameSpan span = FramesRead(i, m_levelReads[k].octaves);
+            if (span.count != 0)
+                last = std::max(last, offset + span.first + span.count - 1);
+        }
+        if (offset < -static_cast<std::int64_t>(m_ringFrames[k]) || last >= -stored)
+            return false;
+    }
+    return true;
 }
 
 // A group's output bins: groupStep bins from the middle of its statistics, widened to bin 0 for the
@@ -522,20 +571,58 @@ void ProcessMR::RunLevels()
     RunItems(m_levelCount, m_levelItem);
 }
 
+bool ProcessMR::MixesBesideLevels()
+{
+    const Util::TaskQueue* queue = GetTaskQueue();
+    return m_mixBesideLevels && m_probe == nullptr && queue != nullptr && queue->IsParallel();
+}
+
 void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset,
                              std::uint32_t outOffset)
 {
-    m_chunkIn = in;
-    m_chunkInOffset = inOffset;
-    RunLevels();
-    if (!m_bandWeightingMode)
-        m_transience->MeasureChunk(in, m_hop0, inOffset);
-    for (std::uint32_t i = 0; i < m_hop0 / m_hop; ++i)
-        MixSubChunk(i, out, outOffset + i * m_hop);
+    m_chunkOut = out;
+    m_chunkOutOffset = outOffset;
+    if (MixesBesideLevels()) {
+        for (std::uint32_t c = 0; c < m_channels; ++c)
+            std::copy_n(in[c] + inOffset, m_hop0, m_chunkInput.GetChannel(static_cast<std::int32_t>(c)));
+        m_chunkIn = m_chunkInput.GetChannelPointers();
+        m_chunkInOffset = 0;
+        // The count the rings will have once the levels have stored the chunk's frames.
+        for (std::uint32_t l = 0; l < m_levelCount; ++l)
+            m_ringStored[l] = m_levelPower[l].GetFill() / static_cast<std::int32_t>(m_ringBins[l]) +
+                              static_cast<std::int64_t>(m_hop0 / m_levels[l]->GetHop());
+        GetTaskQueue()->Run(m_levelCount + 1, m_chunkItem);
+    } else {
+        m_chunkIn = in;
+        m_chunkInOffset = inOffset;
+        RunLevels();
+        if (m_bandWeightingMode) {
+            for (std::uint32_t l = 0; l < m_levelCount; ++l)
+                m_ringStored[l] = m_levelPower[l].GetFill() / static_cast<std::int32_t>(m_ringBins[l]);
+        } else {
+            m_transience->MeasureChunk(in, m_hop0, inOffset);
+        }
+        MixChunk();
+    }
     for (SlidingRows& levelOut : m_levelOut)
         levelOut.Slide(m_hop0);
     if (!m_bandWeightingMode)
         m_transience->EndChunk();
+}
+
+// The mix first: it is the longest item. Then the levels, shortest windows first.
+void ProcessMR::ProcessChunkItem(std::uint32_t item)
+{
+    if (item == 0)
+        MixChunk();
+    else
+        ProcessLevel(m_levelCount - item);
+}
+
+void ProcessMR::MixChunk()
+{
+    for (std::uint32_t i = 0; i < m_hop0 / m_hop; ++i)
+        MixSubChunk(i, m_chunkOut, m_chunkOutOffset + i * m_hop);
 }
 
 void ProcessMR::ProcessLevel(std::uint32_t level)
@@ -591,15 +678,11 @@ void ProcessMR::PlanLevelReads(std::uint32_t channel)
     const auto c = static_cast<std::int32_t>(channel);
     for (std::uint32_t l = 0; l < m_levelCount; ++l) {
         LevelRead& read = m_levelReads[l];
-        const std::int32_t d = read.octaves;
-        const std::uint32_t coarser = static_cast<std::uint32_t>(std::max(0, d));
-        const std::uint32_t finer = static_cast<std::uint32_t>(std::max(0, -d));
-        const std::uint32_t e = d >= 0 ? i >> coarser : i << finer;
-        read.frames = (i << finer) - (e << coarser) == (1u << coarser) >> 1 ? 1u << finer : 0u;
+        const FrameSpan span = FramesRead(i, read.octaves);
+        read.frames = span.count;
         const auto ringFrames = static_cast<std::int64_t>(m_ringFrames[l]);
         // Signed throughout: the offset is negative and must not wrap.
-        const std::int64_t frame = static_cast<std::int64_t>(m_levelPower[l].GetFill() / static_cast<std::int32_t>(read.ringBins)) +
-                                   m_ringOffset[l] + static_cast<std::int64_t>(e);
+        const std::int64_t frame = m_ringStored[l] + m_ringOffset[l] + static_cast<std::int64_t>(span.first);
         std::int64_t r = (frame % ringFrames + ringFrames) % ringFrames;
         for (std::uint32_t f = 0; f < read.frames; ++f) {
             const std::size_t at = static_cast<std::size_t>(r) * read.ringBins;

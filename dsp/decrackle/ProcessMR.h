@@ -97,6 +97,8 @@ public:
     float GetLevelBias(std::uint32_t group, std::uint32_t level) const;
     // The weight of a level in a group for the channel mixed last.
     double GetLevelWeight(std::uint32_t level, std::uint32_t group) const;
+    // Whether a chunk's mix may run beside its levels on a parallel queue (band weighting only).
+    bool CanMixBesideLevels() const { return m_mixBesideLevels; }
     // Test hook: the mix's intermediate values go to the probe (none by default). While it is set
     // the work items run inline, in index order.
     void SetProbe(DecrackleProbe* probe) { m_probe = probe; }
@@ -120,6 +122,11 @@ private:
     void SetupGroupFloats();
     void BuildLevelBias();
     void ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset, std::uint32_t outOffset);
+    bool SetupMixBesideLevels() const;
+    bool MixesBesideLevels();
+    // Work item of the chunk run beside the levels: item 0 mixes the chunk, the others are levels.
+    void ProcessChunkItem(std::uint32_t item);
+    void MixChunk();
     void MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint32_t outOffset);
     void MixChannelByGroups(std::uint32_t channel);
     void PlanLevelReads(std::uint32_t channel);
@@ -211,14 +218,25 @@ private:
         const float* magnitude[kMaxFramesPerSubChunk] = {};
     };
     std::vector<LevelRead> m_levelReads;
+    // Per ring, the frames stored in it (modulo its frames) when the current chunk is mixed.
+    std::vector<std::int64_t> m_ringStored;
+
+    // The mix of a chunk reads only level output and power frames of earlier chunks, so it may run
+    // beside the chunk's levels: the levels then read a copy of the chunk's input, which the mix
+    // overwrites when the engine runs in place.
+    bool m_mixBesideLevels = false;
+    DataTail m_chunkInput;
 
     // The chunk or sub-chunk the work items belong to.
     const float* const* m_chunkIn = nullptr;
     std::uint32_t m_chunkInOffset = 0;
+    float* const* m_chunkOut = nullptr;
+    std::uint32_t m_chunkOutOffset = 0;
     std::uint32_t m_channel = 0;
     std::uint32_t m_subChunk = 0;
     Util::TaskQueue::Function m_levelItem;
     Util::TaskQueue::Function m_bandItem;
+    Util::TaskQueue::Function m_chunkItem;
     DecrackleProbe* m_probe = nullptr;
 };
 

@@ -415,6 +415,20 @@ TEST(MRDecrackleTest, ParallelEngineGivesTheSerialOutputBitForBit)
     }
 }
 
+// The engine's own geometry lets every chunk's mix run beside its levels (it reads nothing they
+// write), at every quality and rate: the parallel engine's shortest path depends on it.
+TEST(MRDecrackleTest, MixRunsBesideTheLevelsAtEveryQualityAndRate)
+{
+    for (std::uint32_t quality = 0; quality < 3; ++quality) {
+        for (const float rate : {44100.0f, 48000.0f, 96000.0f}) {
+            MRDecrackle engine(&SerialQueue());
+            engine.Configure(quality);
+            engine.Init(2, rate, kMaxBlock);
+            EXPECT_TRUE(engine.CanMixBesideLevels()) << Describe(quality, rate);
+        }
+    }
+}
+
 // With workers on, a process call allocates on no thread: neither the caller nor the workers.
 TEST(MRDecrackleTest, ProcessingWithWorkersAllocatesOnNoThread)
 {
