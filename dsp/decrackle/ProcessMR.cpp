@@ -130,14 +130,18 @@ ProcessMR::ProcessMR()
     // Shortest windows first: they cost the most, so the longer ones fill in behind them.
     , m_levelItem([this](std::uint32_t item) { ProcessLevel(m_levelCount - 1 - item); })
     , m_bandItem([this](std::uint32_t level) { SmoothLevelBands(level); })
-    , m_chunkItem([this](std::uint32_t item) { ProcessChunkItem(item); })
 {
 }
 
-ProcessMR::~ProcessMR() = default;
+// A subclass that owns the levels completes the chunk first (they are gone by now).
+ProcessMR::~ProcessMR()
+{
+    CompleteChunk();
+}
 
 void ProcessMR::Init(std::uint32_t channels, float sampleRate, std::uint32_t maxBlock)
 {
+    CompleteChunk();
     ProcessSR::Init(channels, sampleRate, maxBlock);
     m_initialized = true;
     for (std::uint32_t l = 0; l < m_levelCount; ++l) {
@@ -151,6 +155,7 @@ void ProcessMR::Init(std::uint32_t channels, float sampleRate, std::uint32_t max
 
 void ProcessMR::SetWindowSeconds(float seconds)
 {
+    CompleteChunk();
     m_baseWindowSeconds = seconds;
     if (m_initialized)
         Init(m_channels, m_sampleRate, m_maxBlock);
@@ -158,6 +163,7 @@ void ProcessMR::SetWindowSeconds(float seconds)
 
 void ProcessMR::SetLevels(ProcessSR* const* levels, std::uint32_t count)
 {
+    CompleteChunk();
     m_levels.assign(levels, levels + count);
     m_levelCount = count;
     // The mixing set-up belongs to the previous levels until Setup runs again.
@@ -212,6 +218,7 @@ void ProcessMR::ClearSetup()
 
 void ProcessMR::Setup()
 {
+    CompleteChunk();
     ClearSetup();
     if (m_levelCount == 0 || m_channels == 0)
         return;
@@ -499,6 +506,7 @@ void ProcessMR::SpreadGroupWeights(const double* __restrict weights, float* __re
 
 void ProcessMR::Reset()
 {
+    CompleteChunk();
     if (!IsSetUp())
         return;
     for (ProcessSR* level : m_levels)
@@ -580,6 +588,7 @@ bool ProcessMR::MixesBesideLevels()
 void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset,
                              std::uint32_t outOffset)
 {
+    CompleteChunk();
     m_chunkOut = out;
     m_chunkOutOffset = outOffset;
     if (MixesBesideLevels()) {
@@ -591,38 +600,48 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
         for (std::uint32_t l = 0; l < m_levelCount; ++l)
             m_ringStored[l] = m_levelPower[l].GetFill() / static_cast<std::int32_t>(m_ringBins[l]) +
                               static_cast<std::int64_t>(m_hop0 / m_levels[l]->GetHop());
-        GetTaskQueue()->Run(m_levelCount + 1, m_chunkItem);
-    } else {
-        m_chunkIn = in;
-        m_chunkInOffset = inOffset;
-        RunLevels();
-        if (m_bandWeightingMode) {
-            for (std::uint32_t l = 0; l < m_levelCount; ++l)
-                m_ringStored[l] = m_levelPower[l].GetFill() / static_cast<std::int32_t>(m_ringBins[l]);
-        } else {
-            m_transience->MeasureChunk(in, m_hop0, inOffset);
-        }
+        // The workers take the levels; the mix runs here, its own items inline.
+        Util::TaskQueue* queue = GetTaskQueue();
+        if (queue->Start(m_levelCount, m_levelItem))
+            m_levelsQueue = queue;
         MixChunk();
+        m_slidePending = true;
+        return;
     }
+    m_chunkIn = in;
+    m_chunkInOffset = inOffset;
+    RunLevels();
+    if (m_bandWeightingMode) {
+        for (std::uint32_t l = 0; l < m_levelCount; ++l)
+            m_ringStored[l] = m_levelPower[l].GetFill() / static_cast<std::int32_t>(m_ringBins[l]);
+    } else {
+        m_transience->MeasureChunk(in, m_hop0, inOffset);
+    }
+    MixChunk();
     for (SlidingRows& levelOut : m_levelOut)
         levelOut.Slide(m_hop0);
     if (!m_bandWeightingMode)
         m_transience->EndChunk();
 }
 
-// The mix first: it is the longest item. Then the levels, shortest windows first.
-void ProcessMR::ProcessChunkItem(std::uint32_t item)
-{
-    if (item == 0)
-        MixChunk();
-    else
-        ProcessLevel(m_levelCount - item);
-}
-
 void ProcessMR::MixChunk()
 {
     for (std::uint32_t i = 0; i < m_hop0 / m_hop; ++i)
         MixSubChunk(i, m_chunkOut, m_chunkOutOffset + i * m_hop);
+}
+
+void ProcessMR::CompleteChunk()
+{
+    if (m_levelsQueue != nullptr) {
+        Util::TaskQueue* queue = m_levelsQueue;
+        m_levelsQueue = nullptr;
+        queue->Wait();
+    }
+    if (m_slidePending) {
+        m_slidePending = false;
+        for (SlidingRows& levelOut : m_levelOut)
+            levelOut.Slide(m_hop0);
+    }
 }
 
 void ProcessMR::ProcessLevel(std::uint32_t level)

@@ -10,7 +10,8 @@
 // smoothed over time by running Hann sums; otherwise exactly four levels are cross-faded by a
 // per-bin onset mask.
 //
-// A concrete engine owns the levels and supplies the task queue. Init, Setup, SetLevels and
+// A concrete engine owns the levels and supplies the task queue; its destructor calls
+// CompleteChunk, since the workers may still be on the last chunk's levels. Init, Setup, SetLevels and
 // SetWindowSeconds run at set-up; Process and Reset on the processing thread, allocation-free.
 
 #include "dsp/decrackle/DecrackleProbe.h"
@@ -98,10 +99,17 @@ public:
     // The weight of a level in a group for the channel mixed last.
     double GetLevelWeight(std::uint32_t level, std::uint32_t group) const;
     // Whether a chunk's mix may run beside its levels on a parallel queue (band weighting only).
+    // The levels then go on on the workers after Process returns, until the next chunk or a call
+    // that changes the engine or its levels completes them; CompleteChunk does so at once.
     bool CanMixBesideLevels() const { return m_mixBesideLevels; }
+    void CompleteChunk();
     // Test hook: the mix's intermediate values go to the probe (none by default). While it is set
     // the work items run inline, in index order.
-    void SetProbe(DecrackleProbe* probe) { m_probe = probe; }
+    void SetProbe(DecrackleProbe* probe)
+    {
+        CompleteChunk();
+        m_probe = probe;
+    }
 
 protected:
     // Work item of one level for the current chunk.
@@ -124,8 +132,6 @@ private:
     void ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset, std::uint32_t outOffset);
     bool SetupMixBesideLevels() const;
     bool MixesBesideLevels();
-    // Work item of the chunk run beside the levels: item 0 mixes the chunk, the others are levels.
-    void ProcessChunkItem(std::uint32_t item);
     void MixChunk();
     void MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint32_t outOffset);
     void MixChannelByGroups(std::uint32_t channel);
@@ -223,9 +229,11 @@ private:
 
     // The mix of a chunk reads only level output and power frames of earlier chunks, so it may run
     // beside the chunk's levels: the levels then read a copy of the chunk's input, which the mix
-    // overwrites when the engine runs in place.
+    // overwrites when the engine runs in place, and the level outputs slide once they are done.
     bool m_mixBesideLevels = false;
     DataTail m_chunkInput;
+    Util::TaskQueue* m_levelsQueue = nullptr;
+    bool m_slidePending = false;
 
     // The chunk or sub-chunk the work items belong to.
     const float* const* m_chunkIn = nullptr;
@@ -236,7 +244,6 @@ private:
     std::uint32_t m_subChunk = 0;
     Util::TaskQueue::Function m_levelItem;
     Util::TaskQueue::Function m_bandItem;
-    Util::TaskQueue::Function m_chunkItem;
     DecrackleProbe* m_probe = nullptr;
 };
 
