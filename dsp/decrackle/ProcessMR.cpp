@@ -130,6 +130,8 @@ ProcessMR::ProcessMR()
     // Shortest windows first: they cost the most, so the longer ones fill in behind them.
     , m_levelItem([this](std::uint32_t item) { ProcessLevel(m_levelCount - 1 - item); })
     , m_bandItem([this](std::uint32_t level) { SmoothLevelBands(level); })
+    , m_aheadItem([this](std::uint32_t level) { SmoothChunkAhead(level, m_aheadTarget, m_ringStored[level]); })
+    , m_levelAheadItem([this](std::uint32_t item) { ProcessLevelAhead(m_levelCount - 1 - item); })
 {
 }
 
@@ -214,6 +216,7 @@ void ProcessMR::ClearSetup()
     m_ringOffset.clear();
     m_ringPerLevel = true;
     m_mixBesideLevels = false;
+    m_aheadNext = false;
 }
 
 void ProcessMR::Setup()
@@ -233,8 +236,15 @@ void ProcessMR::Setup()
         SetupBandWeighting();
     SetupLevelOutputs();
     m_mixBesideLevels = SetupMixBesideLevels();
-    if (m_mixBesideLevels)
-        m_chunkInput.Configure(static_cast<std::int32_t>(m_channels), 0, static_cast<std::int32_t>(m_hop0), 0, true);
+    if (m_mixBesideLevels) {
+        const auto channels = static_cast<std::int32_t>(m_channels);
+        m_chunkInput.Configure(channels, 0, static_cast<std::int32_t>(m_hop0), 0, true);
+        const auto rows = static_cast<std::int32_t>(m_channels * (m_hop0 / m_hop) * m_levelCount);
+        for (std::uint32_t set = 0; set < 2; ++set) {
+            m_aheadMag[set].Configure(rows, 0, static_cast<std::int32_t>(m_groupCount), 0, true);
+            m_aheadPow[set].Configure(rows, 0, static_cast<std::int32_t>(m_groupCount), 0, true);
+        }
+    }
     m_transience->Setup(m_channels, m_sampleRate, m_maxBlock, m_baseWindowSeconds, m_fftSize,
                         m_levelHistory.back());
     m_maxRawWeight = std::numeric_limits<double>::max() / static_cast<double>(m_levelCount);
@@ -528,6 +538,7 @@ void ProcessMR::Reset()
     }
     ZeroAll(m_rawWeights);
     m_levelWeights.Fill(0.0);
+    m_aheadNext = false;
 }
 
 void ProcessMR::StoreLevelPower(const float* const* rows, std::uint32_t binCount)
@@ -600,11 +611,22 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
         for (std::uint32_t l = 0; l < m_levelCount; ++l)
             m_ringStored[l] = m_levelPower[l].GetFill() / static_cast<std::int32_t>(m_ringBins[l]) +
                               static_cast<std::int64_t>(m_hop0 / m_levels[l]->GetHop());
-        // The workers take the levels; the mix runs here, its own items inline.
+        // The chunk's running sums, unless the last chunk's items worked them out.
+        if (m_aheadNext) {
+            m_aheadMixed ^= 1;
+        } else {
+            m_aheadTarget = m_aheadMixed;
+            RunItems(m_levelCount, m_aheadItem);
+        }
+        m_aheadNext = true;
+        m_aheadTarget = m_aheadMixed ^ 1;
+        // The workers take the levels and the next chunk's sums; the mix runs here.
         Util::TaskQueue* queue = GetTaskQueue();
-        if (queue->Start(m_levelCount, m_levelItem))
+        if (queue->Start(m_levelCount, m_levelAheadItem))
             m_levelsQueue = queue;
+        m_mixingAhead = true;
         MixChunk();
+        m_mixingAhead = false;
         m_slidePending = true;
         return;
     }
@@ -617,7 +639,13 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
     } else {
         m_transience->MeasureChunk(in, m_hop0, inOffset);
     }
+    // After chunks of the parallel engine (a probe set since), the sums of this chunk are out already.
+    m_mixingAhead = m_aheadNext;
+    if (m_aheadNext)
+        m_aheadMixed ^= 1;
+    m_aheadNext = false;
     MixChunk();
+    m_mixingAhead = false;
     for (SlidingRows& levelOut : m_levelOut)
         levelOut.Slide(m_hop0);
     if (!m_bandWeightingMode)
@@ -644,6 +672,13 @@ void ProcessMR::CompleteChunk()
     }
 }
 
+void ProcessMR::ProcessLevelAhead(std::uint32_t level)
+{
+    ProcessLevel(level);
+    SmoothChunkAhead(level, m_aheadTarget,
+                     m_ringStored[level] + static_cast<std::int64_t>(m_hop0 / m_levels[level]->GetHop()));
+}
+
 void ProcessMR::ProcessLevel(std::uint32_t level)
 {
     Util::DenormalGuard guard;
@@ -659,7 +694,10 @@ void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint
     m_subChunk = subChunk;
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         if (m_bandWeightingMode) {
-            MixChannelByGroups(c);
+            if (m_mixingAhead)
+                MixChannelAhead(c);
+            else
+                MixChannelByGroups(c);
             continue;
         }
         const float* levels[TransienceMixer::kLevels];
@@ -677,6 +715,41 @@ void ProcessMR::MixChannelByGroups(std::uint32_t channel)
     m_channel = channel;
     PlanLevelReads(channel);
     RunItems(m_levelCount, m_bandItem);
+    MixWeighted(channel);
+}
+
+void ProcessMR::MixChannelAhead(std::uint32_t channel)
+{
+    m_channel = channel;
+    double* const* raw = m_rawWeights[channel].GetChannelPointers();
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        if (FramesRead(m_subChunk, m_levelReads[l].octaves).count == 0)
+            continue;
+        const std::int32_t row = AheadRow(channel, m_subChunk, l);
+        LevelRawWeights(l, m_aheadMag[m_aheadMixed].GetChannel(row), m_aheadPow[m_aheadMixed].GetChannel(row), raw[l]);
+    }
+    MixWeighted(channel);
+}
+
+std::int32_t ProcessMR::AheadRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const
+{
+    return static_cast<std::int32_t>((channel * (m_hop0 / m_hop) + subChunk) * m_levelCount + level);
+}
+
+void ProcessMR::SmoothChunkAhead(std::uint32_t level, std::uint32_t set, std::int64_t stored)
+{
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        for (std::uint32_t i = 0; i < m_hop0 / m_hop; ++i) {
+            PlanLevelRead(level, c, i, stored);
+            const std::int32_t row = AheadRow(c, i, level);
+            for (std::uint32_t f = 0; f < m_levelReads[level].frames; ++f)
+                SmoothFrame(level, c, f, m_aheadMag[set].GetChannel(row), m_aheadPow[set].GetChannel(row));
+        }
+    }
+}
+
+void ProcessMR::MixWeighted(std::uint32_t channel)
+{
     WeighGroups();
     const auto c = static_cast<std::int32_t>(channel);
     const std::uint32_t floats = 2 * m_bins;
@@ -693,23 +766,27 @@ void ProcessMR::MixChannelByGroups(std::uint32_t channel)
 // gives 2^-d frames per sub-chunk. The frames are the same for every group of the sub-chunk.
 void ProcessMR::PlanLevelReads(std::uint32_t channel)
 {
-    const std::uint32_t i = m_subChunk;
+    for (std::uint32_t l = 0; l < m_levelCount; ++l)
+        PlanLevelRead(l, channel, m_subChunk, m_ringStored[l]);
+}
+
+// `stored` counts the frames in the level's ring (modulo its frames) when the chunk is mixed.
+void ProcessMR::PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored)
+{
     const auto c = static_cast<std::int32_t>(channel);
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        LevelRead& read = m_levelReads[l];
-        const FrameSpan span = FramesRead(i, read.octaves);
-        read.frames = span.count;
-        const auto ringFrames = static_cast<std::int64_t>(m_ringFrames[l]);
-        // Signed throughout: the offset is negative and must not wrap.
-        const std::int64_t frame = m_ringStored[l] + m_ringOffset[l] + static_cast<std::int64_t>(span.first);
-        std::int64_t r = (frame % ringFrames + ringFrames) % ringFrames;
-        for (std::uint32_t f = 0; f < read.frames; ++f) {
-            const std::size_t at = static_cast<std::size_t>(r) * read.ringBins;
-            read.power[f] = m_levelPower[l].GetChannel(c) + at;
-            read.magnitude[f] = m_levelMagnitude[l].GetChannel(c) + at;
-            if (++r == ringFrames)
-                r = 0;
-        }
+    LevelRead& read = m_levelReads[level];
+    const FrameSpan span = FramesRead(subChunk, read.octaves);
+    read.frames = span.count;
+    const auto ringFrames = static_cast<std::int64_t>(m_ringFrames[level]);
+    // Signed throughout: the offset is negative and must not wrap.
+    const std::int64_t frame = stored + m_ringOffset[level] + static_cast<std::int64_t>(span.first);
+    std::int64_t r = (frame % ringFrames + ringFrames) % ringFrames;
+    for (std::uint32_t f = 0; f < read.frames; ++f) {
+        const std::size_t at = static_cast<std::size_t>(r) * read.ringBins;
+        read.power[f] = m_levelPower[level].GetChannel(c) + at;
+        read.magnitude[f] = m_levelMagnitude[level].GetChannel(c) + at;
+        if (++r == ringFrames)
+            r = 0;
     }
 }
 
@@ -777,31 +854,41 @@ DECRACKLE_WIDE_KERNEL
 void ProcessMR::SmoothLevelBands(std::uint32_t level)
 {
     const LevelRead& read = m_levelReads[level];
-    const auto l = static_cast<std::int32_t>(level);
     const auto bank = static_cast<std::int32_t>(m_channel * m_levelCount + level);
-    RunningHanns<double>& magnitudeSums = m_hannMag[static_cast<std::size_t>(bank)];
-    RunningHanns<double>& powerSums = m_hannPow[static_cast<std::size_t>(bank)];
-    double* sumsOfRoots = m_groupSums.GetChannel(2 * l);
-    double* sumsOfPowers = m_groupSums.GetChannel(2 * l + 1);
     double* smoothMag = m_smoothMag.GetChannel(bank);
     double* smoothPow = m_smoothPow.GetChannel(bank);
-    double* raw = m_rawWeights[m_channel].GetChannel(l);
-    const float* bias = m_levelBias.GetChannel(l);
-    const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groupCount;
+    double* raw = m_rawWeights[m_channel].GetChannel(static_cast<std::int32_t>(level));
     for (std::uint32_t f = 0; f < read.frames; ++f) {
-        SumGroups(level, f, sumsOfRoots, sumsOfPowers);
-        magnitudeSums.Process(sumsOfRoots, smoothMag);
-        powerSums.Process(sumsOfPowers, smoothPow);
-        if (m_softWeighting)
-            RawWeights<false>(values, bias, smoothMag, smoothPow, raw);
-        else
-            RawWeights<true>(values, bias, smoothMag, smoothPow, raw);
+        SmoothFrame(level, m_channel, f, smoothMag, smoothPow);
+        LevelRawWeights(level, smoothMag, smoothPow, raw);
         if (m_probe != nullptr) {
             m_probe->Stage(DecrackleProbe::kSmoothMag, m_channel, level, smoothMag, m_groupCount);
             m_probe->Stage(DecrackleProbe::kSmoothPow, m_channel, level, smoothPow, m_groupCount);
             m_probe->Stage(DecrackleProbe::kRawWeight, m_channel, level, raw, m_groupCount);
         }
     }
+}
+
+void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* magnitude,
+                            double* power)
+{
+    const auto l = static_cast<std::int32_t>(level);
+    const std::size_t bank = static_cast<std::size_t>(channel) * m_levelCount + level;
+    double* sumsOfRoots = m_groupSums.GetChannel(2 * l);
+    double* sumsOfPowers = m_groupSums.GetChannel(2 * l + 1);
+    SumGroups(level, frame, sumsOfRoots, sumsOfPowers);
+    m_hannMag[bank].Process(sumsOfRoots, magnitude);
+    m_hannPow[bank].Process(sumsOfPowers, power);
+}
+
+void ProcessMR::LevelRawWeights(std::uint32_t level, double* magnitude, double* power, double* raw) const
+{
+    const float* bias = m_levelBias.GetChannel(static_cast<std::int32_t>(level));
+    const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groupCount;
+    if (m_softWeighting)
+        RawWeights<false>(values, bias, magnitude, power, raw);
+    else
+        RawWeights<true>(values, bias, magnitude, power, raw);
 }
 
 // raw = (bias x ratio^2)^8 (hard) or ^2 (soft) x 1e12 per group, from the smoothed sums clamped at 0;

@@ -117,6 +117,11 @@ protected:
     // Work item of one level for the current channel and sub-chunk: the level's running sums and
     // raw weights in every bin group, for each of its frames read in this sub-chunk.
     void SmoothLevelBands(std::uint32_t level);
+    // Work items of the parallel engine. Level l's running sums over every channel and sub-chunk
+    // of the chunk whose rings hold `stored` frames once it has stored its own, into set `set`.
+    void SmoothChunkAhead(std::uint32_t level, std::uint32_t set, std::int64_t stored);
+    // The level's chunk, then its running sums of the next chunk.
+    void ProcessLevelAhead(std::uint32_t level);
 
 private:
     bool IsSetUp() const { return m_ready; }
@@ -135,7 +140,15 @@ private:
     void MixChunk();
     void MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint32_t outOffset);
     void MixChannelByGroups(std::uint32_t channel);
+    // As MixChannelByGroups, from the running sums worked out a chunk ahead.
+    void MixChannelAhead(std::uint32_t channel);
+    void MixWeighted(std::uint32_t channel);
     void PlanLevelReads(std::uint32_t channel);
+    void PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored);
+    // Level l's frame f of its plan into the running sums of the channel; the sums to magnitude and power.
+    void SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* magnitude, double* power);
+    void LevelRawWeights(std::uint32_t level, double* magnitude, double* power, double* raw) const;
+    std::int32_t AheadRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const;
     void SumGroups(std::uint32_t level, std::uint32_t frame, double* magnitude, double* power);
     void WeighGroups();
     void SpreadGroupWeights(const double* weights, float* binWeights);
@@ -234,6 +247,16 @@ private:
     DataTail m_chunkInput;
     Util::TaskQueue* m_levelsQueue = nullptr;
     bool m_slidePending = false;
+    // The running sums are worked out a chunk ahead by the levels' items, so that the chunk's call
+    // mixes only: per channel, sub-chunk and level (AheadRow), the sums of magnitude and power after
+    // the level's last frame read there. Two sets: the one mixed and the next.
+    DataTailT<double> m_aheadMag[2];
+    DataTailT<double> m_aheadPow[2];
+    std::uint32_t m_aheadMixed = 0;
+    std::uint32_t m_aheadTarget = 0;
+    // The other set holds the next chunk's sums.
+    bool m_aheadNext = false;
+    bool m_mixingAhead = false;
 
     // The chunk or sub-chunk the work items belong to.
     const float* const* m_chunkIn = nullptr;
@@ -244,6 +267,8 @@ private:
     std::uint32_t m_subChunk = 0;
     Util::TaskQueue::Function m_levelItem;
     Util::TaskQueue::Function m_bandItem;
+    Util::TaskQueue::Function m_aheadItem;
+    Util::TaskQueue::Function m_levelAheadItem;
     DecrackleProbe* m_probe = nullptr;
 };
 
