@@ -10,9 +10,11 @@
 // smoothed over time by running Hann sums; otherwise exactly four levels are cross-faded by a
 // per-bin onset mask.
 //
-// A concrete engine owns the levels and supplies the task queue; its destructor calls
-// CompleteChunk, since the workers may still be on the last chunk's levels. Init, Setup, SetLevels and
-// SetWindowSeconds run at set-up; Process and Reset on the processing thread, allocation-free.
+// On a parallel queue a chunk's call mixes it from level output and running sums of earlier chunks
+// and leaves the chunk's levels, and the running sums of the next chunk, to the workers past the
+// call. A concrete engine owns the levels and supplies the task queue; its destructor calls
+// CompleteChunk, since the workers may still be on the last chunk's levels. Init, Setup, SetLevels
+// and SetWindowSeconds run at set-up; Process and Reset on the processing thread, allocation-free.
 
 #include "dsp/decrackle/DecrackleProbe.h"
 #include "dsp/decrackle/OversampledFilterbank.h"
@@ -99,9 +101,9 @@ public:
     // The weight of a level in a group for the channel mixed last.
     double GetLevelWeight(std::uint32_t level, std::uint32_t group) const;
     // Whether a chunk's mix may run beside its levels on a parallel queue (band weighting only).
-    // The levels then go on on the workers after Process returns, until the next chunk or a call
-    // that changes the engine or its levels completes them; CompleteChunk does so at once.
     bool CanMixBesideLevels() const { return m_mixBesideLevels; }
+    // Waits for the work the last chunk left to the workers; the next chunk and every call that
+    // changes the engine or its levels do so first.
     void CompleteChunk();
     // Test hook: the mix's intermediate values go to the probe (none by default). While it is set
     // the work items run inline, in index order.
