@@ -130,7 +130,10 @@ ProcessMR::ProcessMR()
     // Shortest windows first: they cost the most, so the longer ones fill in behind them.
     , m_levelItem([this](std::uint32_t item) { ProcessLevel(m_levelCount - 1 - item); })
     , m_bandItem([this](std::uint32_t level) { SmoothLevelBands(level); })
-    , m_aheadItem([this](std::uint32_t level) { SmoothChunkAhead(level, m_aheadTarget, m_ringStored[level]); })
+    , m_aheadItem([this](std::uint32_t level) {
+        SmoothChunkAhead(level, m_aheadTarget, m_ringStored[level]);
+        AnalyzeChunkAhead(level, m_aheadTarget, 0);
+    })
     , m_levelAheadItem([this](std::uint32_t item) { ProcessLevelAhead(m_levelCount - 1 - item); })
 {
 }
@@ -240,9 +243,13 @@ void ProcessMR::Setup()
         const auto channels = static_cast<std::int32_t>(m_channels);
         m_chunkInput.Configure(channels, 0, static_cast<std::int32_t>(m_hop0), 0, true);
         const auto rows = static_cast<std::int32_t>(m_channels * (m_hop0 / m_hop) * m_levelCount);
+        const auto chunkFloats = static_cast<std::int32_t>(m_hop0 / m_hop * 2 * m_bins);
         for (std::uint32_t set = 0; set < 2; ++set) {
             m_aheadMag[set].Configure(rows, 0, static_cast<std::int32_t>(m_groupCount), 0, true);
             m_aheadPow[set].Configure(rows, 0, static_cast<std::int32_t>(m_groupCount), 0, true);
+            m_aheadSpectra[set].resize(m_levelCount);
+            for (DataTail& spectra : m_aheadSpectra[set])
+                spectra.Configure(channels, 0, chunkFloats, 0, true);
         }
     }
     m_transience->Setup(m_channels, m_sampleRate, m_maxBlock, m_baseWindowSeconds, m_fftSize,
@@ -286,6 +293,10 @@ bool ProcessMR::SetupFilterbanks()
             return false;
         m_levelSpectra[l].Configure(channels, spectrumRate, frameFloats, 0, true);
     }
+    m_synthesisBank.Init(channels, static_cast<std::int32_t>(m_sampleRate), m_maxBlock);
+    const auto size = static_cast<std::int32_t>(m_fftSize);
+    if (!m_synthesisBank.Setup(size, static_cast<std::int32_t>(m_hop), parameter, size))
+        return false;
     m_mixSpectrum.Configure(channels, spectrumRate, frameFloats, 0, true);
     m_mixWeights.Configure(static_cast<std::int32_t>(m_levelCount), 0, frameFloats, 0, true);
     m_rawWeights.resize(m_channels);
@@ -413,7 +424,8 @@ bool ProcessMR::SetupMixBesideLevels() const
     const std::uint32_t subChunks = m_hop0 / m_hop;
     for (std::uint32_t k = 0; k < m_levelCount; ++k) {
         const std::uint32_t hop = m_levels[k]->GetHop();
-        if (m_levelHistory[k] < m_hop0 || hop == 0 || m_hop0 % hop != 0)
+        // The rows of the next chunk are final as well: the level's spectra of it are analysed ahead.
+        if (m_levelHistory[k] < 2 * m_hop0 || hop == 0 || m_hop0 % hop != 0)
             return false;
         // Frames are counted from the ring's count after the chunk, whose last `stored` are its own.
         const auto stored = static_cast<std::int64_t>(m_hop0 / hop);
@@ -522,6 +534,7 @@ void ProcessMR::Reset()
     for (ProcessSR* level : m_levels)
         level->Reset();
     ResetAll(m_filterBanks);
+    m_synthesisBank.Reset();
     ZeroAll(m_levelSpectra);
     for (SlidingRows& levelOut : m_levelOut)
         levelOut.Clear();
@@ -677,6 +690,14 @@ void ProcessMR::ProcessLevelAhead(std::uint32_t level)
     ProcessLevel(level);
     SmoothChunkAhead(level, m_aheadTarget,
                      m_ringStored[level] + static_cast<std::int64_t>(m_hop0 / m_levels[level]->GetHop()));
+    // The rows that the slide makes the next chunk's.
+    AnalyzeChunkAhead(level, m_aheadTarget, m_hop0);
+}
+
+void ProcessMR::AnalyzeChunkAhead(std::uint32_t level, std::uint32_t set, std::uint32_t at)
+{
+    m_filterBanks[level].Analyze(m_levelOut[level].GetRows(), static_cast<std::int32_t>(m_hop0),
+                                 m_aheadSpectra[set][level].GetChannelPointers(), static_cast<std::int32_t>(at), 0);
 }
 
 void ProcessMR::ProcessLevel(std::uint32_t level)
@@ -689,8 +710,10 @@ void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint
 {
     const auto hop = static_cast<std::int32_t>(m_hop);
     const auto at = static_cast<std::int32_t>(subChunk * m_hop);
-    for (std::uint32_t k = 0; k < m_levelCount; ++k)
-        m_filterBanks[k].Analyze(m_levelOut[k].GetRows(), hop, m_levelSpectra[k].GetChannelPointers(), at, 0);
+    if (!m_mixingAhead) {
+        for (std::uint32_t k = 0; k < m_levelCount; ++k)
+            m_filterBanks[k].Analyze(m_levelOut[k].GetRows(), hop, m_levelSpectra[k].GetChannelPointers(), at, 0);
+    }
     m_subChunk = subChunk;
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         if (m_bandWeightingMode) {
@@ -705,7 +728,7 @@ void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint
             levels[k] = m_levelSpectra[std::min(k, m_levelCount - 1)].GetChannel(static_cast<std::int32_t>(c));
         m_transience->Mix(levels, m_mixSpectrum.GetChannel(static_cast<std::int32_t>(c)), subChunk * m_hop);
     }
-    m_filterBanks[0].Synthesize(out, hop, m_mixSpectrum.GetChannelPointers(), static_cast<std::int32_t>(outOffset), 0);
+    m_synthesisBank.Synthesize(out, hop, m_mixSpectrum.GetChannelPointers(), static_cast<std::int32_t>(outOffset), 0);
 }
 
 // Each level's running sums give its raw weight per group; the normalised weights then spread over
@@ -748,15 +771,19 @@ void ProcessMR::SmoothChunkAhead(std::uint32_t level, std::uint32_t set, std::in
     }
 }
 
+// The level spectra of the sub-chunk: analysed a chunk ahead while the mix is, else just now.
 void ProcessMR::MixWeighted(std::uint32_t channel)
 {
     WeighGroups();
     const auto c = static_cast<std::int32_t>(channel);
     const std::uint32_t floats = 2 * m_bins;
+    const std::size_t at = static_cast<std::size_t>(m_subChunk) * floats;
     float* mix = m_mixSpectrum.GetChannel(c);
-    for (std::uint32_t l = 0; l < m_levelCount; ++l)
-        AccumulateProduct(floats, m_levelSpectra[l].GetChannel(c), m_mixWeights.GetChannel(static_cast<std::int32_t>(l)),
-                          mix, l == 0);
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        const float* spectrum = m_mixingAhead ? m_aheadSpectra[m_aheadMixed][l].GetChannel(c) + at
+                                              : m_levelSpectra[l].GetChannel(c);
+        AccumulateProduct(floats, spectrum, m_mixWeights.GetChannel(static_cast<std::int32_t>(l)), mix, l == 0);
+    }
     if (m_probe != nullptr)
         m_probe->Stage(DecrackleProbe::kMix, channel, 0, mix, floats);
 }

@@ -122,8 +122,10 @@ protected:
     // Work items of the parallel engine. Level l's running sums over every channel and sub-chunk
     // of the chunk whose rings hold `stored` frames once it has stored its own, into set `set`.
     void SmoothChunkAhead(std::uint32_t level, std::uint32_t set, std::int64_t stored);
-    // The level's chunk, then its running sums of the next chunk.
+    // The level's chunk, then its running sums and spectra of the next chunk.
     void ProcessLevelAhead(std::uint32_t level);
+    // Level l's spectra of every sub-chunk of a chunk from its output rows from `at` on, into set `set`.
+    void AnalyzeChunkAhead(std::uint32_t level, std::uint32_t set, std::uint32_t at);
 
 private:
     bool IsSetUp() const { return m_ready; }
@@ -195,6 +197,8 @@ private:
     std::vector<RunningHanns<double>> m_hannMag;
     std::vector<RunningHanns<double>> m_hannPow;
     std::vector<OversampledFilterbank> m_filterBanks;
+    // The mix's synthesis: a bank of its own, since level 0's bank analyses on a worker meanwhile.
+    OversampledFilterbank m_synthesisBank;
     std::vector<DataTail> m_levelSpectra;
     DataTail m_mixSpectrum;
     bool m_bandWeightingMode = false;
@@ -254,6 +258,8 @@ private:
     // the level's last frame read there. Two sets: the one mixed and the next.
     DataTailT<double> m_aheadMag[2];
     DataTailT<double> m_aheadPow[2];
+    // Per set and level, the level's spectra of every sub-chunk, one after the other per channel.
+    std::vector<DataTail> m_aheadSpectra[2];
     std::uint32_t m_aheadMixed = 0;
     std::uint32_t m_aheadTarget = 0;
     // The other set holds the next chunk's sums.
