@@ -12,6 +12,7 @@
 //   BM_ProcessCallTimes     mean and worst single process call over ten seconds after a first one, and
 //                           the worst call of that first second; range(2) is "EngineThreads" (0 serial,
 //                           2 the default workers)
+//   BM_PacedCallTimes       the same, paced in real time as a host calls
 //   BM_QualityChangeCallTimes  the worst process call, paced in real time at 512-frame blocks, while the
 //                           UI side changes the quality 100 times a second
 //   BM_InstanceCreation     create + stream format + activate (the time a host waits), and the teardown
@@ -390,6 +391,7 @@ public:
 
     void Add(double seconds)
     {
+        m_times.push_back(seconds);
         m_total += seconds;
         m_worst = std::max(m_worst, seconds);
         m_overBudget += seconds > m_budget ? 1 : 0;
@@ -398,8 +400,20 @@ public:
     double GetMean() const { return m_calls == 0 ? 0.0 : m_total / static_cast<double>(m_calls); }
     double GetWorst() const { return m_worst; }
     std::uint64_t GetOverBudget() const { return m_overBudget; }
+    // The time that share (0 ... 1) of the calls keep within; on a loaded machine the worst call
+    // shows the neighbours more than the engine, a high quantile the calls that carry a chunk.
+    double GetQuantile(double share) const
+    {
+        if (m_times.empty())
+            return 0.0;
+        std::vector<double> sorted = m_times;
+        const auto at = static_cast<std::ptrdiff_t>(share * static_cast<double>(sorted.size() - 1));
+        std::nth_element(sorted.begin(), sorted.begin() + at, sorted.end());
+        return sorted[static_cast<std::size_t>(at)];
+    }
 
 private:
+    std::vector<double> m_times;
     double m_budget;
     double m_total = 0.0;
     double m_worst = 0.0;
@@ -410,10 +424,14 @@ private:
 // Processes frames in host blocks, timing each call; the host's UI work runs between calls, outside the
 // timing, as a UI thread would run it.
 void TimeCalls(HostedInstance& instance, ClipReader& reader, std::uint32_t block, std::uint32_t frames,
-               CallTimes& times)
+               CallTimes& times, bool paced = false)
 {
     std::uint32_t sinceUIWork = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    const double blockSeconds = block / kSampleRate;
     for (std::uint32_t done = 0; done < frames; done += block) {
+        if (paced)
+            std::this_thread::sleep_until(begin + std::chrono::duration<double>(done / block * blockSeconds));
         float** channels = reader.Next(block);
         const auto start = std::chrono::steady_clock::now();
         instance.Process(block, channels);
@@ -443,12 +461,42 @@ void BM_ProcessCallTimes(benchmark::State& state)
     state.counters["mean_call_us"] = steady.GetMean() * kMicroseconds;
     state.counters["max_call_us"] = steady.GetWorst() * kMicroseconds;
     state.counters["calls_over_block"] = static_cast<double>(steady.GetOverBudget());
+    state.counters["p95_call_us"] = steady.GetQuantile(0.95) * kMicroseconds;
+    state.counters["p99_call_us"] = steady.GetQuantile(0.99) * kMicroseconds;
     state.counters["first_second_max_us"] = firstSecond.GetWorst() * kMicroseconds;
     state.counters["block_us"] = blockSeconds * kMicroseconds;
     state.SetLabel(QualityLabel(quality) + ", host block " + std::to_string(block) + ", " +
                    (engineThreads == kSerialEngine ? std::string("serial engine")
                                                    : std::to_string(engineThreads) + " engine workers") +
                    ", " + std::to_string(kClipSeconds) + " s timed");
+}
+
+// As BM_ProcessCallTimes, with the calls paced in real time as a host's audio thread makes them, so
+// that work the engine leaves to its workers runs between the calls; five seconds timed.
+void BM_PacedCallTimes(benchmark::State& state)
+{
+    const auto quality = static_cast<std::uint32_t>(state.range(0));
+    const auto block = static_cast<std::uint32_t>(state.range(1));
+    const auto engineThreads = static_cast<std::uint32_t>(state.range(2));
+    constexpr std::uint32_t kTimedFrames = 5 * static_cast<std::uint32_t>(kSampleRate);
+    const double blockSeconds = block / kSampleRate;
+    HostedInstance instance(quality, engineThreads);
+    ClipReader reader;
+    CallTimes warmUp(blockSeconds);
+    TimeCalls(instance, reader, block, kWarmUpFrames, warmUp, true);
+    CallTimes steady(blockSeconds);
+    for (auto _ : state)
+        TimeCalls(instance, reader, block, kTimedFrames, steady, true);
+    state.counters["mean_call_us"] = steady.GetMean() * kMicroseconds;
+    state.counters["max_call_us"] = steady.GetWorst() * kMicroseconds;
+    state.counters["calls_over_block"] = static_cast<double>(steady.GetOverBudget());
+    state.counters["p95_call_us"] = steady.GetQuantile(0.95) * kMicroseconds;
+    state.counters["p99_call_us"] = steady.GetQuantile(0.99) * kMicroseconds;
+    state.counters["block_us"] = blockSeconds * kMicroseconds;
+    state.SetLabel(QualityLabel(quality) + ", host block " + std::to_string(block) + ", " +
+                   (engineThreads == kSerialEngine ? std::string("serial engine")
+                                                   : std::to_string(engineThreads) + " engine workers") +
+                   ", 5 s in real time");
 }
 
 // Process calls paced in real time while the host's UI thread writes the quality 100 times a second and
@@ -557,4 +605,5 @@ BENCHMARK(BM_EntryPointOverhead)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_ProcessCallTimes)->ArgsProduct({{0, 1, 2}, {64}, {0, 2}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PacedCallTimes)->ArgsProduct({{0, 1, 2}, {64}, {0, 2}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QualityChangeCallTimes)->Arg(1)->Arg(20)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -6,12 +6,17 @@ MRDecrackle::MRDecrackle(Util::TaskQueue* taskQueue) : m_taskQueue(taskQueue)
     Configure(Decrackle::kQualityLow);
 }
 
-MRDecrackle::~MRDecrackle() = default;
+// The levels go with the engine: the last chunk's work on them completes first.
+MRDecrackle::~MRDecrackle()
+{
+    CompleteChunk();
+}
 
 void MRDecrackle::Configure(std::uint32_t quality)
 {
     if (m_configuredQuality == quality)
         return;
+    CompleteChunk();
     m_configuredQuality = quality;
     const std::uint32_t count = Decrackle::GetLevelCountFor(quality);
     m_levels.clear();
@@ -30,6 +35,7 @@ void MRDecrackle::Configure(std::uint32_t quality)
 
 void MRDecrackle::SetLevelSettings(bool residualOnly, float strengthValue, float skewValue)
 {
+    CompleteChunk();
     for (const std::shared_ptr<Decrackle>& level : m_levels) {
         level->SetResidualOnly(residualOnly);
         level->SetStrength(strengthValue * Decrackle::kStrengthFactor);

@@ -37,6 +37,7 @@ public:
     void SetLevelSettings(bool residualOnly, float strengthValue, float skewValue);
 
     std::optional<std::uint32_t> GetConfiguredQuality() const { return m_configuredQuality; }
+    // A caller that changes the levels while the engine runs completes the chunk first.
     const std::vector<std::shared_ptr<Decrackle>>& GetLevels() const { return m_levels; }
 
 private:

@@ -84,6 +84,22 @@ void SquareRoots(std::uint32_t count, const float* source, float* destination)
         destination[n] = std::sqrt(source[n] > 0.0f ? source[n] : 0.0f);
 }
 
+// The frames a level gives sub-chunk i when its spectrum is d octaves coarser than the common one:
+// from frame `first` (counted from the chunk's start in the level's frames), `count` of them.
+struct FrameSpan
+{
+    std::uint32_t first;
+    std::uint32_t count;
+};
+
+FrameSpan FramesRead(std::uint32_t i, std::int32_t d)
+{
+    const std::uint32_t coarser = static_cast<std::uint32_t>(std::max(0, d));
+    const std::uint32_t finer = static_cast<std::uint32_t>(std::max(0, -d));
+    const std::uint32_t e = d >= 0 ? i >> coarser : i << finer;
+    return {e, (i << finer) - (e << coarser) == (1u << coarser) >> 1 ? 1u << finer : 0u};
+}
+
 template <typename T>
 void ZeroAll(std::vector<DataTailT<T>>& tails)
 {
@@ -114,13 +130,23 @@ ProcessMR::ProcessMR()
     // Shortest windows first: they cost the most, so the longer ones fill in behind them.
     , m_levelItem([this](std::uint32_t item) { ProcessLevel(m_levelCount - 1 - item); })
     , m_bandItem([this](std::uint32_t level) { SmoothLevelBands(level); })
+    , m_aheadItem([this](std::uint32_t level) {
+        SmoothChunkAhead(level, m_aheadTarget, m_ringStored[level]);
+        AnalyzeChunkAhead(level, m_aheadTarget, 0);
+    })
+    , m_levelAheadItem([this](std::uint32_t item) { ProcessLevelAhead(m_levelCount - 1 - item); })
 {
 }
 
-ProcessMR::~ProcessMR() = default;
+// A subclass that owns the levels completes the chunk first (they are gone by now).
+ProcessMR::~ProcessMR()
+{
+    CompleteChunk();
+}
 
 void ProcessMR::Init(std::uint32_t channels, float sampleRate, std::uint32_t maxBlock)
 {
+    CompleteChunk();
     ProcessSR::Init(channels, sampleRate, maxBlock);
     m_initialized = true;
     for (std::uint32_t l = 0; l < m_levelCount; ++l) {
@@ -134,6 +160,7 @@ void ProcessMR::Init(std::uint32_t channels, float sampleRate, std::uint32_t max
 
 void ProcessMR::SetWindowSeconds(float seconds)
 {
+    CompleteChunk();
     m_baseWindowSeconds = seconds;
     if (m_initialized)
         Init(m_channels, m_sampleRate, m_maxBlock);
@@ -141,6 +168,7 @@ void ProcessMR::SetWindowSeconds(float seconds)
 
 void ProcessMR::SetLevels(ProcessSR* const* levels, std::uint32_t count)
 {
+    CompleteChunk();
     m_levels.assign(levels, levels + count);
     m_levelCount = count;
     // The mixing set-up belongs to the previous levels until Setup runs again.
@@ -190,10 +218,13 @@ void ProcessMR::ClearSetup()
     m_ringFrames.clear();
     m_ringOffset.clear();
     m_ringPerLevel = true;
+    m_mixBesideLevels = false;
+    m_aheadNext = false;
 }
 
 void ProcessMR::Setup()
 {
+    CompleteChunk();
     ClearSetup();
     if (m_levelCount == 0 || m_channels == 0)
         return;
@@ -207,6 +238,20 @@ void ProcessMR::Setup()
     if (m_bandWeightingMode)
         SetupBandWeighting();
     SetupLevelOutputs();
+    m_mixBesideLevels = SetupMixBesideLevels();
+    if (m_mixBesideLevels) {
+        const auto channels = static_cast<std::int32_t>(m_channels);
+        m_chunkInput.Configure(channels, 0, static_cast<std::int32_t>(m_hop0), 0, true);
+        const auto rows = static_cast<std::int32_t>(m_channels * (m_hop0 / m_hop) * m_levelCount);
+        const auto chunkFloats = static_cast<std::int32_t>(m_hop0 / m_hop * 2 * m_bins);
+        for (std::uint32_t set = 0; set < 2; ++set) {
+            m_aheadMag[set].Configure(rows, 0, static_cast<std::int32_t>(m_groupCount), 0, true);
+            m_aheadPow[set].Configure(rows, 0, static_cast<std::int32_t>(m_groupCount), 0, true);
+            m_aheadSpectra[set].resize(m_levelCount);
+            for (DataTail& spectra : m_aheadSpectra[set])
+                spectra.Configure(channels, 0, chunkFloats, 0, true);
+        }
+    }
     m_transience->Setup(m_channels, m_sampleRate, m_maxBlock, m_baseWindowSeconds, m_fftSize,
                         m_levelHistory.back());
     m_maxRawWeight = std::numeric_limits<double>::max() / static_cast<double>(m_levelCount);
@@ -248,6 +293,10 @@ bool ProcessMR::SetupFilterbanks()
             return false;
         m_levelSpectra[l].Configure(channels, spectrumRate, frameFloats, 0, true);
     }
+    m_synthesisBank.Init(channels, static_cast<std::int32_t>(m_sampleRate), m_maxBlock);
+    const auto size = static_cast<std::int32_t>(m_fftSize);
+    if (!m_synthesisBank.Setup(size, static_cast<std::int32_t>(m_hop), parameter, size))
+        return false;
     m_mixSpectrum.Configure(channels, spectrumRate, frameFloats, 0, true);
     m_mixWeights.Configure(static_cast<std::int32_t>(m_levelCount), 0, frameFloats, 0, true);
     m_rawWeights.resize(m_channels);
@@ -318,6 +367,7 @@ void ProcessMR::SetupRings()
     m_ringBins.resize(m_levelCount);
     m_ringFrames.resize(m_levelCount);
     m_ringOffset.resize(m_levelCount);
+    m_ringStored.assign(m_levelCount, 0);
     for (std::uint32_t k = 0; k < m_levelCount; ++k) {
         const ProcessSR& level = *m_levels[k];
         const auto hopK = static_cast<std::int64_t>(AtLeastOne(level.GetSpectrumHop()));
@@ -362,6 +412,34 @@ void ProcessMR::SetupLevelOutputs()
         m_levelHistory[k] = static_cast<std::uint32_t>(std::max<std::int64_t>(0, history));
         m_levelOut[k].Configure(m_channels, m_levelHistory[k] + m_hop0);
     }
+}
+
+// The mix of a chunk may run beside its levels when it reads nothing they write: each level's
+// output line holds at least a chunk of history before the rows the level writes, and the power
+// frames a chunk's mix reads were all stored before the chunk, in ring slots its own frames leave.
+bool ProcessMR::SetupMixBesideLevels() const
+{
+    if (!m_bandWeightingMode || !m_ringPerLevel)
+        return false;
+    const std::uint32_t subChunks = m_hop0 / m_hop;
+    for (std::uint32_t k = 0; k < m_levelCount; ++k) {
+        const std::uint32_t hop = m_levels[k]->GetHop();
+        // The rows of the next chunk are final as well: the level's spectra of it are analysed ahead.
+        if (m_levelHistory[k] < 2 * m_hop0 || hop == 0 || m_hop0 % hop != 0)
+            return false;
+        // Frames are counted from the ring's count after the chunk, whose last `stored` are its own.
+        const auto stored = static_cast<std::int64_t>(m_hop0 / hop);
+        const std::int64_t offset = m_ringOffset[k];
+        std::int64_t last = offset;
+        for (std::uint32_t i = 0; i < subChunks; ++i) {
+            const FrameSpan span = FramesRead(i, m_levelReads[k].octaves);
+            if (span.count != 0)
+                last = std::max(last, offset + span.first + span.count - 1);
+        }
+        if (offset < -static_cast<std::int64_t>(m_ringFrames[k]) || last >= -stored)
+            return false;
+    }
+    return true;
 }
 
 // A group's output bins: groupStep bins from the middle of its statistics, widened to bin 0 for the
@@ -450,11 +528,13 @@ void ProcessMR::SpreadGroupWeights(const double* __restrict weights, float* __re
 
 void ProcessMR::Reset()
 {
+    CompleteChunk();
     if (!IsSetUp())
         return;
     for (ProcessSR* level : m_levels)
         level->Reset();
     ResetAll(m_filterBanks);
+    m_synthesisBank.Reset();
     ZeroAll(m_levelSpectra);
     for (SlidingRows& levelOut : m_levelOut)
         levelOut.Clear();
@@ -471,6 +551,7 @@ void ProcessMR::Reset()
     }
     ZeroAll(m_rawWeights);
     m_levelWeights.Fill(0.0);
+    m_aheadNext = false;
 }
 
 void ProcessMR::StoreLevelPower(const float* const* rows, std::uint32_t binCount)
@@ -522,20 +603,101 @@ void ProcessMR::RunLevels()
     RunItems(m_levelCount, m_levelItem);
 }
 
+bool ProcessMR::MixesBesideLevels()
+{
+    const Util::TaskQueue* queue = GetTaskQueue();
+    return m_mixBesideLevels && m_probe == nullptr && queue != nullptr && queue->IsParallel();
+}
+
 void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset,
                              std::uint32_t outOffset)
 {
+    CompleteChunk();
+    m_chunkOut = out;
+    m_chunkOutOffset = outOffset;
+    if (MixesBesideLevels()) {
+        for (std::uint32_t c = 0; c < m_channels; ++c)
+            std::copy_n(in[c] + inOffset, m_hop0, m_chunkInput.GetChannel(static_cast<std::int32_t>(c)));
+        m_chunkIn = m_chunkInput.GetChannelPointers();
+        m_chunkInOffset = 0;
+        // The count the rings will have once the levels have stored the chunk's frames.
+        for (std::uint32_t l = 0; l < m_levelCount; ++l)
+            m_ringStored[l] = m_levelPower[l].GetFill() / static_cast<std::int32_t>(m_ringBins[l]) +
+                              static_cast<std::int64_t>(m_hop0 / m_levels[l]->GetHop());
+        // The chunk's running sums, unless the last chunk's items worked them out.
+        if (m_aheadNext) {
+            m_aheadMixed ^= 1;
+        } else {
+            m_aheadTarget = m_aheadMixed;
+            RunItems(m_levelCount, m_aheadItem);
+        }
+        m_aheadNext = true;
+        m_aheadTarget = m_aheadMixed ^ 1;
+        // The workers take the levels and the next chunk's sums; the mix runs here.
+        Util::TaskQueue* queue = GetTaskQueue();
+        if (queue->Start(m_levelCount, m_levelAheadItem))
+            m_levelsQueue = queue;
+        m_mixingAhead = true;
+        MixChunk();
+        m_mixingAhead = false;
+        m_slidePending = true;
+        return;
+    }
     m_chunkIn = in;
     m_chunkInOffset = inOffset;
     RunLevels();
-    if (!m_bandWeightingMode)
+    if (m_bandWeightingMode) {
+        for (std::uint32_t l = 0; l < m_levelCount; ++l)
+            m_ringStored[l] = m_levelPower[l].GetFill() / static_cast<std::int32_t>(m_ringBins[l]);
+    } else {
         m_transience->MeasureChunk(in, m_hop0, inOffset);
-    for (std::uint32_t i = 0; i < m_hop0 / m_hop; ++i)
-        MixSubChunk(i, out, outOffset + i * m_hop);
+    }
+    // After chunks of the parallel engine (a probe set since), the sums of this chunk are out already.
+    m_mixingAhead = m_aheadNext;
+    if (m_aheadNext)
+        m_aheadMixed ^= 1;
+    m_aheadNext = false;
+    MixChunk();
+    m_mixingAhead = false;
     for (SlidingRows& levelOut : m_levelOut)
         levelOut.Slide(m_hop0);
     if (!m_bandWeightingMode)
         m_transience->EndChunk();
+}
+
+void ProcessMR::MixChunk()
+{
+    for (std::uint32_t i = 0; i < m_hop0 / m_hop; ++i)
+        MixSubChunk(i, m_chunkOut, m_chunkOutOffset + i * m_hop);
+}
+
+void ProcessMR::CompleteChunk()
+{
+    if (m_levelsQueue != nullptr) {
+        Util::TaskQueue* queue = m_levelsQueue;
+        m_levelsQueue = nullptr;
+        queue->Wait();
+    }
+    if (m_slidePending) {
+        m_slidePending = false;
+        for (SlidingRows& levelOut : m_levelOut)
+            levelOut.Slide(m_hop0);
+    }
+}
+
+void ProcessMR::ProcessLevelAhead(std::uint32_t level)
+{
+    ProcessLevel(level);
+    SmoothChunkAhead(level, m_aheadTarget,
+                     m_ringStored[level] + static_cast<std::int64_t>(m_hop0 / m_levels[level]->GetHop()));
+    // The rows that the slide makes the next chunk's.
+    AnalyzeChunkAhead(level, m_aheadTarget, m_hop0);
+}
+
+void ProcessMR::AnalyzeChunkAhead(std::uint32_t level, std::uint32_t set, std::uint32_t at)
+{
+    m_filterBanks[level].Analyze(m_levelOut[level].GetRows(), static_cast<std::int32_t>(m_hop0),
+                                 m_aheadSpectra[set][level].GetChannelPointers(), static_cast<std::int32_t>(at), 0);
 }
 
 void ProcessMR::ProcessLevel(std::uint32_t level)
@@ -548,12 +710,17 @@ void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint
 {
     const auto hop = static_cast<std::int32_t>(m_hop);
     const auto at = static_cast<std::int32_t>(subChunk * m_hop);
-    for (std::uint32_t k = 0; k < m_levelCount; ++k)
-        m_filterBanks[k].Analyze(m_levelOut[k].GetRows(), hop, m_levelSpectra[k].GetChannelPointers(), at, 0);
+    if (!m_mixingAhead) {
+        for (std::uint32_t k = 0; k < m_levelCount; ++k)
+            m_filterBanks[k].Analyze(m_levelOut[k].GetRows(), hop, m_levelSpectra[k].GetChannelPointers(), at, 0);
+    }
     m_subChunk = subChunk;
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         if (m_bandWeightingMode) {
-            MixChannelByGroups(c);
+            if (m_mixingAhead)
+                MixChannelAhead(c);
+            else
+                MixChannelByGroups(c);
             continue;
         }
         const float* levels[TransienceMixer::kLevels];
@@ -561,7 +728,7 @@ void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint
             levels[k] = m_levelSpectra[std::min(k, m_levelCount - 1)].GetChannel(static_cast<std::int32_t>(c));
         m_transience->Mix(levels, m_mixSpectrum.GetChannel(static_cast<std::int32_t>(c)), subChunk * m_hop);
     }
-    m_filterBanks[0].Synthesize(out, hop, m_mixSpectrum.GetChannelPointers(), static_cast<std::int32_t>(outOffset), 0);
+    m_synthesisBank.Synthesize(out, hop, m_mixSpectrum.GetChannelPointers(), static_cast<std::int32_t>(outOffset), 0);
 }
 
 // Each level's running sums give its raw weight per group; the normalised weights then spread over
@@ -571,13 +738,52 @@ void ProcessMR::MixChannelByGroups(std::uint32_t channel)
     m_channel = channel;
     PlanLevelReads(channel);
     RunItems(m_levelCount, m_bandItem);
+    MixWeighted(channel);
+}
+
+void ProcessMR::MixChannelAhead(std::uint32_t channel)
+{
+    m_channel = channel;
+    double* const* raw = m_rawWeights[channel].GetChannelPointers();
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        if (FramesRead(m_subChunk, m_levelReads[l].octaves).count == 0)
+            continue;
+        const std::int32_t row = AheadRow(channel, m_subChunk, l);
+        LevelRawWeights(l, m_aheadMag[m_aheadMixed].GetChannel(row), m_aheadPow[m_aheadMixed].GetChannel(row), raw[l]);
+    }
+    MixWeighted(channel);
+}
+
+std::int32_t ProcessMR::AheadRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const
+{
+    return static_cast<std::int32_t>((channel * (m_hop0 / m_hop) + subChunk) * m_levelCount + level);
+}
+
+void ProcessMR::SmoothChunkAhead(std::uint32_t level, std::uint32_t set, std::int64_t stored)
+{
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        for (std::uint32_t i = 0; i < m_hop0 / m_hop; ++i) {
+            PlanLevelRead(level, c, i, stored);
+            const std::int32_t row = AheadRow(c, i, level);
+            for (std::uint32_t f = 0; f < m_levelReads[level].frames; ++f)
+                SmoothFrame(level, c, f, m_aheadMag[set].GetChannel(row), m_aheadPow[set].GetChannel(row));
+        }
+    }
+}
+
+// The level spectra of the sub-chunk: analysed a chunk ahead while the mix is, else just now.
+void ProcessMR::MixWeighted(std::uint32_t channel)
+{
     WeighGroups();
     const auto c = static_cast<std::int32_t>(channel);
     const std::uint32_t floats = 2 * m_bins;
+    const std::size_t at = static_cast<std::size_t>(m_subChunk) * floats;
     float* mix = m_mixSpectrum.GetChannel(c);
-    for (std::uint32_t l = 0; l < m_levelCount; ++l)
-        AccumulateProduct(floats, m_levelSpectra[l].GetChannel(c), m_mixWeights.GetChannel(static_cast<std::int32_t>(l)),
-                          mix, l == 0);
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        const float* spectrum = m_mixingAhead ? m_aheadSpectra[m_aheadMixed][l].GetChannel(c) + at
+                                              : m_levelSpectra[l].GetChannel(c);
+        AccumulateProduct(floats, spectrum, m_mixWeights.GetChannel(static_cast<std::int32_t>(l)), mix, l == 0);
+    }
     if (m_probe != nullptr)
         m_probe->Stage(DecrackleProbe::kMix, channel, 0, mix, floats);
 }
@@ -587,27 +793,27 @@ void ProcessMR::MixChannelByGroups(std::uint32_t channel)
 // gives 2^-d frames per sub-chunk. The frames are the same for every group of the sub-chunk.
 void ProcessMR::PlanLevelReads(std::uint32_t channel)
 {
-    const std::uint32_t i = m_subChunk;
+    for (std::uint32_t l = 0; l < m_levelCount; ++l)
+        PlanLevelRead(l, channel, m_subChunk, m_ringStored[l]);
+}
+
+// `stored` counts the frames in the level's ring (modulo its frames) when the chunk is mixed.
+void ProcessMR::PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored)
+{
     const auto c = static_cast<std::int32_t>(channel);
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        LevelRead& read = m_levelReads[l];
-        const std::int32_t d = read.octaves;
-        const std::uint32_t coarser = static_cast<std::uint32_t>(std::max(0, d));
-        const std::uint32_t finer = static_cast<std::uint32_t>(std::max(0, -d));
-        const std::uint32_t e = d >= 0 ? i >> coarser : i << finer;
-        read.frames = (i << finer) - (e << coarser) == (1u << coarser) >> 1 ? 1u << finer : 0u;
-        const auto ringFrames = static_cast<std::int64_t>(m_ringFrames[l]);
-        // Signed throughout: the offset is negative and must not wrap.
-        const std::int64_t frame = static_cast<std::int64_t>(m_levelPower[l].GetFill() / static_cast<std::int32_t>(read.ringBins)) +
-                                   m_ringOffset[l] + static_cast<std::int64_t>(e);
-        std::int64_t r = (frame % ringFrames + ringFrames) % ringFrames;
-        for (std::uint32_t f = 0; f < read.frames; ++f) {
-            const std::size_t at = static_cast<std::size_t>(r) * read.ringBins;
-            read.power[f] = m_levelPower[l].GetChannel(c) + at;
-            read.magnitude[f] = m_levelMagnitude[l].GetChannel(c) + at;
-            if (++r == ringFrames)
-                r = 0;
-        }
+    LevelRead& read = m_levelReads[level];
+    const FrameSpan span = FramesRead(subChunk, read.octaves);
+    read.frames = span.count;
+    const auto ringFrames = static_cast<std::int64_t>(m_ringFrames[level]);
+    // Signed throughout: the offset is negative and must not wrap.
+    const std::int64_t frame = stored + m_ringOffset[level] + static_cast<std::int64_t>(span.first);
+    std::int64_t r = (frame % ringFrames + ringFrames) % ringFrames;
+    for (std::uint32_t f = 0; f < read.frames; ++f) {
+        const std::size_t at = static_cast<std::size_t>(r) * read.ringBins;
+        read.power[f] = m_levelPower[level].GetChannel(c) + at;
+        read.magnitude[f] = m_levelMagnitude[level].GetChannel(c) + at;
+        if (++r == ringFrames)
+            r = 0;
     }
 }
 
@@ -675,31 +881,41 @@ DECRACKLE_WIDE_KERNEL
 void ProcessMR::SmoothLevelBands(std::uint32_t level)
 {
     const LevelRead& read = m_levelReads[level];
-    const auto l = static_cast<std::int32_t>(level);
     const auto bank = static_cast<std::int32_t>(m_channel * m_levelCount + level);
-    RunningHanns<double>& magnitudeSums = m_hannMag[static_cast<std::size_t>(bank)];
-    RunningHanns<double>& powerSums = m_hannPow[static_cast<std::size_t>(bank)];
-    double* sumsOfRoots = m_groupSums.GetChannel(2 * l);
-    double* sumsOfPowers = m_groupSums.GetChannel(2 * l + 1);
     double* smoothMag = m_smoothMag.GetChannel(bank);
     double* smoothPow = m_smoothPow.GetChannel(bank);
-    double* raw = m_rawWeights[m_channel].GetChannel(l);
-    const float* bias = m_levelBias.GetChannel(l);
-    const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groupCount;
+    double* raw = m_rawWeights[m_channel].GetChannel(static_cast<std::int32_t>(level));
     for (std::uint32_t f = 0; f < read.frames; ++f) {
-        SumGroups(level, f, sumsOfRoots, sumsOfPowers);
-        magnitudeSums.Process(sumsOfRoots, smoothMag);
-        powerSums.Process(sumsOfPowers, smoothPow);
-        if (m_softWeighting)
-            RawWeights<false>(values, bias, smoothMag, smoothPow, raw);
-        else
-            RawWeights<true>(values, bias, smoothMag, smoothPow, raw);
+        SmoothFrame(level, m_channel, f, smoothMag, smoothPow);
+        LevelRawWeights(level, smoothMag, smoothPow, raw);
         if (m_probe != nullptr) {
             m_probe->Stage(DecrackleProbe::kSmoothMag, m_channel, level, smoothMag, m_groupCount);
             m_probe->Stage(DecrackleProbe::kSmoothPow, m_channel, level, smoothPow, m_groupCount);
             m_probe->Stage(DecrackleProbe::kRawWeight, m_channel, level, raw, m_groupCount);
         }
     }
+}
+
+void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* magnitude,
+                            double* power)
+{
+    const auto l = static_cast<std::int32_t>(level);
+    const std::size_t bank = static_cast<std::size_t>(channel) * m_levelCount + level;
+    double* sumsOfRoots = m_groupSums.GetChannel(2 * l);
+    double* sumsOfPowers = m_groupSums.GetChannel(2 * l + 1);
+    SumGroups(level, frame, sumsOfRoots, sumsOfPowers);
+    m_hannMag[bank].Process(sumsOfRoots, magnitude);
+    m_hannPow[bank].Process(sumsOfPowers, power);
+}
+
+void ProcessMR::LevelRawWeights(std::uint32_t level, double* magnitude, double* power, double* raw) const
+{
+    const float* bias = m_levelBias.GetChannel(static_cast<std::int32_t>(level));
+    const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groupCount;
+    if (m_softWeighting)
+        RawWeights<false>(values, bias, magnitude, power, raw);
+    else
+        RawWeights<true>(values, bias, magnitude, power, raw);
 }
 
 // raw = (bias x ratio^2)^8 (hard) or ^2 (soft) x 1e12 per group, from the smoothed sums clamped at 0;

@@ -10,8 +10,11 @@
 // smoothed over time by running Hann sums; otherwise exactly four levels are cross-faded by a
 // per-bin onset mask.
 //
-// A concrete engine owns the levels and supplies the task queue. Init, Setup, SetLevels and
-// SetWindowSeconds run at set-up; Process and Reset on the processing thread, allocation-free.
+// On a parallel queue a chunk's call mixes it from level output and running sums of earlier chunks
+// and leaves the chunk's levels, and the running sums of the next chunk, to the workers past the
+// call. A concrete engine owns the levels and supplies the task queue; its destructor calls
+// CompleteChunk, since the workers may still be on the last chunk's levels. Init, Setup, SetLevels
+// and SetWindowSeconds run at set-up; Process and Reset on the processing thread, allocation-free.
 
 #include "dsp/decrackle/DecrackleProbe.h"
 #include "dsp/decrackle/OversampledFilterbank.h"
@@ -97,9 +100,18 @@ public:
     float GetLevelBias(std::uint32_t group, std::uint32_t level) const;
     // The weight of a level in a group for the channel mixed last.
     double GetLevelWeight(std::uint32_t level, std::uint32_t group) const;
+    // Whether a chunk's mix may run beside its levels on a parallel queue (band weighting only).
+    bool CanMixBesideLevels() const { return m_mixBesideLevels; }
+    // Waits for the work the last chunk left to the workers; the next chunk and every call that
+    // changes the engine or its levels do so first.
+    void CompleteChunk();
     // Test hook: the mix's intermediate values go to the probe (none by default). While it is set
     // the work items run inline, in index order.
-    void SetProbe(DecrackleProbe* probe) { m_probe = probe; }
+    void SetProbe(DecrackleProbe* probe)
+    {
+        CompleteChunk();
+        m_probe = probe;
+    }
 
 protected:
     // Work item of one level for the current chunk.
@@ -107,6 +119,13 @@ protected:
     // Work item of one level for the current channel and sub-chunk: the level's running sums and
     // raw weights in every bin group, for each of its frames read in this sub-chunk.
     void SmoothLevelBands(std::uint32_t level);
+    // Work items of the parallel engine. Level l's running sums over every channel and sub-chunk
+    // of the chunk whose rings hold `stored` frames once it has stored its own, into set `set`.
+    void SmoothChunkAhead(std::uint32_t level, std::uint32_t set, std::int64_t stored);
+    // The level's chunk, then its running sums and spectra of the next chunk.
+    void ProcessLevelAhead(std::uint32_t level);
+    // Level l's spectra of every sub-chunk of a chunk from its output rows from `at` on, into set `set`.
+    void AnalyzeChunkAhead(std::uint32_t level, std::uint32_t set, std::uint32_t at);
 
 private:
     bool IsSetUp() const { return m_ready; }
@@ -120,9 +139,20 @@ private:
     void SetupGroupFloats();
     void BuildLevelBias();
     void ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset, std::uint32_t outOffset);
+    bool SetupMixBesideLevels() const;
+    bool MixesBesideLevels();
+    void MixChunk();
     void MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint32_t outOffset);
     void MixChannelByGroups(std::uint32_t channel);
+    // As MixChannelByGroups, from the running sums worked out a chunk ahead.
+    void MixChannelAhead(std::uint32_t channel);
+    void MixWeighted(std::uint32_t channel);
     void PlanLevelReads(std::uint32_t channel);
+    void PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored);
+    // Level l's frame f of its plan into the running sums of the channel; the sums to magnitude and power.
+    void SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* magnitude, double* power);
+    void LevelRawWeights(std::uint32_t level, double* magnitude, double* power, double* raw) const;
+    std::int32_t AheadRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const;
     void SumGroups(std::uint32_t level, std::uint32_t frame, double* magnitude, double* power);
     void WeighGroups();
     void SpreadGroupWeights(const double* weights, float* binWeights);
@@ -167,6 +197,8 @@ private:
     std::vector<RunningHanns<double>> m_hannMag;
     std::vector<RunningHanns<double>> m_hannPow;
     std::vector<OversampledFilterbank> m_filterBanks;
+    // The mix's synthesis: a bank of its own, since level 0's bank analyses on a worker meanwhile.
+    OversampledFilterbank m_synthesisBank;
     std::vector<DataTail> m_levelSpectra;
     DataTail m_mixSpectrum;
     bool m_bandWeightingMode = false;
@@ -211,14 +243,40 @@ private:
         const float* magnitude[kMaxFramesPerSubChunk] = {};
     };
     std::vector<LevelRead> m_levelReads;
+    // Per ring, the frames stored in it (modulo its frames) when the current chunk is mixed.
+    std::vector<std::int64_t> m_ringStored;
+
+    // The mix of a chunk reads only level output and power frames of earlier chunks, so it may run
+    // beside the chunk's levels: the levels then read a copy of the chunk's input, which the mix
+    // overwrites when the engine runs in place, and the level outputs slide once they are done.
+    bool m_mixBesideLevels = false;
+    DataTail m_chunkInput;
+    Util::TaskQueue* m_levelsQueue = nullptr;
+    bool m_slidePending = false;
+    // The running sums are worked out a chunk ahead by the levels' items, so that the chunk's call
+    // mixes only: per channel, sub-chunk and level (AheadRow), the sums of magnitude and power after
+    // the level's last frame read there. Two sets: the one mixed and the next.
+    DataTailT<double> m_aheadMag[2];
+    DataTailT<double> m_aheadPow[2];
+    // Per set and level, the level's spectra of every sub-chunk, one after the other per channel.
+    std::vector<DataTail> m_aheadSpectra[2];
+    std::uint32_t m_aheadMixed = 0;
+    std::uint32_t m_aheadTarget = 0;
+    // The other set holds the next chunk's sums.
+    bool m_aheadNext = false;
+    bool m_mixingAhead = false;
 
     // The chunk or sub-chunk the work items belong to.
     const float* const* m_chunkIn = nullptr;
     std::uint32_t m_chunkInOffset = 0;
+    float* const* m_chunkOut = nullptr;
+    std::uint32_t m_chunkOutOffset = 0;
     std::uint32_t m_channel = 0;
     std::uint32_t m_subChunk = 0;
     Util::TaskQueue::Function m_levelItem;
     Util::TaskQueue::Function m_bandItem;
+    Util::TaskQueue::Function m_aheadItem;
+    Util::TaskQueue::Function m_levelAheadItem;
     DecrackleProbe* m_probe = nullptr;
 };
 

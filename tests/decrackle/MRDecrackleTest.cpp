@@ -1,3 +1,4 @@
+#include "dsp/decrackle/DecrackleProbe.h"
 #include "dsp/decrackle/MRDecrackle.h"
 
 #include "decrackle/DecrackleSignals.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -411,6 +413,76 @@ TEST(MRDecrackleTest, ParallelEngineGivesTheSerialOutputBitForBit)
                 if (std::memcmp(&output[ch][n], &expected[ch][n], sizeof(float)) != 0)
                     firstDifference = n;
             EXPECT_EQ(firstDifference, expected[ch].size()) << "channel " << ch;
+        }
+    }
+}
+
+// A probe that takes nothing: set, it makes the engine run its items inline.
+class SilentProbe : public DSP::DecrackleProbe
+{
+public:
+    void Stage(std::string_view, std::uint32_t, std::uint32_t, const float*, std::uint32_t) override {}
+    void Stage(std::string_view, std::uint32_t, std::uint32_t, const double*, std::uint32_t) override {}
+};
+
+// The parallel engine leaves a chunk's levels and the next chunk's running sums to its workers
+// past the process call: a reset, new level settings and a probe set and cleared between blocks
+// still give the serial output, bit for bit.
+TEST(MRDecrackleTest, ParallelEngineFollowsChangesBetweenBlocksLikeTheSerialOne)
+{
+    Util::TaskQueue parallel(Util::TaskQueue::Workers{2});
+    SilentProbe probe;
+    for (const float rate : {48000.0f, 96000.0f}) {
+        SCOPED_TRACE(Describe(1, rate));
+        MRDecrackle serialEngine(&SerialQueue());
+        MRDecrackle parallelEngine(&parallel);
+        for (MRDecrackle* engine : {&serialEngine, &parallelEngine}) {
+            engine->Configure(1);
+            engine->Init(2, rate, kMaxBlock);
+            engine->SetLevelSettings(false, kDefaultStrength, 0.0f);
+            // Soft weights follow every change of the running sums into the output.
+            engine->SetSoftWeighting(true);
+        }
+        const std::uint32_t hop = serialEngine.GetHop();
+        // The changes come once the output carries the mix, a latency in.
+        const std::uint32_t settled = serialEngine.GetDelay() / hop + 2;
+        const std::uint32_t blocks = settled + 40;
+        const std::uint32_t frames = blocks * hop;
+        const Signal input = DecrackleTest::CrackledTone(rate, 2, frames, 500.0, 0.5f, 5);
+        Util::DenormalGuard guard;
+        Signal outputs[2] = {input, input};
+        MRDecrackle* engines[2] = {&serialEngine, &parallelEngine};
+        for (std::uint32_t e = 0; e < 2; ++e) {
+            MRDecrackle& engine = *engines[e];
+            for (std::uint32_t b = 0; b < blocks; ++b) {
+                if (b == settled + 4)
+                    engine.SetLevelSettings(false, kHighestStrength, 3.0f);
+                if (b == settled + 8)
+                    engine.SetProbe(&probe);
+                if (b == settled + 10)
+                    engine.SetProbe(nullptr);
+                if (b == settled + 20)
+                    engine.Reset();
+                float* pointers[2] = {outputs[e][0].data() + b * hop, outputs[e][1].data() + b * hop};
+                engine.Process(pointers, hop, pointers, 0, 0);
+            }
+        }
+        ASSERT_GT(Energy(outputs[0], serialEngine.GetDelay()), 0.0);
+        ASSERT_EQ(outputs[0][0].size(), frames);
+        EXPECT_TRUE(outputs[1] == outputs[0]);
+    }
+}
+
+// The engine's own geometry lets every chunk's mix run beside its levels (it reads nothing they
+// write), at every quality and rate: the parallel engine's shortest path depends on it.
+TEST(MRDecrackleTest, MixRunsBesideTheLevelsAtEveryQualityAndRate)
+{
+    for (std::uint32_t quality = 0; quality < 3; ++quality) {
+        for (const float rate : {44100.0f, 48000.0f, 96000.0f}) {
+            MRDecrackle engine(&SerialQueue());
+            engine.Configure(quality);
+            engine.Init(2, rate, kMaxBlock);
+            EXPECT_TRUE(engine.CanMixBesideLevels()) << Describe(quality, rate);
         }
     }
 }

@@ -187,6 +187,9 @@ public:
         SetWindowSeconds(shape.baseWindowSeconds);
     }
 
+    // The levels go first: the workers finish the last chunk with them before.
+    ~PassThroughEngine() override { CompleteChunk(); }
+
     Util::TaskQueue* GetTaskQueue() override { return m_queue; }
     PassThroughLevel& Level(std::uint32_t level) { return *m_levels[level]; }
 

@@ -557,6 +557,7 @@ TEST(ProcessMRTest, LevelsSharingARingRunInLevelOrderOnAParallelQueue)
         const Signal expected = RunBlocks(serialEngine, input, {8 * serialEngine.GetHop()});
         EXPECT_NE(expected, Constant(2, input[0].size(), 0.0f));
         EXPECT_EQ(RunBlocks(parallelEngine, input, {8 * serialEngine.GetHop()}), expected);
+        parallelEngine.CompleteChunk();
         bool inOrderHere = true;
         for (std::uint32_t l = 0; l < serialEngine.GetLevelCount(); ++l) {
             const DecrackleTest::PassThroughLevel& level = parallelEngine.Level(l);

@@ -325,6 +325,29 @@ TEST(PluginQualityChange, TheValueAndTheStateFollowAtOnceAndTheEngineAtTheSwap)
         << "restored before processing: built at once";
 }
 
+// The UI-side latency follows each quality the UI writes at once, also while the processing side
+// keeps running the quality it has: no swap has to report it.
+TEST(PluginQualityChange, UILatencyFollowsTheQualityWrittenWithoutASwap)
+{
+    InstanceTesting::ScopedSettingsDatabase settings;
+    Instance instance;
+    const std::vector<float> noise = Noise(kBlock * 16, 9);
+    Blocks blocks(kBlock);
+    instance.Process(kBlock, blocks.Fill(noise, 0)); // the host now processes
+    std::thread([&] { instance.SetParam(kQualityParam, static_cast<float>(DSP::Vavadariri::kQualityHigh)); }).join();
+    ASSERT_TRUE(ProcessUntilRunning(instance, DSP::Vavadariri::kQualityHigh, noise));
+    instance.GetPlugin().OnUITimer();
+    const std::uint32_t high = instance.Decrackle().GetDelayForQuality(DSP::Vavadariri::kQualityHigh);
+    const std::uint32_t low = instance.Decrackle().GetDelayForQuality(DSP::Vavadariri::kQualityLow);
+    ASSERT_NE(high, low);
+    EXPECT_EQ(instance.Latency(kUI), high);
+    for (const unsigned int quality : {DSP::Vavadariri::kQualityLow, DSP::Vavadariri::kQualityHigh}) {
+        std::thread([&] { instance.SetParam(kQualityParam, static_cast<float>(quality)); }).join();
+        EXPECT_EQ(instance.Latency(kUI), quality == DSP::Vavadariri::kQualityLow ? low : high) << quality;
+        EXPECT_EQ(instance.Decrackle().GetRunningQuality(), DSP::Vavadariri::kQualityHigh);
+    }
+}
+
 // Leaving bypass in the middle of a sine: the latency-aligned dry signal goes on until the engine's
 // output is valid, then the crossfade leads to it. No 256-sample window after the toggle falls below
 // half the sine's level.

@@ -224,4 +224,70 @@ TEST(TaskQueue, ARunInsideARunRunsInline)
     EXPECT_EQ(inner.load(), 12u);
 }
 
+// A started run goes on after Start returns: the workers take items while the caller does other
+// work, runs meanwhile go inline, Wait calls what is left in the mode of the start and returns
+// once every item has; a serial queue, or a queue already running, calls the items inside Start.
+TEST(TaskQueue, StartedRunGoesOnUntilWaitCompletesIt)
+{
+    constexpr std::uint32_t kItems = 16;
+    constexpr std::uint32_t kStatus = 0x3F;
+    Util::TaskQueue queue(Util::TaskQueue::Workers{2});
+    std::vector<std::atomic<std::uint32_t>> calls(kItems);
+    std::vector<std::uint32_t> modes(kItems);
+    std::atomic<std::uint32_t> done{0};
+    const Util::TaskQueue::Function item = [&](std::uint32_t index) {
+        modes[index] = Util::DenormalGuard::Read() & ~kStatus;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ++calls[index];
+        ++done;
+    };
+    std::uint32_t startMode = 0;
+    {
+        Util::DenormalGuard guard;
+        startMode = Util::DenormalGuard::Read() & ~kStatus;
+        ASSERT_TRUE(queue.Start(kItems, item));
+    }
+    const std::uint32_t callerMode = Util::DenormalGuard::Read() & ~kStatus;
+    ASSERT_NE(callerMode, startMode);
+    // Eight 2 ms items per worker: the run is not done when Start returns.
+    EXPECT_LT(done.load(), kItems);
+    std::uint32_t inner = 0;
+    const std::thread::id self = std::this_thread::get_id();
+    queue.Run(3, [&](std::uint32_t) {
+        EXPECT_EQ(std::this_thread::get_id(), self);
+        ++inner;
+    });
+    EXPECT_EQ(inner, 3u);
+    EXPECT_FALSE(queue.Start(2, [&](std::uint32_t) { ++inner; }));
+    EXPECT_EQ(inner, 5u);
+    queue.Wait();
+    EXPECT_EQ(done.load(), kItems);
+    EXPECT_EQ(Util::DenormalGuard::Read() & ~kStatus, callerMode);
+    for (std::uint32_t i = 0; i < kItems; ++i) {
+        EXPECT_EQ(calls[i].load(), 1u) << "item " << i;
+        EXPECT_EQ(modes[i], startMode) << "item " << i;
+    }
+    queue.Wait(); // nothing left: returns at once
+
+    Util::TaskQueue serial(true);
+    std::uint32_t count = 0;
+    EXPECT_FALSE(serial.Start(4, [&](std::uint32_t) { ++count; }));
+    EXPECT_EQ(count, 4u);
+}
+
+// A queue destroyed with a started run completes it first.
+TEST(TaskQueue, DestructorCompletesAStartedRun)
+{
+    std::atomic<std::uint32_t> done{0};
+    const Util::TaskQueue::Function item = [&](std::uint32_t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++done;
+    };
+    {
+        Util::TaskQueue queue(Util::TaskQueue::Workers{2});
+        ASSERT_TRUE(queue.Start(8, item));
+    }
+    EXPECT_EQ(done.load(), 8u);
+}
+
 } // namespace

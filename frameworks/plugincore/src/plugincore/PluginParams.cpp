@@ -359,10 +359,14 @@ std::int32_t Plugin::WriteParamFromHost(std::int32_t context, const DSP::Element
     Util::DenormalGuard denormals;
     if (WriteHostFloat(param, context, value)) {
         // A processing-side change reaches the editor through the UI timer's poll.
-        if (context == kUIContext)
+        if (context == kUIContext) {
             RequestEditorRefresh();
-        else
+            // The UI-side latency follows the values the UI side holds at once (a quality, say),
+            // not only when the processing side next reports a change of its own.
+            m_processing.latency.RaiseUIStale();
+        } else {
             RequestDeferredWork();
+        }
     }
     ServiceStaleLatency(context);
     return kDone;

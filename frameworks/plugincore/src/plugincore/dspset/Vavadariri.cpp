@@ -90,18 +90,21 @@ bool Vavadariri::ProcessSelection(SelectionJob& job)
 
 void Vavadariri::OnStrengthChanged(float)
 {
+    m_engine->CompleteChunk();
     for (const std::shared_ptr<Decrackle>& level : m_engine->GetLevels())
         level->SetStrength(m_strength * Decrackle::kStrengthFactor);
 }
 
 void Vavadariri::OnSkewChanged(float)
 {
+    m_engine->CompleteChunk();
     for (const std::shared_ptr<Decrackle>& level : m_engine->GetLevels())
         level->SetSkew(m_skew * Decrackle::kSkewFactor);
 }
 
 void Vavadariri::OnResidualChanged(bool)
 {
+    m_engine->CompleteChunk();
     for (const std::shared_ptr<Decrackle>& level : m_engine->GetLevels())
         level->SetResidualOnly(m_residual);
 }
@@ -152,6 +155,8 @@ void Vavadariri::SwapInReadyEngine()
         m_builder->Request(quality, GetRunningQuality());
         return;
     }
+    // The workers may still be on the running engine's last chunk; the builder frees it elsewhere.
+    m_engine->CompleteChunk();
     std::swap(m_engine, ready);
     if (!m_builder->Retire(ready))
         m_unretired = std::move(ready);

@@ -77,6 +77,11 @@ TaskQueue::TaskQueue(Workers workers)
 
 TaskQueue::~TaskQueue()
 {
+    try {
+        Wait();
+    } catch (...) {
+        // Nobody is left to take the exception of a run left by Start.
+    }
     m_stopping.store(true);
     m_wake.fetch_add(1);
     m_wake.notify_all();
@@ -112,7 +117,46 @@ void TaskQueue::Run(std::uint32_t count, const Function& function)
         function(index);
 }
 
+bool TaskQueue::Start(std::uint32_t count, const Function& function)
+{
+    if (count == 0)
+        return false;
+    if (!function)
+        throw BadFunctionCall();
+    if (IsParallel() && count > 1 && !m_running.exchange(true, std::memory_order_acquire)) {
+        Publish(count, function);
+        m_started = count;
+        return true;
+    }
+    for (std::uint32_t index = 0; index < count; ++index)
+        function(index);
+    return false;
+}
+
+void TaskQueue::Wait()
+{
+    const std::uint32_t count = m_started;
+    if (count == 0)
+        return;
+    m_started = 0;
+    // The caller's share runs in the mode the run started with.
+    const std::uint32_t callerMode = ReadMode();
+    SetMode(m_mode);
+    struct RestoreMode
+    {
+        std::uint32_t mode;
+        ~RestoreMode() { SetMode(mode); }
+    } restore{callerMode};
+    Complete(count);
+}
+
 void TaskQueue::RunParallel(std::uint32_t count, const Function& function)
+{
+    Publish(count, function);
+    Complete(count);
+}
+
+void TaskQueue::Publish(std::uint32_t count, const Function& function)
 {
     m_function = &function;
     m_mode = ReadMode();
@@ -122,6 +166,10 @@ void TaskQueue::RunParallel(std::uint32_t count, const Function& function)
     m_wake.fetch_add(1);
     if (m_sleepers.load() != 0)
         m_wake.notify_all();
+}
+
+void TaskQueue::Complete(std::uint32_t count)
+{
     Work(true);
     WaitUntilDone(count);
     std::exception_ptr error = m_failed.load(std::memory_order_relaxed) ? std::move(m_error) : nullptr;

@@ -10,7 +10,8 @@
 // no thread, so it may be called on the processing thread. Workers sleep between runs and call
 // every item in the calling thread's floating-point mode (rounding, flush-to-zero,
 // denormals-are-zero), so an item computes the same on any thread. One run at a time per queue: a
-// run started while another is shared (from one of its items, say) runs inline.
+// run started while another is shared (from one of its items, say) runs inline. Start and Wait
+// split a run in two, so that the workers go on with it after the caller has returned.
 
 #include <atomic>
 #include <cstdint>
@@ -58,6 +59,17 @@ public:
     // indices still run and the first exception is rethrown at the end.
     void Run(std::uint32_t count, const Function& function);
 
+    // Starts a run and returns at once when it can be shared (a parallel queue, more than one item,
+    // no run going on): the workers call the items while the caller goes on, and Wait completes
+    // the run; until then every other run on the queue runs inline. Otherwise the items are called
+    // inline before Start returns. Answers whether the run was left to Wait. The function must
+    // outlive the run; its items take the caller's floating-point mode at Start.
+    bool Start(std::uint32_t count, const Function& function);
+    // Calls the items of the run left by Start that no worker has taken, in that run's
+    // floating-point mode, and returns when all its items have returned; rethrows the first
+    // exception of its calls. Nothing when no run was left. The destructor completes one too.
+    void Wait();
+
     bool IsParallel() const { return !m_workers.empty(); }
     std::uint32_t GetWorkerCount() const { return static_cast<std::uint32_t>(m_workers.size()); }
 
@@ -65,6 +77,10 @@ private:
     void StartWorkers(std::uint32_t count);
     void WorkerLoop();
     void RunParallel(std::uint32_t count, const Function& function);
+    // Hands a run to the workers (the caller holds m_running).
+    void Publish(std::uint32_t count, const Function& function);
+    // The caller's share of the published run, the wait for the rest, and its end.
+    void Complete(std::uint32_t count);
     // Claims and calls items of the current run until none is left.
     void Work(bool caller);
     bool Claim(std::uint32_t& index);
@@ -79,6 +95,8 @@ private:
     // is published and read only by a thread that holds an item of the run.
     const Function* m_function = nullptr;
     std::uint32_t m_mode = 0;
+    // Items of the run left by Start until Wait (0 when none); the starting thread's alone.
+    std::uint32_t m_started = 0;
     // Count (high half) and next index (low half) of the run, claimed by compare-and-swap, so that
     // a thread that comes late to a finished run claims nothing.
     alignas(64) std::atomic<std::uint64_t> m_items{0};
