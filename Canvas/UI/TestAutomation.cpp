@@ -1,5 +1,7 @@
 #include "Canvas/UI/TestAutomation.h"
 
+#include "qvbase/util/DialogLogScope.h"
+
 #include <utility>
 
 namespace TestAutomation {
@@ -11,6 +13,7 @@ struct State
     bool enabled = false;
     UI::Canvas* canvas = nullptr;
     EventLog eventLog;
+    MessageBoxLog messageBoxLog;
 };
 
 State& GetState()
@@ -24,8 +27,17 @@ State& GetState()
 void SetEnabled(bool enabled)
 {
     GetState().enabled = enabled;
-    if (!enabled)
+    if (!enabled) {
         GetState().canvas = nullptr;
+        UI::Native::SetDialogLogHook({});
+        return;
+    }
+    UI::Native::SetDialogLogHook([](const UI::Native::DialogLogEntry& entry) {
+        if (entry.kind == UI::Native::DialogLogEntry::Kind::kShown)
+            LogMessageBox(entry.title, entry.text, "Buttons");
+        else
+            LogEvent(UI::Native::kDialogDismissedEvent, entry.GetDismissedName(), 0);
+    });
 }
 
 bool IsEnabled() { return GetState().enabled; }
@@ -50,6 +62,15 @@ void LogEvent(const String& event, const String& text, int value)
     const State& state = GetState();
     if (state.enabled && state.eventLog)
         state.eventLog(event, text, value);
+}
+
+MessageBoxLog SetMessageBoxLog(MessageBoxLog log) { return std::exchange(GetState().messageBoxLog, std::move(log)); }
+
+void LogMessageBox(const String& title, const String& text, const String& buttons)
+{
+    const State& state = GetState();
+    if (state.enabled && state.messageBoxLog)
+        state.messageBoxLog(title, text, buttons);
 }
 
 } // namespace TestAutomation

@@ -1,7 +1,8 @@
 #pragma once
 
 // TestAutomation: the hooks through which the GUI core reports to a test-automation server. Off unless
-// enabled; while off, every call does nothing. UI thread.
+// enabled; while off, every call does nothing. While enabled it also takes the reports of native modal
+// dialogs (shown, and "DLOG Dismissed"). UI thread.
 
 #include "qvbase/util/String.h"
 
@@ -28,5 +29,10 @@ using EventLog = std::function<void(const String& event, const String& text, int
 EventLog SetEventLog(EventLog log);
 // Passes the report on only while automation is enabled.
 void LogEvent(const String& event, const String& text, int value);
+
+// A native modal dialog shown: its title, its text and the buttons text ("Buttons").
+using MessageBoxLog = std::function<void(const String& title, const String& text, const String& buttons)>;
+MessageBoxLog SetMessageBoxLog(MessageBoxLog log);
+void LogMessageBox(const String& title, const String& text, const String& buttons);
 
 } // namespace TestAutomation

@@ -1,7 +1,12 @@
 #include "CanvasTestSupport.h"
 
+#include "Canvas/UI/TestAutomation.h"
+
 #include "qvbase/util/MessageBox.h"
 #include "support/ScriptedMessageBoxes.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +36,32 @@ TEST(MessageBoxModality, ABoxOfOneEditorTakesTheInputOfTheOtherEditorsWindowsUnt
     EXPECT_TRUE(second.IsInputEnabled());
     EXPECT_TRUE(secondTool.IsInputEnabled());
     EXPECT_TRUE(second.Mouse(UI::Frame::kLeftDown, {5, 5}, UI::ModifierFlags::kLeftButton));
+}
+
+// While automation is on, a box is reported as shown with its texts and, once answered, dismissed
+// under its text (its title when the text is empty).
+TEST(MessageBoxModality, AutomationSeesEveryBoxShownAndDismissed)
+{
+    std::vector<std::string> reports;
+    const auto text = [](const String& s) { return std::string(s.CStr() ? s.CStr() : ""); };
+    TestAutomation::SetEnabled(true);
+    TestAutomation::SetMessageBoxLog([&](const String& title, const String& message, const String& buttons) {
+        reports.push_back("shown " + text(title) + "|" + text(message) + "|" + text(buttons));
+    });
+    TestAutomation::SetEventLog([&](const String& event, const String& name, int value) {
+        reports.push_back(text(event) + " " + text(name) + " " + std::to_string(value));
+    });
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Script({ScriptedMessageBoxes::kEnter, ScriptedMessageBoxes::kEnter});
+        UI::ShowMessageBox(0, "Presets", "Saved.", false, 4);
+        UI::ShowMessageBox(0, "Presets", "", false, 0);
+    }
+    TestAutomation::SetEventLog({});
+    TestAutomation::SetMessageBoxLog({});
+    TestAutomation::SetEnabled(false);
+    EXPECT_EQ(reports, (std::vector<std::string>{"shown Presets|Saved.|Buttons", "DLOG Dismissed Saved. 0",
+                                                 "shown Presets||Buttons", "DLOG Dismissed Presets 0"}));
 }
 
 } // namespace
