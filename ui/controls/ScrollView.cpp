@@ -334,7 +334,7 @@ bool ScrollView::OnMouseWheel(Point point, std::int32_t delta, std::uint32_t fla
         const Point own = GetAbsolutePosition();
         const Point bar = m_verticalBar->GetAbsolutePosition();
         const Point inBar{point.x + own.x - bar.x, point.y + own.y - bar.y};
-        handled = GetFrame()->DispatchMouseToWindow(kMouseWheelEvent, m_verticalBar, inBar, flags, delta);
+        handled = m_verticalBar->OnMouseWheel(inBar, delta, flags);
     }
     scrolled(m_scrollPosition);
     return handled;

@@ -26,7 +26,6 @@ public:
     static constexpr int kBorderNone = 0;
     static constexpr int kBorderOutline = 1;
     static constexpr int kBorderShadowFromTop = 2;
-    static constexpr int kMouseWheelEvent = 7;
 
     struct Entry
     {
