@@ -14,6 +14,7 @@ namespace {
 
 struct EditTest : ControlsTest::HostFixture
 {
+    Trackable tracker;
     std::vector<UI::InlineTextEditRequest> requests;
     int edits = 0;
     int textChanges = 0;
@@ -24,8 +25,8 @@ struct EditTest : ControlsTest::HostFixture
     {
         auto* edit = new UI::SimpleEdit(&frame, nullptr, "Field", text);
         edit->SetRect(20, 30, 120, 22);
-        edit->edited.Connect([this] { ++edits; });
-        edit->textChanged.Connect([this] { ++textChanges; });
+        Util::ConnectTrackedSlot(edit->edited, [this] { ++edits; }, tracker);
+        Util::ConnectTrackedSlot(edit->textChanged, [this] { ++textChanges; }, tracker);
         return edit;
     }
 
@@ -95,8 +96,9 @@ TEST_F(EditTest, NumberEntryClampsAndRewritesTheText)
         edit->hexadecimalEntry = c.hex;
         edit->SetText(c.input);
         ASSERT_EQ(edit->GetNumber().IsPresent(), c.hasNumber);
-        if (c.hasNumber)
+        if (c.hasNumber) {
             EXPECT_FLOAT_EQ(*edit->GetNumber(), c.number);
+        }
         EXPECT_EQ(edit->GetText(), String(c.shown));
         EXPECT_EQ(edit->GetTextCaption()->GetText(), String(c.shown));
         delete edit;
@@ -122,7 +124,8 @@ TEST_F(EditTest, AutoDecimalsFollowTheRange)
     };
     const Case cases[] = {
         {100, 0.5f, "0.50"}, // 1 + 3, capped at 2
-        {100, 50.0f, "50.0"},
+        {100, 50.0f, "50.00"},
+        {100, 100.0f, "100.0"},
         {100, 5.0f, "5.00"},
         {100, 0.000001f, "0"}, // below 1e-5: no decimals
         {1, 0.5f, "0.50"},
@@ -145,7 +148,7 @@ TEST_F(EditTest, ClickOpensTheEditorAndAcceptedTextIsParsed)
     edit->alignment = 2;
     edit->SetNumber(7);
     int started = 0;
-    edit->editStarted.Connect([&] { ++started; });
+    Util::ConnectTrackedSlot(edit->editStarted, [&] { ++started; }, tracker);
     bool editingSeen = false;
     UI::SetInlineTextEditHook([&](const UI::InlineTextEditRequest& r, String& text) {
         requests.push_back(r);
@@ -201,7 +204,7 @@ TEST_F(EditTest, AltClickRestoresTheResetValueWithoutOpeningTheEditor)
     edit->SetNumber(4);
     edit->resetValue = 2.5f;
     int altClicks = 0;
-    edit->altClicked.Connect([&] { ++altClicks; });
+    Util::ConnectTrackedSlot(edit->altClicked, [&] { ++altClicks; }, tracker);
     AnswerEditor("9");
     host->SetModifierKeys(false, false, true);
     EXPECT_TRUE(edit->OnLeftButtonDown({3, 3}, 0x41));

@@ -32,6 +32,7 @@ public:
 
 struct ScrollViewTest : ControlsTest::HostFixture
 {
+    Trackable tracker;
     ScrollViewTest()
     {
         UI::ControlKit::ScrollBarCreator creator = [](UI::Frame* f, UI::Window* parent, const String& name,
@@ -154,7 +155,8 @@ TEST_F(ScrollViewTest, VerticalStackComputesTheContentAndIgnoresSetContentSize)
         EXPECT_EQ(view->GetEntries()[i].contentPosition, (UI::Point{0, 30 * i}));
         EXPECT_EQ(rows[i]->GetWidth(), 85);
     }
-    EXPECT_FALSE(Shown(rows[3]) && rows[3]->GetRect().top < 90);
+    EXPECT_TRUE(Shown(rows[3]));
+    EXPECT_EQ(rows[3]->GetRect().top, 90);
     view->SetContentSize({500, 500});
     EXPECT_EQ(view->GetContentSize(), (UI::Size{85, 120}));
 
@@ -211,7 +213,7 @@ TEST_F(ScrollViewTest, WheelGoesToTheVerticalBarUnlessBothModifiersAreIgnored)
     view->SetRect(10, 20, 100, 100);
     view->SetContentSize({50, 500});
     std::vector<UI::Point> scrolls;
-    view->scrolled.Connect([&](const UI::Point& p) { scrolls.push_back(p); });
+    Util::ConnectTrackedSlot(view->scrolled, [&](const UI::Point& p) { scrolls.push_back(p); }, tracker);
     auto* bar = static_cast<FakeBar*>(view->GetVerticalScrollBar());
 
     EXPECT_TRUE(view->OnMouseWheel({5, 6}, -120, 0));

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace UI {
 
@@ -31,6 +32,15 @@ struct EditingFlag
     ~EditingFlag() { flag = false; }
 };
 
+// "0x" or "0X" after optional blanks and a sign.
+bool LooksHexadecimal(const String& text)
+{
+    const String trimmed = text.Trim();
+    const std::string s = trimmed.CStr() ? trimmed.CStr() : "";
+    std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    return s.size() > i + 1 && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X');
+}
+
 } // namespace
 
 Edit::Edit(Frame* frame, Window* parent, const String& name, const String& text, bool multiLine,
@@ -44,7 +54,9 @@ Edit::Edit(Frame* frame, Window* parent, const String& name, const String& text,
         m_multiCaption->SetAlignment(alignment);
         caption = m_multiCaption;
     } else {
-        m_textCaption = new Text(frame, this, String(kTextCaptionName), text, font);
+        // Sized to its text, so that the field can align and centre it.
+        m_textCaption = new Text(frame, this, String(kTextCaptionName), text, font,
+                                 static_cast<int>(LayoutRole::Placed), {}, {}, {}, true);
         caption = m_textCaption;
     }
     caption->SetLayoutRole(LayoutRole::Placed);
@@ -144,7 +156,9 @@ checked_value<float> Edit::ParseNumber(String& text)
     if (text.IsEmpty() || !IsNumeric())
         return {};
     const auto clamp = [this](float value) { return std::min(std::max(value, rangeMin), rangeMax); };
-    if (const checked_value<float> value = text.ToFloatNotNaN()) {
+    // The float reader would take C's hexadecimal floats; hexadecimal input has its own rule below.
+    const checked_value<float> value = LooksHexadecimal(text) ? checked_value<float>() : text.ToFloatNotNaN();
+    if (value) {
         m_number = clamp(*value);
         text = FormatNumber();
         return m_number;

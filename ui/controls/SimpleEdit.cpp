@@ -17,8 +17,8 @@ SimpleEdit::SimpleEdit(Frame* frame, Window* parent, const String& name, const S
         if (found != End())
             found->isDefault = false;
     }
-    SetPropertyValue("Border Color", ValueHolder::Of<std::uint32_t>(0xFF000000u));
-    SetPropertyValue("Background Color", ValueHolder::Of<std::uint32_t>(0xFFFFFFFFu));
+    SetPropertyValue("Border Color", Util::ValueHolder::Of<std::uint32_t>(0xFF000000u));
+    SetPropertyValue("Background Color", Util::ValueHolder::Of<std::uint32_t>(0xFFFFFFFFu));
     SetIntProperty("Border Type", kBorderOutline);
     SetColor(0xFF000000u);
 }
