@@ -172,6 +172,26 @@ TEST_F(ScrollViewTest, VerticalStackComputesTheContentAndIgnoresSetContentSize)
     delete rows[3];
 }
 
+TEST_F(ScrollViewTest, HorizontalStackPlacesEntriesInARow)
+{
+    UI::ScrollView* view = MakeView(UI::ScrollView::ARRANGE_HORIZONTAL, UI::ScrollView::SCROLLBAR_AS_NEEDED,
+                                    UI::ScrollView::SCROLLBAR_NEVER);
+    std::vector<UI::Window*> columns;
+    for (int i = 0; i < 3; ++i) {
+        columns.push_back(Row(view, 10));
+        view->InsertChildWithSizes(i, columns.back(), {}, {});
+    }
+    EXPECT_EQ(view->GetContentSize(), (UI::Size{120, 85}));
+    ASSERT_TRUE(Shown(view->GetHorizontalScrollBar()));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(view->GetEntries()[i].contentPosition, (UI::Point{40 * i, 0}));
+        EXPECT_EQ(columns[i]->GetHeight(), 85);
+    }
+    view->ScrollTo(30, 0);
+    EXPECT_EQ(view->GetScrollPosition().x, 20);
+    EXPECT_EQ(columns[1]->GetRect().left, 20);
+}
+
 TEST_F(ScrollViewTest, SplitterResizesTheEntryInFrontWithinItsLimits)
 {
     UI::ScrollView* view = MakeView(UI::ScrollView::ARRANGE_VERTICAL, UI::ScrollView::SCROLLBAR_NEVER,

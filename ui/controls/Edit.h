@@ -72,6 +72,8 @@ public:
     checked_value<float> GetNumber() const { return m_number; }
     bool IsNumeric() const { return rangeMax >= rangeMin; }
     bool IsEditing() const { return m_editing; }
+    // True while a click is giving the field the focus.
+    bool IsTakingFocus() const { return m_takingFocus; }
     bool IsCaptionElided() const { return m_captionElided; }
     bool GetDrawBorder() const { return m_drawBorder; }
     bool GetDrawFill() const { return m_drawFill; }
@@ -94,6 +96,7 @@ public:
     virtual void OnBorderColorChanged() {}
     virtual void OnBackgroundColorChanged() {}
     virtual void OnBorderTypeChanged() {}
+    // A value subclasses may offer beside the text; none here.
     virtual checked_value<std::uint32_t> GetExtraValue() const { return {}; }
 
     void Draw(DrawContext& context) override { Window::Draw(context); }

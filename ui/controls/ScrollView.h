@@ -23,7 +23,6 @@ public:
     enum Arrangement : int { ARRANGE_FREE = 0, ARRANGE_VERTICAL = 1, ARRANGE_HORIZONTAL = 2 };
     enum ScrollBarPolicy : int { SCROLLBAR_AS_NEEDED = 0, SCROLLBAR_NEVER = 1, SCROLLBAR_ALWAYS = 2 };
 
-    static constexpr int kBorderNone = 0;
     static constexpr int kBorderOutline = 1;
     static constexpr int kBorderShadowFromTop = 2;
 
