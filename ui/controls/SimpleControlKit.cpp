@@ -1,0 +1,33 @@
+// The default control kit: the simple set's creators, installed when the module is loaded. This file is
+// compiled into every target that links the standard controls, so the installer always runs there.
+
+#include "Canvas/UI/FocusIndicator.h"
+#include "ui/controls/ComboBox.h"
+#include "ui/controls/ComboBoxPopup.h"
+#include "ui/controls/SimpleControls.h"
+#include "ui/properties/ControlKit.h"
+
+namespace UI {
+
+void InstallSimpleControlKit()
+{
+    ControlKit::FocusIndicatorCreator focusIndicator = [](Frame* frame, Window* window) -> Window* {
+        return new FocusIndicator(frame, window);
+    };
+    ControlKit::ToolTipCreator toolTip = [](Frame* frame) -> Window* { return new SimpleToolTip(frame); };
+    ControlKit::ComboBoxCreator comboBox = &ComboBox::CreateForKit;
+    ControlKit::ComboBoxPopupCreator comboBoxPopup = &ComboBoxPopup::CreateForKit;
+    ControlKit::CheckBoxCreator checkBox = [](Frame* frame, Window* parent, const String& name,
+                                              const String& label) -> Window* {
+        return new SimpleCheckBox(frame, parent, name, label);
+    };
+    ControlKit kit;
+    kit.SetFocusIndicatorCreator(focusIndicator)
+        .SetToolTipCreator(toolTip)
+        .SetComboBoxCreator(comboBox)
+        .SetComboBoxPopupCreator(comboBoxPopup)
+        .SetCheckBoxCreator(checkBox);
+    ControlKit::GetDefault() = kit;
+}
+
+} // namespace UI
