@@ -21,9 +21,14 @@ void InstallSimpleControlKit()
                                               const String& label) -> Window* {
         return new SimpleCheckBox(frame, parent, name, label);
     };
+    ControlKit::PushButtonCreator pushButton = [](Frame* frame, Window* parent, const String& name,
+                                                  const String& caption, const String& label) -> Window* {
+        return new SimplePushButton(frame, parent, name, caption, label);
+    };
     ControlKit kit;
     kit.SetFocusIndicatorCreator(focusIndicator)
         .SetToolTipCreator(toolTip)
+        .SetPushButtonCreator(pushButton)
         .SetComboBoxCreator(comboBox)
         .SetComboBoxPopupCreator(comboBoxPopup)
         .SetCheckBoxCreator(checkBox);

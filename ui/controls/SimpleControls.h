@@ -5,6 +5,9 @@
 
 #include "Canvas/UI/ToolTip.h"
 #include "ui/controls/CheckBox.h"
+#include "ui/controls/PushButton.h"
+
+#include "qvbase/util/CheckedValue.h"
 
 #include <cstdint>
 
@@ -43,6 +46,43 @@ public:
 
     void Draw(DrawContext& context) override;
     void OnEnabledChanged(bool enabled) override;
+};
+
+// A flat face in a rounded outline that drops its bottom-right shadow while pressed.
+class SimplePushButton : public PushButton
+{
+public:
+    // The outline styles of the border painter that the button uses.
+    enum BorderStyle : std::int32_t
+    {
+        kBorderRoundedRect = 4,
+        kBorderRoundedRectShadowBottomRight = 5,
+    };
+    static constexpr const char* kBorderTypeProperty = "Border Type";
+    static constexpr const char* kColorFillOnProperty = "Color Fill On";
+    static constexpr const char* kColorFillOffProperty = "Color Fill Off";
+    static constexpr std::uint32_t kFaceColor = 0xFF888888u;
+    static constexpr std::uint32_t kOutlineColor = 0xFF000000u;
+    static constexpr int kPressedFaceExtraAlpha = 64;
+    static constexpr int kFaceRadius = 2;
+
+    SimplePushButton(Frame* frame, Window* parent, const String& name, checked_value<String> caption = {},
+                     checked_value<String> label = {});
+    ~SimplePushButton() override;
+
+    int GetCaptionWidth() const;
+    std::int32_t GetBorderStyle() const { return m_borderStyle; }
+    bool IsDrawnPressed() const;
+
+    void Draw(DrawContext& context) override;
+
+private:
+    void DrawBorder(DrawContext& context, const Rect& rect) const;
+
+    std::int32_t m_borderStyle = kBorderRoundedRectShadowBottomRight;
+    std::uint32_t m_borderPainterColour = kOutlineColor;
+    checked_value<std::uint32_t> m_fillOn;
+    checked_value<std::uint32_t> m_fillOff;
 };
 
 // Fills the process-wide default control kit with the simple set's creators.
