@@ -2,9 +2,11 @@
 // compiled into every target that links the standard controls, so the installer always runs there.
 
 #include "Canvas/UI/FocusIndicator.h"
+#include "plugincore/controller/FloatParam.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/ComboBoxPopup.h"
 #include "ui/controls/SimpleControls.h"
+#include "ui/controls/SimpleSliderGroup.h"
 #include "ui/properties/ControlKit.h"
 
 namespace UI {
@@ -25,13 +27,21 @@ void InstallSimpleControlKit()
                                                   const String& caption, const String& label) -> Window* {
         return new SimplePushButton(frame, parent, name, caption, label);
     };
+    ControlKit::SliderGroupCreator sliderGroup = [](Frame* frame, Window* parent, const String& name,
+                                                    const String& label, int orientation,
+                                                    Controller::Param<float>* param) -> Window* {
+        // Slider groups edit float parameters of the common kind only.
+        return new SimpleSliderGroup(frame, parent, name, label, orientation,
+                                     dynamic_cast<Controller::FloatParam*>(param));
+    };
     ControlKit kit;
     kit.SetFocusIndicatorCreator(focusIndicator)
         .SetToolTipCreator(toolTip)
         .SetPushButtonCreator(pushButton)
         .SetComboBoxCreator(comboBox)
         .SetComboBoxPopupCreator(comboBoxPopup)
-        .SetCheckBoxCreator(checkBox);
+        .SetCheckBoxCreator(checkBox)
+        .SetSliderGroupCreator(sliderGroup);
     ControlKit::GetDefault() = kit;
 }
 
