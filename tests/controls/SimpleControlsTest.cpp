@@ -43,12 +43,15 @@ TEST_F(SimpleControlsTest, DefaultKitCreatesTheSimpleSet)
     EXPECT_TRUE(kit.HasComboBoxCreator());
     EXPECT_TRUE(kit.HasComboBoxPopupCreator());
     EXPECT_TRUE(kit.HasCheckBoxCreator());
+    EXPECT_TRUE(kit.HasPushButtonCreator());
+    EXPECT_TRUE(kit.HasSliderGroupCreator());
+    EXPECT_FALSE(kit.HasScrollBarCreator()) << "no scroll bar class yet";
+    EXPECT_FALSE(kit.HasSplitterCreator()) << "no splitter class yet";
 
     std::unique_ptr<UI::Window> tip(kit.CreateToolTip(&frame));
     EXPECT_NE(dynamic_cast<UI::SimpleToolTip*>(tip.get()), nullptr);
     std::unique_ptr<UI::Window> indicator(kit.CreateFocusIndicator(&frame, nullptr));
     EXPECT_NE(dynamic_cast<UI::FocusIndicator*>(indicator.get()), nullptr);
-    EXPECT_EQ(UI::ControlKit::GetDefault().HasToolTipCreator(), true) << "the canvas copies the default kit";
 }
 
 TEST_F(SimpleControlsTest, ToolTipIsSizedToItsLinesAndDrawsDarkTextOnPaleYellow)

@@ -4,7 +4,6 @@
 #include "ui/controls/SimpleSliderGroup.h"
 #include "ui/controls/Slider.h"
 #include "ui/controls/Text.h"
-#include "ui/properties/ControlKit.h"
 
 #include <gtest/gtest.h>
 
@@ -94,11 +93,6 @@ TEST_F(SimpleSliderGroupTest, SetValueFromCodeTakesTheTypedRoad)
     auto group = Make();
     group->SetValue(-20.0f);
     EXPECT_FLOAT_EQ(param.LoadValue(), -20.0f);
-}
-
-TEST_F(SimpleSliderGroupTest, DefaultKitCreatesASimpleGroup)
-{
-    EXPECT_TRUE(canvas.GetControlKit().HasSliderGroupCreator());
 }
 
 } // namespace
