@@ -23,11 +23,14 @@ namespace UI {
 
 namespace {
 
-// Fills the process-wide default kit with the standard controls' creators when the module is loaded.
+// Gives the process-wide default kit a focus indicator when the module is loaded, unless the standard
+// controls' installer (which may run first) has already filled the kit.
 struct DefaultKitInstaller
 {
     DefaultKitInstaller()
     {
+        if (ControlKit::GetDefault().HasFocusIndicatorCreator())
+            return;
         ControlKit::FocusIndicatorCreator focusIndicator = [](Frame* frame, Window* parent) -> Window* {
             return new FocusIndicator(frame, parent);
         };

@@ -1,0 +1,98 @@
+#include "ControlsTestSupport.h"
+
+#include "plugincore/controller/FloatParamMemory.h"
+#include "ui/controls/SimpleSliderGroup.h"
+#include "ui/controls/Slider.h"
+#include "ui/controls/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using UI::SimpleSliderGroup;
+
+struct SimpleSliderGroupTest : ControlsTest::HostFixture
+{
+    UI::Window root{&frame, nullptr, "Root"};
+    Controller::FloatParamMemory param{-6.0f, {-60.0f, 0.0f}, "dB"};
+
+    SimpleSliderGroupTest() { root.SetRect(0, 0, 240, 80); }
+    static UI::Size Size(const UI::Window& w) { return {w.GetWidth(), w.GetHeight()}; }
+
+    std::unique_ptr<SimpleSliderGroup> Make(int orientation = 0)
+    {
+        auto group = std::make_unique<SimpleSliderGroup>(&frame, &root, "Gain", "Gain", orientation, &param);
+        group->MoveTo(60, 40);
+        return group;
+    }
+};
+
+TEST_F(SimpleSliderGroupTest, PartsAreNamedAfterTheGroupAndSizedByOrientation)
+{
+    auto group = Make();
+    EXPECT_EQ(Size(*group), (UI::Size{100, 21}));
+    EXPECT_EQ(group->GetLabel()->GetName(), String("Gain Label"));
+    EXPECT_EQ(group->GetLabel()->GetParent(), &root);
+    EXPECT_EQ(group->GetUnitLabel()->GetName(), String("Gain Unit Label"));
+    ASSERT_NE(group->GetSlider(), nullptr);
+    EXPECT_EQ(group->GetSlider()->GetName(), String("Gain Slider"));
+    EXPECT_EQ(Size(*group->GetSlider()), Size(*group)) << "the slider covers the group";
+    EXPECT_EQ(group->GetLabelOffset().y, -group->GetLabel()->GetHeight() - 2);
+    EXPECT_EQ(group->GetValueText(), String("Gain"));
+
+    auto vertical = std::make_unique<SimpleSliderGroup>(&frame, &root, "Mix", "Mix", 1, &param);
+    EXPECT_EQ(Size(*vertical), (UI::Size{41, 100}));
+    EXPECT_EQ(vertical->GetLabelOffset().y, 0);
+}
+
+TEST_F(SimpleSliderGroupTest, TwoLineLabelHasASecondLabelOnlyWhileTheNewlineLasts)
+{
+    auto group = Make();
+    group->SetStringProperty(SimpleSliderGroup::kLabelProperty, "Low\nCut");
+    ASSERT_NE(group->GetSecondLabel(), nullptr);
+    EXPECT_EQ(group->GetSecondLabel()->GetName(), String("Gain Second Label"));
+    EXPECT_EQ(group->GetLabel()->GetText(), String("Low"));
+    EXPECT_EQ(group->GetSecondLabel()->GetText(), String("Cut"));
+    Render();
+    SavePicture("SimpleSliderGroup");
+
+    group->SetStringProperty(SimpleSliderGroup::kLabelProperty, "Gain");
+    EXPECT_EQ(group->GetSecondLabel(), nullptr);
+    EXPECT_EQ(group->GetLabel()->GetText(), String("Gain"));
+}
+
+TEST_F(SimpleSliderGroupTest, LabelClickFocusesTheSliderAndIsSignalled)
+{
+    auto group = Make();
+    int clicks = 0;
+    Util::ConnectTrackedSlot(group->labelClicked, [&] { ++clicks; }, *group);
+    group->GetLabel()->clicked();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(frame.GetFocusWindow(), group->GetSlider());
+}
+
+TEST_F(SimpleSliderGroupTest, OwnRangeAndReadoutOverrideReplaceTheParameters)
+{
+    auto group = Make();
+    EXPECT_EQ(group->GetValueRange().min, -60.0f) << "min 1 above max 0: the parameter's range";
+    group->SetValueRange(0.0f, 1.0f);
+    EXPECT_EQ(group->GetValueRange().min, 0.0f);
+    EXPECT_EQ(group->GetValueRange().max, 1.0f);
+
+    group->SetReadoutOverride("Auto");
+    EXPECT_EQ(group->GetSlider()->GetReadoutText(), String("Auto"));
+    param.SetValue(-12.0f);
+    group->UpdateReadout();
+    EXPECT_EQ(group->GetSlider()->GetReadoutText(), String("Auto")) << "on every update";
+}
+
+TEST_F(SimpleSliderGroupTest, SetValueFromCodeTakesTheTypedRoad)
+{
+    auto group = Make();
+    group->SetValue(-20.0f);
+    EXPECT_FLOAT_EQ(param.LoadValue(), -20.0f);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#pragma once
+
+// The plain look of the standard controls: each class adds only drawing and fixed colours to its generic
+// control. Their creators fill the default control kit (SimpleControlKit.cpp).
+
+#include "Canvas/UI/ToolTip.h"
+#include "ui/controls/CheckBox.h"
+#include "ui/controls/PushButton.h"
+
+#include "qvbase/util/CheckedValue.h"
+
+#include <cstdint>
+
+namespace UI {
+
+class SimpleToolTip : public ToolTip
+{
+public:
+    static constexpr std::uint32_t kBorderColor = 0xFF000000u;
+    static constexpr std::uint32_t kBackgroundColor = 0xFFFFFFE0u;
+    static constexpr std::uint32_t kTextColor = 0xFF202020u;
+    static constexpr std::int32_t kLineGap = 2;
+    static constexpr std::int32_t kTextLeft = 4;
+
+    explicit SimpleToolTip(Frame* frame) : ToolTip(frame) {}
+    ~SimpleToolTip() override;
+
+    void Draw(DrawContext& context) override;
+    void UpdateSize() override;
+
+private:
+    std::int32_t LineHeight() const;
+};
+
+class SimpleCheckBox : public CheckBox
+{
+public:
+    static constexpr int kDisabledExtraAlpha = 80;
+    static constexpr int kCheckedExtraAlpha = 100;
+
+    SimpleCheckBox(Frame* frame, Window* parent, const String& name, const String& label)
+        : CheckBox(frame, parent, name, label, nullptr)
+    {
+    }
+    ~SimpleCheckBox() override;
+
+    void Draw(DrawContext& context) override;
+    void OnEnabledChanged(bool enabled) override;
+};
+
+// A flat face in a rounded outline that drops its bottom-right shadow while pressed.
+class SimplePushButton : public PushButton
+{
+public:
+    // The outline styles of the border painter that the button uses.
+    enum BorderStyle : std::int32_t
+    {
+        kBorderRoundedRect = 4,
+        kBorderRoundedRectShadowBottomRight = 5,
+    };
+    static constexpr const char* kBorderTypeProperty = "Border Type";
+    static constexpr const char* kColorFillOnProperty = "Color Fill On";
+    static constexpr const char* kColorFillOffProperty = "Color Fill Off";
+    static constexpr std::uint32_t kFaceColor = 0xFF888888u;
+    static constexpr std::uint32_t kOutlineColor = 0xFF000000u;
+    static constexpr int kPressedFaceExtraAlpha = 64;
+    static constexpr int kFaceRadius = 2;
+
+    SimplePushButton(Frame* frame, Window* parent, const String& name, checked_value<String> caption = {},
+                     checked_value<String> label = {});
+    ~SimplePushButton() override;
+
+    int GetCaptionWidth() const;
+    std::int32_t GetBorderStyle() const { return m_borderStyle; }
+    bool IsDrawnPressed() const;
+
+    void Draw(DrawContext& context) override;
+
+private:
+    void DrawBorder(DrawContext& context, const Rect& rect) const;
+
+    std::int32_t m_borderStyle = kBorderRoundedRectShadowBottomRight;
+    std::uint32_t m_borderPainterColour = kOutlineColor;
+    checked_value<std::uint32_t> m_fillOn;
+    checked_value<std::uint32_t> m_fillOff;
+};
+
+// Fills the process-wide default control kit with the simple set's creators.
+void InstallSimpleControlKit();
+
+} // namespace UI

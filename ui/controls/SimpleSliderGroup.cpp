@@ -1,0 +1,182 @@
+#include "ui/controls/SimpleSliderGroup.h"
+
+#include "ui/controls/Slider.h"
+#include "ui/controls/Text.h"
+
+#include <cstdio>
+#include <string>
+
+namespace UI {
+
+SimpleSliderGroup::SimpleSliderGroup(Frame* frame, Window* parent, const String& name, const String& label,
+                                     int orientation, Controller::FloatParam* param, bool noSlider)
+    : SliderGroup(frame, parent, name, orientation == 0 ? Orientation::Horizontal : Orientation::Vertical, param)
+{
+    BuildParts(label, orientation, noSlider);
+}
+
+SimpleSliderGroup::~SimpleSliderGroup() = default;
+
+std::unique_ptr<Text> SimpleSliderGroup::MakeText(const char* suffix) const
+{
+    auto text = std::make_unique<Text>(GetFrame(), GetParent(), GetName() + suffix, String(""),
+                                       checked_value<DefaultFont>(), static_cast<int>(LayoutRole::Unplaced),
+                                       checked_value<Point>(), checked_value<std::uint32_t>(), checked_value<String>(),
+                                       true);
+    text->SetDeletedWithParent(false);
+    return text;
+}
+
+void SimpleSliderGroup::BuildParts(const String& label, int orientation, bool noSlider)
+{
+    std::unique_ptr<Text> labelText = MakeText(kLabelSuffix);
+    labelText->SetEnabled(true);
+    Text* labelWindow = labelText.get();
+    SetLabel(std::move(labelText));
+    SetSecondLabel(nullptr);
+    if (Property* p = AddStringProperty(kLabelProperty, "String", label))
+        Util::ConnectTrackedSlot(p->Changed(), [this] { UpdateLabelText(); }, *this);
+    SetUnitLabel(MakeText(kUnitLabelSuffix));
+    SetLayoutRole(LayoutRole::Placed);
+    Util::ConnectTrackedSlot(labelWindow->clicked, [this] {
+        FocusSlider();
+        labelClicked();
+    }, *this);
+    if (!noSlider) {
+        auto* slider = new Slider(GetFrame(), this, GetName() + kSliderSuffix, orientation);
+        slider->SetLayoutRole(LayoutRole::Placed);
+        SetSliderWindow(slider);
+        ConnectParts();
+        if (orientation == 0)
+            SetSize(100, 21);
+        else
+            SetSize(41, 100);
+        UpdateReadout();
+        UpdateSliderFromParam();
+    }
+    UpdateLabelText();
+    if (orientation == 0)
+        SetIntProperty("Label Y Offset", -labelWindow->GetHeight() - 2);
+    ApplyPalette();
+    SyncFromParam();
+}
+
+String SimpleSliderGroup::GetLabelProperty() const
+{
+    const checked_value<String> text = GetStringProperty(kLabelProperty);
+    return text ? *text : String("");
+}
+
+void SimpleSliderGroup::UpdateLabelText()
+{
+    const std::string text = GetLabelProperty().Bytes();
+    const std::size_t newline = text.find('\n');
+    if (newline == std::string::npos) {
+        GetLabel()->SetText(String::FromStd(text));
+        SetSecondLabel(nullptr);
+    } else {
+        GetLabel()->SetText(String::FromStd(text.substr(0, newline)));
+        if (!GetSecondLabel()) {
+            SetSecondLabel(MakeText(kSecondLabelSuffix));
+            GetSecondLabel()->SetColor(kLabelColor);
+        }
+        GetSecondLabel()->SetText(String::FromStd(text.substr(newline + 1)));
+    }
+    OnResize();
+}
+
+void SimpleSliderGroup::OnResize()
+{
+    Slider* slider = GetSlider();
+    if (!slider)
+        return;
+    slider->SetRect(0, 0, GetWidth(), GetHeight());
+    const Rect r = GetRect();
+    const Point l = GetLabelOffset();
+    const Point u = GetUnitLabelOffset();
+    Text* label = GetLabel();
+    Text* second = GetSecondLabel();
+    Text* unit = GetUnitLabel();
+    if (GetOrientation() != Orientation::Horizontal) {
+        const std::int32_t centre = r.left + GetWidth() / 2;
+        label->MoveTo(centre + l.x - label->GetWidth() / 2, r.top + l.y);
+        if (second)
+            second->MoveTo(centre + l.x - second->GetWidth() / 2, label->GetRect().bottom - 2);
+        unit->MoveTo(centre + u.x - unit->GetWidth() / 2, r.bottom + u.y + 1);
+        return;
+    }
+    const std::int32_t middle = r.top + GetHeight() / 2;
+    const std::int32_t d = second ? label->GetHeight() / 2 - 2 : 0;
+    label->MoveTo(r.left + l.x, middle + l.y - d - label->GetHeight() / 2);
+    if (second) {
+        const Rect lr = label->GetRect();
+        second->MoveTo((lr.left + lr.right) / 2 - second->GetWidth() / 2,
+                       middle + l.y + second->GetHeight() / 2 - second->GetHeight() / 2);
+    }
+    unit->MoveTo(r.right + u.x + 1, middle + u.y - unit->GetHeight() / 2);
+}
+
+void SimpleSliderGroup::OnColorChanged()
+{
+    if (Slider* slider = GetSlider())
+        slider->SetColor(GetColor());
+    if (!colorLabels)
+        return;
+    for (Text* label : {GetLabel(), GetSecondLabel()})
+        if (label)
+            label->SetColor(GetColor());
+}
+
+void SimpleSliderGroup::ApplyPalette()
+{
+    SetPropertyValue("Label Color", Util::ValueHolder::Of(kLabelColor));
+    for (Text* label : {GetLabel(), GetSecondLabel(), GetUnitLabel()})
+        if (label)
+            label->SetColor(kLabelColor);
+}
+
+bool SimpleSliderGroup::OnMouseWheel(Point point, std::int32_t delta, std::uint32_t flags)
+{
+    return !noWheel && SliderGroup::OnMouseWheel(point, delta, flags);
+}
+
+// Set from code, a value takes the road of a typed one.
+void SimpleSliderGroup::SetValue(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    CommitTypedValue(String::FromStd(text));
+}
+
+void SimpleSliderGroup::SetValueRange(float min, float max)
+{
+    m_rangeMin = min;
+    m_rangeMax = max;
+    UpdateSliderFromParam();
+    UpdateReadout();
+}
+
+void SimpleSliderGroup::SetReadoutOverride(const String& text)
+{
+    m_readoutOverride = text;
+    UpdateReadout();
+}
+
+void SimpleSliderGroup::UpdateReadout()
+{
+    if (m_readoutOverride.IsEmpty()) {
+        SliderGroup::UpdateReadout();
+        return;
+    }
+    if (Slider* slider = GetSlider())
+        slider->SetReadoutText(m_readoutOverride);
+}
+
+value_range<float> SimpleSliderGroup::GetValueRange() const
+{
+    if (m_rangeMax >= m_rangeMin)
+        return {m_rangeMin, m_rangeMax};
+    return SliderGroup::GetValueRange();
+}
+
+} // namespace UI
