@@ -250,6 +250,10 @@ TEST_F(AccessibilityTest, FocusOnASliderInAGroupNamesTheGroup)
     EXPECT_EQ(Child(*root, 1)->GetValue(0, value), AccResult::kOk);
     EXPECT_EQ(value, String("-12.5"));
     EXPECT_EQ(Child(*root, 1)->SetValue(0, String("loud")), AccResult::kInvalidArg);
+    EXPECT_EQ(Child(*root, 1)->GetValue(-14, value), AccResult::kOk);
+    EXPECT_EQ(value, String("%1").Arg(-60.0f));
+    EXPECT_EQ(Child(*root, 1)->GetValue(-15, value), AccResult::kOk);
+    EXPECT_EQ(value, String("%1").Arg(0.0f));
 }
 
 TEST_F(AccessibilityTest, ServersKeptAfterTheFrameGoesAnswerFail)

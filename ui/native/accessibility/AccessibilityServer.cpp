@@ -286,12 +286,17 @@ AccResult AccessibilityServer::GetValue(std::int32_t id, String& out) const
     if (!m_frame)
         return AccResult::kFail;
     const auto* slider = As<Slider>(m_window);
-    if (id == kIdLowerBound) {
-        out = slider ? String("0") : String("");
-        return AccResult::kOk;
-    }
-    if (id == kIdUpperBound) {
-        out = slider ? String("%1").Arg(static_cast<unsigned>(slider->GetMaximumPosition())) : String("");
+    if (id == kIdLowerBound || id == kIdUpperBound) {
+        const auto* group = As<SliderGroupBase>(m_window);
+        if (group && group->GetParam()) {
+            const value_range<float> range = group->GetParam()->GetRange();
+            out = String("%1").Arg(id == kIdLowerBound ? range.min : range.max);
+        } else if (slider) {
+            out = id == kIdLowerBound ? String("0")
+                                      : String("%1").Arg(static_cast<unsigned>(slider->GetMaximumPosition()));
+        } else {
+            out = String("");
+        }
         return AccResult::kOk;
     }
     ACC_DELEGATE(id, GetValue(kChildSelf, out));
