@@ -54,6 +54,9 @@ Frame::Frame(Canvas* canvas, NativeWindow nativeHandle, DrawContext* drawContext
 Frame::~Frame()
 {
     m_shuttingDown = true;
+    if (m_accessibilityRoot)
+        m_accessibilityRoot->DetachAll();
+    m_accessibilityRoot.reset();
     if (m_captureWindow && m_hostWindow)
         m_hostWindow->ReleaseNativeCapture();
     m_captureWindow = nullptr;
@@ -390,8 +393,16 @@ void Frame::SendTopLevelToBack(Window* window, Window* below)
         MoveInZOrder(m_topLevel, window, below, false);
 }
 
+void Frame::OnWindowCreated(Window* window)
+{
+    if (m_accessibilityRoot)
+        m_accessibilityRoot->OnWindowAdded(window);
+}
+
 void Frame::OnWindowRemoved(Window* window, bool destroyed)
 {
+    if (m_accessibilityRoot)
+        m_accessibilityRoot->OnWindowRemoved(window, destroyed);
     m_canvas->OnWindowRemoved(window);
     const auto inside = [window](const Window* w) { return w && window->IsAncestorOf(w, true); };
     m_animator->RemoveWindow(window);

@@ -5,6 +5,7 @@
 // highlight), runs the windows' millisecond timers, keeps the merged list of dirty rectangles and paints
 // them into its draw context. It keeps no pointer to a window after that window leaves it. UI thread.
 
+#include "Canvas/UI/AccessibilityServerRoot.h"
 #include "Canvas/UI/CommandInvocation.h"
 #include "Canvas/UI/Cursor.h"
 #include "Canvas/UI/FrameAnimator.h"
@@ -126,7 +127,7 @@ public:
     void AddTopLevelWindow(Window* window);
     void BringTopLevelToFront(Window* window, Window* above);
     void SendTopLevelToBack(Window* window, Window* below);
-    void OnWindowCreated(Window*) {}
+    void OnWindowCreated(Window* window);
     void OnWindowRemoved(Window* window, bool destroyed);
     void UpdateWindowDragTypes(Window* window);
     Window* GetTopLevelWindow(std::uint32_t index) const;
@@ -159,6 +160,14 @@ public:
     void ActivateHost();
     void SetRootWindow(Window* window);
     Window* GetRootWindow() const { return m_rootWindow; }
+
+    // The root of the accessibility tree, made when a client first asks (null until then); the frame
+    // tells it about windows that come and go and about focus, and detaches it when it goes.
+    Native::AccessibilityServerRoot* GetAccessibilityRoot() const { return m_accessibilityRoot.get(); }
+    void SetAccessibilityRoot(std::shared_ptr<Native::AccessibilityServerRoot> root)
+    {
+        m_accessibilityRoot = std::move(root);
+    }
 
     // --- Timers, dirty rectangles, painting ---------------------------------------------------------
     std::uint32_t StartTimer(Window* target, std::uint32_t interval, bool oneShot);
@@ -265,6 +274,7 @@ private:
     bool m_hoverUpdatePending = false;
     std::multimap<Window*, String> m_dragTypes;
     Window* m_dragTarget = nullptr;
+    std::shared_ptr<Native::AccessibilityServerRoot> m_accessibilityRoot;
 };
 
 } // namespace UI

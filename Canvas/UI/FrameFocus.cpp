@@ -83,6 +83,8 @@ void Frame::SetFocus(Window* window)
             window->SetFocused(true);
         if (m_focusWindow == window)
             UpdateFocusIndicator(false);
+        if (window && m_focusWindow == window && m_accessibilityRoot)
+            m_accessibilityRoot->OnFocusChanged(window);
         return;
     }
     Window* current = m_focusWindow;

@@ -98,8 +98,17 @@ void XvfbServer::Stop()
 {
     if (m_pid <= 0)
         return;
+    // A server that does not leave within two seconds of the request is killed: a test run never hangs on it.
     kill(m_pid, SIGTERM);
     int status = 0;
+    for (int waited = 0; waited < 200; ++waited) {
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return;
+        }
+        usleep(10000);
+    }
+    kill(m_pid, SIGKILL);
     waitpid(m_pid, &status, 0);
     m_pid = -1;
 }

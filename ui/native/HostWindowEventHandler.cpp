@@ -97,8 +97,11 @@ std::intptr_t HostWindowEventHandler::DispatchMessage(std::int32_t message, std:
             return Outcome{true, {}};
         }
         // The accessibility tree's sync message has nothing to sync until that tree exists.
-        if (message == HostWindow::kSyncAccessibilityTreeMessage)
+        if (message == HostWindow::kSyncAccessibilityTreeMessage) {
+            if (Frame* frame = m_host.GetHostFrame(); frame && frame->GetAccessibilityRoot())
+                frame->GetAccessibilityRoot()->Sync();
             return Outcome{true, {}};
+        }
         const std::optional<std::intptr_t> hooked = m_host.CallMessageHook(message, wParam, lParam);
         result = hooked.value_or(0);
         return Outcome{hooked.has_value(), {}};
