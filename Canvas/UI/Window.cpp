@@ -717,4 +717,22 @@ void DrawWindow(DrawContext& context, Window& window)
     window.Draw(context);
 }
 
+bool Window::IsAltHeld() const
+{
+    const Native::HostWindow* host = m_frame->GetHostWindow();
+    return host && host->IsAltKeyDown();
+}
+
+bool Window::IsShiftHeld() const
+{
+    const Native::HostWindow* host = m_frame->GetHostWindow();
+    return host && host->IsShiftKeyDown();
+}
+
+bool Window::IsControlHeld() const
+{
+    const Native::HostWindow* host = m_frame->GetHostWindow();
+    return host && host->IsControlKeyDown();
+}
+
 } // namespace UI

@@ -165,6 +165,11 @@ public:
     // The "ToolTip" text of the tool-tip source when there is one, else the window's own.
     String GetToolTip() const;
     bool HasToolTip() const { return !GetToolTip().IsEmpty(); }
+
+    // The modifier keys as the frame's host window reports them now; false without a host window.
+    bool IsAltHeld() const;
+    bool IsShiftHeld() const;
+    bool IsControlHeld() const;
     // The "HelpLayoutKey" text; empty when unset.
     String GetHelpLayoutKey() const;
 

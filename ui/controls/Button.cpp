@@ -52,12 +52,6 @@ void Button::SetPressed(bool pressedLook)
     Invalidate();
 }
 
-bool Button::IsAltHeld() const
-{
-    const Native::HostWindow* host = GetFrame()->GetHostWindow();
-    return host && host->IsAltKeyDown();
-}
-
 bool Button::IsCaptured() const { return GetFrame()->GetCaptureWindow() == this; }
 
 void Button::FocusOnClick()

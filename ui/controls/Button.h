@@ -89,7 +89,6 @@ public:
     bool OnKeyUp(std::uint32_t key, std::uint32_t flags) override;
 
 protected:
-    bool IsAltHeld() const;
     bool IsCaptured() const;
     void FocusOnClick();
     // Changes the on state without SetOn's equality test; OnStateChanged and a repaint follow.

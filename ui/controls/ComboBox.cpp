@@ -462,12 +462,6 @@ bool ComboBox::HasMouseMovedSinceOpen()
 
 // --- Input ------------------------------------------------------------------------------------------
 
-bool ComboBox::IsAltHeld() const
-{
-    const Native::HostWindow* host = GetFrame()->GetHostWindow();
-    return host && host->IsAltKeyDown();
-}
-
 Point ComboBox::ToPopupPoint(Point point) const
 {
     const Point popupOrigin = m_popupHost->GetHostFrame()->GetScreenPosition() + m_popup->GetAbsolutePosition();

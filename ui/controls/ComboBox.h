@@ -160,7 +160,6 @@ private:
     void OnMaxPopupStringWidthPropertyChanged();
     void CreatePopupHost(std::uint32_t borderColour);
     void ConnectPopup();
-    bool IsAltHeld() const;
     // A box point in the popup's coordinates.
     Point ToPopupPoint(Point point) const;
     void StepSelection(bool forward);

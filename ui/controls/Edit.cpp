@@ -289,12 +289,6 @@ void Edit::BeginInlineEdit()
 
 // --- Events -------------------------------------------------------------------------------------------
 
-bool Edit::IsAltHeld() const
-{
-    const Native::HostWindow* host = GetFrame()->GetHostWindow();
-    return host && host->IsAltKeyDown();
-}
-
 bool Edit::OnLeftButtonDown(Point, std::uint32_t)
 {
     if (m_editing)

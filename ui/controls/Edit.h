@@ -117,7 +117,6 @@ private:
     void OnBackgroundColorPropertyChanged();
     void OnBorderColorPropertyChanged();
     void OnDrawFillPropertyChanged();
-    bool IsAltHeld() const;
     void ShowNumber();
 
     String m_text;

@@ -76,24 +76,6 @@ void Slider::OnReadoutVisiblePropertyChanged()
 
 // --- Modifier keys, focus, timers -------------------------------------------------------------------
 
-bool Slider::IsAltHeld() const
-{
-    const Native::HostWindow* host = GetFrame()->GetHostWindow();
-    return host && host->IsAltKeyDown();
-}
-
-bool Slider::IsShiftHeld() const
-{
-    const Native::HostWindow* host = GetFrame()->GetHostWindow();
-    return host && host->IsShiftKeyDown();
-}
-
-bool Slider::IsControlHeld() const
-{
-    const Native::HostWindow* host = GetFrame()->GetHostWindow();
-    return host && host->IsControlKeyDown();
-}
-
 void Slider::TakeFocusOrRequest()
 {
     if (m_takesFocus)

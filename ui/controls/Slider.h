@@ -173,9 +173,6 @@ protected:
     bool IsHorizontal() const { return m_orientation == kHorizontal; }
     void TakeFocusOrRequest();
     void StartRepeatTimer(std::uint32_t interval, bool oneShot);
-    bool IsAltHeld() const;
-    bool IsShiftHeld() const;
-    bool IsControlHeld() const;
     // The point in the readout window's parent's coordinates.
     Point ToReadoutParent(Point point) const;
 
