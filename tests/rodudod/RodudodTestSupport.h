@@ -1,0 +1,25 @@
+#pragma once
+
+// Helpers of the styled control tests: the control tests' headless host, with the module's embedded
+// archive open so that the styled controls find their images.
+
+#include "../controls/ControlsTestSupport.h"
+
+#include "qvbase/util/EmbeddedResources.h"
+#include "qvbase/util/Module.h"
+
+namespace RodudodTest {
+
+inline void OpenArchive()
+{
+    Util::EmbeddedResources& resources = Util::EmbeddedResources::Instance();
+    resources.Open(Util::GetCurrentModuleHandle(), Util::EmbeddedResources::kArchiveResourceName);
+}
+
+struct HostFixture : ControlsTest::HostFixture
+{
+    HostFixture() { OpenArchive(); }
+    std::uint32_t At(int x, int y) { return host->GetScreen().GetPixel(x, y) | 0xFF000000u; }
+};
+
+} // namespace RodudodTest

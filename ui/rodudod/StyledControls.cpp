@@ -1,0 +1,98 @@
+#include "ui/rodudod/StyledControls.h"
+
+#include "Canvas/UI/Canvas.h"
+#include "Canvas/UI/WindowFactory.h"
+#include "Canvas/UI/WindowStack.h"
+#include "ui/rodudod/Backgrounds.h"
+#include "ui/rodudod/NinePartImage.h"
+
+#include <functional>
+#include <typeinfo>
+
+namespace UI::Rodudod {
+
+namespace {
+
+struct TypeEntry
+{
+    const char* typeName;
+    WindowFactory::Creator creator;
+    const std::type_info& type;
+};
+
+template <typename W>
+TypeEntry Entry(const char* typeName)
+{
+    return {typeName,
+            [](Frame* frame, Window* parent, const String& name) -> Window* { return new W(frame, parent, name); },
+            typeid(W)};
+}
+
+// In registration order.
+std::vector<TypeEntry> MakeTypeTable()
+{
+    std::vector<TypeEntry> table;
+    table.push_back(Entry<BackgroundTexture>(BackgroundTexture::kTypeName));
+    table.push_back(Entry<Box>(Box::kTypeName));
+    table.push_back({ControlBackground::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new ControlBackground(frame, parent, name, 0, 0);
+                     },
+                     typeid(ControlBackground)});
+    table.push_back({DialogButtonGroup::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new DialogButtonGroup(frame, parent, name);
+                     },
+                     typeid(DialogButtonGroup)});
+    table.push_back({TabView::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new TabView(frame, parent, name, 0);
+                     },
+                     typeid(TabView)});
+    table.push_back(Entry<Window>("Window"));
+    table.push_back(Entry<WindowStack>("Window Stack"));
+    return table;
+}
+
+ControlKit MakeStyledKit()
+{
+    ControlKit kit;
+    return kit;
+}
+
+} // namespace
+
+void RegisterWindowTypes(WindowFactory& factory)
+{
+    for (TypeEntry& entry : MakeTypeTable())
+        factory.Register(String(entry.typeName), std::move(entry.creator), entry.type);
+}
+
+std::vector<String> GetWindowTypeNames()
+{
+    std::vector<String> names;
+    for (const TypeEntry& entry : MakeTypeTable())
+        names.emplace_back(entry.typeName);
+    return names;
+}
+
+const ControlKit& GetControlKit()
+{
+    static const ControlKit kit = MakeStyledKit();
+    return kit;
+}
+
+void InstallStyledControls(Canvas& canvas)
+{
+    const ControlKit& styled = GetControlKit();
+    ControlKit& kit = canvas.GetControlKit();
+    if (styled.HasFocusIndicatorCreator())
+        kit.TakeFocusIndicatorFrom(styled);
+    if (styled.HasScrollBarCreator())
+        kit.TakeScrollBarFrom(styled);
+    if (styled.HasComboBoxPopupCreator())
+        kit.TakeComboBoxPopupFrom(styled);
+    RegisterWindowTypes(canvas.GetWindowFactory());
+}
+
+} // namespace UI::Rodudod
