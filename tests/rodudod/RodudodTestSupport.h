@@ -5,6 +5,8 @@
 
 #include "../controls/ControlsTestSupport.h"
 
+#include "ui/properties/Palette.h"
+
 #include "qvbase/util/EmbeddedResources.h"
 #include "qvbase/util/Module.h"
 
@@ -18,7 +20,11 @@ inline void OpenArchive()
 
 struct HostFixture : ControlsTest::HostFixture
 {
-    HostFixture() { OpenArchive(); }
+    HostFixture()
+    {
+        OpenArchive();
+        canvas.SetPalette(std::make_unique<UI::WXPalette>());
+    }
     std::uint32_t At(int x, int y) { return host->GetScreen().GetPixel(x, y) | 0xFF000000u; }
 };
 

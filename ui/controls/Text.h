@@ -96,6 +96,8 @@ public:
 protected:
     // The label's font in the canvas's font table; null when the table has none.
     Font* GetDrawFont() const;
+    // The palette colour ApplyPalette follows; styled labels choose it by their style.
+    void SetPaletteColorName(checked_value<String> name) { m_paletteColorName = std::move(name); }
 
 private:
     void RegisterProperties();

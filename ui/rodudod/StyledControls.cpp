@@ -4,6 +4,7 @@
 #include "Canvas/UI/WindowFactory.h"
 #include "Canvas/UI/WindowStack.h"
 #include "ui/rodudod/Backgrounds.h"
+#include "ui/rodudod/Label.h"
 #include "ui/rodudod/NinePartImage.h"
 
 #include <functional>
@@ -49,6 +50,11 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new TabView(frame, parent, name, 0);
                      },
                      typeid(TabView)});
+    table.push_back({Label::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new Label(frame, parent, name, String(""), Label::Style::Normal, false);
+                     },
+                     typeid(Label)});
     table.push_back(Entry<Window>("Window"));
     table.push_back(Entry<WindowStack>("Window Stack"));
     return table;
