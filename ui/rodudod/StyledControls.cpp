@@ -6,6 +6,7 @@
 #include "ui/rodudod/Backgrounds.h"
 #include "ui/rodudod/Label.h"
 #include "ui/rodudod/NinePartImage.h"
+#include "ui/rodudod/PopoverBackground.h"
 
 #include <functional>
 #include <typeinfo>
@@ -45,6 +46,11 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new DialogButtonGroup(frame, parent, name);
                      },
                      typeid(DialogButtonGroup)});
+    table.push_back({PopoverBackground::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new PopoverBackground(frame, parent, name, PopoverBackground::ArrowStyle::None, 0);
+                     },
+                     typeid(PopoverBackground)});
     table.push_back({TabView::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new TabView(frame, parent, name, 0);
