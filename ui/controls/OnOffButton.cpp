@@ -207,6 +207,16 @@ std::shared_ptr<Image> OnOffButton::GetOverlay(Point& point) const
     return image;
 }
 
+void OnOffButton::SetStateCaptionColors(checked_value<std::uint32_t> on, checked_value<std::uint32_t> onDown,
+                                        checked_value<std::uint32_t> off, checked_value<std::uint32_t> offDown)
+{
+    m_captionOn = on;
+    m_captionOnDown = onDown;
+    m_captionOff = off;
+    m_captionOffDown = offDown;
+    Invalidate();
+}
+
 void OnOffButton::Draw(DrawContext& context)
 {
     PixmapButton::Draw(context);

@@ -65,11 +65,16 @@ public:
     void SetPulseTimer(PulseOverlayTimer* timer);
     bool IsPulseClient() const { return m_pulseRegistered; }
 
+protected:
+    // The caption colour of each state; an unset one draws in "Color".
+    void SetStateCaptionColors(checked_value<std::uint32_t> on, checked_value<std::uint32_t> onDown,
+                               checked_value<std::uint32_t> off, checked_value<std::uint32_t> offDown);
+    bool IsHeld() const { return PixmapButton::IsOn(); }
+
 private:
     void RegisterProperties();
     // On-ness for the image and its tint: the parameter, inverted with "Inverted".
     bool IsDrawnOn() const;
-    bool IsHeld() const { return PixmapButton::IsOn(); }
     bool GetBoolProperty(const char* name) const;
     std::uint32_t GetColorProperty(const char* name) const;
     // The property's colour into both fields of its state.

@@ -206,15 +206,18 @@ void PushButton::DrawCaption(DrawContext& context)
 
 void PushButton::DrawIcon(DrawContext& context)
 {
-    const bool pressedIcon = IsPressedLook() || IsOn() || !m_icon;
+    DrawIconImage(context, IsPressedLook() || IsOn() || !m_icon, GetDrawAlpha());
+}
+
+void PushButton::DrawIconImage(DrawContext& context, bool pressedIcon, int alpha)
+{
     const std::shared_ptr<Image>& image = pressedIcon ? m_pressedIcon : m_icon;
     if (!image)
         return;
     const Point offset = pressedIcon ? m_pressedIconOffset : m_iconOffset;
     const Size size = image->GetSize();
     context.DrawBitsAt(image->GetBits(),
-                       {(GetWidth() - size.width) / 2 + offset.x, (GetHeight() - size.height) / 2 + offset.y},
-                       GetDrawAlpha());
+                       {(GetWidth() - size.width) / 2 + offset.x, (GetHeight() - size.height) / 2 + offset.y}, alpha);
 }
 
 void PushButton::BuildPreRenderedCaption()

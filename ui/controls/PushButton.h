@@ -82,12 +82,16 @@ public:
 protected:
     String GetCaptionText() const;
     const Font* GetCaptionFontObject() const;
+    bool HasIcon() const { return static_cast<bool>(m_icon); }
+    bool HasPressedIcon() const { return static_cast<bool>(m_pressedIcon); }
+    // The pressed or the normal icon, centred and moved by its offset; nothing when that icon is missing.
+    void DrawIconImage(DrawContext& context, bool pressedIcon, int alpha);
+    void DropPreRenderedCaption() { m_preRendered.reset(); }
 
 private:
     void RegisterProperties(const String& caption, const String& label);
     void OnPropertyChanged(const char* name);
     void CreateLabelWindow(const String& text);
-    void DropPreRenderedCaption() { m_preRendered.reset(); }
     void ReadColor(const char* name, std::uint32_t& mirror);
     void RecordUndoText();
     Point PointProperty(const char* name) const;

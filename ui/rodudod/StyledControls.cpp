@@ -7,6 +7,7 @@
 #include "ui/rodudod/Label.h"
 #include "ui/rodudod/NinePartImage.h"
 #include "ui/rodudod/PopoverBackground.h"
+#include "ui/rodudod/PushButtons.h"
 
 #include <functional>
 #include <typeinfo>
@@ -46,11 +47,21 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new DialogButtonGroup(frame, parent, name);
                      },
                      typeid(DialogButtonGroup)});
+    table.push_back({OnOffPushButton::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new OnOffPushButton(frame, parent, name, String(""), nullptr, 0);
+                     },
+                     typeid(OnOffPushButton)});
     table.push_back({PopoverBackground::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new PopoverBackground(frame, parent, name, PopoverBackground::ArrowStyle::None, 0);
                      },
                      typeid(PopoverBackground)});
+    table.push_back({PushButton::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new PushButton(frame, parent, name, String(""), PushButton::Style::Light, 0);
+                     },
+                     typeid(PushButton)});
     table.push_back({TabView::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new TabView(frame, parent, name, 0);
