@@ -4,6 +4,7 @@
 #include "Canvas/UI/WindowFactory.h"
 #include "Canvas/UI/WindowStack.h"
 #include "ui/rodudod/Backgrounds.h"
+#include "ui/rodudod/CheckBox.h"
 #include "ui/rodudod/Label.h"
 #include "ui/rodudod/NinePartImage.h"
 #include "ui/rodudod/PopoverBackground.h"
@@ -37,6 +38,11 @@ std::vector<TypeEntry> MakeTypeTable()
     std::vector<TypeEntry> table;
     table.push_back(Entry<BackgroundTexture>(BackgroundTexture::kTypeName));
     table.push_back(Entry<Box>(Box::kTypeName));
+    table.push_back({CheckBox::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new CheckBox(frame, parent, name, String(""), nullptr, CheckBox::Options{});
+                     },
+                     typeid(CheckBox)});
     table.push_back({ControlBackground::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new ControlBackground(frame, parent, name, 0, 0);
