@@ -2,6 +2,7 @@
 
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
+#include "ui/draw/DrawContext.h"
 #include "ui/draw/Font.h"
 #include "ui/draw/Utf8.h"
 
@@ -112,6 +113,27 @@ String ToolTip::Wrapped(const String& text) const
         if (*it < length)
             wrapped.Insert(*it, String("\n"));
     return wrapped;
+}
+
+std::int32_t ToolTip::GetLineHeight() const
+{
+    const Font* font = GetFont();
+    return (font ? font->GetHeight() : 0) + kLineGap;
+}
+
+void ToolTip::SizeToLines()
+{
+    SetSize(GetMaxLineWidth() + 8, GetLineHeight() * static_cast<std::int32_t>(m_lines.size()) + 2);
+}
+
+void ToolTip::DrawLines(DrawContext& context, std::uint32_t colour, int alpha) const
+{
+    const Font* font = GetFont();
+    if (m_text.IsEmpty() || !font)
+        return;
+    const std::int32_t lineHeight = GetLineHeight();
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        context.DrawTextAt(*font, {kTextLeft, static_cast<std::int32_t>(i) * lineHeight + 2}, m_lines[i], colour, alpha);
 }
 
 } // namespace UI

@@ -50,7 +50,16 @@ public:
     virtual void UpdateSize() = 0;
 
 protected:
+    static constexpr std::int32_t kLineGap = 2;
+    static constexpr std::int32_t kTextLeft = 4;
+
     const Font* GetFont() const;
+    // The font's height plus the gap between lines.
+    std::int32_t GetLineHeight() const;
+    // The widest line + 8 by the lines' height + 2.
+    void SizeToLines();
+    // Line i at (4, i x line height + 2); nothing for an empty text.
+    void DrawLines(DrawContext& context, std::uint32_t colour, int alpha) const;
 
 private:
     String Wrapped(const String& text) const;

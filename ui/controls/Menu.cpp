@@ -174,6 +174,14 @@ void Menu::SetSubmenuArrows(std::shared_ptr<Image> highlighted, std::shared_ptr<
 
 // --- Geometry -------------------------------------------------------------------------------------
 
+void Menu::SetMetrics(std::int32_t itemHeight, std::int32_t itemPadding, std::int32_t textMargin)
+{
+    m_itemHeight = itemHeight;
+    m_itemPadding = itemPadding;
+    m_textMargin = textMargin;
+    UpdateSize();
+}
+
 void Menu::UpdateSize()
 {
     const auto count = static_cast<std::int32_t>(m_items.size());

@@ -80,6 +80,10 @@ public:
     bool OnRightButtonUp(Point point, std::uint32_t flags) override;
     bool OnMouseMove(Point point, std::uint32_t flags) override;
 
+protected:
+    // Row height, the gap kept around each row and the text's margin; relays the items out.
+    void SetMetrics(std::int32_t itemHeight, std::int32_t itemPadding, std::int32_t textMargin);
+
 private:
     struct Item
     {

@@ -13,16 +13,7 @@ namespace UI {
 
 SimpleToolTip::~SimpleToolTip() = default;
 
-std::int32_t SimpleToolTip::LineHeight() const
-{
-    const Font* font = GetFont();
-    return (font ? font->GetHeight() : 0) + kLineGap;
-}
-
-void SimpleToolTip::UpdateSize()
-{
-    SetSize(GetMaxLineWidth() + 8, LineHeight() * static_cast<std::int32_t>(GetLines().size()) + 2);
-}
+void SimpleToolTip::UpdateSize() { SizeToLines(); }
 
 void SimpleToolTip::Draw(DrawContext& context)
 {
@@ -31,13 +22,7 @@ void SimpleToolTip::Draw(DrawContext& context)
     const int alpha = GetEffectiveOpacity();
     context.FillRect({0, w - 1, 0, h - 1}, DrawContext::kDrawModeOutline, kBorderColor, alpha);
     context.FillRect({1, w - 2, 1, h - 2}, DrawContext::kDrawModeFill, kBackgroundColor, 255);
-    const Font* font = GetFont();
-    if (GetText().IsEmpty() || !font)
-        return;
-    const std::int32_t lineHeight = LineHeight();
-    for (unsigned int i = 0; i < GetLines().size(); ++i)
-        context.DrawTextAt(*font, {kTextLeft, static_cast<std::int32_t>(i) * lineHeight + 2}, GetLine(i), kTextColor,
-                           alpha);
+    DrawLines(context, kTextColor, alpha);
 }
 
 // --- Check box --------------------------------------------------------------------------------------

@@ -19,17 +19,11 @@ public:
     static constexpr std::uint32_t kBorderColor = 0xFF000000u;
     static constexpr std::uint32_t kBackgroundColor = 0xFFFFFFE0u;
     static constexpr std::uint32_t kTextColor = 0xFF202020u;
-    static constexpr std::int32_t kLineGap = 2;
-    static constexpr std::int32_t kTextLeft = 4;
-
     explicit SimpleToolTip(Frame* frame) : ToolTip(frame) {}
     ~SimpleToolTip() override;
 
     void Draw(DrawContext& context) override;
     void UpdateSize() override;
-
-private:
-    std::int32_t LineHeight() const;
 };
 
 class SimpleCheckBox : public CheckBox

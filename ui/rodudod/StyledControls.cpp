@@ -5,6 +5,7 @@
 #include "Canvas/UI/WindowStack.h"
 #include "ui/rodudod/Backgrounds.h"
 #include "ui/rodudod/CheckBox.h"
+#include "ui/rodudod/ContextMenu.h"
 #include "ui/rodudod/Label.h"
 #include "ui/rodudod/NinePartImage.h"
 #include "ui/rodudod/PopoverBackground.h"
@@ -85,7 +86,17 @@ std::vector<TypeEntry> MakeTypeTable()
 
 ControlKit MakeStyledKit()
 {
+    ControlKit::ToolTipCreator toolTip = [](Frame* frame) -> Window* { return new ToolTip(frame); };
+    ControlKit::PushButtonCreator pushButton = [](Frame* frame, Window* parent, const String& name,
+                                                  const String& caption, const String&) -> Window* {
+        return new PushButton(frame, parent, name, caption, PushButton::Style::Light, 0);
+    };
+    ControlKit::CheckBoxCreator checkBox = [](Frame* frame, Window* parent, const String& name,
+                                              const String& label) -> Window* {
+        return new CheckBox(frame, parent, name, label, nullptr, CheckBox::Options{});
+    };
     ControlKit kit;
+    kit.SetToolTipCreator(toolTip).SetPushButtonCreator(pushButton).SetCheckBoxCreator(checkBox);
     return kit;
 }
 
