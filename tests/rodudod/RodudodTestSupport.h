@@ -18,13 +18,15 @@ inline void OpenArchive()
     resources.Open(Util::GetCurrentModuleHandle(), Util::EmbeddedResources::kArchiveResourceName);
 }
 
-struct HostFixture : ControlsTest::HostFixture
+// Opens the archive before the canvas exists, so that every canvas reads the archive's style sheet.
+struct ArchiveOpener
 {
-    HostFixture()
-    {
-        OpenArchive();
-        canvas.SetPalette(std::make_unique<UI::WXPalette>());
-    }
+    ArchiveOpener() { OpenArchive(); }
+};
+
+struct HostFixture : ArchiveOpener, ControlsTest::HostFixture
+{
+    HostFixture() { canvas.SetPalette(std::make_unique<UI::WXPalette>()); }
     std::uint32_t At(int x, int y) { return host->GetScreen().GetPixel(x, y) | 0xFF000000u; }
 };
 

@@ -49,6 +49,12 @@ Slider::Slider(Frame* frame, Window* parent, const String& name, int orientation
 
 Slider::~Slider() { m_readout.reset(); }
 
+void Slider::ReplaceReadoutTextWindow(std::unique_ptr<Text> readout)
+{
+    if (readout)
+        m_readout = std::move(readout);
+}
+
 void Slider::RegisterProperties()
 {
     PropertyTypeRegistry& registry = GetCanvas()->GetPropertyTypeRegistry();

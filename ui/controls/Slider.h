@@ -169,6 +169,17 @@ public:
     bool HitTestTrackOrReadout(Point point) const;
 
 protected:
+    // Sets the position and the maximum as they are, without signals or repaint (range overrides).
+    void SetRangeState(std::int32_t position, std::int32_t maximum)
+    {
+        m_position = position;
+        m_maximumPosition = maximum;
+    }
+    // The readout is replaced by another window, which the slider then deletes; the old one is deleted now.
+    void ReplaceReadoutTextWindow(std::unique_ptr<Text> readout);
+    Size GetReadoutBoxSize() const { return {m_readoutBoxWidth, m_readoutBoxHeight}; }
+    Point GetReadoutOffsets() const { return {m_readoutXOffset, m_readoutYOffset}; }
+    const checked_value<int>& GetReadoutWidthOverride() const { return m_readoutWidth; }
     Rect GetReadoutRect() const;
     bool IsHorizontal() const { return m_orientation == kHorizontal; }
     void TakeFocusOrRequest();

@@ -10,6 +10,7 @@
 #include "ui/rodudod/NinePartImage.h"
 #include "ui/rodudod/PopoverBackground.h"
 #include "ui/rodudod/PushButtons.h"
+#include "ui/rodudod/Slider.h"
 
 #include <functional>
 #include <typeinfo>
@@ -69,6 +70,11 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new PushButton(frame, parent, name, String(""), PushButton::Style::Light, 0);
                      },
                      typeid(PushButton)});
+    table.push_back({Slider::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new Slider(frame, parent, name, Slider::kHorizontal, Slider::kStandard, false);
+                     },
+                     typeid(Slider)});
     table.push_back({TabView::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new TabView(frame, parent, name, 0);
