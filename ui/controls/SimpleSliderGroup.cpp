@@ -69,52 +69,14 @@ String SimpleSliderGroup::GetLabelProperty() const
 
 void SimpleSliderGroup::UpdateLabelText()
 {
-    const std::string text = GetLabelProperty().Bytes();
-    const std::size_t newline = text.find('\n');
-    if (newline == std::string::npos) {
-        GetLabel()->SetText(String::FromStd(text));
-        SetSecondLabel(nullptr);
-    } else {
-        GetLabel()->SetText(String::FromStd(text.substr(0, newline)));
-        if (!GetSecondLabel()) {
-            SetSecondLabel(MakeText(kSecondLabelSuffix));
-            GetSecondLabel()->SetColor(kLabelColor);
-        }
-        GetSecondLabel()->SetText(String::FromStd(text.substr(newline + 1)));
-    }
-    OnResize();
+    ApplyLabelText(GetLabelProperty(), [this] {
+        std::unique_ptr<Text> second = MakeText(kSecondLabelSuffix);
+        second->SetColor(kLabelColor);
+        return second;
+    });
 }
 
-void SimpleSliderGroup::OnResize()
-{
-    Slider* slider = GetSlider();
-    if (!slider)
-        return;
-    slider->SetRect(0, 0, GetWidth(), GetHeight());
-    const Rect r = GetRect();
-    const Point l = GetLabelOffset();
-    const Point u = GetUnitLabelOffset();
-    Text* label = GetLabel();
-    Text* second = GetSecondLabel();
-    Text* unit = GetUnitLabel();
-    if (GetOrientation() != Orientation::Horizontal) {
-        const std::int32_t centre = r.left + GetWidth() / 2;
-        label->MoveTo(centre + l.x - label->GetWidth() / 2, r.top + l.y);
-        if (second)
-            second->MoveTo(centre + l.x - second->GetWidth() / 2, label->GetRect().bottom - 2);
-        unit->MoveTo(centre + u.x - unit->GetWidth() / 2, r.bottom + u.y + 1);
-        return;
-    }
-    const std::int32_t middle = r.top + GetHeight() / 2;
-    const std::int32_t d = second ? label->GetHeight() / 2 - 2 : 0;
-    label->MoveTo(r.left + l.x, middle + l.y - d - label->GetHeight() / 2);
-    if (second) {
-        const Rect lr = label->GetRect();
-        second->MoveTo((lr.left + lr.right) / 2 - second->GetWidth() / 2,
-                       middle + l.y + second->GetHeight() / 2 - second->GetHeight() / 2);
-    }
-    unit->MoveTo(r.right + u.x + 1, middle + u.y - unit->GetHeight() / 2);
-}
+void SimpleSliderGroup::OnResize() { PlaceSliderAndLabels({0, 0}); }
 
 void SimpleSliderGroup::OnColorChanged()
 {

@@ -343,6 +343,54 @@ void SliderGroup::OnResize()
     unit.SetRect(unit.GetRect().left, GetRect().bottom + 1 + m_unitLabelOffsetY, unit.GetWidth(), unit.GetHeight());
 }
 
+void SliderGroup::ApplyLabelText(const String& text, const std::function<std::unique_ptr<Text>()>& makeSecond)
+{
+    const std::string bytes = text.Bytes();
+    const std::size_t newline = bytes.find('\n');
+    if (newline == std::string::npos) {
+        if (m_label)
+            m_label->SetText(String::FromStd(bytes));
+        SetSecondLabel(nullptr);
+    } else {
+        if (m_label)
+            m_label->SetText(String::FromStd(bytes.substr(0, newline)));
+        if (!m_secondLabel)
+            SetSecondLabel(makeSecond());
+        m_secondLabel->SetText(String::FromStd(bytes.substr(newline + 1)));
+    }
+    OnResize();
+}
+
+void SliderGroup::PlaceSliderAndLabels(Point labelShift)
+{
+    if (!m_slider || !m_label || !m_unitLabel)
+        return;
+    m_slider->SetRect(0, 0, GetWidth(), GetHeight());
+    const Rect r = GetRect();
+    const Point l = GetLabelOffset();
+    const Point u = GetUnitLabelOffset();
+    Text& label = *m_label;
+    Text* second = m_secondLabel.get();
+    Text& unit = *m_unitLabel;
+    if (GetOrientation() != Orientation::Horizontal) {
+        const std::int32_t centre = r.left + GetWidth() / 2;
+        label.MoveTo(centre + l.x + labelShift.x - label.GetWidth() / 2, r.top + l.y + labelShift.y);
+        if (second)
+            second->MoveTo(centre + l.x - second->GetWidth() / 2, label.GetRect().bottom - 2);
+        unit.MoveTo(centre + u.x - unit.GetWidth() / 2, r.bottom + u.y + 1);
+        return;
+    }
+    const std::int32_t middle = r.top + GetHeight() / 2;
+    const std::int32_t d = second ? label.GetHeight() / 2 - 2 : 0;
+    label.MoveTo(r.left + l.x + labelShift.x, middle + l.y + labelShift.y - d - label.GetHeight() / 2);
+    if (second) {
+        const Rect lr = label.GetRect();
+        second->MoveTo((lr.left + lr.right) / 2 - second->GetWidth() / 2,
+                       middle + l.y + second->GetHeight() / 2 - second->GetHeight() / 2);
+    }
+    unit.MoveTo(r.right + u.x + 1, middle + u.y - unit.GetHeight() / 2);
+}
+
 void SliderGroup::OnColorChanged()
 {
     const std::uint32_t colour = GetColor();

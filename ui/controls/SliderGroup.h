@@ -18,6 +18,7 @@
 #include "ui/properties/PropertyEnums.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Controller {
@@ -137,6 +138,12 @@ public:
     bool IsKeyStepOpen() const { return m_keyStepOpen; }
 
 protected:
+    // The label shows the text up to its first line feed and a second label (made by makeSecond when
+    // missing) the rest; without a line feed the second label goes. Then the group is laid out.
+    void ApplyLabelText(const String& text, const std::function<std::unique_ptr<Text>()>& makeSecond);
+    // The slider covers the group; the labels stand around it in the parent, the first label moved by
+    // labelShift from where the plain group puts it.
+    void PlaceSliderAndLabels(Point labelShift);
     // Reads the bound parameter's value.
     float GetValue() const { return GetParam()->LoadValue(); }
     // The readout decimals, a negative count taken as 0.

@@ -3,6 +3,7 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/WindowFactory.h"
 #include "Canvas/UI/WindowStack.h"
+#include "plugincore/controller/FloatParam.h"
 #include "ui/rodudod/Backgrounds.h"
 #include "ui/rodudod/CheckBox.h"
 #include "ui/rodudod/ContextMenu.h"
@@ -11,6 +12,7 @@
 #include "ui/rodudod/PopoverBackground.h"
 #include "ui/rodudod/PushButtons.h"
 #include "ui/rodudod/Slider.h"
+#include "ui/rodudod/SliderGroup.h"
 
 #include <functional>
 #include <typeinfo>
@@ -75,6 +77,11 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new Slider(frame, parent, name, Slider::kHorizontal, Slider::kStandard, false);
                      },
                      typeid(Slider)});
+    table.push_back({SliderGroup::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new SliderGroup(frame, parent, name, String(""), 0, nullptr, 0);
+                     },
+                     typeid(SliderGroup)});
     table.push_back({TabView::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new TabView(frame, parent, name, 0);
@@ -101,8 +108,17 @@ ControlKit MakeStyledKit()
                                               const String& label) -> Window* {
         return new CheckBox(frame, parent, name, label, nullptr, CheckBox::Options{});
     };
+    ControlKit::SliderGroupCreator sliderGroup = [](Frame* frame, Window* parent, const String& name,
+                                                    const String& label, int orientation,
+                                                    Controller::Param<float>* param) -> Window* {
+        return new SliderGroup(frame, parent, name, label, orientation, dynamic_cast<Controller::FloatParam*>(param),
+                               0);
+    };
     ControlKit kit;
-    kit.SetToolTipCreator(toolTip).SetPushButtonCreator(pushButton).SetCheckBoxCreator(checkBox);
+    kit.SetToolTipCreator(toolTip)
+        .SetPushButtonCreator(pushButton)
+        .SetCheckBoxCreator(checkBox)
+        .SetSliderGroupCreator(sliderGroup);
     return kit;
 }
 
