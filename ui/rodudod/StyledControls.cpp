@@ -13,6 +13,7 @@
 #include "ui/rodudod/PushButtons.h"
 #include "ui/rodudod/Slider.h"
 #include "ui/rodudod/SliderGroup.h"
+#include "ui/rodudod/SnapSlider.h"
 
 #include <functional>
 #include <typeinfo>
@@ -82,6 +83,11 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new SliderGroup(frame, parent, name, String(""), 0, nullptr, 0);
                      },
                      typeid(SliderGroup)});
+    table.push_back({SnapSlider::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new SnapSlider(frame, parent, name, 0, {String(""), String("")}, nullptr);
+                     },
+                     typeid(SnapSlider)});
     table.push_back({TabView::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new TabView(frame, parent, name, 0);
