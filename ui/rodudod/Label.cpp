@@ -9,19 +9,21 @@ namespace {
 constexpr std::int32_t kDefaultWidth = 100;
 constexpr std::int32_t kDefaultHeight = 14;
 
-const char* PaletteColorOf(Label::Style style)
+} // namespace
+
+std::vector<String> Label::GetStyleNames() { return {String("Normal"), String("Bright"), String("Blue")}; }
+
+const char* Label::GetStylePaletteColor(Style style)
 {
     switch (style) {
-    case Label::Style::Bright:
+    case Style::Bright:
         return "LabelBrightTextColor";
-    case Label::Style::Blue:
+    case Style::Blue:
         return "LabelBlueTextColor";
     default:
         return "LabelTextColor";
     }
 }
-
-} // namespace
 
 Label::Label(Frame* frame, Window* parent, const String& name, const String& text, Style style, bool autoSize)
     : Text(frame, parent, name, text, {}, static_cast<int>(LayoutRole::Placed), {}, {}, {}, autoSize)
@@ -31,8 +33,8 @@ Label::Label(Frame* frame, Window* parent, const String& name, const String& tex
     if (Property* property = AddBoolProperty(kUseColorStylesProperty, "Bool", true))
         Util::ConnectTrackedSlot(property->Changed(), [this] { OnUseColorStylesChanged(); }, *this);
     m_useColorStyles = GetPropertyValue<bool>(kUseColorStylesProperty).ValueOr(true);
-    AddEnumStyleProperty<Style>(String(kStyleTypeName), {String("Normal"), String("Bright"), String("Blue")}, *this,
-                                String(kStyleProperty), style, &Label::ApplyColorStyle);
+    AddEnumStyleProperty<Style>(String(kStyleTypeName), GetStyleNames(), *this, String(kStyleProperty), style,
+                                &Label::ApplyColorStyle);
     SetEnabled(true);
 }
 
@@ -50,7 +52,7 @@ void Label::ApplyColorStyle()
 {
     if (!m_useColorStyles)
         return;
-    SetPaletteColorName(String(PaletteColorOf(GetStyle())));
+    SetPaletteColorName(String(GetStylePaletteColor(GetStyle())));
     ApplyPalette();
 }
 

@@ -9,6 +9,7 @@
 #include "qvbase/util/String.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace UI::Rodudod {
 
@@ -24,6 +25,11 @@ public:
     static constexpr std::uint32_t kKeyKeypadEnter = 4096;
 
     enum class Style : std::int32_t { Normal = 0, Bright = 1, Blue = 2 };
+
+    // The "LabelStyle" value names, in value order; the multi-line text shares the type.
+    static std::vector<String> GetStyleNames();
+    // The palette colour of a style; any value but Bright and Blue gives "LabelTextColor".
+    static const char* GetStylePaletteColor(Style style);
 
     Label(Frame* frame, Window* parent, const String& name, const String& text = String(""),
           Style style = Style::Normal, bool autoSize = false);

@@ -8,11 +8,13 @@
 #include "ui/rodudod/CheckBox.h"
 #include "ui/rodudod/ContextMenu.h"
 #include "ui/rodudod/Label.h"
+#include "ui/rodudod/MultiText.h"
 #include "ui/rodudod/NinePartImage.h"
 #include "ui/rodudod/PopoverBackground.h"
 #include "ui/rodudod/PushButtons.h"
 #include "ui/rodudod/Slider.h"
 #include "ui/rodudod/SliderGroup.h"
+#include "ui/rodudod/SmallButtons.h"
 #include "ui/rodudod/SnapSlider.h"
 
 #include <functional>
@@ -58,6 +60,11 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new DialogButtonGroup(frame, parent, name);
                      },
                      typeid(DialogButtonGroup)});
+    table.push_back({MultiText::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new MultiText(frame, parent, name, String(""), MultiText::Style::Normal);
+                     },
+                     typeid(MultiText)});
     table.push_back({OnOffPushButton::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new OnOffPushButton(frame, parent, name, String(""), nullptr, 0);
@@ -68,6 +75,7 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new PopoverBackground(frame, parent, name, PopoverBackground::ArrowStyle::None, 0);
                      },
                      typeid(PopoverBackground)});
+    table.push_back(Entry<ProgressBar>(ProgressBar::kTypeName));
     table.push_back({PushButton::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new PushButton(frame, parent, name, String(""), PushButton::Style::Light, 0);
@@ -83,6 +91,16 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new SliderGroup(frame, parent, name, String(""), 0, nullptr, 0);
                      },
                      typeid(SliderGroup)});
+    table.push_back({SmallOnOffButton::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new SmallOnOffButton(frame, parent, name, String(""), nullptr, 0);
+                     },
+                     typeid(SmallOnOffButton)});
+    table.push_back({SmallPushButton::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new SmallPushButton(frame, parent, name, String(""));
+                     },
+                     typeid(SmallPushButton)});
     table.push_back({SnapSlider::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new SnapSlider(frame, parent, name, 0, {String(""), String("")}, nullptr);
@@ -98,6 +116,7 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new Label(frame, parent, name, String(""), Label::Style::Normal, false);
                      },
                      typeid(Label)});
+    table.push_back(Entry<XYMeterBackground>(XYMeterBackground::kTypeName));
     table.push_back(Entry<Window>("Window"));
     table.push_back(Entry<WindowStack>("Window Stack"));
     return table;
