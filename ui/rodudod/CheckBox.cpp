@@ -7,6 +7,7 @@
 #include "ui/rodudod/Backgrounds.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace UI::Rodudod {
 
@@ -173,6 +174,58 @@ void CheckBox::OnPulse(std::int32_t, std::uint8_t intensity)
     m_blend = PulseBlendFactor(intensity);
     m_blendSet = true;
     UpdateLabelColor();
+}
+
+// --- Group check box --------------------------------------------------------------------------------------
+
+GroupCheckBox::GroupCheckBox(Frame* frame, Window* parent, const String& name)
+    : Button(frame, parent, name, MODE_DEFAULT),
+      m_graphics(new CheckBoxGraphics(frame, this, name + String(" Graphics"), this))
+{
+    SetRect(GetRect().left, GetRect().top, m_graphics->GetWidth(), m_graphics->GetHeight());
+    Util::ConnectTrackedSlot(clicked, [this] { OnClicked(); }, *this);
+}
+
+GroupCheckBox::~GroupCheckBox()
+{
+    for (SignalConnection& connection : m_connections)
+        connection.Disconnect();
+}
+
+void GroupCheckBox::AddMember(Controller::Param<bool>* member)
+{
+    if (!member)
+        return;
+    m_members.push_back(member);
+    m_connections.push_back(
+        Util::ConnectTrackedSlot(member->GetValueSignal(), [this](const bool&) { m_graphics->Invalidate(); }, *this));
+    m_connections.push_back(Util::ConnectTrackedSlot(member->GetDestroyedSignal(), [this, member] {
+        m_members.erase(std::remove(m_members.begin(), m_members.end(), member), m_members.end());
+        m_graphics->Invalidate();
+    }, *this));
+    m_graphics->Invalidate();
+}
+
+int GroupCheckBox::GetState() const
+{
+    if (m_members.empty())
+        return CheckBoxGraphics::kUnchecked;
+    std::size_t on = 0;
+    for (const Controller::Param<bool>* member : m_members)
+        on += member->LoadValue() ? 1 : 0;
+    if (on == 0)
+        return CheckBoxGraphics::kUnchecked;
+    return on == m_members.size() ? CheckBoxGraphics::kChecked : CheckBoxGraphics::kMixed;
+}
+
+void GroupCheckBox::OnClicked()
+{
+    const bool value = GetState() != CheckBoxGraphics::kChecked;
+    // A member may be destroyed by a listener while the loop runs: work on a copy of the list.
+    const std::vector<Controller::Param<bool>*> members = m_members;
+    for (Controller::Param<bool>* member : members)
+        if (std::find(m_members.begin(), m_members.end(), member) != m_members.end())
+            member->SetValue(value);
 }
 
 } // namespace UI::Rodudod

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace UI::Rodudod {
 
@@ -110,6 +111,31 @@ public:
         : CheckBox(frame, parent, name, label, param, Options{false, true, false})
     {
     }
+};
+
+// A check box for a group of bool parameters: checked when all are true, unchecked when none is, the
+// mixed mark otherwise; a click sets all of them true, or false when all were true. The members are not
+// owned; one destroyed is dropped.
+class GroupCheckBox : public Button, public CheckBoxGraphics::Delegate
+{
+public:
+    static constexpr const char* kTypeName = "Rodudod Group CheckBox";
+
+    GroupCheckBox(Frame* frame, Window* parent, const String& name);
+    ~GroupCheckBox() override;
+
+    void AddMember(Controller::Param<bool>* member);
+    std::size_t GetMemberCount() const { return m_members.size(); }
+    CheckBoxGraphics* GetGraphics() const { return m_graphics; }
+    int GetState() const override;
+    void OnClicked();
+
+    void Draw(DrawContext& context) override { Window::Draw(context); }
+
+private:
+    std::vector<Controller::Param<bool>*> m_members;
+    std::vector<SignalConnection> m_connections;
+    CheckBoxGraphics* m_graphics;
 };
 
 } // namespace UI::Rodudod

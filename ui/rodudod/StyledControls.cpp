@@ -7,6 +7,7 @@
 #include "ui/rodudod/Backgrounds.h"
 #include "ui/rodudod/CheckBox.h"
 #include "ui/rodudod/ContextMenu.h"
+#include "ui/rodudod/ImageToggles.h"
 #include "ui/rodudod/Label.h"
 #include "ui/rodudod/MultiText.h"
 #include "ui/rodudod/NinePartImage.h"
@@ -50,6 +51,7 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new CheckBox(frame, parent, name, String(""), nullptr, CheckBox::Options{});
                      },
                      typeid(CheckBox)});
+    table.push_back(Entry<GroupCheckBox>(GroupCheckBox::kTypeName));
     table.push_back({ControlBackground::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new ControlBackground(frame, parent, name, 0, 0);
@@ -60,11 +62,17 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new DialogButtonGroup(frame, parent, name);
                      },
                      typeid(DialogButtonGroup)});
+    table.push_back(Entry<LinkButton>(LinkButton::kTypeName));
     table.push_back({MultiText::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new MultiText(frame, parent, name, String(""), MultiText::Style::Normal);
                      },
                      typeid(MultiText)});
+    table.push_back({MouseOverOnOffButton::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new MouseOverOnOffButton(frame, parent, name, {}, nullptr, false);
+                     },
+                     typeid(MouseOverOnOffButton)});
     table.push_back({OnOffPushButton::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new OnOffPushButton(frame, parent, name, String(""), nullptr, 0);
@@ -111,6 +119,11 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new TabView(frame, parent, name, 0);
                      },
                      typeid(TabView)});
+    table.push_back({ExportFormatOnOffButton::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new ExportFormatOnOffButton(frame, parent, name, {}, nullptr);
+                     },
+                     typeid(ExportFormatOnOffButton)});
     table.push_back({Label::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new Label(frame, parent, name, String(""), Label::Style::Normal, false);
@@ -119,6 +132,7 @@ std::vector<TypeEntry> MakeTypeTable()
     table.push_back(Entry<XYMeterBackground>(XYMeterBackground::kTypeName));
     table.push_back(Entry<Window>("Window"));
     table.push_back(Entry<WindowStack>("Window Stack"));
+    table.push_back(Entry<MoreOnOffButton>(MoreOnOffButton::kTypeName));
     return table;
 }
 
