@@ -257,7 +257,7 @@ TEST_F(EditTest, SimpleEditIsWhiteWithABlackOutlineAndBlankWhileEditing)
     UI::SimpleEdit* edit = MakeEdit("Hello 0x1F");
     EXPECT_EQ(*edit->GetBorderColor(), 0xFF000000u);
     EXPECT_EQ(*edit->GetBackgroundColor(), 0xFFFFFFFFu);
-    EXPECT_EQ(edit->GetBorderStyle(), UI::SimpleEdit::kBorderOutline);
+    EXPECT_EQ(edit->GetBorders().GetStyle(), UI::Borders::BORDER_OUTLINE);
     const UI::DIBits& screen = Render();
     SavePicture("simple_edit");
     auto at = [&](int x, int y) { return screen.GetPixel(x, y) | 0xFF000000u; };

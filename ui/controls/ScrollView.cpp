@@ -11,9 +11,6 @@ namespace UI {
 
 namespace {
 
-// The border is the plain outline; only a "Shadow From Top" border would take an inset.
-constexpr int kBorderStyle = ScrollView::kBorderOutline;
-
 int ClampAxis(int value, int extent) { return std::max(0, std::min(value, extent - 1)); }
 
 // The new start of one axis of the viewport so that the span [a, a + n) shows (p start, v length).
@@ -35,6 +32,8 @@ ScrollView::ScrollView(Frame* frame, Window* parent, const String& name, int arr
       m_horizontalPolicy(static_cast<ScrollBarPolicy>(horizontalPolicy)),
       m_verticalPolicy(static_cast<ScrollBarPolicy>(verticalPolicy)), m_borderColor(borderColor)
 {
+    m_borders = std::make_unique<Borders>(this, Borders::BORDER_OUTLINE, m_borderColor,
+                                          Rect{0, GetWidth() - 1, 0, GetHeight() - 1});
     m_horizontalBar = AdoptBar(horizontalBar, "%1 Horizontal ScrollBar", 0);
     m_verticalBar = AdoptBar(verticalBar, "%1 Vertical ScrollBar", 1);
     UpdateScrollBars();
@@ -173,7 +172,8 @@ void ScrollView::EnsureVisible(const Window* window)
 void ScrollView::SetBorderColor(checked_value<unsigned int> colour)
 {
     m_borderColor = colour;
-    m_borderInset = colour && kBorderStyle == kBorderShadowFromTop ? 2 : 0;
+    m_borders->SetColor(colour);
+    m_borderInset = m_borders->GetContentInset();
     Invalidate();
 }
 
@@ -342,24 +342,15 @@ bool ScrollView::OnMouseWheel(Point point, std::int32_t delta, std::uint32_t fla
 
 void ScrollView::Draw(DrawContext& context)
 {
-    if (!DrawsBorder()) {
-        Window::Draw(context);
-        return;
-    }
-    const Rect saved = context.GetClipRect();
-    const int b = m_borderInset;
-    const Rect inner(b, GetWidth() - 1 - b, b, GetHeight() - 1 - b);
-    context.SetClipRect(saved.Intersect(inner.Offset(context.GetTranslation())));
-    Window::Draw(context);
-    context.SetClipRect(saved);
-    context.FillRect({0, GetWidth() - 1, 0, GetHeight() - 1}, DrawContext::kDrawModeOutline, *m_borderColor,
-                     GetDrawnOpacity());
+    // The view paints no background; the border lies over the children.
+    m_borders->DrawOver(context, m_borderInset, [&] { Window::Draw(context); });
 }
 
 void ScrollView::OnResize()
 {
     m_scrollPosition = ClampScrollPosition(m_scrollPosition);
     UpdateLayout();
+    m_borders->SetRect({0, GetWidth() - 1, 0, GetHeight() - 1});
 }
 
 void ScrollView::OnEnabledChanged(bool enabled)
