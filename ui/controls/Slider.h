@@ -75,6 +75,9 @@ public:
     Signal<> focusLost;
     Signal<> pressed;
     Signal<> mouseActivity;
+    // The handle asks for its readout to be shown (true) or hidden (false); this slider never asks,
+    // sliders whose handle shows the readout only while hovered or held do.
+    Signal<bool> handleReadoutRequested;
 
     // --- Window -------------------------------------------------------------------------------------
     void Draw(DrawContext& context) override;

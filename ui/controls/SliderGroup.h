@@ -127,6 +127,8 @@ public:
     Text* GetSecondLabel() const { return m_secondLabel.get(); }
     Text* GetUnitLabel() const { return m_unitLabel.get(); }
     float GetValueBeforeEdit() const { return m_valueBeforeEdit; }
+    // The value slider position 0 stands for, set with SetMinimumText.
+    checked_value<float> GetMinimumTextValue() const { return m_bottomValue; }
     Point GetLabelOffset() const { return {m_labelOffsetX, m_labelOffsetY}; }
     Point GetUnitLabelOffset() const { return {m_unitLabelOffsetX, m_unitLabelOffsetY}; }
     int GetNumReadoutDecimals() const { return m_readoutDecimals; }
