@@ -286,4 +286,36 @@ TEST_F(ScrollViewTest, BorderIsDrawnOverScrolledChildren)
     EXPECT_EQ(at(50, 10 + 40), colours[2]);
 }
 
+// A "Shadow From Top" border keeps the children two pixels inside and shades its top rows over them.
+TEST_F(ScrollViewTest, AShadowFromTopBorderInsetsTheChildren)
+{
+    auto* view = new UI::ScrollView(&frame, nullptr, "View", UI::ScrollView::ARRANGE_VERTICAL,
+                                    UI::ScrollView::SCROLLBAR_NEVER, UI::ScrollView::SCROLLBAR_NEVER, nullptr,
+                                    nullptr, 0xFF000000u);
+    view->SetRect(10, 10, 120, 60);
+    EXPECT_EQ(view->GetBorders().GetStyle(), UI::Borders::BORDER_OUTLINE);
+    EXPECT_EQ(view->GetBorderInset(), 0);
+    view->GetBorders().SetStyle(UI::Borders::BORDER_SHADOW_FROM_TOP);
+    view->SetBorderColor(0xFF000000u);
+    EXPECT_EQ(view->GetBorderInset(), 2);
+    auto* row = new UI::Box(&frame, view, "Row", false, 3, 0xFFFFFFFFu);
+    row->SetRect(0, 0, 10, 80);
+    view->InsertChildWithSizes(0, row, {}, {});
+    EXPECT_EQ(row->GetRect().left, 2);
+    EXPECT_EQ(row->GetWidth(), 116);
+
+    const UI::DIBits& screen = Render();
+    SavePicture("scroll_view_shadow_from_top");
+    auto red = [&](int x, int y) { return ControlsTest::Red(screen.GetPixel(x, y)); };
+    EXPECT_EQ(red(60, 11), 0u) << "the darkest row over the white child";
+    EXPECT_NEAR(red(60, 12), 255 - 117, 1);
+    EXPECT_NEAR(red(60, 13), 255 - 29, 1);
+    EXPECT_EQ(red(60, 14), 255u);
+    EXPECT_EQ(red(11, 40), 0u) << "the second column lies over black: the child is clipped inside";
+
+    view->SetBorderColor({});
+    EXPECT_EQ(view->GetBorderInset(), 0);
+    EXPECT_EQ(ControlsTest::Red(Render().GetPixel(60, 11)), 255u) << "no border without a colour";
+}
+
 } // namespace
