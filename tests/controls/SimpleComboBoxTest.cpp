@@ -79,7 +79,7 @@ TEST_F(SimpleComboBoxTest, DrawsOpensAndChoosesExactlyLikeTheBase)
     auto* simple = new UI::SimpleComboBox(&frame, nullptr, "Quality", "", 1);
     simple->SetPopup(new UI::SimpleComboBoxPopup(simple->GetPopupHostWindow(), simple));
     const Outcome actual = Exercise(*simple);
-    ControlsTest::SavePicture(*host, "simple-combobox-closed");
+    ControlsTest::SavePicture(PopupHost(*simple), "simple-combobox-open");
 
     EXPECT_EQ(expected.chosen, checked_value<unsigned int>(1u));
     EXPECT_EQ(actual.chosen, expected.chosen);

@@ -3,8 +3,8 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
 #include "plugincore/controller/EnumParam.h"
-#include "ui/controls/Slider.h"
 #include "ui/controls/ClipboardValue.h"
+#include "ui/controls/Slider.h"
 #include "ui/controls/SliderScale.h"
 #include "ui/controls/Text.h"
 #include "ui/controls/UndoEntry.h"
@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
