@@ -256,6 +256,29 @@ TEST_F(TreeListTest, ShowingTheSelectionOpensItsAncestorsAndScrollsToIt)
     EXPECT_TRUE(tree->FindItem(deep)->IsVisible());
 }
 
+TEST_F(TreeListTest, ChoosingAPropertyScrollsTheSelectionIntoView)
+{
+    std::vector<unsigned> ids;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "Node " + std::to_string(i);
+        ids.push_back(Add(name, "", false));
+        Win(name)->AddStringProperty("Kind", "String", "any");
+    }
+    EXPECT_EQ(Shown(), Texts{}) << "added without rebuilding";
+    tree->Rebuild();
+    ASSERT_EQ(Shown().size(), 20u);
+    tree->SetSelectedIds({ids[18]});
+    EXPECT_EQ(tree->GetScrollView()->GetScrollPosition().y, 0);
+
+    tree->SetPropertyName("Kind");
+    const int top = ContentY(ids[18]) - tree->GetScrollView()->GetScrollPosition().y;
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top + 18, kHeight);
+    tree->GetScrollView()->ScrollTo(0, 0);
+    tree->SetPropertyName("Kind");
+    EXPECT_EQ(tree->GetScrollView()->GetScrollPosition().y, 0) << "an unchanged name does nothing";
+}
+
 TEST_F(TreeListTest, RemovingMovesTheRowsBelowUpAndDropsDescendantsAndTheirWindows)
 {
     const unsigned a = Add("A");
