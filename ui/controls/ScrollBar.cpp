@@ -65,31 +65,21 @@ void ScrollBar::UpdateThumb()
     Invalidate(GetTrackRect());
 }
 
-int ScrollBar::Clamp(int value) const { return std::clamp(value, m_range.min, m_range.max); }
-
-bool ScrollBar::MoveTo(int value)
-{
-    if (!HasRange() || value == m_position)
-        return false;
-    m_position = value;
-    UpdateThumb();
-    positionChanged(m_position);
-    return true;
-}
-
-void ScrollBar::StepBy(int delta)
+void ScrollBar::MoveClamped(std::int64_t target)
 {
     if (!HasRange())
         return;
-    const std::int64_t target = static_cast<std::int64_t>(m_position) + delta;
-    MoveTo(static_cast<int>(std::clamp<std::int64_t>(target, m_range.min, m_range.max)));
+    const int value = static_cast<int>(std::clamp<std::int64_t>(target, m_range.min, m_range.max));
+    if (value == m_position)
+        return;
+    m_position = value;
+    UpdateThumb();
+    positionChanged(m_position);
 }
 
-void ScrollBar::SetPosition(int value)
-{
-    if (HasRange())
-        MoveTo(Clamp(value));
-}
+void ScrollBar::StepBy(int delta) { MoveClamped(static_cast<std::int64_t>(m_position) + delta); }
+
+void ScrollBar::SetPosition(int value) { MoveClamped(value); }
 
 // --- Presses --------------------------------------------------------------------------------------------
 
@@ -239,8 +229,7 @@ bool ScrollBar::OnMouseWheel(Point, std::int32_t delta, std::uint32_t flags)
         d /= kCtrlWheelDivisor;
     // Held inside what a position step can be before rounding.
     d = std::clamp(d, -kMaxWheelStep, kMaxWheelStep);
-    const std::int64_t target = static_cast<std::int64_t>(m_position) + RoundHalfAwayFromZero(d);
-    MoveTo(static_cast<int>(std::clamp<std::int64_t>(target, m_range.min, m_range.max)));
+    MoveClamped(static_cast<std::int64_t>(m_position) + RoundHalfAwayFromZero(d));
     return true;
 }
 

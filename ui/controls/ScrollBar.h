@@ -99,9 +99,9 @@ public:
 private:
     // The point's coordinate along the axis, relative to the track's start.
     int TrackCoordinate(Point point) const;
-    int Clamp(int value) const;
-    // Stores a new position, moves the thumb and tells the listeners; false when nothing changed.
-    bool MoveTo(int value);
+    // Stores the target clamped into the range, moves the thumb and tells the listeners when the
+    // position changed; nothing for an empty range.
+    void MoveClamped(std::int64_t target);
     void BeginPress(PressMode mode);
     void StartRepeatDelay();
     void PageTowards(Point point);
