@@ -1,4 +1,5 @@
 #include "ControlsTestSupport.h"
+#include "draw/DrawTestSupport.h"
 
 #include "ui/controls/ScrollBar.h"
 #include "ui/controls/SimpleScrollBar.h"
@@ -391,6 +392,54 @@ TEST_F(SimpleScrollBarTest, ImageStyleWithoutImagesHasNoArrowsAndKeepsItsSize)
     EXPECT_EQ(bar->GetMinThumbLength(), 0);
     bar->SetRangeAndPosition({0, 100}, 0, 100);
     Render();
+}
+
+TEST_F(SimpleScrollBarTest, ImageStyleDrawsArrowsCapsAndTilesFromTheArchiveNames)
+{
+    const DrawTest::OverrideFolder folder;
+    const auto write = [&](const char* name, int width, int height, std::uint32_t colour) {
+        folder.WritePNG(std::string("UI/png/ScrollBar_") + name + ".png", *UI::DIBits::CreateSized(width, height, colour));
+    };
+    write("ArrowUp", 14, 10, 0xFFFF0000u);
+    write("ArrowDown", 14, 10, 0xFF0000FFu);
+    write("TrackTop", 14, 4, 0xFF00FF00u);
+    write("TrackBottom", 14, 4, 0xFF00FF00u);
+    write("TrackVFill", 14, 1, 0xFF008000u);
+    write("ThumbTop", 10, 3, 0xFFFFFF00u);
+    write("ThumbBottom", 10, 3, 0xFFFFFF00u);
+    write("ThumbVFill", 10, 1, 0xFFFFFFFFu);
+
+    auto* bar = new UI::SimpleScrollBar(&frame, &root, "V", 1, UI::SimpleScrollBar::SIMPLE_SCROLLBAR_IMAGES);
+    EXPECT_EQ(bar->GetWidth(), 14) << "as wide as the up arrow";
+    bar->SetRect(10, 10, 14, 150);
+    EXPECT_EQ(bar->GetDecrementArrowRect(), (UI::Rect{0, 13, 0, 9}));
+    EXPECT_EQ(bar->GetIncrementArrowRect(), (UI::Rect{0, 13, 140, 149}));
+    EXPECT_EQ(bar->GetTrackRect(), (UI::Rect{0, 13, 14, 135})) << "4 pixels from each arrow";
+    EXPECT_EQ(bar->GetMinThumbLength(), 6) << "the two thumb caps";
+    bar->SetRangeAndPosition({0, 100}, 0, 100);
+    ASSERT_EQ(bar->GetCurrentThumbLength(), 61) << "round(122 x 100 / 201)";
+
+    const UI::DIBits& screen = Render();
+    SavePicture("SimpleScrollBarImages");
+    const auto at = [&](int x, int y) { return screen.GetPixel(10 + x, 10 + y) & 0xFFFFFFu; };
+    EXPECT_EQ(at(5, 2), 0xFF0000u) << "up arrow";
+    EXPECT_EQ(at(5, 145), 0x0000FFu) << "down arrow";
+    EXPECT_EQ(at(0, 11), 0x00FF00u) << "the track's start cap 3 pixels before the track";
+    EXPECT_EQ(at(0, 10), 0u);
+    EXPECT_EQ(at(0, 100), 0x008000u) << "track tile";
+    EXPECT_EQ(at(0, 138), 0x00FF00u) << "the end cap ends 3 pixels after the track";
+    EXPECT_EQ(at(0, 139), 0u);
+    EXPECT_EQ(at(2, 14), 0xFFFF00u) << "the thumb's start cap, inset 2 across";
+    EXPECT_EQ(at(5, 40), 0xFFFFFFu) << "thumb tile";
+    EXPECT_EQ(at(5, 74), 0xFFFF00u) << "the end cap ends with the thumb";
+    EXPECT_EQ(at(5, 75), 0x008000u);
+
+    std::vector<int> positions;
+    Trackable tracker;
+    Util::ConnectTrackedSlot(bar->positionChanged, [&](int p) { positions.push_back(p); }, tracker);
+    host->Mouse(UI::Frame::kLeftDown, {10 + 5, 10 + 145}, 1);
+    host->Mouse(UI::Frame::kLeftUp, {10 + 5, 10 + 145});
+    EXPECT_EQ(positions, (std::vector<int>{10})) << "the down arrow steps a tenth of the page";
 }
 
 } // namespace
