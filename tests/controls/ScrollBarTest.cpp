@@ -398,7 +398,8 @@ TEST_F(SimpleScrollBarTest, ImageStyleDrawsArrowsCapsAndTilesFromTheArchiveNames
 {
     const DrawTest::OverrideFolder folder;
     const auto write = [&](const char* name, int width, int height, std::uint32_t colour) {
-        folder.WritePNG(std::string("UI/png/ScrollBar_") + name + ".png", *UI::DIBits::CreateSized(width, height, colour));
+        const std::string path = std::string("UI/png/ScrollBar_") + name + ".png";
+        folder.WritePNG(path, *UI::DIBits::CreateSized(width, height, colour));
     };
     write("ArrowUp", 14, 10, 0xFFFF0000u);
     write("ArrowDown", 14, 10, 0xFF0000FFu);
