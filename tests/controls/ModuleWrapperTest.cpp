@@ -179,12 +179,25 @@ TEST_F(ModuleWrapperTest, WithoutASheetNothingIsReported)
 TEST_F(ModuleWrapperTest, RendersItsThreeStrips)
 {
     auto wrapper = Make();
-    wrapper->AddHeaderWindowLeft(Piece(nullptr, "A", 30, 20));
+    // Plain boxes stand for the buttons the editor puts there.
+    const auto button = [this](const char* name, int width) {
+        return new UI::Box(&Frame(), nullptr, name, false, 3, 0xFF85908Au, UI::Rect{0, width - 1, 0, 19});
+    };
+    wrapper->AddHeaderWindowLeft(button("Presets", 30));
+    wrapper->AddHeaderWindowLeft(button("Undo", 20));
+    wrapper->SetHeaderWindow(button("Title", 101));
+    wrapper->AddHeaderWindowRight(button("Help", 20));
+    wrapper->AddFooterWindowLeft(button("Bypass", 40));
+    wrapper->AddFooterWindowRight(button("Options", 60));
     Frame().RefreshAll();
     host->DispatchUpdate();
     const UI::DIBits& screen = host->GetScreen();
     ControlsTest::SavePicture(*host, "ModuleWrapper");
     EXPECT_EQ(screen.Row(5)[300] & 0xFFFFFFu, 0x202021u);
+    EXPECT_EQ(screen.Row(20)[10] & 0xFFFFFFu, 0x85908Au) << "the first left window at x 10";
+    EXPECT_EQ(screen.Row(20)[9] & 0xFFFFFFu, 0x202021u);
+    EXPECT_EQ(screen.Row(379)[589] & 0xFFFFFFu, 0x85908Au) << "the footer's right window ends at x 589";
+    EXPECT_EQ(screen.Row(379)[590] & 0xFFFFFFu, 0x202021u);
     EXPECT_EQ(screen.Row(200)[300] & 0xFFFFFFu, 0x141212u);
     EXPECT_EQ(screen.Row(380)[300] & 0xFFFFFFu, 0x202021u);
     EXPECT_EQ(screen.Row(399)[300] & 0xFFFFFFu, 0x000000u) << "the last row is left free";

@@ -170,9 +170,10 @@ TEST_F(RadioButtonTest, LabelSitsRightOfTheSquareAndSizesTheButton)
 TEST_F(RadioButtonTest, DrawsTheSquareFilledInsideWhileSelected)
 {
     auto on = Make(0, 10);
-    auto off = Make(1, 40);
+    auto off = Make(1, 80);
     on->SetLabelText("Hue");
     off->SetLabelText("Saturation");
+    Render();
     SavePicture("RadioButton_Square");
     EXPECT_EQ(ScreenAt(10, 10), 0xEEEEEEu) << "outline";
     EXPECT_EQ(ScreenAt(11, 11), 0x000000u) << "the fill between outline and selection";
