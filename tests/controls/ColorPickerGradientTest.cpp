@@ -144,6 +144,7 @@ struct GradientTest : ::testing::Test
     UI::Canvas canvas;
     std::unique_ptr<UI::HeadlessHostWindow> host = std::make_unique<UI::HeadlessHostWindow>(canvas, UI::Size{300, 200});
     UI::Frame& frame = host->GetFrame();
+    Trackable tracker;
     std::vector<std::tuple<double, bool>> values1D;
     std::vector<std::tuple<double, double, bool>> values2D;
 
@@ -151,15 +152,16 @@ struct GradientTest : ::testing::Test
     {
         auto* g = new UI::ColorPickerGradient1D(&frame, nullptr, "Strip");
         g->SetRect(x, y, w, h);
-        g->valueChanged.Connect([this](double v, bool user) { values1D.emplace_back(v, user); }, nullptr);
+        Util::ConnectTrackedSlot(g->valueChanged, [this](double v, bool user) { values1D.emplace_back(v, user); },
+                                 tracker);
         return g;
     }
     UI::ColorPickerGradient2D* Make2D(int x, int y, int w, int h, UI::Window* parent = nullptr)
     {
         auto* g = new UI::ColorPickerGradient2D(&frame, parent, "Rectangle");
         g->SetRect(x, y, w, h);
-        g->valueChanged.Connect([this](double u, double v, bool user) { values2D.emplace_back(u, v, user); },
-                                nullptr);
+        Util::ConnectTrackedSlot(
+            g->valueChanged, [this](double u, double v, bool user) { values2D.emplace_back(u, v, user); }, tracker);
         return g;
     }
     const UI::DIBits& Render()
@@ -201,14 +203,19 @@ TEST_F(GradientTest, PressesTakeTheMouseClampToTheWindowAndPlainMovesDoNothing)
     EXPECT_TRUE(values1D.empty());
     EXPECT_TRUE(values2D.empty());
 
-    host->Mouse(UI::Frame::kLeftDown, {17, 150}, UI::ModifierFlags::kLeftButton);
+    host->Mouse(UI::Frame::kLeftDown, {17, 20}, UI::ModifierFlags::kLeftButton);
+    EXPECT_EQ(strip->GetMarkerPosition(), 90);
+    host->Mouse(UI::Frame::kMouseMove, {17, 150}, UI::ModifierFlags::kLeftButton);
     EXPECT_EQ(strip->GetMarkerPosition(), 0) << "below the bottom edge is row 0";
     EXPECT_EQ(frame.GetCaptureWindow(), strip);
     host->Mouse(UI::Frame::kMouseMove, {200, 10}, UI::ModifierFlags::kLeftButton);
     EXPECT_EQ(strip->GetMarkerPosition(), 100) << "captured moves follow anywhere";
     host->Mouse(UI::Frame::kLeftUp, {200, 10});
     EXPECT_EQ(frame.GetCaptureWindow(), nullptr);
-    EXPECT_EQ(values1D, (std::vector<std::tuple<double, bool>>{{0.0, true}, {1.0, true}}));
+    EXPECT_EQ(values1D, (std::vector<std::tuple<double, bool>>{{0.9, true}, {0.0, true}, {1.0, true}}));
+    strip->OnLeftButtonDown({7, 400}, UI::ModifierFlags::kLeftButton);
+    EXPECT_EQ(strip->GetMarkerPosition(), 0) << "a press reported below the window";
+    strip->OnLeftButtonUp({7, 400}, 0);
 
     host->Mouse(UI::Frame::kLeftDown, {150, 10 + 100 - 25}, UI::ModifierFlags::kLeftButton);
     EXPECT_EQ(square->GetMarkerPoint(), (UI::Point{50, 25}));

@@ -42,9 +42,12 @@ TEST_F(LegendTest, TwoLabelsFortyAndFiftyWideGiveWidth163)
 
     first->SetSize(40, first->GetHeight());
     second->SetSize(50, second->GetHeight());
+    legend->SetWidth(300);
     legend->Layout();
     EXPECT_EQ(legend->GetContentWidth(), 163);
     EXPECT_EQ(legend->GetWidth(), 163);
+    EXPECT_EQ(first->GetRect().left, 300 - 163 - 14) << "right-aligned in the width before the layout";
+    legend->Layout();
     // Right-aligned from a width equal to the content: the row starts at 0. Labels on the left.
     const int h = legend->GetHeight();
     const int swatchTop = (h - 4) / 2;

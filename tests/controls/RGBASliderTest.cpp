@@ -147,7 +147,7 @@ TEST_F(RGBASliderTest, TheSlidersDrawTheirRampsHandleAndCheckerboard)
     // The handle of the red slider at position 30: white inside, black at its top edge.
     EXPECT_EQ(At(40 + 30, 20 + 2), 0xFFFFFFFFu);
     // Alpha: over the checkerboard the first cell is dark grey; at column 1 the ramp is almost clear.
-    const std::uint32_t leftAlpha = At(40 + 1, 140 + 20);
+    const std::uint32_t leftAlpha = At(40 + 1, 140 + 5);
     EXPECT_EQ(leftAlpha, 0xFF646464u) << std::hex << leftAlpha;
     const std::uint32_t rightAlpha = At(40 + 250, 140 + 20);
     EXPECT_NEAR(static_cast<int>(ControlsTest::Red(rightAlpha)), 0x33, 2);
