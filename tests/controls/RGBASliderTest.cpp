@@ -127,6 +127,7 @@ TEST_F(RGBASliderTest, DoubleClickingTheReadoutOpensTheEditor)
     });
     UI::Text* readout = group->GetSlider()->GetReadoutTextWindow();
     ASSERT_TRUE(readout->IsEnabled());
+    EXPECT_EQ(readout->GetColor(), 0xFFFFFFFFu) << "white readout text";
     readout->doubleClicked();
     EXPECT_EQ(opened, 1);
     EXPECT_FLOAT_EQ(params.back()->LoadValue(), 200.0f);

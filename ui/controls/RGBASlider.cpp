@@ -12,7 +12,8 @@ namespace UI {
 
 namespace {
 
-constexpr std::uint32_t kReadoutColor = 0xFFFFFFFFu;
+constexpr std::uint32_t kWhiteReadoutColor = 0xFFFFFFFFu;
+constexpr const char* kReadoutTextColorProperty = "Readout Text Color";
 constexpr std::uint32_t kHandleFill = 0xFFFFFFFFu;
 constexpr std::uint32_t kHandleOutline = 0xFF000000u;
 // The handle triangle: half its width and its height.
@@ -29,8 +30,9 @@ Point CentreOf(const Rect& r) { return {r.left + r.Width() / 2, r.top + r.Height
 RGBASlider::RGBASlider(Frame* frame, Window* group, const String& name, int channel)
     : Slider(frame, group, name, kHorizontal), m_channel(channel)
 {
+    // Through the slider's property (whose handler colours the readout), so that the colour stays.
+    SetPropertyValue(kReadoutTextColorProperty, Util::ValueHolder::Of(kWhiteReadoutColor));
     Text* readout = GetReadoutTextWindow();
-    readout->SetColor(kReadoutColor);
     readout->SetEnabled(true);
     Util::ConnectTrackedSlot(readout->doubleClicked, [this] { OnReadoutDoubleClicked(); }, *this);
 }
