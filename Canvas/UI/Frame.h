@@ -103,6 +103,8 @@ public:
     // --- Mouse --------------------------------------------------------------------------------------
     // point in host client coordinates; extra is the wheel delta of type 7.
     bool OnMouse(int type, Point point, std::uint32_t flags, std::int32_t extra);
+    // Delivers one mouse event to window, point relative to it, bypassing capture and hit testing.
+    bool DispatchMouseToWindow(int type, Window* window, Point point, std::uint32_t flags, std::int32_t extra);
     void OnMouseEnterHost();
     void OnMouseLeaveHost();
     void RefreshMouseOver();
@@ -215,7 +217,6 @@ private:
     };
 
     bool HandleMouse(int type, Point point, std::uint32_t flags, std::int32_t extra);
-    bool DispatchMouseToWindow(int type, Window* window, Point point, std::uint32_t flags, std::int32_t extra);
     bool DispatchMouseByHitTest(int type, Point point, std::uint32_t flags, std::int32_t extra, Window*& cursorWindow);
     bool VisitWindowAtPoint(Window* window, Point point, WindowVisitor& visitor);
     void UpdateMouseOver(const checked_value<Point>& point);

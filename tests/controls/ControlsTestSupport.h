@@ -46,10 +46,14 @@ inline void SavePicture(const UI::HeadlessHostWindow& host, const std::string& n
 struct HostFixture : ::testing::Test
 {
     UI::Canvas canvas;
-    std::unique_ptr<UI::HeadlessHostWindow> host = std::make_unique<UI::HeadlessHostWindow>(canvas, UI::Size{240, 80});
-    UI::Frame& frame = host->GetFrame();
+    std::unique_ptr<UI::HeadlessHostWindow> host;
+    UI::Frame& frame;
 
-    HostFixture() { UseNamedFonts(canvas); }
+    explicit HostFixture(UI::Size size = {240, 80})
+        : host(std::make_unique<UI::HeadlessHostWindow>(canvas, size)), frame(host->GetFrame())
+    {
+        UseNamedFonts(canvas);
+    }
 
     // Paints the whole frame and answers the screen.
     const UI::DIBits& Render()

@@ -2,6 +2,8 @@
 
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
+#include "ui/controls/ScrollBar.h"
+#include "ui/controls/Splitter.h"
 #include "ui/draw/DrawContext.h"
 #include "ui/properties/ControlKit.h"
 
@@ -35,8 +37,8 @@ ScrollView::ScrollView(Frame* frame, Window* parent, const String& name, int arr
       m_horizontalPolicy(static_cast<ScrollBarPolicy>(horizontalPolicy)),
       m_verticalPolicy(static_cast<ScrollBarPolicy>(verticalPolicy)), m_borderColor(borderColor)
 {
-    m_horizontalBar = AdoptBar(horizontalBar, "%1 Horizontal ScrollBar", 0);
-    m_verticalBar = AdoptBar(verticalBar, "%1 Vertical ScrollBar", 1);
+    m_horizontalBar = AdoptBar(horizontalBar, "%1 Horizontal ScrollBar", 0, &ScrollView::OnHorizontalBarMoved);
+    m_verticalBar = AdoptBar(verticalBar, "%1 Vertical ScrollBar", 1, &ScrollView::OnVerticalBarMoved);
     UpdateScrollBars();
     SetLayoutRole(LayoutRole::Placed);
     SetRect(GetRect().left, GetRect().top, 100, 100);
@@ -44,14 +46,17 @@ ScrollView::ScrollView(Frame* frame, Window* parent, const String& name, int arr
 
 ScrollView::~ScrollView() = default;
 
-Window* ScrollView::AdoptBar(Window* bar, const char* nameFormat, int orientation)
+Window* ScrollView::AdoptBar(Window* bar, const char* nameFormat, int orientation, void (ScrollView::*moved)(int))
 {
-    if (bar) {
+    if (bar)
         bar->SetParent(this, GetFrame());
-        return bar;
-    }
-    return GetCanvas()->GetControlKit().CreateScrollBar(GetFrame(), this, String(nameFormat).Arg(GetName()),
-                                                        orientation);
+    else
+        bar = GetCanvas()->GetControlKit().CreateScrollBar(GetFrame(), this, String(nameFormat).Arg(GetName()),
+                                                           orientation);
+    if (auto* scrollBar = dynamic_cast<ScrollBar*>(bar))
+        ConnectTrackedSlot(scrollBar->positionChanged, [this, moved](int position) { (this->*moved)(position); },
+                           *this);
+    return bar;
 }
 
 // --- Entries ------------------------------------------------------------------------------------------
@@ -62,6 +67,9 @@ void ScrollView::InsertChildWithSizes(unsigned index, Window* window, checked_va
     if (index > m_entries.size())
         return;
     m_entries.insert(m_entries.begin() + index, Entry{window, {}, minimumSize, maximumSize, true});
+    if (auto* splitter = dynamic_cast<Splitter*>(window))
+        ConnectTrackedSlot(splitter->moved, [this](Splitter* moved, int edge) { OnSplitterMoved(moved, edge); },
+                           *this);
     UpdateLayout();
 }
 
@@ -183,6 +191,12 @@ void ScrollView::SetScrollBarInset(int inset)
     UpdateScrollBars();
 }
 
+void ScrollView::FeedBar(Window* bar, int maximum, int position, int page)
+{
+    if (auto* scrollBar = dynamic_cast<ScrollBar*>(bar))
+        scrollBar->SetRangeAndPosition({0, maximum}, position, page);
+}
+
 ScrollView::BarNeeds ScrollView::NeedScrollBars() const
 {
     const int w = GetWidth() - 2 * m_borderInset;
@@ -216,6 +230,7 @@ void ScrollView::UpdateScrollBars()
             m_horizontalBar->Show();
             m_horizontalBar->BringToFront();
             m_horizontalBar->SetRect(b + s, GetHeight() - bh - b - s, visW - 2 * s, bh);
+            FeedBar(m_horizontalBar, m_contentSize.width - visW, m_scrollPosition.x, visW - b);
         } else {
             m_horizontalBar->Hide();
         }
@@ -225,6 +240,7 @@ void ScrollView::UpdateScrollBars()
             m_verticalBar->Show();
             m_verticalBar->BringToFront();
             m_verticalBar->SetRect(GetWidth() - bw - b - s, b + s, bw, visH - 2 * s);
+            FeedBar(m_verticalBar, m_contentSize.height - visH, m_scrollPosition.y, visH - b);
         } else {
             m_verticalBar->Hide();
         }
@@ -295,7 +311,7 @@ void ScrollView::UpdateLayout()
     }
 }
 
-void ScrollView::OnSplitterMoved(Window* splitter, int edge)
+void ScrollView::OnSplitterMoved(Splitter* splitter, int edge)
 {
     if (!Stacking())
         return;
@@ -331,10 +347,8 @@ bool ScrollView::OnMouseWheel(Point point, std::int32_t delta, std::uint32_t fla
         return false;
     bool handled = false;
     if (m_verticalBar) {
-        const Point own = GetAbsolutePosition();
-        const Point bar = m_verticalBar->GetAbsolutePosition();
-        const Point inBar{point.x + own.x - bar.x, point.y + own.y - bar.y};
-        handled = m_verticalBar->OnMouseWheel(inBar, delta, flags);
+        const Point inBar = point + GetAbsolutePosition() - m_verticalBar->GetAbsolutePosition();
+        handled = GetFrame()->DispatchMouseToWindow(Frame::kMouseWheel, m_verticalBar, inBar, flags, delta);
     }
     scrolled(m_scrollPosition);
     return handled;

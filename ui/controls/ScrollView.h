@@ -17,6 +17,8 @@
 
 namespace UI {
 
+class Splitter;
+
 class ScrollView : public Window
 {
 public:
@@ -85,12 +87,12 @@ public:
     void Relayout() { UpdateLayout(); }
     void UpdateScrollBars();
 
-    // The bars' position slots.
+    // The bars' position slots, connected to the positionChanged of bars that are UI::ScrollBar.
     void OnHorizontalBarMoved(int position) { ScrollTo(position, m_scrollPosition.y); }
     void OnVerticalBarMoved(int position) { ScrollTo(m_scrollPosition.x, position); }
-    // A splitter entry moved its edge to the view coordinate along the stacking axis: resizes the entry
-    // in front of it within its limits.
-    void OnSplitterMoved(Window* splitter, int edge);
+    // A splitter entry proposes its edge at the view coordinate along the stacking axis: resizes the
+    // entry in front of it within its limits. Connected to the moved of every splitter entry.
+    void OnSplitterMoved(Splitter* splitter, int edge);
 
     void Draw(DrawContext& context) override;
     void OnChildRemoved(Window* child) override;
@@ -105,7 +107,9 @@ private:
         bool vertical = false;
     };
 
-    Window* AdoptBar(Window* bar, const char* nameFormat, int orientation);
+    Window* AdoptBar(Window* bar, const char* nameFormat, int orientation, void (ScrollView::*moved)(int));
+    // Range {0, maximum}, position and page, for a bar that is a UI::ScrollBar.
+    static void FeedBar(Window* bar, int maximum, int position, int page);
     BarNeeds NeedScrollBars() const;
     bool Stacking() const { return m_arrangement != ARRANGE_FREE; }
     void ComputeContentSize();
