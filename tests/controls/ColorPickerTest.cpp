@@ -29,7 +29,7 @@ struct ColorPickerTest : ::testing::Test
 {
     UI::HeadlessPlatformSupport platform;
     UI::Canvas canvas;
-    std::unique_ptr<UI::HeadlessHostWindow> host = std::make_unique<UI::HeadlessHostWindow>(canvas, UI::Size{400, 300});
+    std::unique_ptr<UI::HeadlessHostWindow> host = std::make_unique<UI::HeadlessHostWindow>(canvas, UI::Size{400, 360});
     UI::Frame& frame = host->GetFrame();
     UI::ColorPicker* picker = nullptr;
     std::vector<std::uint32_t> changed, edited;
@@ -279,7 +279,9 @@ TEST_F(ColorPickerTest, AcceptAndCancelOnlySignal)
 
 TEST_F(ColorPickerTest, ThePickerWindowLooksRight)
 {
+    picker->SetRect(0, 0, 400, 360);
     picker->SetColor(0x806699CCu);
+    frame.SetBackgroundColor(0xFFD0D0D0u, true);
     frame.RefreshAll();
     host->DispatchUpdate();
     ControlsTest::SavePicture(*host, "ColorPicker");
@@ -333,6 +335,8 @@ TEST_F(ColorPickerTest, TheHostWindowHidesOnAcceptCancelAndClose)
     EXPECT_EQ(accepts, 0);
     EXPECT_NE(window->GetNativeWindow(), 0u);
 
+    pickerHost.reset(); // it saves its geometry as it goes
+    EXPECT_FALSE(config.GetString(String("HostWindowGeometry/Color Picker.Geometry"), String("")).IsEmpty());
     config.SetString(String("HostWindowGeometry/Color Picker.Geometry"), String(""));
 }
 
