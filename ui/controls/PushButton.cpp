@@ -3,7 +3,7 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
 #include "ui/controls/MultiText.h"
-#include "ui/controls/UndoText.h"
+#include "ui/controls/UndoEntry.h"
 #include "ui/draw/DIBits.h"
 #include "ui/draw/DrawContext.h"
 #include "ui/draw/Font.h"
@@ -288,6 +288,9 @@ void PushButton::Refresh()
     Invalidate();
 }
 
-void PushButton::RecordUndoText() { EmitUndoTextWithUnits(*this, GetUndoValueText()); }
+void PushButton::RecordUndoText()
+{
+    EmitValueUndoEntry(*this, [this] { return GetUndoValueText(); });
+}
 
 } // namespace UI

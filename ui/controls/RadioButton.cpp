@@ -1,7 +1,7 @@
 #include "ui/controls/RadioButton.h"
 
 #include "ui/controls/Text.h"
-#include "ui/controls/UndoText.h"
+#include "ui/controls/UndoEntry.h"
 #include "ui/draw/DrawContext.h"
 #include "ui/draw/Image.h"
 
@@ -118,7 +118,10 @@ void RadioButton::OnClicked()
     Invalidate();
 }
 
-void RadioButton::RecordUndo() { EmitUndoTextWithUnits(*this, GetValueText()); }
+void RadioButton::RecordUndo()
+{
+    EmitValueUndoEntry(*this, [this] { return GetValueText(); });
+}
 
 String RadioButton::GetValueText() const { return GetParam()->GetValueText(GetParam()->LoadValue()); }
 
