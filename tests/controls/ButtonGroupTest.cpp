@@ -3,6 +3,7 @@
 #include "plugincore/controller/BoolParamMemory.h"
 #include "plugincore/controller/EnumParamMemory.h"
 #include "ui/controls/ButtonGroup.h"
+#include "ui/controls/MouseOverPixmapButton.h"
 #include "ui/controls/OnOffButton.h"
 #include "ui/controls/PushButton.h"
 #include "ui/controls/RadioButton.h"
@@ -89,11 +90,14 @@ TEST_F(ButtonGroupTest, EachKindGetsItsMode)
     PlainButton plain(&frame, &root, "Plain");
     UI::OnOffButton onOff(&frame, &root, "OnOff", nullptr);
     onOff.mode = Button::MODE_STICKY;
+    UI::MouseOverPixmapButton mouseOver(&frame, &root, "MouseOver");
     auto radio = Radios(1);
     radio[0]->mode = Button::MODE_EMITONMOUSEPRESS;
     group.AddButton(&plain);
     group.AddButton(&onOff);
     group.AddButton(radio[0].get());
+    group.AddButton(&mouseOver);
+    EXPECT_EQ(mouseOver.mode, Button::MODE_TOGGLEONMOUSEPRESS);
     EXPECT_EQ(plain.mode, Button::MODE_STICKY);
     EXPECT_EQ(onOff.mode, Button::MODE_DEFAULT);
     EXPECT_EQ(radio[0]->mode, Button::MODE_EMITONMOUSEPRESS) << "a radio button's mode is its own";
@@ -198,6 +202,27 @@ TEST_F(ButtonGroupTest, PlainAndOnOffMembersLatchExclusively)
     EXPECT_TRUE(first.LoadValue());
     EXPECT_FALSE(push.IsOn());
     EXPECT_EQ(selections.size(), 4u);
+}
+
+TEST_F(ButtonGroupTest, MouseOverMembersAreDrivenThroughTheirOnState)
+{
+    ButtonGroup group(&frame, nullptr, "Group", true);
+    Watch(group);
+    UI::MouseOverPixmapButton first(&frame, &root, "First"), second(&frame, &root, "Second");
+    first.SetRect(10, 10, 20, 20);
+    second.SetRect(40, 10, 20, 20);
+    group.AddButton(&first);
+    group.AddButton(&second);
+    group.SetSelectedId(1);
+    EXPECT_TRUE(second.IsOn());
+    EXPECT_FALSE(first.IsOn());
+    EXPECT_TRUE(selections.empty());
+
+    ClickAt({15, 15});
+    EXPECT_TRUE(first.IsOn());
+    EXPECT_FALSE(second.IsOn());
+    EXPECT_EQ(selections, (std::vector<unsigned>{0u}));
+    EXPECT_EQ(group.GetSelectedId(), checked_value<unsigned>(0u));
 }
 
 TEST_F(ButtonGroupTest, ANonExclusiveGroupOnlyTurnsOnAndStillReports)

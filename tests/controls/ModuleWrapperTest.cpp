@@ -176,6 +176,27 @@ TEST_F(ModuleWrapperTest, WithoutASheetNothingIsReported)
                      ->IsPresent());
 }
 
+TEST_F(ModuleWrapperTest, AWindowDestroyedByItsOwnerLeavesItsList)
+{
+    auto wrapper = Make();
+    UI::Window* a = Piece(nullptr, "A", 30, 20);
+    UI::Window* b = Piece(nullptr, "B", 20, 20);
+    UI::Window* title = Piece(nullptr, "Title", 50, 20);
+    wrapper->AddHeaderWindowLeft(a);
+    wrapper->AddFooterWindowRight(b);
+    wrapper->SetHeaderWindow(title);
+    delete a;
+    delete b;
+    delete title;
+    EXPECT_TRUE(wrapper->GetHeaderLeftWindows().empty());
+    EXPECT_TRUE(wrapper->GetFooterRightWindows().empty());
+    EXPECT_EQ(wrapper->GetHeaderWindow(), nullptr);
+    wrapper->SetRect(0, 0, 500, 300);
+    EXPECT_EQ(Rows(*wrapper->Footer()), std::make_pair(259, 298)) << "a layout after it runs";
+    wrapper->AddHeaderWindowLeft(Piece(nullptr, "C", 30, 20));
+    wrapper.reset();
+}
+
 TEST_F(ModuleWrapperTest, RendersItsThreeStrips)
 {
     auto wrapper = Make();

@@ -142,6 +142,7 @@ TEST_F(RadioButtonTest, LabelSitsRightOfTheSquareAndSizesTheButton)
     UI::Text* label = button->GetLabel();
     EXPECT_EQ(label->GetName(), String("RadioButton Mode 0 Label Text"));
     EXPECT_EQ(label->GetParent(), &root);
+    EXPECT_FALSE(label->IsEnabled()) << "clicks pass through the label";
     button->SetLabelText("");
     EXPECT_EQ(button->GetWidth(), 14) << "an empty text leaves the size";
 
@@ -159,6 +160,11 @@ TEST_F(RadioButtonTest, LabelSitsRightOfTheSquareAndSizesTheButton)
     button->SetPropertyValue(RadioButton::kAutoLabelGeometryProperty, Util::ValueHolder::Of(false));
     button->MoveTo(100, 40);
     EXPECT_EQ(label->GetRect().left, 10 + h + 4) << "placement is off";
+
+    button->Hide();
+    EXPECT_FALSE(label->IsVisible());
+    button->Show();
+    EXPECT_TRUE(label->IsVisible());
 
     button->SetEnabled(false);
     EXPECT_EQ(label->GetOpacity(), 135);

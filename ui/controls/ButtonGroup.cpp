@@ -1,6 +1,7 @@
 #include "ui/controls/ButtonGroup.h"
 
 #include "ui/controls/Button.h"
+#include "ui/controls/MouseOverPixmapButton.h"
 #include "ui/controls/OnOffButton.h"
 #include "ui/controls/PushButton.h"
 #include "ui/controls/RadioButton.h"
@@ -15,6 +16,8 @@ bool IsButtonOn(const Button& button)
         return radio->IsSelected();
     if (const auto* onOff = dynamic_cast<const OnOffButton*>(&button))
         return onOff->IsOn();
+    if (const auto* mouseOver = dynamic_cast<const MouseOverPixmapButton*>(&button))
+        return mouseOver->IsOn();
     return button.IsOn();
 }
 
@@ -24,6 +27,8 @@ void SetButtonOn(Button& button, bool on)
         radio->SetSelected(on);
     else if (auto* onOff = dynamic_cast<OnOffButton*>(&button))
         onOff->SetIsOn(on);
+    else if (auto* mouseOver = dynamic_cast<MouseOverPixmapButton*>(&button))
+        mouseOver->SetIsOn(on);
     else
         button.SetOn(on);
 }
@@ -49,6 +54,9 @@ void ButtonGroup::AddButton(Button* button, checked_value<unsigned int> id)
     if (auto* radio = dynamic_cast<RadioButton*>(button)) {
         Util::ConnectTrackedSlot(radio->stateChanged, [this, key] { OnRadioButtonSelected(key, false); }, *this);
         Util::ConnectTrackedSlot(radio->selectedByUser, [this, key] { OnRadioButtonSelected(key, true); }, *this);
+    } else if (dynamic_cast<MouseOverPixmapButton*>(button)) {
+        button->mode = Button::MODE_TOGGLEONMOUSEPRESS;
+        Util::ConnectTrackedSlot(button->clicked, [this, key] { OnButtonActivated(key, true); }, *this);
     } else {
         button->mode = dynamic_cast<OnOffButton*>(button) ? Button::MODE_DEFAULT : Button::MODE_STICKY;
         Util::ConnectTrackedSlot(button->clicked, [this, key] { OnButtonActivated(key, true); }, *this);
@@ -113,7 +121,7 @@ void ButtonGroup::OnButtonActivated(unsigned int id, bool emit)
                 SetButtonOn(*button, false);
         }
         Button* activated = FindButton(id);
-        if (dynamic_cast<OnOffButton*>(activated))
+        if (dynamic_cast<OnOffButton*>(activated) || dynamic_cast<MouseOverPixmapButton*>(activated))
             SetButtonOn(*activated, true);
         else if (dynamic_cast<PushButton*>(activated))
             activated->SetOn(true);

@@ -3,8 +3,8 @@
 // UI::ButtonGroup: ties buttons together under numeric ids; in an exclusive group at most one of them is
 // on. It reports the id the user activated and the secondary clicks of its plain and on/off members. It
 // is an object, not a window, usually owned by the dialog or control that made the buttons; it holds
-// them by pointer and drops a member that is destroyed before it. Radio buttons, on/off buttons and other
-// buttons are each driven their own way. UI thread.
+// them by pointer and drops a member that is destroyed before it. Radio buttons, on/off buttons, mouse-over
+// pixmap buttons and other buttons are each driven their own way. UI thread.
 
 #include "ui/properties/Object.h"
 

@@ -3,6 +3,8 @@
 #include "ui/controls/Box.h"
 #include "ui/properties/StyleSheet.h"
 
+#include <vector>
+
 namespace UI {
 
 ModuleWrapper::ModuleWrapper(Frame* frame, Window* parent, const String& name) : Window(frame, parent, name)
@@ -17,7 +19,8 @@ ModuleWrapper::ModuleWrapper(Frame* frame, Window* parent, const String& name) :
     LayoutFooter();
 }
 
-ModuleWrapper::~ModuleWrapper() = default;
+// The strip windows go while the lists that forget them still exist.
+ModuleWrapper::~ModuleWrapper() { DestroyChildren(); }
 
 Box* ModuleWrapper::CreateBox(const char* suffix)
 {
@@ -157,6 +160,9 @@ void ModuleWrapper::AddToStrip(Window* window, Box* box, std::vector<Window*>& l
     window->SetLayoutRole(LayoutRole::Unplaced);
     window->SetParent(box, GetFrame());
     list.push_back(window);
+    // A window its owner destroys leaves the list, so no later layout touches it.
+    Util::ConnectTrackedSlot(
+        window->Destroyed(), [&list, window] { std::erase(list, window); }, *this);
     (this->*layout)();
 }
 
@@ -183,8 +189,16 @@ void ModuleWrapper::AddFooterWindowRight(Window* window)
 void ModuleWrapper::SetHeaderWindow(Window* window)
 {
     m_headerWindow = window;
-    if (window)
+    if (window) {
         window->SetParent(m_headerBox, GetFrame());
+        Util::ConnectTrackedSlot(
+            window->Destroyed(),
+            [this, window] {
+                if (m_headerWindow == window)
+                    m_headerWindow = nullptr;
+            },
+            *this);
+    }
     LayoutHeader();
 }
 

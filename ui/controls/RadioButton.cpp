@@ -1,6 +1,7 @@
 #include "ui/controls/RadioButton.h"
 
 #include "ui/controls/Text.h"
+#include "ui/controls/UndoEntry.h"
 #include "ui/draw/DrawContext.h"
 #include "ui/draw/Image.h"
 
@@ -119,12 +120,7 @@ void RadioButton::OnClicked()
 
 void RadioButton::RecordUndo()
 {
-    const checked_value<String> prefix = GetStringProperty("UndoPrefix");
-    if (!prefix || prefix->IsEmpty())
-        return;
-    const checked_value<String> units = GetStringProperty("UndoUnits");
-    String text = String(kUndoFormat).Arg(*prefix).Arg(GetValueText()).Arg(units ? *units : String(""));
-    UndoText()(text);
+    EmitValueUndoEntry(*this, [this] { return GetValueText(); });
 }
 
 String RadioButton::GetValueText() const { return GetParam()->GetValueText(GetParam()->LoadValue()); }
@@ -193,6 +189,18 @@ void RadioButton::OnEnabledChanged(bool enabled)
     Button::OnEnabledChanged(enabled);
     if (m_label)
         m_label->SetOpacity(enabled ? 255 : GetDisabledOpacity());
+}
+
+void RadioButton::OnShow()
+{
+    if (m_label)
+        m_label->Show();
+}
+
+void RadioButton::OnHide()
+{
+    if (m_label)
+        m_label->Hide();
 }
 
 void RadioButton::OnMouseEnter()

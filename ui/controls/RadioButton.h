@@ -27,7 +27,6 @@ class RadioButton : public Button, public ParamView<unsigned int>
 public:
     static constexpr const char* kClassName = "RadioButton";
     static constexpr const char* kLabelNameFormat = "RadioButton %1 Label Text";
-    static constexpr const char* kUndoFormat = "%1: %2%3";
     static constexpr const char* kButtonNumberProperty = "ButtonNumber";
     static constexpr const char* kButtonTextProperty = "ButtonText";
     static constexpr const char* kIgnoreShiftClickProperty = "Ignore Shift Click";
@@ -79,6 +78,8 @@ public:
     String GetClassName() const override { return String(kClassName); }
     String GetValueText() const override;
     void OnEnabledChanged(bool enabled) override;
+    void OnShow() override;
+    void OnHide() override;
     void OnResize() override;
     void OnMouseEnter() override;
     void OnMouseLeave() override;

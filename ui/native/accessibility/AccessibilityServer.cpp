@@ -9,6 +9,7 @@
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/ComboBoxPopup.h"
 #include "ui/controls/PixmapButton.h"
+#include "ui/controls/RadioButton.h"
 #include "ui/controls/Slider.h"
 #include "ui/controls/SliderGroupBase.h"
 #include "ui/controls/Text.h"
@@ -80,6 +81,8 @@ String GetAccessibleName(const Window* window)
     const String& name = window->GetName();
     if (As<PixmapButton>(window))
         return Strip(Strip(name, " PushButton"), " Button");
+    if (const auto* radio = As<RadioButton>(window))
+        return radio->GetLabelText();
     if (As<Button>(window))
         return Strip(name, " Button");
     if (const auto* group = As<SliderGroupBase>(window); group && !group->GetLabelText().IsEmpty())
