@@ -213,8 +213,18 @@ TEST_F(ListBoxTest, ClicksSelectARowOnceAndTakeTheFocus)
 
     EXPECT_TRUE(list->ClickItem(1));
     EXPECT_EQ(list->selection, checked_value<unsigned>(1u));
+    // Single selection: the selection alone, appended.
+    list->SetItemSelected(4, true);
+    std::vector<unsigned> indices{7};
+    list->GetSelectedIndices(indices);
+    EXPECT_EQ(indices, (std::vector<unsigned>{7, 1}));
+    list->SelectItemByText("Row 3", false);
+    EXPECT_EQ(list->selection, checked_value<unsigned>(3u));
+    EXPECT_EQ(Marked(*list), (std::vector<unsigned>{3}));
+    list->SelectItemByText("Row 9", false);
+    EXPECT_EQ(list->selection, checked_value<unsigned>(3u));
     EXPECT_FALSE(list->ClickItem(5));
-    EXPECT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes.size(), 2u) << "selections from code emit nothing";
 
     ListBox* empty = MakeList(0);
     EXPECT_FALSE(empty->OnLeftButtonDown({5, 5}, 0));
@@ -565,6 +575,11 @@ TEST_F(ListBoxTest, ARowTakesOneCheckBox)
     list->GetItem(0)->AddCheckBox(std::make_shared<Controller::BoolParamMemory>(false));
     EXPECT_EQ(list->GetItem(0)->GetCheckBox(), box);
     EXPECT_TRUE(box->IsChecked());
+    // The row keeps the parameter alive for its box, and both go with the row.
+    first.reset();
+    EXPECT_TRUE(box->IsChecked());
+    list->RemoveItem(0);
+    EXPECT_EQ(list->GetItemCount(), 0u);
 }
 
 // Draws rows in their states over a black screen and checks the pixels a user would see.

@@ -35,7 +35,8 @@ ListBoxItem::ListBoxItem(Frame* frame, Window* parent, const String& name, const
     SetRect(GetRect().left, GetRect().top, kStartWidth, height);
 }
 
-ListBoxItem::~ListBoxItem() = default;
+// The embedded control goes before the parameter it is bound to.
+ListBoxItem::~ListBoxItem() { DestroyChildren(); }
 
 void ListBoxItem::SetText(const String& text)
 {
