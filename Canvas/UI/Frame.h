@@ -30,6 +30,7 @@ namespace UI {
 
 class Canvas;
 class FocusIndicator;
+class Menu;
 class Window;
 
 namespace Native {
@@ -155,6 +156,15 @@ public:
     void SetFocusHighlightTimeoutEnabled(bool enabled) { m_timeoutEnabled = enabled; }
     void UpdateFocusIndicator(bool immediate);
     FocusIndicator* GetFocusIndicator() const { return m_focusIndicator; }
+    // The menu that controls fill and pop up on a right press; null until the editor installs one. Not
+    // owned: the frame forgets it when it is destroyed.
+    Menu* GetContextMenu() const { return m_contextMenu; }
+    template <typename M>
+    void SetContextMenu(M* menu)
+    {
+        m_contextMenu = menu;
+        m_contextMenuWindow = menu;
+    }
     void OnHostKillFocus();
     void OnHostSetFocus();
     void ActivateHost();
@@ -255,6 +265,8 @@ private:
     bool m_highlightOn = false;
     std::vector<Window*> m_focusList;
     FocusIndicator* m_focusIndicator = nullptr;
+    Menu* m_contextMenu = nullptr;
+    Window* m_contextMenuWindow = nullptr;
     Window* m_captureWindow = nullptr;
     String m_layoutKey;
     std::uint32_t m_backgroundColor = 0xFF000000u;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,18 @@ inline void SavePicture(const UI::HeadlessHostWindow& host, const std::string& n
     const char* dir = std::getenv("VENDARO_PICTURES_DIR");
     const std::filesystem::path folder = dir ? dir : std::filesystem::temp_directory_path();
     host.SaveScreenPNG((folder / (name + ".png")).string().c_str());
+}
+
+// The holder has every named property, registered in the order given.
+inline void ExpectPropertiesInOrder(const Util::PropertyHolder& holder, std::initializer_list<const char*> names)
+{
+    int previous = -1;
+    for (const char* name : names) {
+        const auto found = holder.FindProperty(name);
+        ASSERT_NE(found, holder.End()) << name;
+        EXPECT_GT(found->registrationNumber, previous) << name << " in order";
+        previous = found->registrationNumber;
+    }
 }
 
 struct HostFixture : ::testing::Test

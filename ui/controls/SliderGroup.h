@@ -36,8 +36,6 @@ public:
     static constexpr std::uint8_t kDisabledLabelOpacity = 90;
     // More readout decimals than this freeze the readout.
     static constexpr int kFrozenReadoutDecimals = 25;
-    static constexpr int kClipboardDecimals = 5;
-    static constexpr const char* kUndoTextPattern = "%1: %2%3";
     // The context menu's commands.
     enum MenuCommand : int { kCopy = 0, kPaste = 1, kEdit = 2 };
 
