@@ -1,10 +1,12 @@
 #include "ControlsTestSupport.h"
 
 #include "plugincore/controller/BoolParamMemory.h"
+#include "plugincore/controller/FloatParamMemory.h"
 #include "ui/controls/CheckBox.h"
 #include "ui/controls/InlineTextEdit.h"
 #include "ui/controls/ListBox.h"
 #include "ui/controls/ScrollView.h"
+#include "ui/controls/ScrubText.h"
 #include "ui/draw/Image.h"
 
 #include <gtest/gtest.h>
@@ -582,6 +584,26 @@ TEST_F(ListBoxTest, ARowTakesOneCheckBox)
     EXPECT_EQ(list->GetItemCount(), 0u);
 }
 
+TEST_F(ListBoxTest, ARowTakesOneScrubTextWithoutDecimals)
+{
+    ListBox* list = MakeList(2);
+    UI::ListBoxItem* row = list->GetItem(1);
+    auto level = std::make_shared<Controller::FloatParamMemory>(40.0f, value_range<float>{0.0f, 100.0f}, "");
+    row->AddScrubText(level);
+    UI::ScrubText* scrub = row->GetScrubText();
+    ASSERT_NE(scrub, nullptr);
+    EXPECT_EQ(scrub->GetName(), String("Scrub Text"));
+    EXPECT_EQ(scrub->GetParent(), row);
+    EXPECT_EQ(scrub->GetRect(), (UI::Rect{4, 28, 2, 15}));
+    EXPECT_EQ(scrub->GetNumDecimals(), 0);
+    EXPECT_TRUE(scrub->underline);
+    row->AddScrubText(std::make_shared<Controller::FloatParamMemory>(1.0f, value_range<float>{0.0f, 1.0f}, ""));
+    EXPECT_EQ(row->GetScrubText(), scrub);
+    level.reset();
+    list->RemoveItem(1);
+    EXPECT_EQ(list->GetItemCount(), 1u);
+}
+
 // Draws rows in their states over a black screen and checks the pixels a user would see.
 TEST_F(ListBoxTest, RowsDrawTheirStates)
 {
@@ -605,6 +627,9 @@ TEST_F(ListBoxTest, RowsDrawTheirStates)
     for (int i = 0; i < 12 * 12; ++i)
         bits->GetPixels()[i] = 0xFF00C0FFu;
     list->InsertItem("Icon right", std::make_shared<UI::Image>(bits), {});
+    list->AddItem("Checked")->AddCheckBox(std::make_shared<Controller::BoolParamMemory>(true));
+    list->AddItem("Scrubbed")->AddScrubText(
+        std::make_shared<Controller::FloatParamMemory>(42.0f, value_range<float>{0.0f, 100.0f}, ""));
 
     const UI::DIBits& screen = Render();
     ControlsTest::SavePicture(*host, "ListBoxRows");

@@ -3,7 +3,9 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
 #include "plugincore/controller/BoolParam.h"
+#include "plugincore/controller/FloatParam.h"
 #include "ui/controls/CheckBox.h"
+#include "ui/controls/ScrubText.h"
 #include "ui/controls/Text.h"
 #include "ui/draw/DrawContext.h"
 #include "ui/draw/Font.h"
@@ -49,7 +51,7 @@ void ListBoxItem::SetText(const String& text)
 
 int ListBoxItem::GetIconAreaWidth() const { return m_icon ? m_icon->GetSize().width + 2 * leftMargin : 0; }
 
-bool ListBoxItem::HasEmbeddedControl() const { return m_checkBox != nullptr; }
+bool ListBoxItem::HasEmbeddedControl() const { return m_checkBox || m_scrubText; }
 
 void ListBoxItem::AddCheckBox(std::shared_ptr<Controller::BoolParam> param)
 {
@@ -58,6 +60,20 @@ void ListBoxItem::AddCheckBox(std::shared_ptr<Controller::BoolParam> param)
     m_checkBoxParam = std::move(param);
     m_checkBox = new CheckBox(GetFrame(), this, kCheckBoxName, "", m_checkBoxParam.get());
     m_checkBox->SetRect(leftMargin, (GetHeight() - kEmbeddedHeight) / 2, kCheckBoxWidth, kEmbeddedHeight);
+}
+
+void ListBoxItem::AddScrubText(std::shared_ptr<Controller::FloatParam> param)
+{
+    if (m_scrubText || m_scrubParam)
+        return;
+    m_scrubParam = std::move(param);
+    m_scrubText = new ScrubText(GetFrame(), this, kScrubTextName, m_scrubParam.get());
+    // The scrub text locks its own size: it is set, not stretched.
+    m_scrubText->SetSize(kScrubTextWidth, kEmbeddedHeight);
+    m_scrubText->MoveTo(leftMargin, (GetHeight() - kEmbeddedHeight) / 2);
+    m_scrubText->SetNumDecimals(0);
+    m_scrubText->underline = true;
+    m_scrubText->Invalidate();
 }
 
 String ListBoxItem::GetDisplayText() const

@@ -17,12 +17,14 @@
 
 namespace Controller {
 class BoolParam;
+class FloatParam;
 }
 
 namespace UI {
 
 class CheckBox;
 class Image;
+class ScrubText;
 
 // When set, a row text too wide for its row is shortened in that UI::Font::FitTextToWidth mode.
 using ListBoxTextFitMode = checked_value<int>;
@@ -77,6 +79,8 @@ public:
     // At most one of each; a second call does nothing.
     void AddCheckBox(std::shared_ptr<Controller::BoolParam> param);
     CheckBox* GetCheckBox() const { return m_checkBox; }
+    void AddScrubText(std::shared_ptr<Controller::FloatParam> param);
+    ScrubText* GetScrubText() const { return m_scrubText; }
 
     // Settings the list writes directly.
     Colors colors;
@@ -106,6 +110,8 @@ private:
 
     String m_text;
     std::shared_ptr<Image> m_icon;
+    ScrubText* m_scrubText = nullptr;
+    std::shared_ptr<Controller::FloatParam> m_scrubParam;
     CheckBox* m_checkBox = nullptr;
     std::shared_ptr<Controller::BoolParam> m_checkBoxParam;
 };
