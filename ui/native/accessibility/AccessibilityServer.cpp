@@ -453,12 +453,10 @@ AccResult AccessibilityServer::GetDefaultAction(std::int32_t id, String& out) co
     ACC_DELEGATE(id, GetDefaultAction(kChildSelf, out));
     if (As<Button>(m_window))
         out = String("Press");
-    else if (As<Slider>(m_window) || As<SliderGroupBase>(m_window))
+    else if (As<Slider>(m_window) || As<SliderGroupBase>(m_window) || As<Edit>(m_window))
         out = String("Edit");
     else if (As<ComboBox>(m_window))
         out = String("Expand");
-    else if (As<Edit>(m_window))
-        out = String("Edit");
     else
         return AccResult::kFalse;
     return AccResult::kOk;
