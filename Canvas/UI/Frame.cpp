@@ -417,6 +417,10 @@ void Frame::OnWindowRemoved(Window* window, bool destroyed)
         m_dragTarget = nullptr;
     if (m_rootWindow == window)
         m_rootWindow = nullptr;
+    if (destroyed && inside(m_contextMenuWindow)) {
+        m_contextMenu = nullptr;
+        m_contextMenuWindow = nullptr;
+    }
     if (destroyed) {
         std::erase_if(m_focusList, inside);
         for (std::size_t i = m_timers.size(); i > 0; --i)

@@ -30,6 +30,7 @@ namespace UI {
 
 class Canvas;
 class FocusIndicator;
+class Menu;
 class Window;
 
 namespace Native {
@@ -103,6 +104,8 @@ public:
     // --- Mouse --------------------------------------------------------------------------------------
     // point in host client coordinates; extra is the wheel delta of type 7.
     bool OnMouse(int type, Point point, std::uint32_t flags, std::int32_t extra);
+    // Delivers one mouse event to window, point relative to it, bypassing capture and hit testing.
+    bool DispatchMouseToWindow(int type, Window* window, Point point, std::uint32_t flags, std::int32_t extra);
     void OnMouseEnterHost();
     void OnMouseLeaveHost();
     void RefreshMouseOver();
@@ -155,6 +158,15 @@ public:
     void SetFocusHighlightTimeoutEnabled(bool enabled) { m_timeoutEnabled = enabled; }
     void UpdateFocusIndicator(bool immediate);
     FocusIndicator* GetFocusIndicator() const { return m_focusIndicator; }
+    // The menu that controls fill and pop up on a right press; null until the editor installs one. Not
+    // owned: the frame forgets it when it is destroyed.
+    Menu* GetContextMenu() const { return m_contextMenu; }
+    template <typename M>
+    void SetContextMenu(M* menu)
+    {
+        m_contextMenu = menu;
+        m_contextMenuWindow = menu;
+    }
     void OnHostKillFocus();
     void OnHostSetFocus();
     void ActivateHost();
@@ -215,7 +227,6 @@ private:
     };
 
     bool HandleMouse(int type, Point point, std::uint32_t flags, std::int32_t extra);
-    bool DispatchMouseToWindow(int type, Window* window, Point point, std::uint32_t flags, std::int32_t extra);
     bool DispatchMouseByHitTest(int type, Point point, std::uint32_t flags, std::int32_t extra, Window*& cursorWindow);
     bool VisitWindowAtPoint(Window* window, Point point, WindowVisitor& visitor);
     void UpdateMouseOver(const checked_value<Point>& point);
@@ -255,6 +266,8 @@ private:
     bool m_highlightOn = false;
     std::vector<Window*> m_focusList;
     FocusIndicator* m_focusIndicator = nullptr;
+    Menu* m_contextMenu = nullptr;
+    Window* m_contextMenuWindow = nullptr;
     Window* m_captureWindow = nullptr;
     String m_layoutKey;
     std::uint32_t m_backgroundColor = 0xFF000000u;

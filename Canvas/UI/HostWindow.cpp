@@ -77,7 +77,8 @@ void HostWindow::Open(NativeWindow owner, NativeWindow childParent, const String
 
 String HostWindow::GetGeometryValueName(const char* value) const
 {
-    return String(kGeometryKey) + String("/") + GetName() + String(".") + String(value);
+    return String(kGeometryKey) + String("/") + (m_geometryName.IsEmpty() ? GetName() : m_geometryName) + String(".") +
+           String(value);
 }
 
 void HostWindow::OpenWithSavedGeometry(NativeWindow owner, NativeWindow childParent, const String& title,

@@ -110,8 +110,9 @@ public:
                                const HostWindowPlacement& placement, bool positionOnly, bool clamp);
     // The teardown step: Destroying, the geometry written, the update timer stopped, the frame detached.
     void SaveGeometry();
-    // "HostWindowGeometry/<name>.<value>".
+    // "HostWindowGeometry/<name>.<value>", with the geometry name in place of the window's when one is set.
     String GetGeometryValueName(const char* value) const;
+    void SetGeometryName(const String& name) { m_geometryName = name; }
 
     // --- Frame, updates, timer ----------------------------------------------------------------------
     Canvas* GetCanvas() const { return m_canvas; }
@@ -307,6 +308,7 @@ private:
     bool m_acceptFiles = false;
     Canvas* m_canvas;
     Util::ConfigFile* m_config;
+    String m_geometryName;
     std::shared_ptr<CanvasUICodeToken> m_codeToken;
     bool m_created = false;
     NativeWindow m_nativeWindow = 0;

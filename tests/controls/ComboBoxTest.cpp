@@ -191,6 +191,33 @@ TEST_F(ComboBoxFixture, TheListOpensOnePixelBelowTheBoxAtMost150High)
     EXPECT_EQ(box->GetPopup()->GetRect().top, 150 - 210) << "scrolled to the last row";
 }
 
+TEST_F(ComboBoxFixture, ALongListShowsTheKitsBarWhichScrollsIt)
+{
+    UI::ComboBox* box = MakeBox(Numbered(10));
+    box->OpenPopup({5, 5}, false);
+    UI::HeadlessHostWindow& popupHost = PopupHost(*box);
+    UI::Window* bar = box->GetPopupScrollView()->GetVerticalScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_FALSE(box->GetPopupScrollView()->GetHorizontalScrollBar()->IsVisible());
+    EXPECT_EQ(bar->GetRect(), (UI::Rect{80 - 12, 79, 0, 149})) << "along the list's right edge";
+    EXPECT_EQ(box->GetPopupScrollBarWidth(), checked_value<int>(12));
+
+    popupHost.Mouse(UI::Frame::kLeftDown, {80 - 12 + 5, 140}, 1);
+    popupHost.Mouse(UI::Frame::kLeftUp, {80 - 12 + 5, 140});
+    EXPECT_EQ(box->GetPopup()->GetRect().top, 150 - 210) << "a page down reaches the last row";
+    popupHost.GetFrame().RefreshAll();
+    popupHost.DispatchUpdate();
+    ControlsTest::SavePicture(popupHost, "combobox-open-scrolled");
+    EXPECT_TRUE(box->IsPopupOpen()) << "the bar does not choose";
+
+    box->GetPopup()->Close();
+    UI::ComboBox* shortBox = MakeBox(Numbered(3));
+    shortBox->OpenPopup({5, 5}, false);
+    EXPECT_FALSE(shortBox->GetPopupScrollView()->GetVerticalScrollBar()->IsVisible());
+    EXPECT_FALSE(shortBox->GetPopupScrollBarWidth());
+}
+
 TEST_F(ComboBoxFixture, NearTheWorkAreasBottomTheListMovesAboveTheBox)
 {
     platform.SetWorkArea({0, 1919, 0, 150});

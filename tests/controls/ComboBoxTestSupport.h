@@ -9,7 +9,7 @@
 #include "plugincore/controller/EnumParamMemory.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/ComboBoxPopup.h"
-#include "ui/controls/PopupScrollView.h"
+#include "ui/controls/ScrollView.h"
 
 #include <gtest/gtest.h>
 

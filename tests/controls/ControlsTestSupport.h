@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,13 +44,29 @@ inline void SavePicture(const UI::HeadlessHostWindow& host, const std::string& n
     host.SaveScreenPNG((folder / (name + ".png")).string().c_str());
 }
 
+// The holder has every named property, registered in the order given.
+inline void ExpectPropertiesInOrder(const Util::PropertyHolder& holder, std::initializer_list<const char*> names)
+{
+    int previous = -1;
+    for (const char* name : names) {
+        const auto found = holder.FindProperty(name);
+        ASSERT_NE(found, holder.End()) << name;
+        EXPECT_GT(found->registrationNumber, previous) << name << " in order";
+        previous = found->registrationNumber;
+    }
+}
+
 struct HostFixture : ::testing::Test
 {
     UI::Canvas canvas;
-    std::unique_ptr<UI::HeadlessHostWindow> host = std::make_unique<UI::HeadlessHostWindow>(canvas, UI::Size{240, 80});
-    UI::Frame& frame = host->GetFrame();
+    std::unique_ptr<UI::HeadlessHostWindow> host;
+    UI::Frame& frame;
 
-    HostFixture() { UseNamedFonts(canvas); }
+    explicit HostFixture(UI::Size size = {240, 80})
+        : host(std::make_unique<UI::HeadlessHostWindow>(canvas, size)), frame(host->GetFrame())
+    {
+        UseNamedFonts(canvas);
+    }
 
     // Paints the whole frame and answers the screen.
     const UI::DIBits& Render()

@@ -257,7 +257,7 @@ TEST_F(EditTest, SimpleEditIsWhiteWithABlackOutlineAndBlankWhileEditing)
     UI::SimpleEdit* edit = MakeEdit("Hello 0x1F");
     EXPECT_EQ(*edit->GetBorderColor(), 0xFF000000u);
     EXPECT_EQ(*edit->GetBackgroundColor(), 0xFFFFFFFFu);
-    EXPECT_EQ(edit->GetBorderStyle(), UI::SimpleEdit::kBorderOutline);
+    EXPECT_EQ(edit->GetBorders().GetStyle(), UI::Borders::BORDER_OUTLINE);
     const UI::DIBits& screen = Render();
     SavePicture("simple_edit");
     auto at = [&](int x, int y) { return screen.GetPixel(x, y) | 0xFF000000u; };
@@ -278,6 +278,38 @@ TEST_F(EditTest, SimpleEditIsWhiteWithABlackOutlineAndBlankWhileEditing)
         return false;
     });
     edit->BeginInlineEdit();
+}
+
+// "Border Type" picks the painter's style; "Shadow From Top" keeps the caption two pixels inside.
+TEST_F(EditTest, BorderTypeSelectsThePainterStyleAndItsInset)
+{
+    UI::SimpleEdit* edit = MakeEdit("Text");
+    struct Case
+    {
+        std::int32_t type;
+        UI::Borders::BorderStyle style;
+        int inset;
+        unsigned topRed, secondRowRed; // at x 60 of the field's rows 30 and 31, black over white
+    };
+    const Case cases[] = {
+        {2, UI::Borders::BORDER_SHADOW_FROM_TOP, 2, 255 - 220, 0},
+        {4, UI::Borders::BORDER_ROUNDED_RECT, 0, 0, 255},
+        {1, UI::Borders::BORDER_OUTLINE, 0, 0, 255},
+        {0, UI::Borders::BORDER_NONE, 0, 255, 255},
+        {9, static_cast<UI::Borders::BorderStyle>(9), 0, 255, 255},
+    };
+    for (const Case& c : cases) {
+        edit->SetIntProperty("Border Type", c.type);
+        EXPECT_EQ(edit->GetBorders().GetStyle(), c.style) << c.type;
+        EXPECT_EQ(edit->GetBorderInset(), c.inset) << c.type;
+        const UI::DIBits& screen = Render();
+        EXPECT_NEAR(ControlsTest::Red(screen.GetPixel(60, 30)), c.topRed, 1) << c.type;
+        EXPECT_NEAR(ControlsTest::Red(screen.GetPixel(60, 31)), c.secondRowRed, 1) << c.type;
+    }
+    edit->SetIntProperty("Border Type", 4);
+    EXPECT_GT(ControlsTest::Red(Render().GetPixel(20, 30)), 0u) << "the rounded corner is open";
+    edit->SetIntProperty("Border Type", 2);
+    SavePicture("simple_edit_shadow_from_top");
 }
 
 } // namespace

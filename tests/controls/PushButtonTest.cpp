@@ -137,14 +137,16 @@ TEST_F(PushButtonTest, SimpleButtonLightensAndDropsItsShadowWhileHeld)
     UI::SimplePushButton button(&frame, &root, "Ok", String("Apply"));
     button.SetRect(10, 10, 80, 24);
     const std::uint32_t up = Render().GetPixel(30, 14);
-    EXPECT_EQ(button.GetBorderStyle(), UI::SimplePushButton::kBorderRoundedRectShadowBottomRight);
+    EXPECT_EQ(button.GetBorders().GetStyle(), UI::Borders::BORDER_ROUNDED_RECT_SHADOW_BOTTOM_RIGHT);
+    EXPECT_EQ(button.GetBorders().GetRect(), (UI::Rect{0, 79, 0, 23}));
     SavePicture("SimplePushButton");
 
     host->Mouse(Frame::kLeftDown, {20, 20}, UI::ModifierFlags::kLeftButton);
     EXPECT_TRUE(button.IsDrawnPressed());
     const std::uint32_t down = Render().GetPixel(30, 14);
     SavePicture("SimplePushButtonHeld");
-    EXPECT_EQ(button.GetBorderStyle(), UI::SimplePushButton::kBorderRoundedRect);
+    EXPECT_EQ(button.GetBorders().GetStyle(), UI::Borders::BORDER_ROUNDED_RECT);
+    EXPECT_EQ(button.GetBorders().GetRect(), (UI::Rect{0, 77, 0, 21})) << "the frame stays, the shadow goes";
     // Grey 0x88 on black: 255 - 64 alpha released, 255 held.
     EXPECT_EQ(Green(up), (0x88u * 191u + 127u) / 255u);
     EXPECT_EQ(Green(down), 0x88u);

@@ -2,6 +2,8 @@
 
 #include "ui/controls/Box.h"
 #include "ui/controls/ScrollView.h"
+#include "ui/controls/SimpleScrollBar.h"
+#include "ui/controls/SimpleSplitter.h"
 #include "ui/properties/ControlKit.h"
 
 #include <gtest/gtest.h>
@@ -10,34 +12,34 @@
 
 namespace {
 
-// A stand-in bar: a fixed thickness, and wheel steps of 10 pixels passed to its view.
-class FakeBar : public UI::Window
+// A styled kit's bar: the flat plain look made 15 pixels thick, noting where wheel events reach it.
+class WideBar : public UI::SimpleScrollBar
 {
 public:
-    FakeBar(UI::Frame* frame, UI::Window* parent, const String& name, int orientation)
-        : Window(frame, parent, name), orientation(orientation)
+    WideBar(UI::Frame* frame, UI::Window* parent, const String& name, int orientation)
+        : SimpleScrollBar(frame, parent, name, orientation, SIMPLE_SCROLLBAR_FLAT)
     {
-        SetRect(0, 0, 15, 15);
+        if (IsVertical())
+            SetWidth(15);
+        else
+            SetHeight(15);
     }
-    bool OnMouseWheel(UI::Point point, std::int32_t delta, std::uint32_t) override
+    bool OnMouseWheel(UI::Point point, std::int32_t delta, std::uint32_t flags) override
     {
         wheelPoints.push_back(point);
-        auto* view = static_cast<UI::ScrollView*>(GetParent());
-        view->OnVerticalBarMoved(view->GetScrollPosition().y - delta / 12);
-        return true;
+        return SimpleScrollBar::OnMouseWheel(point, delta, flags);
     }
-    int orientation;
     std::vector<UI::Point> wheelPoints;
 };
 
 struct ScrollViewTest : ControlsTest::HostFixture
 {
     Trackable tracker;
-    ScrollViewTest()
+    ScrollViewTest() : HostFixture({240, 160})
     {
         UI::ControlKit::ScrollBarCreator creator = [](UI::Frame* f, UI::Window* parent, const String& name,
                                                       int orientation) -> UI::Window* {
-            return new FakeBar(f, parent, name, orientation);
+            return new WideBar(f, parent, name, orientation);
         };
         canvas.GetControlKit().SetScrollBarCreator(creator);
     }
@@ -57,7 +59,13 @@ struct ScrollViewTest : ControlsTest::HostFixture
         return row;
     }
 
+    UI::Splitter* MakeSplitter(UI::ScrollView* view)
+    {
+        return static_cast<UI::Splitter*>(canvas.GetControlKit().CreateSplitter(&frame, view, "Splitter", 1, true));
+    }
+
     static bool Shown(const UI::Window* w) { return w->IsVisible(); }
+    static UI::ScrollBar* Bar(UI::Window* w) { return static_cast<UI::ScrollBar*>(w); }
 };
 
 TEST_F(ScrollViewTest, BarsComeFromTheKitAndShowAsTheContentNeeds)
@@ -65,7 +73,8 @@ TEST_F(ScrollViewTest, BarsComeFromTheKitAndShowAsTheContentNeeds)
     UI::ScrollView* view = MakeView(UI::ScrollView::ARRANGE_FREE);
     EXPECT_EQ(view->GetHorizontalScrollBar()->GetName(), String("View Horizontal ScrollBar"));
     EXPECT_EQ(view->GetVerticalScrollBar()->GetName(), String("View Vertical ScrollBar"));
-    EXPECT_EQ(static_cast<FakeBar*>(view->GetVerticalScrollBar())->orientation, 1);
+    EXPECT_EQ(Bar(view->GetVerticalScrollBar())->GetOrientation(), 1);
+    EXPECT_EQ(Bar(view->GetHorizontalScrollBar())->GetOrientation(), 0);
 
     EXPECT_FALSE(Shown(view->GetHorizontalScrollBar()));
     EXPECT_FALSE(Shown(view->GetVerticalScrollBar()));
@@ -80,8 +89,16 @@ TEST_F(ScrollViewTest, BarsComeFromTheKitAndShowAsTheContentNeeds)
     EXPECT_EQ(view->GetVerticalScrollBar()->GetRect(), (UI::Rect{85, 99, 0, 84}));
     EXPECT_EQ(view->GetHorizontalScrollBar()->GetRect(), (UI::Rect{0, 84, 85, 99}));
     EXPECT_EQ(view->GetScrollExtent(), (UI::Size{16, 216}));
+    const UI::ScrollBar* vertical = Bar(view->GetVerticalScrollBar());
+    const UI::ScrollBar* horizontal = Bar(view->GetHorizontalScrollBar());
+    EXPECT_EQ(vertical->GetRange().max, 215) << "content height - visible height";
+    EXPECT_EQ(vertical->GetPage(), 85);
+    EXPECT_EQ(horizontal->GetRange().max, 15);
+    EXPECT_EQ(horizontal->GetPage(), 85);
     view->ScrollTo(-5, 1000);
     EXPECT_EQ(view->GetScrollPosition(), (UI::Point{0, 215}));
+    EXPECT_EQ(vertical->GetPosition(), 215) << "the bar follows the view";
+    EXPECT_EQ(horizontal->GetPosition(), 0);
 
     view->SetScrollBarInset(2);
     EXPECT_EQ(view->GetVerticalScrollBar()->GetRect(), (UI::Rect{83, 97, 2, 82}));
@@ -192,39 +209,85 @@ TEST_F(ScrollViewTest, HorizontalStackPlacesEntriesInARow)
     EXPECT_EQ(columns[1]->GetRect().left, 20);
 }
 
+TEST_F(ScrollViewTest, DraggingARealBarScrollsTheView)
+{
+    UI::ScrollView* view = MakeView(UI::ScrollView::ARRANGE_FREE, UI::ScrollView::SCROLLBAR_NEVER);
+    view->SetContentSize({85, 400});
+    UI::ScrollBar* bar = Bar(view->GetVerticalScrollBar());
+    ASSERT_TRUE(Shown(bar));
+    ASSERT_EQ(bar->GetRect(), (UI::Rect{85, 99, 0, 99}));
+    // A press on the track below the thumb pages by the visible height.
+    host->Mouse(UI::Frame::kLeftDown, {92, 90}, 1);
+    host->Mouse(UI::Frame::kLeftUp, {92, 90});
+    EXPECT_EQ(view->GetScrollPosition().y, 100);
+    EXPECT_EQ(bar->GetPosition(), 100);
+
+    // Dragging the thumb far below the bar scrolls to the end, and back above it to the start.
+    const int thumbY = bar->GetTrackRect().top + bar->GetThumbOffset() + 2;
+    host->Mouse(UI::Frame::kLeftDown, {92, thumbY}, 1);
+    host->Mouse(UI::Frame::kMouseMove, {92, 150}, 1);
+    EXPECT_EQ(view->GetScrollPosition().y, 300);
+    host->Mouse(UI::Frame::kMouseMove, {92, 0}, 1);
+    EXPECT_EQ(view->GetScrollPosition().y, 0);
+    host->Mouse(UI::Frame::kLeftUp, {92, 0});
+}
+
 TEST_F(ScrollViewTest, SplitterResizesTheEntryInFrontWithinItsLimits)
 {
     UI::ScrollView* view = MakeView(UI::ScrollView::ARRANGE_VERTICAL, UI::ScrollView::SCROLLBAR_NEVER,
                                     UI::ScrollView::SCROLLBAR_NEVER);
     UI::Window* top = Row(view, 30);
-    UI::Window* splitter = Row(view, 4, "Splitter");
+    UI::Splitter* splitter = MakeSplitter(view);
     UI::Window* bottom = Row(view, 30);
     view->InsertChildWithSizes(0, top, 20u, 45u);
     view->InsertChildWithSizes(1, splitter, {}, {});
     view->InsertChildWithSizes(2, bottom, {}, {});
+    ASSERT_EQ(splitter->GetRect(), (UI::Rect{0, 99, 30, 32}));
 
     struct Case
     {
         int edge;
         int height;
     };
-    // The splitter starts at 30.
+    // The splitter starts at 30; its proposals go through its signal.
     for (const Case c : {Case{40, 40}, Case{100, 45}, Case{0, 20}, Case{33, 33}}) {
         SCOPED_TRACE(c.edge);
-        view->OnSplitterMoved(splitter, c.edge);
+        splitter->moved(splitter, c.edge);
         EXPECT_EQ(top->GetHeight(), c.height);
         EXPECT_EQ(splitter->GetRect().top, c.height);
-        EXPECT_EQ(bottom->GetRect().top, c.height + 4);
+        EXPECT_EQ(bottom->GetRect().top, c.height + 3);
     }
-    view->OnSplitterMoved(top, 80);
-    EXPECT_EQ(top->GetHeight(), 33) << "the first entry has nothing in front of it";
+
+    // Dragged by the mouse, +10 grows the entry in front by 10 and the splitter follows the pointer.
+    host->Mouse(UI::Frame::kLeftDown, {50, 34}, 1);
+    host->Mouse(UI::Frame::kMouseMove, {50, 44}, 1);
+    EXPECT_EQ(top->GetHeight(), 43);
+    EXPECT_EQ(splitter->GetRect().top, 43);
+    host->Mouse(UI::Frame::kMouseMove, {50, 120}, 1);
+    EXPECT_EQ(top->GetHeight(), 45) << "never above the maximum";
+    host->Mouse(UI::Frame::kMouseMove, {50, 2}, 1);
+    EXPECT_EQ(top->GetHeight(), 20) << "never below the minimum";
+    host->Mouse(UI::Frame::kLeftUp, {50, 2});
+
+    UI::Splitter* first = MakeSplitter(view);
+    view->InsertChildWithSizes(0, first, {}, {});
+    first->moved(first, 80);
+    EXPECT_EQ(top->GetHeight(), 20) << "a splitter that is the first entry has nothing in front of it";
 
     UI::Window* unlimited = Row(view, 10);
-    UI::Window* second = Row(view, 4);
+    UI::Splitter* second = MakeSplitter(view);
     view->InsertChildWithSizes(0, second, {}, {});
     view->InsertChildWithSizes(0, unlimited, {}, {});
-    view->OnSplitterMoved(second, -50);
+    second->moved(second, -50);
     EXPECT_EQ(unlimited->GetHeight(), 1) << "an unset minimum reads as 1";
+
+    UI::ScrollView* free = MakeView(UI::ScrollView::ARRANGE_FREE);
+    UI::Window* row = Row(free, 30);
+    UI::Splitter* loose = MakeSplitter(free);
+    free->InsertChildWithSizes(0, row, {}, {});
+    free->InsertChildWithSizes(1, loose, {}, {});
+    loose->moved(loose, 60);
+    EXPECT_EQ(row->GetHeight(), 30) << "only a stacking view resizes";
 }
 
 TEST_F(ScrollViewTest, WheelGoesToTheVerticalBarUnlessBothModifiersAreIgnored)
@@ -234,19 +297,27 @@ TEST_F(ScrollViewTest, WheelGoesToTheVerticalBarUnlessBothModifiersAreIgnored)
     view->SetContentSize({50, 500});
     std::vector<UI::Point> scrolls;
     Util::ConnectTrackedSlot(view->scrolled, [&](const UI::Point& p) { scrolls.push_back(p); }, tracker);
-    auto* bar = static_cast<FakeBar*>(view->GetVerticalScrollBar());
+    auto* bar = static_cast<WideBar*>(view->GetVerticalScrollBar());
 
     EXPECT_TRUE(view->OnMouseWheel({5, 6}, -120, 0));
-    EXPECT_EQ(view->GetScrollPosition().y, 10);
+    EXPECT_EQ(view->GetScrollPosition().y, 40) << "the bar's 40 units a notch";
     ASSERT_EQ(bar->wheelPoints.size(), 1u);
     EXPECT_EQ(bar->wheelPoints[0], (UI::Point{5 - 85, 6})) << "in the bar's coordinates";
-    EXPECT_EQ(scrolls, (std::vector<UI::Point>{{0, 10}}));
+    EXPECT_EQ(scrolls, (std::vector<UI::Point>{{0, 40}}));
 
     view->ignoreModifiedWheel = true;
     EXPECT_FALSE(view->OnMouseWheel({5, 6}, -120, 0x08 | 0x10));
+    EXPECT_EQ(bar->wheelPoints.size(), 1u) << "left to the parent";
     EXPECT_TRUE(view->OnMouseWheel({5, 6}, -120, 0x08));
+    EXPECT_EQ(view->GetScrollPosition().y, 53) << "Ctrl: a third";
     EXPECT_TRUE(view->OnMouseWheel({5, 6}, -120, 0x10));
-    EXPECT_EQ(view->GetScrollPosition().y, 30);
+    EXPECT_EQ(view->GetScrollPosition().y, 400) << "Shift: ten times, held at the end";
+
+    // Through the frame, as the host delivers it, over a child of the view.
+    UI::Window* child = Row(view, 30);
+    view->InsertChildAt(0, child, {0, 420}, true);
+    host->Mouse(UI::Frame::kMouseWheel, {30, 40}, 0, 120);
+    EXPECT_EQ(view->GetScrollPosition().y, 360);
 
     UI::ScrollView* fixed = MakeView(UI::ScrollView::ARRANGE_FREE, UI::ScrollView::SCROLLBAR_AS_NEEDED,
                                      UI::ScrollView::SCROLLBAR_NEVER);
@@ -284,6 +355,38 @@ TEST_F(ScrollViewTest, BorderIsDrawnOverScrolledChildren)
     EXPECT_EQ(at(50, 12), colours[0]) << "the first row scrolled up by 10";
     EXPECT_EQ(at(50, 10 + 15), colours[1]);
     EXPECT_EQ(at(50, 10 + 40), colours[2]);
+}
+
+// A "Shadow From Top" border keeps the children two pixels inside and shades its top rows over them.
+TEST_F(ScrollViewTest, AShadowFromTopBorderInsetsTheChildren)
+{
+    auto* view = new UI::ScrollView(&frame, nullptr, "View", UI::ScrollView::ARRANGE_VERTICAL,
+                                    UI::ScrollView::SCROLLBAR_NEVER, UI::ScrollView::SCROLLBAR_NEVER, nullptr,
+                                    nullptr, 0xFF000000u);
+    view->SetRect(10, 10, 120, 60);
+    EXPECT_EQ(view->GetBorders().GetStyle(), UI::Borders::BORDER_OUTLINE);
+    EXPECT_EQ(view->GetBorderInset(), 0);
+    view->GetBorders().SetStyle(UI::Borders::BORDER_SHADOW_FROM_TOP);
+    view->SetBorderColor(0xFF000000u);
+    EXPECT_EQ(view->GetBorderInset(), 2);
+    auto* row = new UI::Box(&frame, view, "Row", false, 3, 0xFFFFFFFFu);
+    row->SetRect(0, 0, 10, 80);
+    view->InsertChildWithSizes(0, row, {}, {});
+    EXPECT_EQ(row->GetRect().left, 2);
+    EXPECT_EQ(row->GetWidth(), 116);
+
+    const UI::DIBits& screen = Render();
+    SavePicture("scroll_view_shadow_from_top");
+    auto red = [&](int x, int y) { return ControlsTest::Red(screen.GetPixel(x, y)); };
+    EXPECT_EQ(red(60, 11), 0u) << "the darkest row over the white child";
+    EXPECT_NEAR(red(60, 12), 255 - 117, 1);
+    EXPECT_NEAR(red(60, 13), 255 - 29, 1);
+    EXPECT_EQ(red(60, 14), 255u);
+    EXPECT_EQ(red(11, 40), 0u) << "the second column lies over black: the child is clipped inside";
+
+    view->SetBorderColor({});
+    EXPECT_EQ(view->GetBorderInset(), 0);
+    EXPECT_EQ(ControlsTest::Red(Render().GetPixel(60, 11)), 255u) << "no border without a colour";
 }
 
 } // namespace

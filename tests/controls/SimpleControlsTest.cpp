@@ -3,6 +3,8 @@
 #include "Canvas/UI/FocusIndicator.h"
 #include "ui/controls/ComboBoxPopup.h"
 #include "ui/controls/SimpleControls.h"
+#include "ui/controls/SimpleScrollBar.h"
+#include "ui/controls/SimpleSplitter.h"
 #include "ui/draw/Font.h"
 #include "ui/properties/ControlKit.h"
 
@@ -45,13 +47,25 @@ TEST_F(SimpleControlsTest, DefaultKitCreatesTheSimpleSet)
     EXPECT_TRUE(kit.HasCheckBoxCreator());
     EXPECT_TRUE(kit.HasPushButtonCreator());
     EXPECT_TRUE(kit.HasSliderGroupCreator());
-    EXPECT_FALSE(kit.HasScrollBarCreator()) << "no scroll bar class yet";
-    EXPECT_FALSE(kit.HasSplitterCreator()) << "no splitter class yet";
+    EXPECT_TRUE(kit.HasScrollBarCreator());
+    EXPECT_TRUE(kit.HasSplitterCreator());
 
     std::unique_ptr<UI::Window> tip(kit.CreateToolTip(&frame));
     EXPECT_NE(dynamic_cast<UI::SimpleToolTip*>(tip.get()), nullptr);
     std::unique_ptr<UI::Window> indicator(kit.CreateFocusIndicator(&frame, nullptr));
     EXPECT_NE(dynamic_cast<UI::FocusIndicator*>(indicator.get()), nullptr);
+    std::unique_ptr<UI::Window> bar(kit.CreateScrollBar(&frame, nullptr, "Bar", 1));
+    const auto* simpleBar = dynamic_cast<UI::SimpleScrollBar*>(bar.get());
+    ASSERT_NE(simpleBar, nullptr);
+    EXPECT_EQ(simpleBar->GetStyle(), UI::SimpleScrollBar::SIMPLE_SCROLLBAR_FLAT);
+    EXPECT_EQ(simpleBar->GetName(), String("Bar"));
+    EXPECT_EQ(simpleBar->GetOrientation(), 1);
+    EXPECT_EQ(simpleBar->GetWidth(), 12);
+    std::unique_ptr<UI::Window> splitter(kit.CreateSplitter(&frame, nullptr, "Split", 1, false));
+    const auto* simpleSplitter = dynamic_cast<UI::SimpleSplitter*>(splitter.get());
+    ASSERT_NE(simpleSplitter, nullptr);
+    EXPECT_FALSE(simpleSplitter->IsLive());
+    EXPECT_EQ(simpleSplitter->GetHeight(), 3);
 }
 
 TEST_F(SimpleControlsTest, ToolTipIsSizedToItsLinesAndDrawsDarkTextOnPaleYellow)

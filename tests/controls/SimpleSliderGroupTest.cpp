@@ -13,6 +13,14 @@ namespace {
 
 using UI::SimpleSliderGroup;
 
+// A level parameter whose minimum stands for minus infinity.
+class LevelParam : public Controller::FloatParamMemory
+{
+public:
+    LevelParam() : FloatParamMemory(-6.0f, {-60.0f, 0.0f}, "dB") {}
+    bool MinimumIsMinusInfinity() const override { return true; }
+};
+
 struct SimpleSliderGroupTest : ControlsTest::HostFixture
 {
     UI::Window root{&frame, nullptr, "Root"};
@@ -93,6 +101,85 @@ TEST_F(SimpleSliderGroupTest, SetValueFromCodeTakesTheTypedRoad)
     auto group = Make();
     group->SetValue(-20.0f);
     EXPECT_FLOAT_EQ(param.LoadValue(), -20.0f);
+}
+
+TEST_F(SimpleSliderGroupTest, AMinusInfinityMinimumReadsMinusInfAndFollowsEachBinding)
+{
+    LevelParam level;
+    auto group = std::make_unique<SimpleSliderGroup>(&frame, &root, "Level", "Level", 0, &level);
+    ASSERT_TRUE(group->GetMinimumTextValue());
+    EXPECT_EQ(*group->GetMinimumTextValue(), -60.0f);
+    level.SetValue(-60.0f);
+    EXPECT_EQ(group->GetSlider()->GetReadoutText(), String("-Inf"));
+    EXPECT_EQ(group->GetSlider()->GetPosition(), 0u);
+    EXPECT_EQ(group->PositionToValue(0), -60.0f);
+
+    group->SetValueRange(-40.0f, 0.0f);
+    EXPECT_EQ(*group->GetMinimumTextValue(), -40.0f) << "the minimum of the group's own range";
+
+    group->SetParamClearingKeyPath(&param);
+    EXPECT_FALSE(group->GetMinimumTextValue()) << "a plain parameter clears it";
+    param.SetValue(-60.0f);
+    EXPECT_NE(group->GetSlider()->GetReadoutText(), String("-Inf"));
+}
+
+TEST_F(SimpleSliderGroupTest, TheHandleShowsAndHidesTheReadout)
+{
+    auto group = Make();
+    UI::Slider* slider = group->GetSlider();
+    slider->handleReadoutRequested(false);
+    EXPECT_FALSE(slider->GetReadoutTextWindow()->IsVisible());
+    slider->handleReadoutRequested(true);
+    EXPECT_TRUE(slider->GetReadoutTextWindow()->IsVisible());
+}
+
+// Position mapping at the ends: the minimum and maximum texts' values win over the tapers, and an
+// inverted group counts positions from the slider's maximum.
+TEST_F(SimpleSliderGroupTest, MinimumAndMaximumTextValuesOwnTheEndPositions)
+{
+    auto group = Make();
+    const unsigned int last = static_cast<unsigned int>(group->GetSlider()->GetMaximumPosition());
+    ASSERT_GT(last, 10u);
+    const float middle = group->PositionToValue(last / 2);
+    group->SetMinimumText(-100.0f, "-Inf");
+    group->SetMaximumText(12.0f, "Max");
+
+    struct Case
+    {
+        bool inverted;
+        unsigned int position;
+        float value;
+    };
+    const Case cases[] = {
+        {false, 0, -100.0f},       {false, last, 12.0f},  {false, last + 5, 12.0f},
+        {false, last / 2, middle}, {true, last, -100.0f}, {true, 0, 12.0f},
+        {true, last - last / 2, middle},
+    };
+    for (const Case& c : cases) {
+        group->inverted = c.inverted;
+        EXPECT_FLOAT_EQ(group->PositionToValue(c.position), c.value)
+            << "inverted " << c.inverted << ", position " << c.position;
+    }
+
+    group->inverted = false;
+    EXPECT_EQ(group->ValueToPosition(-100.0f), 0u);
+    EXPECT_EQ(group->ValueToPosition(12.0f), last);
+    EXPECT_EQ(group->ValueToPosition(middle), last / 2);
+    group->inverted = true;
+    EXPECT_EQ(group->ValueToPosition(-100.0f), last);
+    EXPECT_EQ(group->ValueToPosition(12.0f), 0u);
+    EXPECT_EQ(group->ValueToPosition(middle), last - last / 2);
+    EXPECT_EQ(group->ValueToPosition(0.0f), 0u) << "the range maximum, inverted";
+}
+
+TEST_F(SimpleSliderGroupTest, TheMaximumTextIsShownWhileTheParameterHoldsItsValue)
+{
+    auto group = Make();
+    group->SetMaximumText(0.0f, "Max");
+    param.SetValue(0.0f);
+    EXPECT_EQ(group->GetSlider()->GetReadoutText(), String("Max"));
+    param.SetValue(-3.0f);
+    EXPECT_NE(group->GetSlider()->GetReadoutText(), String("Max"));
 }
 
 } // namespace

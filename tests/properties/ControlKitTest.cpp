@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,6 +18,21 @@ TEST(ControlKitTest, EmptyEntriesCreateNothing)
     EXPECT_EQ(kit.CreateToolTip(nullptr), nullptr);
     EXPECT_EQ(kit.CreateScrollBar(nullptr, nullptr, "Bar", 1), nullptr);
     EXPECT_EQ(kit.CreateComboBoxPopup(nullptr, nullptr), nullptr);
+    EXPECT_EQ(kit.CreateSplitter(nullptr, nullptr, "Splitter", 1, true), nullptr);
+}
+
+TEST(ControlKitTest, TheSplitterCreatorGetsOrientationAndLiveFlag)
+{
+    UI::ControlKit kit;
+    std::vector<std::pair<int, int>> seen;
+    UI::ControlKit::SplitterCreator splitter = [&](UI::Frame*, UI::Window*, const String&, int orientation, int live) {
+        seen.emplace_back(orientation, live);
+        return Fake(8);
+    };
+    kit.SetSplitterCreator(splitter);
+    EXPECT_EQ(kit.CreateSplitter(nullptr, nullptr, "A", 1, true), Fake(8));
+    EXPECT_EQ(kit.CreateSplitter(nullptr, nullptr, "B", 0, false), Fake(8));
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 1}, {0, 0}}));
 }
 
 TEST(ControlKitTest, SettersConsumeTheirCreatorAndCreatorsGetTheirArguments)

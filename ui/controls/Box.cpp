@@ -80,6 +80,15 @@ bool Box::BlocksMouse() const
 
 // --- Settings -------------------------------------------------------------------------------------
 
+void Box::SetBackgroundColor(checked_value<std::uint32_t> colour)
+{
+    const iterator property = FindProperty(kBackgroundColorProperty);
+    if (property == End())
+        return;
+    property->isDefault = false;
+    SetPropertyValue(*property, Util::ValueHolder::Of(colour));
+}
+
 void Box::SetGammaCorrection(float v)
 {
     m_gammaCorrection = v;

@@ -38,6 +38,8 @@ public:
     Box(Frame* frame, Window* parent, const String& name, const Settings& settings);
     ~Box() override;
 
+    // The bordered box's explicit "Background Color", set or unset.
+    void SetBackgroundColor(checked_value<std::uint32_t> colour);
     // v from -100 (darker) to 100 (brighter); 0 leaves colours as they are.
     void SetGammaCorrection(float v);
     // Limits the plain box's drawing to the rectangle, given in the parent's coordinates.

@@ -2,6 +2,7 @@
 
 #include "Canvas/UI/Frame.h"
 #include "ui/controls/MultiText.h"
+#include "ui/controls/UndoEntry.h"
 #include "ui/draw/DrawContext.h"
 
 namespace UI {
@@ -90,14 +91,7 @@ void CheckBox::OnToggled()
     RecordUndoText();
 }
 
-void CheckBox::RecordUndoText()
-{
-    const checked_value<String> prefix = GetStringProperty("UndoPrefix");
-    if (!prefix || prefix->IsEmpty())
-        return;
-    String text = String(kUndoFormat).Arg(*prefix).Arg(IsChecked() ? "On" : "Off");
-    UndoText()(text);
-}
+void CheckBox::RecordUndoText() { EmitSwitchUndoEntry(*this, IsChecked()); }
 
 void CheckBox::OnParamValueChanged(bool)
 {

@@ -5,7 +5,7 @@
 #include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/PlatformSupport.h"
 #include "ui/controls/ComboBoxPopup.h"
-#include "ui/controls/PopupScrollView.h"
+#include "ui/controls/ScrollView.h"
 #include "ui/controls/Text.h"
 #include "ui/draw/DrawContext.h"
 #include "ui/draw/Font.h"
@@ -75,7 +75,9 @@ void ComboBox::CreatePopupHost(std::uint32_t borderColour)
     if (!m_popupHost)
         return;
     m_popupHost->SetDropDownPopup(true);
-    m_scrollView = new PopupScrollView(m_popupHost->GetHostFrame(), nullptr, kPopupScrollViewName, borderColour);
+    m_scrollView = new ScrollView(m_popupHost->GetHostFrame(), nullptr, kPopupScrollViewName,
+                                  ScrollView::ARRANGE_FREE, ScrollView::SCROLLBAR_NEVER,
+                                  ScrollView::SCROLLBAR_AS_NEEDED, nullptr, nullptr, borderColour);
     m_scrollView->SetSize(kInitialScrollViewSize, kInitialScrollViewSize);
 }
 
@@ -373,7 +375,8 @@ void ComboBox::SetPopup(ComboBoxPopup* popup)
     m_popup = popup;
     if (!m_popup || !m_scrollView)
         return;
-    m_scrollView->InsertChildAt(m_popup, {0, 0});
+    m_popup->SetParent(m_scrollView, m_scrollView->GetFrame());
+    m_scrollView->InsertChildAt(static_cast<unsigned int>(m_scrollView->GetEntries().size()), m_popup, {0, 0}, true);
     ConnectPopup();
 }
 
@@ -388,7 +391,8 @@ void ComboBox::ConnectPopup()
 
 checked_value<int> ComboBox::GetPopupScrollBarWidth() const
 {
-    return m_scrollView ? m_scrollView->GetVerticalScrollBarWidth() : checked_value<int>();
+    const Window* bar = m_scrollView ? m_scrollView->GetVerticalScrollBar() : nullptr;
+    return bar && bar->IsVisible() ? checked_value<int>(bar->GetWidth()) : checked_value<int>();
 }
 
 bool ComboBox::IsPopupOpen() const { return m_popup && m_popup->IsOpen(); }

@@ -26,7 +26,7 @@ class HostWindow;
 
 class ComboBoxPopup;
 class Font;
-class PopupScrollView;
+class ScrollView;
 class Text;
 
 class ComboBox : public Window, public ParamView<unsigned int>
@@ -113,7 +113,7 @@ public:
 
     Native::HostWindow* GetPopupHostWindow() const { return m_popupHost.get(); }
     ComboBoxPopup* GetPopup() const { return m_popup; }
-    PopupScrollView* GetPopupScrollView() const { return m_scrollView; }
+    ScrollView* GetPopupScrollView() const { return m_scrollView; }
     void SetPopup(ComboBoxPopup* popup);
     checked_value<int> GetPopupScrollBarWidth() const;
     bool IsPopupOpen() const;
@@ -178,7 +178,7 @@ private:
     int m_textYOffset = 0;
     std::unique_ptr<Native::HostWindow> m_popupHost;
     ComboBoxPopup* m_popup = nullptr;
-    PopupScrollView* m_scrollView = nullptr;
+    ScrollView* m_scrollView = nullptr;
     std::vector<std::uint32_t> m_itemColors;
     bool m_bound = false;
     Point m_pressPoint;

@@ -2,6 +2,7 @@
 
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/TestAutomation.h"
+#include "ui/controls/Borders.h"
 #include "ui/controls/InlineTextEdit.h"
 #include "ui/controls/MultiText.h"
 #include "ui/controls/Text.h"
@@ -23,7 +24,6 @@ constexpr const char* kBackgroundColorProperty = "Background Color";
 constexpr const char* kBorderColorProperty = "Border Color";
 constexpr const char* kBorderTypeProperty = "Border Type";
 constexpr const char* kDrawFillProperty = "Draw Fill";
-constexpr std::int32_t kOutlineBorder = 1;
 
 // Clears the flag however the in-line edit is left.
 struct EditingFlag
@@ -66,7 +66,7 @@ Edit::Edit(Frame* frame, Window* parent, const String& name, const String& text,
     ConnectHandler(AddColorProperty(kTextColorProperty, 0), &Edit::OnTextColorPropertyChanged);
     ConnectHandler(AddColorProperty(kBackgroundColorProperty, 0), &Edit::OnBackgroundColorPropertyChanged);
     ConnectHandler(AddColorProperty(kBorderColorProperty, 0), &Edit::OnBorderColorPropertyChanged);
-    ConnectHandler(AddIntProperty(kBorderTypeProperty, "Int", kOutlineBorder), &Edit::OnBorderTypeChanged);
+    ConnectHandler(AddIntProperty(kBorderTypeProperty, "Int", Borders::BORDER_OUTLINE), &Edit::OnBorderTypeChanged);
     ConnectHandler(AddBoolProperty(kDrawFillProperty, "Bool", false), &Edit::OnDrawFillPropertyChanged);
     SetRect(GetRect().left, GetRect().top, 100, 20);
 }

@@ -2,6 +2,7 @@
 
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
+#include "ui/controls/UndoEntry.h"
 #include "ui/draw/DrawContext.h"
 #include "ui/draw/Font.h"
 
@@ -152,14 +153,7 @@ void OnOffButton::ResetToDefault()
         RecordUndo();
 }
 
-void OnOffButton::RecordUndoText()
-{
-    const checked_value<String> prefix = GetStringProperty("UndoPrefix");
-    if (!prefix || prefix->IsEmpty())
-        return;
-    String text = String(kUndoFormat).Arg(*prefix).Arg(GetParam()->LoadValue() ? kOnText : kOffText);
-    UndoText()(text);
-}
+void OnOffButton::RecordUndoText() { EmitSwitchUndoEntry(*this, GetParam()->LoadValue()); }
 
 void OnOffButton::SetCaption(const String& text) { SetStringProperty("Caption", text); }
 

@@ -3,6 +3,7 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
 #include "ui/controls/MultiText.h"
+#include "ui/controls/UndoEntry.h"
 #include "ui/draw/DIBits.h"
 #include "ui/draw/DrawContext.h"
 #include "ui/draw/Font.h"
@@ -292,12 +293,7 @@ void PushButton::Refresh()
 
 void PushButton::RecordUndoText()
 {
-    const checked_value<String> prefix = GetStringProperty("UndoPrefix");
-    if (!prefix || prefix->IsEmpty())
-        return;
-    const checked_value<String> units = GetStringProperty("UndoUnits");
-    String text = String(kUndoFormat).Arg(*prefix).Arg(GetUndoValueText()).Arg(units ? *units : String(""));
-    UndoText()(text);
+    EmitValueUndoEntry(*this, [this] { return GetUndoValueText(); });
 }
 
 } // namespace UI

@@ -32,7 +32,6 @@ public:
     static constexpr const char* kLabelColorProperty = "Label Color";
     static constexpr const char* kBorderColorProperty = "Border Color";
     static constexpr const char* kLabelNameFormat = "%1 Label Text";
-    static constexpr const char* kUndoFormat = "%1: %2%3";
     static constexpr std::uint8_t kDisabledLabelAlpha = 150;
 
     PushButton(Frame* frame, Window* parent, const String& name, checked_value<String> caption = {},

@@ -2,6 +2,8 @@
 
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
+#include "ui/controls/ScrollBar.h"
+#include "ui/controls/Splitter.h"
 #include "ui/draw/DrawContext.h"
 #include "ui/properties/ControlKit.h"
 
@@ -10,9 +12,6 @@
 namespace UI {
 
 namespace {
-
-// The border is the plain outline; only a "Shadow From Top" border would take an inset.
-constexpr int kBorderStyle = ScrollView::kBorderOutline;
 
 int ClampAxis(int value, int extent) { return std::max(0, std::min(value, extent - 1)); }
 
@@ -35,8 +34,10 @@ ScrollView::ScrollView(Frame* frame, Window* parent, const String& name, int arr
       m_horizontalPolicy(static_cast<ScrollBarPolicy>(horizontalPolicy)),
       m_verticalPolicy(static_cast<ScrollBarPolicy>(verticalPolicy)), m_borderColor(borderColor)
 {
-    m_horizontalBar = AdoptBar(horizontalBar, "%1 Horizontal ScrollBar", 0);
-    m_verticalBar = AdoptBar(verticalBar, "%1 Vertical ScrollBar", 1);
+    m_borders = std::make_unique<Borders>(this, Borders::BORDER_OUTLINE, m_borderColor,
+                                          Rect{0, GetWidth() - 1, 0, GetHeight() - 1});
+    m_horizontalBar = AdoptBar(horizontalBar, "%1 Horizontal ScrollBar", 0, &ScrollView::OnHorizontalBarMoved);
+    m_verticalBar = AdoptBar(verticalBar, "%1 Vertical ScrollBar", 1, &ScrollView::OnVerticalBarMoved);
     UpdateScrollBars();
     SetLayoutRole(LayoutRole::Placed);
     SetRect(GetRect().left, GetRect().top, 100, 100);
@@ -44,14 +45,17 @@ ScrollView::ScrollView(Frame* frame, Window* parent, const String& name, int arr
 
 ScrollView::~ScrollView() = default;
 
-Window* ScrollView::AdoptBar(Window* bar, const char* nameFormat, int orientation)
+Window* ScrollView::AdoptBar(Window* bar, const char* nameFormat, int orientation, void (ScrollView::*moved)(int))
 {
-    if (bar) {
+    if (bar)
         bar->SetParent(this, GetFrame());
-        return bar;
-    }
-    return GetCanvas()->GetControlKit().CreateScrollBar(GetFrame(), this, String(nameFormat).Arg(GetName()),
-                                                        orientation);
+    else
+        bar = GetCanvas()->GetControlKit().CreateScrollBar(GetFrame(), this, String(nameFormat).Arg(GetName()),
+                                                           orientation);
+    if (auto* scrollBar = dynamic_cast<ScrollBar*>(bar))
+        ConnectTrackedSlot(scrollBar->positionChanged, [this, moved](int position) { (this->*moved)(position); },
+                           *this);
+    return bar;
 }
 
 // --- Entries ------------------------------------------------------------------------------------------
@@ -62,6 +66,9 @@ void ScrollView::InsertChildWithSizes(unsigned index, Window* window, checked_va
     if (index > m_entries.size())
         return;
     m_entries.insert(m_entries.begin() + index, Entry{window, {}, minimumSize, maximumSize, true});
+    if (auto* splitter = dynamic_cast<Splitter*>(window))
+        ConnectTrackedSlot(splitter->moved, [this](Splitter* moved, int edge) { OnSplitterMoved(moved, edge); },
+                           *this);
     UpdateLayout();
 }
 
@@ -173,7 +180,8 @@ void ScrollView::EnsureVisible(const Window* window)
 void ScrollView::SetBorderColor(checked_value<unsigned int> colour)
 {
     m_borderColor = colour;
-    m_borderInset = colour && kBorderStyle == kBorderShadowFromTop ? 2 : 0;
+    m_borders->SetColor(colour);
+    m_borderInset = m_borders->GetContentInset();
     Invalidate();
 }
 
@@ -181,6 +189,12 @@ void ScrollView::SetScrollBarInset(int inset)
 {
     m_scrollBarInset = inset;
     UpdateScrollBars();
+}
+
+void ScrollView::FeedBar(Window* bar, int maximum, int position, int page)
+{
+    if (auto* scrollBar = dynamic_cast<ScrollBar*>(bar))
+        scrollBar->SetRangeAndPosition({0, maximum}, position, page);
 }
 
 ScrollView::BarNeeds ScrollView::NeedScrollBars() const
@@ -216,6 +230,7 @@ void ScrollView::UpdateScrollBars()
             m_horizontalBar->Show();
             m_horizontalBar->BringToFront();
             m_horizontalBar->SetRect(b + s, GetHeight() - bh - b - s, visW - 2 * s, bh);
+            FeedBar(m_horizontalBar, m_contentSize.width - visW, m_scrollPosition.x, visW - b);
         } else {
             m_horizontalBar->Hide();
         }
@@ -225,6 +240,7 @@ void ScrollView::UpdateScrollBars()
             m_verticalBar->Show();
             m_verticalBar->BringToFront();
             m_verticalBar->SetRect(GetWidth() - bw - b - s, b + s, bw, visH - 2 * s);
+            FeedBar(m_verticalBar, m_contentSize.height - visH, m_scrollPosition.y, visH - b);
         } else {
             m_verticalBar->Hide();
         }
@@ -295,7 +311,7 @@ void ScrollView::UpdateLayout()
     }
 }
 
-void ScrollView::OnSplitterMoved(Window* splitter, int edge)
+void ScrollView::OnSplitterMoved(Splitter* splitter, int edge)
 {
     if (!Stacking())
         return;
@@ -331,10 +347,8 @@ bool ScrollView::OnMouseWheel(Point point, std::int32_t delta, std::uint32_t fla
         return false;
     bool handled = false;
     if (m_verticalBar) {
-        const Point own = GetAbsolutePosition();
-        const Point bar = m_verticalBar->GetAbsolutePosition();
-        const Point inBar{point.x + own.x - bar.x, point.y + own.y - bar.y};
-        handled = m_verticalBar->OnMouseWheel(inBar, delta, flags);
+        const Point inBar = point + GetAbsolutePosition() - m_verticalBar->GetAbsolutePosition();
+        handled = GetFrame()->DispatchMouseToWindow(Frame::kMouseWheel, m_verticalBar, inBar, flags, delta);
     }
     scrolled(m_scrollPosition);
     return handled;
@@ -342,24 +356,15 @@ bool ScrollView::OnMouseWheel(Point point, std::int32_t delta, std::uint32_t fla
 
 void ScrollView::Draw(DrawContext& context)
 {
-    if (!DrawsBorder()) {
-        Window::Draw(context);
-        return;
-    }
-    const Rect saved = context.GetClipRect();
-    const int b = m_borderInset;
-    const Rect inner(b, GetWidth() - 1 - b, b, GetHeight() - 1 - b);
-    context.SetClipRect(saved.Intersect(inner.Offset(context.GetTranslation())));
-    Window::Draw(context);
-    context.SetClipRect(saved);
-    context.FillRect({0, GetWidth() - 1, 0, GetHeight() - 1}, DrawContext::kDrawModeOutline, *m_borderColor,
-                     GetDrawnOpacity());
+    // The view paints no background; the border lies over the children.
+    m_borders->DrawOver(context, m_borderInset, [&] { Window::Draw(context); });
 }
 
 void ScrollView::OnResize()
 {
     m_scrollPosition = ClampScrollPosition(m_scrollPosition);
     UpdateLayout();
+    m_borders->SetRect({0, GetWidth() - 1, 0, GetHeight() - 1});
 }
 
 void ScrollView::OnEnabledChanged(bool enabled)

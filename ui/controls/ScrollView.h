@@ -4,27 +4,29 @@
 // windows that it moves, shows and hides as the content scrolls; they keep the content positions their
 // client gives them, or are stacked in a column or a row, the view then computing the content size. It
 // owns a horizontal and a vertical scroll bar from the canvas's control kit (or given to it), shown and
-// placed as the content requires, and an optional one-pixel border. UI thread.
+// placed as the content requires, and a border painter (an outline unless a client picks another style).
+// UI thread.
 
 #include "Canvas/UI/Window.h"
+#include "ui/controls/Borders.h"
 
 #include "qvbase/util/CheckedValue.h"
 #include "qvbase/util/Signal.h"
 #include "qvbase/util/String.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace UI {
+
+class Splitter;
 
 class ScrollView : public Window
 {
 public:
     enum Arrangement : int { ARRANGE_FREE = 0, ARRANGE_VERTICAL = 1, ARRANGE_HORIZONTAL = 2 };
     enum ScrollBarPolicy : int { SCROLLBAR_AS_NEEDED = 0, SCROLLBAR_NEVER = 1, SCROLLBAR_ALWAYS = 2 };
-
-    static constexpr int kBorderOutline = 1;
-    static constexpr int kBorderShadowFromTop = 2;
 
     struct Entry
     {
@@ -74,6 +76,8 @@ public:
     checked_value<unsigned int> GetBorderColor() const { return m_borderColor; }
     void SetBorderColor(checked_value<unsigned int> colour);
     int GetBorderInset() const { return m_borderInset; }
+    // The border painter; a style picked here takes its inset at the next SetBorderColor.
+    Borders& GetBorders() { return *m_borders; }
     void SetScrollBarInset(int inset);
     int GetScrollBarInset() const { return m_scrollBarInset; }
 
@@ -85,12 +89,12 @@ public:
     void Relayout() { UpdateLayout(); }
     void UpdateScrollBars();
 
-    // The bars' position slots.
+    // The bars' position slots, connected to the positionChanged of bars that are UI::ScrollBar.
     void OnHorizontalBarMoved(int position) { ScrollTo(position, m_scrollPosition.y); }
     void OnVerticalBarMoved(int position) { ScrollTo(m_scrollPosition.x, position); }
-    // A splitter entry moved its edge to the view coordinate along the stacking axis: resizes the entry
-    // in front of it within its limits.
-    void OnSplitterMoved(Window* splitter, int edge);
+    // A splitter entry proposes its edge at the view coordinate along the stacking axis: resizes the
+    // entry in front of it within its limits. Connected to the moved of every splitter entry.
+    void OnSplitterMoved(Splitter* splitter, int edge);
 
     void Draw(DrawContext& context) override;
     void OnChildRemoved(Window* child) override;
@@ -105,7 +109,9 @@ private:
         bool vertical = false;
     };
 
-    Window* AdoptBar(Window* bar, const char* nameFormat, int orientation);
+    Window* AdoptBar(Window* bar, const char* nameFormat, int orientation, void (ScrollView::*moved)(int));
+    // Range {0, maximum}, position and page, for a bar that is a UI::ScrollBar.
+    static void FeedBar(Window* bar, int maximum, int position, int page);
     BarNeeds NeedScrollBars() const;
     bool Stacking() const { return m_arrangement != ARRANGE_FREE; }
     void ComputeContentSize();
@@ -113,7 +119,6 @@ private:
     int VerticalBarWidth() const { return m_verticalBar ? m_verticalBar->GetWidth() : 0; }
     int HorizontalBarHeight() const { return m_horizontalBar ? m_horizontalBar->GetHeight() : 0; }
     bool BarShown(const Window* bar) const { return bar && bar->IsVisible(); }
-    bool DrawsBorder() const { return m_borderColor.IsPresent(); }
     Size VisibleSize() const;
 
     Arrangement m_arrangement;
@@ -124,6 +129,7 @@ private:
     checked_value<unsigned int> m_borderColor;
     int m_scrollBarInset = 0;
     int m_borderInset = 0;
+    std::unique_ptr<Borders> m_borders;
     std::vector<Entry> m_entries;
     Size m_contentSize{100, 100};
     Point m_scrollPosition;

@@ -6,7 +6,9 @@
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/ComboBoxPopup.h"
 #include "ui/controls/SimpleControls.h"
+#include "ui/controls/SimpleScrollBar.h"
 #include "ui/controls/SimpleSliderGroup.h"
+#include "ui/controls/SimpleSplitter.h"
 #include "ui/properties/ControlKit.h"
 
 namespace UI {
@@ -27,6 +29,14 @@ void InstallSimpleControlKit()
                                                   const String& caption, const String& label) -> Window* {
         return new SimplePushButton(frame, parent, name, caption, label);
     };
+    ControlKit::ScrollBarCreator scrollBar = [](Frame* frame, Window* parent, const String& name,
+                                                int orientation) -> Window* {
+        return new SimpleScrollBar(frame, parent, name, orientation, SimpleScrollBar::SIMPLE_SCROLLBAR_FLAT);
+    };
+    ControlKit::SplitterCreator splitter = [](Frame* frame, Window* parent, const String& name, int orientation,
+                                              int live) -> Window* {
+        return new SimpleSplitter(frame, parent, name, orientation, live != 0);
+    };
     ControlKit::SliderGroupCreator sliderGroup = [](Frame* frame, Window* parent, const String& name,
                                                     const String& label, int orientation,
                                                     Controller::Param<float>* param) -> Window* {
@@ -38,9 +48,11 @@ void InstallSimpleControlKit()
     kit.SetFocusIndicatorCreator(focusIndicator)
         .SetToolTipCreator(toolTip)
         .SetPushButtonCreator(pushButton)
+        .SetScrollBarCreator(scrollBar)
         .SetComboBoxCreator(comboBox)
         .SetComboBoxPopupCreator(comboBoxPopup)
         .SetCheckBoxCreator(checkBox)
+        .SetSplitterCreator(splitter)
         .SetSliderGroupCreator(sliderGroup);
     ControlKit::GetDefault() = kit;
 }

@@ -47,12 +47,13 @@ void SimpleCheckBox::OnEnabledChanged(bool enabled) { CheckBox::OnEnabledChanged
 
 SimplePushButton::SimplePushButton(Frame* frame, Window* parent, const String& name, checked_value<String> caption,
                                    checked_value<String> label)
-    : PushButton(frame, parent, name, std::move(caption), std::move(label))
+    : PushButton(frame, parent, name, std::move(caption), std::move(label)),
+      m_borders(std::make_unique<Borders>(this, Borders::BORDER_ROUNDED_RECT_SHADOW_BOTTOM_RIGHT, kOutlineColor))
 {
-    if (Util::PropertyHolder::Property* p = AddIntProperty(kBorderTypeProperty, "Int", m_borderStyle))
+    if (Util::PropertyHolder::Property* p =
+            AddIntProperty(kBorderTypeProperty, "Int", Borders::BORDER_ROUNDED_RECT_SHADOW_BOTTOM_RIGHT))
         Util::ConnectTrackedSlot(p->Changed(), [this] {
-            const checked_value<std::int32_t> style = GetPropertyValue<std::int32_t>(kBorderTypeProperty);
-            m_borderStyle = style ? *style : 0;
+            m_borders->SetStyle(Borders::StyleFromValue(GetPropertyValue<std::int32_t>(kBorderTypeProperty)));
             Invalidate();
         }, *this);
     const auto fill = [this](const char* name, checked_value<std::uint32_t>& colour) {
@@ -88,25 +89,6 @@ bool SimplePushButton::IsDrawnPressed() const
     return IsPressedLook() || (IsCaptured() && mode != MODE_TOGGLEONMOUSEPRESS);
 }
 
-void SimplePushButton::DrawBorder(DrawContext& context, const Rect& rect) const
-{
-    const int alpha = GetEffectiveOpacity();
-    if (m_borderStyle == kBorderRoundedRectShadowBottomRight) {
-        const Rect outline{rect.left, rect.right - 2, rect.top, rect.bottom - 2};
-        context.DrawRoundRect(outline, kFaceRadius, DrawContext::kDrawModeOutline, m_borderPainterColour, alpha);
-        context.DrawLine({outline.left + 2, rect.bottom}, {rect.right, rect.bottom}, m_borderPainterColour, false,
-                         alpha / 3);
-        context.DrawLine({rect.right, outline.top + 2}, {rect.right, rect.bottom}, m_borderPainterColour, false,
-                         alpha / 3);
-        context.DrawLine({outline.left + 1, rect.bottom - 1}, {rect.right - 1, rect.bottom - 1},
-                         m_borderPainterColour, false, alpha * 2 / 3);
-        context.DrawLine({rect.right - 1, outline.top + 1}, {rect.right - 1, rect.bottom - 1}, m_borderPainterColour,
-                         false, alpha * 2 / 3);
-    } else if (m_borderStyle == kBorderRoundedRect) {
-        context.DrawRoundRect(rect, kFaceRadius, DrawContext::kDrawModeOutline, m_borderPainterColour, alpha);
-    }
-}
-
 void SimplePushButton::Draw(DrawContext& context)
 {
     const std::int32_t w = GetWidth();
@@ -121,9 +103,10 @@ void SimplePushButton::Draw(DrawContext& context)
         context.DrawRoundRect(face, kFaceRadius, DrawContext::kDrawModeFill, GetFillColor(),
                               std::clamp(opacity + (pressed ? kPressedFaceExtraAlpha : -kPressedFaceExtraAlpha), 0,
                                          255));
-    // The painter's style follows the state at each paint.
-    m_borderStyle = pressed ? kBorderRoundedRect : kBorderRoundedRectShadowBottomRight;
-    DrawBorder(context, pressed ? Rect{0, w - 3, 0, h - 3} : Rect{0, w - 1, 0, h - 1});
+    // Pressed, the shadow goes and the frame stays where it was; the style follows the state at each paint.
+    m_borders->SetRect(pressed ? Rect{0, w - 3, 0, h - 3} : Rect{0, w - 1, 0, h - 1});
+    m_borders->SetStyle(pressed ? Borders::BORDER_ROUNDED_RECT : Borders::BORDER_ROUNDED_RECT_SHADOW_BOTTOM_RIGHT);
+    m_borders->Draw(context);
     const String caption = GetCaptionText();
     const Font* font = GetCanvas() ? GetCanvas()->GetFont(static_cast<DefaultFont>(0), false) : nullptr;
     if (caption.IsEmpty() || !font)

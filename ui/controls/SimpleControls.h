@@ -4,12 +4,14 @@
 // control. Their creators fill the default control kit (SimpleControlKit.cpp).
 
 #include "Canvas/UI/ToolTip.h"
+#include "ui/controls/Borders.h"
 #include "ui/controls/CheckBox.h"
 #include "ui/controls/PushButton.h"
 
 #include "qvbase/util/CheckedValue.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace UI {
 
@@ -46,12 +48,6 @@ public:
 class SimplePushButton : public PushButton
 {
 public:
-    // The outline styles of the border painter that the button uses.
-    enum BorderStyle : std::int32_t
-    {
-        kBorderRoundedRect = 4,
-        kBorderRoundedRectShadowBottomRight = 5,
-    };
     static constexpr const char* kBorderTypeProperty = "Border Type";
     static constexpr const char* kColorFillOnProperty = "Color Fill On";
     static constexpr const char* kColorFillOffProperty = "Color Fill Off";
@@ -65,16 +61,13 @@ public:
     ~SimplePushButton() override;
 
     int GetCaptionWidth() const;
-    std::int32_t GetBorderStyle() const { return m_borderStyle; }
+    const Borders& GetBorders() const { return *m_borders; }
     bool IsDrawnPressed() const;
 
     void Draw(DrawContext& context) override;
 
 private:
-    void DrawBorder(DrawContext& context, const Rect& rect) const;
-
-    std::int32_t m_borderStyle = kBorderRoundedRectShadowBottomRight;
-    std::uint32_t m_borderPainterColour = kOutlineColor;
+    std::unique_ptr<Borders> m_borders;
     checked_value<std::uint32_t> m_fillOn;
     checked_value<std::uint32_t> m_fillOff;
 };

@@ -9,6 +9,8 @@ namespace UI {
 SimpleEdit::SimpleEdit(Frame* frame, Window* parent, const String& name, const String& text)
     : Edit(frame, parent, name, text, false)
 {
+    m_borders = std::make_unique<Borders>(this, Borders::BORDER_OUTLINE, GetBorderColor(),
+                                          Rect{0, GetWidth() - 1, 0, GetHeight() - 1});
     const iterator colour = FindProperty("Color");
     if (colour != End())
         Util::ConnectTrackedSlot(colour->Changed(), [this] { Invalidate(); }, *this);
@@ -19,26 +21,28 @@ SimpleEdit::SimpleEdit(Frame* frame, Window* parent, const String& name, const S
     }
     SetPropertyValue("Border Color", Util::ValueHolder::Of<std::uint32_t>(0xFF000000u));
     SetPropertyValue("Background Color", Util::ValueHolder::Of<std::uint32_t>(0xFFFFFFFFu));
-    SetIntProperty("Border Type", kBorderOutline);
+    SetIntProperty("Border Type", Borders::BORDER_OUTLINE);
     SetColor(0xFF000000u);
 }
 
-SimpleEdit::~SimpleEdit() = default;
-
-bool SimpleEdit::DrawsBorder() const { return GetBorderColor() && m_borderStyle != kBorderNone; }
+// The painter goes before the edit's own fields.
+SimpleEdit::~SimpleEdit() { m_borders.reset(); }
 
 void SimpleEdit::UpdateBorderInset()
 {
-    m_borderInset = GetBorderColor() && m_borderStyle == kBorderShadowFromTop ? 2 : 0;
+    m_borderInset = m_borders->GetContentInset();
     Invalidate();
 }
 
-void SimpleEdit::OnBorderColorChanged() { UpdateBorderInset(); }
+void SimpleEdit::OnBorderColorChanged()
+{
+    m_borders->SetColor(GetBorderColor());
+    UpdateBorderInset();
+}
 
 void SimpleEdit::OnBorderTypeChanged()
 {
-    const checked_value<std::int32_t> style = GetPropertyValue<std::int32_t>("Border Type");
-    m_borderStyle = style ? *style : kBorderNone;
+    m_borders->SetStyle(Borders::StyleFromValue(GetPropertyValue<std::int32_t>("Border Type")));
     UpdateBorderInset();
 }
 
@@ -54,22 +58,11 @@ void SimpleEdit::Draw(DrawContext& context)
 {
     if (IsEditing())
         return;
-    const Rect saved = context.GetClipRect();
     const Rect field(0, GetWidth() - 1, 0, GetHeight() - 1);
     if (const checked_value<std::uint32_t> background = GetBackgroundColor())
         context.FillRect(field, DrawContext::kDrawModeFill, *background, static_cast<int>(*background >> 24));
-    const bool border = DrawsBorder();
-    if (border) {
-        const Point origin = context.GetTranslation();
-        const Rect inner(m_borderInset, GetWidth() - 1 - m_borderInset, m_borderInset, GetHeight() - 1 - m_borderInset);
-        context.SetClipRect(saved.Intersect(inner.Offset(origin)));
-    }
-    Window::Draw(context);
-    if (border) {
-        context.SetClipRect(saved);
-        // Every style other than "None" is drawn as the one-pixel outline.
-        context.FillRect(field, DrawContext::kDrawModeOutline, *GetBorderColor(), GetDrawnOpacity());
-    }
+    m_borders->SetRect(field);
+    m_borders->DrawOver(context, m_borderInset, [&] { Window::Draw(context); });
 }
 
 } // namespace UI

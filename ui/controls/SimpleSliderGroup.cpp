@@ -3,6 +3,7 @@
 #include "ui/controls/Slider.h"
 #include "ui/controls/Text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -53,6 +54,8 @@ void SimpleSliderGroup::BuildParts(const String& label, int orientation, bool no
             SetSize(41, 100);
         UpdateReadout();
         UpdateSliderFromParam();
+        Util::ConnectTrackedSlot(slider->handleReadoutRequested, [this](bool show) { SetReadoutVisible(show); },
+                                 *this);
     }
     UpdateLabelText();
     if (orientation == 0)
@@ -114,8 +117,59 @@ void SimpleSliderGroup::SetValueRange(float min, float max)
 {
     m_rangeMin = min;
     m_rangeMax = max;
+    UpdateMinimumText();
     UpdateSliderFromParam();
     UpdateReadout();
+}
+
+void SimpleSliderGroup::UpdateMinimumText()
+{
+    if (GetParam()->MinimumIsMinusInfinity())
+        SetMinimumText(GetValueRange().min, String(kMinusInfinityText));
+    else
+        SetMinimumText({}, String());
+}
+
+void SimpleSliderGroup::SetMaximumText(checked_value<float> topValue, const String& topText)
+{
+    m_topValue = topValue;
+    m_topText = topText;
+}
+
+unsigned int SimpleSliderGroup::MaximumPosition() const
+{
+    const Slider* slider = GetSlider();
+    return slider ? static_cast<unsigned int>(std::max(0, slider->GetMaximumPosition())) : 0u;
+}
+
+float SimpleSliderGroup::PositionToValue(unsigned int position) const
+{
+    if (!GetSlider())
+        return SliderGroup::PositionToValue(position);
+    const unsigned int last = MaximumPosition();
+    const unsigned int p = inverted ? last - std::min(position, last) : position;
+    const checked_value<float> bottom = GetMinimumTextValue();
+    if (bottom && p == 0)
+        return *bottom;
+    if (m_topValue && p >= last)
+        return *m_topValue;
+    return SliderGroup::PositionToValue(p);
+}
+
+unsigned int SimpleSliderGroup::ValueToPosition(float value) const
+{
+    if (!GetSlider())
+        return SliderGroup::ValueToPosition(value);
+    const unsigned int last = MaximumPosition();
+    const checked_value<float> bottom = GetMinimumTextValue();
+    unsigned int p = 0;
+    if (bottom && value == *bottom)
+        p = 0;
+    else if (m_topValue && value == *m_topValue)
+        p = last;
+    else
+        p = std::min(SliderGroup::ValueToPosition(value), last);
+    return inverted ? last - p : p;
 }
 
 void SimpleSliderGroup::SetReadoutOverride(const String& text)
@@ -126,12 +180,17 @@ void SimpleSliderGroup::SetReadoutOverride(const String& text)
 
 void SimpleSliderGroup::UpdateReadout()
 {
-    if (m_readoutOverride.IsEmpty()) {
-        SliderGroup::UpdateReadout();
+    Slider* slider = GetSlider();
+    if (!m_readoutOverride.IsEmpty()) {
+        if (slider)
+            slider->SetReadoutText(m_readoutOverride);
         return;
     }
-    if (Slider* slider = GetSlider())
-        slider->SetReadoutText(m_readoutOverride);
+    if (slider && m_topValue && !m_topText.IsEmpty() && GetValue() == *m_topValue) {
+        slider->SetReadoutText(m_topText);
+        return;
+    }
+    SliderGroup::UpdateReadout();
 }
 
 value_range<float> SimpleSliderGroup::GetValueRange() const

@@ -20,7 +20,6 @@ namespace {
 constexpr std::uint32_t kTrackColor = 0xFF888888u;
 constexpr std::uint32_t kHandleColor = 0xFFAAAAAAu;
 constexpr std::uint32_t kOutlineColor = 0xFF000000u;
-constexpr std::int32_t kMinimumTrackExtent = 3;
 constexpr const char* kReadoutNameSuffix = " Readout Text";
 
 Point ClampInto(Point p, const Rect& r)
@@ -104,7 +103,11 @@ void Slider::UpdateRange()
         return;
     const Rect track = GetTrackRect();
     // A track shorter than the handle leaves no room to move: the handle stays at position 0.
-    const std::int32_t maximum = std::max(0, (IsHorizontal() ? track.Width() : track.Height()) - m_handleLength);
+    SetMaximumPosition(std::max(0, (IsHorizontal() ? track.Width() : track.Height()) - m_handleLength));
+}
+
+void Slider::SetMaximumPosition(std::int32_t maximum)
+{
     if (maximum == m_maximumPosition)
         return;
     m_position = m_maximumPosition == 0

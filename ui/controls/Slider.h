@@ -41,6 +41,8 @@ public:
     static constexpr std::int32_t kVerticalReadoutWidth = 30;
     static constexpr std::int32_t kHorizontalReadoutWidth = 50;
     static constexpr std::int32_t kDefaultReadoutXOffset = 5;
+    // A slider narrower or lower than this keeps its range.
+    static constexpr std::int32_t kMinimumTrackExtent = 3;
     static constexpr std::uint32_t kFirstRepeatDelay = 500;
     static constexpr std::uint32_t kRepeatInterval = 100;
     static constexpr std::uint8_t kDisabledOpacity = 120;
@@ -75,6 +77,9 @@ public:
     Signal<> focusLost;
     Signal<> pressed;
     Signal<> mouseActivity;
+    // The handle asks for its readout to be shown (true) or hidden (false); this slider never asks,
+    // sliders whose handle shows the readout only while hovered or held do.
+    Signal<bool> handleReadoutRequested;
 
     // --- Window -------------------------------------------------------------------------------------
     void Draw(DrawContext& context) override;
@@ -182,6 +187,8 @@ protected:
     const checked_value<int>& GetReadoutWidthOverride() const { return m_readoutWidth; }
     Rect GetReadoutRect() const;
     bool IsHorizontal() const { return m_orientation == kHorizontal; }
+    // A new maximum keeps the handle at the same relative place; from a maximum of 0 it goes to 0.
+    void SetMaximumPosition(std::int32_t maximum);
     void TakeFocusOrRequest();
     void StartRepeatTimer(std::uint32_t interval, bool oneShot);
     // The point in the readout window's parent's coordinates.

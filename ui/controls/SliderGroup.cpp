@@ -3,17 +3,17 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
 #include "plugincore/controller/EnumParam.h"
+#include "ui/controls/ClipboardValue.h"
 #include "ui/controls/Slider.h"
 #include "ui/controls/SliderScale.h"
 #include "ui/controls/Text.h"
+#include "ui/controls/UndoEntry.h"
 #include "ui/native/menus/MenuTextEntrySupport.h"
 #include "ui/properties/PropertyTypeRegistry.h"
 
 #include <algorithm>
 #include <any>
 #include <cmath>
-#include <cstring>
-#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -41,24 +41,6 @@ std::int32_t RoundHalfAway(double value)
     return static_cast<std::int32_t>(shifted);
 }
 
-// "%1".."%9" of the pattern filled in one pass, so that a filled text's own '%' stays as it is.
-String FillPattern(const char* pattern, std::initializer_list<String> values)
-{
-    const std::vector<String> args(values);
-    String result("");
-    for (const char* c = pattern; *c; ++c) {
-        const bool placeholder = c[0] == '%' && c[1] >= '1' && c[1] <= '9';
-        const std::size_t index = placeholder ? static_cast<std::size_t>(c[1] - '1') : 0;
-        if (placeholder && index < args.size()) {
-            result += args[index];
-            ++c;
-        } else {
-            result += String(*c);
-        }
-    }
-    return result;
-}
-
 String FormatNumber(const char* pattern, float value, int decimals)
 {
     return String(pattern).Arg(value, std::max(0, decimals));
@@ -69,32 +51,6 @@ void RegisterEnumType(PropertyTypeRegistry& registry, const EnumTypeNames& type)
 {
     if (!registry.HasType(type.typeName))
         registry.RegisterEnum<E>(type.typeName, type.valueNames);
-}
-
-std::vector<std::uint8_t> FloatToLittleEndian(float value)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-            static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-}
-
-float LittleEndianToFloat(const std::vector<std::uint8_t>& bytes)
-{
-    const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-                               static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-    float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-// A finite number read from text; infinities and NaN would reach the audio.
-checked_value<float> ReadFiniteNumber(const String& text)
-{
-    const checked_value<float> value = text.ToFloatNotNaN();
-    if (!value || !std::isfinite(*value))
-        return {};
-    return value;
 }
 
 } // namespace
@@ -877,8 +833,7 @@ bool SliderGroup::OnRightButtonDown(Point point, std::uint32_t)
     };
     if (m_copyPasteAllowed)
         add(kMenuCopy, kCopy);
-    if (m_copyPasteAllowed && (Util::Clipboard::HasFormat(m_clipboardFormat) ||
-                               ReadFiniteNumber(Util::Clipboard::GetText(owner, Util::Clipboard::kMaxTextSize))))
+    if (m_copyPasteAllowed && ClipboardValue::CanPaste(owner, m_clipboardFormat))
         add(kMenuPaste, kPaste);
     if (m_editAllowed)
         add(kMenuEdit, kEdit);
@@ -891,28 +846,15 @@ bool SliderGroup::OnRightButtonDown(Point point, std::uint32_t)
 
 checked_value<float> SliderGroup::ReadClipboardValue() const
 {
-    const Util::Clipboard::Owner owner = GetFrame()->GetNativeHandle();
-    if (!Util::Clipboard::HasFormat(m_clipboardFormat))
-        return ReadFiniteNumber(Util::Clipboard::GetText(owner, Util::Clipboard::kMaxTextSize));
-    std::vector<std::uint8_t> data;
-    Util::Clipboard::GetData(owner, m_clipboardFormat, data, Util::Clipboard::kMaxDataSize);
-    if (data.size() < 4)
-        return {};
-    const float value = LittleEndianToFloat(data);
-    if (!std::isfinite(value))
-        return {};
-    return value;
+    return ClipboardValue::Read(GetFrame()->GetNativeHandle(), m_clipboardFormat);
 }
 
 void SliderGroup::OnMenuCommand(int command)
 {
     switch (command) {
-    case kCopy: {
-        const float v = GetValue();
-        Util::Clipboard::SetData(GetFrame()->GetNativeHandle(), m_clipboardFormat, FloatToLittleEndian(v),
-                                 FormatNumber("%1", v, kClipboardDecimals));
+    case kCopy:
+        ClipboardValue::Copy(GetFrame()->GetNativeHandle(), m_clipboardFormat, GetValue());
         return;
-    }
     case kPaste: {
         const checked_value<float> value = ReadClipboardValue();
         if (!value)
@@ -933,14 +875,10 @@ void SliderGroup::OnMenuCommand(int command)
 
 void SliderGroup::RecordUndo()
 {
-    const String prefix = GetStringProperty("UndoPrefix").ValueOr(String());
-    if (prefix.IsEmpty())
-        return;
-    const String valueText = m_slider && m_slider->IsReadoutVisible() ? m_slider->GetReadoutText()
-                                                                      : FormatNumber("%1", GetValue(), GetDecimals());
-    const String units = GetStringProperty("UndoUnits").ValueOr(String(""));
-    String entry = FillPattern(kUndoTextPattern, {prefix, valueText, units});
-    UndoText()(entry);
+    EmitValueUndoEntry(*this, [this] {
+        return m_slider && m_slider->IsReadoutVisible() ? m_slider->GetReadoutText()
+                                                        : FormatNumber("%1", GetValue(), GetDecimals());
+    });
 }
 
 void SliderGroup::FinishEdit()

@@ -37,8 +37,6 @@ public:
     static constexpr std::uint8_t kDisabledLabelOpacity = 90;
     // More readout decimals than this freeze the readout.
     static constexpr int kFrozenReadoutDecimals = 25;
-    static constexpr int kClipboardDecimals = 5;
-    static constexpr const char* kUndoTextPattern = "%1: %2%3";
     // The context menu's commands.
     enum MenuCommand : int { kCopy = 0, kPaste = 1, kEdit = 2 };
 
@@ -128,6 +126,8 @@ public:
     Text* GetSecondLabel() const { return m_secondLabel.get(); }
     Text* GetUnitLabel() const { return m_unitLabel.get(); }
     float GetValueBeforeEdit() const { return m_valueBeforeEdit; }
+    // The value slider position 0 stands for, set with SetMinimumText.
+    checked_value<float> GetMinimumTextValue() const { return m_bottomValue; }
     Point GetLabelOffset() const { return {m_labelOffsetX, m_labelOffsetY}; }
     Point GetUnitLabelOffset() const { return {m_unitLabelOffsetX, m_unitLabelOffsetY}; }
     int GetNumReadoutDecimals() const { return m_readoutDecimals; }

@@ -19,6 +19,12 @@ Window* ControlKit::CreateComboBoxPopup(Frame* frame, Window* owner) const
     return m_comboBoxPopup ? m_comboBoxPopup(frame, owner) : nullptr;
 }
 
+Window* ControlKit::CreateSplitter(Frame* frame, Window* parent, const String& name, int orientation,
+                                   bool live) const
+{
+    return m_splitter ? m_splitter(frame, parent, name, orientation, live ? 1 : 0) : nullptr;
+}
+
 ControlKit& ControlKit::GetDefault()
 {
     static ControlKit kit;

@@ -63,6 +63,7 @@ public:
     Window* CreateToolTip(Frame* frame) const;
     Window* CreateScrollBar(Frame* frame, Window* parent, const String& name, int orientation) const;
     Window* CreateComboBoxPopup(Frame* frame, Window* owner) const;
+    Window* CreateSplitter(Frame* frame, Window* parent, const String& name, int orientation, bool live) const;
 
     bool HasFocusIndicatorCreator() const { return static_cast<bool>(m_focusIndicator); }
     bool HasToolTipCreator() const { return static_cast<bool>(m_toolTip); }

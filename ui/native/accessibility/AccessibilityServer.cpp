@@ -8,7 +8,10 @@
 #include "ui/controls/CheckBox.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/ComboBoxPopup.h"
+#include "ui/controls/Edit.h"
+#include "ui/controls/ListBox.h"
 #include "ui/controls/PixmapButton.h"
+#include "ui/controls/RadioButton.h"
 #include "ui/controls/Slider.h"
 #include "ui/controls/SliderGroupBase.h"
 #include "ui/controls/Text.h"
@@ -80,12 +83,18 @@ String GetAccessibleName(const Window* window)
     const String& name = window->GetName();
     if (As<PixmapButton>(window))
         return Strip(Strip(name, " PushButton"), " Button");
+    if (const auto* radio = As<RadioButton>(window))
+        return radio->GetLabelText();
     if (As<Button>(window))
         return Strip(name, " Button");
     if (const auto* group = As<SliderGroupBase>(window); group && !group->GetLabelText().IsEmpty())
         return group->GetLabelText();
     if (As<SliderGroupBase>(window) || As<Slider>(window))
         return Strip(Strip(name, " Slider"), " SliderGroup");
+    if (As<Edit>(window))
+        return Strip(Strip(name, " Edit"), " Text");
+    if (As<ListBox>(window))
+        return Strip(name, " ListBox");
     if (As<Text>(window))
         return Strip(name, " Label");
     if (As<ComboBox>(window))
@@ -95,6 +104,11 @@ String GetAccessibleName(const Window* window)
 
 bool SetWindowValueFromText(Window* window, const String& text)
 {
+    if (auto* edit = dynamic_cast<Edit*>(window)) {
+        edit->SetText(text);
+        edit->edited();
+        return true;
+    }
     if (auto* group = dynamic_cast<SliderGroupBase*>(window)) {
         const checked_value<float> value = text.ToFloat();
         if (!value)
@@ -146,6 +160,8 @@ AccessibilityServer::AccessibilityServer(const std::shared_ptr<AccessibilityServ
         Util::ConnectTrackedSlot(group->changed, changed, *this);
     else if (auto* slider = dynamic_cast<Slider*>(window))
         Util::ConnectTrackedSlot(slider->userPositionChanged, changed, *this);
+    else if (auto* list = dynamic_cast<ListBox*>(window))
+        Util::ConnectTrackedSlot(list->selectionChanged, changed, *this);
     else if (auto* combo = dynamic_cast<ComboBox*>(window))
         Util::ConnectTrackedSlot(combo->selectionChanged, changed, *this);
     else if (auto* popup = dynamic_cast<ComboBoxPopup*>(window))
@@ -171,7 +187,9 @@ void AccessibilityServer::SyncChild(Window* window, AccessibilityServerRootModel
 {
     std::shared_ptr<AccessibilityServer> child = FindChildForWindow(window);
     if (!child) {
-        if (dynamic_cast<ComboBoxPopup*>(window))
+        if (dynamic_cast<ListBox*>(window))
+            child = std::make_shared<AccessibilityServerListBox>(shared_from_this(), window, root);
+        else if (dynamic_cast<ComboBoxPopup*>(window))
             child = std::make_shared<AccessibilityServerComboBoxPopup>(shared_from_this(), window, root);
         else
             child = std::make_shared<AccessibilityServer>(shared_from_this(), window, root);
@@ -300,8 +318,12 @@ AccResult AccessibilityServer::GetValue(std::int32_t id, String& out) const
         return AccResult::kOk;
     }
     ACC_DELEGATE(id, GetValue(kChildSelf, out));
-    if (As<CheckBox>(m_window)) {
+    if (const auto* edit = As<Edit>(m_window)) {
+        out = edit->GetText();
+    } else if (As<CheckBox>(m_window)) {
         out = As<CheckBox>(m_window)->IsChecked() ? String("1") : String("0");
+    } else if (const auto* list = As<ListBox>(m_window)) {
+        out = list->selection ? list->GetItemText(*list->selection) : String("No selection");
     } else if (const auto* combo = As<ComboBox>(m_window)) {
         const checked_value<unsigned> index = combo->GetSelectedIndex();
         out = index && *index < combo->GetItemCount() ? combo->GetItemText(*index) : String("No selection");
@@ -334,12 +356,16 @@ AccResult AccessibilityServer::GetRole(std::int32_t id, std::int32_t& out) const
     ACC_DELEGATE(id, GetRole(kChildSelf, out));
     if (!m_window)
         out = kRoleDocument;
+    else if (As<Edit>(m_window))
+        out = kRoleText;
     else if (As<CheckBox>(m_window))
         out = kRoleCheckButton;
     else if (As<Button>(m_window))
         out = kRolePushButton;
     else if (As<SliderGroupBase>(m_window) || As<Slider>(m_window))
         out = kRoleSlider;
+    else if (As<ListBox>(m_window))
+        out = kRoleList;
     else if (As<ComboBox>(m_window))
         out = kRoleComboBox;
     else if (As<ComboBoxPopup>(m_window))
@@ -384,7 +410,7 @@ AccResult AccessibilityServer::GetKeyboardShortcut(std::int32_t id, String& out)
     ACC_DELEGATE(id, GetKeyboardShortcut(kChildSelf, out));
     if (!m_window)
         return AccResult::kFail;
-    if (As<PixmapButton>(m_window) || As<CheckBox>(m_window) || As<ComboBox>(m_window) ||
+    if (As<Edit>(m_window) || As<PixmapButton>(m_window) || As<CheckBox>(m_window) || As<ComboBox>(m_window) ||
         As<SliderGroupBase>(m_window) || As<Slider>(m_window)) {
         out = String("Enter");
         return AccResult::kOk;
@@ -430,7 +456,7 @@ AccResult AccessibilityServer::GetDefaultAction(std::int32_t id, String& out) co
     ACC_DELEGATE(id, GetDefaultAction(kChildSelf, out));
     if (As<Button>(m_window))
         out = String("Press");
-    else if (As<Slider>(m_window) || As<SliderGroupBase>(m_window))
+    else if (As<Slider>(m_window) || As<SliderGroupBase>(m_window) || As<Edit>(m_window))
         out = String("Edit");
     else if (As<ComboBox>(m_window))
         out = String("Expand");
@@ -504,6 +530,144 @@ AccResult AccessibilityServer::SetValue(std::int32_t id, const String& value)
     return SetWindowValueFromText(m_window, value) ? AccResult::kOk : AccResult::kInvalidArg;
 }
 
+// --- AccessibilityServerItems ---------------------------------------------------------------------------
+
+AccResult AccessibilityServerItems::GetChildCount(std::int32_t& out) const
+{
+    if (!m_frame || !HasItems())
+        return AccResult::kFail;
+    out = ItemCount();
+    return AccResult::kOk;
+}
+
+AccResult AccessibilityServerItems::GetChild(std::int32_t, std::shared_ptr<AccessibilityServer>& out)
+{
+    out = nullptr;
+    return m_frame ? AccResult::kFalse : AccResult::kFail;
+}
+
+AccResult AccessibilityServerItems::GetDescription(std::int32_t id, String& out) const
+{
+    if (id == kChildSelf)
+        return AccessibilityServer::GetDescription(id, out);
+    return m_frame ? AccResult::kFalse : AccResult::kFail;
+}
+
+AccResult AccessibilityServerItems::GetRole(std::int32_t id, std::int32_t& out) const
+{
+    if (id == kChildSelf)
+        return AccessibilityServer::GetRole(id, out);
+    if (!m_frame)
+        return AccResult::kFail;
+    out = kRoleListItem;
+    return AccResult::kOk;
+}
+
+AccResult AccessibilityServerItems::GetState(std::int32_t id, std::uint32_t& out) const
+{
+    if (id == kChildSelf)
+        return AccessibilityServer::GetState(id, out);
+    if (!m_frame || !HasItems())
+        return AccResult::kFail;
+    out = kStateSelectable;
+    if (IsItemSelected(id - 1))
+        out |= kStateSelected;
+    return AccResult::kOk;
+}
+
+AccResult AccessibilityServerItems::GetKeyboardShortcut(std::int32_t, String&) const
+{
+    return m_frame ? AccResult::kFalse : AccResult::kFail;
+}
+
+AccResult AccessibilityServerItems::HitTest(Point p, AccChild& out) const
+{
+    if (!m_frame || !HasItems())
+        return AccResult::kFail;
+    return HitTestItems(GetWindowScreenRect(m_window), p, ItemCount(),
+                        [&](std::int32_t i) {
+                            AccLocation at;
+                            if (Location(i, at) == AccResult::kOk && at.Contains(p))
+                                return AccChild{AccChild::Kind::kId, i, nullptr};
+                            return AccChild{};
+                        },
+                        out);
+}
+
+// --- AccessibilityServerListBox -------------------------------------------------------------------------
+
+namespace {
+
+const ListBox* ListOf(const Window* window) { return As<ListBox>(window); }
+
+} // namespace
+
+bool AccessibilityServerListBox::HasItems() const { return ListOf(m_window) != nullptr; }
+
+std::int32_t AccessibilityServerListBox::ItemCount() const
+{
+    const ListBox* list = ListOf(m_window);
+    return list ? static_cast<std::int32_t>(list->GetItemCount()) : 0;
+}
+
+bool AccessibilityServerListBox::IsItemSelected(std::int32_t index) const
+{
+    return index >= 0 && ListOf(m_window)->IsItemSelected(static_cast<unsigned>(index));
+}
+
+AccResult AccessibilityServerListBox::GetName(std::int32_t id, String& out) const
+{
+    if (id == kChildSelf || id < 0)
+        return AccessibilityServer::GetName(id, out);
+    if (!m_frame || !HasItems())
+        return AccResult::kFail;
+    out = ListOf(m_window)->GetItemText(static_cast<unsigned>(id - 1));
+    return AccResult::kOk;
+}
+
+AccResult AccessibilityServerListBox::GetValue(std::int32_t id, String& out) const
+{
+    if (id == kChildSelf || id < 0)
+        return AccessibilityServer::GetValue(id, out);
+    return GetName(id, out);
+}
+
+AccResult AccessibilityServerListBox::GetSelection(AccChild& out) const
+{
+    if (!m_frame || !HasItems())
+        return AccResult::kFail;
+    std::vector<unsigned> selected;
+    ListOf(m_window)->GetSelectedIndices(selected);
+    out = {};
+    if (selected.size() > 1)
+        return AccResult::kMemberNotFound;
+    if (selected.size() == 1)
+        out = {AccChild::Kind::kId, static_cast<std::int32_t>(selected[0]) + 1, nullptr};
+    return AccResult::kOk;
+}
+
+AccResult AccessibilityServerListBox::GetDefaultAction(std::int32_t, String&) const
+{
+    return m_frame ? AccResult::kFalse : AccResult::kFail;
+}
+
+AccResult AccessibilityServerListBox::Location(std::int32_t id, AccLocation& out) const
+{
+    if (id == kChildSelf)
+        return AccessibilityServer::Location(id, out);
+    if (!m_frame || !HasItems())
+        return AccResult::kFail;
+    if (id < 1 || id > ItemCount())
+        return AccResult::kInvalidArg;
+    out = ToLocation(GetWindowScreenRect(ListOf(m_window)->GetItem(static_cast<unsigned>(id - 1))));
+    return AccResult::kOk;
+}
+
+AccResult AccessibilityServerListBox::DoDefaultAction(std::int32_t)
+{
+    return m_frame ? AccResult::kMemberNotFound : AccResult::kFail;
+}
+
 // --- AccessibilityServerComboBoxPopup -------------------------------------------------------------------
 
 namespace {
@@ -512,31 +676,25 @@ const ComboBoxPopup* PopupOf(const Window* window) { return As<ComboBoxPopup>(wi
 
 } // namespace
 
+bool AccessibilityServerComboBoxPopup::HasItems() const { return PopupOf(m_window) != nullptr; }
+
 std::int32_t AccessibilityServerComboBoxPopup::ItemCount() const
 {
     const ComboBoxPopup* popup = PopupOf(m_window);
     return popup && popup->GetOwner() ? static_cast<std::int32_t>(popup->GetOwner()->GetItemCount()) : 0;
 }
 
-AccResult AccessibilityServerComboBoxPopup::GetChildCount(std::int32_t& out) const
+bool AccessibilityServerComboBoxPopup::IsItemSelected(std::int32_t index) const
 {
-    if (!m_frame || !PopupOf(m_window))
-        return AccResult::kFail;
-    out = ItemCount();
-    return AccResult::kOk;
-}
-
-AccResult AccessibilityServerComboBoxPopup::GetChild(std::int32_t, std::shared_ptr<AccessibilityServer>& out)
-{
-    out = nullptr;
-    return m_frame ? AccResult::kFalse : AccResult::kFail;
+    const checked_value<unsigned> highlight = PopupOf(m_window)->GetHighlightedIndex();
+    return highlight && static_cast<std::int32_t>(*highlight) == index;
 }
 
 AccResult AccessibilityServerComboBoxPopup::GetName(std::int32_t id, String& out) const
 {
     if (id == kChildSelf || id < 0)
         return AccessibilityServer::GetName(id, out);
-    if (!m_frame || !PopupOf(m_window))
+    if (!m_frame || !HasItems())
         return AccResult::kFail;
     if (id > ItemCount())
         return AccResult::kInvalidArg;
@@ -548,7 +706,7 @@ AccResult AccessibilityServerComboBoxPopup::GetValue(std::int32_t id, String& ou
 {
     if (id != kChildSelf)
         return GetName(id, out);
-    if (!m_frame || !PopupOf(m_window))
+    if (!m_frame || !HasItems())
         return AccResult::kFail;
     const checked_value<unsigned> highlight = PopupOf(m_window)->GetHighlightedIndex();
     if (!highlight || static_cast<std::int32_t>(*highlight) >= ItemCount())
@@ -557,44 +715,9 @@ AccResult AccessibilityServerComboBoxPopup::GetValue(std::int32_t id, String& ou
     return AccResult::kOk;
 }
 
-AccResult AccessibilityServerComboBoxPopup::GetDescription(std::int32_t id, String& out) const
-{
-    if (id == kChildSelf)
-        return AccessibilityServer::GetDescription(id, out);
-    return m_frame ? AccResult::kFalse : AccResult::kFail;
-}
-
-AccResult AccessibilityServerComboBoxPopup::GetRole(std::int32_t id, std::int32_t& out) const
-{
-    if (id == kChildSelf)
-        return AccessibilityServer::GetRole(id, out);
-    if (!m_frame)
-        return AccResult::kFail;
-    out = kRoleListItem;
-    return AccResult::kOk;
-}
-
-AccResult AccessibilityServerComboBoxPopup::GetState(std::int32_t id, std::uint32_t& out) const
-{
-    if (id == kChildSelf)
-        return AccessibilityServer::GetState(id, out);
-    if (!m_frame || !PopupOf(m_window))
-        return AccResult::kFail;
-    const checked_value<unsigned> highlight = PopupOf(m_window)->GetHighlightedIndex();
-    out = kStateSelectable;
-    if (highlight && static_cast<std::int32_t>(*highlight) == id - 1)
-        out |= kStateSelected;
-    return AccResult::kOk;
-}
-
-AccResult AccessibilityServerComboBoxPopup::GetKeyboardShortcut(std::int32_t, String&) const
-{
-    return m_frame ? AccResult::kFalse : AccResult::kFail;
-}
-
 AccResult AccessibilityServerComboBoxPopup::GetSelection(AccChild& out) const
 {
-    if (!m_frame || !PopupOf(m_window))
+    if (!m_frame || !HasItems())
         return AccResult::kFail;
     const checked_value<unsigned> highlight = PopupOf(m_window)->GetHighlightedIndex();
     out = highlight ? AccChild{AccChild::Kind::kId, static_cast<std::int32_t>(*highlight) + 1, nullptr} : AccChild{};
@@ -613,32 +736,13 @@ AccResult AccessibilityServerComboBoxPopup::Location(std::int32_t id, AccLocatio
 {
     if (id == kChildSelf)
         return AccessibilityServer::Location(id, out);
-    if (!m_frame || !PopupOf(m_window))
+    if (!m_frame || !HasItems())
         return AccResult::kFail;
     if (id < 1 || id > ItemCount())
         return AccResult::kInvalidArg;
     const Rect screen = GetWindowScreenRect(m_window);
-    Rect item = PopupOf(m_window)->GetItemRect(id - 1);
-    item.left += screen.left;
-    item.right += screen.left;
-    item.top += screen.top;
-    item.bottom += screen.top;
-    out = ToLocation(item);
+    out = ToLocation(PopupOf(m_window)->GetItemRect(id - 1).Offset(screen.TopLeft()));
     return AccResult::kOk;
-}
-
-AccResult AccessibilityServerComboBoxPopup::HitTest(Point p, AccChild& out) const
-{
-    if (!m_frame || !PopupOf(m_window))
-        return AccResult::kFail;
-    return HitTestItems(GetWindowScreenRect(m_window), p, ItemCount(),
-                        [&](std::int32_t i) {
-                            AccLocation at;
-                            if (Location(i, at) == AccResult::kOk && at.Contains(p))
-                                return AccChild{AccChild::Kind::kId, i, nullptr};
-                            return AccChild{};
-                        },
-                        out);
 }
 
 AccResult AccessibilityServerComboBoxPopup::DoDefaultAction(std::int32_t id)

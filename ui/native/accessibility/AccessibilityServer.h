@@ -122,8 +122,9 @@ protected:
     std::vector<std::shared_ptr<AccessibilityServer>> m_children;
 };
 
-// The items of a combo box's pop-up are simple child elements, id i standing for item i-1.
-class AccessibilityServerComboBoxPopup : public AccessibilityServer
+// A server whose window's items are simple child elements, id i standing for item i-1: the item answers
+// both list kinds share.
+class AccessibilityServerItems : public AccessibilityServer
 {
 public:
     using AccessibilityServer::AccessibilityServer;
@@ -131,20 +132,57 @@ public:
 
     AccResult GetChildCount(std::int32_t& out) const override;
     AccResult GetChild(std::int32_t id, std::shared_ptr<AccessibilityServer>& out) override;
-    AccResult GetName(std::int32_t id, String& out) const override;
-    AccResult GetValue(std::int32_t id, String& out) const override;
     AccResult GetDescription(std::int32_t id, String& out) const override;
     AccResult GetRole(std::int32_t id, std::int32_t& out) const override;
     AccResult GetState(std::int32_t id, std::uint32_t& out) const override;
     AccResult GetKeyboardShortcut(std::int32_t id, String& out) const override;
+    AccResult HitTest(Point screenPoint, AccChild& out) const override;
+
+protected:
+    // Whether the window is of the kind the server expects; the item answers fail otherwise.
+    virtual bool HasItems() const = 0;
+    virtual std::int32_t ItemCount() const = 0;
+    virtual bool IsItemSelected(std::int32_t index) const = 0;
+};
+
+// The rows of a list box.
+class AccessibilityServerListBox : public AccessibilityServerItems
+{
+public:
+    using AccessibilityServerItems::AccessibilityServerItems;
+    using Object::GetName;
+
+    AccResult GetName(std::int32_t id, String& out) const override;
+    AccResult GetValue(std::int32_t id, String& out) const override;
     AccResult GetSelection(AccChild& out) const override;
     AccResult GetDefaultAction(std::int32_t id, String& out) const override;
     AccResult Location(std::int32_t id, AccLocation& out) const override;
-    AccResult HitTest(Point screenPoint, AccChild& out) const override;
     AccResult DoDefaultAction(std::int32_t id) override;
 
-private:
-    std::int32_t ItemCount() const;
+protected:
+    bool HasItems() const override;
+    std::int32_t ItemCount() const override;
+    bool IsItemSelected(std::int32_t index) const override;
+};
+
+// The items of a combo box's pop-up; the highlighted item counts as selected.
+class AccessibilityServerComboBoxPopup : public AccessibilityServerItems
+{
+public:
+    using AccessibilityServerItems::AccessibilityServerItems;
+    using Object::GetName;
+
+    AccResult GetName(std::int32_t id, String& out) const override;
+    AccResult GetValue(std::int32_t id, String& out) const override;
+    AccResult GetSelection(AccChild& out) const override;
+    AccResult GetDefaultAction(std::int32_t id, String& out) const override;
+    AccResult Location(std::int32_t id, AccLocation& out) const override;
+    AccResult DoDefaultAction(std::int32_t id) override;
+
+protected:
+    bool HasItems() const override;
+    std::int32_t ItemCount() const override;
+    bool IsItemSelected(std::int32_t index) const override;
 };
 
 // An event a client would be told about: focus moved to, or the value changed of, the window with the id.
