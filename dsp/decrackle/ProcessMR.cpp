@@ -525,7 +525,16 @@ void ProcessMR::SpreadGroupWeights(const double* __restrict weights, float* __re
     float* __restrict middle = binWeights + floats[1];
     const std::uint32_t span = 2 * m_groupStep;
     if (span == 2) {
-        for (std::uint32_t group = 1; group + 1 < groups; ++group) {
+        std::uint32_t group = 1;
+#if defined(__SSE__)
+        // Four groups at a time, each weight twice.
+        for (; group + 4 < groups; group += 4) {
+            const __m128 four = _mm_loadu_ps(narrow + group);
+            _mm_storeu_ps(middle + 2 * group - 2, _mm_unpacklo_ps(four, four));
+            _mm_storeu_ps(middle + 2 * group + 2, _mm_unpackhi_ps(four, four));
+        }
+#endif
+        for (; group + 1 < groups; ++group) {
             middle[2 * group - 2] = narrow[group];
             middle[2 * group - 1] = narrow[group];
         }
