@@ -1,5 +1,7 @@
 #include "dsp/decrackle/HannSmooth.h"
 
+#include "dsp/decrackle/WideKernel.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -131,6 +133,7 @@ void SmoothBlocks(const float* x, float* dst, std::int32_t count, std::int32_t w
 
 // Whether every value has the bits of the first (so that zeros of both signs take the sums). The
 // loop has no early exit, so that it vectorises.
+DECRACKLE_WIDE_KERNEL
 bool IsConstant(const float* src, std::int32_t n)
 {
     const auto first = std::bit_cast<std::uint32_t>(src[0]);
