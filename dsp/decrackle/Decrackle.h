@@ -95,6 +95,13 @@ public:
     std::uint32_t GetSpectrumHop() const override { return m_sizes.hop; }
     std::uint32_t GetFFTSize() const override { return m_sizes.fftSize; }
     std::uint32_t GetSpectrumSize() const override { return m_sizes.fftSize; }
+    // A level that does not detect passes its input through (zeros for the residual).
+    Output GetOutput() const override
+    {
+        if (IsDetecting())
+            return Output::kProcessed;
+        return m_residualOnly ? Output::kSilence : Output::kDelayedInput;
+    }
 
     // Sizes every buffer for the format, quality and window, then Reset. Nothing while there are no
     // channels or the window is 0.

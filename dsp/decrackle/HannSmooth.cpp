@@ -1,7 +1,10 @@
 #include "dsp/decrackle/HannSmooth.h"
 
+#include "dsp/decrackle/WideKernel.h"
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -128,9 +131,37 @@ void SmoothBlocks(const float* x, float* dst, std::int32_t count, std::int32_t w
 }
 #endif
 
-// src with w mirrored values before and after it, on the stack, then the blocked sums.
+// Whether every value has the bits of the first (so that zeros of both signs take the sums). The
+// loop has no early exit, so that it vectorises.
+DECRACKLE_WIDE_KERNEL
+bool IsConstant(const float* src, std::int32_t n)
+{
+    const auto first = std::bit_cast<std::uint32_t>(src[0]);
+    std::uint32_t differ = 0;
+    for (std::int32_t i = 1; i < n; ++i)
+        differ |= std::bit_cast<std::uint32_t>(src[i]) ^ first;
+    return differ == 0;
+}
+
+// The output at every position of a row whose values all equal `value`, summed in the order in
+// which the blocked and the single sums add every output.
+float SmoothConstant(float value, std::int32_t w)
+{
+    const float* weights = kWeights[static_cast<std::size_t>(w)].data();
+    float sum = value * weights[0];
+    for (std::int32_t m = 1; m <= w; ++m)
+        sum += weights[m] * (value + value);
+    return sum;
+}
+
+// src with w mirrored values before and after it, on the stack, then the blocked sums. A row of one
+// value (a mask that keeps every bin) gives one output everywhere.
 void SmoothDirect(const float* src, float* dst, std::int32_t n, std::int32_t w)
 {
+    if (IsConstant(src, n)) {
+        std::fill(dst, dst + n, SmoothConstant(src[0], w));
+        return;
+    }
     std::array<float, kPaddedCapacity + kBlock> padded;
     float* x = padded.data() + w;
     for (std::int32_t j = 0; j < w; ++j) {

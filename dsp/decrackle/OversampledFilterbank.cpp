@@ -206,6 +206,12 @@ void OversampledFilterbank::Analyze(const float* const* in, std::int32_t count, 
     KeepHistory(in, inOffset, count);
 }
 
+void OversampledFilterbank::SkipAnalysis(const float* const* in, std::int32_t count, std::int32_t inOffset)
+{
+    if (count > 0 && IsSetUp())
+        KeepHistory(in, inOffset, count);
+}
+
 // Frame j covers input positions d ... d + L - 1, d = (j + 1) H - L; the first m = max(0, -d) of them
 // lie before the block and come from the history.
 void OversampledFilterbank::AnalyzeFrame(const float* history, const float* in, std::int32_t frameIndex,

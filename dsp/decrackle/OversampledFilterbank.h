@@ -56,6 +56,9 @@ public:
     // writes count / hop spectrum frames to spectra[c] + spectrumOffset.
     void Analyze(const float* const* in, std::int32_t count, float* const* spectra, std::int32_t inOffset,
                  std::int32_t spectrumOffset);
+    // Consumes the frames as Analyze does without transforming them: the history moves on, so that a
+    // later Analyze answers what it would have answered after Analyze calls.
+    void SkipAnalysis(const float* const* in, std::int32_t count, std::int32_t inOffset);
     // Overwrites count samples (a multiple of the hop) of every channel at out[c] + outOffset with the
     // overlap-add of count / hop spectrum frames read from spectra[c] + spectrumOffset.
     void Synthesize(float* const* out, std::int32_t count, const float* const* spectra, std::int32_t outOffset,

@@ -293,6 +293,14 @@ bool ProcessMR::SetupFilterbanks()
             return false;
         m_levelSpectra[l].Configure(channels, spectrumRate, frameFloats, 0, true);
     }
+    m_spectrumSource.resize(m_levelCount);
+    for (std::uint32_t l = 0; l < m_levelCount; ++l)
+        m_spectrumSource[l] = l;
+    m_aheadSource[0] = m_spectrumSource;
+    m_aheadSource[1] = m_spectrumSource;
+    m_levelOutputs.assign(m_levelCount, ProcessSR::Output::kProcessed);
+    m_levelOutputsKnown = false;
+    m_shareWait = 0;
     m_synthesisBank.Init(channels, static_cast<std::int32_t>(m_sampleRate), m_maxBlock);
     const auto size = static_cast<std::int32_t>(m_fftSize);
     if (!m_synthesisBank.Setup(size, static_cast<std::int32_t>(m_hop), parameter, size))
@@ -412,6 +420,10 @@ void ProcessMR::SetupLevelOutputs()
         m_levelHistory[k] = static_cast<std::uint32_t>(std::max<std::int64_t>(0, history));
         m_levelOut[k].Configure(m_channels, m_levelHistory[k] + m_hop0);
     }
+    // The chunks after which a change of the levels' outputs has left every line and mixing bank,
+    // with one more for the rows analysed a chunk ahead.
+    const std::uint32_t held = *std::max_element(m_levelHistory.begin(), m_levelHistory.end()) + m_fftSize;
+    m_shareWaitChunks = (held + m_hop0 - 1) / m_hop0 + 2;
 }
 
 // The mix of a chunk may run beside its levels when it reads nothing they write: each level's
@@ -513,7 +525,16 @@ void ProcessMR::SpreadGroupWeights(const double* __restrict weights, float* __re
     float* __restrict middle = binWeights + floats[1];
     const std::uint32_t span = 2 * m_groupStep;
     if (span == 2) {
-        for (std::uint32_t group = 1; group + 1 < groups; ++group) {
+        std::uint32_t group = 1;
+#if defined(__SSE__)
+        // Four groups at a time, each weight twice.
+        for (; group + 4 < groups; group += 4) {
+            const __m128 four = _mm_loadu_ps(narrow + group);
+            _mm_storeu_ps(middle + 2 * group - 2, _mm_unpacklo_ps(four, four));
+            _mm_storeu_ps(middle + 2 * group + 2, _mm_unpackhi_ps(four, four));
+        }
+#endif
+        for (; group + 1 < groups; ++group) {
             middle[2 * group - 2] = narrow[group];
             middle[2 * group - 1] = narrow[group];
         }
@@ -552,6 +573,8 @@ void ProcessMR::Reset()
     ZeroAll(m_rawWeights);
     m_levelWeights.Fill(0.0);
     m_aheadNext = false;
+    m_levelOutputsKnown = false;
+    m_shareWait = 0;
 }
 
 void ProcessMR::StoreLevelPower(const float* const* rows, std::uint32_t binCount)
@@ -609,10 +632,56 @@ bool ProcessMR::MixesBesideLevels()
     return m_mixBesideLevels && m_probe == nullptr && queue != nullptr && queue->IsParallel();
 }
 
+// A level passing its input through reads the spectra of the first such level whose line leaves with
+// the same delay: the same samples enter both banks, unless the levels' outputs changed or differed
+// within the samples that the lines and banks still hold.
+void ProcessMR::FindSpectrumSources()
+{
+    const ProcessSR::Output none = ProcessSR::Output::kProcessed;
+    ProcessSR::Output shared = none;
+    bool differ = false;
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        const ProcessSR::Output output = m_levels[l]->GetOutput();
+        differ = differ || (m_levelOutputsKnown && output != m_levelOutputs[l]);
+        m_levelOutputs[l] = output;
+        if (output == none)
+            continue;
+        differ = differ || (shared != none && output != shared);
+        shared = output;
+    }
+    m_levelOutputsKnown = true;
+    if (differ)
+        m_shareWait = m_shareWaitChunks;
+    const bool share = m_shareWait == 0;
+    if (m_shareWait > 0)
+        --m_shareWait;
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        m_spectrumSource[l] = l;
+        if (!share || m_levelOutputs[l] == none)
+            continue;
+        const std::uint64_t delay = std::uint64_t{m_levelHistory[l]} + m_levels[l]->GetDelay();
+        for (std::uint32_t r = 0; r < l; ++r) {
+            if (m_levelOutputs[r] != none && std::uint64_t{m_levelHistory[r]} + m_levels[r]->GetDelay() == delay) {
+                m_spectrumSource[l] = r;
+                break;
+            }
+        }
+    }
+}
+
+void ProcessMR::AnalyzeLevel(std::uint32_t level, std::int32_t count, float* const* spectra, std::int32_t at)
+{
+    if (m_spectrumSource[level] == level)
+        m_filterBanks[level].Analyze(m_levelOut[level].GetRows(), count, spectra, at, 0);
+    else
+        m_filterBanks[level].SkipAnalysis(m_levelOut[level].GetRows(), count, at);
+}
+
 void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset,
                              std::uint32_t outOffset)
 {
     CompleteChunk();
+    FindSpectrumSources();
     m_chunkOut = out;
     m_chunkOutOffset = outOffset;
     if (MixesBesideLevels()) {
@@ -696,8 +765,9 @@ void ProcessMR::ProcessLevelAhead(std::uint32_t level)
 
 void ProcessMR::AnalyzeChunkAhead(std::uint32_t level, std::uint32_t set, std::uint32_t at)
 {
-    m_filterBanks[level].Analyze(m_levelOut[level].GetRows(), static_cast<std::int32_t>(m_hop0),
-                                 m_aheadSpectra[set][level].GetChannelPointers(), static_cast<std::int32_t>(at), 0);
+    m_aheadSource[set][level] = m_spectrumSource[level];
+    AnalyzeLevel(level, static_cast<std::int32_t>(m_hop0), m_aheadSpectra[set][level].GetChannelPointers(),
+                 static_cast<std::int32_t>(at));
 }
 
 void ProcessMR::ProcessLevel(std::uint32_t level)
@@ -712,7 +782,7 @@ void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint
     const auto at = static_cast<std::int32_t>(subChunk * m_hop);
     if (!m_mixingAhead) {
         for (std::uint32_t k = 0; k < m_levelCount; ++k)
-            m_filterBanks[k].Analyze(m_levelOut[k].GetRows(), hop, m_levelSpectra[k].GetChannelPointers(), at, 0);
+            AnalyzeLevel(k, hop, m_levelSpectra[k].GetChannelPointers(), at);
     }
     m_subChunk = subChunk;
     for (std::uint32_t c = 0; c < m_channels; ++c) {
@@ -725,7 +795,8 @@ void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint
         }
         const float* levels[TransienceMixer::kLevels];
         for (std::uint32_t k = 0; k < TransienceMixer::kLevels; ++k)
-            levels[k] = m_levelSpectra[std::min(k, m_levelCount - 1)].GetChannel(static_cast<std::int32_t>(c));
+            levels[k] = m_levelSpectra[m_spectrumSource[std::min(k, m_levelCount - 1)]].GetChannel(
+                static_cast<std::int32_t>(c));
         m_transience->Mix(levels, m_mixSpectrum.GetChannel(static_cast<std::int32_t>(c)), subChunk * m_hop);
     }
     m_synthesisBank.Synthesize(out, hop, m_mixSpectrum.GetChannelPointers(), static_cast<std::int32_t>(outOffset), 0);
@@ -780,8 +851,9 @@ void ProcessMR::MixWeighted(std::uint32_t channel)
     const std::size_t at = static_cast<std::size_t>(m_subChunk) * floats;
     float* mix = m_mixSpectrum.GetChannel(c);
     for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        const float* spectrum = m_mixingAhead ? m_aheadSpectra[m_aheadMixed][l].GetChannel(c) + at
-                                              : m_levelSpectra[l].GetChannel(c);
+        const float* spectrum = m_mixingAhead
+                                    ? m_aheadSpectra[m_aheadMixed][m_aheadSource[m_aheadMixed][l]].GetChannel(c) + at
+                                    : m_levelSpectra[m_spectrumSource[l]].GetChannel(c);
         AccumulateProduct(floats, spectrum, m_mixWeights.GetChannel(static_cast<std::int32_t>(l)), mix, l == 0);
     }
     if (m_probe != nullptr)

@@ -15,6 +15,15 @@ class ProcessMR;
 class ProcessSR
 {
 public:
+    // What the output is: processed, the input delayed by exactly GetDelay frames (zeros before the
+    // first input after a reset), or zeros.
+    enum class Output
+    {
+        kProcessed,
+        kDelayedInput,
+        kSilence
+    };
+
     ProcessSR() = default;
     virtual ~ProcessSR() = default;
 
@@ -43,6 +52,9 @@ public:
     virtual std::uint32_t GetFFTSize() const { return 0; }
     // The transform size behind the power-spectrum frames; 0: no spectrum.
     virtual std::uint32_t GetSpectrumSize() const { return 0; }
+    // Fixed between set-ups apart from the change of kDelayedInput and kSilence, which the settings
+    // make between blocks.
+    virtual Output GetOutput() const { return Output::kProcessed; }
     // Frames by which the spectrum ring is shortened.
     virtual std::uint32_t GetSpectrumOffset() const { return 0; }
 

@@ -473,6 +473,108 @@ TEST(MRDecrackleTest, ParallelEngineFollowsChangesBetweenBlocksLikeTheSerialOne)
     }
 }
 
+// De-crackle levels that never report passing their input through, in an engine built as the
+// de-crackle engine is: it analyses every level's output itself.
+class OwnAnalysisLevel : public Decrackle
+{
+public:
+    Output GetOutput() const override { return Output::kProcessed; }
+};
+
+class OwnAnalysisEngine : public DSP::ProcessMR
+{
+public:
+    explicit OwnAnalysisEngine(std::uint32_t quality)
+    {
+        SetLevelBias(MRDecrackle::kLevelBiasA, MRDecrackle::kLevelBiasB);
+        const std::uint32_t count = Decrackle::GetLevelCountFor(quality);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            m_levels.push_back(std::make_unique<OwnAnalysisLevel>());
+            m_levels.back()->SetQuality(quality);
+            m_pointers.push_back(m_levels.back().get());
+        }
+        SetLevels(m_pointers.data(), count);
+        SetWindowSeconds(Decrackle::GetBaseWindowSeconds(quality));
+    }
+    ~OwnAnalysisEngine() override { CompleteChunk(); }
+
+    Util::TaskQueue* GetTaskQueue() override { return &SerialQueue(); }
+    Decrackle& Level(std::uint32_t level) { return *m_levels[level]; }
+
+private:
+    std::vector<std::unique_ptr<OwnAnalysisLevel>> m_levels;
+    std::vector<DSP::ProcessSR*> m_pointers;
+};
+
+// The levels that pass their input through are analysed once for the mix. The output stays the one
+// of an engine that analyses every level, bit for bit, serial and parallel, while the residual goes
+// on and off for all levels, and for one pass-through level alone (which gives the levels different
+// outputs until a reset).
+TEST(MRDecrackleTest, PassThroughLevelsAnalysedOnceMixAsIfEachWereAnalysed)
+{
+    Util::TaskQueue parallel(Util::TaskQueue::Workers{2});
+    for (const std::uint32_t quality : {Decrackle::kQualityLow, Decrackle::kQualityMedium}) {
+        SCOPED_TRACE(Describe(quality, 48000.0f));
+        OwnAnalysisEngine expectedEngine(quality);
+        MRDecrackle serialEngine(&SerialQueue());
+        MRDecrackle parallelEngine(&parallel);
+        expectedEngine.Init(2, 48000.0f, kMaxBlock);
+        for (MRDecrackle* engine : {&serialEngine, &parallelEngine}) {
+            engine->Configure(quality);
+            engine->Init(2, 48000.0f, kMaxBlock);
+        }
+        const std::uint32_t count = expectedEngine.GetLevelCount();
+        ASSERT_EQ(serialEngine.GetLevelCount(), count);
+        ASSERT_FALSE(serialEngine.GetLevels()[1]->IsDetecting());
+        // The settings of every level, or the residual of level 1 alone.
+        auto settings = [&](std::uint32_t engine, bool residual, bool one) {
+            std::vector<Decrackle*> levels;
+            if (engine == 0) {
+                expectedEngine.CompleteChunk();
+                for (std::uint32_t l = 0; l < count; ++l)
+                    levels.push_back(&expectedEngine.Level(l));
+            } else {
+                MRDecrackle& mr = engine == 1 ? serialEngine : parallelEngine;
+                mr.CompleteChunk();
+                for (const auto& level : mr.GetLevels())
+                    levels.push_back(level.get());
+            }
+            for (std::uint32_t l = 0; l < count; ++l) {
+                if (one && l != 1)
+                    continue;
+                levels[l]->SetResidualOnly(residual);
+                levels[l]->SetStrength(kHighestStrength * Decrackle::kStrengthFactor);
+            }
+        };
+        DSP::ProcessMR* engines[3] = {&expectedEngine, &serialEngine, &parallelEngine};
+        const std::uint32_t hop = serialEngine.GetHop();
+        // A change reaches the mix within a latency; the lines hold it for about as long again.
+        const std::uint32_t settled = serialEngine.GetDelay() / hop + 2;
+        const std::uint32_t alone = 2 * settled + 20;
+        const std::uint32_t reset = 3 * settled + 40;
+        const std::uint32_t blocks = reset + settled + 10;
+        const Signal input = DecrackleTest::CrackledTone(48000.0f, 2, blocks * hop, 500.0, 0.5f, 9);
+        Util::DenormalGuard guard;
+        Signal outputs[3] = {input, input, input};
+        for (std::uint32_t e = 0; e < 3; ++e) {
+            settings(e, false, false);
+            for (std::uint32_t b = 0; b < blocks; ++b) {
+                if (b == settled + 4 || b == settled + 8)
+                    settings(e, b == settled + 4, false);
+                if (b == alone || b == alone + 4)
+                    settings(e, b == alone, true);
+                if (b == reset)
+                    engines[e]->Reset();
+                float* pointers[2] = {outputs[e][0].data() + b * hop, outputs[e][1].data() + b * hop};
+                engines[e]->Process(pointers, hop, pointers, 0, 0);
+            }
+        }
+        ASSERT_GT(Energy(outputs[0], serialEngine.GetDelay()), 0.0);
+        EXPECT_TRUE(outputs[1] == outputs[0]);
+        EXPECT_TRUE(outputs[2] == outputs[0]);
+    }
+}
+
 // The engine's own geometry lets every chunk's mix run beside its levels (it reads nothing they
 // write), at every quality and rate: the parallel engine's shortest path depends on it.
 TEST(MRDecrackleTest, MixRunsBesideTheLevelsAtEveryQualityAndRate)
