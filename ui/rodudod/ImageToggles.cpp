@@ -4,11 +4,26 @@
 #include "ui/controls/Text.h"
 #include "ui/draw/DrawContext.h"
 
+#include <array>
+
 namespace UI::Rodudod {
 
 namespace {
 
 std::shared_ptr<Image> ImageOf(const String& name) { return name.IsEmpty() ? nullptr : Image::Create(name); }
+
+// Six state images: the first four only when the first name is given; the fifth and sixth from their own
+// names, else the second and the fourth.
+std::array<std::shared_ptr<Image>, 6> LoadStateImages(const String& a, const String& b, const String& c,
+                                                       const String& d, const String& e, const String& f)
+{
+    std::array<std::shared_ptr<Image>, 6> images;
+    if (!a.IsEmpty())
+        images = {ImageOf(a), ImageOf(b), ImageOf(c), ImageOf(d), nullptr, nullptr};
+    images[4] = e.IsEmpty() ? images[1] : ImageOf(e);
+    images[5] = f.IsEmpty() ? images[3] : ImageOf(f);
+    return images;
+}
 
 std::uint32_t ColorOf(const Window& window, const char* name)
 {
@@ -25,14 +40,14 @@ ExportFormatOnOffButton::ExportFormatOnOffButton(Frame* frame, Window* parent, c
 {
     if (Property* base = AddStringProperty(kImageBaseNameProperty, "String", ""))
         Util::ConnectTrackedSlot(base->Changed(), [this] { ApplyImageBaseName(); }, *this);
-    if (!images.off.IsEmpty()) {
-        m_off = ImageOf(images.off);
-        m_offAlternate = ImageOf(images.offAlternate);
-        m_on = ImageOf(images.on);
-        m_onAlternate = ImageOf(images.onAlternate);
-    }
-    m_offPressed = images.offPressed.IsEmpty() ? m_offAlternate : ImageOf(images.offPressed);
-    m_onPressed = images.onPressed.IsEmpty() ? m_onAlternate : ImageOf(images.onPressed);
+    auto loaded = LoadStateImages(images.off, images.offAlternate, images.on, images.onAlternate, images.offPressed,
+                                  images.onPressed);
+    m_off = loaded[0];
+    m_offAlternate = loaded[1];
+    m_on = loaded[2];
+    m_onAlternate = loaded[3];
+    m_offPressed = loaded[4];
+    m_onPressed = loaded[5];
     SetTracksHover(true);
     ApplyPalette();
 }
@@ -90,14 +105,14 @@ MouseOverOnOffButton::MouseOverOnOffButton(Frame* frame, Window* parent, const S
     AddColorProperty("Text Shadow Color", 0xFF0D0D0D);
     if (Property* base = AddStringProperty("Image Base Name", "String", ""))
         Util::ConnectTrackedSlot(base->Changed(), [this] { ApplyImageBaseName(); }, *this);
-    if (!images.off.IsEmpty()) {
-        m_off = ImageOf(images.off);
-        m_offHover = ImageOf(images.offHover);
-        m_on = ImageOf(images.on);
-        m_onHover = ImageOf(images.onHover);
-    }
-    m_offClick = images.offClick.IsEmpty() ? m_offHover : ImageOf(images.offClick);
-    m_onClick = images.onClick.IsEmpty() ? m_onHover : ImageOf(images.onClick);
+    auto loaded =
+        LoadStateImages(images.off, images.offHover, images.on, images.onHover, images.offClick, images.onClick);
+    m_off = loaded[0];
+    m_offHover = loaded[1];
+    m_on = loaded[2];
+    m_onHover = loaded[3];
+    m_offClick = loaded[4];
+    m_onClick = loaded[5];
     m_title = new Text(frame, this, String("Title Text"), String(""), DEFAULTFONT_LARGER_BOLD,
                        static_cast<int>(LayoutRole::Container), {}, {}, {}, true);
     m_subtitle = new MultiText(frame, this, String("Subtitle Text"), String(""), static_cast<DefaultFont>(17));
