@@ -45,6 +45,8 @@ struct MouseOverPixmapButtonTest : ControlsTest::HostFixture
         Util::ConnectTrackedSlot(
             button->stateChanged, [this](MouseOverPixmapButton::State s) { states.push_back(s); }, *button);
     }
+    // The button goes before the parameter and the recording vectors it reports into.
+    ~MouseOverPixmapButtonTest() override { delete button; }
     void WriteImage(const std::string& name, int width, int height, std::uint32_t colour)
     {
         folder.WritePNG(name, *UI::DIBits::CreateSized(width, height, colour));
