@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -107,7 +108,8 @@ TEST_F(GradientsTest, TheButtonSwitchesPairsAndLabelColoursWithItsState)
     EXPECT_EQ(At(12, 10), kRed);
 
     int clicks = 0;
-    button->clicked.connect([&] { ++clicks; });
+    const auto tracker = std::make_shared<int>(0);
+    button->clicked.Connect([&] { ++clicks; }, tracker);
     button->GetLabel()->clicked();
     EXPECT_EQ(clicks, 1) << "a press on the caption is the button's";
 }
@@ -185,7 +187,7 @@ TEST_F(GradientsTest, RampEdgeCases)
 TEST_F(GradientsTest, LayoutsCreateBothByTypeName)
 {
     RegisterWindowTypes(canvas.GetWindowFactory());
-    UI::WindowFactory& factory = canvas.GetWindowFactory();
+    auto& factory = canvas.GetWindowFactory();
     EXPECT_NE(dynamic_cast<GradientBackground*>(factory.Create(String(GradientBackground::kTypeName), &frame, nullptr, "B")),
               nullptr);
     EXPECT_NE(

@@ -12,6 +12,12 @@ namespace {
 
 using namespace UI::Rodudod;
 
+struct TestButton : UI::Button
+{
+    TestButton(UI::Frame* frame, UI::Window* parent, const char* name) : UI::Button(frame, parent, name, MODE_DEFAULT) {}
+    void Draw(UI::DrawContext& context) override { UI::Window::Draw(context); }
+};
+
 struct ModuleWrapperTest : RodudodTest::HostFixture
 {
     ModuleWrapperTest() : RodudodTest::HostFixture({445, 240}) {}
@@ -20,6 +26,10 @@ struct ModuleWrapperTest : RodudodTest::HostFixture
     std::int32_t Size(const ModuleWrapper& panel, const char* property)
     {
         return static_cast<std::int32_t>(panel.GetPropertyValue<std::uint32_t>(property).ValueOr(0u));
+    }
+    UI::Button* Make(UI::Window* parent, const char* name)
+    {
+        return new TestButton(&frame, parent, name);
     }
     checked_value<std::uint32_t> Tint(const ModuleWrapper& panel)
     {
@@ -74,13 +84,13 @@ TEST_F(ModuleWrapperTest, TheTabOrderTakesEachWindowsFirstButtonLeftInOrderAndRi
 {
     auto* panel = new ModuleWrapper(&frame, nullptr, "Plugin Wrapper");
     panel->SetRect(0, 0, 445, 240);
-    auto* bypass = new UI::Button(&frame, nullptr, "Bypass", UI::Button::MODE_DEFAULT);
+    auto* bypass = Make(nullptr, "Bypass");
     auto* holder = new UI::Window(&frame, nullptr, "Holder");
     auto* inner = new UI::Window(&frame, holder, "Inner");
-    auto* first = new UI::Button(&frame, inner, "First", UI::Button::MODE_DEFAULT);
-    new UI::Button(&frame, inner, "Second", UI::Button::MODE_DEFAULT);
+    auto* first = Make(inner, "First");
+    Make(inner, "Second");
     auto* logo = new UI::Window(&frame, nullptr, "Logo");
-    auto* reset = new UI::Button(&frame, nullptr, "Reset", UI::Button::MODE_DEFAULT);
+    auto* reset = Make(nullptr, "Reset");
     panel->AddFooterWindowLeft(bypass);
     panel->AddFooterWindowLeft(holder);
     panel->AddFooterWindowRight(logo);
@@ -88,8 +98,8 @@ TEST_F(ModuleWrapperTest, TheTabOrderTakesEachWindowsFirstButtonLeftInOrderAndRi
     EXPECT_EQ(panel->GetFooterTabOrder(), (std::vector<UI::Window*>{bypass, first, reset}))
         << "one button per window, depth first; the logo holds none";
 
-    auto* help = new UI::Button(&frame, nullptr, "Help", UI::Button::MODE_DEFAULT);
-    auto* presets = new UI::Button(&frame, nullptr, "Presets", UI::Button::MODE_DEFAULT);
+    auto* help = Make(nullptr, "Help");
+    auto* presets = Make(nullptr, "Presets");
     panel->AddHeaderWindowRight(help);
     panel->AddHeaderWindowRight(presets);
     EXPECT_EQ(panel->GetHeaderTabOrder(), (std::vector<UI::Window*>{presets, help}))
