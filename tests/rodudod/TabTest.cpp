@@ -31,6 +31,7 @@ struct TabTest : RodudodTest::HostFixture
         folder.WritePNG(name, *UI::DIBits::CreateSized(w, h, colour));
     }
     // Caps 6 wide, a centre 5 wide whose last column is darker, so that a cut tile shows.
+    // Without a centre, a centre 0 pixels wide is written.
     void WriteSet(const std::string& prefix, int height, bool withCentre = true)
     {
         for (const char* state : {"Active", "Inactive"}) {
@@ -43,6 +44,8 @@ struct TabTest : RodudodTest::HostFixture
                 for (int y = 0; y < height; ++y)
                     centre->GetPixels()[y * centre->GetRowPixels() + 4] = active ? kCentreEdge : kInactive;
                 folder.WritePNG(base + "_Center.png", *centre);
+            } else {
+                WriteImage(base + "_Center.png", 0, height, kCentre);
             }
         }
     }
@@ -92,14 +95,16 @@ TEST_F(TabTest, TheCentreTilesBetweenTheCapsWithTheLastTileCut)
     EXPECT_EQ(At(10 + 8, 15), kBlack);
 }
 
-TEST_F(TabTest, ATabWithoutACentreImageDrawsItsCapsAndStops)
+TEST_F(TabTest, ACentreImageWithoutColumnsIsNotTiled)
 {
     WriteSet("", 10, false);
     auto* tab = new Tab(&frame, nullptr, "Tab");
     tab->SetRect(10, 10, 30, 10);
     tab->SetActive(true);
     Render();
-    EXPECT_EQ(At(10, 15), kLeft);
+    const auto& centre = tab->GetImages(true).centre;
+    EXPECT_TRUE(!centre || centre->GetWidth() == 0);
+    EXPECT_EQ(At(10, 15), kLeft) << "drawing ends";
     EXPECT_EQ(At(10 + 15, 15), kBlack);
     EXPECT_EQ(At(10 + 29, 15), kRight);
 }
