@@ -26,7 +26,10 @@ struct ArchiveOpener
 
 struct HostFixture : ArchiveOpener, ControlsTest::HostFixture
 {
-    HostFixture() { canvas.SetPalette(std::make_unique<UI::WXPalette>()); }
+    explicit HostFixture(UI::Size size = {240, 80}) : ControlsTest::HostFixture(size)
+    {
+        canvas.SetPalette(std::make_unique<UI::WXPalette>());
+    }
     std::uint32_t At(int x, int y) { return host->GetScreen().GetPixel(x, y) | 0xFF000000u; }
 };
 

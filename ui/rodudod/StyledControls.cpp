@@ -7,8 +7,10 @@
 #include "ui/rodudod/Backgrounds.h"
 #include "ui/rodudod/CheckBox.h"
 #include "ui/rodudod/ContextMenu.h"
+#include "ui/rodudod/Gradients.h"
 #include "ui/rodudod/ImageToggles.h"
 #include "ui/rodudod/Label.h"
+#include "ui/rodudod/MouseOverButton.h"
 #include "ui/rodudod/MultiText.h"
 #include "ui/rodudod/NinePartImage.h"
 #include "ui/rodudod/PopoverBackground.h"
@@ -17,6 +19,7 @@
 #include "ui/rodudod/SliderGroup.h"
 #include "ui/rodudod/SmallButtons.h"
 #include "ui/rodudod/SnapSlider.h"
+#include "ui/rodudod/Tab.h"
 
 #include <functional>
 #include <typeinfo>
@@ -62,7 +65,10 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new DialogButtonGroup(frame, parent, name);
                      },
                      typeid(DialogButtonGroup)});
+    table.push_back(Entry<GradientBackground>(GradientBackground::kTypeName));
+    table.push_back(Entry<GradientOnOffButton>(GradientOnOffButton::kTypeName));
     table.push_back(Entry<LinkButton>(LinkButton::kTypeName));
+    table.push_back(Entry<MouseOverButton>(MouseOverButton::kTypeName));
     table.push_back({MultiText::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new MultiText(frame, parent, name, String(""), MultiText::Style::Normal);
@@ -114,6 +120,7 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new SnapSlider(frame, parent, name, 0, {String(""), String("")}, nullptr);
                      },
                      typeid(SnapSlider)});
+    table.push_back(Entry<Tab>(Tab::kTypeName));
     table.push_back({TabView::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new TabView(frame, parent, name, 0);
