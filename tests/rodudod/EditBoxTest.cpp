@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,13 +22,8 @@ namespace Clip = Util::Clipboard;
 
 constexpr std::uint32_t kBlack = 0xFF000000u;
 
-std::vector<std::uint8_t> Bytes(float value)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-            static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-}
+using ControlsTest::ClipboardData;
+using ControlsTest::FloatBytes;
 
 struct EditBoxTest : RodudodTest::HostFixture
 {
@@ -38,12 +32,6 @@ struct EditBoxTest : RodudodTest::HostFixture
 
     EditBoxTest() { Clip::SetData(0, {}, {}, String("")); }
 
-    static std::vector<std::uint8_t> ClipboardData(Clip::Format format)
-    {
-        std::vector<std::uint8_t> data;
-        Clip::GetData(0, format, data, Clip::kMaxDataSize);
-        return data;
-    }
     // The texts of the frame's context menu.
     static std::vector<std::string> Items(const UI::Menu& menu)
     {
@@ -102,12 +90,12 @@ TEST_F(EditBoxTest, CopyWritesTheFloatAndItsTextZeroWithoutANumber)
     EditBox box(&frame, nullptr, "Edit");
     EXPECT_EQ(box.GetClipboardFormat(), Clip::RegisterFormat("vendaro_audio_slidervalue"));
     box.OnMenuItem(EditBox::ITEM_COPY);
-    EXPECT_EQ(ClipboardData(format), Bytes(0.0f));
+    EXPECT_EQ(ClipboardData(format), FloatBytes(0.0f));
     EXPECT_EQ(Clip::GetText(0, Clip::kMaxTextSize), String("0.00000"));
 
     box.SetNumber(-2.75f);
     box.OnMenuItem(EditBox::ITEM_COPY);
-    EXPECT_EQ(ClipboardData(format), Bytes(-2.75f));
+    EXPECT_EQ(ClipboardData(format), FloatBytes(-2.75f));
     EXPECT_EQ(Clip::GetText(0, Clip::kMaxTextSize), String("-2.75000"));
 }
 
@@ -122,16 +110,16 @@ TEST_F(EditBoxTest, PastePrefersThePrivateFormatAndRefusesWhatIsNoNumber)
         float number;
     };
     const std::vector<std::uint8_t> longer = [] {
-        std::vector<std::uint8_t> bytes = Bytes(4.5f);
+        std::vector<std::uint8_t> bytes = FloatBytes(4.5f);
         bytes.resize(6, 0xEE);
         return bytes;
     }();
     const Row rows[] = {
-        {"private wins over text", Bytes(3.25f), "7", true, 3.25f},
+        {"private wins over text", FloatBytes(3.25f), "7", true, 3.25f},
         {"first 4 bytes of more", longer, "", true, 4.5f},
         {"no fallback to text", {0x00, 0x00, 0x80}, "7", false, 0.0f},
         {"private above 10000 bytes", std::vector<std::uint8_t>(10001, 0), "7", false, 0.0f},
-        {"not clamped", Bytes(500.0f), "", true, 500.0f},
+        {"not clamped", FloatBytes(500.0f), "", true, 500.0f},
         {"text alone", {}, "1e3", true, 1000.0f},
         {"NaN text", {}, "NaN", false, 0.0f},
         {"words", {}, "twelve", false, 0.0f},
