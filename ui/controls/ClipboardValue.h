@@ -2,7 +2,8 @@
 
 // A float value on the clipboard, as the value controls copy and paste it: 4 bytes, the value as a
 // little-endian IEEE single, under the control's private format, together with the value as text. What
-// is read back is finite or nothing: an infinity or NaN from outside would reach the audio. UI thread.
+// is read back is finite or nothing: an infinity or NaN from outside would reach the audio. The controls
+// offer Copy and Paste through the frame's context menu. UI thread.
 
 #include "Canvas/UI/Window.h"
 

@@ -4,7 +4,6 @@
 #include "Canvas/UI/Frame.h"
 #include "ui/controls/ClipboardValue.h"
 #include "ui/controls/InlineTextEdit.h"
-#include "ui/controls/Menu.h"
 #include "ui/controls/Text.h"
 #include "ui/controls/UndoEntry.h"
 #include "ui/draw/DrawContext.h"

@@ -96,6 +96,7 @@ void RedirivScrubText::RegisterProperties()
     OnUnitsChanged();
     OnLabelChanged();
     OnOffsetsChanged();
+    UpdateText();
 }
 
 // --- Property handlers ------------------------------------------------------------------------------
