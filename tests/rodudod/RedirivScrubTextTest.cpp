@@ -173,6 +173,18 @@ TEST_F(RedirivScrubTextTest, DecimalsAndDigitsFollowTheirProperties)
     EXPECT_EQ(Readout(), "1.50") << "three digits shown";
 }
 
+TEST_F(RedirivScrubTextTest, TheUnderlineDotsEverySecondColumnBelowTheBaseline)
+{
+    param.SetValue(12345.0f);
+    scrub->underline = true;
+    Render();
+    const int row = 30 + ReadoutFont().GetAscent() + 1;
+    const int width = ReadoutFont().GetStringWidthAtUnitSize(scrub->GetText());
+    for (int x = 0; x < width; ++x)
+        EXPECT_EQ(At(40 + x, row) != 0xFF000000u, x % 2 == 0) << x;
+    EXPECT_EQ(At(40 + width + 1, row), 0xFF000000u) << "only under the number";
+}
+
 // The readout with its caption and units, for a person to look at.
 TEST_F(RedirivScrubTextTest, TheReadoutLooksRight)
 {
