@@ -11,10 +11,13 @@
 #include "ui/properties/NamedFonts.h"
 #include "support/GoldenImage.h"
 
+#include "qvbase/util/Clipboard.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -26,6 +29,23 @@ namespace ControlsTest {
 inline unsigned Red(std::uint32_t pixel) { return (pixel >> 16) & 0xFFu; }
 inline unsigned Green(std::uint32_t pixel) { return (pixel >> 8) & 0xFFu; }
 inline unsigned Blue(std::uint32_t pixel) { return pixel & 0xFFu; }
+
+// The float as the value controls put it on the clipboard: 4 bytes, little-endian.
+inline std::vector<std::uint8_t> FloatBytes(float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+            static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+}
+
+// The clipboard's block of the format; empty when there is none.
+inline std::vector<std::uint8_t> ClipboardData(Util::Clipboard::Format format)
+{
+    std::vector<std::uint8_t> data;
+    Util::Clipboard::GetData(0, format, data, Util::Clipboard::kMaxDataSize);
+    return data;
+}
 
 // Fills the canvas's font table with the named fonts, as the plug-in window does.
 inline void UseNamedFonts(UI::Canvas& canvas)

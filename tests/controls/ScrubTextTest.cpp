@@ -27,13 +27,8 @@ constexpr std::uint32_t kShift = UI::ModifierFlags::kShift;
 constexpr std::uint32_t kCtrl = UI::ModifierFlags::kCtrl;
 constexpr std::uint32_t kLeft = UI::ModifierFlags::kLeftButton;
 
-std::vector<std::uint8_t> Bytes(float value)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-            static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-}
+using ControlsTest::ClipboardData;
+using ControlsTest::FloatBytes;
 
 // A scrub text at (20, 20) bound to a parameter of the given range, recording its signals and undo texts.
 struct ScrubTextTest : ControlsTest::HostFixture
@@ -92,12 +87,6 @@ struct ScrubTextTest : ControlsTest::HostFixture
         }
     }
     void SetUndoPrefix(const char* prefix, const char* units = "") { scrub->SetUndoPrefixAndUnits(prefix, units); }
-    static std::vector<std::uint8_t> ClipboardData(Util::Clipboard::Format format)
-    {
-        std::vector<std::uint8_t> data;
-        Util::Clipboard::GetData(0, format, data, Util::Clipboard::kMaxDataSize);
-        return data;
-    }
 };
 
 TEST_F(ScrubTextTest, FreshScrubTextDefaults)
@@ -334,7 +323,7 @@ TEST_F(ScrubTextTest, CopyThenPasteTransfersTheExactFloat)
     param->SetValue(0.123456789f);
     const float copied = Value();
     scrub->OnMenuItem(ScrubText::ITEM_COPY);
-    EXPECT_EQ(ClipboardData(scrub->GetClipboardFormat()), Bytes(copied));
+    EXPECT_EQ(ClipboardData(scrub->GetClipboardFormat()), FloatBytes(copied));
     EXPECT_EQ(Util::Clipboard::GetText(0, Util::Clipboard::kMaxTextSize), String("0.12346"));
 
     Controller::FloatParamMemory other(0.0f, {0.0f, 1.0f}, String());
@@ -367,10 +356,10 @@ TEST_F(ScrubTextTest, PastedValuesAreClampedAndNonFiniteOnesRefused)
         float expected;
     };
     const Row rows[] = {
-        {Bytes(55.0f), "", 40.0f},   {Bytes(-3.0f), "", 0.0f},      {Bytes(inf), "", 20.0f},
-        {Bytes(-inf), "", 20.0f},    {Bytes(nan), "", 20.0f},       {{}, "1e30", 40.0f},
-        {{}, "-7", 0.0f},            {{}, "inf", 20.0f},            {{}, "nan", 20.0f},
-        {{}, "twelve", 20.0f},       {{0x00, 0x00, 0x3F}, "12", 20.0f}, {{}, "12.5", 12.5f},
+        {FloatBytes(55.0f), "", 40.0f},  {FloatBytes(-3.0f), "", 0.0f},     {FloatBytes(inf), "", 20.0f},
+        {FloatBytes(-inf), "", 20.0f},   {FloatBytes(nan), "", 20.0f},      {{}, "1e30", 40.0f},
+        {{}, "-7", 0.0f},                {{}, "inf", 20.0f},                {{}, "nan", 20.0f},
+        {{}, "twelve", 20.0f},           {{0x00, 0x00, 0x3F}, "12", 20.0f}, {{}, "12.5", 12.5f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -404,7 +393,7 @@ TEST_F(ScrubTextTest, ContextMenuOffersCopyAndPasteInsideTheFrame)
     host->Mouse(Frame::kLeftDown, {menu->GetRect().left + copy.left + 2, menu->GetRect().top + copy.top + 2}, kLeft);
     host->Mouse(Frame::kLeftUp, {menu->GetRect().left + copy.left + 2, menu->GetRect().top + copy.top + 2});
     EXPECT_FALSE(menu->IsVisible());
-    EXPECT_EQ(ClipboardData(scrub->GetClipboardFormat()), Bytes(20.0f));
+    EXPECT_EQ(ClipboardData(scrub->GetClipboardFormat()), FloatBytes(20.0f));
 
     param->SetValue(3.0f);
     scrub->MoveTo(230, 70);

@@ -21,6 +21,7 @@
 
 namespace {
 
+using ControlsTest::ClipboardData;
 constexpr std::uint32_t kCtrl = UI::ModifierFlags::kCtrl;
 constexpr std::uint32_t kShift = UI::ModifierFlags::kShift;
 
@@ -120,12 +121,6 @@ struct SliderGroupTest : ControlsTest::HostFixture
     static void SetScale(UI::Window& w, UI::SliderScaleType type)
     {
         ASSERT_TRUE(w.SetPropertyValue("Scale Type", Util::ValueHolder::Of(type)));
-    }
-    static std::vector<std::uint8_t> ClipboardData(Util::Clipboard::Format format)
-    {
-        std::vector<std::uint8_t> data;
-        Util::Clipboard::GetData(0, format, data, Util::Clipboard::kMaxDataSize);
-        return data;
     }
 };
 

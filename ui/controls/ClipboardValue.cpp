@@ -1,7 +1,11 @@
 #include "ui/controls/ClipboardValue.h"
 
+#include "Canvas/UI/Frame.h"
+#include "ui/controls/Menu.h"
+
 #include "qvbase/util/String.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -61,6 +65,27 @@ checked_value<float> Read(Util::Clipboard::Owner owner, Util::Clipboard::Format 
     if (data.size() < 4)
         return {};
     return Finite(LittleEndianToFloat(data));
+}
+
+bool PopupMenu(Window& window, Point point, Util::Clipboard::Format format, std::function<void(MenuItem)> onItem)
+{
+    Frame* frame = window.GetFrame();
+    if (frame->GetCaptureWindow())
+        return true;
+    Menu* menu = frame->GetContextMenu();
+    if (!menu)
+        return false;
+    menu->Clear();
+    Util::ConnectTrackedSlot(menu->AddItem(kMenuCopy), [onItem] { onItem(kCopyItem); }, window);
+    if (CanPaste(frame->GetNativeHandle(), format))
+        Util::ConnectTrackedSlot(menu->AddItem(kMenuPaste), [onItem] { onItem(kPasteItem); }, window);
+    const Point p = point + window.GetAbsolutePosition();
+    const Point corner{p.x < 0 ? 0 : std::min(p.x, frame->GetWidth() - menu->GetWidth()),
+                       p.y < 0 ? 0 : std::min(p.y, frame->GetHeight() - menu->GetHeight())};
+    menu->SetPopupPosition(Point{p.x - corner.x, p.y - corner.y});
+    menu->SetPosition(corner.x, corner.y, menu->GetWidth(), menu->GetHeight());
+    menu->Popup();
+    return true;
 }
 
 } // namespace UI::ClipboardValue

@@ -4,7 +4,6 @@
 #include "Canvas/UI/Frame.h"
 #include "ui/controls/ClipboardValue.h"
 #include "ui/controls/InlineTextEdit.h"
-#include "ui/controls/Menu.h"
 #include "ui/controls/Text.h"
 #include "ui/controls/UndoEntry.h"
 #include "ui/draw/DrawContext.h"
@@ -373,23 +372,8 @@ bool ScrubText::OnMouseWheel(Point, std::int32_t delta, std::uint32_t flags)
 
 bool ScrubText::OnRightButtonDown(Point point, std::uint32_t)
 {
-    Frame* frame = GetFrame();
-    if (frame->GetCaptureWindow())
-        return true;
-    Menu* menu = frame->GetContextMenu();
-    if (!menu)
-        return false;
-    menu->Clear();
-    Util::ConnectTrackedSlot(menu->AddItem(kMenuCopy), [this] { OnMenuItem(ITEM_COPY); }, *this);
-    if (ClipboardValue::CanPaste(frame->GetNativeHandle(), m_clipboardFormat))
-        Util::ConnectTrackedSlot(menu->AddItem(kMenuPaste), [this] { OnMenuItem(ITEM_PASTE); }, *this);
-    const Point p = point + GetAbsolutePosition();
-    const Point corner{p.x < 0 ? 0 : std::min(p.x, frame->GetWidth() - menu->GetWidth()),
-                       p.y < 0 ? 0 : std::min(p.y, frame->GetHeight() - menu->GetHeight())};
-    menu->SetPopupPosition(Point{p.x - corner.x, p.y - corner.y});
-    menu->SetPosition(corner.x, corner.y, menu->GetWidth(), menu->GetHeight());
-    menu->Popup();
-    return true;
+    return ClipboardValue::PopupMenu(*this, point, m_clipboardFormat,
+                                     [this](ClipboardValue::MenuItem item) { OnMenuItem(static_cast<MenuItem>(item)); });
 }
 
 void ScrubText::OnMenuItem(MenuItem item)

@@ -30,8 +30,6 @@ public:
     static constexpr const char* kInlineEditPrecisionProperty = "Inline Edit Decimal Precision";
     static constexpr const char* kRatioControlProperty = "Ratio Control";
     static constexpr const char* kRatioSuffixProperty = "Ratio Suffix";
-    static constexpr const char* kMenuCopy = "Copy";
-    static constexpr const char* kMenuPaste = "Paste";
     static constexpr std::int32_t kDefaultWidth = 30;
     static constexpr std::int32_t kDefaultHeight = 14;
     static constexpr int kEnabledAlpha = 255;

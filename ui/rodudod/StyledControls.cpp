@@ -7,6 +7,7 @@
 #include "ui/rodudod/Backgrounds.h"
 #include "ui/rodudod/CheckBox.h"
 #include "ui/rodudod/ContextMenu.h"
+#include "ui/rodudod/EditBox.h"
 #include "ui/rodudod/Gradients.h"
 #include "ui/rodudod/ImageToggles.h"
 #include "ui/rodudod/Label.h"
@@ -15,6 +16,8 @@
 #include "ui/rodudod/NinePartImage.h"
 #include "ui/rodudod/PopoverBackground.h"
 #include "ui/rodudod/PushButtons.h"
+#include "ui/rodudod/RedirivScrubText.h"
+#include "ui/rodudod/SimpleOverlay.h"
 #include "ui/rodudod/Slider.h"
 #include "ui/rodudod/SliderGroup.h"
 #include "ui/rodudod/SmallButtons.h"
@@ -65,6 +68,7 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new DialogButtonGroup(frame, parent, name);
                      },
                      typeid(DialogButtonGroup)});
+    table.push_back(Entry<EditBox>(EditBox::kTypeName));
     table.push_back(Entry<GradientBackground>(GradientBackground::kTypeName));
     table.push_back(Entry<GradientOnOffButton>(GradientOnOffButton::kTypeName));
     table.push_back(Entry<LinkButton>(LinkButton::kTypeName));
@@ -95,6 +99,8 @@ std::vector<TypeEntry> MakeTypeTable()
                          return new PushButton(frame, parent, name, String(""), PushButton::Style::Light, 0);
                      },
                      typeid(PushButton)});
+    table.push_back(Entry<SearchEditBox>(SearchEditBox::kTypeName));
+    table.push_back(Entry<SimpleOverlay>(SimpleOverlay::kTypeName));
     table.push_back({Slider::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new Slider(frame, parent, name, Slider::kHorizontal, Slider::kStandard, false);
@@ -139,6 +145,7 @@ std::vector<TypeEntry> MakeTypeTable()
     table.push_back(Entry<XYMeterBackground>(XYMeterBackground::kTypeName));
     table.push_back(Entry<Window>("Window"));
     table.push_back(Entry<WindowStack>("Window Stack"));
+    table.push_back(Entry<RedirivScrubText>(RedirivScrubText::kTypeName));
     table.push_back(Entry<MoreOnOffButton>(MoreOnOffButton::kTypeName));
     return table;
 }
@@ -154,6 +161,10 @@ ControlKit MakeStyledKit()
                                               const String& label) -> Window* {
         return new CheckBox(frame, parent, name, label, nullptr, CheckBox::Options{});
     };
+    ControlKit::EditBoxCreator editBox = [](Frame* frame, Window* parent, const String& name,
+                                            const String& text) -> Window* {
+        return new EditBox(frame, parent, name, text);
+    };
     ControlKit::SliderGroupCreator sliderGroup = [](Frame* frame, Window* parent, const String& name,
                                                     const String& label, int orientation,
                                                     Controller::Param<float>* param) -> Window* {
@@ -164,6 +175,7 @@ ControlKit MakeStyledKit()
     kit.SetToolTipCreator(toolTip)
         .SetPushButtonCreator(pushButton)
         .SetCheckBoxCreator(checkBox)
+        .SetEditBoxCreator(editBox)
         .SetSliderGroupCreator(sliderGroup);
     return kit;
 }
