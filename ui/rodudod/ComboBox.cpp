@@ -263,8 +263,8 @@ void ComboBox::StepDown()
 void ComboBox::OnResize()
 {
     UI::ComboBox::OnResize();
-    if (!m_background)
-        return;
+    if (!m_spinDown)
+        return; // still under construction
     const int W = GetWidth(), H = GetHeight();
     m_background->SetRect(0, 0, W, H);
     m_divider->SetRect(W - m_arrowZone, 0, 2, H);
@@ -289,7 +289,8 @@ void ComboBox::OnEnabledChanged(bool enabled)
     const std::uint32_t alpha = enabled ? 255u : kDisabledAlpha;
     if (GetLabel())
         GetLabel()->SetAlpha(alpha);
-    m_background->SetAlpha(alpha);
+    if (m_background)
+        m_background->SetAlpha(alpha);
     SetAlpha(alpha);
 }
 
@@ -406,10 +407,8 @@ ComboBoxPopup::ComboBoxPopup(Frame* frame, UI::ComboBox* owner)
 
 Window* ComboBoxPopup::CreateForKit(Frame* frame, Window* owner)
 {
-    auto* box = dynamic_cast<UI::ComboBox*>(owner);
-    if (!frame || !frame->GetHostWindow() || !box)
-        return nullptr;
-    return new ComboBoxPopup(frame, box);
+    UI::ComboBox* box = KitOwner(frame, owner);
+    return box ? new ComboBoxPopup(frame, box) : nullptr;
 }
 
 const ComboBox* ComboBoxPopup::GetStyledOwner() const { return dynamic_cast<const ComboBox*>(GetOwner()); }
