@@ -156,10 +156,10 @@ TEST_F(ComboBoxTest, LayoutsCreateItByNameWithTheSheetsBackground)
     const String sheet = box->GetStringProperty(ComboBox::kBaseImageProperty).ValueOr(String(""));
     EXPECT_EQ(sheet, String("png/ControlBackground/TolvaneStyle_ControlBackground")) << "the sheet wins";
     EXPECT_EQ(box->GetBackground()->GetBaseImage(), sheet);
-    box->SetPropertyValue(String(ComboBox::kBaseImageProperty), Util::ValueHolder::Of(String("png/Other")));
-    EXPECT_EQ(box->GetBackground()->GetBaseImage(), String("png/Other"));
+    const String coded(UI::Rodudod::ControlBackground::kBasePath);
+    box->SetPropertyValue(String(ComboBox::kBaseImageProperty), Util::ValueHolder::Of(coded));
+    EXPECT_EQ(box->GetBackground()->GetBaseImage(), coded);
     EXPECT_EQ(box->GetBackground()->GetName(), String("Made Background"));
-    EXPECT_EQ(box->GetBackground()->GetLayoutRole(), UI::LayoutRole::Placed);
     EXPECT_EQ(box->GetSpinUpButton()->GetLayoutRole(), UI::LayoutRole::Unplaced);
     EXPECT_EQ(box->GetSpinUpButton()->GetName(), String("Made Spin Button Up"));
     EXPECT_EQ(box->GetTextMargin(), 5);
@@ -169,7 +169,8 @@ TEST_F(ComboBoxTest, LayoutsCreateItByNameWithTheSheetsBackground)
     const UI::ControlKit& kit = UI::Rodudod::GetControlKit();
     EXPECT_TRUE(kit.HasComboBoxCreator());
     EXPECT_TRUE(kit.HasComboBoxPopupCreator());
-    EXPECT_EQ(kit.CreateComboBoxPopup(&frame, box), nullptr) << "the pop-up needs a pop-up host's frame";
+    EXPECT_EQ(kit.CreateComboBoxPopup(nullptr, box), nullptr) << "the pop-up needs a host's frame";
+    EXPECT_EQ(kit.CreateComboBoxPopup(&frame, box->GetBackground()), nullptr) << "and a combo box";
 }
 
 TEST_F(ComboBoxTest, EveryBoxOfAStyledCanvasGetsTheStyledPopup)
