@@ -345,6 +345,8 @@ TEST_F(ComboBoxTest, EveryStyleClosedAndOpen)
             style == ComboBox::Fade ? Texts({"Log", "Linear", "Cosine", "Equal"}) : Texts({"64", "128", "256"});
         ComboBox* box = MakeBox(style, items, 90, 40, String("Quality"));
         box->OnPopupItemChosen(1);
+        box->GetLabel()->SetSize(50, 14); // the generic label does not size itself
+        box->OnResize();
         RenderAll(nullptr);
         ControlsTest::SavePicture(*host, std::string("rodudod-combo-box-") + names[style]);
         const UI::Rect rect = box->GetAbsoluteRect();
@@ -371,7 +373,9 @@ TEST_F(ComboBoxTest, EveryStyleClosedAndOpen)
                 << "the highlighted row";
         }
         box->GetPopup()->Close();
+        UI::Text* label = box->GetLabel();
         delete box;
+        delete label; // a sibling of the box
     }
 }
 
