@@ -200,62 +200,53 @@ std::shared_ptr<DIBits> ComboBox::GetFadeIcon(unsigned int index) const
 
 checked_value<float> ComboBox::NumberOfItem(unsigned int index) const { return GetItemText(index).ToFloat(); }
 
-void ComboBox::StepUp()
+void ComboBox::StepUp() { Step(true); }
+
+void ComboBox::StepDown() { Step(false); }
+
+void ComboBox::Step(bool up)
 {
     const unsigned int count = GetItemCount();
     if (count == 0)
         return;
     const checked_value<unsigned int> selected = GetSelectedIndex();
-    if (selected && *selected + 1 < count) {
-        OnPopupItemChosen(*selected + 1);
+    if (selected && (up ? *selected + 1 < count : *selected != 0)) {
+        OnPopupItemChosen(up ? *selected + 1 : *selected - 1);
         return;
     }
     const checked_value<float> shown = GetSelectedText().ToFloat();
     if (!shown)
         return;
-    const checked_value<float> first = NumberOfItem(0), last = NumberOfItem(count - 1);
-    if (first && *first > *shown) {
-        OnPopupItemChosen(0);
-        return;
-    }
-    if (last && *shown > *last)
-        return;
-    for (unsigned int n = count - 1; n-- > 0;) {
-        const checked_value<float> value = NumberOfItem(n);
-        if (value && *value < *shown) {
-            OnPopupItemChosen(n + 1);
-            return;
-        }
-    }
+    if (const checked_value<unsigned int> index = up ? ItemAbove(*shown) : ItemBelow(*shown))
+        OnPopupItemChosen(*index);
 }
 
-void ComboBox::StepDown()
+checked_value<unsigned int> ComboBox::ItemAbove(float shown) const
 {
     const unsigned int count = GetItemCount();
-    if (count == 0)
-        return;
-    const checked_value<unsigned int> selected = GetSelectedIndex();
-    if (selected && *selected != 0) {
-        OnPopupItemChosen(*selected - 1);
-        return;
-    }
-    const checked_value<float> shown = GetSelectedText().ToFloat();
-    if (!shown)
-        return;
     const checked_value<float> first = NumberOfItem(0), last = NumberOfItem(count - 1);
-    if (last && *shown > *last) {
-        OnPopupItemChosen(count - 1);
-        return;
-    }
-    if (first && *first > *shown)
-        return;
-    for (unsigned int a = 1; a < count; ++a) {
-        const checked_value<float> value = NumberOfItem(a);
-        if (value && *value > *shown) {
-            OnPopupItemChosen(a - 1);
-            return;
-        }
-    }
+    if (first && *first > shown)
+        return 0u;
+    if (last && shown > *last)
+        return {};
+    for (unsigned int n = count - 1; n-- > 0;)
+        if (const checked_value<float> value = NumberOfItem(n); value && *value < shown)
+            return n + 1;
+    return {};
+}
+
+checked_value<unsigned int> ComboBox::ItemBelow(float shown) const
+{
+    const unsigned int count = GetItemCount();
+    const checked_value<float> first = NumberOfItem(0), last = NumberOfItem(count - 1);
+    if (last && shown > *last)
+        return count - 1;
+    if (first && *first > shown)
+        return {};
+    for (unsigned int a = 1; a < count; ++a)
+        if (const checked_value<float> value = NumberOfItem(a); value && *value > shown)
+            return a - 1;
+    return {};
 }
 
 // --- Layout and state -------------------------------------------------------------------------------------

@@ -114,6 +114,11 @@ private:
     void ApplyLabelPosition();
     // Items past the style's limit go; the selection goes with them.
     void DropItemsPastLimit();
+    void Step(bool up);
+    // With nothing selected: the item to step to from the shown number, upwards or downwards; empty
+    // where the list ends or no item is a number on that side.
+    checked_value<unsigned int> ItemAbove(float shown) const;
+    checked_value<unsigned int> ItemBelow(float shown) const;
     void DrawPopoverFace(DrawContext& context);
     // The number item index reads as, empty when it is not one.
     checked_value<float> NumberOfItem(unsigned int index) const;
