@@ -130,7 +130,7 @@ void ComboBox::OnMaxPopupStringWidthPropertyChanged()
 
 void ComboBox::AddItem(const String& text, checked_value<float> value)
 {
-    if (!ListsAgree())
+    if (!ListsAgree() || GetItemCount() >= GetMaxItemCount())
         return;
     m_itemTexts.push_back(text);
     m_itemValues.push_back(value);
@@ -156,8 +156,8 @@ void ComboBox::SetItems(const std::vector<String>& texts)
 {
     if (!ListsAgree())
         return;
-    m_itemTexts = texts;
-    m_itemValues.assign(texts.size(), checked_value<float>());
+    m_itemTexts.assign(texts.begin(), texts.begin() + std::min<std::size_t>(texts.size(), GetMaxItemCount()));
+    m_itemValues.assign(m_itemTexts.size(), checked_value<float>());
     m_selectedIndex.Reset();
     Invalidate();
 }
@@ -359,13 +359,16 @@ void ComboBox::Draw(DrawContext& context)
 {
     const Rect bounds{0, GetWidth() - 1, 0, GetHeight() - 1};
     context.FillRect(bounds, DrawContext::kDrawModeOutline, m_borderColour, static_cast<int>(m_borderColour >> 24));
-    const bool hasText = !m_selectedIndex || *m_selectedIndex < GetItemCount();
-    const Font* font = GetTextDrawFont();
-    if (hasText && font) {
-        const int y = (GetHeight() - font->GetHeight()) / 2 + m_textYOffset;
-        context.DrawTextAt(*font, {m_textMargin, y}, GetSelectedText(), GetColor(), GetEffectiveOpacity());
-    }
+    if (const Font* font = GetTextDrawFont())
+        DrawShownText(context, (GetHeight() - font->GetHeight()) / 2 + m_textYOffset);
     Window::Draw(context);
+}
+
+void ComboBox::DrawShownText(DrawContext& context, int y)
+{
+    const bool hasText = !m_selectedIndex || *m_selectedIndex < GetItemCount();
+    if (const Font* font = GetTextDrawFont(); hasText && font)
+        context.DrawTextAt(*font, {m_textMargin, y}, GetSelectedText(), GetColor(), GetEffectiveOpacity());
 }
 
 // --- Popup ------------------------------------------------------------------------------------------

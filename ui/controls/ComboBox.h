@@ -14,6 +14,7 @@
 #include "qvbase/util/Signal.h"
 #include "qvbase/util/String.h"
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -105,6 +106,7 @@ public:
     checked_value<unsigned int> GetTextFont() const { return m_textFont; }
     void SetTextFont(checked_value<unsigned int> font) { m_textFont = font; Invalidate(); }
     int GetTextMargin() const { return m_textMargin; }
+    int GetTextYOffset() const { return m_textYOffset; }
     void SetTextYOffset(int offset) { m_textYOffset = offset; }
     bool GetRefocusOnClose() const { return m_refocusOnClose; }
     void SetRefocusOnClose(bool refocus) { m_refocusOnClose = refocus; }
@@ -135,6 +137,8 @@ public:
     virtual bool ArrowLeftRightOpensPopup() const { return false; }
     virtual int GetMaxPopupHeight() const { return kMaxPopupHeight; }
     virtual Rect GetTextEntryRect() const { return {0, -1, 0, -1}; }
+    // The most items the box holds; items past it are refused.
+    virtual unsigned int GetMaxItemCount() const { return UINT_MAX; }
 
     void Draw(DrawContext& context) override;
     String GetClassName() const override { return String(kClassName); }
@@ -150,6 +154,12 @@ public:
     void OnParamChanged() override;
     void OnParamValueChanged(unsigned int value) override;
 
+protected:
+    void SetTextMargin(int margin) { m_textMargin = margin; Invalidate(); }
+    // The shown text (selected item or caption) in the box's colour at (text margin, y), when there is one.
+    void DrawShownText(DrawContext& context, int y);
+    Font* GetTextDrawFont() const;
+
 private:
     bool ListsAgree() const { return m_itemTexts.size() == m_itemValues.size(); }
     void CreateLabel(const String& text);
@@ -163,7 +173,6 @@ private:
     // A box point in the popup's coordinates.
     Point ToPopupPoint(Point point) const;
     void StepSelection(bool forward);
-    Font* GetTextDrawFont() const;
 
     std::vector<String> m_itemTexts;
     std::vector<checked_value<float>> m_itemValues;

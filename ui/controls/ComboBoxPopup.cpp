@@ -29,12 +29,16 @@ ComboBoxPopup::ComboBoxPopup(Native::HostWindow* hostWindow, ComboBox* owner)
     m_maxStringWidth = styled ? *styled : checked_value<std::uint32_t>();
 }
 
-Window* ComboBoxPopup::CreateForKit(Frame* frame, Window* owner)
+ComboBox* ComboBoxPopup::KitOwner(Frame* frame, Window* owner)
 {
     auto* box = dynamic_cast<ComboBox*>(owner);
-    if (!frame || !frame->GetHostWindow() || !box)
-        return nullptr;
-    return new ComboBoxPopup(frame->GetHostWindow(), box);
+    return frame && frame->GetHostWindow() ? box : nullptr;
+}
+
+Window* ComboBoxPopup::CreateForKit(Frame* frame, Window* owner)
+{
+    ComboBox* box = KitOwner(frame, owner);
+    return box ? new ComboBoxPopup(frame->GetHostWindow(), box) : nullptr;
 }
 
 // --- Closing and choosing ---------------------------------------------------------------------------

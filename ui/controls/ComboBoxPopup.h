@@ -40,6 +40,8 @@ public:
 
     // A control kit's combo-box-popup creator: frame is the pop-up host's frame, owner the box.
     static Window* CreateForKit(Frame* frame, Window* owner);
+    // The kit creator's owner as a combo box; null when it is none or frame is no pop-up host's frame.
+    static ComboBox* KitOwner(Frame* frame, Window* owner);
 
     Signal<unsigned int> itemChosen;
     Signal<> highlightMoved;

@@ -33,6 +33,18 @@ std::shared_ptr<Image> PixmapButton::LoadImageProperty(const char* name) const
 void PixmapButton::OnImagePropertyChanged(const char* name, std::shared_ptr<Image>& image)
 {
     image = LoadImageProperty(name);
+    FitToImage(image);
+}
+
+void PixmapButton::SetStateImages(const std::shared_ptr<Image>& normal, const std::shared_ptr<Image>& pressed)
+{
+    m_normalImage = normal;
+    m_pressedImage = pressed;
+    FitToImage(normal);
+}
+
+void PixmapButton::FitToImage(const std::shared_ptr<Image>& image)
+{
     if (m_autoSize && image) {
         const Size size = image->GetSize();
         SetSize(size.width, size.height);

@@ -34,6 +34,8 @@ public:
     virtual std::uint8_t GetImageAlpha() const { return GetEffectiveOpacity(); }
     virtual std::uint8_t GetOverlayAlpha() const { return GetImageAlpha(); }
 
+    // Images made in code, in place of the ones the image properties name.
+    void SetStateImages(const std::shared_ptr<Image>& normal, const std::shared_ptr<Image>& pressed);
     bool GetAutoSize() const { return m_autoSize; }
     void SetAutoSize(bool autoSize) { m_autoSize = autoSize; }
     bool GetDownNudge() const { return m_downNudge; }
@@ -57,6 +59,8 @@ protected:
 private:
     void RegisterProperties();
     void OnImagePropertyChanged(const char* name, std::shared_ptr<Image>& image);
+    // Sizes the button to the image when it sizes itself, then repaints.
+    void FitToImage(const std::shared_ptr<Image>& image);
 
     std::shared_ptr<Image> m_normalImage, m_pressedImage, m_disabledImage;
     std::shared_ptr<Image> m_upOverlay, m_downOverlay;

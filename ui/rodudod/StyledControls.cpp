@@ -6,6 +6,7 @@
 #include "plugincore/controller/FloatParam.h"
 #include "ui/rodudod/Backgrounds.h"
 #include "ui/rodudod/CheckBox.h"
+#include "ui/rodudod/ComboBox.h"
 #include "ui/rodudod/ContextMenu.h"
 #include "ui/rodudod/EditBox.h"
 #include "ui/rodudod/Gradients.h"
@@ -58,6 +59,7 @@ std::vector<TypeEntry> MakeTypeTable()
                      },
                      typeid(CheckBox)});
     table.push_back(Entry<GroupCheckBox>(GroupCheckBox::kTypeName));
+    table.push_back(Entry<ComboBox>(ComboBox::kTypeName));
     table.push_back({ControlBackground::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new ControlBackground(frame, parent, name, 0, 0);
@@ -157,6 +159,11 @@ ControlKit MakeStyledKit()
                                                   const String& caption, const String&) -> Window* {
         return new PushButton(frame, parent, name, caption, PushButton::Style::Light, 0);
     };
+    ControlKit::ComboBoxCreator comboBox = [](Frame* frame, Window* parent, const String& name, const String& label,
+                                              const String&) -> Window* {
+        return new ComboBox(frame, parent, name, label);
+    };
+    ControlKit::ComboBoxPopupCreator comboBoxPopup = &ComboBoxPopup::CreateForKit;
     ControlKit::CheckBoxCreator checkBox = [](Frame* frame, Window* parent, const String& name,
                                               const String& label) -> Window* {
         return new CheckBox(frame, parent, name, label, nullptr, CheckBox::Options{});
@@ -174,6 +181,8 @@ ControlKit MakeStyledKit()
     ControlKit kit;
     kit.SetToolTipCreator(toolTip)
         .SetPushButtonCreator(pushButton)
+        .SetComboBoxCreator(comboBox)
+        .SetComboBoxPopupCreator(comboBoxPopup)
         .SetCheckBoxCreator(checkBox)
         .SetEditBoxCreator(editBox)
         .SetSliderGroupCreator(sliderGroup);
