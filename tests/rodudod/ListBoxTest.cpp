@@ -17,10 +17,7 @@ using namespace UI::Rodudod;
 
 constexpr std::uint32_t kBlack = 0xFF000000u;
 
-struct ListBoxFixture : RodudodTest::HostFixture
-{
-    ListBoxFixture() : RodudodTest::HostFixture(UI::Size{240, 120}) {}
-};
+using ListBoxFixture = RodudodTest::HostFixture;
 
 TEST_F(ListBoxFixture, EachBackgroundTypeChoosesItsBackgroundBarsAndInset)
 {
@@ -55,7 +52,7 @@ TEST_F(ListBoxFixture, EachBackgroundTypeChoosesItsBackgroundBarsAndInset)
         EXPECT_EQ(view->GetLayoutRole(), UI::LayoutRole::Unplaced);
 
         for (const char* name : {ListBox::kVerticalBarName, ListBox::kHorizontalBarName}) {
-            auto* bar = dynamic_cast<ScrollBar*>(view->FindChild(name));
+            auto* bar = dynamic_cast<ScrollBar*>(view->UI::Window::FindChild(String(name)));
             ASSERT_NE(bar, nullptr) << name;
             EXPECT_EQ(bar->GetLook(), c.barLook) << name;
             EXPECT_EQ(bar->IsVertical(), name == std::string(ListBox::kVerticalBarName));
@@ -68,7 +65,7 @@ TEST_F(ListBoxFixture, EachBackgroundTypeChoosesItsBackgroundBarsAndInset)
 TEST_F(ListBoxFixture, OnlyTheSelectedRowIsFilledAndTypeTwoShowsNoBackground)
 {
     auto* list = new ListBox(&frame, nullptr, "List", 2);
-    list->SetRect(10, 10, 200, 100);
+    list->SetRect(10, 10, 200, 60);
     list->AddItem("First");
     list->AddItem("Second");
     list->SetSelection(1, false);

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -155,18 +157,19 @@ TEST_F(ScrollBarFixture, AnEmptyRangeStillDrawsTheTrackAndATooShortThumbGrowsToT
     bar->SetRangeAndPosition({10, 0}, 0, 10);
     Render();
     EXPECT_EQ(At(10 + 5, 40), kGreen);
-    if (bar->GetCurrentThumbLength() > 0)
+    if (bar->GetCurrentThumbLength() > 0) {
         EXPECT_EQ(At(10 + 5, bar->GetThumbOffset() + 2), ScrollBar::kThumbColor);
+    }
 }
 
 TEST_F(ScrollBarFixture, FancyArrowsStayOpaqueWhileTheHandleFades)
 {
-    ScrollBar* bar = Make(1, 2, 100);
+    ScrollBar* bar = Make(1, 2, 80);
     bar->SetRangeAndPosition({0, 100}, 0, 100);
     bar->SetOpacity(128);
     Render();
     EXPECT_EQ(At(10 + 3, 0), kRed) << "up arrow at (3, 0), full alpha";
-    EXPECT_EQ(At(10 + 10, 99), kRed) << "down arrow ends at the bottom";
+    EXPECT_EQ(At(10 + 10, 79), kRed) << "down arrow ends at the bottom";
     EXPECT_EQ(At(10 + 2, 0), kBlack);
     const std::uint32_t handle = At(10 + 5, 12 + 1);
     EXPECT_NE(handle, kGreen) << "the handle follows the window's opacity";
@@ -186,9 +189,10 @@ TEST_F(ScrollBarFixture, FocusIndicatorGrowsTheRectAndDrawsBracketCorners)
     indicator->Show();
     Render();
     SavePicture("rodudod-focus-indicator");
-    for (auto [x, y] : {std::pair{10, 10}, {10, 19}, {10, 15}, {29, 15}, {15, 10}, {15, 19}, {24, 10}, {29, 19}})
+    using Points = std::vector<std::pair<int, int>>;
+    for (auto [x, y] : Points{{10, 10}, {10, 19}, {10, 15}, {29, 15}, {15, 10}, {15, 19}, {24, 10}, {29, 19}})
         EXPECT_EQ(At(x, y), kGreen) << x << "," << y;
-    for (auto [x, y] : {std::pair{16, 10}, {23, 10}, {20, 19}, {20, 15}})
+    for (auto [x, y] : Points{{16, 10}, {23, 10}, {20, 19}, {20, 15}})
         EXPECT_EQ(At(x, y), kBlack) << x << "," << y;
 
     indicator->SetStyle(1);
@@ -232,8 +236,8 @@ TEST(StyledCanvasSetUp, FramesAndScrollViewsGetTheStyledPartsWhileTheOtherSlotsK
     auto* view = new UI::ScrollView(&frame, nullptr, "View", UI::ScrollView::ARRANGE_VERTICAL,
                                     UI::ScrollView::SCROLLBAR_AS_NEEDED, UI::ScrollView::SCROLLBAR_AS_NEEDED, nullptr,
                                     nullptr, checked_value<unsigned int>());
-    auto* vertical = dynamic_cast<ScrollBar*>(view->FindChild("View Vertical ScrollBar"));
-    auto* horizontal = dynamic_cast<ScrollBar*>(view->FindChild("View Horizontal ScrollBar"));
+    auto* vertical = dynamic_cast<ScrollBar*>(view->UI::Window::FindChild(String("View Vertical ScrollBar")));
+    auto* horizontal = dynamic_cast<ScrollBar*>(view->UI::Window::FindChild(String("View Horizontal ScrollBar")));
     ASSERT_NE(vertical, nullptr);
     ASSERT_NE(horizontal, nullptr);
     EXPECT_TRUE(vertical->IsVertical());
