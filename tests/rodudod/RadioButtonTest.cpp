@@ -28,7 +28,7 @@ struct RadioFixture : RodudodTest::HostFixture
     RadioButton* Make(int x, std::uint32_t style, bool selected)
     {
         auto* button = new RadioButton(&frame, nullptr, "Radio", "", nullptr, 0, style);
-        button->MoveTo(x, 10);
+        button->SetRect(x, 10, 20, 16); // without a label it does not size itself
         button->SetSelected(selected);
         return button;
     }
