@@ -94,3 +94,24 @@ TEST_F(ListBoxFixture, LayoutsCreateItWithBackgroundTypeZero)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListBoxFixture, ALongListShowsItsStyledVerticalBarAlongTheRightOfTheRows)
+{
+    auto* list = new ListBox(&frame, nullptr, "List", 0);
+    list->SetRect(10, 5, 200, 70);
+    for (int i = 0; i < 8; ++i)
+        list->AddItem(String("Entry %1").Arg(i));
+    list->SetSelection(2, false);
+    Render();
+    SavePicture("rodudod-list-box-archive");
+    auto* bar = dynamic_cast<ScrollBar*>(list->GetScrollView()->UI::Window::FindChild(String(ListBox::kVerticalBarName)));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_EQ(bar->GetWidth(), ScrollBar::kThickness);
+    EXPECT_EQ(bar->GetRect().right, list->GetScrollView()->GetWidth() - 1);
+    EXPECT_EQ(At(10 + 5 + bar->GetRect().left + 5, 5 + 6 + bar->GetThumbOffset() + 10), ScrollBar::kThumbColor);
+}
+
+} // namespace
