@@ -100,8 +100,7 @@ void ScrollBar::ReloadHandle(const char* property, Bits& target)
 
 void ScrollBar::ApplyFixedDimensions()
 {
-    m_fixedDimensions = GetPropertyValue<bool>(kFixedDimensionsProperty).ValueOr(true);
-    if (!m_fixedDimensions) {
+    if (!GetPropertyValue<bool>(kFixedDimensionsProperty).ValueOr(true)) {
         UnlockWidth();
         UnlockHeight();
         return;
@@ -192,10 +191,7 @@ void ScrollBar::DrawVertical(DrawContext& context, int alpha)
     if (m_drawTrack)
         DrawStrip(context, m_track, {4, 0}, GetHeight(), alpha);
     const int w = GetWidth();
-    AGGPainter painter(String(kRendererName), context);
-    painter.SetRendererOption(AGGPainter::kOptionStraightAlpha);
-    painter.FillRoundRect({kInset, w - 2, position + 1, position + length}, static_cast<float>(w - 4) / 2.0f,
-                          (kThumbColor & 0x00FFFFFFu) | (static_cast<std::uint32_t>(alpha) << 24));
+    FillThumb(context, {kInset, w - 2, position + 1, position + length}, static_cast<float>(w - 4) / 2.0f, alpha);
 }
 
 void ScrollBar::DrawHorizontal(DrawContext& context, int alpha)
@@ -204,11 +200,15 @@ void ScrollBar::DrawHorizontal(DrawContext& context, int alpha)
         DrawStrip(context, m_track, {0, 4}, GetWidth(), alpha);
     const int position = GetThumbOffset();
     const int h = GetHeight();
+    FillThumb(context, {position + 1, position + GetCurrentThumbLength(), kInset, h - 2},
+              static_cast<float>(h - 4) / 2.0f, alpha);
+}
+
+void ScrollBar::FillThumb(DrawContext& context, const Rect& rect, float radius, int alpha) const
+{
     AGGPainter painter(String(kRendererName), context);
     painter.SetRendererOption(AGGPainter::kOptionStraightAlpha);
-    painter.FillRoundRect({position + 1, position + GetCurrentThumbLength(), kInset, h - 2},
-                          static_cast<float>(h - 4) / 2.0f,
-                          (kThumbColor & 0x00FFFFFFu) | (static_cast<std::uint32_t>(alpha) << 24));
+    painter.FillRoundRect(rect, radius, (kThumbColor & 0x00FFFFFFu) | (static_cast<std::uint32_t>(alpha) << 24));
 }
 
 // --- Focus indicator --------------------------------------------------------------------------------------

@@ -65,6 +65,8 @@ private:
     void ReloadHandle(const char* property, Bits& target);
     // first at start, middle tiles after it along the axis up to last, last ending at start + length - 1.
     void DrawStrip(DrawContext& context, const Strip& strip, Point start, int length, int alpha) const;
+    // The rounded thumb in the thumb colour at the window's opacity.
+    void FillThumb(DrawContext& context, const Rect& rect, float radius, int alpha) const;
     void DrawVertical(DrawContext& context, int alpha);
     void DrawHorizontal(DrawContext& context, int alpha);
 
@@ -74,7 +76,6 @@ private:
     Strip m_pressedHandle;
     Bits m_upArrow, m_downArrow, m_upArrowPressed, m_downArrowPressed;
     bool m_drawTrack = false;
-    bool m_fixedDimensions = true;
 };
 
 class FocusIndicator : public UI::FocusIndicator
