@@ -93,10 +93,6 @@ TEST_F(ListBoxFixture, LayoutsCreateItWithBackgroundTypeZero)
     EXPECT_NE(dynamic_cast<IndentedBackground*>(list->GetBackground()), nullptr);
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(ListBoxFixture, ALongListShowsItsStyledVerticalBarAlongTheRightOfTheRows)
 {
     auto* list = new ListBox(&frame, nullptr, "List", 0);

@@ -38,8 +38,8 @@ TEST_F(RadioFixture, TheDiscLookFillsTheCentreWhileSelectedAndAnyStyleButOneIsTh
 {
     SetRadioColours();
     RadioButton* on = Make(10, 0, true);
-    RadioButton* off = Make(40, 0, false);
-    RadioButton* other = Make(70, 7, true);
+    Make(40, 0, false);
+    Make(70, 7, true);
     EXPECT_TRUE(on->IsSelected());
     Render();
     SavePicture("rodudod-radio-buttons");
@@ -51,8 +51,6 @@ TEST_F(RadioFixture, TheDiscLookFillsTheCentreWhileSelectedAndAnyStyleButOneIsTh
         EXPECT_GT(ControlsTest::Red(At(x + 8 + 6, 10 + 8)), 0x60u) << "the ring at 6.5";
     }
     EXPECT_EQ(At(40 + 8, 10 + 8), kBackground) << "unselected: the centre in the background colour";
-    (void)off;
-    (void)other;
 }
 
 TEST_F(RadioFixture, TheRingLookIsASmallGreyRingWithAWhiteDot)
