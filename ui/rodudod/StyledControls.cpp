@@ -13,12 +13,15 @@
 #include "ui/rodudod/ImageToggles.h"
 #include "ui/rodudod/Label.h"
 #include "ui/rodudod/MouseOverButton.h"
+#include "ui/rodudod/ListBox.h"
 #include "ui/rodudod/MultiText.h"
 #include "ui/rodudod/NinePartImage.h"
 #include "ui/rodudod/PopoverBackground.h"
 #include "ui/rodudod/PushButtons.h"
 #include "ui/rodudod/RedirivScrubText.h"
 #include "ui/rodudod/SimpleOverlay.h"
+#include "ui/rodudod/RadioButton.h"
+#include "ui/rodudod/ScrollBar.h"
 #include "ui/rodudod/Slider.h"
 #include "ui/rodudod/SliderGroup.h"
 #include "ui/rodudod/SmallButtons.h"
@@ -75,6 +78,11 @@ std::vector<TypeEntry> MakeTypeTable()
     table.push_back(Entry<GradientOnOffButton>(GradientOnOffButton::kTypeName));
     table.push_back(Entry<LinkButton>(LinkButton::kTypeName));
     table.push_back(Entry<MouseOverButton>(MouseOverButton::kTypeName));
+    table.push_back({ListBox::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new ListBox(frame, parent, name, 0);
+                     },
+                     typeid(ListBox)});
     table.push_back({MultiText::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new MultiText(frame, parent, name, String(""), MultiText::Style::Normal);
@@ -103,6 +111,11 @@ std::vector<TypeEntry> MakeTypeTable()
                      typeid(PushButton)});
     table.push_back(Entry<SearchEditBox>(SearchEditBox::kTypeName));
     table.push_back(Entry<SimpleOverlay>(SimpleOverlay::kTypeName));
+    table.push_back({RadioButton::kTypeName,
+                     [](Frame* frame, Window* parent, const String& name) -> Window* {
+                         return new RadioButton(frame, parent, name, String(""), nullptr, 0, 0);
+                     },
+                     typeid(RadioButton)});
     table.push_back({Slider::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new Slider(frame, parent, name, Slider::kHorizontal, Slider::kStandard, false);
@@ -154,6 +167,13 @@ std::vector<TypeEntry> MakeTypeTable()
 
 ControlKit MakeStyledKit()
 {
+    ControlKit::FocusIndicatorCreator focusIndicator = [](Frame* frame, Window* parent) -> Window* {
+        return new FocusIndicator(frame, parent);
+    };
+    ControlKit::ScrollBarCreator scrollBar = [](Frame* frame, Window* parent, const String& name,
+                                                int orientation) -> Window* {
+        return new ScrollBar(frame, parent, name, orientation, ScrollBar::kLight);
+    };
     ControlKit::ToolTipCreator toolTip = [](Frame* frame) -> Window* { return new ToolTip(frame); };
     ControlKit::PushButtonCreator pushButton = [](Frame* frame, Window* parent, const String& name,
                                                   const String& caption, const String&) -> Window* {
@@ -179,10 +199,12 @@ ControlKit MakeStyledKit()
                                0);
     };
     ControlKit kit;
-    kit.SetToolTipCreator(toolTip)
+    kit.SetFocusIndicatorCreator(focusIndicator)
+        .SetToolTipCreator(toolTip)
         .SetPushButtonCreator(pushButton)
         .SetComboBoxCreator(comboBox)
         .SetComboBoxPopupCreator(comboBoxPopup)
+        .SetScrollBarCreator(scrollBar)
         .SetCheckBoxCreator(checkBox)
         .SetEditBoxCreator(editBox)
         .SetSliderGroupCreator(sliderGroup);
