@@ -889,6 +889,26 @@ void ProcessMR::PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::u
     }
 }
 
+// Each group's groupWidth blocks added in order to 0, the groups advancing together.
+template <typename T>
+[[gnu::always_inline]] inline void ProcessMR::AddGroupBlocks(const T* __restrict roots, const T* __restrict powers,
+                                                             double* __restrict magnitude,
+                                                             double* __restrict power) const
+{
+    const std::uint32_t groups = m_groupCount;
+    const std::uint32_t step = m_groupStep;
+    for (std::uint32_t group = 0; group < groups; ++group) {
+        magnitude[group] = 0.0 + static_cast<double>(roots[group * step]);
+        power[group] = 0.0 + static_cast<double>(powers[group * step]);
+    }
+    for (std::uint32_t n = 1; n < m_groupWidth; ++n) {
+        for (std::uint32_t group = 0; group < groups; ++group) {
+            magnitude[group] += static_cast<double>(roots[group * step + n]);
+            power[group] += static_cast<double>(powers[group * step + n]);
+        }
+    }
+}
+
 // Sum of the square roots and sum of the powers over every group's bins of one frame. A level at
 // least as coarse as the common spectrum sums its bins in blocks of 2^d first (a common bin each),
 // and each group adds its groupWidth blocks; a finer level sums every group's bins directly.
@@ -916,34 +936,26 @@ void ProcessMR::SumGroups(std::uint32_t level, std::uint32_t frame, double* __re
         return;
     }
     const std::uint32_t block = 1u << read.octaves;
+    if (block == 1) {
+        // A block is one bin: the groups read the bins directly.
+        AddGroupBlocks(roots, powers, magnitude, power);
+        return;
+    }
     const std::uint32_t blocks = (groups - 1) * m_groupStep + m_groupWidth;
     double* __restrict blockRoots = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level));
     double* __restrict blockPowers = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
-    if (block == 1) {
+    // Every block in bin order from 0; the blocks advance together.
+    for (std::uint32_t b = 0; b < blocks; ++b) {
+        blockRoots[b] = 0.0 + static_cast<double>(roots[b * block]);
+        blockPowers[b] = 0.0 + static_cast<double>(powers[b * block]);
+    }
+    for (std::uint32_t n = 1; n < block; ++n) {
         for (std::uint32_t b = 0; b < blocks; ++b) {
-            blockRoots[b] = static_cast<double>(roots[b]);
-            blockPowers[b] = static_cast<double>(powers[b]);
-        }
-    } else {
-        // Every block in bin order; the blocks advance together.
-        std::fill_n(blockRoots, blocks, 0.0);
-        std::fill_n(blockPowers, blocks, 0.0);
-        for (std::uint32_t n = 0; n < block; ++n) {
-            for (std::uint32_t b = 0; b < blocks; ++b) {
-                blockRoots[b] += static_cast<double>(roots[b * block + n]);
-                blockPowers[b] += static_cast<double>(powers[b * block + n]);
-            }
+            blockRoots[b] += static_cast<double>(roots[b * block + n]);
+            blockPowers[b] += static_cast<double>(powers[b * block + n]);
         }
     }
-    const std::uint32_t step = m_groupStep;
-    std::fill_n(magnitude, groups, 0.0);
-    std::fill_n(power, groups, 0.0);
-    for (std::uint32_t n = 0; n < m_groupWidth; ++n) {
-        for (std::uint32_t group = 0; group < groups; ++group) {
-            magnitude[group] += blockRoots[group * step + n];
-            power[group] += blockPowers[group * step + n];
-        }
-    }
+    AddGroupBlocks(blockRoots, blockPowers, magnitude, power);
 }
 
 // Each frame read feeds every group's running sums of magnitude and power; their sparsity ratio,
