@@ -921,8 +921,20 @@ void ProcessMR::SumGroups(std::uint32_t level, std::uint32_t frame, double* __re
     const float* __restrict roots = read.magnitude[frame];
     const float* __restrict powers = read.power[frame];
     if (read.octaves < 0 || read.fullGroups != groups) {
-        const std::uint32_t* starts = m_groupStarts.data() + static_cast<std::size_t>(level) * groups;
-        for (std::uint32_t group = 0; group < groups; ++group) {
+        const std::uint32_t* __restrict starts = m_groupStarts.data() + static_cast<std::size_t>(level) * groups;
+        // The groups of width bins each advance together, from 0 and in bin order.
+        const std::uint32_t full = read.fullGroups;
+        for (std::uint32_t group = 0; group < full; ++group) {
+            magnitude[group] = 0.0 + static_cast<double>(roots[starts[group]]);
+            power[group] = 0.0 + static_cast<double>(powers[starts[group]]);
+        }
+        for (std::uint32_t n = 1; n < read.width; ++n) {
+            for (std::uint32_t group = 0; group < full; ++group) {
+                magnitude[group] += static_cast<double>(roots[starts[group] + n]);
+                power[group] += static_cast<double>(powers[starts[group] + n]);
+            }
+        }
+        for (std::uint32_t group = full; group < groups; ++group) {
             const std::uint32_t end = std::min(starts[group] + read.width, read.ringBins);
             double m = 0.0;
             double p = 0.0;
