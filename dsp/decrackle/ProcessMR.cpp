@@ -1004,6 +1004,7 @@ void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uin
     m_hannPow[bank].Process(sumsOfPowers, power);
 }
 
+DECRACKLE_WIDE_KERNEL
 void ProcessMR::LevelRawWeights(std::uint32_t level, double* magnitude, double* power, double* raw) const
 {
     const float* bias = m_levelBias.GetChannel(static_cast<std::int32_t>(level));
@@ -1017,7 +1018,7 @@ void ProcessMR::LevelRawWeights(std::uint32_t level, double* magnitude, double* 
 // raw = (bias x ratio^2)^8 (hard) or ^2 (soft) x 1e12 per group, from the smoothed sums clamped at 0;
 // ratio = bins x frames x power / magnitude^2.
 template <bool kHard>
-void ProcessMR::RawWeights(const double* __restrict values, const float* __restrict bias, double* __restrict magnitude,
+[[gnu::always_inline]] inline void ProcessMR::RawWeights(const double* __restrict values, const float* __restrict bias, double* __restrict magnitude,
                            double* __restrict power, double* __restrict raw) const
 {
     const std::uint32_t groups = m_groupCount;
