@@ -889,25 +889,28 @@ void ProcessMR::PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::u
     }
 }
 
-// Each group's groupWidth blocks added in order to 0, the groups advancing together.
+namespace {
+
+// sums[i] = x[i step] + ... + x[i step + width - 1] added in order to 0 for i < count, of the roots
+// and of the powers, the sums advancing together.
 template <typename T>
-[[gnu::always_inline]] inline void ProcessMR::AddGroupBlocks(const T* __restrict roots, const T* __restrict powers,
-                                                             double* __restrict magnitude,
-                                                             double* __restrict power) const
+[[gnu::always_inline]] inline void AddRuns(const T* __restrict roots, const T* __restrict powers,
+                                           double* __restrict rootSums, double* __restrict powerSums,
+                                           std::uint32_t count, std::uint32_t step, std::uint32_t width)
 {
-    const std::uint32_t groups = m_groupCount;
-    const std::uint32_t step = m_groupStep;
-    for (std::uint32_t group = 0; group < groups; ++group) {
-        magnitude[group] = 0.0 + static_cast<double>(roots[group * step]);
-        power[group] = 0.0 + static_cast<double>(powers[group * step]);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        rootSums[i] = 0.0 + static_cast<double>(roots[i * step]);
+        powerSums[i] = 0.0 + static_cast<double>(powers[i * step]);
     }
-    for (std::uint32_t n = 1; n < m_groupWidth; ++n) {
-        for (std::uint32_t group = 0; group < groups; ++group) {
-            magnitude[group] += static_cast<double>(roots[group * step + n]);
-            power[group] += static_cast<double>(powers[group * step + n]);
+    for (std::uint32_t n = 1; n < width; ++n) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            rootSums[i] += static_cast<double>(roots[i * step + n]);
+            powerSums[i] += static_cast<double>(powers[i * step + n]);
         }
     }
 }
+
+} // namespace
 
 // Sum of the square roots and sum of the powers over every group's bins of one frame. A level at
 // least as coarse as the common spectrum sums its bins in blocks of 2^d first (a common bin each),
@@ -950,24 +953,15 @@ void ProcessMR::SumGroups(std::uint32_t level, std::uint32_t frame, double* __re
     const std::uint32_t block = 1u << read.octaves;
     if (block == 1) {
         // A block is one bin: the groups read the bins directly.
-        AddGroupBlocks(roots, powers, magnitude, power);
+        AddRuns(roots, powers, magnitude, power, groups, m_groupStep, m_groupWidth);
         return;
     }
+    // Every block in bin order, then every group's blocks.
     const std::uint32_t blocks = (groups - 1) * m_groupStep + m_groupWidth;
-    double* __restrict blockRoots = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level));
-    double* __restrict blockPowers = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
-    // Every block in bin order from 0; the blocks advance together.
-    for (std::uint32_t b = 0; b < blocks; ++b) {
-        blockRoots[b] = 0.0 + static_cast<double>(roots[b * block]);
-        blockPowers[b] = 0.0 + static_cast<double>(powers[b * block]);
-    }
-    for (std::uint32_t n = 1; n < block; ++n) {
-        for (std::uint32_t b = 0; b < blocks; ++b) {
-            blockRoots[b] += static_cast<double>(roots[b * block + n]);
-            blockPowers[b] += static_cast<double>(powers[b * block + n]);
-        }
-    }
-    AddGroupBlocks(blockRoots, blockPowers, magnitude, power);
+    double* blockRoots = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level));
+    double* blockPowers = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
+    AddRuns(roots, powers, blockRoots, blockPowers, blocks, block, block);
+    AddRuns(blockRoots, blockPowers, magnitude, power, groups, m_groupStep, m_groupWidth);
 }
 
 // Each frame read feeds every group's running sums of magnitude and power; their sparsity ratio,

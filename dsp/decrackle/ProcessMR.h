@@ -154,8 +154,6 @@ private:
     void LevelRawWeights(std::uint32_t level, double* magnitude, double* power, double* raw) const;
     std::int32_t AheadRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const;
     void SumGroups(std::uint32_t level, std::uint32_t frame, double* magnitude, double* power);
-    template <typename T>
-    void AddGroupBlocks(const T* roots, const T* powers, double* magnitude, double* power) const;
     void WeighGroups();
     void SpreadGroupWeights(const double* weights, float* binWeights);
     template <bool kHard>
