@@ -154,12 +154,35 @@ float SmoothConstant(float value, std::int32_t w)
     return sum;
 }
 
+// SmoothConstant(1, w) for every w: a mask or a gain that keeps every bin.
+std::array<float, kHannSmoothDirectHalfWidth + 1> BuildOnes()
+{
+    std::array<float, kHannSmoothDirectHalfWidth + 1> ones{};
+    for (std::int32_t w = 1; w <= static_cast<std::int32_t>(kHannSmoothDirectHalfWidth); ++w)
+        ones[static_cast<std::size_t>(w)] = SmoothConstant(1.0f, w);
+    return ones;
+}
+
+const std::array<float, kHannSmoothDirectHalfWidth + 1> kOnes = BuildOnes();
+
+// SmoothConstant(value, w), the common rows looked up: +0 gives +0 (every weight is positive), 1 the
+// table's value.
+float ConstantOutput(float value, std::int32_t w)
+{
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    if (bits == 0)
+        return 0.0f;
+    if (bits == std::bit_cast<std::uint32_t>(1.0f))
+        return kOnes[static_cast<std::size_t>(w)];
+    return SmoothConstant(value, w);
+}
+
 // src with w mirrored values before and after it, on the stack, then the blocked sums. A row of one
 // value (a mask that keeps every bin) gives one output everywhere.
 void SmoothDirect(const float* src, float* dst, std::int32_t n, std::int32_t w)
 {
     if (IsConstant(src, n)) {
-        std::fill(dst, dst + n, SmoothConstant(src[0], w));
+        std::fill(dst, dst + n, ConstantOutput(src[0], w));
         return;
     }
     std::array<float, kPaddedCapacity + kBlock> padded;

@@ -22,12 +22,6 @@ void PrefixSumInt::Reset()
     m_newest = 0;
 }
 
-const std::uint64_t* PrefixSumInt::Total(std::uint32_t back) const
-{
-    const std::uint32_t slot = m_newest >= back ? m_newest - back : m_newest + m_slots - back;
-    return m_totals.data() + static_cast<std::size_t>(slot) * m_lanes;
-}
-
 void PrefixSumInt::Append(const float* x)
 {
     if (m_slots == 0)

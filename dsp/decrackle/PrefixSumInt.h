@@ -10,6 +10,7 @@
 
 #include "dsp/decrackle/IntegerSums.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,7 +25,11 @@ public:
     void Append(const float* x);
 
     // The totals up to and including the frame `back` frames older than the newest (back <= frames).
-    const std::uint64_t* Total(std::uint32_t back) const;
+    const std::uint64_t* Total(std::uint32_t back) const
+    {
+        const std::uint32_t slot = m_newest >= back ? m_newest - back : m_newest + m_slots - back;
+        return m_totals.data() + static_cast<std::size_t>(slot) * m_lanes;
+    }
     std::uint32_t GetLanes() const { return m_lanes; }
     float GetInverseScale() const { return m_inverseScale; }
 

@@ -889,6 +889,29 @@ void ProcessMR::PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::u
     }
 }
 
+namespace {
+
+// sums[i] = x[i step] + ... + x[i step + width - 1] added in order to 0 for i < count, of the roots
+// and of the powers, the sums advancing together.
+template <typename T>
+[[gnu::always_inline]] inline void AddRuns(const T* __restrict roots, const T* __restrict powers,
+                                           double* __restrict rootSums, double* __restrict powerSums,
+                                           std::uint32_t count, std::uint32_t step, std::uint32_t width)
+{
+    for (std::uint32_t i = 0; i < count; ++i) {
+        rootSums[i] = 0.0 + static_cast<double>(roots[i * step]);
+        powerSums[i] = 0.0 + static_cast<double>(powers[i * step]);
+    }
+    for (std::uint32_t n = 1; n < width; ++n) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            rootSums[i] += static_cast<double>(roots[i * step + n]);
+            powerSums[i] += static_cast<double>(powers[i * step + n]);
+        }
+    }
+}
+
+} // namespace
+
 // Sum of the square roots and sum of the powers over every group's bins of one frame. A level at
 // least as coarse as the common spectrum sums its bins in blocks of 2^d first (a common bin each),
 // and each group adds its groupWidth blocks; a finer level sums every group's bins directly.
@@ -901,8 +924,20 @@ void ProcessMR::SumGroups(std::uint32_t level, std::uint32_t frame, double* __re
     const float* __restrict roots = read.magnitude[frame];
     const float* __restrict powers = read.power[frame];
     if (read.octaves < 0 || read.fullGroups != groups) {
-        const std::uint32_t* starts = m_groupStarts.data() + static_cast<std::size_t>(level) * groups;
-        for (std::uint32_t group = 0; group < groups; ++group) {
+        const std::uint32_t* __restrict starts = m_groupStarts.data() + static_cast<std::size_t>(level) * groups;
+        // The groups of width bins each advance together, from 0 and in bin order.
+        const std::uint32_t full = read.fullGroups;
+        for (std::uint32_t group = 0; group < full; ++group) {
+            magnitude[group] = 0.0 + static_cast<double>(roots[starts[group]]);
+            power[group] = 0.0 + static_cast<double>(powers[starts[group]]);
+        }
+        for (std::uint32_t n = 1; n < read.width; ++n) {
+            for (std::uint32_t group = 0; group < full; ++group) {
+                magnitude[group] += static_cast<double>(roots[starts[group] + n]);
+                power[group] += static_cast<double>(powers[starts[group] + n]);
+            }
+        }
+        for (std::uint32_t group = full; group < groups; ++group) {
             const std::uint32_t end = std::min(starts[group] + read.width, read.ringBins);
             double m = 0.0;
             double p = 0.0;
@@ -916,34 +951,17 @@ void ProcessMR::SumGroups(std::uint32_t level, std::uint32_t frame, double* __re
         return;
     }
     const std::uint32_t block = 1u << read.octaves;
-    const std::uint32_t blocks = (groups - 1) * m_groupStep + m_groupWidth;
-    double* __restrict blockRoots = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level));
-    double* __restrict blockPowers = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
     if (block == 1) {
-        for (std::uint32_t b = 0; b < blocks; ++b) {
-            blockRoots[b] = static_cast<double>(roots[b]);
-            blockPowers[b] = static_cast<double>(powers[b]);
-        }
-    } else {
-        // Every block in bin order; the blocks advance together.
-        std::fill_n(blockRoots, blocks, 0.0);
-        std::fill_n(blockPowers, blocks, 0.0);
-        for (std::uint32_t n = 0; n < block; ++n) {
-            for (std::uint32_t b = 0; b < blocks; ++b) {
-                blockRoots[b] += static_cast<double>(roots[b * block + n]);
-                blockPowers[b] += static_cast<double>(powers[b * block + n]);
-            }
-        }
+        // A block is one bin: the groups read the bins directly.
+        AddRuns(roots, powers, magnitude, power, groups, m_groupStep, m_groupWidth);
+        return;
     }
-    const std::uint32_t step = m_groupStep;
-    std::fill_n(magnitude, groups, 0.0);
-    std::fill_n(power, groups, 0.0);
-    for (std::uint32_t n = 0; n < m_groupWidth; ++n) {
-        for (std::uint32_t group = 0; group < groups; ++group) {
-            magnitude[group] += blockRoots[group * step + n];
-            power[group] += blockPowers[group * step + n];
-        }
-    }
+    // Every block in bin order, then every group's blocks.
+    const std::uint32_t blocks = (groups - 1) * m_groupStep + m_groupWidth;
+    double* blockRoots = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level));
+    double* blockPowers = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
+    AddRuns(roots, powers, blockRoots, blockPowers, blocks, block, block);
+    AddRuns(blockRoots, blockPowers, magnitude, power, groups, m_groupStep, m_groupWidth);
 }
 
 // Each frame read feeds every group's running sums of magnitude and power; their sparsity ratio,
@@ -980,6 +998,7 @@ void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uin
     m_hannPow[bank].Process(sumsOfPowers, power);
 }
 
+DECRACKLE_WIDE_KERNEL
 void ProcessMR::LevelRawWeights(std::uint32_t level, double* magnitude, double* power, double* raw) const
 {
     const float* bias = m_levelBias.GetChannel(static_cast<std::int32_t>(level));
@@ -993,7 +1012,7 @@ void ProcessMR::LevelRawWeights(std::uint32_t level, double* magnitude, double* 
 // raw = (bias x ratio^2)^8 (hard) or ^2 (soft) x 1e12 per group, from the smoothed sums clamped at 0;
 // ratio = bins x frames x power / magnitude^2.
 template <bool kHard>
-void ProcessMR::RawWeights(const double* __restrict values, const float* __restrict bias, double* __restrict magnitude,
+[[gnu::always_inline]] inline void ProcessMR::RawWeights(const double* __restrict values, const float* __restrict bias, double* __restrict magnitude,
                            double* __restrict power, double* __restrict raw) const
 {
     const std::uint32_t groups = m_groupCount;
