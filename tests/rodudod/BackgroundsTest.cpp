@@ -162,3 +162,40 @@ TEST_F(BackgroundFixture, ArchiveBackgroundsLookRight)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StyledRegistration, TheThirtySixNamesComeInTheirOrderAndEachMakesItsClass)
+{
+    const std::vector<String> names = UI::Rodudod::GetWindowTypeNames();
+    const std::vector<String> expected = {
+        "Rodudod BackgroundTexture", "Rodudod Box", "Rodudod CheckBox", "Rodudod Group CheckBox",
+        "Rodudod ComboBox", "Rodudod ControlBackground", "Rodudod DialogButtonGroup", "Rodudod EditBox",
+        "Rodudod ExportFormatOnOffButton", "Rodudod GradientBackground", "Rodudod GradientOnOffButton",
+        "Rodudod Label", "Rodudod LinkButton", "Rodudod ListBox", "Rodudod MouseOverButton", "Rodudod MultiText",
+        "Rodudod MouseOverOnOffButton", "Rodudod OnOffPushButton", "Rodudod PopoverBackground", "Rodudod ProgressBar",
+        "Rodudod PushButton", "Rodudod RadioButton", "Rodudod SearchEditBox", "Rodudod SimpleOverlay",
+        "Rodudod Slider", "Rodudod SnapSlider", "Rodudod SliderGroup", "Rodudod SmallOnOffButton",
+        "Rodudod SmallPushButton", "Rodudod Tab", "Rodudod TabView", "Rodudod XYMeterBackground", "Window",
+        "Window Stack", "Rediriv Scrub Text", "Rodudod MoreOnOffButton"};
+    EXPECT_EQ(names, expected);
+}
+
+struct StyledFactoryTest : RodudodTest::HostFixture
+{
+};
+
+TEST_F(StyledFactoryTest, EveryRegisteredNameCreatesAWindowTheFactoryNamesBack)
+{
+    WindowFactory factory;
+    UI::Rodudod::RegisterWindowTypes(factory);
+    auto* parent = new UI::Window(&frame, nullptr, "Parent");
+    for (const String& name : UI::Rodudod::GetWindowTypeNames()) {
+        UI::Window* window = factory.Create(name, &frame, parent, String("Made ") + name);
+        ASSERT_NE(window, nullptr) << name.CStr();
+        EXPECT_EQ(factory.GetTypeName(window).value_or(String("")), name) << name.CStr();
+    }
+    delete parent;
+}
+
+} // namespace

@@ -5,7 +5,9 @@
 #include "Canvas/UI/ToolTip.h"
 #include "ui/controls/ScrollView.h"
 #include "ui/controls/Splitter.h"
+#include "ui/native/headless/HeadlessPlatformSupport.h"
 #include "ui/properties/ControlKit.h"
+#include "ui/rodudod/ComboBox.h"
 #include "ui/rodudod/ScrollBar.h"
 #include "ui/rodudod/StyledControls.h"
 
@@ -261,6 +263,12 @@ TEST(StyledCanvasSetUp, FramesAndScrollViewsGetTheStyledPartsWhileTheOtherSlotsK
     EXPECT_EQ(kit.HasSliderGroupCreator(), defaults.HasSliderGroupCreator());
     EXPECT_EQ(kit.HasComboBoxCreator(), defaults.HasComboBoxCreator());
     delete view;
+
+    // Every combo box keeps a pop-up from the canvas's kit: the styled one.
+    UI::HeadlessPlatformSupport platform;
+    auto* box = new UI::ComboBox(&frame, nullptr, "Quality", "", nullptr);
+    EXPECT_NE(dynamic_cast<UI::Rodudod::ComboBoxPopup*>(box->GetPopup()), nullptr);
+    delete box;
 }
 
 } // namespace

@@ -28,7 +28,9 @@
 #include "ui/rodudod/SnapSlider.h"
 #include "ui/rodudod/Tab.h"
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
 #include <typeinfo>
 
 namespace UI::Rodudod {
@@ -39,7 +41,7 @@ struct TypeEntry
 {
     const char* typeName;
     WindowFactory::Creator creator;
-    const std::type_info& type;
+    const std::type_info* type;
 };
 
 template <typename W>
@@ -47,7 +49,30 @@ TypeEntry Entry(const char* typeName)
 {
     return {typeName,
             [](Frame* frame, Window* parent, const String& name) -> Window* { return new W(frame, parent, name); },
-            typeid(W)};
+            &typeid(W)};
+}
+
+// The order in which the names are offered.
+constexpr const char* kRegistrationOrder[] = {
+    "Rodudod BackgroundTexture", "Rodudod Box", "Rodudod CheckBox", "Rodudod Group CheckBox",
+    "Rodudod ComboBox", "Rodudod ControlBackground", "Rodudod DialogButtonGroup", "Rodudod EditBox",
+    "Rodudod ExportFormatOnOffButton", "Rodudod GradientBackground", "Rodudod GradientOnOffButton",
+    "Rodudod Label", "Rodudod LinkButton", "Rodudod ListBox", "Rodudod MouseOverButton", "Rodudod MultiText",
+    "Rodudod MouseOverOnOffButton", "Rodudod OnOffPushButton", "Rodudod PopoverBackground", "Rodudod ProgressBar",
+    "Rodudod PushButton", "Rodudod RadioButton", "Rodudod SearchEditBox", "Rodudod SimpleOverlay",
+    "Rodudod Slider", "Rodudod SnapSlider", "Rodudod SliderGroup", "Rodudod SmallOnOffButton",
+    "Rodudod SmallPushButton", "Rodudod Tab", "Rodudod TabView", "Rodudod XYMeterBackground", "Window",
+    "Window Stack", "Rediriv Scrub Text", "Rodudod MoreOnOffButton"};
+
+std::size_t OrderOf(const char* typeName)
+{
+    std::size_t i = 0;
+    for (const char* name : kRegistrationOrder) {
+        if (std::string_view(name) == typeName)
+            return i;
+        ++i;
+    }
+    return i;
 }
 
 // In registration order.
@@ -60,19 +85,19 @@ std::vector<TypeEntry> MakeTypeTable()
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new CheckBox(frame, parent, name, String(""), nullptr, CheckBox::Options{});
                      },
-                     typeid(CheckBox)});
+                     &typeid(CheckBox)});
     table.push_back(Entry<GroupCheckBox>(GroupCheckBox::kTypeName));
     table.push_back(Entry<ComboBox>(ComboBox::kTypeName));
     table.push_back({ControlBackground::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new ControlBackground(frame, parent, name, 0, 0);
                      },
-                     typeid(ControlBackground)});
+                     &typeid(ControlBackground)});
     table.push_back({DialogButtonGroup::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new DialogButtonGroup(frame, parent, name);
                      },
-                     typeid(DialogButtonGroup)});
+                     &typeid(DialogButtonGroup)});
     table.push_back(Entry<EditBox>(EditBox::kTypeName));
     table.push_back(Entry<GradientBackground>(GradientBackground::kTypeName));
     table.push_back(Entry<GradientOnOffButton>(GradientOnOffButton::kTypeName));
@@ -82,86 +107,89 @@ std::vector<TypeEntry> MakeTypeTable()
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new ListBox(frame, parent, name, 0);
                      },
-                     typeid(ListBox)});
+                     &typeid(ListBox)});
     table.push_back({MultiText::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new MultiText(frame, parent, name, String(""), MultiText::Style::Normal);
                      },
-                     typeid(MultiText)});
+                     &typeid(MultiText)});
     table.push_back({MouseOverOnOffButton::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new MouseOverOnOffButton(frame, parent, name, {}, nullptr, false);
                      },
-                     typeid(MouseOverOnOffButton)});
+                     &typeid(MouseOverOnOffButton)});
     table.push_back({OnOffPushButton::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new OnOffPushButton(frame, parent, name, String(""), nullptr, 0);
                      },
-                     typeid(OnOffPushButton)});
+                     &typeid(OnOffPushButton)});
     table.push_back({PopoverBackground::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new PopoverBackground(frame, parent, name, PopoverBackground::ArrowStyle::None, 0);
                      },
-                     typeid(PopoverBackground)});
+                     &typeid(PopoverBackground)});
     table.push_back(Entry<ProgressBar>(ProgressBar::kTypeName));
     table.push_back({PushButton::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new PushButton(frame, parent, name, String(""), PushButton::Style::Light, 0);
                      },
-                     typeid(PushButton)});
+                     &typeid(PushButton)});
     table.push_back(Entry<SearchEditBox>(SearchEditBox::kTypeName));
     table.push_back(Entry<SimpleOverlay>(SimpleOverlay::kTypeName));
     table.push_back({RadioButton::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new RadioButton(frame, parent, name, String(""), nullptr, 0, 0);
                      },
-                     typeid(RadioButton)});
+                     &typeid(RadioButton)});
     table.push_back({Slider::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new Slider(frame, parent, name, Slider::kHorizontal, Slider::kStandard, false);
                      },
-                     typeid(Slider)});
+                     &typeid(Slider)});
     table.push_back({SliderGroup::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new SliderGroup(frame, parent, name, String(""), 0, nullptr, 0);
                      },
-                     typeid(SliderGroup)});
+                     &typeid(SliderGroup)});
     table.push_back({SmallOnOffButton::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new SmallOnOffButton(frame, parent, name, String(""), nullptr, 0);
                      },
-                     typeid(SmallOnOffButton)});
+                     &typeid(SmallOnOffButton)});
     table.push_back({SmallPushButton::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new SmallPushButton(frame, parent, name, String(""));
                      },
-                     typeid(SmallPushButton)});
+                     &typeid(SmallPushButton)});
     table.push_back({SnapSlider::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new SnapSlider(frame, parent, name, 0, {String(""), String("")}, nullptr);
                      },
-                     typeid(SnapSlider)});
+                     &typeid(SnapSlider)});
     table.push_back(Entry<Tab>(Tab::kTypeName));
     table.push_back({TabView::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new TabView(frame, parent, name, 0);
                      },
-                     typeid(TabView)});
+                     &typeid(TabView)});
     table.push_back({ExportFormatOnOffButton::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new ExportFormatOnOffButton(frame, parent, name, {}, nullptr);
                      },
-                     typeid(ExportFormatOnOffButton)});
+                     &typeid(ExportFormatOnOffButton)});
     table.push_back({Label::kTypeName,
                      [](Frame* frame, Window* parent, const String& name) -> Window* {
                          return new Label(frame, parent, name, String(""), Label::Style::Normal, false);
                      },
-                     typeid(Label)});
+                     &typeid(Label)});
     table.push_back(Entry<XYMeterBackground>(XYMeterBackground::kTypeName));
     table.push_back(Entry<Window>("Window"));
     table.push_back(Entry<WindowStack>("Window Stack"));
     table.push_back(Entry<RedirivScrubText>(RedirivScrubText::kTypeName));
     table.push_back(Entry<MoreOnOffButton>(MoreOnOffButton::kTypeName));
+    std::stable_sort(table.begin(), table.end(), [](const TypeEntry& a, const TypeEntry& b) {
+        return OrderOf(a.typeName) < OrderOf(b.typeName);
+    });
     return table;
 }
 
@@ -216,7 +244,7 @@ ControlKit MakeStyledKit()
 void RegisterWindowTypes(WindowFactory& factory)
 {
     for (TypeEntry& entry : MakeTypeTable())
-        factory.Register(String(entry.typeName), std::move(entry.creator), entry.type);
+        factory.Register(String(entry.typeName), std::move(entry.creator), *entry.type);
 }
 
 std::vector<String> GetWindowTypeNames()
