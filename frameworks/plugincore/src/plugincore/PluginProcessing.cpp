@@ -322,7 +322,12 @@ void Plugin::Reinitialise(float sampleRate, DSP::ChannelConfig channelConfig, bo
     }
     if (m_transform)
         m_transform->OnAfterReinitialise();
-    if (deferEditor)
+    if (!deferEditor)
+        return;
+    // On the editor's thread the editor is made again at once; elsewhere the next UI tick does it.
+    if (IsOnEditorThread())
+        ReopenEditor();
+    else
         m_processing.editorRecreationRequested = true;
 }
 
