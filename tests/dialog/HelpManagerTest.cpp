@@ -41,8 +41,8 @@ protected:
     static std::string UrlOf(const fs::path& page) { return std::string(FilePath(String::FromStd(page.string())).ToFileUrl().View()); }
 
     fs::path m_home;
-    std::optional<ScopedEnvironmentVariable> m_homeVariable;
-    std::optional<ScopedEnvironmentVariable> m_userDirs;
+    std::optional<TestSupport::ScopedEnvironmentVariable> m_homeVariable;
+    std::optional<TestSupport::ScopedEnvironmentVariable> m_userDirs;
     OpenerStandIn m_opener;
     TestSupport::ScriptedMessageBoxes m_boxes;
 };
