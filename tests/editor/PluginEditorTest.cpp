@@ -18,7 +18,7 @@
 #include "ui/native/headless/HeadlessHostWindow.h"
 #include "ui/native/headless/HeadlessPlatformSupport.h"
 
-#include "InstanceTesting.h"
+#include "plugincore/InstanceTesting.h"
 #include "support/TestHostCallback.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,8 +58,9 @@ protected:
     }
     void TearDown() override
     {
-        if (m_plugin)
+        if (m_plugin) {
             EXPECT_EQ(Call(Ops::kDestroy, 0, m_plugin, nullptr), 0);
+        }
         UI::RunLoop::Current()->SetClock({});
     }
 
