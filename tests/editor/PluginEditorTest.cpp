@@ -19,6 +19,7 @@
 #include "ui/native/headless/HeadlessPlatformSupport.h"
 
 #include "plugincore/InstanceTesting.h"
+#include "support/ScriptedMessageBoxes.h"
 #include "support/TestHostCallback.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +283,52 @@ TEST_F(EditorHosting, ReinstantiateFileWatchesTheFilesItNames)
     for (const char* name : {"/reinstantiate.txt", "/watched.json", "/other.json"})
         std::remove((dir + name).c_str());
     rmdir(folder);
+}
+
+TEST_F(EditorHosting, AMissingHelpFileIsToldOnlyWithAnOpenEditor)
+{
+    TestSupport::ScriptedMessageBoxes boxes;
+    boxes.Script({TestSupport::ScriptedMessageBoxes::kEnter});
+    EXPECT_FALSE(m_plugin->OpenHelpFile());
+    EXPECT_TRUE(boxes.GetShown().empty()) << "no editor: nobody to tell";
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    EXPECT_FALSE(m_plugin->OpenHelpFile());
+    ASSERT_EQ(boxes.GetShown().size(), 1u);
+    EXPECT_EQ(boxes.GetShown()[0].title, String("Help Not Found"));
+    EXPECT_EQ(boxes.GetShown()[0].ownerWindow, NativeWindow()) << "owned by the editor's window";
+}
+
+// A stream-format change on the editor's thread makes the editor again at once, in the same native
+// window; on another thread it leaves the editor for the next UI tick to make again.
+TEST_F(EditorHosting, StreamFormatChangesMakeTheEditorAgainInItsWindow)
+{
+    std::int64_t now = 1000000;
+    UI::RunLoop::Current()->SetClock([&now] { return now; });
+    ASSERT_EQ(Call(Ops::kActivate, PluginCoreContexts::kUI, m_plugin, nullptr), 0);
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    const std::uint64_t window = NativeWindow();
+
+    StreamFormatBlock format{44100.0f, kStereo};
+    ASSERT_EQ(Call(Ops::kSetStreamFormat, PluginCoreContexts::kUI, m_plugin, &format), 0);
+    EXPECT_FALSE(m_plugin->IsEditorRecreationPending());
+    EXPECT_EQ(NativeWindow(), window) << "the native window survives";
+    EXPECT_EQ(m_platform.GetHostWindows().size(), 1u);
+
+    UI::MainPluginWindow* before = m_plugin->GetEditor();
+    std::thread other([this] {
+        StreamFormatBlock changed{96000.0f, kStereo};
+        EXPECT_EQ(Call(Ops::kSetStreamFormat, PluginCoreContexts::kProcessing, m_plugin, &changed), 0);
+    });
+    other.join();
+    EXPECT_TRUE(m_plugin->IsEditorRecreationPending());
+    EXPECT_EQ(m_plugin->GetEditor(), before) << "left open until the UI tick";
+    for (int i = 0; i < 3; ++i) {
+        now += 110;
+        UI::RunLoop::Current()->Dispatch();
+    }
+    EXPECT_FALSE(m_plugin->IsEditorRecreationPending());
+    EXPECT_EQ(NativeWindow(), window);
+    EXPECT_EQ(m_platform.GetHostWindows().size(), 1u);
 }
 
 // Blocks go on while the editor opens and closes on the UI thread: every block is processed, the

@@ -480,6 +480,8 @@ private:
         std::shared_ptr<UI::MainPluginWindowNativeState> nativeState;
     };
     bool OpenEditor(const EditorOpening& opening, bool traceOption);
+    // What opening the same editor again takes, from the open one.
+    EditorOpening CaptureEditorOpening() const;
     void CreateCanvas();
     std::unique_ptr<UI::Canvas> m_canvas;
     std::unique_ptr<UI::MainPluginWindow> m_editor;

@@ -147,17 +147,22 @@ void Plugin::CloseEditor(bool savePersistedParams)
     CancelPendingCommands();
 }
 
+Plugin::EditorOpening Plugin::CaptureEditorOpening() const
+{
+    const UI::Size extent = m_editor->GetFrameExtent();
+    return EditorOpening{m_editor->GetNativeParent(),
+                         extent.width,
+                         extent.height,
+                         static_cast<std::uint32_t>(m_editor->GetMinimumWidth()),
+                         m_canvas->GetHostFocus(),
+                         m_editor->GetNativeState()};
+}
+
 void Plugin::ReopenEditor()
 {
     if (!m_editor)
         return;
-    const UI::Size extent = m_editor->GetFrameExtent();
-    const EditorOpening opening{m_editor->GetNativeParent(),
-                                extent.width,
-                                extent.height,
-                                static_cast<std::uint32_t>(m_editor->GetMinimumWidth()),
-                                m_canvas->GetHostFocus(),
-                                m_editor->GetNativeState()};
+    const EditorOpening opening = CaptureEditorOpening();
     CloseEditor(false);
     m_processing.keptElements.clear();
     LoadPersistedParams();
