@@ -302,7 +302,8 @@ TEST_F(EditorHosting, AMissingHelpFileIsToldOnlyWithAnOpenEditor)
 // window; on another thread it leaves the editor for the next UI tick to make again.
 TEST_F(EditorHosting, StreamFormatChangesMakeTheEditorAgainInItsWindow)
 {
-    std::int64_t now = 1000000;
+    // The instance's UI timer was started on the loop's own clock.
+    std::int64_t now = UI::RunLoop::Current()->Now();
     UI::RunLoop::Current()->SetClock([&now] { return now; });
     ASSERT_EQ(Call(Ops::kActivate, PluginCoreContexts::kUI, m_plugin, nullptr), 0);
     ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);

@@ -78,21 +78,26 @@ DSPFrame::DSPFrame(Canvas* canvas, NativeWindow nativeHandle, DrawContext* drawC
 {
 }
 
+std::shared_ptr<DSP::Element> DSPFrame::FindElement(const String& name) const
+{
+    return m_dspSet ? m_dspSet->GetElement(name) : nullptr;
+}
+
 Controller::FloatParam* DSPFrame::GetFloatController(const String& elementName, const String& paramName)
 {
-    const std::shared_ptr<DSP::Element> element = m_dspSet ? m_dspSet->GetElement(elementName) : nullptr;
+    const std::shared_ptr<DSP::Element> element = FindElement(elementName);
     return element ? element->GetFloatController(paramName) : nullptr;
 }
 
 Controller::BoolParam* DSPFrame::GetBoolController(const String& elementName, const String& paramName)
 {
-    const std::shared_ptr<DSP::Element> element = m_dspSet ? m_dspSet->GetElement(elementName) : nullptr;
+    const std::shared_ptr<DSP::Element> element = FindElement(elementName);
     return element ? element->GetBoolController(paramName) : nullptr;
 }
 
 Controller::EnumParam* DSPFrame::GetEnumController(const String& elementName, const String& paramName)
 {
-    const std::shared_ptr<DSP::Element> element = m_dspSet ? m_dspSet->GetElement(elementName) : nullptr;
+    const std::shared_ptr<DSP::Element> element = FindElement(elementName);
     return element ? element->GetEnumController(paramName) : nullptr;
 }
 

@@ -9,11 +9,13 @@
 #include "plugincore/Plugin.h"
 #include "plugincore/dsp/ChannelConfig.h"
 
+#include <memory>
 #include <vector>
 
 namespace DSP {
+class Element;
 class ProductDSPSet;
-}
+} // namespace DSP
 
 namespace Util {
 class ConfigFile;
@@ -50,6 +52,9 @@ protected:
     bool MousePreHook(int type, Point point, std::uint32_t flags, std::int32_t extra) override;
 
 private:
+    // Empty when the DSP set has no element of that name.
+    std::shared_ptr<DSP::Element> FindElement(const String& name) const;
+
     Plugin* m_plugin;
     DSP::ProductDSPSet* m_dspSet;
     Util::ConfigFile* m_configFile;

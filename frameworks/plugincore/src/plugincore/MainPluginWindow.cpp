@@ -128,8 +128,7 @@ std::uint64_t MainPluginWindow::GetNativeWindow() const
 
 void MainPluginWindow::ResizeHostWindow(std::int32_t minimumWidth, std::int32_t minimumHeight)
 {
-    m_hostWindow->SetMinClientSize(minimumWidth, minimumHeight > 0 ? std::optional<std::int32_t>(minimumHeight)
-                                                                   : std::optional<std::int32_t>(0));
+    m_hostWindow->SetMinClientSize(minimumWidth, minimumHeight);
 }
 
 std::int32_t MainPluginWindow::GetMinimumWidth() const

@@ -66,7 +66,7 @@ public:
     // The host window's own native window, or the parent given by the host when it has none.
     std::uint64_t GetNativeWindow() const;
     std::uint64_t GetNativeParent() const { return m_nativeParent; }
-    // The host window's minimum client size (a height of 0 removes that limit).
+    // The host window's minimum client size.
     void ResizeHostWindow(std::int32_t minimumWidth, std::int32_t minimumHeight);
     std::int32_t GetMinimumWidth() const;
     // The root frame's size.
