@@ -9,6 +9,8 @@
 #include "plugincore/PluginCoreBlocks.h"
 #include "plugincore/PluginCoreDispatch.h"
 #include "plugincore/ProcessRecord.h"
+#include "plugincore/controller/FloatParam.h"
+#include "plugincore/controller/GrabbedParamHandle.h"
 #include "plugincore/dsp/Element.h"
 #include "plugincore/dspset/ProductDSPSet.h"
 
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -296,6 +299,38 @@ TEST_F(EditorHosting, AMissingHelpFileIsToldOnlyWithAnOpenEditor)
     ASSERT_EQ(boxes.GetShown().size(), 1u);
     EXPECT_EQ(boxes.GetShown()[0].title, String("Help Not Found"));
     EXPECT_EQ(boxes.GetShown()[0].ownerWindow, NativeWindow()) << "owned by the editor's window";
+}
+
+// A drag on a control is one gesture: the host hears its begin and end (host opcode 1, kinds 0 and 2)
+// around the values only while the editor is open.
+TEST_F(EditorHosting, ControlDragsAreGesturesForTheHostWhileTheEditorIsOpen)
+{
+    auto drag = [this] {
+        m_host.Clear();
+        Controller::FloatParam* strength =
+            m_plugin->GetDSPSet()->GetElement("Decrackle")->GetFloatController("Vavadariri Strength");
+        {
+            const auto handle = Controller::GrabbedParamHandle<float>::Create(strength);
+            strength->SetValue(7.0f);
+        }
+        std::vector<std::uint32_t> kinds;
+        for (const TestHostCallback::Call& call : m_host.GetCalls(HostOpcodes::kParamChange)) {
+            const auto change = call.BlockAs<HostParamChangeBlock>();
+            EXPECT_EQ(change.paramIndex, kStrengthIndex);
+            EXPECT_EQ(call.context, PluginCoreContexts::kUI);
+            kinds.push_back(change.kind);
+        }
+        return kinds;
+    };
+    ASSERT_EQ(Call(Ops::kActivate, PluginCoreContexts::kUI, m_plugin, nullptr), 0);
+    for (std::uint32_t kind : drag())
+        EXPECT_EQ(kind, HostParamChangeBlock::kKindValue) << "no gesture without an editor";
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    const std::vector<std::uint32_t> kinds = drag();
+    ASSERT_GE(kinds.size(), 2u);
+    EXPECT_EQ(kinds.front(), HostParamChangeBlock::kKindBegin);
+    EXPECT_EQ(kinds.back(), HostParamChangeBlock::kKindEnd);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), HostParamChangeBlock::kKindBegin), 1);
 }
 
 // A stream-format change on the editor's thread makes the editor again at once, in the same native
