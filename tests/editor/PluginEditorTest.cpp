@@ -116,6 +116,21 @@ protected:
         return block;
     }
 
+    // Counts the editor's refresh messages from now on, answering them as the editor does.
+    std::shared_ptr<int> CountRefreshes()
+    {
+        UI::RunLoop::Current()->Dispatch();
+        auto refreshes = std::make_shared<int>(0);
+        m_plugin->GetEditor()->GetHostWindow()->SetMessageHook(
+            [refreshes, this](std::uintptr_t code, std::intptr_t) {
+                *refreshes += code == UI::MainPluginWindow::kRefreshCode;
+                m_plugin->ClearEditorRefreshPending();
+                return std::intptr_t(1);
+            },
+            {UI::MainPluginWindow::GetEditorMessage()});
+        return refreshes;
+    }
+
     UI::HeadlessPlatformSupport m_platform;
     InstanceTesting::ScopedSettingsDatabase m_settings;
     TestHostCallback m_host;
@@ -226,24 +241,40 @@ TEST_F(EditorHosting, ConsoleMessageNeedsAnOpenEditor)
 TEST_F(EditorHosting, TwoRefreshRequestsPostOneMessage)
 {
     ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
-    UI::RunLoop::Current()->Dispatch();
-    int refreshes = 0;
-    UI::Native::HostWindow* host = m_plugin->GetEditor()->GetHostWindow();
-    const std::int32_t message = UI::MainPluginWindow::GetEditorMessage();
-    host->SetMessageHook(
-        [&refreshes, this](std::uintptr_t code, std::intptr_t) {
-            refreshes += code == UI::MainPluginWindow::kRefreshCode;
-            m_plugin->ClearEditorRefreshPending();
-            return std::intptr_t(1);
-        },
-        {message});
+    const std::shared_ptr<int> refreshes = CountRefreshes();
     m_plugin->RequestEditorRefresh();
     m_plugin->RequestEditorRefresh();
     UI::RunLoop::Current()->Dispatch();
-    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(*refreshes, 1);
     m_plugin->RequestEditorRefresh();
     UI::RunLoop::Current()->Dispatch();
-    EXPECT_EQ(refreshes, 2) << "handled: the next request posts again";
+    EXPECT_EQ(*refreshes, 2) << "handled: the next request posts again";
+}
+
+TEST_F(EditorHosting, ARestoredStateRefreshesTheEditorOnce)
+{
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    StateChunkBlock size{};
+    size.subOpcode = StateChunkSubOpcodes::kSaveSize;
+    ASSERT_EQ(Call(Ops::kStateChunk, PluginCoreContexts::kUI, m_plugin, &size), 0);
+    std::vector<std::uint8_t> chunk(size.size);
+    StateChunkBlock write{};
+    write.subOpcode = StateChunkSubOpcodes::kWriteState;
+    write.size = size.size;
+    write.data = chunk.data();
+    ASSERT_EQ(Call(Ops::kStateChunk, PluginCoreContexts::kUI, m_plugin, &write), 0);
+    ASSERT_EQ(write.failure, 0);
+
+    const std::shared_ptr<int> refreshes = CountRefreshes();
+    StateChunkBlock restore{};
+    restore.subOpcode = StateChunkSubOpcodes::kRestore;
+    restore.size = static_cast<std::uint32_t>(chunk.size());
+    restore.data = chunk.data();
+    restore.flag = 3; // the current state version
+    ASSERT_EQ(Call(Ops::kStateChunk, PluginCoreContexts::kUI, m_plugin, &restore), 0);
+    EXPECT_EQ(restore.failure, 0);
+    UI::RunLoop::Current()->Dispatch();
+    EXPECT_EQ(*refreshes, 1);
 }
 
 TEST_F(EditorHosting, ReinstantiateFileWatchesTheFilesItNames)

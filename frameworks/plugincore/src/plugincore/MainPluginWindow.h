@@ -86,6 +86,9 @@ public:
     // --- Overridable behaviour --------------------------------------------------------------------------
     virtual bool AnswerHostQuery() { return true; }
     virtual bool HandlePrivateMessage(std::uint32_t, std::uint32_t, const std::uint8_t*) { return false; }
+    // Around a state chunk's restore.
+    virtual void OnStateRestoring() {}
+    virtual void OnStateRestored() {}
     // The developer console is not part of this build: every line is an unknown command.
     virtual void ExecuteConsoleCommand(const String& line);
     virtual void BuildLayout() {}
