@@ -4,7 +4,7 @@
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/PlatformSupport.h"
 #include "Canvas/UI/TickCount.h"
-#include "plugincore/CanvasUICodeToken.h"
+#include "Canvas/UI/CanvasUICodeToken.h"
 #include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/SimpleTimer.h"
 #include "ui/draw/WorkArea.h"

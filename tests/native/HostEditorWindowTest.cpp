@@ -1,5 +1,6 @@
-// tools/host --editor on the private X server: the editor's window opens as a top-level window showing
-// its background, and the window manager's close request ends the program cleanly.
+// tools/host --editor on the private X server: the host's top-level window opens with the module's editor
+// inside it as a child window while the file is processed, and the window manager's close request ends
+// the program cleanly, the output written.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -24,6 +28,47 @@ extern char** environ;
 namespace {
 
 constexpr const char* kEditorTitle = "WX6Dcrackle";
+
+// A short stereo 16-bit WAV file of a quiet tone.
+void WriteTestWav(const std::filesystem::path& path)
+{
+    constexpr std::uint32_t kRate = 44100;
+    constexpr std::uint32_t kFrames = 4410;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + kFrames * 4);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(kRate);
+    u32(kRate * 4);
+    u16(4);
+    u16(16);
+    out.write("data", 4);
+    u32(kFrames * 4);
+    for (std::uint32_t i = 0; i < kFrames; ++i) {
+        const auto sample = static_cast<std::int16_t>((i % 100) * 20 - 1000);
+        u16(static_cast<std::uint16_t>(sample));
+        u16(static_cast<std::uint16_t>(sample));
+    }
+}
+
+// The number of children of a window.
+unsigned CountChildren(Display* display, Window window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    if (children)
+        XFree(children);
+    return count;
+}
 
 // The host started with its output in a pipe, waited for (and killed when the test gives up).
 class HostProcess
@@ -124,33 +169,35 @@ Window FindTopLevel(Display* display, const char* title)
     return found;
 }
 
-TEST(HostEditorWindowTest, OpensATopLevelWindowWithItsBackgroundAndClosesCleanly)
+TEST(HostEditorWindowTest, OpensTheModulesEditorWhileProcessingAndClosesCleanly)
 {
     REQUIRE_X_SERVER();
     const std::string display = TestSupport::XvfbServer::Shared().GetDisplayName();
     Display* user = XOpenDisplay(display.c_str());
     ASSERT_NE(user, nullptr);
-    HostProcess host({"--editor"}, display.c_str());
+    std::string folder = (std::filesystem::temp_directory_path() / "host-editor-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::filesystem::path input = std::filesystem::path(folder) / "in.wav";
+    const std::filesystem::path output = std::filesystem::path(folder) / "out.wav";
+    WriteTestWav(input);
+    HostProcess host({"--editor", input.string(), output.string()}, display.c_str());
     ASSERT_TRUE(host.Started());
 
     Window editor = 0;
-    unsigned long pixel = 0;
+    unsigned children = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < until) {
         editor = FindTopLevel(user, kEditorTitle);
         XWindowAttributes attributes{};
         if (editor && XGetWindowAttributes(user, editor, &attributes) && attributes.map_state == IsViewable) {
-            if (XImage* image = XGetImage(user, editor, 360, 210, 1, 1, AllPlanes, ZPixmap)) {
-                pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-                XDestroyImage(image);
-            }
-            if (pixel == 0x2B2F36)
+            children = CountChildren(user, editor);
+            if (children > 0)
                 break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_NE(editor, 0u) << "no top-level window named " << kEditorTitle;
-    EXPECT_EQ(pixel, 0x2B2F36u) << "the frame's background is shown";
+    EXPECT_EQ(children, 1u) << "the module's editor is a child of the host's window";
 
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -161,10 +208,13 @@ TEST(HostEditorWindowTest, OpensATopLevelWindowWithItsBackgroundAndClosesCleanly
     XSendEvent(user, editor, False, NoEventMask, &event);
     XSync(user, False);
     EXPECT_EQ(host.Wait(10000), 0);
-    const std::string output = host.ReadOutput();
-    EXPECT_NE(output.find("editor:   closed"), std::string::npos) << output;
+    const std::string text = host.ReadOutput();
+    EXPECT_NE(text.find("editor:   445 x 240"), std::string::npos) << text;
+    EXPECT_NE(text.find("editor:   closed"), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::exists(output)) << text;
     EXPECT_EQ(FindTopLevel(user, kEditorTitle), 0u) << "the window went with the program";
     XCloseDisplay(user);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(HostEditorWindowTest, WithoutADisplayItFailsWithTheReason)

@@ -3,7 +3,7 @@
 #include "canvas/CanvasTestSupport.h"
 
 #include "Canvas/UI/PlatformSupport.h"
-#include "plugincore/CanvasUICodeToken.h"
+#include "Canvas/UI/CanvasUICodeToken.h"
 #include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/CriticalSection.h"
 #include "qvbase/util/RunLoop.h"

@@ -1,16 +1,18 @@
 #include "EditorWindow.h"
 
 #include "HostError.h"
+#include "PluginModule.h"
 
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
+#include "Canvas/UI/HostWindow.h"
 #include "qvbase/util/RunLoop.h"
 #include "ui/native/x11/X11Connection.h"
 #include "ui/native/x11/X11PlatformSupport.h"
 
 #include <poll.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -20,62 +22,82 @@ namespace {
 
 constexpr const char* kEditorTitle = "WX6Dcrackle";
 constexpr const char* kEditorHostName = "Editor";
-constexpr UI::Rect kEditorRect{80, 80 + 720 - 1, 80, 80 + 420 - 1};
+constexpr std::int32_t kEditorLeft = 80;
+constexpr std::int32_t kEditorTop = 80;
 constexpr std::uint32_t kEditorBackground = 0xFF2B2F36u;
-// The update timer that drives the canvas tick.
-constexpr std::int32_t kRefreshIntervalMs = 30;
 
-// Runs the UI loop until done, sleeping on its descriptor between deadlines.
-void RunUntil(const bool& done)
+// The canvas of the host's own window; the editor inside it has the module's.
+UI::Canvas& HostCanvas()
 {
-    const std::shared_ptr<UI::RunLoop>& loop = UI::RunLoop::Current();
-    while (!done) {
-        const std::int32_t wait = loop->Dispatch();
-        if (done)
-            break;
-        pollfd descriptor{loop->GetFd(), POLLIN, 0};
-        if (descriptor.fd >= 0)
-            ::poll(&descriptor, 1, wait);
-    }
+    static UI::Canvas canvas;
+    return canvas;
+}
+
+// The shorter of two waits, where -1 is no deadline.
+int ShorterWait(std::int32_t a, std::int32_t b)
+{
+    if (a < 0)
+        return b;
+    if (b < 0)
+        return a;
+    return std::min(a, b);
 }
 
 } // namespace
 
-int RunEditorWindow(bool quiet)
+EditorWindow::EditorWindow(std::int32_t width, std::int32_t height)
 {
-    {
-        std::unique_ptr<UI::Native::X11::PlatformSupportX11> platform = UI::Native::X11::PlatformSupportX11::Create();
-        if (!platform) {
-            const char* display = std::getenv("DISPLAY");
-            throw HostError(std::string("--editor needs an X display, and \"") + (display ? display : "") +
-                            "\" cannot be opened");
-        }
-        UI::Canvas canvas;
-        std::unique_ptr<UI::Native::HostWindow> host =
-            platform->CreateHostWindow(&canvas, String(kEditorHostName), nullptr, nullptr);
-        bool closed = false;
-        Util::ConnectTrackedSlot(host->Destroying(), [&closed](UI::Native::HostWindow*) { closed = true; }, *host);
-        UI::Frame* frame = host->GetHostFrame();
-        frame->SetBackgroundColor(kEditorBackground, true);
-        host->Open(0, 0, String(kEditorTitle), kEditorRect, false, true, {}, true);
-        if (!host->GetNativeWindow())
-            throw HostError("the editor's window cannot be made on this display");
-        frame->SetActive(true);
-        host->SetRefreshInterval(kRefreshIntervalMs);
-        if (!quiet) {
-            std::printf("editor:   %s, %d x %d; close the window to quit\n", kEditorTitle, kEditorRect.Width(),
-                        kEditorRect.Height());
-            std::fflush(stdout);
-        }
-        RunUntil(closed);
-        host.reset();
-        // Windows destroyed inside their own events go on the next dispatch.
-        UI::RunLoop::Current()->Dispatch();
-        if (!quiet)
-            std::printf("editor:   closed\n");
+    std::unique_ptr<UI::Native::X11::PlatformSupportX11> platform = UI::Native::X11::PlatformSupportX11::Create();
+    if (!platform) {
+        const char* display = std::getenv("DISPLAY");
+        throw HostError(std::string("--editor needs an X display, and \"") + (display ? display : "") +
+                        "\" cannot be opened");
     }
+    m_host = platform->CreateHostWindow(&HostCanvas(), String(kEditorHostName), nullptr, nullptr);
+    m_platform = std::move(platform);
+    std::weak_ptr<bool> closed = m_closed;
+    Util::ConnectTrackedSlot(
+        m_host->Destroying(),
+        [closed](UI::Native::HostWindow*) {
+            if (const auto flag = closed.lock())
+                *flag = true;
+        },
+        *m_host);
+    m_host->GetHostFrame()->SetBackgroundColor(kEditorBackground, true);
+    const UI::Rect rect{kEditorLeft, kEditorLeft + width - 1, kEditorTop, kEditorTop + height - 1};
+    UI::Native::HostWindowPlacement placement;
+    placement.resizable = false;
+    placement.maximizeBox = false;
+    m_host->Open(0, 0, String(kEditorTitle), rect, false, true, placement, true);
+    if (!m_host->GetNativeWindow())
+        throw HostError("the editor's window cannot be made on this display");
+    m_host->GetHostFrame()->SetActive(true);
+}
+
+EditorWindow::~EditorWindow()
+{
+    m_host.reset();
+    // Windows destroyed inside their own events go on the next dispatch.
+    UI::RunLoop::Current()->Dispatch();
+    m_platform.reset();
     UI::Native::X11::Connection::ReleaseForCurrentThread();
-    return 0;
+}
+
+std::uint64_t EditorWindow::GetNativeWindow() const
+{
+    return m_host ? m_host->GetNativeWindow() : 0;
+}
+
+void EditorWindow::RunUntilClosed(const PluginModule& module)
+{
+    const std::shared_ptr<UI::RunLoop>& loop = UI::RunLoop::Current();
+    while (!IsClosed()) {
+        const int wait = ShorterWait(loop->Dispatch(), module.DispatchUIWork());
+        if (IsClosed())
+            break;
+        pollfd descriptors[] = {{loop->GetFd(), POLLIN, 0}, {module.GetRunLoopFd(), POLLIN, 0}};
+        ::poll(descriptors, 2, wait);
+    }
 }
 
 } // namespace OfflineHost

@@ -1,12 +1,39 @@
 #pragma once
 
-// The host's editor window: the editor's canvas and frame in a top-level X11 window of their own, run
-// on this thread's UI loop until the user closes the window. Until the editor's windows exist the frame
-// shows only its background.
+// The host's editor window: a top-level X11 window of the editor's size, the parent the module's
+// editor opens in (opcode 28). The host's UI loop and the module's run on this thread.
+
+#include <cstdint>
+#include <memory>
+
+namespace UI::Native {
+class HostWindow;
+class PlatformSupportFactoryImpl;
+} // namespace UI::Native
 
 namespace OfflineHost {
 
-// Answers the exit status; throws HostError when no X display opens.
-int RunEditorWindow(bool quiet);
+class PluginModule;
+
+class EditorWindow
+{
+public:
+    // Throws HostError when no X display opens or the window cannot be made.
+    EditorWindow(std::int32_t width, std::int32_t height);
+    ~EditorWindow();
+    EditorWindow(const EditorWindow&) = delete;
+    EditorWindow& operator=(const EditorWindow&) = delete;
+
+    // The X11 window the editor is to be a child of.
+    std::uint64_t GetNativeWindow() const;
+    bool IsClosed() const { return *m_closed; }
+    // Runs both UI loops, sleeping on their descriptors between deadlines, until the window is closed.
+    void RunUntilClosed(const PluginModule& module);
+
+private:
+    std::unique_ptr<UI::Native::PlatformSupportFactoryImpl> m_platform;
+    std::unique_ptr<UI::Native::HostWindow> m_host;
+    std::shared_ptr<bool> m_closed = std::make_shared<bool>(false);
+};
 
 } // namespace OfflineHost

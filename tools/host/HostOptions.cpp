@@ -28,8 +28,8 @@ const char* const kHostUsage =
     "  --load-state F              restore the module's state from F before the options apply\n"
     "  --save-state F              save the module's state, as used for the file, to F\n"
     "  --module F                  load this module instead of the one built beside the host\n"
-    "  --editor                    open the editor in a window of its own (needs an X display) and\n"
-    "                              run until that window is closed; no file is processed\n"
+    "  --editor                    open the module's editor in a window of its own (needs an X display)\n"
+    "                              while the file is processed, and run until that window is closed\n"
     "  -q, --quiet                 print nothing but errors\n"
     "  --version                   show the module's name, version and build\n"
     "  -h, --help                  show this text\n"
@@ -209,8 +209,6 @@ HostOptions ParseHostOptions(const std::vector<std::string>& arguments)
             ++index;
         }
     }
-    if (options.editor && !options.input.empty())
-        throw UsageError("--editor processes no file, but \"" + options.input + "\" was given");
     return options;
 }
 

@@ -25,7 +25,7 @@ struct HostOptions
     std::string saveState;
     std::string loadState;
     std::string modulePath; // empty: the module built beside the host
-    bool editor = false; // open the editor in a window instead of processing a file
+    bool editor = false; // open the editor in a window while the file is processed
     bool quiet = false; // nothing but errors
     bool help = false;
     bool version = false;

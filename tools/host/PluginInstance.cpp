@@ -42,6 +42,7 @@ constexpr OpcodeName kOpcodeNames[] = {
     {Opcodes::kReset, "resetting the instance"},
     {Opcodes::kProcess, "processing audio"},
     {Opcodes::kStateChunk, "saving and restoring the state"},
+    {Opcodes::kEditor, "opening the editor"},
 };
 
 // The meaning of each result code, by code.
@@ -120,6 +121,7 @@ PluginInstance::PluginInstance(const PluginModule& module, HostServices& service
 
 PluginInstance::~PluginInstance()
 {
+    CloseEditor();
     if (m_activated)
         Call(Opcodes::kDeactivate, kUI, nullptr);
     Call(Opcodes::kDestroy, kUI, nullptr);
@@ -235,6 +237,37 @@ void PluginInstance::Process(std::uint32_t frames, float** channels)
     record.transport = &m_transport;
     Require(Opcodes::kProcess, Call(Opcodes::kProcess, kProcessing, &record));
     m_transport.samplePosition += frames;
+}
+
+void PluginInstance::OpenEditor(std::uint64_t parentWindow, std::uint32_t width, std::uint32_t height)
+{
+    auto editor = ZeroedBlock<EditorBlock>();
+    editor.subOpcode = EditorSubOpcodes::kOpen;
+    editor.parentWindow = parentWindow;
+    editor.width = width;
+    editor.height = height;
+    Require(Opcodes::kEditor, Call(Opcodes::kEditor, kUI, &editor));
+    m_editorOpen = true;
+}
+
+std::pair<std::uint32_t, std::uint32_t> PluginInstance::ConstrainEditorSize(std::uint32_t width, std::uint32_t height)
+{
+    auto editor = ZeroedBlock<EditorBlock>();
+    editor.subOpcode = EditorSubOpcodes::kConstrainSize;
+    editor.xOrProposedWidth = width;
+    editor.yOrProposedHeight = height;
+    Require(Opcodes::kEditor, Call(Opcodes::kEditor, kUI, &editor));
+    return {editor.xOrProposedWidth, editor.yOrProposedHeight};
+}
+
+void PluginInstance::CloseEditor()
+{
+    if (!m_editorOpen)
+        return;
+    auto editor = ZeroedBlock<EditorBlock>();
+    editor.subOpcode = EditorSubOpcodes::kClose;
+    Call(Opcodes::kEditor, kUI, &editor);
+    m_editorOpen = false;
 }
 
 } // namespace OfflineHost

@@ -10,6 +10,7 @@
 #include "plugincore/ProcessRecord.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace OfflineHost {
@@ -47,6 +48,12 @@ public:
     // One host block, processed in place; the transport record moves on by the block.
     void Process(std::uint32_t frames, float** channels);
 
+    // Opcode 28: the editor opened as a child of the parent window, and closed again.
+    void OpenEditor(std::uint64_t parentWindow, std::uint32_t width, std::uint32_t height);
+    // The editor size the module allows for a proposed one (opcode 28, sub-opcode 10).
+    std::pair<std::uint32_t, std::uint32_t> ConstrainEditorSize(std::uint32_t width, std::uint32_t height);
+    void CloseEditor();
+
 private:
     std::int32_t Call(std::int32_t opcode, std::int32_t context, void* block);
     // Throws unless the answer is 0.
@@ -56,6 +63,7 @@ private:
     HostServices& m_services;
     void* m_instance = nullptr;
     bool m_activated = false;
+    bool m_editorOpen = false;
     // The module keeps a pointer to the transport record: it lives as long as the instance.
     TransportRecord m_transport{};
 };

@@ -74,4 +74,14 @@ void PluginModule::RunDueUIWork() const
         m_runLoopDispatch();
 }
 
+int PluginModule::GetRunLoopFd() const
+{
+    return m_runLoopFd ? m_runLoopFd() : -1;
+}
+
+std::int32_t PluginModule::DispatchUIWork() const
+{
+    return m_runLoopDispatch ? m_runLoopDispatch() : -1;
+}
+
 } // namespace OfflineHost

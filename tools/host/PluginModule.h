@@ -22,6 +22,10 @@ public:
 
     // Runs the UI work that is due now, if any. Call it on the thread that counts as the UI thread.
     void RunDueUIWork() const;
+    // The descriptor that becomes readable when the module has UI work due; -1 when it has no run loop.
+    int GetRunLoopFd() const;
+    // Runs the due UI work; answers the milliseconds until the next deadline (-1: none).
+    std::int32_t DispatchUIWork() const;
 
 private:
     using EntryPoint = std::int32_t (*)(std::int32_t, std::int32_t, std::int64_t, void*, void*);

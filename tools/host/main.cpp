@@ -303,10 +303,23 @@ int RunHost(const HostOptions& options)
     // Taken before the audio, so that a module without state chunks fails before the long part.
     const std::vector<std::uint8_t> savedState =
         options.saveState.empty() ? std::vector<std::uint8_t>{} : plugin.SaveState();
+    // The editor opens before the audio, so that it shows while the file is processed.
+    std::unique_ptr<EditorWindow> editor;
+    if (options.editor) {
+        const auto [width, height] = plugin.ConstrainEditorSize(0, 0);
+        editor = std::make_unique<EditorWindow>(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+        plugin.OpenEditor(editor->GetNativeWindow(), width, height);
+        report.Line("editor:   %u x %u; close its window to finish\n", width, height);
+    }
     RenderFile(report, plugin, module, reader, output, options.blockSize, latency);
     if (!options.saveState.empty()) {
         WriteStateFile(options.saveState, savedState);
         report.Line("state:    %s\n", options.saveState.c_str());
+    }
+    if (editor) {
+        editor->RunUntilClosed(module);
+        plugin.CloseEditor();
+        report.Line("editor:   closed\n");
     }
     return 0;
 }
@@ -333,8 +346,6 @@ int main(int argc, char** argv)
         }
         if (options.version)
             return PrintVersion(options);
-        if (options.editor)
-            return RunEditorWindow(options.quiet);
         return RunHost(options);
     } catch (const UsageError& error) {
         PrintError(std::string(error.what()) + " (" + kProgramName + " --help lists the options)");

@@ -2,7 +2,7 @@
 
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/PlatformSupport.h"
-#include "plugincore/CanvasUICodeToken.h"
+#include "Canvas/UI/CanvasUICodeToken.h"
 #include "qvbase/util/CriticalSection.h"
 #include "qvbase/util/UseCount.h"
 

@@ -1,18 +1,133 @@
 #pragma once
 
-// UI::MainPluginWindow: the editor main window as the plug-in instance holds it while the editor is
-// open: the product's main window (made by PluginFactory::NewMainWindow) implements it, and the
-// instance deletes it when the editor closes or the instance goes. UI thread.
+// UI::MainPluginWindow: the root of one open editor of one plug-in instance. It is not a window itself:
+// it owns the editor's native host window (through a shared native state, which a re-created editor
+// takes over so that the window stays in place), the root frame (a UI::DSPFrame) and the handling of
+// the editor's private message, and it is the object the plug-in core talks to while the editor is
+// open. The product's main window derives from it and fills the frame in BuildLayout. UI thread, apart
+// from NotifyHostStateChange.
+
+#include "Canvas/UI/HostWindow.h"
+#include "qvbase/util/Signal.h"
+#include "qvbase/util/String.h"
+#include "ui/properties/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+
+class Plugin;
+class PluginDefinition;
 
 namespace UI {
 
-class MainPluginWindow
+class Canvas;
+class DSPFrame;
+class Frame;
+
+// Owns the editor's host window; shared so that the window can outlive a re-created editor.
+struct MainPluginWindowNativeState
+{
+    std::unique_ptr<Native::HostWindow> hostWindow;
+};
+
+class MainPluginWindow : public KeyboardMessageHandler
 {
 public:
-    MainPluginWindow() = default;
+    static constexpr const char* kObjectName = "Main Window";
+    static constexpr const char* kHostWindowName = "Main Window HostWindow";
+    static constexpr const char* kHostWindowTitleFormat = "%1 HostWindow";
+    // The editor's private window message: code in the first parameter, data in the second.
+    static constexpr const char* kEditorMessageName = "DeVidov_WM_QV_AUDIO_CUSTOM";
+    static constexpr std::uintptr_t kRefreshCode = 0;
+    static constexpr std::uintptr_t kHostStateCode = 3;
+    static constexpr std::int32_t kRefreshIntervalMs = 33;
+    static constexpr std::uint32_t kPaintMessage = 15;
+    static constexpr std::uint32_t kEraseBackgroundMessage = 20;
+    static constexpr std::uint32_t kSetCursorMessage = 32;
+
+    // The editor message's number, registered once per process.
+    static std::int32_t GetEditorMessage();
+
+    MainPluginWindow(Canvas* canvas, std::uint64_t parentWindow, Point offset, Plugin* plugin,
+                     std::shared_ptr<MainPluginWindowNativeState> nativeState);
     MainPluginWindow(const MainPluginWindow&) = delete;
     MainPluginWindow& operator=(const MainPluginWindow&) = delete;
-    virtual ~MainPluginWindow() = default;
+    ~MainPluginWindow() override;
+
+    Signal<>& Opened() { return m_opened; }
+    Signal<const String&>& UnknownCommandSignal() { return m_unknownCommand; }
+
+    // Builds the layout, shows the frame and starts the canvas updates.
+    void Open();
+    // The root frame; owned by the host window.
+    DSPFrame* GetFrame() const { return m_frame; }
+    Native::HostWindow* GetHostWindow() const { return m_hostWindow; }
+    std::shared_ptr<MainPluginWindowNativeState> GetNativeState() const { return m_nativeState; }
+    // The host window's own native window, or the parent given by the host when it has none.
+    std::uint64_t GetNativeWindow() const;
+    std::uint64_t GetNativeParent() const { return m_nativeParent; }
+    // The host window's minimum client size.
+    void ResizeHostWindow(std::int32_t minimumWidth, std::int32_t minimumHeight);
+    std::int32_t GetMinimumWidth() const;
+    // The root frame's size.
+    Size GetFrameExtent() const;
+    // Host window messages (paint, erase, cursor); true when handled.
+    bool HandlePaintMessage(std::uint32_t message);
+    void SetHostWindowSize(std::int32_t width, std::int32_t height);
+    void SetPresentOffset(std::int32_t x, std::int32_t y);
+    Point GetPresentOffset() const;
+    void SetKeyForwardDepth(std::uint32_t levels);
+    std::uint32_t GetKeyForwardDepth() const;
+    // Any thread: runs OnHostStateChangedAnyThread, then posts the state to the UI thread.
+    void NotifyHostStateChange(std::uint8_t state);
+    void SetOpacityPercent(float percent);
+    std::uint8_t GetOpacity() const { return m_opacity; }
+
+    // --- Overridable behaviour --------------------------------------------------------------------------
+    virtual bool AnswerHostQuery() { return true; }
+    virtual bool HandlePrivateMessage(std::uint32_t, std::uint32_t, const std::uint8_t*) { return false; }
+    // Around a state chunk's restore.
+    virtual void OnStateRestoring() {}
+    virtual void OnStateRestored() {}
+    // The developer console is not part of this build: every line is an unknown command.
+    virtual void ExecuteConsoleCommand(const String& line);
+    virtual void BuildLayout() {}
+    virtual void OnOpened() {}
+    virtual void SyncBypassButton() {}
+    virtual void OnPeriodicTick() {}
+    virtual void OnHostStateChanged(std::uint8_t, bool) {}
+    virtual void OnHostStateChangedAnyThread(std::uint8_t) {}
+    virtual void OnHostWindowResized(Size) {}
+    virtual bool HandleEditorMessage(std::uintptr_t, std::intptr_t) { return false; }
+    virtual bool HandleKeyMessage(int, int, std::uint32_t, std::uint8_t, std::uint32_t, bool) { return false; }
+    virtual std::int32_t GetRefreshInterval() const { return kRefreshIntervalMs; }
+    virtual void OpenConsoleEntry() {}
+
+    bool HandleKeyboardMessage(int phase, int type, std::uint32_t key, std::uint8_t character,
+                               std::uint32_t modifiers, bool repeat, bool* passOn) override;
+
+protected:
+    Plugin* GetPlugin() const { return m_plugin; }
+    Canvas* GetCanvas() const { return m_canvas; }
+
+private:
+    static void TickHook(void* self);
+    void OnTick();
+    std::intptr_t OnEditorMessage(std::uintptr_t code, std::intptr_t data);
+    void CreateHostWindow(Point offset);
+
+    Signal<> m_opened;
+    Signal<const String&> m_unknownCommand;
+    const PluginDefinition* m_definition;
+    Canvas* m_canvas;
+    std::uint64_t m_nativeParent;
+    Plugin* m_plugin;
+    std::shared_ptr<MainPluginWindowNativeState> m_nativeState;
+    Native::HostWindow* m_hostWindow = nullptr;
+    DSPFrame* m_frame = nullptr;
+    bool m_paintSuppressed = true;
+    std::uint8_t m_opacity = 255;
+    std::uint32_t m_lastTickTime = 0;
 };
 
 } // namespace UI

@@ -15,64 +15,6 @@ std::int32_t CountEmptyList(std::uint32_t& count)
 
 } // namespace
 
-// --- Editor hosting: no editor can be opened -------------------------------------------------------------
-
-bool Plugin::OpenEditor(std::uint64_t, std::int32_t, std::int32_t, std::uint32_t, bool, bool)
-{
-    return false;
-}
-
-void Plugin::CloseEditor(bool) {}
-
-void Plugin::EditorHookA() {}
-
-void Plugin::EditorHookB() {}
-
-void Plugin::EditorHookC() {}
-
-bool Plugin::QueryEditorClose()
-{
-    return true;
-}
-
-std::uint64_t Plugin::GetEditorNativeWindow() const
-{
-    return 0;
-}
-
-bool Plugin::PaintEditor(std::uint32_t, std::uint32_t, std::uint32_t)
-{
-    return false;
-}
-
-void Plugin::ResizeEditor(std::int32_t, std::int32_t) {}
-
-void Plugin::MoveEditor(std::int32_t, std::int32_t) {}
-
-bool Plugin::EditorKey(EditorKeyBlock& key)
-{
-    key.handledOut = 0;
-    return false;
-}
-
-bool Plugin::EditorMouse(EditorMouseBlock& mouse)
-{
-    mouse.handledOut = 0;
-    return false;
-}
-
-std::int32_t Plugin::HandlePrivateMessage(std::int32_t context, std::uint32_t messageId, std::uint32_t size,
-                                          const std::uint8_t* data)
-{
-    if (messageId == PrivateMessageIds::kIgnored)
-        return PluginCoreResults::kDone;
-    if (messageId == PrivateMessageIds::kConsoleCommand)
-        return PluginCoreResults::kNoEditor;
-    if (HandleTransformMessage(context, messageId, size, data))
-        return PluginCoreResults::kDone;
-    return PluginCoreResults::kUnsupported;
-}
-
 // --- Diagnostics and debug options: an empty trace, no elements ------------------------------------------
 
 // A buffer takes the entries; the trace's storage is then released and its counter reset.

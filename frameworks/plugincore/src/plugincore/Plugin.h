@@ -30,10 +30,12 @@
 #include "qvbase/util/Trackable.h"
 #include "qvbase/util/Uuid.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -55,7 +57,10 @@ class BufferProfiler;
 }
 
 namespace UI {
+class Canvas;
+class FileChangeChecker;
 class MainPluginWindow;
+struct MainPluginWindowNativeState;
 class SimpleTimer;
 } // namespace UI
 
@@ -133,7 +138,17 @@ public:
     bool GetSnapshot(std::uint32_t size, std::uint8_t* buffer) override;
     std::uint32_t GetChunkLength(std::span<const std::uint8_t> record) override;
     String GetHistoryFilePath() override;
+    // Posts one refresh message to the open editor; another waits until the editor has handled it.
     void RequestEditorRefresh() override;
+    void ClearEditorRefreshPending() { m_editorRefreshPending = false; }
+    // Posts the editor's private message with a code and a block the editor frees; the block is freed
+    // here when there is no editor to post to.
+    void PostEditorMessage(std::uintptr_t code, std::unique_ptr<std::uint8_t> data);
+    bool IsEditorRecreationPending() const { return m_processing.editorRecreationRequested; }
+    // Null while closed.
+    UI::MainPluginWindow* GetEditor() const { return m_editor.get(); }
+    // Built at the first editor open and kept until the instance goes.
+    UI::Canvas* GetCanvas() const { return m_canvas.get(); }
 
     // --- Plug-in files, help, language and version (PluginServices.cpp) ----------------------------------
     static constexpr const char* kHelpNotFoundTitle = "Help Not Found";
@@ -348,6 +363,13 @@ public:
     bool OpenEditor(std::uint64_t parentWindow, std::int32_t width, std::int32_t height, std::uint32_t minimumWidth,
                     bool canvasSetting, bool traceOption);
     void CloseEditor(bool savePersistedParams);
+    // Closes and opens the editor again in the same native window (a deferred stream-format change).
+    void ReopenEditor();
+    // True on the thread that last opened the editor.
+    bool IsOnEditorThread() const;
+    // Watches the files "reinstantiate.txt" in the override folder names; a change asks the host wrapper
+    // to re-instantiate the plug-in.
+    void WatchReinstantiateFile(const String& overrideFolder);
     void EditorHookA();
     void EditorHookB();
     void EditorHookC();
@@ -447,7 +469,27 @@ private:
     std::unique_ptr<UI::SimpleTimer> m_uiTimer;
     std::unique_ptr<Context::ContextBase> m_context;
     std::shared_ptr<PluginUICodeToken> m_uiCodeToken;
+    // The editor and what outlives it: the canvas, the arguments it was opened with.
+    struct EditorOpening
+    {
+        std::uint64_t parentWindow = 0;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        std::uint32_t minimumWidth = 0;
+        bool canvasSetting = false;
+        std::shared_ptr<UI::MainPluginWindowNativeState> nativeState;
+    };
+    bool OpenEditor(const EditorOpening& opening, bool traceOption);
+    // What opening the same editor again takes, from the open one.
+    EditorOpening CaptureEditorOpening() const;
+    void CreateCanvas();
+    std::unique_ptr<UI::Canvas> m_canvas;
     std::unique_ptr<UI::MainPluginWindow> m_editor;
+    std::uint64_t m_editorNativeWindow = 0;
+    std::thread::id m_editorThread;
+    bool m_editorThreadSet = false;
+    std::atomic<bool> m_editorRefreshPending{false};
+    std::unique_ptr<UI::FileChangeChecker> m_reinstantiateWatcher;
     bool m_destroying = false;
 
     bool m_activated = false;

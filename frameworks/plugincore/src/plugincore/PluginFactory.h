@@ -24,10 +24,8 @@ class Transform;
 
 namespace UI {
 class Canvas;
-class MainWindow;
-namespace Native {
-class HostWindow;
-}
+class MainPluginWindow;
+struct MainPluginWindowNativeState;
 } // namespace UI
 
 class PluginFactory
@@ -40,7 +38,7 @@ public:
         std::int32_t width = 0;         // the root frame's size
         std::int32_t height = 0;
         Plugin* plugin = nullptr;
-        std::shared_ptr<UI::Native::HostWindow> hostWindow; // reused when given
+        std::shared_ptr<UI::MainPluginWindowNativeState> nativeState; // its host window reused when given
     };
 
     // The process's factory, built with its definition by the first caller; never null.
@@ -64,7 +62,7 @@ public:
     // nothing for a null canvas.
     virtual void SetupCanvas(UI::Canvas* canvas) = 0;
     // SetupCanvas on the canvas, then the editor's main window.
-    virtual UI::MainWindow* NewMainWindow(UI::Canvas* canvas, const EditorOpening& opening) = 0;
+    virtual UI::MainPluginWindow* NewMainWindow(UI::Canvas* canvas, const EditorOpening& opening) = 0;
     // A new instance from the create call's values; null when the allocation fails.
     virtual std::unique_ptr<Plugin> NewPlugin(PluginCoreHostCallbackFunction hostCallback, std::int64_t hostReference,
                                               const String& secondHostText, const PluginCoreHostBlock& hostBlock,

@@ -2,6 +2,9 @@
 
 #include "plugincore/Plugin.h"
 
+#include "plugincore/MainPluginWindow.h"
+#include "ui/rodudod/StyledControls.h"
+
 #include "plugincore/dspset/Transform.h"
 
 #include <memory>
@@ -17,13 +20,21 @@ DSP::Transform* PluginFactoryImpl::NewTransform(Plugin& instance)
     }
 }
 
-// The styled control set and the editor's main window are not part of the library yet: the factory
-// makes neither, and a null answer is what a failed creation gives.
+void PluginFactoryImpl::SetupCanvas(UI::Canvas* canvas)
+{
+    if (canvas)
+        UI::Rodudod::InstallStyledControls(*canvas);
+}
 
-void PluginFactoryImpl::SetupCanvas(UI::Canvas*) {}
-
-UI::MainWindow* PluginFactoryImpl::NewMainWindow(UI::Canvas* canvas, const EditorOpening&)
+// The product's main window is not built yet: the editor is the bare root with an empty frame.
+UI::MainPluginWindow* PluginFactoryImpl::NewMainWindow(UI::Canvas* canvas, const EditorOpening& opening)
 {
     SetupCanvas(canvas);
-    return nullptr;
+    try {
+        return std::make_unique<UI::MainPluginWindow>(canvas, opening.parentWindow, UI::Point{0, 0}, opening.plugin,
+                                                      opening.nativeState)
+            .release();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }

@@ -13,7 +13,7 @@ public:
     const PluginDefinition& GetDefinition() const override { return m_definition; }
     DSP::Transform* NewTransform(Plugin& instance) override;
     void SetupCanvas(UI::Canvas* canvas) override;
-    UI::MainWindow* NewMainWindow(UI::Canvas* canvas, const EditorOpening& opening) override;
+    UI::MainPluginWindow* NewMainWindow(UI::Canvas* canvas, const EditorOpening& opening) override;
 
 private:
     WXVavadariri::PluginDefinitionImpl m_definition;

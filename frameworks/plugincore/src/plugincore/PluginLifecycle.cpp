@@ -4,6 +4,7 @@
 
 #include "plugincore/Plugin.h"
 
+#include "Canvas/UI/Canvas.h"
 #include "plugincore/AnalyticsManager.h"
 #include "plugincore/ContextBase.h"
 #include "plugincore/MainPluginWindow.h"
@@ -20,6 +21,7 @@
 #include "qvbase/util/CriticalSection.h"
 #include "qvbase/util/EmbeddedResources.h"
 #include "qvbase/util/FFTPool.h"
+#include "qvbase/util/FileChangeChecker.h"
 #include "qvbase/util/MemoryPool.h"
 #include "qvbase/util/Module.h"
 #include "qvbase/util/SimpleTimer.h"
@@ -220,8 +222,8 @@ void Plugin::OnUITimer()
 {
     if (!m_activated)
         return;
-    // Re-creating the editor needs an open editor; without one the request has nothing to do.
-    (void)TakeEditorRecreationRequest();
+    if (TakeEditorRecreationRequest())
+        ReopenEditor();
     DSP::ProductDSPSet* set = GetDSPSet();
     if (TakeUIRefreshRequest() && set) {
         set->PollElements();
@@ -268,7 +270,10 @@ Plugin::~Plugin()
     m_uiTimer.reset();
     SavePersistedParams();
 
+    m_reinstantiateWatcher.reset();
+    m_editorNativeWindow = 0;
     m_editor.reset();
+    m_canvas.reset();
     m_uiCodeToken.reset();
     m_processing.keptElements.clear();
     m_processing.pendingStateChunk.clear();

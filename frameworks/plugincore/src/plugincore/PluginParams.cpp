@@ -5,6 +5,9 @@
 
 #include "plugincore/Plugin.h"
 
+#include "plugincore/DSPFrame.h"
+#include "plugincore/MainPluginWindow.h"
+
 #include "plugincore/ParamDescriptionRecord.h"
 #include "plugincore/PluginDefinitionImpl.h"
 
@@ -339,7 +342,17 @@ std::int32_t Plugin::SetElementParamValue(std::int32_t context, const ParamValue
 std::int32_t Plugin::HitTestParam(HitTestBlock& hitTest)
 {
     hitTest.foundOut = 0;
-    return kDone; // no editor frame to ask
+    const DSP::ParamSetImpl* params = GetParamSet();
+    if (!m_editor || !params)
+        return kDone;
+    const std::vector<ParamControl> controls = m_editor->GetFrame()->GetControllersAt({hitTest.x, hitTest.y});
+    if (controls.size() != 1)
+        return kDone;
+    if (const checked_value<std::uint32_t> index = params->FindParamIndex(controls[0].element, controls[0].paramName)) {
+        hitTest.paramIndexOut = *index;
+        hitTest.foundOut = 1;
+    }
+    return kDone;
 }
 
 // --- Reads and writes ------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -303,8 +304,15 @@ void Plugin::Reinitialise(float sampleRate, DSP::ChannelConfig channelConfig, bo
     SavePersistedParams();
     if (m_transform)
         m_transform->OnBeforeReinitialise();
-    const bool deferEditor = GetEditorNativeWindow() != 0;
-    if (deferEditor) {
+    // On the editor's thread the editor is closed now and opened again after the rebuild; on another
+    // thread it stays open (its elements kept alive) and the next UI tick makes it again.
+    const bool editorOpen = GetEditorNativeWindow() != 0;
+    const bool deferEditor = editorOpen && !IsOnEditorThread();
+    std::optional<EditorOpening> reopening;
+    if (editorOpen && !deferEditor) {
+        reopening = CaptureEditorOpening();
+        CloseEditor(false);
+    } else if (deferEditor) {
         KeepElementsAlive();
         CancelPendingCommands();
     }
@@ -322,7 +330,9 @@ void Plugin::Reinitialise(float sampleRate, DSP::ChannelConfig channelConfig, bo
     }
     if (m_transform)
         m_transform->OnAfterReinitialise();
-    if (deferEditor)
+    if (reopening)
+        OpenEditor(*reopening, false);
+    else if (deferEditor)
         m_processing.editorRecreationRequested = true;
 }
 

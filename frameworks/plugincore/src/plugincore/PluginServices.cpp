@@ -192,5 +192,3 @@ std::uint32_t Plugin::GetChunkLength(std::span<const std::uint8_t> record)
     return InflateChunk(static_cast<std::uint32_t>(record.size()), record.data(), text);
 }
 
-// Nothing to refresh without an editor.
-void Plugin::RequestEditorRefresh() {}

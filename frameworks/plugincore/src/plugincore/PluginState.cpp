@@ -6,6 +6,7 @@
 
 #include "plugincore/ContextBase.h"
 #include "plugincore/HostApplication.h"
+#include "plugincore/MainPluginWindow.h"
 #include "plugincore/PluginDefinition.h"
 #include "plugincore/dspset/ElementsSection.h"
 #include "plugincore/dspset/ProductDSPSet.h"
@@ -101,6 +102,8 @@ bool Plugin::RestoreStateChunk(std::uint32_t size, const std::uint8_t* data, std
     const checked_value<std::vector<std::uint8_t>> text = DecodeChunk(size, data);
     if (!text)
         return false;
+    if (m_editor)
+        m_editor->OnStateRestoring();
     if (DSP::ProductDSPSet* set = GetDSPSet())
         set->PollElements();
     if (version < GetDefinition().GetStateVersion())
@@ -110,6 +113,8 @@ bool Plugin::RestoreStateChunk(std::uint32_t size, const std::uint8_t* data, std
     if (m_transform)
         m_transform->OnAfterRestore();
     RequestEditorRefresh();
+    if (m_editor)
+        m_editor->OnStateRestored();
     return true;
 }
 

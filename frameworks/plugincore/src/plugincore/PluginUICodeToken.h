@@ -9,7 +9,7 @@
 // the core, after which the bracket still enters and leaves the lock it holds but calls the host no
 // more. UI thread; the core link is atomic because the instance may be released from another thread.
 
-#include "plugincore/CanvasUICodeToken.h"
+#include "Canvas/UI/CanvasUICodeToken.h"
 
 #include "qvbase/util/CriticalSection.h"
 

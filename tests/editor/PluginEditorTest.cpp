@@ -1,0 +1,440 @@
+// The editor hosted by an instance, driven through the entry point on the headless screen: opening and
+// closing (opcode 28), the editor's native window, its fixed size, the host's hit test (opcode 16), the
+// console message (opcode 40), refresh messages, the re-instantiation hook, and opening and closing
+// while another thread processes.
+#include "plugincore/DSPFrame.h"
+#include "plugincore/HostCallbackBlocks.h"
+#include "plugincore/MainPluginWindow.h"
+#include "plugincore/Plugin.h"
+#include "plugincore/PluginCoreBlocks.h"
+#include "plugincore/PluginCoreDispatch.h"
+#include "plugincore/ProcessRecord.h"
+#include "plugincore/controller/FloatParam.h"
+#include "plugincore/controller/GrabbedParamHandle.h"
+#include "plugincore/dsp/Element.h"
+#include "plugincore/dspset/ProductDSPSet.h"
+
+#include "Canvas/UI/Canvas.h"
+#include "Canvas/UI/Window.h"
+#include "qvbase/util/RunLoop.h"
+#include "ui/native/headless/HeadlessHostWindow.h"
+#include "ui/native/headless/HeadlessPlatformSupport.h"
+
+#include "plugincore/InstanceTesting.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/TestHostCallback.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using TestSupport::TestHostCallback;
+namespace Ops = PluginCoreOpcodes;
+namespace Sub = EditorSubOpcodes;
+
+constexpr float kSampleRate = 48000.0f;
+constexpr std::int32_t kStereo = 1;
+constexpr std::uint64_t kHostParent = 0;
+constexpr std::uint32_t kStrengthIndex = 1;
+constexpr std::uint32_t kReinstantiateRequest = 0x800523BBu;
+
+class EditorHosting : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&m_host, &m_plugin, kSampleRate, kStereo);
+        ASSERT_EQ(Call(Ops::kCreate, 0, nullptr, &info), 0);
+        ASSERT_NE(m_plugin, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_plugin) {
+            EXPECT_EQ(Call(Ops::kDestroy, 0, m_plugin, nullptr), 0);
+        }
+        UI::RunLoop::Current()->SetClock({});
+    }
+
+    static std::int32_t Call(std::int32_t opcode, std::int64_t context, void* instance, void* block)
+    {
+        return DispatchPluginCoreCall(kPluginCoreMagic, opcode, context, instance, block);
+    }
+    std::int32_t Editor(std::uint32_t subOpcode, EditorBlock& block)
+    {
+        block.subOpcode = subOpcode;
+        return Call(Ops::kEditor, PluginCoreContexts::kUI, m_plugin, &block);
+    }
+    std::int32_t OpenEditor()
+    {
+        EditorBlock block{};
+        block.parentWindow = kHostParent;
+        block.width = 445;
+        block.height = 240;
+        return Editor(Sub::kOpen, block);
+    }
+    void CloseEditor()
+    {
+        EditorBlock block{};
+        EXPECT_EQ(Editor(Sub::kClose, block), 0);
+    }
+    std::uint64_t NativeWindow()
+    {
+        EditorBlock block{};
+        block.nativeWindowOut = 0xDEAD;
+        EXPECT_EQ(Editor(Sub::kGetNativeWindow, block), 0);
+        return block.nativeWindowOut;
+    }
+    UI::Frame& Frame() { return *m_plugin->GetEditor()->GetFrame(); }
+
+    // A window of the editor's frame bound to a parameter of the "Decrackle" element.
+    UI::Window* AddBoundWindow(UI::Window* parent, const char* paramName, UI::Rect rect)
+    {
+        auto* window = new UI::Window(&Frame(), parent, "bound");
+        window->SetRect(rect.left, rect.top, rect.Width(), rect.Height());
+        window->Show();
+        Object* controller = m_plugin->GetDSPSet()->GetElement("Decrackle")->GetFloatController(paramName);
+        window->SetControllersFunction([controller](UI::Point) { return std::vector<Object*>{controller}; });
+        return window;
+    }
+    HitTestBlock HitTest(UI::Point point)
+    {
+        HitTestBlock block{point.x, point.y, 0xFFFF, 0xFFFF};
+        EXPECT_EQ(Call(Ops::kHitTestParam, PluginCoreContexts::kUI, m_plugin, &block), 0);
+        return block;
+    }
+
+    // Counts the editor's refresh messages from now on, answering them as the editor does.
+    std::shared_ptr<int> CountRefreshes()
+    {
+        UI::RunLoop::Current()->Dispatch();
+        auto refreshes = std::make_shared<int>(0);
+        m_plugin->GetEditor()->GetHostWindow()->SetMessageHook(
+            [refreshes, this](std::uintptr_t code, std::intptr_t) {
+                *refreshes += code == UI::MainPluginWindow::kRefreshCode;
+                m_plugin->ClearEditorRefreshPending();
+                return std::intptr_t(1);
+            },
+            {UI::MainPluginWindow::GetEditorMessage()});
+        return refreshes;
+    }
+
+    UI::HeadlessPlatformSupport m_platform;
+    InstanceTesting::ScopedSettingsDatabase m_settings;
+    TestHostCallback m_host;
+    Plugin* m_plugin = nullptr;
+};
+
+TEST_F(EditorHosting, OpensOnceClosesAndOpensAgainInItsOwnWindow)
+{
+    EXPECT_EQ(NativeWindow(), 0u) << "closed: no window";
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    const std::uint64_t first = NativeWindow();
+    ASSERT_NE(first, 0u);
+    const UI::Native::HostWindow* host = UI::Native::HostWindow::FromNativeWindow(first);
+    ASSERT_NE(host, nullptr) << "the handle is the editor's own host window";
+    EXPECT_EQ(host->GetHostFrame(), &Frame());
+    EXPECT_EQ(host->GetTitle(), String("WX6Dcrackle HostWindow"));
+    EXPECT_EQ(OpenEditor(), PluginCoreResults::kNoEditor) << "a second open";
+    EXPECT_EQ(NativeWindow(), first) << "the open editor is left alone";
+
+    CloseEditor();
+    EXPECT_EQ(NativeWindow(), 0u);
+    EXPECT_EQ(UI::Native::HostWindow::FromNativeWindow(first), nullptr) << "closing destroys the window";
+    EXPECT_TRUE(m_platform.GetHostWindows().empty());
+    EXPECT_NE(m_plugin->GetCanvas(), nullptr) << "the canvas outlives the editor";
+
+    const UI::Canvas* canvas = m_plugin->GetCanvas();
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    EXPECT_NE(NativeWindow(), 0u);
+    EXPECT_EQ(m_plugin->GetCanvas(), canvas) << "one canvas per instance";
+    EXPECT_EQ(canvas->GetName(), String("WX6Dcrackle"));
+    EXPECT_EQ(canvas->GetLayoutFolder(), String("UI/Layout"));
+}
+
+TEST_F(EditorHosting, KeepsItsOneSize)
+{
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    EXPECT_EQ(Frame().GetWidth(), 445);
+    EXPECT_EQ(Frame().GetHeight(), 240);
+    const std::pair<std::uint32_t, std::uint32_t> proposals[] = {{200, 100}, {900, 700}, {445, 240}};
+    for (const auto& [width, height] : proposals) {
+        EditorBlock block{};
+        block.xOrProposedWidth = width;
+        block.yOrProposedHeight = height;
+        EXPECT_EQ(Editor(Sub::kConstrainSize, block), 0);
+        EXPECT_EQ(block.xOrProposedWidth, 445u) << width;
+        EXPECT_EQ(block.yOrProposedHeight, 240u) << height;
+    }
+    const UI::Native::HostWindow* host = m_plugin->GetEditor()->GetHostWindow();
+    EXPECT_EQ(host->GetMaxClientWidth(), 445);
+    EXPECT_EQ(host->GetMaxClientHeight(), 240);
+    EXPECT_EQ(host->GetClientRect().Width(), 445);
+    EXPECT_EQ(host->GetClientRect().Height(), 240);
+}
+
+TEST_F(EditorHosting, PaintAnswersAsTheRootWindowDoes)
+{
+    EditorBlock block{};
+    block.message = UI::MainPluginWindow::kPaintMessage;
+    EXPECT_EQ(Editor(Sub::kPaint, block), 0);
+    EXPECT_EQ(block.handledOut, 0u) << "no editor";
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    const std::pair<std::uint32_t, std::uint32_t> messages[] = {{15, 1}, {20, 1}, {32, 1}, {16, 0}};
+    for (const auto& [message, handled] : messages) {
+        block.message = message;
+        block.handledOut = 7;
+        EXPECT_EQ(Editor(Sub::kPaint, block), 0);
+        EXPECT_EQ(block.handledOut, handled) << message;
+    }
+}
+
+TEST_F(EditorHosting, HitTestAnswersTheOneParameterUnderThePoint)
+{
+    EXPECT_EQ(HitTest({110, 105}).foundOut, 0u) << "no editor";
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    AddBoundWindow(nullptr, "Vavadariri Strength", {100, 199, 100, 119});
+    UI::Window* group = AddBoundWindow(nullptr, "Vavadariri Skew", {300, 399, 100, 149});
+    AddBoundWindow(group, "Vavadariri Strength", {0, 49, 0, 19});
+
+    const HitTestBlock strength = HitTest({110, 105});
+    EXPECT_EQ(strength.foundOut, 1u);
+    EXPECT_EQ(strength.paramIndexOut, kStrengthIndex);
+    const HitTestBlock inner = HitTest({310, 105});
+    EXPECT_EQ(inner.foundOut, 1u) << "the innermost bound window answers";
+    EXPECT_EQ(inner.paramIndexOut, kStrengthIndex);
+    const HitTestBlock outer = HitTest({310, 140});
+    EXPECT_EQ(outer.foundOut, 1u);
+    EXPECT_EQ(outer.paramIndexOut, 2u) << "Amplitude skew";
+    EXPECT_EQ(HitTest({10, 10}).foundOut, 0u) << "over no control";
+}
+
+TEST_F(EditorHosting, ConsoleMessageNeedsAnOpenEditor)
+{
+    std::string command = "hotdraw 1";
+    PrivateMessageBlock message{};
+    message.messageId = PrivateMessageIds::kConsoleCommand;
+    message.size = static_cast<std::uint32_t>(command.size());
+    message.data = reinterpret_cast<const std::uint8_t*>(command.data());
+    EXPECT_EQ(Call(Ops::kPrivateMessage, PluginCoreContexts::kUI, m_plugin, &message), PluginCoreResults::kNoEditor);
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    std::vector<String> lines;
+    const auto tracker = std::make_shared<int>(0);
+    m_plugin->GetEditor()->UnknownCommandSignal().Connect([&lines](const String& line) { lines.push_back(line); },
+                                                          tracker);
+    EXPECT_EQ(Call(Ops::kPrivateMessage, PluginCoreContexts::kUI, m_plugin, &message), PluginCoreResults::kDone);
+    EXPECT_EQ(lines, std::vector<String>{String("hotdraw 1")}) << "the whole line reaches the editor";
+}
+
+TEST_F(EditorHosting, TwoRefreshRequestsPostOneMessage)
+{
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    const std::shared_ptr<int> refreshes = CountRefreshes();
+    m_plugin->RequestEditorRefresh();
+    m_plugin->RequestEditorRefresh();
+    UI::RunLoop::Current()->Dispatch();
+    EXPECT_EQ(*refreshes, 1);
+    m_plugin->RequestEditorRefresh();
+    UI::RunLoop::Current()->Dispatch();
+    EXPECT_EQ(*refreshes, 2) << "handled: the next request posts again";
+}
+
+TEST_F(EditorHosting, ARestoredStateRefreshesTheEditorOnce)
+{
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    StateChunkBlock size{};
+    size.subOpcode = StateChunkSubOpcodes::kSaveSize;
+    ASSERT_EQ(Call(Ops::kStateChunk, PluginCoreContexts::kUI, m_plugin, &size), 0);
+    std::vector<std::uint8_t> chunk(size.size);
+    StateChunkBlock write{};
+    write.subOpcode = StateChunkSubOpcodes::kWriteState;
+    write.size = size.size;
+    write.data = chunk.data();
+    ASSERT_EQ(Call(Ops::kStateChunk, PluginCoreContexts::kUI, m_plugin, &write), 0);
+    ASSERT_EQ(write.failure, 0);
+
+    const std::shared_ptr<int> refreshes = CountRefreshes();
+    StateChunkBlock restore{};
+    restore.subOpcode = StateChunkSubOpcodes::kRestore;
+    restore.size = static_cast<std::uint32_t>(chunk.size());
+    restore.data = chunk.data();
+    restore.flag = 3; // the current state version
+    ASSERT_EQ(Call(Ops::kStateChunk, PluginCoreContexts::kUI, m_plugin, &restore), 0);
+    EXPECT_EQ(restore.failure, 0);
+    UI::RunLoop::Current()->Dispatch();
+    EXPECT_EQ(*refreshes, 1);
+}
+
+TEST_F(EditorHosting, ReinstantiateFileWatchesTheFilesItNames)
+{
+    char folder[] = "/tmp/editor-override-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    std::ofstream(dir + "/reinstantiate.txt") << "watched.json\n\n";
+    std::ofstream(dir + "/watched.json") << "{}";
+    std::ofstream(dir + "/other.json") << "{}";
+
+    std::int64_t now = 1000000;
+    UI::RunLoop::Current()->SetClock([&now] { return now; });
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    m_plugin->WatchReinstantiateFile(String(dir.c_str()));
+    m_host.Clear();
+    auto touch = [](const std::string& path, time_t when) {
+        const timespec times[2] = {{when, 0}, {when, 0}};
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+    };
+    auto tick = [&now] {
+        now += 150;
+        UI::RunLoop::Current()->Dispatch();
+    };
+    tick();
+    touch(dir + "/other.json", 2000000000);
+    tick();
+    EXPECT_EQ(m_host.CountCalls(HostOpcodes::kPrivateMessage), 0u) << "a file the list does not name";
+    touch(dir + "/watched.json", 2000000000);
+    tick();
+    const std::vector<TestHostCallback::Call> calls = m_host.GetCalls(HostOpcodes::kPrivateMessage);
+    ASSERT_EQ(calls.size(), 1u);
+    const auto request = calls[0].BlockAs<HostPrivateMessageBlock>();
+    EXPECT_EQ(calls[0].context, PluginCoreContexts::kUI);
+    EXPECT_EQ(request.messageId, kReinstantiateRequest);
+    EXPECT_EQ(request.size, 0u);
+    EXPECT_EQ(request.data, 0u);
+
+    m_plugin->WatchReinstantiateFile(String(""));
+    for (const char* name : {"/reinstantiate.txt", "/watched.json", "/other.json"})
+        std::remove((dir + name).c_str());
+    rmdir(folder);
+}
+
+TEST_F(EditorHosting, AMissingHelpFileIsToldOnlyWithAnOpenEditor)
+{
+    TestSupport::ScriptedMessageBoxes boxes;
+    boxes.Script({TestSupport::ScriptedMessageBoxes::kEnter});
+    EXPECT_FALSE(m_plugin->OpenHelpFile());
+    EXPECT_TRUE(boxes.GetShown().empty()) << "no editor: nobody to tell";
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    EXPECT_FALSE(m_plugin->OpenHelpFile());
+    ASSERT_EQ(boxes.GetShown().size(), 1u);
+    EXPECT_EQ(boxes.GetShown()[0].title, String("Help Not Found"));
+    EXPECT_EQ(boxes.GetShown()[0].ownerWindow, NativeWindow()) << "owned by the editor's window";
+}
+
+// A drag on a control is one gesture: the host hears its begin and end (host opcode 1, kinds 0 and 2)
+// around the values only while the editor is open.
+TEST_F(EditorHosting, ControlDragsAreGesturesForTheHostWhileTheEditorIsOpen)
+{
+    auto drag = [this] {
+        m_host.Clear();
+        Controller::FloatParam* strength =
+            m_plugin->GetDSPSet()->GetElement("Decrackle")->GetFloatController("Vavadariri Strength");
+        {
+            const auto handle = Controller::GrabbedParamHandle<float>::Create(strength);
+            strength->SetValue(7.0f);
+        }
+        std::vector<std::uint32_t> kinds;
+        for (const TestHostCallback::Call& call : m_host.GetCalls(HostOpcodes::kParamChange)) {
+            const auto change = call.BlockAs<HostParamChangeBlock>();
+            EXPECT_EQ(change.paramIndex, kStrengthIndex);
+            EXPECT_EQ(call.context, PluginCoreContexts::kUI);
+            kinds.push_back(change.kind);
+        }
+        return kinds;
+    };
+    ASSERT_EQ(Call(Ops::kActivate, PluginCoreContexts::kUI, m_plugin, nullptr), 0);
+    for (std::uint32_t kind : drag())
+        EXPECT_EQ(kind, HostParamChangeBlock::kKindValue) << "no gesture without an editor";
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    const std::vector<std::uint32_t> kinds = drag();
+    ASSERT_GE(kinds.size(), 2u);
+    EXPECT_EQ(kinds.front(), HostParamChangeBlock::kKindBegin);
+    EXPECT_EQ(kinds.back(), HostParamChangeBlock::kKindEnd);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), HostParamChangeBlock::kKindBegin), 1);
+}
+
+// A stream-format change on the editor's thread makes the editor again at once, in the same native
+// window; on another thread it leaves the editor for the next UI tick to make again.
+TEST_F(EditorHosting, StreamFormatChangesMakeTheEditorAgainInItsWindow)
+{
+    // The instance's UI timer was started on the loop's own clock.
+    std::int64_t now = UI::RunLoop::Current()->Now();
+    UI::RunLoop::Current()->SetClock([&now] { return now; });
+    ASSERT_EQ(Call(Ops::kActivate, PluginCoreContexts::kUI, m_plugin, nullptr), 0);
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    const std::uint64_t window = NativeWindow();
+
+    StreamFormatBlock format{44100.0f, kStereo};
+    ASSERT_EQ(Call(Ops::kSetStreamFormat, PluginCoreContexts::kUI, m_plugin, &format), 0);
+    EXPECT_FALSE(m_plugin->IsEditorRecreationPending());
+    EXPECT_EQ(NativeWindow(), window) << "the native window survives";
+    EXPECT_EQ(m_platform.GetHostWindows().size(), 1u);
+
+    UI::MainPluginWindow* before = m_plugin->GetEditor();
+    std::thread other([this] {
+        StreamFormatBlock changed{96000.0f, kStereo};
+        EXPECT_EQ(Call(Ops::kSetStreamFormat, PluginCoreContexts::kProcessing, m_plugin, &changed), 0);
+    });
+    other.join();
+    EXPECT_TRUE(m_plugin->IsEditorRecreationPending());
+    EXPECT_EQ(m_plugin->GetEditor(), before) << "left open until the UI tick";
+    for (int i = 0; i < 3; ++i) {
+        now += 110;
+        UI::RunLoop::Current()->Dispatch();
+    }
+    EXPECT_FALSE(m_plugin->IsEditorRecreationPending());
+    EXPECT_EQ(NativeWindow(), window);
+    EXPECT_EQ(m_platform.GetHostWindows().size(), 1u);
+}
+
+// Blocks go on while the editor opens and closes on the UI thread: every block is processed, the
+// editor's windows all go.
+TEST_F(EditorHosting, OpeningAndClosingWhileProcessingMissesNoBlock)
+{
+    ASSERT_EQ(Call(Ops::kActivate, PluginCoreContexts::kUI, m_plugin, nullptr), 0);
+    std::atomic<bool> done{false};
+    std::atomic<int> processed{0};
+    std::atomic<int> failed{0};
+    Plugin* plugin = m_plugin;
+    std::thread processing([&] {
+        std::vector<float> left(256, 0.0f), right(256, 0.0f);
+        float* channels[] = {left.data(), right.data()};
+        TransportRecord transport{};
+        while (!done) {
+            ProcessRecord record{};
+            record.frameCount = 256;
+            record.channels = channels;
+            record.transport = &transport;
+            if (Call(Ops::kProcess, PluginCoreContexts::kProcessing, plugin, &record) == 0)
+                ++processed;
+            else
+                ++failed;
+        }
+    });
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone) << i;
+        UI::RunLoop::Current()->Dispatch();
+        CloseEditor();
+    }
+    const int before = processed.load();
+    while (processed.load() < before + 4)
+        std::this_thread::yield();
+    done = true;
+    processing.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_GT(processed.load(), 0);
+    EXPECT_TRUE(m_platform.GetHostWindows().empty()) << "every editor window is gone";
+}
+
+} // namespace
