@@ -71,7 +71,7 @@ void SmallOnOffButton::ApplyPalette()
 // --- Small push button -------------------------------------------------------------------------------------
 
 SmallPushButton::SmallPushButton(Frame* frame, Window* parent, const String& name, const String& caption)
-    : PushButton(frame, parent, name, {}, {}, {}, {})
+    : UI::PushButton(frame, parent, name, {}, {}, {}, {})
 {
     SetCaption(caption);
     m_face = MakeFace("png/PushButton_StretchableBits/Unpressed.png");

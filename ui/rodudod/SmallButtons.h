@@ -42,7 +42,7 @@ private:
     int m_variant;
 };
 
-class SmallPushButton : public PushButton
+class SmallPushButton : public UI::PushButton
 {
 public:
     static constexpr const char* kTypeName = "Rodudod SmallPushButton";
