@@ -184,7 +184,7 @@ std::uint32_t MainPluginWindow::GetKeyForwardDepth() const
 void MainPluginWindow::NotifyHostStateChange(std::uint8_t state)
 {
     OnHostStateChangedAnyThread(state);
-    m_plugin->PostEditorMessage(kHostStateCode, std::make_unique<std::uint8_t>(state));
+    m_pendingHostState.store(state, std::memory_order_release);
 }
 
 void MainPluginWindow::SetOpacityPercent(float percent)
@@ -214,6 +214,9 @@ void MainPluginWindow::TickHook(void* self)
 
 void MainPluginWindow::OnTick()
 {
+    const std::int32_t hostState = m_pendingHostState.exchange(kNoHostState, std::memory_order_acq_rel);
+    if (hostState != kNoHostState)
+        OnHostStateChanged(static_cast<std::uint8_t>(hostState), false);
     if (m_plugin->IsEditorRecreationPending())
         return;
     if (DSP::ProductDSPSet* set = m_plugin->GetDSPSet())
@@ -231,12 +234,6 @@ std::intptr_t MainPluginWindow::OnEditorMessage(std::uintptr_t code, std::intptr
     if (code == kRefreshCode) {
         m_plugin->ClearEditorRefreshPending();
         SyncBypassButton();
-        return 1;
-    }
-    if (code == kHostStateCode) {
-        const std::unique_ptr<std::uint8_t> state(reinterpret_cast<std::uint8_t*>(data));
-        if (state)
-            OnHostStateChanged(*state, false);
         return 1;
     }
     return HandleEditorMessage(code, data) ? 1 : 0;

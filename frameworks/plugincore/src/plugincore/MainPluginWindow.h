@@ -12,6 +12,7 @@
 #include "qvbase/util/String.h"
 #include "ui/properties/Geometry.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -39,7 +40,6 @@ public:
     // The editor's private window message: code in the first parameter, data in the second.
     static constexpr const char* kEditorMessageName = "DeVidov_WM_QV_AUDIO_CUSTOM";
     static constexpr std::uintptr_t kRefreshCode = 0;
-    static constexpr std::uintptr_t kHostStateCode = 3;
     static constexpr std::int32_t kRefreshIntervalMs = 33;
     static constexpr std::uint32_t kPaintMessage = 15;
     static constexpr std::uint32_t kEraseBackgroundMessage = 20;
@@ -78,7 +78,8 @@ public:
     Point GetPresentOffset() const;
     void SetKeyForwardDepth(std::uint32_t levels);
     std::uint32_t GetKeyForwardDepth() const;
-    // Any thread: runs OnHostStateChangedAnyThread, then posts the state to the UI thread.
+    // Any thread, the processing thread included: runs OnHostStateChangedAnyThread and leaves the state for
+    // the UI thread's next tick, which hands the latest one to OnHostStateChanged. Never allocates or locks.
     void NotifyHostStateChange(std::uint8_t state);
     void SetOpacityPercent(float percent);
     std::uint8_t GetOpacity() const { return m_opacity; }
@@ -127,6 +128,9 @@ private:
     DSPFrame* m_frame = nullptr;
     bool m_paintSuppressed = true;
     std::uint8_t m_opacity = 255;
+    // The host state waiting for the UI thread; kNoHostState when none.
+    static constexpr std::int32_t kNoHostState = -1;
+    std::atomic<std::int32_t> m_pendingHostState{kNoHostState};
     std::uint32_t m_lastTickTime = 0;
 };
 

@@ -141,9 +141,6 @@ public:
     // Posts one refresh message to the open editor; another waits until the editor has handled it.
     void RequestEditorRefresh() override;
     void ClearEditorRefreshPending() { m_editorRefreshPending = false; }
-    // Posts the editor's private message with a code and a block the editor frees; the block is freed
-    // here when there is no editor to post to.
-    void PostEditorMessage(std::uintptr_t code, std::unique_ptr<std::uint8_t> data);
     bool IsEditorRecreationPending() const { return m_processing.editorRecreationRequested; }
     // Null while closed.
     UI::MainPluginWindow* GetEditor() const { return m_editor.get(); }

@@ -266,15 +266,6 @@ void Plugin::RequestEditorRefresh()
         m_editorRefreshPending = false;
 }
 
-void Plugin::PostEditorMessage(std::uintptr_t code, std::unique_ptr<std::uint8_t> data)
-{
-    if (!m_editorNativeWindow)
-        return;
-    if (UI::Native::PostHostWindowMessage(m_editorNativeWindow, UI::MainPluginWindow::GetEditorMessage(),
-                                          static_cast<std::uint32_t>(code), reinterpret_cast<std::intptr_t>(data.get())))
-        data.release(); // the editor frees it
-}
-
 void Plugin::WatchReinstantiateFile(const String& overrideFolder)
 {
     m_reinstantiateWatcher.reset();
