@@ -18,26 +18,16 @@ SimpleSliderGroup::SimpleSliderGroup(Frame* frame, Window* parent, const String&
 
 SimpleSliderGroup::~SimpleSliderGroup() = default;
 
-std::unique_ptr<Text> SimpleSliderGroup::MakeText(const char* suffix) const
-{
-    auto text = std::make_unique<Text>(GetFrame(), GetParent(), GetName() + suffix, String(""),
-                                       checked_value<DefaultFont>(), static_cast<int>(LayoutRole::Unplaced),
-                                       checked_value<Point>(), checked_value<std::uint32_t>(), checked_value<String>(),
-                                       true);
-    text->SetDeletedWithParent(false);
-    return text;
-}
-
 void SimpleSliderGroup::BuildParts(const String& label, int orientation, bool noSlider)
 {
-    std::unique_ptr<Text> labelText = MakeText(kLabelSuffix);
+    std::unique_ptr<Text> labelText = MakeSiblingText(kLabelSuffix);
     labelText->SetEnabled(true);
     Text* labelWindow = labelText.get();
     SetLabel(std::move(labelText));
     SetSecondLabel(nullptr);
     if (Property* p = AddStringProperty(kLabelProperty, "String", label))
         Util::ConnectTrackedSlot(p->Changed(), [this] { UpdateLabelText(); }, *this);
-    SetUnitLabel(MakeText(kUnitLabelSuffix));
+    SetUnitLabel(MakeSiblingText(kUnitLabelSuffix));
     SetLayoutRole(LayoutRole::Placed);
     Util::ConnectTrackedSlot(labelWindow->clicked, [this] {
         FocusSlider();
@@ -73,7 +63,7 @@ String SimpleSliderGroup::GetLabelProperty() const
 void SimpleSliderGroup::UpdateLabelText()
 {
     ApplyLabelText(GetLabelProperty(), [this] {
-        std::unique_ptr<Text> second = MakeText(kSecondLabelSuffix);
+        std::unique_ptr<Text> second = MakeSiblingText(kSecondLabelSuffix);
         second->SetColor(kLabelColor);
         return second;
     });

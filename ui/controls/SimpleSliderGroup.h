@@ -60,7 +60,6 @@ public:
 
 private:
     void BuildParts(const String& label, int orientation, bool noSlider);
-    std::unique_ptr<Text> MakeText(const char* suffix) const;
     void UpdateLabelText();
     unsigned int MaximumPosition() const;
 

@@ -299,6 +299,16 @@ void SliderGroup::OnResize()
     unit.SetRect(unit.GetRect().left, GetRect().bottom + 1 + m_unitLabelOffsetY, unit.GetWidth(), unit.GetHeight());
 }
 
+std::unique_ptr<Text> SliderGroup::MakeSiblingText(const char* suffix) const
+{
+    auto text = std::make_unique<Text>(GetFrame(), GetParent(), GetName() + String(suffix), String(""),
+                                       checked_value<DefaultFont>(), static_cast<int>(LayoutRole::Unplaced),
+                                       checked_value<Point>(), checked_value<std::uint32_t>(), checked_value<String>(),
+                                       true);
+    text->SetDeletedWithParent(false);
+    return text;
+}
+
 void SliderGroup::ApplyLabelText(const String& text, const std::function<std::unique_ptr<Text>()>& makeSecond)
 {
     const std::string bytes = text.Bytes();

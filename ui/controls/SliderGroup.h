@@ -138,6 +138,9 @@ public:
     bool IsKeyStepOpen() const { return m_keyStepOpen; }
 
 protected:
+    // A self-sizing label in the group's parent, named the group's name + suffix, not deleted with that
+    // parent (the group owns it).
+    std::unique_ptr<Text> MakeSiblingText(const char* suffix) const;
     // The label shows the text up to its first line feed and a second label (made by makeSecond when
     // missing) the rest; without a line feed the second label goes. Then the group is laid out.
     void ApplyLabelText(const String& text, const std::function<std::unique_ptr<Text>()>& makeSecond);

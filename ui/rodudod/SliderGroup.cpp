@@ -25,10 +25,10 @@ SliderGroup::SliderGroup(Frame* frame, Window* parent, const String& name, const
     SetCopyPasteAllowed(true);
     SetEditAllowed(false);
 
-    std::unique_ptr<Text> labelText = MakeText(" Label");
+    std::unique_ptr<Text> labelText = MakeSiblingText(" Label");
     Text* labelWindow = labelText.get();
     SetLabel(std::move(labelText));
-    SetUnitLabel(MakeText(" Unit Label"));
+    SetUnitLabel(MakeSiblingText(" Unit Label"));
     SetSecondLabel(nullptr);
 
     auto on = [this](Property* property, auto handler) {
@@ -101,22 +101,12 @@ SliderGroup::SliderGroup(Frame* frame, Window* parent, const String& name, const
 
 SliderGroup::~SliderGroup() = default;
 
-std::unique_ptr<Text> SliderGroup::MakeText(const char* suffix) const
-{
-    auto text = std::make_unique<Text>(GetFrame(), GetParent(), GetName() + String(suffix), String(""),
-                                       checked_value<DefaultFont>(), static_cast<int>(LayoutRole::Unplaced),
-                                       checked_value<Point>(), checked_value<std::uint32_t>(), checked_value<String>(),
-                                       true);
-    text->SetDeletedWithParent(false);
-    return text;
-}
-
 String SliderGroup::GetLabelText() const { return GetStringProperty(kLabelProperty).ValueOr(String("")); }
 
 void SliderGroup::UpdateLabelText()
 {
     ApplyLabelText(GetLabelText(), [this] {
-        std::unique_ptr<Text> second = MakeText(" Second Label");
+        std::unique_ptr<Text> second = MakeSiblingText(" Second Label");
         second->SetColor(m_labelColor);
         return second;
     });

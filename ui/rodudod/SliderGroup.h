@@ -67,7 +67,6 @@ public:
     void OnParamChanged() override;
 
 private:
-    std::unique_ptr<Text> MakeText(const char* suffix) const;
     bool BoolProperty(const char* name) const { return GetPropertyValue<bool>(name).ValueOr(false); }
 
     int m_orientation;
