@@ -1,6 +1,7 @@
 #include "ui/rodudod/CheckBox.h"
 
 #include "ui/controls/MultiText.h"
+#include "ui/controls/UndoEntry.h"
 #include "ui/draw/DrawContext.h"
 #include "ui/draw/ImageCache.h"
 #include "ui/draw/Pixels.h"
@@ -149,11 +150,7 @@ void CheckBox::UpdateLabelColor()
 void CheckBox::OnToggled()
 {
     toggled();
-    const checked_value<String> prefix = GetStringProperty("UndoPrefix");
-    if (!prefix || prefix->IsEmpty())
-        return;
-    String text = String(kUndoFormat).Arg(*prefix).Arg(IsChecked() ? "On" : "Off");
-    UndoText()(text);
+    EmitSwitchUndoEntry(*this, IsChecked());
 }
 
 void CheckBox::OnParamValueChanged(bool value)

@@ -3,6 +3,7 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/MapRange.h"
 #include "ui/controls/Text.h"
+#include "ui/controls/UndoEntry.h"
 #include "ui/draw/DrawContext.h"
 
 #include <cmath>
@@ -95,11 +96,11 @@ void SnapSlider::ResetToDefaultIndex()
 
 void SnapSlider::RecordUndo()
 {
-    const checked_value<String> prefix = GetStringProperty("UndoPrefix");
-    if (!prefix || prefix->IsEmpty())
+    const String prefix = GetUndoPrefix(*this);
+    if (prefix.IsEmpty())
         return;
     const std::vector<String>& labels = GetSnapLabels();
-    String text = String(kUndoFormat).Arg(*prefix).Arg(m_current < labels.size() ? labels[m_current] : String(""));
+    String text = FillPattern(kSwitchUndoPattern, {prefix, m_current < labels.size() ? labels[m_current] : String("")});
     UndoText()(text);
 }
 

@@ -25,7 +25,6 @@ class SnapSlider : public Slider, public ParamView<unsigned int>
 public:
     static constexpr const char* kTypeName = "Rodudod SnapSlider";
     static constexpr const char* kLabelNameFormat = "%1 SnapLabel %2";
-    static constexpr const char* kUndoFormat = "%1: %2";
     static constexpr std::int32_t kWheelStep = 61;
 
     SnapSlider(Frame* frame, Window* parent, const String& name, int orientation, std::vector<String> labels,
