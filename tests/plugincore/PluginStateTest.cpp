@@ -1,6 +1,7 @@
 // State chunks through the entry point: the chunk's layout, save and restore round trips, the exact
 // buffer size of a write, versions of the tree, and damaged or foreign chunks refused without any
 // change to the instance.
+#include "plugincore/HostApplication.h"
 #include "plugincore/HostCallbackBlocks.h"
 #include "plugincore/Plugin.h"
 #include "plugincore/PluginCoreBlocks.h"
@@ -11,6 +12,7 @@
 #include "support/TestHostCallback.h"
 
 #include "qvbase/util/StateTree.h"
+#include "qvbase/util/Uuid.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +22,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -468,6 +473,134 @@ TEST_F(PluginState, TheElementOnlyRestoreReadsTopLevelElements)
         EXPECT_EQ(block.output, c.accepted) << c.name;
         EXPECT_EQ(target.Save() != before, c.applies) << c.name;
     }
+}
+
+// --- Session entry and history file name by session mode (the product uses mode 0) ----------------------
+
+TEST(PluginSessionMode, OnlyModeTwoWritesAndReadsTheSessionEntry)
+{
+    const Util::Uuid session = Util::Uuid::Generate();
+    const String text = Util::Uuid::ToString(session);
+    for (const std::int32_t mode : {0, 1, 2}) {
+        Util::StateTree tree;
+        Plugin::WriteSessionEntry(tree, mode, session);
+        EXPECT_EQ(tree.count(String("Session UUID")), mode == 2 ? 1u : 0u) << mode;
+        const Util::StateTree stored{{String("Session UUID"), text}};
+        EXPECT_EQ(Plugin::ReadSessionEntry(stored, mode).IsPresent(), mode == 2) << mode;
+    }
+    Util::StateTree tree;
+    Plugin::WriteSessionEntry(tree, 2, session);
+    const Util::StateValue& written = tree.at(String("Session UUID"));
+    ASSERT_TRUE(written.Is<String>());
+    const std::string chars = written.GetIf<String>()->Bytes();
+    ASSERT_EQ(chars.size(), 36u);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23)
+            EXPECT_EQ(chars[i], '-') << i;
+        else
+            EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(chars[i])) && !std::islower(chars[i])) << chars;
+    }
+    const checked_value<Util::Uuid> read = Plugin::ReadSessionEntry(tree, 2);
+    ASSERT_TRUE(read.IsPresent());
+    EXPECT_EQ(read.Value(), session);
+}
+
+TEST(PluginSessionMode, AnInvalidSessionEntryIsIgnored)
+{
+    const String valid = Util::Uuid::ToString(Util::Uuid::Generate());
+    const Util::StateValue entries[] = {
+        String("00000000-0000-0000-0000-000000000000"), // nil
+        String::FromStd(valid.Bytes().substr(1)),            // one character short
+        String::FromStd(valid.Bytes() + "0"),                // one too many
+        String("XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX"),
+        std::uint32_t{7},
+        true,
+    };
+    for (const Util::StateValue& entry : entries) {
+        const Util::StateTree tree{{String("Session UUID"), entry}};
+        EXPECT_FALSE(Plugin::ReadSessionEntry(tree, 2).IsPresent()) << Util::StateTree::ToJsonText(tree).Bytes();
+    }
+    EXPECT_FALSE(Plugin::ReadSessionEntry(Util::StateTree{}, 2).IsPresent());
+}
+
+TEST(PluginSessionMode, TheHistoryFileNameCarriesTheSessionUnlessModeZero)
+{
+    const Util::Uuid session = Util::Uuid::Generate();
+    const std::string id = Util::Uuid::ToString(session).Bytes();
+    EXPECT_EQ(Plugin::MakeHistoryFileName("WX6Dcrackle", 0, session).Bytes(), "QvWX6Dcrackle.hst");
+    EXPECT_EQ(Plugin::MakeHistoryFileName("WX6Dcrackle", 1, session).Bytes(), "QvWX6Dcrackle-" + id + ".hst");
+    EXPECT_EQ(Plugin::MakeHistoryFileName("WX6Dcrackle", 2, session).Bytes(), "QvWX6Dcrackle-" + id + ".hst");
+}
+
+// --- The default-state flag, saved only under host application 2 ------------------------------------------
+// The host is told by the executable's name, so the checks run in a copy of this test program whose name
+// that host's rule matches; the disabled test below is what the copy runs.
+
+bool DefaultStateOf(const Bytes& chunk)
+{
+    const Util::StateTree tree = TreeOf(chunk);
+    const auto found = tree.find(String("PT Default State"));
+    EXPECT_NE(found, tree.end());
+    if (found == tree.end() || !found->second.Is<bool>())
+        return false;
+    return *found->second.GetIf<bool>();
+}
+
+TEST(PluginDefaultStateUnderHost, DISABLED_FirstSavedChunkIsTheDefaultStateAndARestoreClearsIt)
+{
+    ASSERT_EQ(DetectHostApplication(), kProToolsHostApplication);
+    InstanceTesting::ScopedSettingsDatabase settings;
+    TestHostCallback host;
+    {
+        Instance instance(host);
+        EXPECT_TRUE(DefaultStateOf(instance.Save(Sub::kWriteState)));
+        EXPECT_FALSE(DefaultStateOf(instance.Save(Sub::kWriteState)));
+    }
+    {
+        // A snapshot (of its own size: it lacks the flag) does not carry the flag and does not clear it.
+        Instance instance(host);
+        Bytes snapshot(instance.Get()->GetSnapshotChunkSize());
+        const StateChunkBlock block = instance.Call(Sub::kWriteSnapshot, static_cast<std::uint32_t>(snapshot.size()),
+                                                    snapshot.data());
+        EXPECT_EQ(block.failure, 0);
+        EXPECT_EQ(TreeOf(snapshot).count(String("PT Default State")), 0u);
+        EXPECT_TRUE(DefaultStateOf(instance.Save(Sub::kWriteState)));
+    }
+    Bytes chunk;
+    {
+        Instance source(host);
+        chunk = source.Save(Sub::kWriteState);
+    }
+    Instance target(host);
+    EXPECT_TRUE(target.Restore(chunk));
+    EXPECT_FALSE(DefaultStateOf(target.Save(Sub::kWriteState)));
+}
+
+TEST(PluginDefaultState, SavedUnderThatHostOnly)
+{
+    namespace fs = std::filesystem;
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    char folder[] = "/tmp/plugin-host-name-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const fs::path copy = fs::path(folder) / "protools_state_check";
+    std::error_code error;
+    fs::create_hard_link(self, copy, error);
+    if (error)
+        fs::copy_file(self, copy, error);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_EQ(DetectHostApplication(String::FromStd(copy.string())), kProToolsHostApplication);
+
+    std::string program = copy.string();
+    std::string filter = "--gtest_filter=PluginDefaultStateUnderHost.*";
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    char* const argv[] = {program.data(), filter.data(), disabled.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::remove_all(folder, error);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the checks under host application 2 failed (see their output above)";
 }
 
 } // namespace

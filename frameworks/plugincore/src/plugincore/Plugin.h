@@ -138,6 +138,13 @@ public:
     bool GetSnapshot(std::uint32_t size, std::uint8_t* buffer) override;
     std::uint32_t GetChunkLength(std::span<const std::uint8_t> record) override;
     String GetHistoryFilePath() override;
+    // The history file's name for a session mode: "Qv<short name>", then "-<session>" unless the mode is 0,
+    // then ".hst".
+    static String MakeHistoryFileName(const String& shortName, std::int32_t sessionMode, const Util::Uuid& session);
+    // The session entry of a state tree: written, and read back as a valid identifier, only in session
+    // mode 2.
+    static void WriteSessionEntry(Util::StateTree& tree, std::int32_t sessionMode, const Util::Uuid& session);
+    static checked_value<Util::Uuid> ReadSessionEntry(const Util::StateTree& tree, std::int32_t sessionMode);
     // Posts one refresh message to the open editor; another waits until the editor has handled it.
     void RequestEditorRefresh() override;
     void ClearEditorRefreshPending() { m_editorRefreshPending = false; }

@@ -108,10 +108,18 @@ bool Plugin::OpenHelpFile(checked_value<std::int32_t> contextId, std::uint32_t c
 
 String Plugin::GetHistoryFilePath()
 {
-    String name = String(kHistoryFilePattern).Arg(GetDefinition().GetShortName());
-    if (GetDefinition().GetSessionUUIDMode() != kNoSessionInName)
-        name += String(kSessionSeparator) + Util::Uuid::ToString(m_sessionId);
-    return (GetApplicationDataFolder() + name + kHistoryFileExtension).ToNativeString();
+    const PluginDefinition& definition = GetDefinition();
+    return (GetApplicationDataFolder() +
+            MakeHistoryFileName(definition.GetShortName(), definition.GetSessionUUIDMode(), m_sessionId))
+        .ToNativeString();
+}
+
+String Plugin::MakeHistoryFileName(const String& shortName, std::int32_t sessionMode, const Util::Uuid& session)
+{
+    String name = String(kHistoryFilePattern).Arg(shortName);
+    if (sessionMode != kNoSessionInName)
+        name += String(kSessionSeparator) + Util::Uuid::ToString(session);
+    return name + kHistoryFileExtension;
 }
 
 // --- Language and version -----------------------------------------------------------------------------------

@@ -163,11 +163,29 @@ Util::StateTree Plugin::AssembleStateTree(Util::StateTree dspState, Util::StateT
     Util::StateTree tree;
     tree[String(kDSPStateKey)] = std::move(dspState);
     tree[String(kContextStateKey)] = std::move(contextState);
-    if (GetDefinition().GetSessionUUIDMode() == kSavedSessionUUIDMode)
-        tree[String(kSessionUUIDKey)] = Util::Uuid::ToString(GetSessionId());
+    WriteSessionEntry(tree, GetDefinition().GetSessionUUIDMode(), GetSessionId());
     tree[String(kMajorVersionKey)] = kMajorVersion;
     tree[String(kMinorVersionKey)] = kMinorVersion;
     return tree;
+}
+
+void Plugin::WriteSessionEntry(Util::StateTree& tree, std::int32_t sessionMode, const Util::Uuid& session)
+{
+    if (sessionMode == kSavedSessionUUIDMode)
+        tree[String(kSessionUUIDKey)] = Util::Uuid::ToString(session);
+}
+
+checked_value<Util::Uuid> Plugin::ReadSessionEntry(const Util::StateTree& tree, std::int32_t sessionMode)
+{
+    if (sessionMode != kSavedSessionUUIDMode)
+        return {};
+    const checked_value<const String*> text = Find<String>(tree, kSessionUUIDKey);
+    if (!text || !*text || (*text)->Length() != Util::Uuid::kTextLength)
+        return {};
+    const Util::Uuid session = Util::Uuid::Parse(**text);
+    if (session.IsNil())
+        return {};
+    return session;
 }
 
 // The section holds the UI-side values: processing-side changes not yet polled (host writes from the
@@ -254,14 +272,7 @@ bool Plugin::ApplyStateTreeV1(const Util::StateTree& tree, PendingState& pending
         pending.context = **contextState;
     const checked_value<const bool*> defaultState = Find<bool>(tree, kPTDefaultStateKey);
     pending.defaultState = defaultState && *defaultState && **defaultState;
-    if (GetDefinition().GetSessionUUIDMode() == kSavedSessionUUIDMode) {
-        const checked_value<const String*> text = Find<String>(tree, kSessionUUIDKey);
-        if (text && *text && (*text)->Length() == Util::Uuid::kTextLength) {
-            const Util::Uuid session = Util::Uuid::Parse(**text);
-            if (!session.IsNil())
-                pending.session = session;
-        }
-    }
+    pending.session = ReadSessionEntry(tree, GetDefinition().GetSessionUUIDMode());
     ApplyDSPState(pending);
     ApplyContextState(pending);
     return true;
