@@ -6,28 +6,46 @@
 #include "Canvas/UI/TickCount.h"
 #include "Canvas/UI/CanvasUICodeToken.h"
 #include "qvbase/util/ConfigFile.h"
+#include "qvbase/util/RunLoop.h"
 #include "qvbase/util/SimpleTimer.h"
 #include "ui/draw/WorkArea.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <mutex>
 
 namespace UI::Native {
 
 namespace {
 
-// Plays the part of the native window's user data: which host window a native window belongs to.
-std::map<NativeWindow, HostWindow*>& Registry()
+// Plays the part of the native window's user data: which host window a native window belongs to, and
+// the run loop of the thread that made it (messages posted from other threads go there). Read from any
+// thread, hence the lock.
+struct Registration
 {
-    static std::map<NativeWindow, HostWindow*> registry;
+    HostWindow* host = nullptr;
+    std::weak_ptr<RunLoop> loop;
+};
+
+std::mutex& RegistryLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<NativeWindow, Registration>& Registry()
+{
+    static std::map<NativeWindow, Registration> registry;
     return registry;
 }
 
 void Unregister(NativeWindow window, const HostWindow* host)
 {
+    const std::lock_guard<std::mutex> guard(RegistryLock());
     const auto found = Registry().find(window);
-    if (found != Registry().end() && found->second == host)
+    if (found != Registry().end() && found->second.host == host)
         Registry().erase(found);
 }
 
@@ -52,8 +70,16 @@ HostWindow::~HostWindow()
 
 HostWindow* HostWindow::FromNativeWindow(NativeWindow window)
 {
+    const std::lock_guard<std::mutex> guard(RegistryLock());
     const auto found = Registry().find(window);
-    return window && found != Registry().end() ? found->second : nullptr;
+    return window && found != Registry().end() ? found->second.host : nullptr;
+}
+
+std::shared_ptr<RunLoop> HostWindow::GetNativeWindowRunLoop(NativeWindow window)
+{
+    const std::lock_guard<std::mutex> guard(RegistryLock());
+    const auto found = Registry().find(window);
+    return window && found != Registry().end() ? found->second.loop.lock() : nullptr;
 }
 
 // --- Opening and saved geometry ---------------------------------------------------------------------
@@ -161,8 +187,10 @@ void HostWindow::SetNativeWindow(NativeWindow window, NativeWindow owner, Native
     m_owner = owner;
     m_childParent = childParent;
     m_created = true;
-    if (window)
-        Registry()[window] = this;
+    if (window) {
+        const std::lock_guard<std::mutex> guard(RegistryLock());
+        Registry()[window] = Registration{this, RunLoop::Current()};
+    }
 }
 
 void HostWindow::SetDrawContext(std::unique_ptr<DrawContext> context)

@@ -31,6 +31,7 @@ namespace UI {
 class Canvas;
 class CanvasUICodeToken;
 class Frame;
+class RunLoop;
 class SimpleTimer;
 
 // Sees a host window's key messages before (phase 0) and after (phase 1) the frame; true consumes the
@@ -178,6 +179,9 @@ public:
     // --- State --------------------------------------------------------------------------------------
     // The host window whose native window that is, or none.
     static HostWindow* FromNativeWindow(NativeWindow window);
+    // The run loop of the thread that gave the window its native window; null for an unknown window.
+    // Any thread.
+    static std::shared_ptr<RunLoop> GetNativeWindowRunLoop(NativeWindow window);
     // A message posted or sent to the native window, run through the backend's event handler.
     virtual std::intptr_t DeliverMessage(std::int32_t message, std::uint32_t wParam, std::intptr_t lParam) = 0;
     NativeWindow GetNativeWindow() const { return m_nativeWindow; }

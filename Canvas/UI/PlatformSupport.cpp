@@ -51,9 +51,11 @@ Point PlatformSupportFactoryImpl::GetFrameScreenOrigin(const Frame& frame) const
 
 bool PostHostWindowMessage(NativeWindow window, std::int32_t message, std::uint32_t wParam, std::intptr_t lParam)
 {
-    if (!HostWindow::FromNativeWindow(window))
+    // Delivered on the window's own thread, whichever thread posts.
+    const std::shared_ptr<RunLoop> loop = HostWindow::GetNativeWindowRunLoop(window);
+    if (!loop)
         return false;
-    RunLoop::Current()->Post([window, message, wParam, lParam] {
+    loop->Post([window, message, wParam, lParam] {
         if (HostWindow* host = HostWindow::FromNativeWindow(window))
             host->DeliverMessage(message, wParam, lParam);
     });

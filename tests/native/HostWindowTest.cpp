@@ -336,6 +336,30 @@ TEST_F(HostWindowTest, MessagesReachTheHookAndPostedOnesCarryLow32Bits)
     EXPECT_FALSE(UI::Native::PlatformSupport::PostMessage(999999, 0, 0x8001, 0, 0)) << "no such window";
 }
 
+TEST_F(HostWindowTest, AMessagePostedFromAnotherThreadArrivesOnTheWindowsThread)
+{
+    auto tool = Make("Tool");
+    tool->Open(0, 0, "Tool", {0, 99, 0, 99}, false, true, {}, false);
+    std::vector<std::thread::id> receivers;
+    tool->SetMessageHook(
+        [&](std::uintptr_t, std::intptr_t) -> std::intptr_t {
+            receivers.push_back(std::this_thread::get_id());
+            return 0;
+        },
+        {0x8001});
+    const auto window = tool->GetNativeWindow();
+    bool posted = false;
+    std::thread([&] {
+        posted = UI::Native::PlatformSupport::PostMessage(window, 0, 0x8001, 3, 0);
+        UI::RunLoop::Current()->Dispatch(); // the poster's own loop must not run it
+    }).join();
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(receivers.empty());
+    UI::RunLoop::Current()->Dispatch();
+    ASSERT_EQ(receivers.size(), 1u);
+    EXPECT_EQ(receivers[0], std::this_thread::get_id());
+}
+
 TEST_F(HostWindowTest, FactoryAnswersFromTheScriptedScreen)
 {
     UI::HeadlessPlatformSupport::KeyStates keys;
