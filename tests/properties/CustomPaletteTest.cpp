@@ -18,13 +18,7 @@ public:
 
     MemoryStore() : Util::ConfigFile("SOFTWARE/Vendaro/Test/MemoryStore") {}
 
-    void Put(const char* path, Value value)
-    {
-        const String full(path);
-        if (m_values.count(full) == 0)
-            m_order.push_back(full);
-        m_values[full] = std::move(value);
-    }
+    void Put(const char* path, Value value) { Put(String(path), std::move(value)); }
 
     void GetValueNames(std::vector<String>& names, const String& subKey) const override
     {
@@ -58,7 +52,37 @@ public:
         return GetUnsigned(name, defaultValue ? 1u : 0u) != 0;
     }
 
+    bool SetString(const String& name, const String& value) override
+    {
+        Put(name, value);
+        return true;
+    }
+    bool SetUnsigned(const String& name, std::uint32_t value) override
+    {
+        Put(name, value);
+        return true;
+    }
+    bool SetInt(const String& name, std::int32_t value) override
+    {
+        return SetUnsigned(name, static_cast<std::uint32_t>(value));
+    }
+    bool SetBool(const String& name, bool value) override { return SetUnsigned(name, value ? 1u : 0u); }
+    bool DeleteValue(const String& name) override
+    {
+        std::erase(m_order, name);
+        return m_values.erase(name) == 1;
+    }
+    bool Has(const char* path) const { return m_values.count(String(path)) == 1; }
+    const Value& At(const char* path) const { return m_values.at(String(path)); }
+
 private:
+    void Put(const String& full, Value value)
+    {
+        if (m_values.count(full) == 0)
+            m_order.push_back(full);
+        m_values[full] = std::move(value);
+    }
+
     std::map<String, Value> m_values;
     std::vector<String> m_order;
 };
@@ -101,6 +125,79 @@ TEST(CustomPaletteTest, NothingLoadsWhileTheSwitchIsOffOrMissing)
         UI::Palette::LoadCustomPalette(palette, store);
         EXPECT_EQ(*palette.GetColor("LabelTextColor"), 0xFFBBBBBBu);
     }
+}
+
+TEST(CustomPaletteTest, SaveThenLoadGivesEveryEntryBack)
+{
+    UI::Palette saved;
+    saved.SetColor("Translucent", 0x80FF8000u);
+    saved.SetColor("Opaque", 0xFF0A00FFu);
+    saved.SetAlpha("Faded", 7);
+    saved.SetBool("Flag", true);
+    saved.SetBool("Off", false);
+    saved.SetInt("Offset", -2);
+    MemoryStore store;
+    store.Put("Palette/Color.Gone", String("#010203")); // no longer in the palette: stays
+    UI::Palette::SaveEntries(saved, store, "Palette/CustomPaletteEnable", "Palette");
+    EXPECT_EQ(std::get<String>(store.At("Palette/Color.Translucent")), String("#FF8000.80"));
+    EXPECT_EQ(std::get<String>(store.At("Palette/Color.Opaque")), String("#0A00FF"));
+    EXPECT_EQ(std::get<std::uint32_t>(store.At("Palette/Int.Offset")), 0xFFFFFFFEu);
+    EXPECT_EQ(std::get<std::uint32_t>(store.At("Palette/CustomPaletteEnable")), 1u);
+    EXPECT_TRUE(store.Has("Palette/Color.Gone"));
+
+    UI::Palette loaded;
+    UI::Palette::LoadCustomPalette(loaded, store);
+    EXPECT_EQ(*loaded.GetColor("Translucent"), 0x80FF8000u);
+    EXPECT_EQ(*loaded.GetColor("Opaque"), 0xFF0A00FFu);
+    EXPECT_EQ(*loaded.GetAlpha("Faded"), 7);
+    EXPECT_TRUE(*loaded.GetBool("Flag"));
+    EXPECT_FALSE(*loaded.GetBool("Off"));
+    EXPECT_EQ(*loaded.GetInt("Offset"), -2);
+}
+
+TEST(CustomPaletteTest, ResetAllDeletesOnlyTheCustomValuesAndSwitchesOff)
+{
+    MemoryStore store;
+    UI::Palette palette;
+    palette.SetColor("Accent", 0xFF112233u);
+    palette.SetInt("Offset", 3);
+    UI::Palette::SaveEntries(palette, store, "Palette/CustomPaletteEnable", "Palette");
+    store.Put("Palette/color.LowerCase", String("FFFFFF"));
+    store.Put("Palette/Other", 5u);
+    UI::Palette::DeleteCustomEntries(store, "Palette/CustomPaletteEnable", "Palette");
+    EXPECT_FALSE(store.Has("Palette/Color.Accent"));
+    EXPECT_FALSE(store.Has("Palette/Int.Offset"));
+    EXPECT_TRUE(store.Has("Palette/color.LowerCase"));
+    EXPECT_TRUE(store.Has("Palette/Other"));
+    EXPECT_EQ(std::get<std::uint32_t>(store.At("Palette/CustomPaletteEnable")), 0u);
+
+    store.Put("Palette/Color.Accent", String("#445566")); // written again behind the switch's back
+    UI::Palette untouched;
+    UI::Palette::LoadCustomPalette(untouched, store);
+    EXPECT_FALSE(untouched.GetColor("Accent"));
+}
+
+TEST(CustomPaletteTest, TheCodeExportSetsEveryEntryBetweenBannersWithCrLf)
+{
+    const std::string rule = "\t//- -------------------------------------------------------------------------;\r\n";
+    const std::string head = rule + "\t//\tBegin pasted code from palette editor\r\n" + rule;
+    const std::string foot = rule + "\t//\tEnd pasted code from palette editor\r\n" + rule;
+    EXPECT_EQ(rule.size(), 81u); // a tab, "//- ", 73 hyphens, ";" and the line end
+
+    EXPECT_EQ(UI::Palette::FormatAsCode(UI::Palette()).Bytes(),
+              head + "\t// Colors\r\n\t\r\n\t// Alphas\r\n\t\r\n\t// Bools\r\n\t\r\n\t// Ints\r\n\t\r\n" + foot);
+
+    UI::Palette palette;
+    palette.SetColor("Accent%1", 0x80FF8000u);
+    palette.SetAlpha("Faded", 255);
+    palette.SetBool("Flag", true);
+    palette.SetInt("Offset", -12);
+    EXPECT_EQ(UI::Palette::FormatAsCode(palette).Bytes(),
+              head + "\t// Colors\r\n\tSetColor( \"Accent%1\", MakePixel(0xFF,0x80,0x00,128) );\r\n\t\r\n"
+                     "\t// Alphas\r\n\tSetAlpha( \"Faded\", 255 );\r\n\t\r\n"
+                     "\t// Bools\r\n\tSetBool( \"Flag\", true );\r\n\t\r\n"
+                     "\t// Ints\r\n\tSetInt( \"Offset\", -12 );\r\n\t\r\n" +
+                  foot);
 }
 
 } // namespace

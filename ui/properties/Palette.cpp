@@ -3,6 +3,8 @@
 #include "qvbase/util/ConfigFile.h"
 #include "ui/properties/PropertyText.h"
 
+#include <string>
+
 namespace UI {
 
 namespace {
@@ -78,6 +80,17 @@ constexpr NamedAlpha kDarkLookAlphas[] = {
 
 constexpr const char* kCustomPaletteEnablePath = "Palette/CustomPaletteEnable";
 constexpr const char* kCustomPaletteKey = "Palette";
+constexpr const char* kColorPrefix = "Color.";
+constexpr const char* kAlphaPrefix = "Alpha.";
+constexpr const char* kBoolPrefix = "Bool.";
+constexpr const char* kIntPrefix = "Int.";
+
+// Two upper-case hexadecimal digits.
+std::string HexByte(std::uint32_t byte)
+{
+    constexpr const char* kDigits = "0123456789ABCDEF";
+    return {kDigits[(byte >> 4) & 0xF], kDigits[byte & 0xF]};
+}
 
 } // namespace
 
@@ -95,15 +108,15 @@ void Palette::LoadCustomEntries(Palette& palette, const Util::ConfigFile& store,
             const String text(prefix);
             return valueName.StartsWith(text) ? valueName.Mid(text.Length()) : String();
         };
-        if (const String name = nameAfter("Color."); !name.IsNull()) {
+        if (const String name = nameAfter(kColorPrefix); !name.IsNull()) {
             const Parsed<std::uint32_t> color = ColorFromString(store.GetString(path, ""));
             if (color.ok)
                 palette.SetColor(name, color.value);
-        } else if (const String alphaName = nameAfter("Alpha."); !alphaName.IsNull()) {
+        } else if (const String alphaName = nameAfter(kAlphaPrefix); !alphaName.IsNull()) {
             palette.SetAlpha(alphaName, static_cast<std::uint8_t>(store.GetInt(path, 0) & 0xFF));
-        } else if (const String boolName = nameAfter("Bool."); !boolName.IsNull()) {
+        } else if (const String boolName = nameAfter(kBoolPrefix); !boolName.IsNull()) {
             palette.SetBool(boolName, store.GetBool(path, false));
-        } else if (const String intName = nameAfter("Int."); !intName.IsNull()) {
+        } else if (const String intName = nameAfter(kIntPrefix); !intName.IsNull()) {
             palette.SetInt(intName, static_cast<std::int32_t>(store.GetUnsigned(path, 0)));
         }
     }
@@ -112,6 +125,78 @@ void Palette::LoadCustomEntries(Palette& palette, const Util::ConfigFile& store,
 void Palette::LoadCustomPalette(Palette& palette, const Util::ConfigFile& store)
 {
     LoadCustomEntries(palette, store, kCustomPaletteEnablePath, kCustomPaletteKey);
+}
+
+void Palette::SaveEntries(const Palette& palette, Util::ConfigFile& store, const String& enablePath,
+                          const String& paletteKey)
+{
+    store.SetBool(enablePath, true);
+    const String prefix = paletteKey + "/";
+    std::vector<String> names;
+    palette.GetColorNames(names);
+    for (const String& name : names)
+        store.SetString(prefix + kColorPrefix + name, ColorToString(*palette.GetColor(name), true));
+    palette.GetAlphaNames(names);
+    for (const String& name : names)
+        store.SetInt(prefix + kAlphaPrefix + name, *palette.GetAlpha(name));
+    palette.GetBoolNames(names);
+    for (const String& name : names)
+        store.SetBool(prefix + kBoolPrefix + name, *palette.GetBool(name));
+    palette.GetIntNames(names);
+    for (const String& name : names)
+        store.SetUnsigned(prefix + kIntPrefix + name, static_cast<std::uint32_t>(*palette.GetInt(name)));
+}
+
+void Palette::DeleteCustomEntries(Util::ConfigFile& store, const String& enablePath, const String& paletteKey)
+{
+    store.SetBool(enablePath, false);
+    std::vector<String> valueNames;
+    store.GetValueNames(valueNames, paletteKey);
+    for (const String& valueName : valueNames) {
+        for (const char* prefix : {kColorPrefix, kAlphaPrefix, kBoolPrefix, kIntPrefix}) {
+            if (valueName.StartsWith(String(prefix))) {
+                store.DeleteValue(paletteKey + "/" + valueName);
+                break;
+            }
+        }
+    }
+}
+
+String Palette::FormatAsCode(const Palette& palette)
+{
+    constexpr const char* kRule = "\t//- -------------------------------------------------------------------------;\n";
+    // The name goes in as it is, after the numbers, so that a '%' in it is never taken for a placeholder.
+    const auto call = [](const char* function, const String& name, const String& arguments) {
+        return String("\t") + function + "( \"" + name + "\", " + arguments + " );\n";
+    };
+    const auto hex = [](std::uint32_t byte) { return String::FromStd(HexByte(byte)); };
+    String text = String(kRule) + "\t//\tBegin pasted code from palette editor\n" + kRule;
+    std::vector<String> names;
+    text += "\t// Colors\n";
+    palette.GetColorNames(names);
+    for (const String& name : names) {
+        const std::uint32_t color = *palette.GetColor(name);
+        text += call("SetColor", name,
+                     String("MakePixel(0x%1,0x%2,0x%3,%4)")
+                         .Arg(hex((color >> 16) & 0xFF))
+                         .Arg(hex((color >> 8) & 0xFF))
+                         .Arg(hex(color & 0xFF))
+                         .Arg(color >> 24));
+    }
+    text += "\t\n\t// Alphas\n";
+    palette.GetAlphaNames(names);
+    for (const String& name : names)
+        text += call("SetAlpha", name, String("%1").Arg(static_cast<unsigned>(*palette.GetAlpha(name))));
+    text += "\t\n\t// Bools\n";
+    palette.GetBoolNames(names);
+    for (const String& name : names)
+        text += call("SetBool", name, *palette.GetBool(name) ? "true" : "false");
+    text += "\t\n\t// Ints\n";
+    palette.GetIntNames(names);
+    for (const String& name : names)
+        text += call("SetInt", name, String("%1").Arg(*palette.GetInt(name)));
+    text += String("\t\n") + kRule + "\t//\tEnd pasted code from palette editor\n" + kRule;
+    return text.ReplaceAll("\n", "\r\n");
 }
 
 void WXPalette::FillDefaults()

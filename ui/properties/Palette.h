@@ -55,6 +55,16 @@ public:
                                   const String& paletteKey);
     // The start-up load: the switch "Palette/CustomPaletteEnable" and the key "Palette".
     static void LoadCustomPalette(Palette& palette, const Util::ConfigFile& store);
+    // Switches the custom palette on and writes every entry of palette, changed or not ("Color." values
+    // as "#RRGGBB", with ".AA" below full alpha; ints as their unsigned bit pattern). Saved values whose
+    // names the palette lacks stay.
+    static void SaveEntries(const Palette& palette, Util::ConfigFile& store, const String& enablePath,
+                            const String& paletteKey);
+    // Switches the custom palette off and deletes every "Color.", "Alpha.", "Bool." and "Int." value under
+    // paletteKey; other values stay.
+    static void DeleteCustomEntries(Util::ConfigFile& store, const String& enablePath, const String& paletteKey);
+    // The palette as source lines that set each entry, between two banners, with "\r\n" line ends.
+    static String FormatAsCode(const Palette& palette);
 
 private:
     template <typename T>
