@@ -13,6 +13,7 @@
 #include "plugincore/controller/GrabbedParamHandle.h"
 #include "plugincore/dsp/Element.h"
 #include "plugincore/dspset/ProductDSPSet.h"
+#include "restoration/ui/dialog/MainWindow.h"
 
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Window.h"
@@ -56,6 +57,7 @@ class EditorHosting : public ::testing::Test
 protected:
     void SetUp() override
     {
+        UI::MainWindow::InstallInFactory();
         PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&m_host, &m_plugin, kSampleRate, kStereo);
         ASSERT_EQ(Call(Ops::kCreate, 0, nullptr, &info), 0);
         ASSERT_NE(m_plugin, nullptr);
@@ -131,6 +133,24 @@ protected:
         return refreshes;
     }
 
+    // The host windows of the editor: every one but the canvas's tool-tip host, which lives with the canvas.
+    std::vector<UI::HeadlessHostWindow*> EditorHostWindows() const
+    {
+        std::vector<UI::HeadlessHostWindow*> hosts = m_platform.GetHostWindows();
+        const UI::Canvas* canvas = m_plugin ? m_plugin->GetCanvas() : nullptr;
+        const UI::Native::HostWindow* tipHost = canvas ? canvas->GetToolTipHostWindow() : nullptr;
+        std::erase_if(hosts, [tipHost](const UI::HeadlessHostWindow* host) { return host == tipHost; });
+        return hosts;
+    }
+    // The editor's own windows (not its pop-ups' hosts).
+    std::size_t CountEditorWindows() const
+    {
+        std::size_t count = 0;
+        for (const UI::HeadlessHostWindow* host : m_platform.GetHostWindows())
+            count += host->GetName() == String(UI::MainPluginWindow::kHostWindowName);
+        return count;
+    }
+
     UI::HeadlessPlatformSupport m_platform;
     InstanceTesting::ScopedSettingsDatabase m_settings;
     TestHostCallback m_host;
@@ -153,7 +173,7 @@ TEST_F(EditorHosting, OpensOnceClosesAndOpensAgainInItsOwnWindow)
     CloseEditor();
     EXPECT_EQ(NativeWindow(), 0u);
     EXPECT_EQ(UI::Native::HostWindow::FromNativeWindow(first), nullptr) << "closing destroys the window";
-    EXPECT_TRUE(m_platform.GetHostWindows().empty());
+    EXPECT_TRUE(EditorHostWindows().empty());
     EXPECT_NE(m_plugin->GetCanvas(), nullptr) << "the canvas outlives the editor";
 
     const UI::Canvas* canvas = m_plugin->GetCanvas();
@@ -379,7 +399,7 @@ TEST_F(EditorHosting, StreamFormatChangesMakeTheEditorAgainInItsWindow)
     ASSERT_EQ(Call(Ops::kSetStreamFormat, PluginCoreContexts::kUI, m_plugin, &format), 0);
     EXPECT_FALSE(m_plugin->IsEditorRecreationPending());
     EXPECT_EQ(NativeWindow(), window) << "the native window survives";
-    EXPECT_EQ(m_platform.GetHostWindows().size(), 1u);
+    EXPECT_EQ(CountEditorWindows(), 1u);
 
     UI::MainPluginWindow* before = m_plugin->GetEditor();
     std::thread other([this] {
@@ -395,7 +415,7 @@ TEST_F(EditorHosting, StreamFormatChangesMakeTheEditorAgainInItsWindow)
     }
     EXPECT_FALSE(m_plugin->IsEditorRecreationPending());
     EXPECT_EQ(NativeWindow(), window);
-    EXPECT_EQ(m_platform.GetHostWindows().size(), 1u);
+    EXPECT_EQ(CountEditorWindows(), 1u);
 }
 
 // Blocks go on while the editor opens and closes on the UI thread: every block is processed, the
@@ -434,7 +454,7 @@ TEST_F(EditorHosting, OpeningAndClosingWhileProcessingMissesNoBlock)
     processing.join();
     EXPECT_EQ(failed.load(), 0);
     EXPECT_GT(processed.load(), 0);
-    EXPECT_TRUE(m_platform.GetHostWindows().empty()) << "every editor window is gone";
+    EXPECT_TRUE(EditorHostWindows().empty()) << "every editor window is gone";
 }
 
 } // namespace
