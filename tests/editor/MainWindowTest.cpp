@@ -28,7 +28,7 @@
 #include "ui/rodudod/PushButtons.h"
 #include "ui/rodudod/SliderGroup.h"
 
-#include "plugincore/InstanceTesting.h"
+#include "EditorTestSupport.h"
 #include "support/GoldenImage.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestHostCallback.h"
@@ -53,42 +53,16 @@ using TestSupport::TestHostCallback;
 namespace Ops = PluginCoreOpcodes;
 namespace Formats = PluginCoreHostFormats;
 
-constexpr float kSampleRate = 48000.0f;
-constexpr std::int32_t kStereo = 1;
 constexpr std::uint32_t kStrengthIndex = 1;
 constexpr int kLeftDown = 0, kLeftUp = 1, kMove = 6;
 constexpr std::uint32_t kLeftButton = 1;
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public EditorTest::InstanceFixture
 {
 protected:
-    void SetUp() override { UI::MainWindow::InstallInFactory(); }
-    void TearDown() override
-    {
-        if (m_plugin) {
-            EXPECT_EQ(Call(Ops::kDestroy, 0, m_plugin, nullptr), 0);
-        }
-        UI::RunLoop::Current()->SetClock({});
-    }
-
-    static std::int32_t Call(std::int32_t opcode, std::int64_t context, void* instance, void* block)
-    {
-        return DispatchPluginCoreCall(kPluginCoreMagic, opcode, context, instance, block);
-    }
-    void Create(std::int32_t hostFormat = Formats::kVST)
-    {
-        PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&m_host, &m_plugin, kSampleRate, kStereo);
-        info.hostBlock.hostFormat = hostFormat;
-        ASSERT_EQ(Call(Ops::kCreate, 0, nullptr, &info), 0);
-        ASSERT_NE(m_plugin, nullptr);
-    }
     void Open()
     {
-        EditorBlock block{};
-        block.subOpcode = EditorSubOpcodes::kOpen;
-        block.width = 445;
-        block.height = 240;
-        ASSERT_EQ(Call(Ops::kEditor, PluginCoreContexts::kUI, m_plugin, &block), 0);
+        ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
         ASSERT_NE(Editor(), nullptr) << "the product's main window";
     }
     void CreateAndOpen(std::int32_t hostFormat = Formats::kVST)
@@ -107,17 +81,7 @@ protected:
     {
         return std::get<float>(Decrackle().GetParamValueByName(DSP::Element::kUISide, String(name)));
     }
-    void ProcessBlock()
-    {
-        std::vector<float> left(256, 0.0f), right(256, 0.0f);
-        float* channels[] = {left.data(), right.data()};
-        TransportRecord transport{};
-        ProcessRecord record{};
-        record.frameCount = 256;
-        record.channels = channels;
-        record.transport = &transport;
-        ASSERT_EQ(Call(Ops::kProcess, PluginCoreContexts::kProcessing, m_plugin, &record), 0);
-    }
+    void ProcessBlock() { ASSERT_EQ(InstanceTesting::ProcessStereoBlock(m_plugin, 256), 0); }
     void Tick()
     {
         m_now += 150;
@@ -147,10 +111,6 @@ protected:
         return texts;
     }
 
-    UI::HeadlessPlatformSupport m_platform;
-    InstanceTesting::ScopedSettingsDatabase m_settings;
-    TestHostCallback m_host;
-    Plugin* m_plugin = nullptr;
     std::int64_t m_now = 0;
 };
 
@@ -366,8 +326,7 @@ TEST_F(MainWindowTest, HostFormatsDecideTheQualityChoiceAndTheNotices)
         EXPECT_EQ(boxes.GetShown().size(), c.noticesOnSecondItem) << "no second notice";
         EXPECT_FALSE(Editor()->GetAlertButton()->IsVisible()) << "Low shows no alert";
 
-        EXPECT_EQ(Call(Ops::kDestroy, 0, m_plugin, nullptr), 0);
-        m_plugin = nullptr;
+        Destroy();
     }
 }
 

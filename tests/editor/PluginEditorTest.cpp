@@ -13,7 +13,6 @@
 #include "plugincore/controller/GrabbedParamHandle.h"
 #include "plugincore/dsp/Element.h"
 #include "plugincore/dspset/ProductDSPSet.h"
-#include "restoration/ui/dialog/MainWindow.h"
 
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Window.h"
@@ -21,6 +20,7 @@
 #include "ui/native/headless/HeadlessHostWindow.h"
 #include "ui/native/headless/HeadlessPlatformSupport.h"
 
+#include "EditorTestSupport.h"
 #include "plugincore/InstanceTesting.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestHostCallback.h"
@@ -46,46 +46,23 @@ using TestSupport::TestHostCallback;
 namespace Ops = PluginCoreOpcodes;
 namespace Sub = EditorSubOpcodes;
 
-constexpr float kSampleRate = 48000.0f;
-constexpr std::int32_t kStereo = 1;
-constexpr std::uint64_t kHostParent = 0;
+using EditorTest::kStereo;
 constexpr std::uint32_t kStrengthIndex = 1;
 constexpr std::uint32_t kReinstantiateRequest = 0x800523BBu;
 
-class EditorHosting : public ::testing::Test
+class EditorHosting : public EditorTest::InstanceFixture
 {
 protected:
     void SetUp() override
     {
-        UI::MainWindow::InstallInFactory();
-        PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&m_host, &m_plugin, kSampleRate, kStereo);
-        ASSERT_EQ(Call(Ops::kCreate, 0, nullptr, &info), 0);
-        ASSERT_NE(m_plugin, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_plugin) {
-            EXPECT_EQ(Call(Ops::kDestroy, 0, m_plugin, nullptr), 0);
-        }
-        UI::RunLoop::Current()->SetClock({});
+        InstanceFixture::SetUp();
+        Create();
     }
 
-    static std::int32_t Call(std::int32_t opcode, std::int64_t context, void* instance, void* block)
-    {
-        return DispatchPluginCoreCall(kPluginCoreMagic, opcode, context, instance, block);
-    }
     std::int32_t Editor(std::uint32_t subOpcode, EditorBlock& block)
     {
         block.subOpcode = subOpcode;
         return Call(Ops::kEditor, PluginCoreContexts::kUI, m_plugin, &block);
-    }
-    std::int32_t OpenEditor()
-    {
-        EditorBlock block{};
-        block.parentWindow = kHostParent;
-        block.width = 445;
-        block.height = 240;
-        return Editor(Sub::kOpen, block);
     }
     void CloseEditor()
     {
@@ -150,11 +127,6 @@ protected:
             count += host->GetName() == String(UI::MainPluginWindow::kHostWindowName);
         return count;
     }
-
-    UI::HeadlessPlatformSupport m_platform;
-    InstanceTesting::ScopedSettingsDatabase m_settings;
-    TestHostCallback m_host;
-    Plugin* m_plugin = nullptr;
 };
 
 TEST_F(EditorHosting, OpensOnceClosesAndOpensAgainInItsOwnWindow)
@@ -428,15 +400,8 @@ TEST_F(EditorHosting, OpeningAndClosingWhileProcessingMissesNoBlock)
     std::atomic<int> failed{0};
     Plugin* plugin = m_plugin;
     std::thread processing([&] {
-        std::vector<float> left(256, 0.0f), right(256, 0.0f);
-        float* channels[] = {left.data(), right.data()};
-        TransportRecord transport{};
         while (!done) {
-            ProcessRecord record{};
-            record.frameCount = 256;
-            record.channels = channels;
-            record.transport = &transport;
-            if (Call(Ops::kProcess, PluginCoreContexts::kProcessing, plugin, &record) == 0)
+            if (InstanceTesting::ProcessStereoBlock(plugin, 256) == 0)
                 ++processed;
             else
                 ++failed;
