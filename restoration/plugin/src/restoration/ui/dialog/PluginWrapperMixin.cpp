@@ -157,9 +157,14 @@ checked_value<std::uint32_t> PluginWrapperMixin::GetTintColor() const
     return tint ? *tint : checked_value<std::uint32_t>();
 }
 
+// An unset tint gives the logo its own colours back.
 void PluginWrapperMixin::TintMakerLogo()
 {
-    m_makerLogo->SetColorOverlay(GetTintColor());
+    const checked_value<std::uint32_t> tint = GetTintColor();
+    if (tint)
+        m_makerLogo->SetColorOverlay(tint);
+    else
+        m_makerLogo->SetImage(String(kMakerLogoImage));
 }
 
 } // namespace UI
