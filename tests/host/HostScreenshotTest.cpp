@@ -90,10 +90,11 @@ TEST_F(HostScreenshot, APipeReceivesThePictureAndStaysAPipe)
     auto reader = std::async(std::launch::async, [&pipe] {
         return RunProgram(kCat, {pipe}, RunOptions{{}, false, kReaderTimeoutSeconds});
     });
-    const ProcessResult result = RunHost({"-q", "--screenshot", pipe}, kNoDisplay);
+    const ProcessResult result = RunHost({"--screenshot", pipe}, kNoDisplay);
     const ProcessResult received = reader.get();
     EXPECT_EQ(result.exitStatus, 0) << result.output;
-    EXPECT_TRUE(result.standardOutput.empty()) << "quiet";
+    EXPECT_NE(result.standardOutput.find("written in place: it is not a regular file"), std::string::npos)
+        << result.standardOutput;
     EXPECT_TRUE(DecodeBytes(received.standardOutput)) << "a PNG came through";
     struct stat status{};
     ASSERT_EQ(lstat(pipe.c_str(), &status), 0);

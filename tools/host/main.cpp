@@ -21,6 +21,7 @@
 #include "plugincore/PluginCoreBlocks.h"
 #include "plugincore/dsp/ChannelConfig.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -326,16 +327,12 @@ int RunHost(const HostOptions& options)
     return 0;
 }
 
+// A name with something before ".png", in any letter case.
 bool HasPNGExtension(const std::string& path)
 {
+    constexpr std::size_t kLength = 4;
     const std::string name = GetNamePart(path);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0)
-        return false;
-    std::string extension = name.substr(dot + 1);
-    for (char& c : extension)
-        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-    return extension == "png";
+    return name.size() > kLength && strcasecmp(name.c_str() + name.size() - kLength, ".png") == 0;
 }
 
 // --screenshot: the editor of the linked core with the settings asked for, as a PNG. Like an audio
@@ -364,7 +361,9 @@ int RunScreenshot(const HostOptions& options)
     PendingFile file(options.screenshot);
     file.Write(png.data(), png.size());
     file.Commit();
-    report.Line("screenshot: %s (%u x %u)\n", options.screenshot.c_str(), width, height);
+    const bool inPlace = place.kind == OutputPlace::Kind::Other;
+    report.Line("screenshot: %s (%u x %u)%s\n", options.screenshot.c_str(), width, height,
+                inPlace ? ", written in place: it is not a regular file" : "");
     return 0;
 }
 
