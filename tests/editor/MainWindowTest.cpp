@@ -30,6 +30,7 @@
 
 #include "EditorTestSupport.h"
 #include "support/GoldenImage.h"
+#include "support/OpenerStandIn.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestHostCallback.h"
 
@@ -345,6 +346,29 @@ TEST_F(MainWindowTest, TheAlertButtonShowsTheOfflineNoticeEveryTime)
         editor.GetAlertButton()->Click();
     EXPECT_EQ(boxes.GetShown().size(), 3u);
     EXPECT_EQ(boxes.GetShown()[2].text, String(UI::MainWindow::kOfflineQualityNotice));
+}
+
+// The header's Help button opens the de-crackle page in the folder "HelpDocPath" names.
+TEST_F(MainWindowTest, TheHelpButtonOpensTheDecracklePage)
+{
+    OpenerStandIn opener;
+    ASSERT_TRUE(opener.IsReady());
+    char folder[] = "/tmp/editor-help-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string page = std::string(folder) + "/23-de-crackle/index.html";
+    mkdir((std::string(folder) + "/23-de-crackle").c_str(), 0700);
+    std::ofstream(page) << "<html></html>";
+    Create();
+    m_plugin->GetSettings()->SetString(String("HelpDocPath"), String(folder));
+    Open();
+    ClickAt(Centre(*Editor()->GetHelpButton()));
+    const auto arguments = opener.TakeArguments();
+    ASSERT_TRUE(arguments);
+    ASSERT_EQ(arguments->size(), 1u);
+    EXPECT_EQ(arguments->front(), std::string(FilePath(String(page.c_str())).ToFileUrl().View()));
+    std::remove(page.c_str());
+    rmdir((std::string(folder) + "/23-de-crackle").c_str());
+    rmdir(folder);
 }
 
 // The update check and the updater: due strictly after the interval; only an absolute path to an
