@@ -12,7 +12,9 @@
 #include "plugincore/dsp/Element.h"
 #include "plugincore/dspset/ProductDSPSet.h"
 
+#include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
+#include "Canvas/UI/ToolTip.h"
 #include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/RunLoop.h"
 #include "ui/controls/Bitmap.h"
@@ -240,6 +242,25 @@ TEST_F(MainWindowTest, TheWrapperCarriesTheButtonsTheirTipsAndTheTabCycle)
     const std::vector<String> trailing(names.end() - 3, names.end());
     EXPECT_EQ(trailing, (std::vector<String>{String("Bypass Button"), String("Vavadariri Residual CheckBox"),
                                              String("Reset Button")}));
+}
+
+// The editor installs its styled tip on the canvas: resting on a header button shows the button's tip.
+TEST_F(MainWindowTest, RestingOnAHeaderButtonShowsItsTip)
+{
+    CreateAndOpen();
+    UI::Canvas& canvas = *m_plugin->GetCanvas();
+    Screen().Mouse(kMove, Centre(*Editor()->GetHistoryButton()));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!canvas.GetToolTipOwner() && std::chrono::steady_clock::now() < giveUp) {
+        Screen().Advance(50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(canvas.GetToolTipOwner(), Editor()->GetHistoryButton());
+    const auto* tip = dynamic_cast<const UI::ToolTip*>(canvas.GetToolTipWindow());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->GetLines(), (std::vector<String>{String("Show undo history")}));
+    EXPECT_EQ(tip->GetWrapWidth(), 600);
+    EXPECT_TRUE(tip->IsWrapping());
 }
 
 TEST_F(MainWindowTest, TheLayoutPlacesTheControlsAndRenamesSkew)
