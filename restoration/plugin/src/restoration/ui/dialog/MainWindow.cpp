@@ -31,7 +31,6 @@
 #include <unistd.h>
 
 #include <ctime>
-#include <new>
 
 namespace UI {
 
