@@ -27,10 +27,11 @@ class InstanceFixture : public ::testing::Test
 {
 protected:
     void SetUp() override { UI::MainWindow::InstallInFactory(); }
+    // The loop's clock first: a test's clock may read a variable of the test body, gone by now.
     void TearDown() override
     {
-        Destroy();
         UI::RunLoop::Current()->SetClock({});
+        Destroy();
     }
 
     static std::int32_t Call(std::int32_t opcode, std::int64_t context, void* instance, void* block)
