@@ -66,12 +66,13 @@ inline PluginCoreCreateInfo MakeCreateInfo(const TestSupport::TestHostCallback* 
 }
 
 // One stereo block of constant samples through the processing entry point; answers the call's result.
+// The instance keeps the transport record's address, so the record lives as long as the process.
 inline std::int32_t ProcessStereoBlock(void* instance, std::uint32_t frames, float left = 0.0f, float right = 0.0f)
 {
+    static TransportRecord transport{};
     std::vector<float> leftChannel(frames, left);
     std::vector<float> rightChannel(frames, right);
     float* channels[] = {leftChannel.data(), rightChannel.data()};
-    TransportRecord transport{};
     ProcessRecord record{};
     record.frameCount = frames;
     record.channels = channels;
