@@ -261,6 +261,13 @@ TEST_F(MainWindowTest, RestingOnAHeaderButtonShowsItsTip)
     EXPECT_EQ(tip->GetLines(), (std::vector<String>{String("Show undo history")}));
     EXPECT_EQ(tip->GetWrapWidth(), 600);
     EXPECT_TRUE(tip->IsWrapping());
+
+    ASSERT_TRUE(canvas.GetToolTipHostWindow()->IsVisible());
+    EditorBlock close{};
+    close.subOpcode = EditorSubOpcodes::kClose;
+    ASSERT_EQ(Call(PluginCoreOpcodes::kEditor, PluginCoreContexts::kUI, m_plugin, &close), 0);
+    EXPECT_EQ(canvas.GetToolTipWindow(), nullptr);
+    EXPECT_FALSE(canvas.GetToolTipHostWindow()->IsVisible()) << "closing the editor closes its tip";
 }
 
 TEST_F(MainWindowTest, TheLayoutPlacesTheControlsAndRenamesSkew)

@@ -118,11 +118,9 @@ MainWindow::MainWindow(Canvas* canvas, std::uint64_t parentWindow, Point offset,
     SetTitle(String(kTitle));
 }
 
-MainWindow::~MainWindow()
-{
-    if (m_toolTip && GetCanvas())
-        GetCanvas()->SetToolTipWindow(nullptr);
-}
+// The tool tip leaves the canvas as its window goes (the canvas closes a shown tip then), before the frame
+// and its windows.
+MainWindow::~MainWindow() = default;
 
 void MainWindow::InstallInFactory()
 {
