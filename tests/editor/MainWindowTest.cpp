@@ -270,6 +270,34 @@ TEST_F(MainWindowTest, RestingOnAHeaderButtonShowsItsTip)
     EXPECT_FALSE(canvas.GetToolTipHostWindow()->IsVisible()) << "closing the editor closes its tip";
 }
 
+// Tab walks the editor's cycle over the windows that take the focus, and wraps around.
+TEST_F(MainWindowTest, TabWalksHeaderControlsAndFooter)
+{
+    CreateAndOpen();
+    constexpr std::uint32_t kTab = 9;
+    std::vector<String> visited;
+    for (int i = 0; i < 12; ++i) {
+        Screen().PressKey(kTab, '\t');
+        const UI::Window* focus = Editor()->GetFrame()->GetFocusWindow();
+        visited.push_back(focus ? focus->GetName() : String("(none)"));
+    }
+    const char* const expected[] = {"Presets Button",
+                                    "History Button",
+                                    "Options Button",
+                                    "Help Button",
+                                    "Vavadariri Quality ComboBox",
+                                    "Vavadariri Strength SliderGroup Slider",
+                                    "Vavadariri Strength SliderGroup Slider Readout",
+                                    "Vavadariri Skew SliderGroup Slider",
+                                    "Vavadariri Skew SliderGroup Slider Readout",
+                                    "Bypass Button",
+                                    "Vavadariri Residual CheckBox",
+                                    "Presets Button"};
+    ASSERT_EQ(visited.size(), std::size(expected));
+    for (std::size_t i = 0; i < visited.size(); ++i)
+        EXPECT_EQ(visited[i], String(expected[i])) << i << ": the hidden Reset takes no focus";
+}
+
 TEST_F(MainWindowTest, TheLayoutPlacesTheControlsAndRenamesSkew)
 {
     CreateAndOpen();
