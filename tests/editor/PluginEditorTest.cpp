@@ -20,6 +20,7 @@
 #include "ui/native/headless/HeadlessHostWindow.h"
 #include "ui/native/headless/HeadlessPlatformSupport.h"
 
+#include "EditorTestSupport.h"
 #include "plugincore/InstanceTesting.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestHostCallback.h"
@@ -45,45 +46,23 @@ using TestSupport::TestHostCallback;
 namespace Ops = PluginCoreOpcodes;
 namespace Sub = EditorSubOpcodes;
 
-constexpr float kSampleRate = 48000.0f;
-constexpr std::int32_t kStereo = 1;
-constexpr std::uint64_t kHostParent = 0;
+using EditorTest::kStereo;
 constexpr std::uint32_t kStrengthIndex = 1;
 constexpr std::uint32_t kReinstantiateRequest = 0x800523BBu;
 
-class EditorHosting : public ::testing::Test
+class EditorHosting : public EditorTest::InstanceFixture
 {
 protected:
     void SetUp() override
     {
-        PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&m_host, &m_plugin, kSampleRate, kStereo);
-        ASSERT_EQ(Call(Ops::kCreate, 0, nullptr, &info), 0);
-        ASSERT_NE(m_plugin, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_plugin) {
-            EXPECT_EQ(Call(Ops::kDestroy, 0, m_plugin, nullptr), 0);
-        }
-        UI::RunLoop::Current()->SetClock({});
+        InstanceFixture::SetUp();
+        Create();
     }
 
-    static std::int32_t Call(std::int32_t opcode, std::int64_t context, void* instance, void* block)
-    {
-        return DispatchPluginCoreCall(kPluginCoreMagic, opcode, context, instance, block);
-    }
     std::int32_t Editor(std::uint32_t subOpcode, EditorBlock& block)
     {
         block.subOpcode = subOpcode;
         return Call(Ops::kEditor, PluginCoreContexts::kUI, m_plugin, &block);
-    }
-    std::int32_t OpenEditor()
-    {
-        EditorBlock block{};
-        block.parentWindow = kHostParent;
-        block.width = 445;
-        block.height = 240;
-        return Editor(Sub::kOpen, block);
     }
     void CloseEditor()
     {
@@ -131,10 +110,23 @@ protected:
         return refreshes;
     }
 
-    UI::HeadlessPlatformSupport m_platform;
-    InstanceTesting::ScopedSettingsDatabase m_settings;
-    TestHostCallback m_host;
-    Plugin* m_plugin = nullptr;
+    // The host windows of the editor: every one but the canvas's tool-tip host, which lives with the canvas.
+    std::vector<UI::HeadlessHostWindow*> EditorHostWindows() const
+    {
+        std::vector<UI::HeadlessHostWindow*> hosts = m_platform.GetHostWindows();
+        const UI::Canvas* canvas = m_plugin ? m_plugin->GetCanvas() : nullptr;
+        const UI::Native::HostWindow* tipHost = canvas ? canvas->GetToolTipHostWindow() : nullptr;
+        std::erase_if(hosts, [tipHost](const UI::HeadlessHostWindow* host) { return host == tipHost; });
+        return hosts;
+    }
+    // The editor's own windows (not its pop-ups' hosts).
+    std::size_t CountEditorWindows() const
+    {
+        std::size_t count = 0;
+        for (const UI::HeadlessHostWindow* host : m_platform.GetHostWindows())
+            count += host->GetName() == String(UI::MainPluginWindow::kHostWindowName);
+        return count;
+    }
 };
 
 TEST_F(EditorHosting, OpensOnceClosesAndOpensAgainInItsOwnWindow)
@@ -153,7 +145,7 @@ TEST_F(EditorHosting, OpensOnceClosesAndOpensAgainInItsOwnWindow)
     CloseEditor();
     EXPECT_EQ(NativeWindow(), 0u);
     EXPECT_EQ(UI::Native::HostWindow::FromNativeWindow(first), nullptr) << "closing destroys the window";
-    EXPECT_TRUE(m_platform.GetHostWindows().empty());
+    EXPECT_TRUE(EditorHostWindows().empty());
     EXPECT_NE(m_plugin->GetCanvas(), nullptr) << "the canvas outlives the editor";
 
     const UI::Canvas* canvas = m_plugin->GetCanvas();
@@ -379,7 +371,7 @@ TEST_F(EditorHosting, StreamFormatChangesMakeTheEditorAgainInItsWindow)
     ASSERT_EQ(Call(Ops::kSetStreamFormat, PluginCoreContexts::kUI, m_plugin, &format), 0);
     EXPECT_FALSE(m_plugin->IsEditorRecreationPending());
     EXPECT_EQ(NativeWindow(), window) << "the native window survives";
-    EXPECT_EQ(m_platform.GetHostWindows().size(), 1u);
+    EXPECT_EQ(CountEditorWindows(), 1u);
 
     UI::MainPluginWindow* before = m_plugin->GetEditor();
     std::thread other([this] {
@@ -395,7 +387,7 @@ TEST_F(EditorHosting, StreamFormatChangesMakeTheEditorAgainInItsWindow)
     }
     EXPECT_FALSE(m_plugin->IsEditorRecreationPending());
     EXPECT_EQ(NativeWindow(), window);
-    EXPECT_EQ(m_platform.GetHostWindows().size(), 1u);
+    EXPECT_EQ(CountEditorWindows(), 1u);
 }
 
 // Blocks go on while the editor opens and closes on the UI thread: every block is processed, the
@@ -408,15 +400,8 @@ TEST_F(EditorHosting, OpeningAndClosingWhileProcessingMissesNoBlock)
     std::atomic<int> failed{0};
     Plugin* plugin = m_plugin;
     std::thread processing([&] {
-        std::vector<float> left(256, 0.0f), right(256, 0.0f);
-        float* channels[] = {left.data(), right.data()};
-        TransportRecord transport{};
         while (!done) {
-            ProcessRecord record{};
-            record.frameCount = 256;
-            record.channels = channels;
-            record.transport = &transport;
-            if (Call(Ops::kProcess, PluginCoreContexts::kProcessing, plugin, &record) == 0)
+            if (InstanceTesting::ProcessStereoBlock(plugin, 256) == 0)
                 ++processed;
             else
                 ++failed;
@@ -434,7 +419,7 @@ TEST_F(EditorHosting, OpeningAndClosingWhileProcessingMissesNoBlock)
     processing.join();
     EXPECT_EQ(failed.load(), 0);
     EXPECT_GT(processed.load(), 0);
-    EXPECT_TRUE(m_platform.GetHostWindows().empty()) << "every editor window is gone";
+    EXPECT_TRUE(EditorHostWindows().empty()) << "every editor window is gone";
 }
 
 } // namespace

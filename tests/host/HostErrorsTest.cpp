@@ -74,6 +74,16 @@ const ErrorCase kErrorCases[] = {
     {"ModuleIsNoLibrary", {"@in.wav", "@out.wav", "--module", "@notes.txt"}, "cannot load the module"},
     {"ModuleIsAPipe", {"@in.wav", "@out.wav", "--module", "@pipe"}, "pipe\": it is not a regular file"},
     {"ModuleIsADevice", {"--version", "--module", "/dev/zero"}, "\"/dev/zero\": it is not a regular file"},
+    {"ScreenshotWithAudio", {"--screenshot", "@shot.png", "@in.wav"}, "takes no audio file"},
+    {"ScreenshotWithEditor", {"--screenshot", "@shot.png", "--editor"}, "cannot be combined with --editor"},
+    {"ScreenshotWithModule", {"--screenshot", "@shot.png", "--module", "@missing.so"},
+     "cannot be combined with --module"},
+    {"ScreenshotNotPNG", {"--screenshot", "@shot.txt"}, "must be named .png"},
+    {"ScreenshotWithoutName", {"--screenshot="}, "--screenshot needs a file name"},
+    {"ScreenshotIsADirectory", {"--screenshot", "@folder"}, "is a directory"},
+    {"ScreenshotFolderMissing", {"--screenshot", "@nowhere/shot.png"}, "cannot create the screenshot"},
+    {"ScreenshotStrengthAboveRange", {"--screenshot", "@shot.png", "--strength", "11"},
+     "--strength takes a number from 1 to 10"},
 };
 
 class HostFiles : public ::testing::Test
@@ -142,7 +152,7 @@ TEST(HostUsage, HelpNamesEveryOptionAndSucceeds)
     const ProcessResult result = RunHost({"--help"});
     EXPECT_EQ(result.exitStatus, 0);
     for (const char* option : {"--quality", "--strength", "--skew", "--crackle-only", "--bypass", "--block",
-                               "--save-state", "--load-state"})
+                               "--save-state", "--load-state", "--screenshot"})
         EXPECT_NE(result.output.find(option), std::string::npos) << option;
 }
 

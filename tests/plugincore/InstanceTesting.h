@@ -4,6 +4,8 @@
 // and the create block for an instance answering to a test host callback.
 
 #include "plugincore/PluginCoreBlocks.h"
+#include "plugincore/PluginCoreDispatch.h"
+#include "plugincore/ProcessRecord.h"
 
 #include "qvbase/util/ConfigFileDatabase.h"
 
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -60,6 +63,22 @@ inline PluginCoreCreateInfo MakeCreateInfo(const TestSupport::TestHostCallback* 
     info.sampleRate = sampleRate;
     info.channelConfig = channelConfig;
     return info;
+}
+
+// One stereo block of constant samples through the processing entry point; answers the call's result.
+// The instance keeps the transport record's address, so the record lives as long as the process.
+inline std::int32_t ProcessStereoBlock(void* instance, std::uint32_t frames, float left = 0.0f, float right = 0.0f)
+{
+    static TransportRecord transport{};
+    std::vector<float> leftChannel(frames, left);
+    std::vector<float> rightChannel(frames, right);
+    float* channels[] = {leftChannel.data(), rightChannel.data()};
+    ProcessRecord record{};
+    record.frameCount = frames;
+    record.channels = channels;
+    record.transport = &transport;
+    return DispatchPluginCoreCall(kPluginCoreMagic, PluginCoreOpcodes::kProcess, PluginCoreContexts::kProcessing,
+                                  instance, &record);
 }
 
 } // namespace InstanceTesting

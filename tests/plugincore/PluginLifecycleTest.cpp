@@ -15,6 +15,7 @@
 #include "qvbase/util/RunLoop.h"
 
 #include "dspset/SourceResources.h"
+#include "plugincore/InstanceTesting.h"
 #include "support/DetachedTask.h"
 #include "support/SettingsFileAccess.h"
 #include "support/TestHostCallback.h"
@@ -471,15 +472,7 @@ TEST_F(LifecycleTest, UnopenableSettingsStoreGivesAWorkingInstanceWithDefaults)
 
         WordBlock word{};
         EXPECT_EQ(Call(Ops::kReset, kProcessing, plugin, &word), 0);
-        std::vector<float> left(512, 0.25f);
-        std::vector<float> right(512, -0.25f);
-        float* channels[] = {left.data(), right.data()};
-        TransportRecord transport{};
-        ProcessRecord record{};
-        record.frameCount = 512;
-        record.channels = channels;
-        record.transport = &transport;
-        EXPECT_EQ(Call(Ops::kProcess, kProcessing, plugin, &record), 0) << place;
+        EXPECT_EQ(InstanceTesting::ProcessStereoBlock(plugin, 512, 0.25f, -0.25f), 0) << place;
         Destroy(plugin);
     }
 }

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace OfflineHost {
 
 const char* const kHostUsage =
     "usage: vendaro_host [IN [OUT]] [options]\n"
+    "       vendaro_host --screenshot OUT.png [settings]\n"
     "\n"
     "De-crackles IN (WAV, FLAC or AIFF) through WX6Dcrackle.so into OUT. OUT's extension (.wav, .flac,\n"
     ".aif or .aiff) names its format; it keeps IN's sample format where that format can hold it.\n"
@@ -30,6 +32,8 @@ const char* const kHostUsage =
     "  --module F                  load this module instead of the one built beside the host\n"
     "  --editor                    open the module's editor in a window of its own (needs an X display)\n"
     "                              while the file is processed, and run until that window is closed\n"
+    "  --screenshot F.png          render the editor, without a display, with the settings above\n"
+    "                              (and --load-state) into the PNG file F; no audio is processed\n"
     "  -q, --quiet                 print nothing but errors\n"
     "  --version                   show the module's name, version and build\n"
     "  -h, --help                  show this text\n"
@@ -130,6 +134,13 @@ const OptionRule kOptionRules[] = {
     {"--save-state", [](HostOptions& o, const std::string&, const std::string& v) { o.saveState = v; }, nullptr},
     {"--load-state", [](HostOptions& o, const std::string&, const std::string& v) { o.loadState = v; }, nullptr},
     {"--module", [](HostOptions& o, const std::string&, const std::string& v) { o.modulePath = v; }, nullptr},
+    {"--screenshot",
+     [](HostOptions& o, const std::string& n, const std::string& v) {
+         if (v.empty())
+             throw UsageError(n + " needs a file name");
+         o.screenshot = v;
+     },
+     nullptr},
     {"--crackle-only", nullptr, [](HostOptions& o) { o.crackleOnly = true; }},
     {"--bypass", nullptr, [](HostOptions& o) { o.bypass = true; }},
     {"--editor", nullptr, [](HostOptions& o) { o.editor = true; }},
@@ -186,6 +197,25 @@ std::size_t ApplyOption(HostOptions& options, const std::vector<std::string>& ar
     return 2;
 }
 
+// A screenshot shows the editor of the core built into the host: audio files and the options about
+// processing or another module have nothing to act on.
+void CheckScreenshotOptions(const HostOptions& options)
+{
+    if (options.screenshot.empty())
+        return;
+    if (!options.input.empty())
+        throw UsageError("--screenshot renders the editor only and takes no audio file (\"" + options.input + "\")");
+    const std::pair<bool, const char*> refused[] = {
+        {options.editor, "--editor"},
+        {!options.saveState.empty(), "--save-state"},
+        {!options.modulePath.empty(), "--module"},
+    };
+    for (const auto& [given, name] : refused) {
+        if (given)
+            throw UsageError(std::string("--screenshot cannot be combined with ") + name);
+    }
+}
+
 bool IsOption(const std::string& argument)
 {
     return argument.size() > 1 && argument[0] == '-';
@@ -209,6 +239,7 @@ HostOptions ParseHostOptions(const std::vector<std::string>& arguments)
             ++index;
         }
     }
+    CheckScreenshotOptions(options);
     return options;
 }
 

@@ -26,6 +26,7 @@ struct HostOptions
     std::string loadState;
     std::string modulePath; // empty: the module built beside the host
     bool editor = false; // open the editor in a window while the file is processed
+    std::string screenshot; // non-empty: render the editor into this PNG instead of processing audio
     bool quiet = false; // nothing but errors
     bool help = false;
     bool version = false;

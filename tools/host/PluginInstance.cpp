@@ -260,6 +260,14 @@ std::pair<std::uint32_t, std::uint32_t> PluginInstance::ConstrainEditorSize(std:
     return {editor.xOrProposedWidth, editor.yOrProposedHeight};
 }
 
+std::uint64_t PluginInstance::GetEditorWindow()
+{
+    auto editor = ZeroedBlock<EditorBlock>();
+    editor.subOpcode = EditorSubOpcodes::kGetNativeWindow;
+    Require(Opcodes::kEditor, Call(Opcodes::kEditor, kUI, &editor));
+    return editor.nativeWindowOut;
+}
+
 void PluginInstance::CloseEditor()
 {
     if (!m_editorOpen)

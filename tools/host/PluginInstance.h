@@ -53,6 +53,8 @@ public:
     // The editor size the module allows for a proposed one (opcode 28, sub-opcode 10).
     std::pair<std::uint32_t, std::uint32_t> ConstrainEditorSize(std::uint32_t width, std::uint32_t height);
     void CloseEditor();
+    // The open editor's native window (sub-opcode 6); 0 while closed.
+    std::uint64_t GetEditorWindow();
 
 private:
     std::int32_t Call(std::int32_t opcode, std::int32_t context, void* block);

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace OfflineHost {
 
@@ -58,6 +59,12 @@ PluginModule::PluginModule(const std::string& path)
         throw HostError("\"" + m_path + "\" is no plug-in module: it does not export " + kEntryPointName);
     m_runLoopFd = FindSymbol<RunLoopFdFunction>(m_library.get(), kRunLoopFdName);
     m_runLoopDispatch = FindSymbol<RunLoopDispatchFunction>(m_library.get(), kRunLoopDispatchName);
+}
+
+PluginModule::PluginModule(std::string name, EntryPoint entry, RunLoopFdFunction runLoopFd,
+                           RunLoopDispatchFunction runLoopDispatch)
+    : m_path(std::move(name)), m_entry(entry), m_runLoopFd(runLoopFd), m_runLoopDispatch(runLoopDispatch)
+{
 }
 
 std::int32_t PluginModule::Call(std::int32_t opcode, std::int64_t context, void* instance, void* block) const

@@ -13,8 +13,15 @@ namespace OfflineHost {
 class PluginModule
 {
 public:
+    using EntryPoint = std::int32_t (*)(std::int32_t, std::int32_t, std::int64_t, void*, void*);
+    using RunLoopFdFunction = int (*)();
+    using RunLoopDispatchFunction = std::int32_t (*)();
+
     // Throws HostError when the file is missing, does not load or lacks the entry point.
     explicit PluginModule(const std::string& path);
+    // The entry points of a core linked into the host itself; name is what GetPath reports.
+    PluginModule(std::string name, EntryPoint entry, RunLoopFdFunction runLoopFd,
+                 RunLoopDispatchFunction runLoopDispatch);
 
     const std::string& GetPath() const { return m_path; }
 
@@ -28,9 +35,6 @@ public:
     std::int32_t DispatchUIWork() const;
 
 private:
-    using EntryPoint = std::int32_t (*)(std::int32_t, std::int32_t, std::int64_t, void*, void*);
-    using RunLoopFdFunction = int (*)();
-    using RunLoopDispatchFunction = std::int32_t (*)();
 
     struct LibraryCloser
     {

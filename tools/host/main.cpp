@@ -6,6 +6,7 @@
 
 #include "AudioReader.h"
 #include "AudioWriter.h"
+#include "EditorScreenshot.h"
 #include "EditorWindow.h"
 #include "HostError.h"
 #include "HostOptions.h"
@@ -20,6 +21,7 @@
 #include "plugincore/PluginCoreBlocks.h"
 #include "plugincore/dsp/ChannelConfig.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -129,13 +131,14 @@ void WriteStateFile(const std::string& path, const std::vector<std::uint8_t>& ch
     file.Commit();
 }
 
-// The checks that can be made before the long part; creating the file may still fail later.
-OutputPlace CheckOutputPath(const char* what, const std::string& output, const AudioReader& reader)
+// The checks that can be made before the long part; creating the file may still fail later. Without a
+// reader there is no input to tell the output from.
+OutputPlace CheckOutputPath(const char* what, const std::string& output, const AudioReader* reader)
 {
     const OutputPlace place = LocateOutput(output);
     if (place.kind == OutputPlace::Kind::Directory)
         throw HostError(std::string(what) + " " + Quoted(output) + " is a directory");
-    if (reader.IsSameFile(output))
+    if (reader && reader->IsSameFile(output))
         throw HostError(std::string(what) + " " + Quoted(output) + " is the input file; name another file");
     const bool inPlace = place.kind == OutputPlace::Kind::Other;
     const std::string writable = inPlace ? place.path : GetFolderPart(place.path);
@@ -176,10 +179,10 @@ OutputPlan PlanOutput(const HostOptions& options, const AudioReader& reader)
     const bool named = !options.output.empty();
     OutputPlan plan;
     plan.path = named ? options.output : MakeDefaultOutputPath(reader.GetPath());
-    const OutputPlace output = CheckOutputPath("the output", plan.path, reader);
+    const OutputPlace output = CheckOutputPath("the output", plan.path, &reader);
     plan.format = ChooseOutputFormat(plan.path, named, output, reader.GetInfo());
     if (!options.saveState.empty()) {
-        const OutputPlace state = CheckOutputPath("the state file", options.saveState, reader);
+        const OutputPlace state = CheckOutputPath("the state file", options.saveState, &reader);
         if (IsSamePlace(state, output)) {
             throw HostError("the state file " + Quoted(options.saveState) +
                             " is the output file; name another file");
@@ -324,6 +327,46 @@ int RunHost(const HostOptions& options)
     return 0;
 }
 
+// A name with something before ".png", in any letter case.
+bool HasPNGExtension(const std::string& path)
+{
+    constexpr std::size_t kLength = 4;
+    const std::string name = GetNamePart(path);
+    return name.size() > kLength && strcasecmp(name.c_str() + name.size() - kLength, ".png") == 0;
+}
+
+// --screenshot: the editor of the linked core with the settings asked for, as a PNG. Like an audio
+// output, a regular file is replaced only when the picture is complete and a pipe or device is written
+// in place; a named file must end in .png.
+int RunScreenshot(const HostOptions& options)
+{
+    const Report report(options.quiet);
+    const OutputPlace place = CheckOutputPath("the screenshot", options.screenshot, nullptr);
+    if (place.kind != OutputPlace::Kind::Other && !HasPNGExtension(options.screenshot))
+        throw HostError("the screenshot " + Quoted(options.screenshot) + " must be named .png");
+    const std::vector<std::uint8_t> state =
+        options.loadState.empty() ? std::vector<std::uint8_t>{} : ReadStateFile(options.loadState);
+
+    EditorScreenshot screenshot;
+    const PluginModule& core = screenshot.GetLinkedCore();
+    const PluginCoreDescription description = PluginInstance::Describe(core);
+    report.Line("module:   %s\n", DescribeModule(core, description).c_str());
+    HostServices services;
+    constexpr float kSampleRate = 48000.0f;
+    PluginInstance plugin(core, services, kSampleRate, DSP::ChannelConfigs::kStereo);
+    plugin.SetStreamFormat(kSampleRate, DSP::ChannelConfigs::kStereo);
+    SetUpParameters(report, plugin, options, state, static_cast<std::uint32_t>(description.buildNumber));
+    const auto [width, height] = plugin.ConstrainEditorSize(0, 0);
+    const std::vector<std::uint8_t> png = screenshot.Render(plugin, width, height);
+    PendingFile file(options.screenshot);
+    file.Write(png.data(), png.size());
+    file.Commit();
+    const bool inPlace = place.kind == OutputPlace::Kind::Other;
+    report.Line("screenshot: %s (%u x %u)%s\n", options.screenshot.c_str(), width, height,
+                inPlace ? ", written in place: it is not a regular file" : "");
+    return 0;
+}
+
 void PrintError(const std::string& message)
 {
     std::fflush(stdout);
@@ -346,6 +389,8 @@ int main(int argc, char** argv)
         }
         if (options.version)
             return PrintVersion(options);
+        if (!options.screenshot.empty())
+            return RunScreenshot(options);
         return RunHost(options);
     } catch (const UsageError& error) {
         PrintError(std::string(error.what()) + " (" + kProgramName + " --help lists the options)");

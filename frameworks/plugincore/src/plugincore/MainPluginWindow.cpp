@@ -9,6 +9,7 @@
 #include "plugincore/PluginDefinition.h"
 #include "plugincore/PluginFactory.h"
 #include "plugincore/dspset/ProductDSPSet.h"
+#include "ui/controls/PulseOverlayTimer.h"
 #include "ui/properties/CanvasMessages.h"
 
 #include <array>
@@ -71,6 +72,7 @@ MainPluginWindow::MainPluginWindow(Canvas* canvas, std::uint64_t parentWindow, P
     canvas->SetActiveFrame(m_frame);
     if (DSP::ProductDSPSet* set = plugin->GetDSPSet())
         canvas->SetKeyValueChild(String(kDSPKey), static_cast<Controller::KeyValueCoding*>(set));
+    m_pulseOverlayTimer = new PulseOverlayTimer(m_frame, nullptr, String(kPulseOverlayTimerName));
 
     m_hostWindow->SetMessageHook(
         [this](std::uintptr_t code, std::intptr_t data) { return OnEditorMessage(code, data); }, {GetEditorMessage()});
@@ -95,6 +97,8 @@ void MainPluginWindow::CreateHostWindow(Point offset)
 // native state keeps it.
 MainPluginWindow::~MainPluginWindow()
 {
+    if (m_pulseOverlayTimer)
+        m_pulseOverlayTimer->BringToFront();
     if (m_hostWindow) {
         m_hostWindow->SetMessageHook(Native::HostWindow::MessageHookFunction(), {});
         m_hostWindow->SetKeyboardMessageHandlers(nullptr, nullptr);

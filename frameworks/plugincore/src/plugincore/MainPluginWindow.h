@@ -24,6 +24,7 @@ namespace UI {
 class Canvas;
 class DSPFrame;
 class Frame;
+class PulseOverlayTimer;
 
 // Owns the editor's host window; shared so that the window can outlive a re-created editor.
 struct MainPluginWindowNativeState
@@ -37,6 +38,7 @@ public:
     static constexpr const char* kObjectName = "Main Window";
     static constexpr const char* kHostWindowName = "Main Window HostWindow";
     static constexpr const char* kHostWindowTitleFormat = "%1 HostWindow";
+    static constexpr const char* kPulseOverlayTimerName = "MainPluginWindow Pulse Overlay Timer";
     // The editor's private window message: code in the first parameter, data in the second.
     static constexpr const char* kEditorMessageName = "DeVidov_WM_QV_AUDIO_CUSTOM";
     static constexpr std::uintptr_t kRefreshCode = 0;
@@ -62,6 +64,8 @@ public:
     // The root frame; owned by the host window.
     DSPFrame* GetFrame() const { return m_frame; }
     Native::HostWindow* GetHostWindow() const { return m_hostWindow; }
+    // Drives the pulse overlays of the editor's controls; a top-level window of the frame.
+    PulseOverlayTimer* GetPulseOverlayTimer() const { return m_pulseOverlayTimer; }
     std::shared_ptr<MainPluginWindowNativeState> GetNativeState() const { return m_nativeState; }
     // The host window's own native window, or the parent given by the host when it has none.
     std::uint64_t GetNativeWindow() const;
@@ -126,6 +130,7 @@ private:
     std::shared_ptr<MainPluginWindowNativeState> m_nativeState;
     Native::HostWindow* m_hostWindow = nullptr;
     DSPFrame* m_frame = nullptr;
+    PulseOverlayTimer* m_pulseOverlayTimer = nullptr;
     bool m_paintSuppressed = true;
     std::uint8_t m_opacity = 255;
     // The host state waiting for the UI thread; kNoHostState when none.

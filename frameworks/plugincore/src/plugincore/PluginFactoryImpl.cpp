@@ -7,8 +7,20 @@
 
 #include "plugincore/dspset/Transform.h"
 
+#include <atomic>
 #include <memory>
 #include <new>
+
+namespace {
+
+std::atomic<PluginFactoryImpl::MainWindowMaker> g_mainWindowMaker{nullptr};
+
+} // namespace
+
+void PluginFactoryImpl::SetMainWindowMaker(MainWindowMaker maker)
+{
+    g_mainWindowMaker.store(maker);
+}
 
 // The DSP root reads the instance's format and element host, both ready before it is asked for.
 DSP::Transform* PluginFactoryImpl::NewTransform(Plugin& instance)
@@ -26,11 +38,12 @@ void PluginFactoryImpl::SetupCanvas(UI::Canvas* canvas)
         UI::Rodudod::InstallStyledControls(*canvas);
 }
 
-// The product's main window is not built yet: the editor is the bare root with an empty frame.
 UI::MainPluginWindow* PluginFactoryImpl::NewMainWindow(UI::Canvas* canvas, const EditorOpening& opening)
 {
     SetupCanvas(canvas);
     try {
+        if (const MainWindowMaker maker = g_mainWindowMaker.load())
+            return maker(canvas, opening);
         return std::make_unique<UI::MainPluginWindow>(canvas, opening.parentWindow, UI::Point{0, 0}, opening.plugin,
                                                       opening.nativeState)
             .release();

@@ -8,7 +8,13 @@
 class PluginFactoryImpl : public PluginFactory
 {
 public:
+    // Makes the product's main window; the editor windows sit above the plug-in core and install it.
+    using MainWindowMaker = UI::MainPluginWindow* (*)(UI::Canvas* canvas, const EditorOpening& opening);
+
     PluginFactoryImpl() = default;
+
+    // Without a maker the editor is the bare root with an empty frame.
+    static void SetMainWindowMaker(MainWindowMaker maker);
 
     const PluginDefinition& GetDefinition() const override { return m_definition; }
     DSP::Transform* NewTransform(Plugin& instance) override;

@@ -2,12 +2,20 @@
 #include "plugincore/PluginCoreDispatch.h"
 
 #include "qvbase/util/RunLoop.h"
+#include "restoration/ui/dialog/MainWindow.h"
 
 #include <cstdint>
 
 namespace {
 
 constexpr int kNoDescriptor = -1;
+
+// The module's editor is the de-crackle main window, installed when the module is loaded.
+struct MainWindowInstaller
+{
+    MainWindowInstaller() { UI::MainWindow::InstallInFactory(); }
+};
+const MainWindowInstaller g_mainWindowInstaller;
 
 } // namespace
 
