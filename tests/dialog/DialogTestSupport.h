@@ -12,6 +12,7 @@
 #include "plugincore/PluginCoreDispatch.h"
 #include "plugincore/ProcessRecord.h"
 #include "restoration/ui/dialog/DialogBase.h"
+#include "ui/controls/ListBox.h"
 #include "ui/rodudod/StyledControls.h"
 
 #include "plugincore/InstanceTesting.h"
@@ -27,6 +28,15 @@
 namespace DialogTest {
 
 inline constexpr UI::Size kEditorSize{445, 240};
+
+// The rows of a list, top to bottom.
+inline std::vector<std::string> RowTexts(const UI::ListBox& list)
+{
+    std::vector<std::string> rows;
+    for (const String& text : list.GetAllItemTexts())
+        rows.push_back(text.Bytes());
+    return rows;
+}
 
 // Records the automation log's window-state reports while it lives.
 class AutomationRecorder

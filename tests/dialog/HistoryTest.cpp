@@ -54,13 +54,7 @@ protected:
         SetStrength(strength);
         history.AddEntry(String::FromStd(name));
     }
-    static std::vector<std::string> Rows(const History& history)
-    {
-        std::vector<std::string> rows;
-        for (const String& text : history.GetList()->GetAllItemTexts())
-            rows.push_back(text.Bytes());
-        return rows;
-    }
+    static std::vector<std::string> Rows(const History& history) { return DialogTest::RowTexts(*history.GetList()); }
     static std::vector<unsigned int> Selection(const History& history)
     {
         std::vector<unsigned int> selected;

@@ -171,13 +171,7 @@ TEST_F(ReadoutPopovers, LatencyPopoverStartsFromTheStoredSwitch)
 class BufferSizeViewer : public DialogTest::InstanceFixture
 {
 protected:
-    std::vector<std::string> Rows() const
-    {
-        std::vector<std::string> rows;
-        for (const String& text : viewer->GetList()->GetAllItemTexts())
-            rows.push_back(text.Bytes());
-        return rows;
-    }
+    std::vector<std::string> Rows() const { return DialogTest::RowTexts(*viewer->GetList()); }
     std::string Caption() const { return viewer->GetStartStopButton()->GetPropertyValue<String>(UI::PushButton::kCaptionTextProperty).ValueOr(String("")).Bytes(); }
     void TearDown() override { viewer.reset(); }
 
