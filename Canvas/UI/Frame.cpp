@@ -1,6 +1,7 @@
 #include "Canvas/UI/Frame.h"
 
 #include "Canvas/UI/Canvas.h"
+#include "Canvas/UI/DialogMarker.h"
 #include "Canvas/UI/FocusIndicator.h"
 #include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/Window.h"
@@ -96,6 +97,8 @@ bool Frame::HandleMouse(int type, Point hostPoint, std::uint32_t flags, std::int
         m_hostWindow->TakeFocus();
     if (MousePreHook(type, point, flags, extra))
         return true;
+    if (!m_captureWindow && IsDialogAnimating())
+        return false;
 
     m_hoverUpdatePending = m_mouseInsideHost;
     bool handled = false;
@@ -133,6 +136,8 @@ bool Frame::DispatchMouseByHitTest(int type, Point point, std::uint32_t flags, s
 
 bool Frame::VisitWindowsAtPoint(Point point, WindowVisitor& visitor)
 {
+    if (Dialog::Marker* dialog = GetCurrentDialog(); dialog && dialog->IsExclusiveDialog())
+        return VisitWindowAtPoint(m_currentDialogWindow, point, visitor);
     const std::vector<Window*> windows = m_topLevel;
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         Window* window = *it;
@@ -393,6 +398,40 @@ void Frame::SendTopLevelToBack(Window* window, Window* below)
         MoveInZOrder(m_topLevel, window, below, false);
 }
 
+// --- Popover dialogs --------------------------------------------------------------------------------
+
+void Frame::SetCurrentDialog(Dialog::Marker* dialog)
+{
+    Dialog::Marker* previous = GetCurrentDialog();
+    if (previous && previous != dialog)
+        previous->CloseDialog(false);
+    m_currentDialog = dialog;
+    m_currentDialogWindow = dialog ? dialog->GetDialogWindow() : nullptr;
+}
+
+Dialog::Marker* Frame::GetCurrentDialog() const
+{
+    return m_currentDialogWindow && m_currentDialogWindow->IsVisible() ? m_currentDialog : nullptr;
+}
+
+void Frame::OnDialogClosed(Dialog::Marker* dialog)
+{
+    if (dialog && dialog == m_currentDialog) {
+        m_currentDialog = nullptr;
+        m_currentDialogWindow = nullptr;
+    }
+    m_dialogClosed();
+}
+
+bool Frame::IsDialogAnimating() const
+{
+    const Dialog::Marker* dialog = GetCurrentDialog();
+    if (!dialog)
+        return false;
+    const Dialog::Marker::State state = dialog->GetDialogState();
+    return state == Dialog::Marker::kOpening || state == Dialog::Marker::kClosing;
+}
+
 void Frame::OnWindowCreated(Window* window)
 {
     if (m_accessibilityRoot)
@@ -417,6 +456,10 @@ void Frame::OnWindowRemoved(Window* window, bool destroyed)
         m_dragTarget = nullptr;
     if (m_rootWindow == window)
         m_rootWindow = nullptr;
+    if (inside(m_currentDialogWindow)) {
+        m_currentDialog = nullptr;
+        m_currentDialogWindow = nullptr;
+    }
     if (destroyed && inside(m_contextMenuWindow)) {
         m_contextMenu = nullptr;
         m_contextMenuWindow = nullptr;

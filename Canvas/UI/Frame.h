@@ -33,6 +33,10 @@ class FocusIndicator;
 class Menu;
 class Window;
 
+namespace Dialog {
+class Marker;
+}
+
 namespace Native {
 class HostWindow;
 struct DragInfo;
@@ -138,6 +142,15 @@ public:
     const std::vector<Window*>& GetTopLevelWindows() const { return m_topLevel; }
     std::set<String> GetPublishedDragTypes() const;
 
+    // --- Popover dialogs ----------------------------------------------------------------------------
+    // Makes the dialog the current one; a previous current dialog that is still visible is closed at
+    // once, without animation.
+    void SetCurrentDialog(Dialog::Marker* dialog);
+    // The current dialog while its window is visible, else null.
+    Dialog::Marker* GetCurrentDialog() const;
+    // The dialog finished closing: forgotten when it is the current one; DialogClosed is emitted.
+    void OnDialogClosed(Dialog::Marker* dialog);
+
     // --- Keyboard and focus -------------------------------------------------------------------------
     bool OnKey(int type, std::uint32_t key, std::uint8_t character, std::uint32_t modifiers, bool repeat);
     bool HandleKey(int type, std::uint32_t key, std::uint8_t character, std::uint32_t modifiers, bool repeat);
@@ -240,6 +253,8 @@ private:
     void InvalidateWholeFrame() { InvalidateRect({0, m_width - 1, 0, m_height - 1}, true); }
     void KeepIndicatorOnTop();
     bool IsEligibleForFocus(const Window* window) const;
+    // The visible current dialog while it opens or closes: input then stops at the frame.
+    bool IsDialogAnimating() const;
 
     Signal<> m_dialogClosed;
     Signal<bool> m_tabSignal;
@@ -256,6 +271,10 @@ private:
     Rect m_rect;
     bool m_paintingInProgress = false;
     Window* m_rootWindow = nullptr;
+    // The current dialog and its window, kept apart so that the window can be forgotten while it is
+    // being destroyed.
+    Dialog::Marker* m_currentDialog = nullptr;
+    Window* m_currentDialogWindow = nullptr;
     std::vector<Window*> m_topLevel;
     bool m_shuttingDown = false;
     int m_inputKind = kInputNone;

@@ -1,4 +1,5 @@
 #include "Canvas/UI/Canvas.h"
+#include "Canvas/UI/DialogMarker.h"
 #include "Canvas/UI/FocusIndicator.h"
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/HostWindow.h"
@@ -43,11 +44,21 @@ bool Frame::RouteKey(int type, std::uint32_t key, std::uint8_t character, std::u
     }
     if (m_rootWindow && DispatchKeyToWindow(type, m_rootWindow, key, character, modifiers, repeat))
         return true;
+    if (IsDialogAnimating()) {
+        takenByTool = true;
+        return true;
+    }
     if (type == kKeyDown && key == kKeyTab) {
         const bool backward = (modifiers & ModifierFlags::kShift) != 0;
         m_tabSignal(backward);
         CycleFocus(!backward);
         return true;
+    }
+    if (Dialog::Marker* dialog = GetCurrentDialog()) {
+        if (type == kKeyDown && dialog->OnDialogKeyDown(key, modifiers, repeat))
+            return true;
+        if (type == kKeyUp && dialog->OnDialogKeyUp(key, modifiers))
+            return true;
     }
     for (Window* window = m_focusWindow; window && window != m_rootWindow; window = window->GetParent())
         if (DispatchKeyToWindow(type, window, key, character, modifiers, repeat))

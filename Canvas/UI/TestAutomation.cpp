@@ -64,6 +64,8 @@ void LogEvent(const String& event, const String& text, int value)
         state.eventLog(event, text, value);
 }
 
+void LogWindowState(const String& windowName, const String& state) { LogEvent(windowName, state, 0); }
+
 MessageBoxLog SetMessageBoxLog(MessageBoxLog log) { return std::exchange(GetState().messageBoxLog, std::move(log)); }
 
 void LogMessageBox(const String& title, const String& text, const String& buttons)

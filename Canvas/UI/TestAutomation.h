@@ -29,6 +29,9 @@ using EventLog = std::function<void(const String& event, const String& text, int
 EventLog SetEventLog(EventLog log);
 // Passes the report on only while automation is enabled.
 void LogEvent(const String& event, const String& text, int value);
+// A window's visibility change ("FullyVisible", "FullyHidden") as an event report under the window's
+// name.
+void LogWindowState(const String& windowName, const String& state);
 
 // A native modal dialog shown: its title, its text and the buttons text ("Buttons").
 using MessageBoxLog = std::function<void(const String& title, const String& text, const String& buttons)>;

@@ -1,6 +1,6 @@
 #include "canvas/CanvasTestSupport.h"
 
-#include "Canvas/UI/DialogBase.h"
+#include "Canvas/UI/DialogMarker.h"
 #include "ui/native/headless/HeadlessPlatformSupport.h"
 #include "Canvas/UI/SetDynamicHelpLayoutCommand.h"
 #include "Canvas/UI/ToolTip.h"
@@ -11,14 +11,11 @@ namespace {
 
 using CanvasTest::ProbeWindow;
 
-// A shown popover, for the covering test.
-class Popover : public UI::Dialog::Base
+// A popover, for the covering test.
+class Popover : public UI::Window, public UI::Dialog::Marker
 {
 public:
-    Popover(UI::Frame* frame, UI::Window* parent, const char* name) : Base(frame, parent, name)
-    {
-        SetState(kShown);
-    }
+    Popover(UI::Frame* frame, UI::Window* parent, const char* name) : Window(frame, parent, name) {}
 };
 
 // A concrete tip: its lines on a light box with a one-pixel border.

@@ -235,7 +235,7 @@ public:
     const HostActivation& GetHostActivation() const { return m_hostActivation; }
     // The buffer-size popover's log; capture is switched on it.
     PluginBufferSizeLog& GetBufferSizeLog() { return m_processing.bufferSizeLog; }
-    const PluginBufferSizeLog::Entries& GetCapturedBufferSizes(std::uint32_t& capacity) const;
+    PluginBufferSizeLog::Entries GetCapturedBufferSizes(std::uint32_t& capacity) const;
     std::uint32_t CountCapturedBufferSizes() const { return m_processing.bufferSizeLog.Count(); }
     // Parameter commands posted to the processing side and not yet released by the UI side.
     std::size_t CountPendingCommands() const;
@@ -290,6 +290,9 @@ public:
     checked_value<double> GetTransportFieldC() const override;
     checked_value<double> GetTransportFieldD() const override;
     checked_value<double> GetSamplesToNextBeat() const override;
+    // The transport values of the latest process call that carried a record, for any thread (the
+    // host's own record is valid only during its call).
+    DSP::HostTransport ReadLatestTransport() const;
 
     // --- Host parameters ---------------------------------------------------------------------------------
     std::int32_t GetParamCount(std::uint32_t& count);
@@ -426,6 +429,7 @@ private:
     std::uint32_t ComputeLatency(std::int32_t context) const;
     // The host's record of the last process call, read as transport answers.
     DSP::HostTransport ReadTransport() const;
+    DSP::HostTransport ToHostTransport(const TransportRecord* record) const;
 
     // --- Host parameters (PluginParams.cpp) ---
     const DSP::Element::ParamHandle* FindAutomatableParam(std::uint32_t index) const;

@@ -1,18 +1,35 @@
 #include "plugincore/PluginBufferSizeLog.h"
 
-#include <algorithm>
+void PluginBufferSizeLog::Clear()
+{
+    for (std::atomic<std::uint32_t>& entry : m_entries)
+        entry.store(kFreeEntry, std::memory_order_relaxed);
+}
 
 void PluginBufferSizeLog::Record(std::uint32_t frames)
 {
-    if (!m_capture)
+    if (!IsCapturing())
         return;
-    const auto end = m_entries.begin() + kRecordedEntries;
-    const auto freeEntry = std::find(m_entries.begin(), end, kFreeEntry);
-    if (freeEntry != end)
-        *freeEntry = frames;
+    for (std::uint32_t i = 0; i < kRecordedEntries; ++i) {
+        if (m_entries[i].load(std::memory_order_relaxed) == kFreeEntry) {
+            m_entries[i].store(frames, std::memory_order_release);
+            return;
+        }
+    }
+}
+
+PluginBufferSizeLog::Entries PluginBufferSizeLog::GetEntries() const
+{
+    Entries entries{};
+    for (std::uint32_t i = 0; i < kCapacity; ++i)
+        entries[i] = m_entries[i].load(std::memory_order_acquire);
+    return entries;
 }
 
 std::uint32_t PluginBufferSizeLog::Count() const
 {
-    return static_cast<std::uint32_t>(std::find(m_entries.begin(), m_entries.end(), kFreeEntry) - m_entries.begin());
+    for (std::uint32_t i = 0; i < kCapacity; ++i)
+        if (m_entries[i].load(std::memory_order_acquire) == kFreeEntry)
+            return i;
+    return kCapacity;
 }

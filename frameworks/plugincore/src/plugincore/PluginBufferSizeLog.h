@@ -1,10 +1,12 @@
 #pragma once
 
 // PluginBufferSizeLog: the frame counts of the host's process calls while capture is switched on,
-// for the buffer-size popover. Recording happens on the processing thread; the popover reads the
-// entries on the UI thread (plain words: a torn read only shows an older entry).
+// for the buffer-size popover. The UI thread switches capture and clears; the processing thread
+// records. Entries and the switch are atomic words: an entry goes once from free to a size (until a
+// clear), so a reader that stops at the first free entry sees each entry free or whole.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 class PluginBufferSizeLog
@@ -19,18 +21,19 @@ public:
 
     PluginBufferSizeLog() { Clear(); }
 
-    void SetCapture(bool capture) { m_capture = capture; }
-    bool IsCapturing() const { return m_capture; }
-    void Clear() { m_entries.fill(kFreeEntry); }
+    void SetCapture(bool capture) { m_capture.store(capture, std::memory_order_relaxed); }
+    bool IsCapturing() const { return m_capture.load(std::memory_order_relaxed); }
+    void Clear();
 
     // With capture on, the frame count goes into the first free entry; a full log stays unchanged.
     void Record(std::uint32_t frames);
 
-    const Entries& GetEntries() const { return m_entries; }
+    // A copy of the entries as they are now.
+    Entries GetEntries() const;
     // The index of the first free entry; kCapacity when none is free.
     std::uint32_t Count() const;
 
 private:
-    Entries m_entries{};
-    bool m_capture = false;
+    std::array<std::atomic<std::uint32_t>, kCapacity> m_entries{};
+    std::atomic<bool> m_capture{false};
 };

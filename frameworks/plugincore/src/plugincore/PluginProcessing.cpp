@@ -107,6 +107,7 @@ void Plugin::Process(std::uint32_t frameCount, float** channels, TransportRecord
     if (transport) {
         m_processing.hostTransport.store(transport);
         std::memcpy(&m_processing.transportCopy, transport, sizeof(TransportRecord));
+        m_processing.latestTransport.Store({*transport, true});
         m_processing.insideProcess = true;
     }
     m_processing.bufferSizeLog.Record(frameCount);
@@ -205,7 +206,7 @@ bool Plugin::IsProcessingRecently() const
     return !m_processing.activity.IsInProcessCall() && m_processing.activity.IsRunning(Util::GetTickCount());
 }
 
-const PluginBufferSizeLog::Entries& Plugin::GetCapturedBufferSizes(std::uint32_t& capacity) const
+PluginBufferSizeLog::Entries Plugin::GetCapturedBufferSizes(std::uint32_t& capacity) const
 {
     capacity = kCapturedBufferSizeCapacity;
     return m_processing.bufferSizeLog.GetEntries();
@@ -531,9 +532,19 @@ std::uint32_t Plugin::GetBlockOffset() const
 
 DSP::HostTransport Plugin::ReadTransport() const
 {
+    return ToHostTransport(m_processing.hostTransport.load());
+}
+
+DSP::HostTransport Plugin::ReadLatestTransport() const
+{
+    const PluginProcessingState::LatestTransport latest = m_processing.latestTransport.Load();
+    return ToHostTransport(latest.present ? &latest.record : nullptr);
+}
+
+DSP::HostTransport Plugin::ToHostTransport(const TransportRecord* record) const
+{
     DSP::HostTransport answers;
     answers.sampleRate = m_processing.sampleRate;
-    const TransportRecord* record = m_processing.hostTransport.load();
     if (!record)
         return answers;
     answers.playState = static_cast<int>(record->state);

@@ -15,6 +15,7 @@
 #include "plugincore/dsp/ProcessingActivity.h"
 
 #include "qvbase/util/CheckedValue.h"
+#include "qvbase/util/SeqLock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -86,6 +87,13 @@ struct PluginProcessingState
     std::atomic<const TransportRecord*> hostTransport{nullptr};
     TransportRecord transportCopy{};
     bool insideProcess = false;
+    // The last call's record as the host gave it, for readers on other threads.
+    struct LatestTransport
+    {
+        TransportRecord record;
+        bool present;
+    };
+    Util::SeqLock<LatestTransport> latestTransport;
 
     // Stream-format change.
     bool reinitialising = false; // the re-entry guard
