@@ -66,6 +66,8 @@ protected:
     void SetUp() override
     {
         TempFolderFixture::SetUp();
+        m_legacy = m_root / "legacy";
+        m_presets = m_root / "presets" / "Global Presets";
         m_store = std::make_unique<Util::ConfigFile>(String("SOFTWARE/Vendaro/WX6Dcrackle"));
     }
     void TearDown() override
@@ -86,8 +88,8 @@ protected:
             });
     }
 
-    fs::path m_legacy = m_root / "legacy";
-    fs::path m_presets = m_root / "presets" / "Global Presets";
+    fs::path m_legacy;
+    fs::path m_presets;
     std::unique_ptr<Util::ConfigFile> m_store;
     int m_questions = 0;
 };
