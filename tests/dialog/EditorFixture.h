@@ -85,7 +85,8 @@ protected:
         block.subOpcode = EditorSubOpcodes::kOpen;
         block.width = 445;
         block.height = 240;
-        ASSERT_EQ(Call(PluginCoreOpcodes::kEditor, PluginCoreContexts::kUI, m_plugin, &block), PluginCoreResults::kDone);
+        ASSERT_EQ(Call(PluginCoreOpcodes::kEditor, PluginCoreContexts::kUI, m_plugin, &block),
+                  PluginCoreResults::kDone);
         Frame().GetAnimator().SetAnimationsOn(false);
         // The fonts and colours the plug-in window gives its canvas.
         UI::Canvas& canvas = *m_plugin->GetCanvas();

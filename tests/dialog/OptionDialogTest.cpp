@@ -98,7 +98,8 @@ TEST_F(SettingsPopover, HelpAsksForTheGeneralTopic)
 {
     Make();
     std::vector<unsigned int> topics;
-    Util::ConnectTrackedSlot(m_dialog->HelpRequested(), [&](unsigned int topic) { topics.push_back(topic); }, *m_dialog);
+    Util::ConnectTrackedSlot(
+        m_dialog->HelpRequested(), [&](unsigned int topic) { topics.push_back(topic); }, *m_dialog);
     m_dialog->GetHelpButton()->clicked();
     EXPECT_EQ(topics, std::vector<unsigned int>{1});
 }
@@ -121,8 +122,9 @@ TEST_F(SettingsPopover, TheUpdateIntervalIsTheUpdatersValueAndWrittenOnlyWhenPic
         Make();
         const checked_value<unsigned int> selected = Page().GetUpdateIntervalBox()->GetSelectedIndex();
         EXPECT_EQ(selected.IsPresent(), c.shown.has_value());
-        if (c.shown && selected)
+        if (c.shown && selected) {
             EXPECT_EQ(*selected, *c.shown);
+        }
         EXPECT_EQ(StoredInterval(), c.stored) << "left stored";
     }
 

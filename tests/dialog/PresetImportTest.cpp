@@ -57,7 +57,8 @@ TEST(PresetImportTexts, EachReaderErrorGetsItsMessage)
 
 TEST(PresetImportTexts, TheLegacyFolderIsTheProductsFolderUnderTheAddOnSoftwareFolder)
 {
-    EXPECT_EQ(Utf8(LegacyPresetFolder(WXVavadariri::PluginDefinitionImpl()).ToNative()), "/opt/Vendaro/WX/PluginPresets/De-crackle/");
+    EXPECT_EQ(Utf8(LegacyPresetFolder(WXVavadariri::PluginDefinitionImpl()).ToNative()),
+              "/opt/Vendaro/WX/PluginPresets/De-crackle/");
 }
 
 class LegacyCopy : public TempFolderFixture

@@ -76,7 +76,8 @@ FilePath Plugin::GetApplicationDataFolder() const
 FilePath Plugin::GetPresetFolder() const
 {
     const FilePath fallback = GetApplicationDataFolder().AppendDirectory(kGlobalPresetsFolderName);
-    const String text = m_settings ? m_settings->GetString(kPresetFolderSetting, fallback.ToNative()) : fallback.ToNative();
+    const String fallbackText = fallback.ToNative();
+    const String text = m_settings ? m_settings->GetString(kPresetFolderSetting, fallbackText) : fallbackText;
     const FilePath folder = FilePath::AsDirectory(text);
     if (folder.IsNull())
         return fallback;

@@ -212,20 +212,23 @@ void WXOptionBase::OnShown()
 
 void WXOptionBase::FadeInBackground(std::uint32_t tag, std::uint32_t duration, std::uint32_t after)
 {
-    FrameAnimator& animator = GetFrame()->GetAnimator();
-    animator.FadeIn(tag, m_background, duration, after);
-    animator.FadeIn(tag, m_tabView, duration, after);
+    FadeBackground(&FrameAnimator::FadeIn, tag, duration, after);
     if (WXOptionTab::Base* page = CurrentPage())
         page->FadeInPage(tag, duration, after);
 }
 
 void WXOptionBase::FadeOutBackground(std::uint32_t tag, std::uint32_t duration, std::uint32_t after)
 {
-    FrameAnimator& animator = GetFrame()->GetAnimator();
-    animator.FadeOut(tag, m_background, duration, after);
-    animator.FadeOut(tag, m_tabView, duration, after);
+    FadeBackground(&FrameAnimator::FadeOut, tag, duration, after);
     if (WXOptionTab::Base* page = CurrentPage())
         page->FadeOutPage(tag, duration, after);
+}
+
+void WXOptionBase::FadeBackground(Fade fade, std::uint32_t tag, std::uint32_t duration, std::uint32_t after)
+{
+    FrameAnimator& animator = GetFrame()->GetAnimator();
+    for (Window* window : {static_cast<Window*>(m_background), static_cast<Window*>(m_tabView)})
+        (animator.*fade)(tag, window, duration, after, {}, false, false);
 }
 
 void WXOptionBase::OnHideFinished(std::uint32_t tag, std::uint32_t duration, std::uint32_t after)
@@ -260,7 +263,8 @@ Option::~Option() = default;
 
 void Option::CreateTabs()
 {
-    auto* general = new WXOptionTab::General(GetFrame(), this, GetPlugin(), static_cast<std::uint32_t>(m_generalHelpTopic));
+    const auto topic = static_cast<std::uint32_t>(m_generalHelpTopic);
+    auto* general = new WXOptionTab::General(GetFrame(), this, GetPlugin(), topic);
     Util::ConnectTrackedSlot(general->UpdaterRequested(), [this] { m_updaterRequested(); }, *this);
     AddTab(general);
 }

@@ -10,6 +10,8 @@
 
 #include "restoration/ui/dialog/DialogBase.h"
 
+#include "Canvas/UI/FrameAnimator.h"
+
 #include "ui/controls/ParamView.h"
 
 #include "qvbase/util/Signal.h"
@@ -124,6 +126,11 @@ protected:
     void OnHideFinished(std::uint32_t tag, std::uint32_t duration, std::uint32_t after) override;
 
 private:
+    using Fade = std::uint32_t (FrameAnimator::*)(FrameAnimator::Tag, Window*, std::uint32_t, std::uint32_t,
+                                                  FrameAnimator::Completion, bool, bool);
+
+    // The background, then the tab view.
+    void FadeBackground(Fade fade, std::uint32_t tag, std::uint32_t duration, std::uint32_t after);
     void UpdateTabs();
     void OnHelpClicked();
     void OnResetClicked();

@@ -658,7 +658,9 @@ void Preset::ImportLegacyPresets()
     const std::uint64_t owner = GetFrame()->GetNativeHandle();
     (void)OfferLegacyPresets(
         *settings, LegacyPresetFolder(m_plugin.GetDefinition()), [this] { return GetPresetFolder(); },
-        [owner] { return AskYesNo(owner, String(kLegacyFoundTitle), String(kLegacyFoundText), false, false, kQuestionIcon); });
+        [owner] {
+            return AskYesNo(owner, String(kLegacyFoundTitle), String(kLegacyFoundText), false, false, kQuestionIcon);
+        });
 }
 
 // --- Base ----------------------------------------------------------------------------------------------------
