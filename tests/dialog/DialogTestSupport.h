@@ -1,14 +1,25 @@
 #pragma once
 
 // Helpers of the popover tests: the styled controls' headless host at the editor's size, with the
-// automation event log recorded, the frame's animator switchable and time moved on in UI ticks.
+// automation event log recorded, the frame's animator switchable and time moved on in UI ticks; and a
+// plug-in instance made through the entry point, with settings and application data of its own.
 
 #include "rodudod/RodudodTestSupport.h"
 
 #include "Canvas/UI/TestAutomation.h"
+#include "plugincore/Plugin.h"
+#include "plugincore/PluginCoreBlocks.h"
+#include "plugincore/PluginCoreDispatch.h"
+#include "plugincore/ProcessRecord.h"
 #include "restoration/ui/dialog/DialogBase.h"
 #include "ui/rodudod/StyledControls.h"
 
+#include "plugincore/InstanceTesting.h"
+#include "support/ScopedEnvironmentVariable.h"
+#include "support/TestHostCallback.h"
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +69,71 @@ struct PopoverFixture : RodudodTest::HostFixture
             host->Advance(step);
     }
     bool PressEscape(std::uint32_t modifiers = 0) { return host->PressKey(UI::Dialog::Base::kKeyEscape, 27, modifiers); }
+};
+
+// A fresh folder for the instances' application data (the history file lives there) while it lives.
+class ScopedDataHome
+{
+public:
+    ScopedDataHome() : m_folder(MakeFolder()), m_variable("XDG_DATA_HOME", m_folder.c_str()) {}
+    ~ScopedDataHome() { std::filesystem::remove_all(m_folder); }
+    ScopedDataHome(const ScopedDataHome&) = delete;
+    ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+
+private:
+    static std::string MakeFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "popover-data-XXXXXX").string();
+        return mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+
+    std::string m_folder;
+    TestSupport::ScopedEnvironmentVariable m_variable;
+};
+
+// The popover host with a stereo instance at 44.1 kHz.
+struct InstanceFixture : PopoverFixture
+{
+    static constexpr float kSampleRate = 44100.0f;
+
+    InstanceFixture() { CreateInstance(); }
+    ~InstanceFixture() override { DestroyInstance(); }
+
+    void CreateInstance()
+    {
+        PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&hostCallback, &plugin, kSampleRate, 1);
+        ASSERT_EQ(Call(PluginCoreOpcodes::kCreate, nullptr, &info), 0);
+        ASSERT_NE(plugin, nullptr);
+        ASSERT_NE(plugin->GetDSPSet(), nullptr);
+    }
+    void DestroyInstance()
+    {
+        if (plugin)
+            EXPECT_EQ(Call(PluginCoreOpcodes::kDestroy, plugin, nullptr), 0);
+        plugin = nullptr;
+    }
+    // One process call of silence with the transport record (an empty one when none is given).
+    void Process(std::uint32_t frames, TransportRecord* transport = nullptr)
+    {
+        std::vector<float> left(frames), right(frames);
+        float* channels[] = {left.data(), right.data()};
+        TransportRecord empty{};
+        ProcessRecord record{};
+        record.frameCount = frames;
+        record.channels = channels;
+        record.transport = transport ? transport : &empty;
+        ASSERT_EQ(Call(PluginCoreOpcodes::kProcess, plugin, &record, PluginCoreContexts::kProcessing), 0);
+    }
+
+    static std::int32_t Call(std::int32_t opcode, Plugin* instance, void* block, std::int64_t context = 0)
+    {
+        return DispatchPluginCoreCall(kPluginCoreMagic, opcode, context, instance, block);
+    }
+
+    InstanceTesting::ScopedSettingsDatabase settings; // before any instance
+    ScopedDataHome dataHome;
+    TestSupport::TestHostCallback hostCallback;
+    Plugin* plugin = nullptr;
 };
 
 } // namespace DialogTest

@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::int32_t kListWidth = 132;
 constexpr std::int32_t kListHeight = 92;
+constexpr std::int32_t kLabelHeight = 14;
 constexpr std::int32_t kButtonWidth = 42;
 constexpr std::int32_t kButtonHeight = 14;
 constexpr int kListBackgroundType = 0;
@@ -40,6 +41,8 @@ BufferSize::BufferSize(Frame* frame, Window* parent, Plugin& plugin)
       m_clear(MakeButton(frame, this, "Clear Button", "Clear")),
       m_copy(MakeButton(frame, this, "Copy Button", "Copy"))
 {
+    // A label's default width cuts its text short; it takes the list's width.
+    m_listLabel->SetSize(kListWidth, kLabelHeight);
     m_list->SetSize(kListWidth, kListHeight);
     ConnectTrackedSlot(m_startStop->clicked, [this] { ToggleRecording(); }, *this);
     ConnectTrackedSlot(m_clear->clicked, [this] { ClearRecorded(); }, *this);

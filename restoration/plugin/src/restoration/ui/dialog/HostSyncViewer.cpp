@@ -99,7 +99,7 @@ void HostSyncViewer::OnResize()
     m_lines[0]->MoveTo(kFirstLineLeft, kFirstLineTop);
     for (std::size_t i = 1; i < kLineCount; ++i) {
         const Rect& previous = m_lines[i - 1]->GetRect();
-        m_lines[i]->SetRect(previous.left, previous.bottom + 1 + kLineGap, previous.Width(), previous.Height());
+        m_lines[i]->SetRect(previous.left, previous.bottom + kLineGap, previous.Width(), previous.Height());
     }
     InfoPopover::OnResize();
 }
