@@ -22,6 +22,8 @@
 
 namespace {
 
+using DialogTesting::TempFolder;
+
 using UI::Dialog::Option;
 using UI::Dialog::WXOptionTab::General;
 
@@ -42,7 +44,7 @@ protected:
     Option& Make()
     {
         delete m_dialog;
-        m_dialog = new Option(&Frame(), nullptr, *m_plugin, 1);
+        m_dialog = new Option(&frame, nullptr, *plugin, 1);
         return *m_dialog;
     }
     General& Page() { return *dynamic_cast<General*>(m_dialog->GetPages().at(0)); }
@@ -200,7 +202,7 @@ TEST_F(SettingsPopover, TheLayoutPlacesThePopoverAndItsPage)
         EXPECT_EQ(c.window->GetRect(), c.rect);
     }
     EXPECT_EQ(std::string(m_dialog->GetTabButtons()[0]->GetName().View()), "General Tab");
-    EXPECT_EQ(m_dialog->GetVersionText()->GetText(), m_plugin->GetVersionString(false));
+    EXPECT_EQ(m_dialog->GetVersionText()->GetText(), plugin->GetVersionString(false));
 }
 
 TEST_F(SettingsPopover, TabCyclesTheTabsThePagesHostButtonsThenHelpAndReset)
@@ -211,7 +213,7 @@ TEST_F(SettingsPopover, TabCyclesTheTabsThePagesHostButtonsThenHelpAndReset)
         m_dialog->GetTabButtons()[0], Page().GetButton(General::kLatencyButton),
         Page().GetButton(General::kBuffersButton), Page().GetButton(General::kHostSyncButton),
         m_dialog->GetHelpButton(), m_dialog->GetResetButton()};
-    EXPECT_EQ(Frame().GetFocusList(), expected);
+    EXPECT_EQ(frame.GetFocusList(), expected);
 }
 
 TEST_F(SettingsPopover, OpeningDrawsThePopoverAndLatencyReplacesIt)
@@ -233,6 +235,7 @@ TEST_F(SettingsPopover, OpeningDrawsThePopoverAndLatencyReplacesIt)
     const UI::Rect placed = latency->GetRect();
     EXPECT_EQ(placed.left, 222 - latency->GetWidth() / 2);
     EXPECT_EQ(placed.top, 120 - latency->GetHeight() / 2);
+    Render();
     SavePicture("settings-latency");
     latency->Hide(false);
     m_dialog->ShowAtTab();

@@ -22,6 +22,8 @@
 
 namespace {
 
+using DialogTesting::TempFolder;
+
 namespace fs = std::filesystem;
 using PresetDialog = UI::Dialog::Preset;
 
@@ -39,7 +41,7 @@ protected:
     PresetDialog& Make()
     {
         Destroy();
-        m_dialog = new PresetDialog(&Frame(), nullptr, *m_plugin, 2, String("ZEReraruvoz"), 2u, 5000u, 2);
+        m_dialog = new PresetDialog(&frame, nullptr, *plugin, 2, String("ZEReraruvoz"), 2u, 5000u, 2);
         return *m_dialog;
     }
     void Destroy()
@@ -55,7 +57,7 @@ protected:
         return *m_dialog;
     }
 
-    fs::path PresetFolder() const { return m_root / "data/Vendaro/WX6Dcrackle/Global Presets"; }
+    fs::path PresetFolder() const { return DataFolder() / "Global Presets"; }
     std::vector<std::string> Rows() const
     {
         std::vector<std::string> rows;
@@ -67,11 +69,11 @@ protected:
     // Writes the current settings as a preset file of this plug-in.
     void SavePresetFile(const fs::path& path, const char* comment = nullptr, const char* modified = nullptr)
     {
-        auto file = Preset::WxPresetFile::CreateForProduct(m_plugin->GetDSPSet(), m_plugin->GetSettings());
+        auto file = Preset::WxPresetFile::CreateForProduct(plugin->GetDSPSet(), plugin->GetSettings());
         file->GetContents() = Current();
         if (comment)
             file->MetadataValue(Preset::PresetFileBase::kCommentsKey) = String(comment);
-        ASSERT_TRUE(file->SaveToFile(PathOf(path), file->GetContents(), false));
+        ASSERT_TRUE(file->SaveToFile(TempFolder::PathOf(path), file->GetContents(), false));
         if (modified) {
             file->MetadataValue(Preset::PresetFileBase::kLastModifiedKey) = String(modified);
             ASSERT_TRUE(file->Save(false));
@@ -107,7 +109,7 @@ TEST_F(PresetManager, ListsTwoFixedRowsThenThePresetsOfTheFolder)
     SavePresetFile(PresetFolder() / "Bright.xml");
     // Named like a fixed row, it would stand for that row.
     SavePresetFile(PresetFolder() / "default.xml");
-    WriteFile(PresetFolder() / "notes.txt", "not a preset");
+    TempFolder::WriteFile(PresetFolder() / "notes.txt", "not a preset");
     Make();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Current settings", "Default", "Bright", "Warm"}));
     EXPECT_EQ(m_dialog->GetList()->selection, checked_value<unsigned int>(0u));
@@ -133,7 +135,7 @@ TEST_F(PresetManager, FixedRowsCanNeitherBeRemovedUpdatedNorCommented)
     // Remove on a fixed row asks nothing and deletes nothing.
     Select("Default");
     m_dialog->RemovePreset();
-    EXPECT_TRUE(m_boxes.GetShown().empty());
+    EXPECT_TRUE(boxes.GetShown().empty());
     EXPECT_EQ(Rows().size(), 3u);
 }
 
@@ -157,7 +159,7 @@ TEST_F(PresetManager, AddingTwiceGivesNewPresetThenNewPreset1AndWritesBoth)
 
 TEST_F(PresetManager, AddOpensTheRenameAndTheTypedNameBecomesTheFile)
 {
-    m_typedNames = {"Hiss Off"};
+    typedNames = {"Hiss Off"};
     Open();
     m_dialog->AddPreset();
     EXPECT_EQ(Rows().back(), "Hiss Off");
@@ -171,7 +173,7 @@ TEST_F(PresetManager, RenamesRefuseFileNameCharactersAndNeverTakeAnotherPresetsN
     SavePresetFile(PresetFolder() / "Beta.xml");
     Open();
     const auto renameBeta = [&](const char* typed) {
-        m_typedNames = {typed};
+        typedNames = {typed};
         const unsigned int row = *m_dialog->GetList()->FindItemByText(String("Beta"));
         m_dialog->GetList()->EditItemText(row);
     };
@@ -189,7 +191,7 @@ TEST_F(PresetManager, RenamesRefuseFileNameCharactersAndNeverTakeAnotherPresetsN
     EXPECT_FALSE(fs::exists(PresetFolder() / "Beta.xml"));
 
     // A fixed row does not open the rename on a double click.
-    m_typedNames = {"Renamed"};
+    typedNames = {"Renamed"};
     m_dialog->GetList()->itemDoubleClicked(1);
     EXPECT_EQ(Rows()[1], "Default");
 }
@@ -200,18 +202,18 @@ TEST_F(PresetManager, ARenameNeverReplacesAFileTheListDoesNotShow)
     Open();
     // Written behind the popover's back, after the list was built.
     SavePresetFile(PresetFolder() / "Other.xml", "other");
-    const std::string other = ReadFile(PresetFolder() / "Other.xml");
-    m_typedNames = {"Other"};
+    const std::string other = TempFolder::ReadFile(PresetFolder() / "Other.xml");
+    typedNames = {"Other"};
     m_dialog->GetList()->EditItemText(2);
     EXPECT_EQ(Rows()[2], "Mine") << "the rename failed and the old name came back";
-    EXPECT_EQ(ReadFile(PresetFolder() / "Other.xml"), other);
+    EXPECT_EQ(TempFolder::ReadFile(PresetFolder() / "Other.xml"), other);
     EXPECT_TRUE(fs::exists(PresetFolder() / "Mine.xml"));
 }
 
 TEST_F(PresetManager, BrowsingAppliesAtOnceAndEscapePutsBackTheSettingsFromBefore)
 {
     SavePresetFile(PresetFolder() / "Mine.xml");
-    const std::string mine = ReadFile(PresetFolder() / "Mine.xml");
+    const std::string mine = TempFolder::ReadFile(PresetFolder() / "Mine.xml");
     MoveEveryParameter();
     const auto before = Values(Current());
     ASSERT_NE(before, Values(PresetInterface().GetDefaultPreset()));
@@ -227,7 +229,7 @@ TEST_F(PresetManager, BrowsingAppliesAtOnceAndEscapePutsBackTheSettingsFromBefor
     EXPECT_FALSE(m_dialog->IsVisible());
     // Going back commits nothing: the browsed preset is neither marked active nor stamped as used.
     EXPECT_EQ(Utf8(m_dialog->GetActivePresetName()), "Default");
-    EXPECT_EQ(ReadFile(PresetFolder() / "Mine.xml"), mine);
+    EXPECT_EQ(TempFolder::ReadFile(PresetFolder() / "Mine.xml"), mine);
 }
 
 TEST_F(PresetManager, ASavedPresetReloadsEveryParameter)
@@ -274,18 +276,18 @@ TEST_F(PresetManager, RemoveAsksFirstAndDeletesOnlyOnYes)
     SavePresetFile(PresetFolder() / "B.xml");
     Open();
     Select("B");
-    m_boxes.Script({UI::kMessageBoxNo});
+    boxes.Script({UI::kMessageBoxNo});
     m_dialog->RemovePreset();
-    ASSERT_EQ(m_boxes.GetShown().size(), 1u);
-    EXPECT_EQ(Utf8(m_boxes.GetShown()[0].title), "Remove Preset");
-    EXPECT_EQ(Utf8(m_boxes.GetShown()[0].text), "Are you sure you want to remove 'B'?");
-    EXPECT_EQ(m_boxes.GetShown()[0].buttons, UI::MessageBoxButtons::YesNo);
-    EXPECT_FALSE(m_boxes.GetShown()[0].secondIsDefault) << "Yes is the default";
+    ASSERT_EQ(boxes.GetShown().size(), 1u);
+    EXPECT_EQ(Utf8(boxes.GetShown()[0].title), "Remove Preset");
+    EXPECT_EQ(Utf8(boxes.GetShown()[0].text), "Are you sure you want to remove 'B'?");
+    EXPECT_EQ(boxes.GetShown()[0].buttons, UI::MessageBoxButtons::YesNo);
+    EXPECT_FALSE(boxes.GetShown()[0].secondIsDefault) << "Yes is the default";
     EXPECT_TRUE(fs::exists(PresetFolder() / "B.xml"));
     EXPECT_EQ(Rows().size(), 4u);
 
     // Removing the last row selects the new last row and applies it.
-    m_boxes.Script({UI::kMessageBoxYes});
+    boxes.Script({UI::kMessageBoxYes});
     m_dialog->RemovePreset();
     EXPECT_FALSE(fs::exists(PresetFolder() / "B.xml"));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Current settings", "Default", "A"}));
@@ -294,19 +296,19 @@ TEST_F(PresetManager, RemoveAsksFirstAndDeletesOnlyOnYes)
 
 TEST_F(PresetManager, AnUnreadablePresetIsReportedAndRemovedOnlyAfterAsking)
 {
-    WriteFile(PresetFolder() / "Broken.xml", "<not a preset");
+    TempFolder::WriteFile(PresetFolder() / "Broken.xml", "<not a preset");
     Open();
     Select("Broken");
     EXPECT_EQ(Comment(), "Error: invalid preset, please select another.");
     EXPECT_EQ(Enabled(), (Buttons{true, true, false, false}));
 
-    m_boxes.Script({UI::kMessageBoxNo});
+    boxes.Script({UI::kMessageBoxNo});
     m_dialog->RemovePreset();
-    ASSERT_EQ(m_boxes.GetShown().size(), 1u);
-    EXPECT_EQ(Utf8(m_boxes.GetShown()[0].text), "Are you sure you want to remove 'Broken'?");
+    ASSERT_EQ(boxes.GetShown().size(), 1u);
+    EXPECT_EQ(Utf8(boxes.GetShown()[0].text), "Are you sure you want to remove 'Broken'?");
     EXPECT_TRUE(fs::exists(PresetFolder() / "Broken.xml"));
 
-    m_boxes.Script({UI::kMessageBoxYes});
+    boxes.Script({UI::kMessageBoxYes});
     m_dialog->RemovePreset();
     EXPECT_FALSE(fs::exists(PresetFolder() / "Broken.xml"));
     EXPECT_EQ(Rows().size(), 2u);
@@ -316,20 +318,20 @@ TEST_F(PresetManager, ReadOnlyPresetsKeepTheirFileAndComment)
 {
     SavePresetFile(PresetFolder() / "Locked.xml", "factory");
     {
-        auto file = Preset::WxPresetFile::CreateForProduct(m_plugin->GetDSPSet(), m_plugin->GetSettings());
-        ASSERT_TRUE(file->Load(PathOf(PresetFolder() / "Locked.xml")));
+        auto file = Preset::WxPresetFile::CreateForProduct(plugin->GetDSPSet(), plugin->GetSettings());
+        ASSERT_TRUE(file->Load(TempFolder::PathOf(PresetFolder() / "Locked.xml")));
         file->MetadataValue(Preset::PresetFileBase::kReadOnlyKey) = String("1");
         ASSERT_TRUE(file->Save(false));
     }
-    const std::string bytes = ReadFile(PresetFolder() / "Locked.xml");
+    const std::string bytes = TempFolder::ReadFile(PresetFolder() / "Locked.xml");
     Open();
     Select("Locked");
     EXPECT_EQ(Enabled(), (Buttons{true, false, false, false}));
-    m_boxes.Script({UI::kMessageBoxYes});
+    boxes.Script({UI::kMessageBoxYes});
     m_dialog->GetList()->deleteRequested();
     m_dialog->UpdatePreset();
-    EXPECT_TRUE(m_boxes.GetShown().empty());
-    EXPECT_EQ(ReadFile(PresetFolder() / "Locked.xml"), bytes);
+    EXPECT_TRUE(boxes.GetShown().empty());
+    EXPECT_EQ(TempFolder::ReadFile(PresetFolder() / "Locked.xml"), bytes);
 }
 
 TEST_F(PresetManager, ACommentIsSavedWithItsPreset)
@@ -352,7 +354,7 @@ TEST_F(PresetManager, SortingByModifiedPutsPresetsWithoutATimeLastInNameOrder)
     SavePresetFile(PresetFolder() / "C.xml", nullptr, "300");
     SavePresetFile(PresetFolder() / "d.xml");
     SavePresetFile(PresetFolder() / "A.xml");
-    WriteFile(PresetFolder() / "Broken.xml", "garbage");
+    TempFolder::WriteFile(PresetFolder() / "Broken.xml", "garbage");
     Open();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Current settings", "Default", "A", "b", "Broken", "C", "d"}));
     m_dialog->GetSortGroup()->selectionChanged(PresetDialog::kSortByModified);
@@ -364,23 +366,23 @@ TEST_F(PresetManager, SortingByModifiedPutsPresetsWithoutATimeLastInNameOrder)
 
 TEST_F(PresetManager, TheFolderChangeListsTheNewFolderAndAppliesNothing)
 {
-    const fs::path other = m_root / "elsewhere";
+    const fs::path other = files.Path() / "elsewhere";
     SavePresetFile(other / "Far.xml");
     MoveEveryParameter();
     const auto before = Values(Current());
     Open();
-    m_fileDialogs->AddCancel();
+    fileDialogs->AddCancel();
     m_dialog->ChangeFolder();
     EXPECT_EQ(Rows().size(), 2u);
 
-    m_fileDialogs->AddChoice({String::FromStd(other.string())});
+    fileDialogs->AddChoice({String::FromStd(other.string())});
     m_dialog->ChangeFolder();
-    ASSERT_EQ(m_fileDialogs->GetRequests().size(), 2u);
-    EXPECT_EQ(Utf8(m_fileDialogs->GetRequests()[1].title), "Choose a preset folder");
+    ASSERT_EQ(fileDialogs->GetRequests().size(), 2u);
+    EXPECT_EQ(Utf8(fileDialogs->GetRequests()[1].title), "Choose a preset folder");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Current settings", "Default", "Far"}));
     EXPECT_EQ(Values(Current()), before);
     EXPECT_EQ(Utf8(Settings().GetString(String("PresetFolder"), String(""))), other.string());
-    EXPECT_EQ(Utf8(m_plugin->GetPresetFolder().ToNative()), other.string() + "/");
+    EXPECT_EQ(Utf8(plugin->GetPresetFolder().ToNative()), other.string() + "/");
 }
 
 TEST_F(PresetManager, AnImportedPresetIsAppliedAndCopiedUnderAFreeName)
@@ -388,15 +390,15 @@ TEST_F(PresetManager, AnImportedPresetIsAppliedAndCopiedUnderAFreeName)
     SavePresetFile(PresetFolder() / "Warm.xml");
     MoveEveryParameter();
     const auto imported = Values(Current());
-    const fs::path source = m_root / "downloads" / "warm.xml";
+    const fs::path source = files.Path() / "downloads" / "warm.xml";
     SavePresetFile(source, "shared by a friend");
-    const std::string sourceBytes = ReadFile(source);
+    const std::string sourceBytes = TempFolder::ReadFile(source);
     ApplyDefaults();
 
     Open();
-    m_fileDialogs->AddChoice({String::FromStd(source.string())});
+    fileDialogs->AddChoice({String::FromStd(source.string())});
     m_dialog->ImportPreset();
-    const UI::Native::FileDialogRequest& request = m_fileDialogs->GetRequests().at(0);
+    const UI::Native::FileDialogRequest& request = fileDialogs->GetRequests().at(0);
     EXPECT_EQ(Utf8(request.title), "Import Preset");
     EXPECT_TRUE(request.folder.IsNull()) << "no folder before the first import";
     ASSERT_EQ(request.filters.size(), 1u);
@@ -408,29 +410,29 @@ TEST_F(PresetManager, AnImportedPresetIsAppliedAndCopiedUnderAFreeName)
     EXPECT_EQ(Values(Current()), imported);
     EXPECT_EQ(Comment(), "shared by a friend");
     EXPECT_TRUE(fs::exists(PresetFolder() / "warm 1.xml"));
-    EXPECT_EQ(ReadFile(source), sourceBytes);
+    EXPECT_EQ(TempFolder::ReadFile(source), sourceBytes);
 
     // Later writes go to the copy, never to the chosen file.
     m_dialog->GetCommentEdit()->SetText(String("edited"));
     m_dialog->GetCommentEdit()->edited();
-    EXPECT_EQ(ReadFile(source), sourceBytes);
+    EXPECT_EQ(TempFolder::ReadFile(source), sourceBytes);
 
     // The next dialog starts in the folder of this file, also in a new popover.
     Make();
     Open();
-    m_fileDialogs->AddCancel();
+    fileDialogs->AddCancel();
     m_dialog->ImportPreset();
-    EXPECT_EQ(Utf8(m_fileDialogs->GetRequests().at(1).folder.ToNative()), (m_root / "downloads").string() + "/");
+    EXPECT_EQ(Utf8(fileDialogs->GetRequests().at(1).folder.ToNative()), (files.Path() / "downloads").string() + "/");
 }
 
 TEST_F(PresetManager, FailedImportsAreShownAndAddNothing)
 {
-    const fs::path foreign = m_root / "foreign.xml";
-    WriteFile(foreign, "<?xml version=\"1.0\"?>\n<QXDenoise PresetVer=\"3\" PluginVer=\"6100\"></QXDenoise>\n");
+    const fs::path foreign = files.Path() / "foreign.xml";
+    TempFolder::WriteFile(foreign, "<?xml version=\"1.0\"?>\n<QXDenoise PresetVer=\"3\" PluginVer=\"6100\"></QXDenoise>\n");
     // This plug-in's root element, but a preset version it does not read.
-    const fs::path garbage = m_root / "future.xml";
-    WriteFile(garbage, "<?xml version=\"1.0\"?>\n<ZEReraruvoz PresetVer=\"99\" PluginVer=\"6100\"></ZEReraruvoz>\n");
-    const fs::path missing = m_root / "missing.xml";
+    const fs::path garbage = files.Path() / "future.xml";
+    TempFolder::WriteFile(garbage, "<?xml version=\"1.0\"?>\n<ZEReraruvoz PresetVer=\"99\" PluginVer=\"6100\"></ZEReraruvoz>\n");
+    const fs::path missing = files.Path() / "missing.xml";
     Open();
     struct Case
     {
@@ -444,15 +446,15 @@ TEST_F(PresetManager, FailedImportsAreShownAndAddNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.string());
-        m_fileDialogs->AddChoice({String::FromStd(c.file.string())});
+        fileDialogs->AddChoice({String::FromStd(c.file.string())});
         m_dialog->ImportPreset();
-        ASSERT_FALSE(m_boxes.GetShown().empty());
-        EXPECT_EQ(Utf8(m_boxes.GetShown().back().title), "Preset Import Failed");
-        EXPECT_EQ(Utf8(m_boxes.GetShown().back().text), c.text);
+        ASSERT_FALSE(boxes.GetShown().empty());
+        EXPECT_EQ(Utf8(boxes.GetShown().back().title), "Preset Import Failed");
+        EXPECT_EQ(Utf8(boxes.GetShown().back().text), c.text);
         EXPECT_EQ(Rows().size(), 2u);
     }
-    EXPECT_EQ(m_boxes.GetShown().size(), 3u);
-    EXPECT_EQ(Utf8(Settings().GetString(String("PluginPresets/LastFolder"), String(""))), m_root.string() + "/");
+    EXPECT_EQ(boxes.GetShown().size(), 3u);
+    EXPECT_EQ(Utf8(Settings().GetString(String("PluginPresets/LastFolder"), String(""))), files.Path().string() + "/");
 }
 
 TEST_F(PresetManager, SettingsAreKeptAcrossPopovers)

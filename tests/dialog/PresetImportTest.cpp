@@ -3,7 +3,7 @@
 // settings store.
 #include "restoration/ui/dialog/PresetImport.h"
 
-#include "TempFolderFixture.h"
+#include "TempFolder.h"
 
 #include "plugincore/PluginDefinitionImpl.h"
 
@@ -16,7 +16,7 @@
 namespace {
 
 using namespace UI::Dialog;
-using DialogTesting::TempFolderFixture;
+using DialogTesting::TempFolder;
 namespace fs = std::filesystem;
 
 std::string Utf8(const String& text) { return std::string(text.View()); }
@@ -61,27 +61,20 @@ TEST(PresetImportTexts, TheLegacyFolderIsTheProductsFolderUnderTheAddOnSoftwareF
               "/opt/Vendaro/WX/PluginPresets/De-crackle/");
 }
 
-class LegacyCopy : public TempFolderFixture
+class LegacyCopy : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        TempFolderFixture::SetUp();
-        m_legacy = m_root / "legacy";
-        m_presets = m_root / "presets" / "Global Presets";
         m_store = std::make_unique<Util::ConfigFile>(String("SOFTWARE/Vendaro/WX6Dcrackle"));
     }
-    void TearDown() override
-    {
-        m_store.reset();
-        TempFolderFixture::TearDown();
-    }
+    void TearDown() override { m_store.reset(); }
 
     // Offers the legacy folder's files, answering the question with yes; counts the questions.
     std::vector<FilePath> Offer(bool answer = true)
     {
         return OfferLegacyPresets(
-            *m_store, FolderOf(m_legacy), [this] { return FolderOf(m_presets); },
+            *m_store, TempFolder::FolderOf(m_legacy), [this] { return TempFolder::FolderOf(m_presets); },
             [this, answer] {
                 ++m_questions;
                 EXPECT_TRUE(m_store->GetBool(String(kImportedLegacySetting), false));
@@ -89,8 +82,10 @@ protected:
             });
     }
 
-    fs::path m_legacy;
-    fs::path m_presets;
+    TempFolder m_folder{true};
+    fs::path m_root = m_folder.Path();
+    fs::path m_legacy = m_root / "legacy";
+    fs::path m_presets = m_root / "presets" / "Global Presets";
     std::unique_ptr<Util::ConfigFile> m_store;
     int m_questions = 0;
 };
@@ -98,28 +93,28 @@ protected:
 TEST_F(LegacyCopy, FilesAreCopiedByteForByteAcrossChunksAndExistingPresetsAreKept)
 {
     const std::string big = Pattern(3 * kLegacyCopyChunk + 17);
-    WriteFile(m_legacy / "Big.xml", big);
-    WriteFile(m_legacy / "Exact.XML", Pattern(kLegacyCopyChunk));
-    WriteFile(m_legacy / "Empty.xml", "");
-    WriteFile(m_legacy / "Kept.xml", "legacy");
-    WriteFile(m_legacy / "notes.txt", "not a preset");
-    WriteFile(m_presets / "Kept.xml", "user's own");
+    TempFolder::WriteFile(m_legacy / "Big.xml", big);
+    TempFolder::WriteFile(m_legacy / "Exact.XML", Pattern(kLegacyCopyChunk));
+    TempFolder::WriteFile(m_legacy / "Empty.xml", "");
+    TempFolder::WriteFile(m_legacy / "Kept.xml", "legacy");
+    TempFolder::WriteFile(m_legacy / "notes.txt", "not a preset");
+    TempFolder::WriteFile(m_presets / "Kept.xml", "user's own");
 
     const std::vector<FilePath> copied = Offer();
 
     EXPECT_EQ(m_questions, 1);
     EXPECT_EQ(copied.size(), 3u);
-    EXPECT_EQ(ReadFile(m_presets / "Big.xml"), big);
-    EXPECT_EQ(ReadFile(m_presets / "Exact.XML"), Pattern(kLegacyCopyChunk));
+    EXPECT_EQ(TempFolder::ReadFile(m_presets / "Big.xml"), big);
+    EXPECT_EQ(TempFolder::ReadFile(m_presets / "Exact.XML"), Pattern(kLegacyCopyChunk));
     EXPECT_TRUE(fs::exists(m_presets / "Empty.xml"));
-    EXPECT_EQ(ReadFile(m_presets / "Kept.xml"), "user's own");
+    EXPECT_EQ(TempFolder::ReadFile(m_presets / "Kept.xml"), "user's own");
     EXPECT_FALSE(fs::exists(m_presets / "notes.txt"));
-    EXPECT_EQ(ReadFile(m_legacy / "Big.xml"), big);
+    EXPECT_EQ(TempFolder::ReadFile(m_legacy / "Big.xml"), big);
 }
 
 TEST_F(LegacyCopy, TheOfferIsMadeOncePerStoreWhateverTheAnswer)
 {
-    WriteFile(m_legacy / "A.xml", "a");
+    TempFolder::WriteFile(m_legacy / "A.xml", "a");
     EXPECT_TRUE(Offer(false).empty());
     EXPECT_EQ(m_questions, 1);
     EXPECT_FALSE(fs::exists(m_presets));
@@ -135,15 +130,15 @@ TEST_F(LegacyCopy, AnEmptyOrMissingLegacyFolderAsksNothingButStillSpendsTheOffer
     EXPECT_TRUE(Offer().empty());
     EXPECT_EQ(m_questions, 0);
     EXPECT_TRUE(m_store->GetBool(String(kImportedLegacySetting), false));
-    WriteFile(m_legacy / "Late.xml", "late");
+    TempFolder::WriteFile(m_legacy / "Late.xml", "late");
     EXPECT_TRUE(Offer().empty());
     EXPECT_EQ(m_questions, 0);
 }
 
 TEST_F(LegacyCopy, APresetFolderThatCannotBeMadeSkipsEveryFile)
 {
-    WriteFile(m_legacy / "A.xml", "a");
-    WriteFile(m_root / "presets", "a file where the folder should go");
+    TempFolder::WriteFile(m_legacy / "A.xml", "a");
+    TempFolder::WriteFile(m_root / "presets", "a file where the folder should go");
     EXPECT_TRUE(Offer().empty());
     EXPECT_EQ(m_questions, 1);
 }
@@ -156,16 +151,16 @@ TEST_F(LegacyCopy, ACopyWhoseReadFallsShortEndsAndLeavesNoPartialFile)
     if (!fs::exists(promised) || fs::file_size(promised) != kLegacyCopyChunk)
         GTEST_SKIP() << "needs a sysfs file that reports more bytes than it holds";
     fs::create_directories(m_presets);
-    EXPECT_FALSE(CopyPresetFile(PathOf(promised), PathOf(m_presets / "Short.xml")));
+    EXPECT_FALSE(CopyPresetFile(TempFolder::PathOf(promised), TempFolder::PathOf(m_presets / "Short.xml")));
     EXPECT_FALSE(fs::exists(m_presets / "Short.xml"));
 }
 
 TEST_F(LegacyCopy, ACopyNeverReplacesAnExistingFile)
 {
-    WriteFile(m_legacy / "A.xml", "legacy");
-    WriteFile(m_presets / "A.xml", "mine");
-    EXPECT_FALSE(CopyPresetFile(PathOf(m_legacy / "A.xml"), PathOf(m_presets / "A.xml")));
-    EXPECT_EQ(ReadFile(m_presets / "A.xml"), "mine");
+    TempFolder::WriteFile(m_legacy / "A.xml", "legacy");
+    TempFolder::WriteFile(m_presets / "A.xml", "mine");
+    EXPECT_FALSE(CopyPresetFile(TempFolder::PathOf(m_legacy / "A.xml"), TempFolder::PathOf(m_presets / "A.xml")));
+    EXPECT_EQ(TempFolder::ReadFile(m_presets / "A.xml"), "mine");
 }
 
 } // namespace

@@ -1,14 +1,12 @@
 #pragma once
 
-// A fixture base for the dialog tests: a fresh folder per test that stands in for the user's home, the
-// application data folder and the settings database, removed afterwards.
+// A fresh folder for one test's files, removed afterwards, with small helpers to write and read files
+// in it. With a settings store of its own, the settings database lives there too.
 
 #include "support/ScopedEnvironmentVariable.h"
 
 #include "qvbase/util/FilePath.h"
 #include "qvbase/util/String.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,27 +19,26 @@ namespace DialogTesting {
 
 namespace fs = std::filesystem;
 
-class TempFolderFixture : public ::testing::Test
+class TempFolder
 {
-protected:
-    void SetUp() override
+public:
+    explicit TempFolder(bool ownSettings = false)
     {
         std::string pattern = (fs::temp_directory_path() / "dialog-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        m_home.emplace("HOME", m_root.c_str());
-        m_data.emplace("XDG_DATA_HOME", (m_root / "data").c_str());
-        m_config.emplace("XDG_CONFIG_HOME", (m_root / "config").c_str());
-        m_settings.emplace("VENDARO_SETTINGS_DB", (m_root / "settings.sqlite3").c_str());
+        if (mkdtemp(pattern.data()))
+            m_path = pattern;
+        if (ownSettings)
+            m_settings.emplace("VENDARO_SETTINGS_DB", (m_path / "settings.sqlite3").c_str());
     }
-    void TearDown() override
+    ~TempFolder()
     {
         m_settings.reset();
-        m_config.reset();
-        m_data.reset();
-        m_home.reset();
-        fs::remove_all(m_root);
+        fs::remove_all(m_path);
     }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const fs::path& Path() const { return m_path; }
 
     static FilePath PathOf(const fs::path& path) { return FilePath(String::FromStd(path.string())); }
     static FilePath FolderOf(const fs::path& path) { return FilePath::AsDirectory(String::FromStd(path.string())); }
@@ -56,12 +53,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    fs::path m_root;
-
 private:
-    std::optional<TestSupport::ScopedEnvironmentVariable> m_home;
-    std::optional<TestSupport::ScopedEnvironmentVariable> m_data;
-    std::optional<TestSupport::ScopedEnvironmentVariable> m_config;
+    fs::path m_path;
     std::optional<TestSupport::ScopedEnvironmentVariable> m_settings;
 };
 
