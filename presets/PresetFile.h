@@ -137,6 +137,8 @@ public:
     String& MetadataValue(const char* key) { return m_metadata[String(key)]; }
     const FilePath& GetPath() const { return m_path; }
     const String& GetName() const { return m_name; }
+    // The name SavePresetNamed writes under; the path stays until the next load or save.
+    void SetName(const String& name) { m_name = name; }
     const String& GetReadFileType() const { return m_readFileType; }
     const checked_value<std::uint32_t>& GetReadPresetVersion() const { return m_readPresetVersion; }
     const checked_value<String>& GetExtension() const { return m_extension; }

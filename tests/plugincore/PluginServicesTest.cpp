@@ -133,6 +133,24 @@ TEST_F(PluginServices, AFolderThatCannotBeMadeKeepsItsPath)
     EXPECT_EQ(m_plugin->GetHistoryFilePath().Bytes(), m_dataHome.GetFolder() + "/Vendaro/WX6Dcrackle/QvWX6Dcrackle.hst");
 }
 
+TEST_F(PluginServices, ThePresetFolderIsTheStoredOneElseGlobalPresetsAndIsMadeWhenMissing)
+{
+    const std::string global = m_dataHome.GetFolder() + "/Vendaro/WX6Dcrackle/Global Presets/";
+    EXPECT_EQ(m_plugin->GetPresetFolder().ToNative().Bytes(), global);
+    EXPECT_TRUE(std::filesystem::is_directory(global));
+
+    const std::string chosen = m_dataHome.GetFolder() + "/my presets/deep/down";
+    m_plugin->SetPresetFolder(String(chosen.c_str()));
+    EXPECT_EQ(m_plugin->GetSettings()->GetString(String("PresetFolder"), String("")).Bytes(), chosen);
+    EXPECT_EQ(m_plugin->GetPresetFolder().ToNative().Bytes(), chosen + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(chosen)) << "made with its parents";
+
+    // A folder that cannot be made gives the default.
+    std::ofstream(m_dataHome.GetFolder() + "/blocked") << "a file where the folder should be";
+    m_plugin->SetPresetFolder(String((m_dataHome.GetFolder() + "/blocked/presets").c_str()));
+    EXPECT_EQ(m_plugin->GetPresetFolder().ToNative().Bytes(), global);
+}
+
 TEST_F(PluginServices, LanguageCodeIsAStoredSupportedCodeAsStoredElseEnglish)
 {
     EXPECT_EQ(m_plugin->GetLanguageCode().Bytes(), "en");

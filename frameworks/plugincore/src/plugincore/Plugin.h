@@ -166,6 +166,13 @@ public:
     // "<app data>/<maker>/<short name>/", created with its parents when missing (a failure leaves the path
     // as computed; the callers' file operations report their own errors).
     FilePath GetApplicationDataFolder() const;
+    // The user preset folder in directory form: the "PresetFolder" setting, else "Global Presets" in the
+    // application data folder; created with its parents when missing, the default when that fails.
+    static constexpr const char* kPresetFolderSetting = "PresetFolder";
+    static constexpr const char* kGlobalPresetsFolderName = "Global Presets";
+    FilePath GetPresetFolder() const;
+    // Stores the folder's text as "PresetFolder"; a failing store is not reported.
+    void SetPresetFolder(const String& folder);
     // Null when the definition names no help file.
     FilePath GetHelpFilePath() const;
     // Opens the help file at a topic; a missing file answers false, telling the user when the editor is open.

@@ -73,6 +73,25 @@ FilePath Plugin::GetApplicationDataFolder() const
     return folder;
 }
 
+FilePath Plugin::GetPresetFolder() const
+{
+    const FilePath fallback = GetApplicationDataFolder().AppendDirectory(kGlobalPresetsFolderName);
+    const String fallbackText = fallback.ToNative();
+    const String text = m_settings ? m_settings->GetString(kPresetFolderSetting, fallbackText) : fallbackText;
+    const FilePath folder = FilePath::AsDirectory(text);
+    if (folder.IsNull())
+        return fallback;
+    if (Util::Directory::Exists(folder) || Util::Directory::Create(folder, true))
+        return FilePath::AsDirectory(folder.ToNative());
+    return fallback;
+}
+
+void Plugin::SetPresetFolder(const String& folder)
+{
+    if (m_settings)
+        (void)m_settings->SetString(kPresetFolderSetting, folder);
+}
+
 FilePath Plugin::GetHelpFilePath() const
 {
     const PluginDefinition& definition = GetDefinition();
