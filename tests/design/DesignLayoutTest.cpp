@@ -134,15 +134,21 @@ TEST_F(DesignLayoutTest, TheTreeDumpListsFrontMostFirstIndentedByDepth)
         Layout::WriteDebugOutput(line);
     Layout::SetDebugOutput(nullptr);
 
-    const std::vector<String> expected = {
-        "0\tFront\n", "1\tBack\n", "2\t\tBack Child 2\n", "3\t\t\tGrandchild\n", "4\t\tBack Child 1\n",
-    };
-    // The frame may hold windows of its own (a focus indicator): only ours are compared, in order.
-    std::vector<String> ours;
-    for (const String& line : lines)
-        for (const String& wanted : expected)
-            if (line == wanted)
-                ours.push_back(line);
+    // Every line starts with its index over the whole list; the frame's own windows (focus indicator,
+    // the designer's mouse proxy) take their places too, so ours are compared without the index.
+    std::vector<std::string> ours;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = lines[i].Bytes();
+        const std::string index = std::to_string(i);
+        ASSERT_EQ(line.substr(0, index.size()), index) << line;
+        const std::string rest = line.substr(index.size());
+        const std::string name = rest.substr(rest.find_first_not_of('\t'));
+        if (std::string("Front\nBack\nBack Child 1\nBack Child 2\nGrandchild\n").find(name) !=
+                                   std::string::npos)
+            ours.push_back(rest);
+    }
+    const std::vector<std::string> expected = {"\tFront\n", "\tBack\n", "\t\tBack Child 2\n", "\t\t\tGrandchild\n",
+                                               "\t\tBack Child 1\n"};
     EXPECT_EQ(ours, expected);
     EXPECT_EQ(collected, lines);
 }

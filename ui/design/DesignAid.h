@@ -7,6 +7,7 @@
 // through its signals and opens them. The loupe sits at its top. UI thread.
 
 #include "Canvas/UI/Window.h"
+#include "ui/draw/DrawContext.h"
 
 #include "qvbase/util/FilePath.h"
 #include "qvbase/util/Signal.h"
@@ -101,22 +102,21 @@ public:
     explicit DesignAid(Frame* frame);
     ~DesignAid() override;
 
-    // Installs the maker into the canvas, so that every canvas builds its Design Aid on demand.
-    static void Install();
-
     // --- Signals ------------------------------------------------------------------------------------
-    Signal<> SelectionChanged;
-    Signal<> PlacementEnded;
-    Signal<> WindowsReparented;
-    Signal<> LayoutChanged;
-    Signal<Window*> WindowRemoved;
-    Signal<> DesignFrameChanged;
-    Signal<> PropertyChanged;
+    Signal<>& SelectionChanged() { return m_selectionChanged; }
+    Signal<>& PlacementEnded() { return m_placementEnded; }
+    Signal<>& WindowsReparented() { return m_windowsReparented; }
+    Signal<>& LayoutChanged() { return m_layoutChanged; }
+    Signal<Window*>& WindowRemoved() { return m_windowRemoved; }
+    Signal<>& DesignFrameChanged() { return m_designFrameChanged; }
+    Signal<>& PropertyChanged() { return m_propertyChanged; }
 
     // --- Called by the designer and the frame ---------------------------------------------------------
     void ShowDesignAid();
     void HideDesignAid();
     void OnDesignDeactivated();
+    // Whether the aid's native window is shown.
+    bool IsDesignAidShown() const;
     void SetDesignFrame(Frame* frame);
     void SetSelection(std::vector<Window*> selection);
     void UpdateStatusText();
@@ -133,7 +133,7 @@ public:
     // Alt+F while shown toggles the loupe's freeze; true when taken.
     bool HandleFreezeLoupeKey(int kind, std::uint32_t key);
     void LoadGuideImage(const FilePath& path);
-    void NotifyLayoutChanged() { LayoutChanged(); }
+    void NotifyLayoutChanged() { m_layoutChanged(); }
     std::vector<Window*> GetSelection() const { return m_selection; }
     void ShowMoreOptionsMenu();
 
@@ -172,6 +172,13 @@ private:
     NativeWindow GetOwnerWindow() const;
     String PointerText(const Window* window) const;
 
+    Signal<> m_selectionChanged;
+    Signal<> m_placementEnded;
+    Signal<> m_windowsReparented;
+    Signal<> m_layoutChanged;
+    Signal<Window*> m_windowRemoved;
+    Signal<> m_designFrameChanged;
+    Signal<> m_propertyChanged;
     Frame* m_designFrame = nullptr;
     PixelZoom* m_pixelZoom = nullptr;
     Text* m_windowNameText = nullptr;

@@ -5,6 +5,8 @@
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/Window.h"
+#include "ui/design/Design.h"
+#include "ui/design/DesignAid.h"
 
 #include <cstdio>
 #include <utility>
@@ -141,3 +143,33 @@ void WriteDebugOutput(const String& line)
 }
 
 } // namespace UI::DesignLayout
+
+namespace UI {
+
+bool Design::LoadLayout()
+{
+    InvalidateAroundSelection();
+    const DesignLayout::Result result = DesignLayout::LoadLayout(*m_frame);
+    SetInfoText(result.message);
+    if (!result.ok)
+        return false;
+    if (m_designAid)
+        m_designAid->LayoutChanged()();
+    InvalidateAroundSelection();
+    return true;
+}
+
+void Design::SaveLayout(bool innermost)
+{
+    Window* primary = m_selection.empty() ? nullptr : m_selection.front();
+    SetInfoText(DesignLayout::SaveLayout(*m_frame, primary, innermost).message);
+}
+
+void Design::DumpWindowTree()
+{
+    for (const String& line : DesignLayout::WindowTreeLines(*m_frame))
+        DesignLayout::WriteDebugOutput(line);
+    SetInfoText(String(DesignLayout::kTreeDumpedText));
+}
+
+} // namespace UI

@@ -1,5 +1,9 @@
 #include "ui/design/DesignOverlay.h"
 
+#include "ui/design/Design.h"
+#include "ui/design/DesignAid.h"
+#include "ui/draw/Image.h"
+
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/Window.h"
@@ -305,3 +309,105 @@ String InfoText(const State& state, const Prompt& prompt)
 }
 
 } // namespace UI::DesignOverlay
+
+namespace UI {
+
+namespace {
+
+DesignOverlay::State OverlayStateOf(const Design& design)
+{
+    DesignOverlay::State state;
+    state.frame = &design.GetFrame();
+    state.selectionFrames = design.AreSelectionFramesShown();
+    state.centreLines = design.AreCentreLinesShown();
+    state.edgeLines = design.AreEdgeLinesShown();
+    state.crossHair = design.IsCrossHairShown();
+    state.crossHairVertical = design.GetCrossHairRect(0);
+    state.crossHairHorizontal = design.GetCrossHairRect(1);
+    state.guideImage = design.GetGuideImage();
+    state.guideImageAlpha = design.GetGuideImageOpacity();
+    state.verticalGuides = design.GetGuides(0);
+    state.horizontalGuides = design.GetGuides(1);
+    state.selectedVerticalGuides.insert(design.GetSelectedGuides(0).begin(), design.GetSelectedGuides(0).end());
+    state.selectedHorizontalGuides.insert(design.GetSelectedGuides(1).begin(), design.GetSelectedGuides(1).end());
+    state.selection = design.GetSelection();
+    state.hover = design.GetHoverWindow();
+    state.singleDrag = design.GetSingleDragWindow();
+    state.dragging = design.IsDragging();
+    state.marqueeActive = design.IsMarqueeActive();
+    const Rect marquee = design.GetMarqueeRect();
+    state.marqueeStart = {marquee.left, marquee.top};
+    state.marqueeEnd = {marquee.right, marquee.bottom};
+    state.pixelZoom = design.GetDesignAid() ? design.GetDesignAid()->GetPixelZoom() : nullptr;
+    return state;
+}
+
+Rect BoundsOf(const std::shared_ptr<Image>& image) { return image ? image->GetBounds() : Rect(); }
+
+} // namespace
+
+void Design::DrawOverlay(DrawContext& context) { DesignOverlay::Draw(context, OverlayStateOf(*this)); }
+
+void Design::UpdateInfoText()
+{
+    if (!m_designAid)
+        return;
+    DesignOverlay::Prompt prompt;
+    prompt.pending = m_promptPending;
+    prompt.kind = m_promptKind;
+    prompt.newWindowType = m_newWindowType;
+    prompt.newWindowName = m_newWindowName;
+    prompt.reparentNames = JoinWindowNames(m_reparentList);
+    SetInfoText(DesignOverlay::InfoText(OverlayStateOf(*this), prompt));
+}
+
+void Design::ToggleCrossHair()
+{
+    m_frame->InvalidateRect(m_crossHair[0], true);
+    m_frame->InvalidateRect(m_crossHair[1], true);
+    m_showCrossHair = !m_showCrossHair;
+    SetCrossHair(m_frame->GetMousePosition());
+    m_frame->InvalidateRect(m_crossHair[0], true);
+    m_frame->InvalidateRect(m_crossHair[1], true);
+}
+
+void Design::ToggleSelectionFrames()
+{
+    m_showSelectionFrames = !m_showSelectionFrames;
+    InvalidateAroundSelection();
+}
+
+void Design::ToggleCentreLines()
+{
+    InvalidateAroundSelection();
+    m_showCentreLines = !m_showCentreLines;
+    InvalidateAroundSelection();
+}
+
+void Design::ToggleEdgeLines()
+{
+    InvalidateAroundSelection();
+    m_showEdgeLines = !m_showEdgeLines;
+    InvalidateAroundSelection();
+}
+
+void Design::SetCrossHair(Point point)
+{
+    m_crossHair[0] = {point.x, point.x, 0, m_frame->GetHeight() - 1};
+    m_crossHair[1] = {0, m_frame->GetWidth() - 1, point.y, point.y};
+}
+
+void Design::SetGuideImage(const std::shared_ptr<Image>& image)
+{
+    m_frame->InvalidateRect(BoundsOf(m_guideImage).Union(BoundsOf(image)), true);
+    m_guideImage = image;
+}
+
+void Design::SetGuideImageOpacity(std::uint8_t alpha)
+{
+    m_guideImageAlpha = alpha;
+    if (m_guideImage)
+        m_frame->InvalidateRect(BoundsOf(m_guideImage), true);
+}
+
+} // namespace UI

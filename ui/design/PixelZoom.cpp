@@ -3,6 +3,7 @@
 #include "plugincore/controller/BoolParamConfigFile.h"
 #include "plugincore/controller/BoolParamMemory.h"
 #include "plugincore/controller/FloatParamConfigFile.h"
+#include "plugincore/controller/ValueRange.h"
 #include "ui/draw/DrawContext.h"
 
 namespace UI {
@@ -10,8 +11,8 @@ namespace UI {
 namespace {
 using BoolStorage = Controller::BoolParamConfigFile::Storage;
 using FloatStorage = Controller::FloatParamConfigFile::Storage;
-constexpr Controller::value_range<float> kGridSizeRange{PixelZoom::kMinGridSize, PixelZoom::kMaxGridSize};
-constexpr Controller::value_range<float> kOpacityRange{0.0f, 255.0f};
+constexpr value_range<float> kGridSizeRange{PixelZoom::kMinGridSize, PixelZoom::kMaxGridSize};
+constexpr value_range<float> kOpacityRange{0.0f, 255.0f};
 } // namespace
 
 PixelZoom::PixelZoom(Frame* frame, Util::ConfigFile* config)
