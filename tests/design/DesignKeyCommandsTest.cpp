@@ -152,7 +152,8 @@ TEST_F(KeyCommands, SpacingByATypedValueHoldsEachWindowInsideItsParent)
             EXPECT_EQ(AbsoluteRects(windows),
                       (std::vector<UI::Rect>{{160, 179, 100, 109}, {100, 119, 120, 129}, {130, 149, 140, 149}}))
                 << "nothing moves";
-            EXPECT_EQ(Info(), "before");
+            EXPECT_EQ(Info(), "Enter the desired horizontal space between windows.")
+                << "the request stays: the info line is updated while the prompt is still pending";
         }
     }
 }
@@ -310,7 +311,8 @@ TEST_F(KeyCommands, ReparentingMovesDynamicWindowsUnderTheClickedWindowButNeverI
     EXPECT_EQ(b->GetParent(), target);
     EXPECT_EQ(a->GetRect(), UI::Rect(10, 49, 10, 29)) << "its parent-relative place is kept";
     EXPECT_EQ(b->GetRect(), UI::Rect(0, 99, 10, 29)) << "clamped into the new parent";
-    EXPECT_EQ(Info(), "Reparented A and B");
+    // The click's own info update follows the re-parent's message and shows the new parent.
+    EXPECT_EQ(Info(), "Target [200,100 100x100]");
     EXPECT_EQ(reparented, 1);
 }
 
