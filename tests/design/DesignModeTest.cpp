@@ -309,3 +309,18 @@ TEST_F(DesignFixture, ChangingALoupeGridSettingRepaintsTheDesignedFrame)
     EXPECT_TRUE(repaintsWhole([&] { zoom->GetDesignGridSizeParam(0, 1)->SetValue(zoom->GetDesignGridSizeParam(0, 1)->LoadValue() + 1.0f); }));
     EXPECT_TRUE(repaintsWhole([&] { zoom->GetDesignGridOpacityParam()->SetValue(zoom->GetDesignGridOpacityParam()->LoadValue() / 2.0f); }));
 }
+
+TEST_F(DesignFixture, AltFFreezesTheLoupeFromAFrameOutOfDesignMode)
+{
+    Press('F', false, false, true);
+    EXPECT_EQ(design.GetDesignAid(), nullptr) << "a key never makes the Design Aid";
+    EnableDesign();
+    UI::PixelZoom* zoom = Aid().GetPixelZoom();
+    ASSERT_TRUE(Aid().IsDesignAidShown());
+    frame.SetDesignMode(true);
+    ASSERT_FALSE(design.IsActive());
+    EXPECT_TRUE(Press('F', false, false, true));
+    EXPECT_TRUE(zoom->IsFrozen());
+    EXPECT_FALSE(Press('F')) << "F without Alt goes on to the windows";
+    EXPECT_TRUE(zoom->IsFrozen());
+}
