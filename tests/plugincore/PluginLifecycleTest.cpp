@@ -253,6 +253,8 @@ TEST_F(RecordedLifecycle, ConstructionOpensReadsAndAsksInItsOrder)
         "read 1 FrozenSystemDelay",
         std::string("open 3 ") + kAnalyticsKey,
         "host 13 in context 1",
+        // Only the user's consent: without it analytics reads and stores nothing more.
+        "read 3 EnableAnalytics",
     };
     ASSERT_GT(events.size(), expectedStart.size());
     EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + expectedStart.size()), expectedStart);
