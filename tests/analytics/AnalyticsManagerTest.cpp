@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -270,7 +271,10 @@ TEST_F(Manager, HitsReachALoopbackCollectorInTheirOrder)
         "Dcrackle", "6.10.2340", "", std::make_shared<Util::ConfigFile>(AnalyticsTesting::kStoreKey), "", true);
     manager->PostEvent(Event("Cat", "Value", Event::kEventType, 2.5f), true);
 
-    ASSERT_TRUE(server.WaitForRequests(4)); // at least the OS, cores and memory facts and the event
+    // The OS, cores and memory facts (this machine reports no screen) and the event, in any order.
+    ASSERT_TRUE(server.WaitForRequests(4));
+    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(server.GetRequests().size(), 4u);
     const String id = store.GetString(AnalyticsManager::kRandomIdSetting, "");
     bool sawValue = false;
     for (const LoopbackHttpServer::Request& request : server.GetRequests()) {
@@ -285,12 +289,7 @@ TEST_F(Manager, HitsReachALoopbackCollectorInTheirOrder)
         const auto type = std::find(names.begin(), names.end(), "t");
         ASSERT_NE(type, names.end());
         EXPECT_EQ(std::vector<std::string>(type + 1, type + 3), (std::vector<std::string>{"ec", "ea"}));
-        if (request.body.find("&ec=Cat&ea=Value&ev=3") != std::string::npos)
-            sawValue = true;
-    }
-    if (!sawValue) {
-        ASSERT_TRUE(server.WaitForRequests(server.GetRequests().size() + 1));
-        sawValue = server.GetRequests().back().body.find("&ec=Cat&ea=Value&ev=3") != std::string::npos;
+        sawValue = sawValue || request.body.find("&ec=Cat&ea=Value&ev=3") != std::string::npos;
     }
     EXPECT_TRUE(sawValue);
 }

@@ -4,8 +4,8 @@
 #include "plugincore/Plugin.h"
 
 #include "Canvas/UI/Canvas.h"
-#include "analytics/AnalyticsManager.h"
 #include "Canvas/UI/PlatformSupport.h"
+#include "analytics/AnalyticsManager.h"
 #include "plugincore/DSPFrame.h"
 #include "plugincore/EditorCommands.h"
 #include "plugincore/MainPluginWindow.h"
