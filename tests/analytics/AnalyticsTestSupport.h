@@ -6,6 +6,7 @@
 #include "analytics/AnalyticsDispatcher.h"
 #include "analytics/Event.h"
 #include "qvbase/util/ConfigFile.h"
+#include "support/RecordingConfigFile.h"
 #include "support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
@@ -48,49 +49,19 @@ private:
     TestSupport::ScopedEnvironmentVariable m_variable;
 };
 
-// A store on the analytics key that records the names it reads and writes, in order.
-class RecordingStore : public Util::ConfigFile
+// A store on the analytics key that keeps the names it reads and writes, in order.
+class RecordingStore : public TestSupport::RecordingConfigFile
 {
 public:
-    RecordingStore() : ConfigFile(kStoreKey) {}
-
-    String GetString(const String& name, const String& fallback) const override
+    RecordingStore()
+        : RecordingConfigFile(kStoreKey, [this](Access access, const String& name) {
+              (access == Access::kRead ? reads : writes).push_back(name.Bytes());
+          })
     {
-        Read(name);
-        return ConfigFile::GetString(name, fallback);
-    }
-    bool GetBool(const String& name, bool fallback) const override
-    {
-        Read(name);
-        return ConfigFile::GetBool(name, fallback);
-    }
-    std::uint32_t GetUnsigned(const String& name, std::uint32_t fallback) const override
-    {
-        Read(name);
-        return ConfigFile::GetUnsigned(name, fallback);
-    }
-    bool SetString(const String& name, const String& value) override
-    {
-        Write(name);
-        return ConfigFile::SetString(name, value);
-    }
-    bool SetBool(const String& name, bool value) override
-    {
-        Write(name);
-        return ConfigFile::SetBool(name, value);
-    }
-    bool SetUnsigned(const String& name, std::uint32_t value) override
-    {
-        Write(name);
-        return ConfigFile::SetUnsigned(name, value);
     }
 
-    mutable std::vector<std::string> reads;
+    std::vector<std::string> reads;
     std::vector<std::string> writes;
-
-private:
-    void Read(const String& name) const { reads.push_back(name.Bytes()); }
-    void Write(const String& name) { writes.push_back(name.Bytes()); }
 };
 
 class RecordingDispatcher : public Analytics::AnalyticsDispatcher
