@@ -1,10 +1,12 @@
 // Usage analytics as an instance drives it through the entry point: the machine facts at construction,
 // the first editor open's use frequency, host and channel events, and nothing at all without consent.
+#include "plugincore/EditorCommands.h"
 #include "plugincore/HostCallbackBlocks.h"
 #include "plugincore/Plugin.h"
 #include "plugincore/PluginCoreBlocks.h"
 #include "plugincore/PluginCoreDispatch.h"
 
+#include "Canvas/UI/Canvas.h"
 #include "analytics/AnalyticsManager.h"
 #include "qvbase/util/ConfigFile.h"
 #include "ui/native/headless/HeadlessPlatformSupport.h"
@@ -118,6 +120,36 @@ TEST_F(EditorAnalytics, ConsentSendsTheFactsAndTheFirstOpensEvents)
     EXPECT_NE(body("Channel%20Config").find("&ea=Stereo&ev=2"), std::string::npos);
     EXPECT_NE(body("Plugin%20Host").find("&cd4=test%5Feditor&"), std::string::npos);
     EXPECT_NE(body("Use%20Frequency").find("&ev=1"), std::string::npos);
+}
+
+// The editor's commands: "Post Event" queues or sends, deactivation flushes the queue, and
+// "Enable Analytics" switches off and on again, never past the stored consent.
+TEST_F(EditorAnalytics, CommandsPostAndDeactivationFlushes)
+{
+    StoreCollector(true);
+    Create();
+    OpenAndCloseEditor();
+    ASSERT_TRUE(m_server.WaitForRequests(6));
+    Command::CommandManager& commands = m_plugin->GetCanvas()->GetCommandManager();
+    const Analytics::Event queued("Test", "Queued", Analytics::Event::kEventType, 1);
+    const Analytics::Event now("Test", "Now", Analytics::Event::kEventType, 2);
+    EXPECT_TRUE(commands.HandleCommand(EditorCommands::PostEventInvocation(queued, false, nullptr)));
+    EXPECT_TRUE(commands.HandleCommand(EditorCommands::PostEventInvocation(now, true, nullptr)));
+    ASSERT_TRUE(m_server.WaitForRequests(7));
+    EXPECT_NE(m_server.GetRequests().back().body.find("&ec=Test&ea=Now&"), std::string::npos);
+
+    EXPECT_EQ(Call(Ops::kActivate, 0, m_plugin, nullptr), 0);
+    EXPECT_EQ(Call(Ops::kDeactivate, 0, m_plugin, nullptr), 0);
+    ASSERT_TRUE(m_server.WaitForRequests(8));
+    EXPECT_NE(m_server.GetRequests().back().body.find("&ec=Test&ea=Queued&"), std::string::npos);
+
+    EXPECT_TRUE(commands.HandleCommand(EditorCommands::EnableAnalyticsInvocation(false, nullptr)));
+    EXPECT_TRUE(commands.HandleCommand(EditorCommands::PostEventInvocation(now, true, nullptr)));
+    Util::ConfigFile(kAnalyticsKey).SetBool(AnalyticsManager::kEnableSetting, false);
+    EXPECT_TRUE(commands.HandleCommand(EditorCommands::EnableAnalyticsInvocation(true, nullptr)));
+    EXPECT_TRUE(commands.HandleCommand(EditorCommands::PostEventInvocation(now, true, nullptr)));
+    EXPECT_FALSE(m_server.WaitForRequests(9, 300ms));
+    EXPECT_FALSE(m_plugin->GetAnalyticsManager()->IsEnabled());
 }
 
 TEST_F(EditorAnalytics, WithoutConsentNothingIsSentOrStored)
