@@ -17,6 +17,7 @@
 #include "dspset/SourceResources.h"
 #include "plugincore/InstanceTesting.h"
 #include "support/DetachedTask.h"
+#include "support/RecordingConfigFile.h"
 #include "support/SettingsFileAccess.h"
 #include "support/TestHostCallback.h"
 
@@ -145,66 +146,23 @@ private:
     std::shared_ptr<PluginUICodeToken> m_token;
 };
 
-class RecordingStore : public Util::ConfigFile
+class RecordingStore : public TestSupport::RecordingConfigFile
 {
 public:
     RecordingStore(const String& keyPath, int index, SettingsRecord& record)
-        : ConfigFile(keyPath), m_tag(" " + std::to_string(index) + " "), m_record(record)
+        : RecordingConfigFile(keyPath,
+                              [tag = " " + std::to_string(index) + " ", &record](Access access, const String& name) {
+                                  record.Add(access == Access::kRead
+                                                 ? "read" + tag + name.Bytes()
+                                                 : "write" + tag + name.Bytes() + record.TokenState());
+                              }),
+          m_tag(" " + std::to_string(index)), m_record(record)
     {
-        m_record.Add("open" + m_tag + keyPath.Bytes());
+        m_record.Add("open" + m_tag + " " + keyPath.Bytes());
     }
-    ~RecordingStore() override { m_record.Add("close" + m_tag.substr(0, m_tag.size() - 1) + m_record.TokenState()); }
-
-    bool GetBool(const String& name, bool fallback) const override
-    {
-        Read(name);
-        return ConfigFile::GetBool(name, fallback);
-    }
-    std::int32_t GetInt(const String& name, std::int32_t fallback) const override
-    {
-        Read(name);
-        return ConfigFile::GetInt(name, fallback);
-    }
-    std::uint32_t GetUnsigned(const String& name, std::uint32_t fallback) const override
-    {
-        Read(name);
-        return ConfigFile::GetUnsigned(name, fallback);
-    }
-    float GetFloat(const String& name, float fallback) const override
-    {
-        Read(name);
-        return ConfigFile::GetFloat(name, fallback);
-    }
-    String GetString(const String& name, const String& fallback) const override
-    {
-        Read(name);
-        return ConfigFile::GetString(name, fallback);
-    }
-    bool SetBool(const String& name, bool value) override
-    {
-        Write(name);
-        return ConfigFile::SetBool(name, value);
-    }
-    bool SetUnsigned(const String& name, std::uint32_t value) override
-    {
-        Write(name);
-        return ConfigFile::SetUnsigned(name, value);
-    }
-    bool SetInt(const String& name, std::int32_t value) override
-    {
-        Write(name);
-        return ConfigFile::SetInt(name, value);
-    }
-    void SetFloat(const String& name, float value) override
-    {
-        Write(name);
-        ConfigFile::SetFloat(name, value);
-    }
+    ~RecordingStore() override { m_record.Add("close" + m_tag + m_record.TokenState()); }
 
 private:
-    void Read(const String& name) const { m_record.Add("read" + m_tag + name.Bytes()); }
-    void Write(const String& name) const { m_record.Add("write" + m_tag + name.Bytes() + m_record.TokenState()); }
-
     std::string m_tag;
     SettingsRecord& m_record;
 };
@@ -254,6 +212,8 @@ TEST_F(RecordedLifecycle, ConstructionOpensReadsAndAsksInItsOrder)
         "read 1 FrozenSystemDelay",
         std::string("open 3 ") + kAnalyticsKey,
         "host 13 in context 1",
+        // Only the user's consent: without it analytics reads and stores nothing more.
+        "read 3 EnableAnalytics",
     };
     ASSERT_GT(events.size(), expectedStart.size());
     EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + expectedStart.size()), expectedStart);

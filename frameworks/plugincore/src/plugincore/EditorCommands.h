@@ -4,7 +4,7 @@
 // "Enable Analytics" switches usage analytics on or off, "Post Event" posts an analytics event. UI thread.
 
 #include "Canvas/UI/CommandInvocation.h"
-#include "plugincore/AnalyticsManager.h"
+#include "analytics/Event.h"
 
 namespace EditorCommands {
 

@@ -36,7 +36,8 @@ public:
     static constexpr std::int32_t kEditorWidth = 445;
     static constexpr std::int32_t kEditorHeight = 240;
     static constexpr bool kAnalyticsFlag = true;
-    static constexpr const char* kAnalyticsTrackingId = "VA-61002340-01";
+    // No built-in property: the analytics store's own setting names it.
+    static constexpr const char* kAnalyticsTrackingId = "";
     static constexpr const char* kAnalyticsSettingsKey = "SOFTWARE\\Vendaro\\WX6\\Analytics";
     static constexpr std::uint32_t kReWireInfoValue = 2;
 

@@ -5,6 +5,7 @@
 
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/PlatformSupport.h"
+#include "analytics/AnalyticsManager.h"
 #include "plugincore/DSPFrame.h"
 #include "plugincore/EditorCommands.h"
 #include "plugincore/MainPluginWindow.h"
@@ -13,9 +14,11 @@
 #include "plugincore/PluginUICodeToken.h"
 #include "plugincore/controller/StringParamConfigFile.h"
 #include "plugincore/dspset/ProductDSPSet.h"
+#include "plugincore/HostApplication.h"
 #include "plugincore/HostCallbackBlocks.h"
 #include "qvbase/util/File.h"
 #include "qvbase/util/FileChangeChecker.h"
+#include "qvbase/util/Module.h"
 #include "qvbase/util/UseCount.h"
 #include "ui/native/x11/PlatformSupportChoice.h"
 
@@ -128,6 +131,13 @@ void Plugin::CreateCanvas()
         Util::ConnectTrackedSlot(
             overridePath->GetValueSignal(), [this](const String& folder) { WatchReinstantiateFile(folder); }, *this);
         WatchReinstantiateFile(overridePath->LoadValue());
+    }
+    if (m_analytics) {
+        const DSP::ChannelConfig channels = GetChannelConfig();
+        m_analytics->PostEditorOpenEvents(
+            definition.GetShortName(),
+            Analytics::HostFacts{GetHostApplicationDisplayName(), Util::GetModulePath(), Util::GetFileVersion()},
+            DSP::GetChannelConfigName(channels), DSP::GetChannelCount(channels));
     }
     PluginFactory::GetGlobalFactory()->SetupCanvas(m_canvas.get());
 }

@@ -5,7 +5,7 @@
 #include "plugincore/Plugin.h"
 
 #include "Canvas/UI/Canvas.h"
-#include "plugincore/AnalyticsManager.h"
+#include "analytics/AnalyticsManager.h"
 #include "plugincore/ContextBase.h"
 #include "plugincore/MainPluginWindow.h"
 #include "plugincore/PluginDefinition.h"

@@ -3,7 +3,7 @@
 
 #include "plugincore/Plugin.h"
 
-#include "plugincore/AnalyticsManager.h"
+#include "analytics/AnalyticsManager.h"
 #include "plugincore/PluginBlockSplitter.h"
 #include "plugincore/PluginDefinition.h"
 #include "plugincore/ThreadController.h"

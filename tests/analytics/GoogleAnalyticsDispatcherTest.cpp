@@ -1,0 +1,238 @@
+#include "AnalyticsTestSupport.h"
+
+#include "analytics/Event.h"
+#include "analytics/GoogleAnalyticsDispatcher.h"
+#include "support/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+namespace {
+
+using Analytics::Event;
+using Analytics::EventValue;
+using Analytics::GoogleAnalyticsDispatcher;
+using AnalyticsTesting::Names;
+using AnalyticsTesting::Pairs;
+using AnalyticsTesting::SplitHit;
+using TestSupport::LoopbackHttpServer;
+using namespace std::chrono_literals;
+
+const Analytics::Identity kIdentity{"VA-1-2", "1234", "1234", "Dcrackle", "6.10.2340"};
+
+class Hits : public ::testing::Test
+{
+protected:
+    Hits() { m_dispatcher.Configure(kIdentity, "https://collector.test/collect"); }
+
+    // The hit of an event, or "refused".
+    std::string Hit(const Event& event) const
+    {
+        const checked_value<String> hit = m_dispatcher.BuildHit(event);
+        return hit ? hit->Bytes() : "refused";
+    }
+    // The pairs after "&t=...": the event's own fields.
+    Pairs EventPart(const Event& event) const
+    {
+        const Pairs pairs = SplitHit(Hit(event));
+        auto type = std::find_if(pairs.begin(), pairs.end(), [](const auto& p) { return p.first == "t"; });
+        return type == pairs.end() ? Pairs{} : Pairs(type, pairs.end());
+    }
+
+    GoogleAnalyticsDispatcher m_dispatcher;
+};
+
+Event Simple(EventValue value, checked_value<String> label = {})
+{
+    return Event("Cat", "Act", Event::kEventType, std::move(value), std::move(label));
+}
+
+TEST_F(Hits, BeginWithTheIdentityThenDimensionsThenTheType)
+{
+    Event event("OS", "Linux6.1|64", Event::kEventType, String("Linux6.1|64"));
+    event.SetCustomDimension(3, "Linux6.1|64");
+    const Pairs pairs = SplitHit(Hit(event));
+    const std::vector<std::string> expected = {"v", "tid", "cid", "uid", "an", "av", "cd1", "cd3", "cd10",
+                                               "t", "ec", "ea", "el"};
+    EXPECT_EQ(Names(pairs), expected);
+    EXPECT_EQ(Hit(event).rfind("v=1&tid=VA%2D1%2D2&cid=1234&uid=1234&an=Dcrackle&av=6%2E10%2E2340&cd1=1234&", 0), 0u);
+    EXPECT_EQ(pairs[7].second, "Linux6%2E1%7C64");
+    EXPECT_TRUE(std::regex_match(pairs[8].second,
+                                 std::regex("\\d{4}%2D\\d\\d%2D\\d\\dT\\d\\d%3A\\d\\d%3A\\d\\d%2B0000")))
+        << pairs[8].second;
+    EXPECT_EQ(pairs[9].second, "event");
+}
+
+TEST_F(Hits, EscapeEveryByteButLettersAndDigits)
+{
+    const struct
+    {
+        const char* text;
+        const char* escaped;
+    } cases[] = {
+        {"a&b=c d", "a%26b%3Dc%20d"},
+        {"\xC3\xA9", "%C3%A9"},
+        {"-._~", "%2D%2E%5F%7E"},
+        {"tab\there\nline\r", "tab%20here%20line%20"},
+        {"100%", "100%25"},
+        {"Abc019", "Abc019"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Pairs pairs = EventPart(Event(c.text, "Act", Event::kEventType, 1));
+        ASSERT_GE(pairs.size(), 2u);
+        EXPECT_EQ(pairs[1], (std::pair<std::string, std::string>("ec", c.escaped)));
+    }
+}
+
+TEST_F(Hits, SendOnlyDimensionsTwoToTwenty)
+{
+    Event event = Simple(1);
+    for (int index : {21, 0, -1, 20, 2, 1, 7})
+        event.SetCustomDimension(index, "d" + String::Number(index));
+    const Pairs pairs = SplitHit(Hit(event));
+    std::vector<std::string> dimensions;
+    for (const auto& [name, value] : pairs)
+        if (name.rfind("cd", 0) == 0)
+            dimensions.push_back(name + "=" + value);
+    // Dimension 1 is the user id, always, whatever the event says.
+    const std::vector<std::string> expected = {"cd1=1234", "cd2=d2", "cd7=d7", dimensions[3], "cd20=d20"};
+    EXPECT_EQ(dimensions, expected);
+    EXPECT_EQ(dimensions[3].rfind("cd10=", 0), 0u);
+}
+
+TEST_F(Hits, WriteTheValueByItsKind)
+{
+    const struct
+    {
+        const char* what;
+        EventValue value;
+        const char* pair;
+    } cases[] = {
+        {"int", std::int32_t(-5), "ev=-5"},
+        {"unsigned", std::uint32_t(4000000000u), "ev=4000000000"},
+        {"float 2.5", 2.5f, "ev=3"},
+        {"float -2.5", -2.5f, "ev=-3"},
+        {"float 2.4", 2.4f, "ev=2"},
+        {"true", true, "ev=1"},
+        {"false", false, "ev=0"},
+        {"text", String("x y&z"), "el=x%20y%26z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Pairs pairs = EventPart(Simple(c.value));
+        ASSERT_EQ(pairs.size(), 4u);
+        EXPECT_EQ(pairs[3].first + "=" + pairs[3].second, c.pair);
+    }
+}
+
+TEST_F(Hits, LabelComesBeforeTheNumberAndCannotSitBesideText)
+{
+    const Pairs pairs = EventPart(Simple(7, String("my label")));
+    const Pairs expected = {{"t", "event"}, {"ec", "Cat"}, {"ea", "Act"}, {"el", "my%20label"}, {"ev", "7"}};
+    EXPECT_EQ(pairs, expected);
+    EXPECT_EQ(Hit(Simple(String("text"), String("label"))), "refused");
+}
+
+TEST_F(Hits, NestedEventsRepeatTheirFieldsForThreeLevelsAtMost)
+{
+    auto fourth = std::make_shared<Event>("C4", "A4", Event::kEventType, 4);
+    auto third = std::make_shared<Event>("C3", "A3", Event::kEventType, fourth);
+    auto second = std::make_shared<Event>("C2", "A2", Event::kEventType, third, String("L2"));
+    const Pairs pairs = EventPart(Event("C1", "A1", Event::kEventType, second));
+    const Pairs expected = {{"t", "event"}, {"ec", "C1"}, {"ea", "A1"}, {"ec", "C2"}, {"ea", "A2"},
+                            {"el", "L2"},   {"ec", "C3"}, {"ea", "A3"}};
+    EXPECT_EQ(pairs, expected);
+
+    auto invalid = std::make_shared<Event>("C2", "", Event::kEventType, 1);
+    EXPECT_EQ(Hit(Event("C1", "A1", Event::kEventType, invalid)), "refused");
+    EXPECT_EQ(Hit(Event("C1", "A1", Event::kEventType, std::shared_ptr<Event>())), "refused");
+}
+
+TEST_F(Hits, ScreenViewsCarryTheirNameEscaped)
+{
+    EXPECT_EQ(EventPart(Event("Screen", "Open", Event::kScreenViewType, String("Main Window&x=1"))),
+              (Pairs{{"t", "screenview"}, {"cd", "Main%20Window%26x%3D1"}}));
+    EXPECT_EQ(EventPart(Event("Screen", "Open", Event::kScreenViewType, 5)), (Pairs{{"t", "screenview"}}));
+    EXPECT_EQ(Hit(Event("Screen", "Open", 2, 5)), "refused");
+}
+
+TEST(DispatcherRefusals, EmptyIdentityTextsOrActionSendNothing)
+{
+    const Event event("Cat", "Act", Event::kEventType, 1);
+    for (int missing = 0; missing < 5; ++missing) {
+        SCOPED_TRACE(missing);
+        Analytics::Identity identity = kIdentity;
+        String* texts[] = {&identity.trackingId, &identity.clientId, &identity.userId, &identity.applicationName,
+                           &identity.applicationVersion};
+        *texts[missing] = String("");
+        GoogleAnalyticsDispatcher dispatcher;
+        dispatcher.Configure(identity, "http://127.0.0.1:9/collect");
+        EXPECT_FALSE(dispatcher.BuildHit(event));
+        EXPECT_FALSE(dispatcher.Dispatch(event));
+        EXPECT_EQ(dispatcher.GetPoolSize(), 0u);
+    }
+    GoogleAnalyticsDispatcher unconfigured;
+    EXPECT_FALSE(unconfigured.Dispatch(event));
+    GoogleAnalyticsDispatcher configured;
+    configured.Configure(kIdentity, "http://127.0.0.1:9/collect");
+    EXPECT_FALSE(configured.Dispatch(Event("Cat", "", Event::kEventType, 1)));
+    EXPECT_EQ(configured.GetPoolSize(), 0u);
+}
+
+TEST(DispatcherRefusals, OnlySecureOrLoopbackCollectors)
+{
+    const struct
+    {
+        const char* url;
+        bool accepted;
+    } cases[] = {
+        {"https://collector.example.org/collect", true},
+        {"HTTPS://collector.example.org:8443/collect", true},
+        {"http://127.0.0.1:5555/collect", true},
+        {"http://localhost/collect", true},
+        {"http://[::1]:80/collect", true},
+        {"", false},
+        {"http://collector.example.org/collect", false},
+        {"http://127.0.0.1.example.org/collect", false},
+        {"http://localhost@evil.example/collect", false},
+        {"ftp://collector.example.org/collect", false},
+        {"collector.example.org/collect", false},
+        {"https:///collect", false},
+        {"https://collector.example.org/coll ect", false},
+        {"https://collector.example.org/\ncollect", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GoogleAnalyticsDispatcher::IsAcceptedEndpoint(c.url), c.accepted) << c.url;
+
+    GoogleAnalyticsDispatcher dispatcher;
+    dispatcher.Configure(kIdentity, "http://collector.example.org/collect");
+    EXPECT_FALSE(dispatcher.Dispatch(Event("Cat", "Act", Event::kEventType, 1)));
+    EXPECT_EQ(dispatcher.GetPoolSize(), 0u);
+}
+
+TEST(DispatcherPool, BurstsGrowThePoolAndFinishedRequestsAreReused)
+{
+    LoopbackHttpServer server;
+    GoogleAnalyticsDispatcher dispatcher;
+    dispatcher.Configure(kIdentity, String(server.GetUrl().c_str()));
+    const Event event("Cat", "Act", Event::kEventType, 1);
+    EXPECT_TRUE(dispatcher.Dispatch(event));
+    EXPECT_TRUE(dispatcher.Dispatch(event));
+    EXPECT_EQ(dispatcher.GetPoolSize(), 2u);
+    ASSERT_TRUE(server.WaitForRequests(2));
+    // The requests' threads finish a moment after the server answered.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(dispatcher.Dispatch(event));
+    EXPECT_EQ(dispatcher.GetPoolSize(), 2u);
+    ASSERT_TRUE(server.WaitForRequests(3));
+    for (const LoopbackHttpServer::Request& request : server.GetRequests()) {
+        EXPECT_EQ(request.path, "/collect");
+        EXPECT_EQ(request.body.rfind("v=1&tid=VA%2D1%2D2&cid=1234&", 0), 0u) << request.body;
+    }
+}
+
+} // namespace
