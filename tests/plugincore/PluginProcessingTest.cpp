@@ -8,12 +8,14 @@
 #include "plugincore/ProcessRecord.h"
 
 #include "plugincore/dsp/BufferProfiler.h"
+#include "plugincore/dsp/ProfilerRegistry.h"
 #include "plugincore/dsp/Element.h"
 #include "plugincore/dspset/Vavadariri.h"
 
 #include "qvbase/util/ConfigFile.h"
 
 #include "support/AllocationCounter.h"
+#include "support/ScopedSettingsDatabase.h"
 #include "InstanceTesting.h"
 #include "support/TestHostCallback.h"
 
@@ -410,20 +412,44 @@ TEST_F(PluginProcessing, ChangingOnlyTheChannelConfigurationRebuildsAndKeepsPara
 
 TEST_F(PluginProcessing, TheBufferProfilerBracketsEveryBlockAtTheCurrentRate)
 {
-    const DSP::BufferProfiler* profiler = m_plugin->GetBufferProfiler();
+    DSP::BufferProfiler* profiler = DSP::ProfilerRegistry::Instance().FindByName(String("Plugin"));
     ASSERT_NE(profiler, nullptr);
+    ASSERT_EQ(profiler, m_plugin->GetBufferProfiler());
+    EXPECT_TRUE(profiler->IsGlobal());
     EXPECT_EQ(profiler->GetSampleRate().ValueOr(0.0f), kRate);
+
+    // With threshold 0 every timed block is a dropout, so the dropout record shows the block that was timed.
+    TestSupport::ScopedSettingsDatabase settings;
+    DSP::ProfilerRegistry& registry = DSP::ProfilerRegistry::Instance();
+    struct Restore
+    {
+        DSP::ProfilerRegistry& registry;
+        float threshold = registry.GetThreshold();
+        bool alerts = registry.AreAlertsOn();
+        ~Restore()
+        {
+            registry.SetDropoutThreshold(threshold);
+            registry.SetDropoutAlerts(alerts);
+        }
+    } restore{registry};
+    registry.SetDropoutThreshold(0.0f);
+    const auto rearm = [&] {
+        registry.SetDropoutAlerts(false);
+        registry.SetDropoutAlerts(true);
+    };
     std::vector<float> left(300), right(300);
     float* channels[] = {left.data(), right.data()};
-    ASSERT_EQ(Process(300, channels), 0);
-    ASSERT_EQ(Process(20, channels), 0);
-    EXPECT_EQ(profiler->GetBegunCount(), 2u);
-    EXPECT_EQ(profiler->GetEndedCount(), 2u);
-    EXPECT_EQ(profiler->GetFrameCount(), 320u);
-    EXPECT_FALSE(profiler->IsInBuffer());
+    for (std::uint32_t frames : {300u, 20u}) {
+        rearm();
+        ASSERT_EQ(Process(frames, channels), 0);
+        ASSERT_TRUE(profiler->GetDropout().IsPresent()) << frames;
+        EXPECT_EQ(profiler->GetDropout()->frames, frames);
+        EXPECT_FALSE(profiler->IsRunning());
+    }
 
     ASSERT_EQ(SetFormat(96000.0f, kStereo), 0);
     EXPECT_EQ(profiler->GetSampleRate().ValueOr(0.0f), 96000.0f);
+    EXPECT_EQ(m_plugin->GetBufferProfiler(), profiler) << "the instance keeps its profiler";
 }
 
 TEST_F(PluginProcessing, OutputStaysFiniteForNoiseAndSilence)

@@ -14,6 +14,7 @@
 #include "plugincore/SettingsStoreMaker.h"
 
 #include "plugincore/dsp/BufferProfiler.h"
+#include "qvbase/util/PerfLog.h"
 #include "plugincore/dspset/ElementsSection.h"
 #include "plugincore/dspset/ProductDSPSet.h"
 
@@ -95,7 +96,9 @@ Plugin::Plugin(PluginCoreHostCallbackFunction hostCallback, std::int64_t hostRef
     Util::EmbeddedResources::Instance().Open(Util::GetCurrentModuleHandle(),
                                              Util::EmbeddedResources::kArchiveResourceName);
     OpenSettingsStores();
-    m_profiler = std::make_unique<DSP::BufferProfiler>(kProfilerName, checked_value<int>(), sampleRate,
+    // Read here, so that a settle on the processing thread never reads the settings store.
+    PerfLog::GetLevelSetting();
+    m_profiler = std::make_unique<DSP::BufferProfiler>(kProfilerName, checked_value<unsigned int>(), sampleRate,
                                                        checked_value<String>());
     if (m_traceOption)
         StartDiagnosticTrace();
