@@ -3,6 +3,7 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/PlatformSupport.h"
 #include "Canvas/UI/TestAutomation.h"
+#include "Canvas/UI/TestAutomationRecords.h"
 #include "Canvas/UI/TickCount.h"
 #include "plugincore/DSPFrame.h"
 #include "plugincore/Plugin.h"
@@ -19,6 +20,7 @@ namespace UI {
 namespace {
 
 constexpr const char* kDSPKey = "dsp";
+constexpr const char* kPluginInfoQuery = "GetPluginInfo";
 // The frame's eight default colours (0xAARRGGBB, in entry order).
 constexpr std::array<std::uint32_t, 8> kFrameColors{0xFF000000u, 0xFFFFFFFFu, 0xFFFF0000u, 0xFF00FFFFu,
                                                     0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFFFFFFu};
@@ -77,6 +79,7 @@ MainPluginWindow::MainPluginWindow(Canvas* canvas, std::uint64_t parentWindow, P
 
     if (DSP::ProductDSPSet* set = plugin->GetDSPSet())
         set->PollElements();
+    TestAutomation::SetMainPluginWindow(this);
 }
 
 void MainPluginWindow::CreateHostWindow(Point offset)
@@ -105,6 +108,7 @@ MainPluginWindow::~MainPluginWindow()
             m_canvas->SetActiveFrame(nullptr);
         m_hostWindow->SetFrame(nullptr);
     }
+    TestAutomation::SetMainPluginWindow(nullptr);
     m_frame = nullptr;
     m_hostWindow = nullptr;
     m_nativeState.reset();
@@ -194,6 +198,21 @@ void MainPluginWindow::SetOpacityPercent(float percent)
         return;
     Native::SetRootWindowOpacity(m_hostWindow->GetNativeWindow(), alpha);
     m_opacity = alpha;
+}
+
+bool MainPluginWindow::HandleAutomationQuery(const String& query, const TestAutomation::Request*,
+                                             const TestAutomation::Answer& answer)
+{
+    if (!(query == String(kPluginInfoQuery)))
+        return false;
+    answer.SetUInt(static_cast<std::uint32_t>(m_definition->GetRevisionNumber()), "BuildNumber");
+    answer.SetUInt(static_cast<std::uint32_t>(m_definition->GetBuildNumber()), "VersionNumber");
+    answer.SetString(m_definition->GetFullName(), "FullName");
+    answer.SetString(m_definition->GetShortName(), "ShortName");
+    // The host interface here has no query for its processing and UI times: both answer 0.
+    answer.SetFloat(0.0f, "DSP seconds");
+    answer.SetFloat(0.0f, "UI seconds");
+    return true;
 }
 
 void MainPluginWindow::ExecuteConsoleCommand(const String& line)

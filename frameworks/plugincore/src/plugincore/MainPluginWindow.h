@@ -19,6 +19,11 @@
 class Plugin;
 class PluginDefinition;
 
+namespace TestAutomation {
+class Answer;
+class Request;
+}
+
 namespace UI {
 
 class Canvas;
@@ -103,6 +108,10 @@ public:
     virtual bool HandleKeyMessage(int, int, std::uint32_t, std::uint8_t, std::uint32_t, bool) { return false; }
     virtual std::int32_t GetRefreshInterval() const { return kRefreshIntervalMs; }
     virtual void OpenConsoleEntry() {}
+    // The test automation's queries: "GetPluginInfo" answers the definition's numbers and names and the
+    // host's processing and UI times; any other query answers false. request may be null.
+    virtual bool HandleAutomationQuery(const String& query, const TestAutomation::Request* request,
+                                       const TestAutomation::Answer& answer);
 
     bool HandleKeyboardMessage(int phase, int type, std::uint32_t key, std::uint8_t character,
                                std::uint32_t modifiers, bool repeat, bool* passOn) override;

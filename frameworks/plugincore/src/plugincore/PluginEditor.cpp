@@ -5,12 +5,14 @@
 
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/PlatformSupport.h"
+#include "Canvas/UI/TestAutomation.h"
 #include "plugincore/DSPFrame.h"
 #include "plugincore/EditorCommands.h"
 #include "plugincore/MainPluginWindow.h"
 #include "plugincore/PluginDefinition.h"
 #include "plugincore/PluginFactory.h"
 #include "plugincore/PluginUICodeToken.h"
+#include "plugincore/TestAutomationCore.h"
 #include "plugincore/controller/StringParamConfigFile.h"
 #include "plugincore/dspset/ProductDSPSet.h"
 #include "plugincore/HostCallbackBlocks.h"
@@ -74,8 +76,11 @@ bool Plugin::OpenEditor(const EditorOpening& opening, bool traceOption)
     m_editorThreadSet = true;
     m_traceOption = traceOption;
     EnsurePlatformSupport();
-    if (!m_canvas)
+    if (!m_canvas) {
+        TestAutomation::StartAutomation(String(TestAutomation::kIdentityFormat).Arg(GetDefinition().GetShortName()),
+                                        &TestAutomation::TestAutomationCore::RegisterRequestHandlers);
         CreateCanvas();
+    }
 
     PluginFactory::EditorOpening creation;
     creation.parentWindow = opening.parentWindow;
