@@ -61,6 +61,17 @@ checked_value<std::uint32_t> ParseOrder(const String& text)
     return value ? checked_value<std::uint32_t>(value.Value()) : checked_value<std::uint32_t>();
 }
 
+// The button's "Color" and, since its face is drawn in "Fill Color", that too.
+void SetButtonColor(SimplePushButton& button, std::uint32_t colour)
+{
+    button.SetColor(colour);
+    const Util::PropertyHolder::iterator found = button.FindProperty(PushButton::kFillColorProperty);
+    if (found == button.End())
+        return;
+    found->isDefault = false;
+    Util::PropertyValue::Assign<std::uint32_t>(*found, colour);
+}
+
 bool SameParam(const DSP::Element::ParamHandle& a, const DSP::Element::ParamHandle& b)
 {
     if (a.index() != b.index())
@@ -115,7 +126,8 @@ ParamPanel::ParamPanel(Frame* frame, Window* parent, DSP::DSPSetBase* dspSet, DS
     BuildRows();
     Reset();
     RefreshAutomatableList();
-    SetSize(kPanelWidth, kPanelHeight);
+    // Unlocked, so that the host window's frame sizes the panel from now on.
+    SetRect(0, 0, kPanelWidth, kPanelHeight);
 }
 
 ParamPanel::~ParamPanel() = default;
@@ -302,11 +314,11 @@ void ParamPanel::RefreshRow(std::size_t index)
     const bool orderDiffers = static_cast<bool>(order) != static_cast<bool>(row.storedOrder) ||
                               (order && order.Value() != row.storedOrder.Value());
 
-    row.serializationButton->SetColor(serializationDiffers ? kChangedColor : kUnchangedBorderColor);
+    SetButtonColor(*row.serializationButton, serializationDiffers ? kChangedColor : kUnchangedBorderColor);
     row.nameText->SetColor(nameDiffers ? kChangedColor : kUnchangedTextColor);
     row.orderText->SetColor(orderDiffers ? kChangedColor : kUnchangedTextColor);
 
-    const bool session = t == kSessionType;
+    const bool session = TakesAutomation(row);
     for (Window* window : {static_cast<Window*>(row.nameText), static_cast<Window*>(row.orderText),
                            static_cast<Window*>(row.categoryCombo)})
         session ? window->Show() : window->Hide();
@@ -327,12 +339,21 @@ void ParamPanel::UpdateDifferenceCount()
                                          : String("%1 difference%2").Arg(total).Arg(total == 1 ? "" : "s"));
 }
 
+bool ParamPanel::TakesAutomation(const Row& row)
+{
+    if (row.extraBytes)
+        return false;
+    // A parameter the plug-in automates keeps that while it shows its own type, saved or not (the host's
+    // bypass is saved nowhere).
+    return row.serialization == kSessionType || (row.serialization == row.storedSerialization && row.storedOrder);
+}
+
 bool ParamPanel::IsAutomatable(std::size_t index) const
 {
     if (index >= m_rows.size())
         return false;
     const Row& row = m_rows[index];
-    return !row.extraBytes && row.serialization == kSessionType && !row.nameText->GetText().IsEmpty();
+    return TakesAutomation(row) && !row.nameText->GetText().IsEmpty();
 }
 
 void ParamPanel::UpdateAutomation(std::size_t index, bool was)
@@ -475,7 +496,7 @@ String ParamPanel::BuildExportText() const
     String text("");
     const String tab("\t");
     for (const Row& row : m_rows) {
-        const bool session = row.extraBytes || row.serialization == kSessionType;
+        const bool session = row.extraBytes || TakesAutomation(row);
         const String name = !row.extraBytes && session ? row.nameText->GetText() : String("");
         const String order = !name.IsEmpty() && row.orderText ? row.orderText->GetText() : String("");
         const checked_value<unsigned int> selected = row.categoryCombo->GetSelectedIndex();

@@ -93,7 +93,10 @@ public:
     void RefreshRow(std::size_t row);
     void UpdateDifferenceCount();
     void RefreshAutomatableList();
+    // A row with an automation name that takes automation in the type it shows.
     bool IsAutomatable(std::size_t row) const;
+    // "Session", or the row's own type while the plug-in automates it.
+    static bool TakesAutomation(const Row& row);
     void AddToAutomation(std::size_t row);
     void RemoveFromAutomation(std::size_t row);
     void MoveAutomationOrder(std::size_t row, std::uint32_t order);
