@@ -6,6 +6,7 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/Window.h"
+#include "console/CommandWords.h"
 #include "console/EmbeddedResourceDump.h"
 #include "plugincore/dsp/Element.h"
 #include "plugincore/dspset/DSPSetBase.h"
@@ -50,16 +51,6 @@ constexpr const char* kBugWord = "bug";
 constexpr const char* kBugReportAddress = "https://bugs.vendaro.com/secure/CreateIssueDetails!init.jspa?";
 
 std::uint32_t Icon(UI::MessageBoxIcon icon) { return static_cast<std::uint32_t>(icon); }
-
-// The line simplified and split at blanks.
-std::vector<String> Words(const String& line)
-{
-    std::vector<String> words;
-    const String simplified = line.Simplified();
-    if (!simplified.IsEmpty())
-        simplified.Split(' ', words);
-    return words;
-}
 
 // The text after the command word and one separator; empty when the line is the word alone.
 String TextAfterWord(const String& line, const char* word)
@@ -110,7 +101,7 @@ void Manager::DumpParamsCommand(const String&)
 void Manager::HotDrawCommand(const String& line)
 {
     static constexpr const char* kModes[] = {"off", "caps", "cursor", "on"};
-    const std::vector<String> words = Words(line);
+    const std::vector<String> words = SimplifiedWords(line);
     if (words.size() == 2 && words[0].ToLower() == "hotdraw") {
         const String mode = words[1].ToLower();
         for (std::uint32_t i = 0; i < std::size(kModes); ++i)
@@ -128,7 +119,7 @@ void Manager::HotDrawCommand(const String& line)
 
 void Manager::PresetCommand(const String& line)
 {
-    std::vector<String> words = Words(line);
+    std::vector<String> words = SimplifiedWords(line);
     for (String& word : words)
         word = word.ToLower();
     if (words.size() == 2 && words[0] == "preset") {

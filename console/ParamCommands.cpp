@@ -1,5 +1,6 @@
 #include "console/ParamCommands.h"
 
+#include "console/CommandWords.h"
 #include "console/Manager.h"
 #include "console/ParamRandomizationVisitor.h"
 #include "plugincore/dsp/Element.h"
@@ -113,10 +114,7 @@ ParseParamCommandResult ParseParamCommandArgs(const String& line)
     args.setsValues = args.mode == ParamCommandMode::Scramble || args.mode == ParamCommandMode::Default;
     const bool takesNonDefault = args.mode == ParamCommandMode::Scramble || args.mode == ParamCommandMode::CompToSeed;
 
-    std::vector<String> words;
-    const String simplified = line.Simplified();
-    if (!simplified.IsEmpty())
-        simplified.Split(' ', words);
+    const std::vector<String> words = SimplifiedWords(line);
     for (std::size_t i = 1; i < words.size(); ++i) {
         const String word = words[i].ToLower();
         if (word == "session") {

@@ -103,20 +103,13 @@ void ParamRandomizationVisitor::Visit(const char* typeName, const String& name, 
     m_report += ValueText(now) + tab + (now != original ? "1" : "0") + tab + (equalDefault ? "1" : "0") + tab +
                 ValueText(seedValue) + tab + (equalSeed ? "1" : "0") + "\n";
 
+    const auto mismatch = [&](const char* format, T expected) {
+        return String(format).Arg(m_elementName).Arg(typeName).Arg(name).Arg(ValueText(now)).Arg(ValueText(expected));
+    };
     if (!equalDefault && m_firstDefaultMismatch.IsEmpty())
-        m_firstDefaultMismatch = String(kDefaultMismatch)
-                                     .Arg(m_elementName)
-                                     .Arg(typeName)
-                                     .Arg(name)
-                                     .Arg(ValueText(now))
-                                     .Arg(ValueText(defaultValue));
+        m_firstDefaultMismatch = mismatch(kDefaultMismatch, defaultValue);
     if (!equalSeed && m_firstSeedMismatch.IsEmpty())
-        m_firstSeedMismatch = String(kSeedMismatch)
-                                  .Arg(m_elementName)
-                                  .Arg(typeName)
-                                  .Arg(name)
-                                  .Arg(ValueText(now))
-                                  .Arg(ValueText(seedValue));
+        m_firstSeedMismatch = mismatch(kSeedMismatch, seedValue);
 
     ++m_counters.visited;
     if (!(range.min < range.max))

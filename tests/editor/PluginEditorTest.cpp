@@ -104,6 +104,15 @@ protected:
         return block.nativeWindowOut;
     }
     UI::Frame& Frame() { return *m_plugin->GetEditor()->GetFrame(); }
+    // A console line as the host sends it, in the private message.
+    std::int32_t SendConsoleLine(const std::string& line)
+    {
+        PrivateMessageBlock message{};
+        message.messageId = PrivateMessageIds::kConsoleCommand;
+        message.size = static_cast<std::uint32_t>(line.size());
+        message.data = reinterpret_cast<const std::uint8_t*>(line.data());
+        return Call(Ops::kPrivateMessage, PluginCoreContexts::kUI, m_plugin, &message);
+    }
 
     // A window of the editor's frame bound to a parameter of the "Decrackle" element.
     UI::Window* AddBoundWindow(UI::Window* parent, const char* paramName, UI::Rect rect)
@@ -230,18 +239,13 @@ TEST_F(EditorHosting, HitTestAnswersTheOneParameterUnderThePoint)
 TEST_F(EditorHosting, ConsoleMessageNeedsAnOpenEditor)
 {
     // No registered command starts so, so the whole line comes back as unknown.
-    std::string command = "hotdraws 1";
-    PrivateMessageBlock message{};
-    message.messageId = PrivateMessageIds::kConsoleCommand;
-    message.size = static_cast<std::uint32_t>(command.size());
-    message.data = reinterpret_cast<const std::uint8_t*>(command.data());
-    EXPECT_EQ(Call(Ops::kPrivateMessage, PluginCoreContexts::kUI, m_plugin, &message), PluginCoreResults::kNoEditor);
+    EXPECT_EQ(SendConsoleLine("hotdraws 1"), PluginCoreResults::kNoEditor);
     ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
     std::vector<String> lines;
     const auto tracker = std::make_shared<int>(0);
     m_plugin->GetEditor()->UnknownCommandSignal().Connect([&lines](const String& line) { lines.push_back(line); },
                                                           tracker);
-    EXPECT_EQ(Call(Ops::kPrivateMessage, PluginCoreContexts::kUI, m_plugin, &message), PluginCoreResults::kDone);
+    EXPECT_EQ(SendConsoleLine("hotdraws 1"), PluginCoreResults::kDone);
     EXPECT_EQ(lines, std::vector<String>{String("hotdraws 1")}) << "the whole line reaches the editor";
 }
 
@@ -254,12 +258,7 @@ TEST_F(EditorHosting, ConsoleLinesRunTheEditorsCommands)
     const auto tracker = std::make_shared<int>(0);
     editor->UnknownCommandSignal().Connect([&unknown](const String& line) { unknown.push_back(line); }, tracker);
 
-    std::string command = "hotdraw on";
-    PrivateMessageBlock message{};
-    message.messageId = PrivateMessageIds::kConsoleCommand;
-    message.size = static_cast<std::uint32_t>(command.size());
-    message.data = reinterpret_cast<const std::uint8_t*>(command.data());
-    EXPECT_EQ(Call(Ops::kPrivateMessage, PluginCoreContexts::kUI, m_plugin, &message), PluginCoreResults::kDone);
+    EXPECT_EQ(SendConsoleLine("hotdraw on"), PluginCoreResults::kDone);
     EXPECT_EQ(UI::GetHotDrawMode(), UI::HotDrawModes::On);
     EXPECT_TRUE(unknown.empty());
 
