@@ -17,6 +17,7 @@
 #include "qvbase/util/MessageBox.h"
 #include "qvbase/util/Shell.h"
 #include "qvbase/util/Url.h"
+#include "ui/design/DesignAid.h"
 #include "ui/draw/MemoryDrawContext.h"
 
 #include <csignal>
@@ -158,8 +159,9 @@ void Manager::DesignAidCommand(const String&)
     UI::Frame* frame = m_delegate.GetFrame();
     if (!frame || !frame->GetCanvas())
         return;
-    // Made on first use in its own host window; shown once the design tools are built in.
-    frame->GetCanvas()->GetDesignAid();
+    // Made on first use, in its own host window.
+    if (const std::shared_ptr<UI::DesignAid>& aid = frame->GetCanvas()->GetDesignAid())
+        aid->ShowDesignAid();
 }
 
 void Manager::ResourceDirCommand(const String& line)

@@ -12,7 +12,9 @@
 #include "qvbase/util/EmbeddedResources.h"
 #include "qvbase/util/Module.h"
 #include "ui/draw/MemoryDrawContext.h"
+#include "ui/design/DesignAid.h"
 #include "ui/native/headless/HeadlessHostWindow.h"
+#include "ui/native/headless/HeadlessPlatformSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,20 @@ TEST_F(ConsoleCommands, DesignGatesAreStoredForEveryLaterEditor)
     EXPECT_FALSE(store.GetBool("RuntimeDesignEnable", true));
     EXPECT_FALSE(ConsoleCommand::IsDeveloperDesignEnabled());
     EXPECT_TRUE(boxes.GetShown().empty());
+}
+
+TEST(DesignAidCommand, ShowsTheCanvassDesignAid)
+{
+    UI::HeadlessPlatformSupport platform;
+    UI::Canvas canvas;
+    UI::HeadlessHostWindow host{canvas, UI::Size{300, 200}};
+    RecordingDelegate delegate;
+    delegate.frame = &host.GetFrame();
+    Manager manager(delegate);
+    manager.ExecuteCommand("designaid");
+    const std::shared_ptr<UI::DesignAid>& aid = canvas.GetDesignAid();
+    ASSERT_NE(aid, nullptr);
+    EXPECT_TRUE(aid->IsDesignAidShown());
 }
 
 TEST_F(ConsoleCommands, CrashTestsActOnlyWithDesignModeSwitchedOn)
