@@ -1,6 +1,8 @@
 #include "Canvas/UI/Frame.h"
+#include "Canvas/UI/FrameDesigner.h"
 #include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/LayoutFile.h"
+#include "Canvas/UI/PlatformSupport.h"
 #include "Canvas/UI/TickCount.h"
 #include "Canvas/UI/Window.h"
 #include "ui/draw/MemoryDrawContext.h"
@@ -12,6 +14,28 @@
 namespace UI {
 
 namespace {
+
+// The repaint-visualisation mode's rule at this moment.
+bool HotDrawModeIsActive()
+{
+    constexpr std::int32_t kCornerSize = 20;
+    const Native::PlatformSupportFactoryImpl* platform = Native::PlatformSupport::Get();
+    switch (GetHotDrawMode()) {
+    case HotDrawModes::Off:
+        return false;
+    case HotDrawModes::Caps:
+        return platform && platform->IsCapsLockOn();
+    case HotDrawModes::Cursor: {
+        if (!platform)
+            return false;
+        const Point cursor = platform->GetCursorScreenPos();
+        return cursor.x >= 0 && cursor.x < kCornerSize && cursor.y >= 0 && cursor.y < kCornerSize;
+    }
+    case HotDrawModes::On:
+        return true;
+    }
+    return false;
+}
 
 std::uint32_t FlashRed()
 {
@@ -72,6 +96,8 @@ void Frame::RemoveTimerAt(std::size_t index)
 void Frame::ProcessTimers()
 {
     m_animator->Tick();
+    if (m_design)
+        m_design->UpdateDesignMode();
     const std::uint32_t now = GetTickCount();
     TimeOutFocusHighlight(now);
     std::uint32_t i = 0;
@@ -159,6 +185,8 @@ void Frame::Paint(bool pending)
     m_paintingInProgress = true;
     struct ClearFlag { bool& flag; ~ClearFlag() { flag = false; } } clearFlag{m_paintingInProgress};
 
+    if (pending)
+        SetHotDrawActive(HotDrawModeIsActive());
     const bool savedTextOnly = HotDrawTextOnly();
     bool flash = false;
     const bool active = IsHotDrawActive();
@@ -200,10 +228,22 @@ void Frame::Paint(bool pending)
             m_drawContext->FillRect(clip, DrawContext::kDrawModeFill, FlashRed(), 255);
         }
     }
+    if (m_design && m_design->IsActive()) {
+        m_drawContext->SetClipRect(bounds);
+        m_drawContext->SetTranslation({0, 0});
+        m_design->DrawOverlay(*m_drawContext);
+    }
     SetHotDrawTextOnly(savedTextOnly);
     m_drawContext->Present(rects, m_nativeHandle, 0);
     if (!m_dirty.empty() && m_nativeHandle && m_hostWindow)
         m_hostWindow->RequestUpdate();
+}
+
+void Frame::SetDesignMode(bool excluded)
+{
+    m_designMode = excluded;
+    if (m_design)
+        m_design->UpdateDesignMode();
 }
 
 void Frame::RefreshAll()

@@ -5,11 +5,16 @@
 #include "Canvas/UI/TestAutomation.h"
 #include "Canvas/UI/TestAutomationRecords.h"
 #include "Canvas/UI/TickCount.h"
+#include "console/Manager.h"
 #include "plugincore/DSPFrame.h"
 #include "plugincore/Plugin.h"
 #include "plugincore/PluginDefinition.h"
 #include "plugincore/PluginFactory.h"
 #include "plugincore/dspset/ProductDSPSet.h"
+#include "plugincore/controller/StringParamConfigFile.h"
+#include "qvbase/util/Module.h"
+#include "qvbase/util/SystemInfo.h"
+#include "ui/native/menus/MenuTextEntrySupport.h"
 #include "ui/properties/CanvasMessages.h"
 
 #include <array>
@@ -79,6 +84,7 @@ MainPluginWindow::MainPluginWindow(Canvas* canvas, std::uint64_t parentWindow, P
 
     if (DSP::ProductDSPSet* set = plugin->GetDSPSet())
         set->PollElements();
+    m_console = std::make_unique<ConsoleCommand::Manager>(*this);
     TestAutomation::SetMainPluginWindow(this);
 }
 
@@ -98,6 +104,7 @@ void MainPluginWindow::CreateHostWindow(Point offset)
 // native state keeps it.
 MainPluginWindow::~MainPluginWindow()
 {
+    m_console.reset();
     if (m_hostWindow) {
         m_hostWindow->SetMessageHook(Native::HostWindow::MessageHookFunction(), {});
         m_hostWindow->SetKeyboardMessageHandlers(nullptr, nullptr);
@@ -217,7 +224,60 @@ bool MainPluginWindow::HandleAutomationQuery(const String& query, const TestAuto
 
 void MainPluginWindow::ExecuteConsoleCommand(const String& line)
 {
-    m_unknownCommand(line);
+    if (m_console)
+        m_console->ExecuteCommand(line);
+    else
+        m_unknownCommand(line);
+}
+
+void MainPluginWindow::OpenConsoleEntry()
+{
+    if (!m_frame)
+        return;
+    String line("");
+    if (Native::RunTextEdit(*m_frame, kConsoleEntryPoint, line, kConsoleEntryWidth, 0))
+        ExecuteConsoleCommand(line.IsNull() ? String("") : line);
+}
+
+Util::ConfigFile* MainPluginWindow::GetConfigFile() { return m_plugin ? m_plugin->GetSettings() : nullptr; }
+
+void MainPluginWindow::ShowPaletteEditor()
+{
+    if (m_canvas)
+        m_canvas->ShowPaletteEditor();
+}
+
+void MainPluginWindow::SetResourceOverrideFolder(const checked_value<FilePath>& folder)
+{
+    if (Controller::StringParamConfigFile* path = m_canvas ? m_canvas->GetStringParam() : nullptr)
+        path->SetValue(folder ? folder.Value().ToNative() : String(""));
+}
+
+String MainPluginWindow::GetVersionText()
+{
+    const String hostFormat = m_plugin ? m_plugin->GetHostFormatName() : String("");
+    String text = String("%1%2 %3\n")
+                      .Arg(m_definition->GetShortName())
+                      .Arg(" Advanced")
+                      .Arg(m_plugin ? m_plugin->GetVersionString(false) : String(""));
+    text += String("%1%2 %3\n")
+                .Arg(Util::GetFileDescription())
+                .Arg(hostFormat == PluginCore::GetHostFormatName(0) ? " SA Hook" : "")
+                .Arg(Util::GetFileVersion());
+    text += String("%1\n").Arg(Util::GetOSVersionString(false));
+    return text.ReplaceAll(String("\n"), String("\r\n"));
+}
+
+DSP::DSPSetBase* MainPluginWindow::GetDSPSet() { return m_plugin ? m_plugin->GetDSPSet() : nullptr; }
+
+DSP::ParamSetBase* MainPluginWindow::GetParamSet() { return m_plugin ? m_plugin->GetParamSet() : nullptr; }
+
+void MainPluginWindow::GetInfoFields(std::map<String, String>& fields)
+{
+    fields["build"] = String::Number(m_definition->GetBuildNumber());
+    fields["format"] = m_plugin ? m_plugin->GetHostFormatName() : String("");
+    fields["host"] = Util::GetFileDescription();
+    fields["version"] = m_definition->GetVersionText();
 }
 
 bool MainPluginWindow::HandleKeyboardMessage(int phase, int type, std::uint32_t key, std::uint8_t, std::uint32_t modifiers,
