@@ -367,8 +367,11 @@ TEST_F(TestAutomationHook, ConsoleLinesReachTheEditorAndTheGuiReportsHandledInpu
     const auto tracker = std::make_shared<int>();
     m_plugin->GetEditor()->UnknownCommandSignal().Connect([&](const String& line) { lines.push_back(line); },
                                                           tracker);
+    EXPECT_EQ(m_fake.Request("executeConsoleCommand", "command=nosuch 1"), "");
+    EXPECT_EQ(lines, (std::vector<String>{String("nosuch 1")}));
     EXPECT_EQ(m_fake.Request("executeConsoleCommand", "command=perf status"), "");
-    EXPECT_EQ(lines, (std::vector<String>{String("perf status")}));
+    ASSERT_FALSE(m_boxes.GetShown().empty());
+    EXPECT_EQ(m_boxes.GetShown().back().title, "Perf Usage") << "the editor's console ran it";
 
     TestAutomation::LogKeyboardEvent(0, 65, 'a', 0, true);
     TestAutomation::LogKeyboardEvent(1, 65, 'a', 0, false);
