@@ -121,6 +121,26 @@ void OverflowWarning(std::uint64_t owner)
     Box(owner, kOverflowTitle, String(kOverflowText).Arg(kCommandWord).Arg(kClearLogWord), UI::MessageBoxIcon::Warning);
 }
 
+// The texts of a copy that found nothing, by the state of logging; each names its subject as %1.
+struct NoResultsTexts
+{
+    const char* loggingOff;
+    const char* paused;
+    const char* idle;
+};
+
+void NoResultsWarning(std::uint64_t owner, const DSP::ProfilerRegistry& registry, const NoResultsTexts& texts,
+                      const String& subject)
+{
+    const UI::MessageBoxIcon warning = UI::MessageBoxIcon::Warning;
+    if (!registry.IsLoggingEnabled())
+        Box(owner, kLoggedTitle, String(texts.loggingOff).Arg(subject).Arg(kCommandWord).Arg(kLogWord), warning);
+    else if (registry.IsPaused())
+        Box(owner, kNoEventsTitle, String(texts.paused).Arg(subject).Arg(kCommandWord).Arg(kPauseWord), warning);
+    else
+        Box(owner, kNoEventsTitle, String(texts.idle).Arg(subject), warning);
+}
+
 std::shared_ptr<const ProfilerLog> CopyOf(const DSP::BufferProfiler& profiler, bool& full)
 {
     auto log = std::make_shared<ProfilerLog>();
@@ -294,15 +314,8 @@ void PerfCopyProfilerLog(std::uint64_t owner, const DSP::BufferProfiler& profile
     bool full = false;
     const std::shared_ptr<const ProfilerLog> log = CopyOf(profiler, full);
     if (log->empty()) {
-        if (!registry.IsLoggingEnabled())
-            Box(owner, kLoggedTitle, String(kProfilerOffText).Arg(profiler.GetName()).Arg(kCommandWord).Arg(kLogWord),
-                UI::MessageBoxIcon::Warning);
-        else if (registry.IsPaused())
-            Box(owner, kNoEventsTitle,
-                String(kProfilerPausedText).Arg(profiler.GetName()).Arg(kCommandWord).Arg(kPauseWord),
-                UI::MessageBoxIcon::Warning);
-        else
-            Box(owner, kNoEventsTitle, String(kProfilerIdleText).Arg(profiler.GetName()), UI::MessageBoxIcon::Warning);
+        NoResultsWarning(owner, registry, {kProfilerOffText, kProfilerPausedText, kProfilerIdleText},
+                         profiler.GetName());
         return;
     }
     if (full)
@@ -357,14 +370,7 @@ void PerfCopyGroupLog(std::uint64_t owner, std::uint32_t group, const DSP::Profi
     for (const auto& member : members)
         rows = std::max(rows, member.second->size());
     if (rows == 0) {
-        if (!registry.IsLoggingEnabled())
-            Box(owner, kLoggedTitle, String(kGroupOffText).Arg(group).Arg(kCommandWord).Arg(kLogWord),
-                UI::MessageBoxIcon::Warning);
-        else if (registry.IsPaused())
-            Box(owner, kNoEventsTitle, String(kGroupPausedText).Arg(group).Arg(kCommandWord).Arg(kPauseWord),
-                UI::MessageBoxIcon::Warning);
-        else
-            Box(owner, kNoEventsTitle, String(kGroupIdleText).Arg(group), UI::MessageBoxIcon::Warning);
+        NoResultsWarning(owner, registry, {kGroupOffText, kGroupPausedText, kGroupIdleText}, String::Number(group));
         return;
     }
     if (full)
