@@ -293,6 +293,9 @@ TEST_F(TestAutomationHook, TheFirstEditorOpenStartsItWithThePluginsIdentity)
     EXPECT_EQ(m_fake.Request("getMenuBarInfo"), "");
 
     ASSERT_EQ(Editor(Sub::kClose), 0);
+    EXPECT_EQ(m_fake.Log(), (std::vector<std::string>{"window|Show|WX6Dcrackle HostWindow|WX6Dcrackle HostWindow",
+                                                      "window|Destroy|WX6Dcrackle HostWindow|WX6Dcrackle HostWindow"}))
+        << "the editor's host window reports being shown and destroyed";
     EXPECT_EQ(TestAutomation::GetMainPluginWindow(), nullptr);
     EXPECT_EQ(m_fake.Request("getPluginInfo"), "error=m_pAppMainWin is NULL\n") << "editor closed, canvas kept";
 }

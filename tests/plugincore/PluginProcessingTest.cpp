@@ -13,6 +13,7 @@
 #include "plugincore/dspset/Vavadariri.h"
 
 #include "qvbase/util/ConfigFile.h"
+#include "qvbase/util/PerfLog.h"
 
 #include "support/AllocationCounter.h"
 #include "support/ScopedSettingsDatabase.h"
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <regex>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -561,6 +563,32 @@ TEST_F(PluginProcessing, WithWorkersOnProcessCallsAllocateOnNoThread)
         allocations += count.Count();
     }
     EXPECT_EQ(allocations, 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The settle writes one performance-log line when "PerfLogLevel" is set. The level is read once per process,
+// so the test needs a process in which nothing has read it yet (as ctest runs every test).
+TEST(PluginPerfLog, EverySettleWritesOneLineWhenTheLevelIsSet)
+{
+    TestSupport::ScopedSettingsDatabase settings;
+    ASSERT_TRUE(Util::ConfigFile(String(PerfLog::kSettingsKey)).SetInt(String(PerfLog::kLevelValue), 1));
+    if (!PerfLog::GetLevelSetting().level)
+        GTEST_SKIP() << "the level was read earlier in this process";
+    TestHostCallback host;
+    Plugin* plugin = nullptr;
+    PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&host, &plugin, kRate, kStereo);
+    ASSERT_EQ(DispatchPluginCoreCall(kPluginCoreMagic, Ops::kCreate, 0, nullptr, &info), 0);
+    ASSERT_NE(plugin, nullptr);
+    testing::internal::CaptureStderr();
+    plugin->onSettle();
+    plugin->onSettle();
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(DispatchPluginCoreCall(kPluginCoreMagic, Ops::kDestroy, 0, plugin, nullptr), 0);
+    EXPECT_TRUE(std::regex_match(out, std::regex(R"((\[PerfLog\] void __cdecl Plugin::onSettle\(void\): [0-9.]+ ms\n){2})")))
+        << out;
 }
 
 } // namespace
