@@ -185,7 +185,7 @@ void LogWindowState(const String& windowName, const String& state) { LogEvent(wi
 
 void LogKeyboardEvent(int type, std::uint32_t key, std::uint8_t, std::uint32_t, bool handled)
 {
-    if (!handled || type < 0 || static_cast<std::size_t>(type) >= kKeyWords.size())
+    if (!GetState().enabled || !handled || type < 0 || static_cast<std::size_t>(type) >= kKeyWords.size())
         return;
     LogEvent(String(kKeyboardEvent), String(kKeyWords[static_cast<std::size_t>(type)]), static_cast<int>(key));
 }

@@ -14,7 +14,6 @@
 #include "plugincore/SettingsStoreMaker.h"
 
 #include "plugincore/dsp/BufferProfiler.h"
-#include "qvbase/util/PerfLog.h"
 #include "plugincore/dspset/ElementsSection.h"
 #include "plugincore/dspset/ProductDSPSet.h"
 
@@ -25,6 +24,7 @@
 #include "qvbase/util/FileChangeChecker.h"
 #include "qvbase/util/MemoryPool.h"
 #include "qvbase/util/Module.h"
+#include "qvbase/util/PerfLog.h"
 #include "qvbase/util/SimpleTimer.h"
 #include "qvbase/util/StackTrace.h"
 #include "qvbase/util/TaskQueue.h"
