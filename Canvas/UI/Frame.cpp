@@ -5,6 +5,7 @@
 #include "Canvas/UI/FocusIndicator.h"
 #include "Canvas/UI/FrameDesigner.h"
 #include "Canvas/UI/HostWindow.h"
+#include "Canvas/UI/TestAutomation.h"
 #include "Canvas/UI/Window.h"
 #include "Canvas/UI/ZOrder.h"
 
@@ -84,7 +85,9 @@ bool Frame::HandleCommand(const Command::CommandInvocation& invocation) { return
 
 bool Frame::OnMouse(int type, Point point, std::uint32_t flags, std::int32_t extra)
 {
-    return HandleMouse(type, point, flags, extra);
+    const bool handled = HandleMouse(type, point, flags, extra);
+    TestAutomation::LogMouseEvent(type, point - m_origin, flags, handled, this);
+    return handled;
 }
 
 bool Frame::HandleMouse(int type, Point hostPoint, std::uint32_t flags, std::int32_t extra)

@@ -4,6 +4,7 @@
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/FrameDesigner.h"
 #include "Canvas/UI/HostWindow.h"
+#include "Canvas/UI/TestAutomation.h"
 #include "Canvas/UI/TickCount.h"
 #include "Canvas/UI/Window.h"
 
@@ -13,7 +14,9 @@ namespace UI {
 
 bool Frame::OnKey(int type, std::uint32_t key, std::uint8_t character, std::uint32_t modifiers, bool repeat)
 {
-    return HandleKey(type, key, character, modifiers, repeat);
+    const bool handled = HandleKey(type, key, character, modifiers, repeat);
+    TestAutomation::LogKeyboardEvent(type, key, character, modifiers, handled);
+    return handled;
 }
 
 bool Frame::HandleKey(int type, std::uint32_t key, std::uint8_t character, std::uint32_t modifiers, bool repeat)

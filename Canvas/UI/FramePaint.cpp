@@ -2,6 +2,7 @@
 #include "Canvas/UI/FrameDesigner.h"
 #include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/LayoutFile.h"
+#include "Canvas/UI/PlatformSupport.h"
 #include "Canvas/UI/TickCount.h"
 #include "Canvas/UI/Window.h"
 #include "ui/draw/MemoryDrawContext.h"
@@ -13,6 +14,28 @@
 namespace UI {
 
 namespace {
+
+// The repaint-visualisation mode's rule at this moment.
+bool HotDrawModeIsActive()
+{
+    constexpr std::int32_t kCornerSize = 20;
+    const Native::PlatformSupportFactoryImpl* platform = Native::PlatformSupport::Get();
+    switch (GetHotDrawMode()) {
+    case HotDrawModes::Off:
+        return false;
+    case HotDrawModes::Caps:
+        return platform && platform->IsCapsLockOn();
+    case HotDrawModes::Cursor: {
+        if (!platform)
+            return false;
+        const Point cursor = platform->GetCursorScreenPos();
+        return cursor.x >= 0 && cursor.x < kCornerSize && cursor.y >= 0 && cursor.y < kCornerSize;
+    }
+    case HotDrawModes::On:
+        return true;
+    }
+    return false;
+}
 
 std::uint32_t FlashRed()
 {
@@ -162,6 +185,8 @@ void Frame::Paint(bool pending)
     m_paintingInProgress = true;
     struct ClearFlag { bool& flag; ~ClearFlag() { flag = false; } } clearFlag{m_paintingInProgress};
 
+    if (pending)
+        SetHotDrawActive(HotDrawModeIsActive());
     const bool savedTextOnly = HotDrawTextOnly();
     bool flash = false;
     const bool active = IsHotDrawActive();

@@ -3,6 +3,7 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/PlatformSupport.h"
+#include "Canvas/UI/TestAutomation.h"
 #include "Canvas/UI/TickCount.h"
 #include "Canvas/UI/CanvasUICodeToken.h"
 #include "qvbase/util/ConfigFile.h"
@@ -19,6 +20,11 @@
 namespace UI::Native {
 
 namespace {
+
+// What the test-automation hook is told about the native window.
+constexpr const char* kShowAction = "Show";
+constexpr const char* kHideAction = "Hide";
+constexpr const char* kDestroyAction = "Destroy";
 
 // Plays the part of the native window's user data: which host window a native window belongs to, and
 // the run loop of the thread that made it (messages posted from other threads go there). Read from any
@@ -171,6 +177,7 @@ void HostWindow::Destroy(bool destroyNative)
     DestroyNativeWindow();
     m_nativeWindow = 0;
     m_created = false;
+    TestAutomation::ReportHostWindowText(String(kDestroyAction), GetTitle(), GetTitle());
 }
 
 void HostWindow::NativeWindowDestroyed()
@@ -480,6 +487,7 @@ void HostWindow::Show(bool activate)
         return;
     ShowNativeWindow(activate);
     m_visible = true;
+    TestAutomation::ReportHostWindowText(String(kShowAction), GetTitle(), GetTitle());
 }
 
 void HostWindow::Hide()
@@ -488,6 +496,7 @@ void HostWindow::Hide()
         return;
     HideNativeWindow();
     m_visible = false;
+    TestAutomation::ReportHostWindowText(String(kHideAction), GetTitle(), GetTitle());
 }
 
 void HostWindow::RaiseToTop(bool show, bool activate)

@@ -73,6 +73,8 @@ private:
 class TransformBaseTest : public testing::Test
 {
 protected:
+    TransformBaseTest() { transform.SetProfilerRegistry(profilers); }
+
     DSP::DSPSet::ElementCreator Creator(const char* name, std::uint32_t* latency)
     {
         return {name, [this, name, latency](DSP::ElementHost* host, float rate, DSP::ChannelConfig configuration) {
@@ -104,11 +106,20 @@ protected:
         return Run(input, blockSize, [](std::size_t) {});
     }
 
+    static DSP::ProfilerRegistry::Settings LoggingOn()
+    {
+        DSP::ProfilerRegistry::Settings settings;
+        settings.logging = true;
+        return settings;
+    }
+
     std::vector<std::string> log;
     std::uint32_t alphaLatency = 30;
     std::uint32_t betaLatency = 20;
     TestOwner owner;
     DSP::DSPSet set{&owner.host, {Creator("Alpha", &alphaLatency), Creator("Beta", &betaLatency)}};
+    // The transform's profilers log into a registry of the test's own.
+    DSP::ProfilerRegistry profilers{LoggingOn()};
     TestTransform transform{owner, set, log};
 };
 
@@ -128,9 +139,9 @@ TEST_F(TransformBaseTest, SetStreamFormatRebuildsEverythingBetweenItsSignalsOnce
     const DSP::BufferProfiler* profiler = transform.GetProfiler();
     ASSERT_NE(profiler, nullptr);
     EXPECT_EQ(profiler->GetName(), "Plugin");
-    EXPECT_EQ(profiler->GetIndex(), checked_value<int>(0));
+    EXPECT_EQ(profiler->GetGroup(), checked_value<unsigned int>(0));
     EXPECT_EQ(profiler->GetSampleRate(), checked_value<float>(44100.0f));
-    EXPECT_FALSE(profiler->GetLabel().IsPresent());
+    EXPECT_FALSE(profiler->GetParent().IsPresent());
     EXPECT_EQ(set.GetElement("Alpha")->GetSampleRate(), 44100.0f);
 }
 
@@ -330,10 +341,18 @@ TEST_F(TransformBaseTest, EveryBlockIsProfiledAlsoWhenProcessingThrows)
     transform.throwOnProcess = true;
     EXPECT_THROW(transform.ProcessBlock(100, channels), std::runtime_error);
     const DSP::BufferProfiler& profiler = *transform.GetProfiler();
-    EXPECT_EQ(profiler.GetBegunCount(), 3u);
-    EXPECT_EQ(profiler.GetEndedCount(), 3u);
-    EXPECT_EQ(profiler.GetFrameCount(), 400u);
+    EXPECT_FALSE(profiler.IsRunning());
+    std::vector<DSP::BufferProfiler::Result> logged;
+    profiler.CopyLog(logged);
+    std::vector<std::uint32_t> frames;
+    for (const DSP::BufferProfiler::Result& entry : logged)
+        frames.push_back(entry.frames);
+    EXPECT_EQ(frames, (std::vector<std::uint32_t>{300, 0, 100}));
     EXPECT_EQ(transform.GetSamplePosition(), 300);
+
+    transform.SetStreamFormat(48000.0f, DSP::ChannelConfigs::kStereo);
+    EXPECT_EQ(profilers.GetCount(), 1u) << "each format replaces the profiler";
+    EXPECT_EQ(profilers.GetProfiler(0), transform.GetProfiler());
 }
 
 TEST_F(TransformBaseTest, BypassSideElementsRunOnTheSpareBuffersAtMost8192Frames)

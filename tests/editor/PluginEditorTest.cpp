@@ -19,6 +19,10 @@
 #include "qvbase/util/RunLoop.h"
 #include "ui/native/headless/HeadlessHostWindow.h"
 #include "ui/native/headless/HeadlessPlatformSupport.h"
+#include "ui/native/menus/HeadlessMenuTextEntrySupport.h"
+#include "console/Manager.h"
+#include "ui/draw/MemoryDrawContext.h"
+#include "ui/draw/PNG.h"
 
 #include "EditorTestSupport.h"
 #include "plugincore/InstanceTesting.h"
@@ -29,6 +33,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <map>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -77,6 +83,15 @@ protected:
         return block.nativeWindowOut;
     }
     UI::Frame& Frame() { return *m_plugin->GetEditor()->GetFrame(); }
+    // A console line as the host sends it, in the private message.
+    std::int32_t SendConsoleLine(const std::string& line)
+    {
+        PrivateMessageBlock message{};
+        message.messageId = PrivateMessageIds::kConsoleCommand;
+        message.size = static_cast<std::uint32_t>(line.size());
+        message.data = reinterpret_cast<const std::uint8_t*>(line.data());
+        return Call(Ops::kPrivateMessage, PluginCoreContexts::kUI, m_plugin, &message);
+    }
 
     // A window of the editor's frame bound to a parameter of the "Decrackle" element.
     UI::Window* AddBoundWindow(UI::Window* parent, const char* paramName, UI::Rect rect)
@@ -215,19 +230,102 @@ TEST_F(EditorHosting, HitTestAnswersTheOneParameterUnderThePoint)
 
 TEST_F(EditorHosting, ConsoleMessageNeedsAnOpenEditor)
 {
-    std::string command = "hotdraw 1";
-    PrivateMessageBlock message{};
-    message.messageId = PrivateMessageIds::kConsoleCommand;
-    message.size = static_cast<std::uint32_t>(command.size());
-    message.data = reinterpret_cast<const std::uint8_t*>(command.data());
-    EXPECT_EQ(Call(Ops::kPrivateMessage, PluginCoreContexts::kUI, m_plugin, &message), PluginCoreResults::kNoEditor);
+    // No registered command starts so, so the whole line comes back as unknown.
+    EXPECT_EQ(SendConsoleLine("hotdraws 1"), PluginCoreResults::kNoEditor);
     ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
     std::vector<String> lines;
     const auto tracker = std::make_shared<int>(0);
     m_plugin->GetEditor()->UnknownCommandSignal().Connect([&lines](const String& line) { lines.push_back(line); },
                                                           tracker);
-    EXPECT_EQ(Call(Ops::kPrivateMessage, PluginCoreContexts::kUI, m_plugin, &message), PluginCoreResults::kDone);
-    EXPECT_EQ(lines, std::vector<String>{String("hotdraw 1")}) << "the whole line reaches the editor";
+    EXPECT_EQ(SendConsoleLine("hotdraws 1"), PluginCoreResults::kDone);
+    EXPECT_EQ(lines, std::vector<String>{String("hotdraws 1")}) << "the whole line reaches the editor";
+}
+
+TEST_F(EditorHosting, ConsoleLinesRunTheEditorsCommands)
+{
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    UI::MainPluginWindow* editor = m_plugin->GetEditor();
+    ASSERT_NE(editor->GetConsole(), nullptr);
+    std::vector<String> unknown;
+    const auto tracker = std::make_shared<int>(0);
+    editor->UnknownCommandSignal().Connect([&unknown](const String& line) { unknown.push_back(line); }, tracker);
+
+    EXPECT_EQ(SendConsoleLine("hotdraw on"), PluginCoreResults::kDone);
+    EXPECT_EQ(UI::GetHotDrawMode(), UI::HotDrawModes::On);
+    EXPECT_TRUE(unknown.empty());
+
+    std::vector<std::pair<ConsoleCommand::ConsoleCommandPresetMessage, bool>> presets;
+    editor->PresetMessageSignal().Connect(
+        [&presets](const ConsoleCommand::ConsoleCommandPresetMessage& preset, bool flag) {
+            presets.emplace_back(preset, flag);
+        },
+        tracker);
+    editor->ExecuteConsoleCommand("preset verbose off");
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0].first, ConsoleCommand::ConsoleCommandPresetMessage::Verbose);
+    EXPECT_FALSE(presets[0].second);
+
+    std::map<String, String> fields;
+    editor->GetInfoFields(fields);
+    EXPECT_EQ(fields.size(), 4u);
+    EXPECT_FALSE(fields["build"].IsEmpty());
+    EXPECT_FALSE(fields["version"].IsEmpty());
+    const String version = editor->GetVersionText();
+    EXPECT_TRUE(version.EndsWith("\r\n"));
+    EXPECT_EQ(editor->GetConfigFile(), m_plugin->GetSettings());
+    EXPECT_EQ(editor->GetDSPSet(), m_plugin->GetDSPSet());
+    UI::SetHotDrawMode(UI::HotDrawModes::Off);
+}
+
+TEST_F(EditorHosting, ACtrlShiftAltDoubleClickInTheCornerOpensTheConsoleEntry)
+{
+    ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
+    auto* host = dynamic_cast<UI::HeadlessHostWindow*>(m_plugin->GetEditor()->GetHostWindow());
+    ASSERT_NE(host, nullptr);
+    UI::Native::HeadlessMenuTextEntrySupport entry;
+    using Input = UI::Native::InlineEditInput;
+    Input enter;
+    enter.kind = Input::Kind::KeyDown;
+    enter.key = 13;
+    entry.ScriptEdit({enter});
+    // The line is typed into the open entry, which is then drawn over the editor for a look.
+    entry.SetEditObserver([host](const UI::Native::InlineEditSession& session,
+                                 UI::Native::InlineEditController& controller) {
+        for (char c : std::string("hotdraw caps")) {
+            Input in;
+            in.kind = Input::Kind::Character;
+            in.key = static_cast<unsigned char>(c);
+            controller.Handle(in);
+        }
+        host->GetFrame().RefreshAll();
+        host->DispatchUpdate();
+        const UI::DIBits& screen = host->GetScreen();
+        UI::MemoryDrawContext picture("console entry");
+        picture.SetSize({screen.GetWidth(), screen.GetHeight()}, 1.0f);
+        picture.DrawBits(screen, screen.GetPixelBounds(), {0, 0}, 255);
+        const UI::Rect rect = session.GetScreenRect();
+        picture.SetClipRect(rect);
+        picture.SetTranslation({rect.left, rect.top});
+        controller.GetEditor().Draw(picture);
+        const char* dir = std::getenv("VENDARO_PICTURES_DIR");
+        const std::string folder = dir ? dir : "/tmp";
+        const std::shared_ptr<UI::DIBits> shot = picture.Snapshot();
+        UI::WritePNGFile(*shot, shot->GetPixelBounds(), String::FromStd(folder + "/console-entry.png"));
+        EXPECT_EQ(rect.Width(), UI::MainPluginWindow::kConsoleEntryWidth);
+        EXPECT_EQ((rect.left + rect.right + 1) / 2, UI::MainPluginWindow::kConsoleEntryPoint.x);
+    });
+
+    const std::uint32_t flags = UI::ModifierFlags::kCtrl | UI::ModifierFlags::kShift;
+    m_platform.SetKeyStates({true, true, true});
+    host->Mouse(UI::Frame::kLeftDoubleClick, {20, 0}, flags);
+    EXPECT_EQ(entry.GetEditCount(), 0) << "outside the top-left 20 x 20";
+    host->Mouse(UI::Frame::kLeftDoubleClick, {19, 19}, flags);
+    EXPECT_EQ(entry.GetEditCount(), 1);
+    EXPECT_EQ(UI::GetHotDrawMode(), UI::HotDrawModes::Caps) << "the confirmed line ran";
+    m_platform.SetKeyStates({});
+    host->Mouse(UI::Frame::kLeftDoubleClick, {5, 5}, flags);
+    EXPECT_EQ(entry.GetEditCount(), 1) << "Alt is needed too";
+    UI::SetHotDrawMode(UI::HotDrawModes::Off);
 }
 
 TEST_F(EditorHosting, TwoRefreshRequestsPostOneMessage)

@@ -8,12 +8,15 @@
 #include "plugincore/ProcessRecord.h"
 
 #include "plugincore/dsp/BufferProfiler.h"
+#include "plugincore/dsp/ProfilerRegistry.h"
 #include "plugincore/dsp/Element.h"
 #include "plugincore/dspset/Vavadariri.h"
 
 #include "qvbase/util/ConfigFile.h"
+#include "qvbase/util/PerfLog.h"
 
 #include "support/AllocationCounter.h"
+#include "support/ScopedSettingsDatabase.h"
 #include "InstanceTesting.h"
 #include "support/TestHostCallback.h"
 
@@ -25,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <regex>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -410,20 +414,44 @@ TEST_F(PluginProcessing, ChangingOnlyTheChannelConfigurationRebuildsAndKeepsPara
 
 TEST_F(PluginProcessing, TheBufferProfilerBracketsEveryBlockAtTheCurrentRate)
 {
-    const DSP::BufferProfiler* profiler = m_plugin->GetBufferProfiler();
+    DSP::BufferProfiler* profiler = DSP::ProfilerRegistry::Instance().FindByName(String("Plugin"));
     ASSERT_NE(profiler, nullptr);
+    ASSERT_EQ(profiler, m_plugin->GetBufferProfiler());
+    EXPECT_TRUE(profiler->IsGlobal());
     EXPECT_EQ(profiler->GetSampleRate().ValueOr(0.0f), kRate);
+
+    // With threshold 0 every timed block is a dropout, so the dropout record shows the block that was timed.
+    TestSupport::ScopedSettingsDatabase settings;
+    DSP::ProfilerRegistry& registry = DSP::ProfilerRegistry::Instance();
+    struct Restore
+    {
+        DSP::ProfilerRegistry& registry;
+        float threshold = registry.GetThreshold();
+        bool alerts = registry.AreAlertsOn();
+        ~Restore()
+        {
+            registry.SetDropoutThreshold(threshold);
+            registry.SetDropoutAlerts(alerts);
+        }
+    } restore{registry};
+    registry.SetDropoutThreshold(0.0f);
+    const auto rearm = [&] {
+        registry.SetDropoutAlerts(false);
+        registry.SetDropoutAlerts(true);
+    };
     std::vector<float> left(300), right(300);
     float* channels[] = {left.data(), right.data()};
-    ASSERT_EQ(Process(300, channels), 0);
-    ASSERT_EQ(Process(20, channels), 0);
-    EXPECT_EQ(profiler->GetBegunCount(), 2u);
-    EXPECT_EQ(profiler->GetEndedCount(), 2u);
-    EXPECT_EQ(profiler->GetFrameCount(), 320u);
-    EXPECT_FALSE(profiler->IsInBuffer());
+    for (std::uint32_t frames : {300u, 20u}) {
+        rearm();
+        ASSERT_EQ(Process(frames, channels), 0);
+        ASSERT_TRUE(profiler->GetDropout().IsPresent()) << frames;
+        EXPECT_EQ(profiler->GetDropout()->frames, frames);
+        EXPECT_FALSE(profiler->IsRunning());
+    }
 
     ASSERT_EQ(SetFormat(96000.0f, kStereo), 0);
     EXPECT_EQ(profiler->GetSampleRate().ValueOr(0.0f), 96000.0f);
+    EXPECT_EQ(m_plugin->GetBufferProfiler(), profiler) << "the instance keeps its profiler";
 }
 
 TEST_F(PluginProcessing, OutputStaysFiniteForNoiseAndSilence)
@@ -535,6 +563,32 @@ TEST_F(PluginProcessing, WithWorkersOnProcessCallsAllocateOnNoThread)
         allocations += count.Count();
     }
     EXPECT_EQ(allocations, 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The settle writes one performance-log line when "PerfLogLevel" is set. The level is read once per process,
+// so the test needs a process in which nothing has read it yet (as ctest runs every test).
+TEST(PluginPerfLog, EverySettleWritesOneLineWhenTheLevelIsSet)
+{
+    TestSupport::ScopedSettingsDatabase settings;
+    ASSERT_TRUE(Util::ConfigFile(String(PerfLog::kSettingsKey)).SetInt(String(PerfLog::kLevelValue), 1));
+    if (!PerfLog::GetLevelSetting().level)
+        GTEST_SKIP() << "the level was read earlier in this process";
+    TestHostCallback host;
+    Plugin* plugin = nullptr;
+    PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&host, &plugin, kRate, kStereo);
+    ASSERT_EQ(DispatchPluginCoreCall(kPluginCoreMagic, Ops::kCreate, 0, nullptr, &info), 0);
+    ASSERT_NE(plugin, nullptr);
+    testing::internal::CaptureStderr();
+    plugin->onSettle();
+    plugin->onSettle();
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(DispatchPluginCoreCall(kPluginCoreMagic, Ops::kDestroy, 0, plugin, nullptr), 0);
+    EXPECT_TRUE(std::regex_match(out, std::regex(R"((\[PerfLog\] void __cdecl Plugin::onSettle\(void\): [0-9.]+ ms\n){2})")))
+        << out;
 }
 
 } // namespace

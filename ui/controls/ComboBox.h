@@ -101,6 +101,7 @@ public:
     // --- Label, look, popup ------------------------------------------------------------------------
     String GetLabelText() const;
     Text* GetLabel() const { return m_label; }
+    int GetLabelGap() const { return m_labelGap; }
     void SetLabelOffset(int x, int y);
     std::uint32_t GetBorderColor() const { return m_borderColour; }
     checked_value<unsigned int> GetTextFont() const { return m_textFont; }

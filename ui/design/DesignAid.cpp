@@ -110,9 +110,10 @@ constexpr const char* kPropertyEditorHostName = "Property Editor Host Window";
 constexpr const char* kWindowMakerHostName = "Window Maker Host Window";
 constexpr const char* kWindowTreeHostName = "Window Tree Host Window";
 
-Text* MakeLabel(Frame* frame, Window* parent, const char* name, const String& text)
+// A text sized to its text.
+Text* MakeLabel(Frame* frame, Window* parent, const String& name, const String& text)
 {
-    auto* label = new Text(frame, parent, String(name), text);
+    auto* label = new Text(frame, parent, name, text, {}, static_cast<int>(LayoutRole::Container), {}, {}, {}, true);
     label->SetColor(DesignAid::kLabelColor);
     return label;
 }
@@ -138,9 +139,9 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
         indicator->SetColor(kLabelColor);
     }
 
-    m_infoText = MakeLabel(frame, this, kInfoTextName, String(""));
-    m_windowNameText = MakeLabel(frame, this, kWindowNameTextName, String(""));
-    m_pointerLabel = MakeLabel(frame, this, kPointerLabelName, String(kPointerLabelText));
+    m_infoText = MakeLabel(frame, this, String(kInfoTextName), String(""));
+    m_windowNameText = MakeLabel(frame, this, String(kWindowNameTextName), String(""));
+    m_pointerLabel = MakeLabel(frame, this, String(kPointerLabelName), String(kPointerLabelText));
 
     m_pointerEdit = new SimpleEdit(frame, this, String(kPointerEditName), String(""));
     m_pointerEdit->SetRect(m_pointerEdit->GetRect().left, m_pointerEdit->GetRect().top, kPointerEditInitialWidth,
@@ -155,10 +156,9 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
         edit->alignment = kRightAligned;
         edit->Invalidate();
         edit->SetRect(edit->GetRect().left, edit->GetRect().top, kGeometryEditWidth, edit->GetHeight());
-        auto* label = new Text(frame, edit, String(kGeometryEditNames[i]) + kGeometryLabelSuffix,
-                               String(kGeometryLabels[i]));
+        Text* label = MakeLabel(frame, edit, String(kGeometryEditNames[i]) + kGeometryLabelSuffix,
+                                String(kGeometryLabels[i]));
         label->MoveTo(kGeometryLabelPosition.x, kGeometryLabelPosition.y);
-        label->SetColor(kLabelColor);
         m_geometryEdits.push_back(edit);
     }
 
@@ -187,7 +187,7 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
         button->SetToolTip(String(toolTip));
         return button;
     };
-    m_resourcePathLabel = MakeLabel(frame, this, kResourcePathLabelName, String(kResourcePathLabelText));
+    m_resourcePathLabel = MakeLabel(frame, this, String(kResourcePathLabelName), String(kResourcePathLabelText));
     m_resourcePathEdit = new SimpleEdit(frame, this, String(kResourcePathEditName), String(""));
     Util::ConnectTrackedSlot(m_resourcePathEdit->edited, [this] { OnResourcePathChanged(); }, *this);
     Util::ConnectTrackedSlot(m_resourcePathEdit->textChanged, [this] { OnResourcePathChanged(); }, *this);
@@ -197,7 +197,7 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
     m_resourceClearButton = makeButton(kResourceClearName, kClearCaption, kResourceClearToolTip);
     Util::ConnectTrackedSlot(m_resourceClearButton->clicked, [this] { OnClearResourceDirectory(); }, *this);
 
-    m_guideImagePathLabel = MakeLabel(frame, this, kGuideImageLabelName, String(kGuideImageLabelText));
+    m_guideImagePathLabel = MakeLabel(frame, this, String(kGuideImageLabelName), String(kGuideImageLabelText));
     m_guideImagePathEdit = new SimpleEdit(frame, this, String(kGuideImageEditName), String(""));
     Util::ConnectTrackedSlot(m_guideImagePathEdit->edited, [this] { OnGuideImagePathChanged(); }, *this);
     Util::ConnectTrackedSlot(m_guideImagePathEdit->textChanged, [this] { OnGuideImagePathChanged(); }, *this);

@@ -19,6 +19,7 @@ namespace UI {
 
 namespace {
 
+std::atomic<HotDrawModes> g_hotDrawMode{HotDrawModes::Off};
 std::atomic<bool> g_hotDrawActive{false};
 std::atomic<bool> g_hotDrawTextOnly{false};
 
@@ -27,6 +28,8 @@ std::uint32_t Rgb(std::uint32_t colour) { return colour & 0x00FFFFFFu; }
 
 } // namespace
 
+HotDrawModes GetHotDrawMode() { return g_hotDrawMode.load(); }
+void SetHotDrawMode(HotDrawModes mode) { g_hotDrawMode.store(mode); }
 bool IsHotDrawActive() { return g_hotDrawActive.load(); }
 void SetHotDrawActive(bool active) { g_hotDrawActive.store(active); }
 bool HotDrawTextOnly() { return g_hotDrawTextOnly.load(); }

@@ -5,12 +5,25 @@
 
 #include "ui/draw/DrawContext.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace UI {
 
 // The hot-draw switches of the developer tools: while both are on, every text draw is followed by an
 // opaque red fill of the text's rectangle (red 50 plus a random 0 to 204). Any thread.
+// The console's repaint-visualisation mode: when marking is on (Off never, Caps while Caps Lock is on,
+// Cursor while the pointer is in the screen's top-left 20 x 20 pixels, On always). The frames turn it
+// into the active switch below before each paint. Any thread.
+enum class HotDrawModes : std::uint32_t
+{
+    Off = 0,
+    Caps = 1,
+    Cursor = 2,
+    On = 3,
+};
+HotDrawModes GetHotDrawMode();
+void SetHotDrawMode(HotDrawModes mode);
 bool IsHotDrawActive();
 void SetHotDrawActive(bool active);
 bool HotDrawTextOnly();

@@ -3,13 +3,19 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/PlatformSupport.h"
 #include "Canvas/UI/TestAutomation.h"
+#include "Canvas/UI/TestAutomationRecords.h"
 #include "Canvas/UI/TickCount.h"
+#include "console/Manager.h"
 #include "plugincore/DSPFrame.h"
 #include "plugincore/Plugin.h"
 #include "plugincore/PluginDefinition.h"
 #include "plugincore/PluginFactory.h"
 #include "plugincore/dspset/ProductDSPSet.h"
 #include "ui/controls/PulseOverlayTimer.h"
+#include "plugincore/controller/StringParamConfigFile.h"
+#include "qvbase/util/Module.h"
+#include "qvbase/util/SystemInfo.h"
+#include "ui/native/menus/MenuTextEntrySupport.h"
 #include "ui/properties/CanvasMessages.h"
 
 #include <array>
@@ -20,6 +26,7 @@ namespace UI {
 namespace {
 
 constexpr const char* kDSPKey = "dsp";
+constexpr const char* kPluginInfoQuery = "GetPluginInfo";
 // The frame's eight default colours (0xAARRGGBB, in entry order).
 constexpr std::array<std::uint32_t, 8> kFrameColors{0xFF000000u, 0xFFFFFFFFu, 0xFFFF0000u, 0xFF00FFFFu,
                                                     0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFFFFFFu};
@@ -79,6 +86,8 @@ MainPluginWindow::MainPluginWindow(Canvas* canvas, std::uint64_t parentWindow, P
 
     if (DSP::ProductDSPSet* set = plugin->GetDSPSet())
         set->PollElements();
+    m_console = std::make_unique<ConsoleCommand::Manager>(*this);
+    TestAutomation::SetMainPluginWindow(this);
 }
 
 void MainPluginWindow::CreateHostWindow(Point offset)
@@ -97,6 +106,7 @@ void MainPluginWindow::CreateHostWindow(Point offset)
 // native state keeps it.
 MainPluginWindow::~MainPluginWindow()
 {
+    m_console.reset();
     if (m_pulseOverlayTimer)
         m_pulseOverlayTimer->BringToFront();
     if (m_hostWindow) {
@@ -109,6 +119,7 @@ MainPluginWindow::~MainPluginWindow()
             m_canvas->SetActiveFrame(nullptr);
         m_hostWindow->SetFrame(nullptr);
     }
+    TestAutomation::SetMainPluginWindow(nullptr);
     m_frame = nullptr;
     m_hostWindow = nullptr;
     m_nativeState.reset();
@@ -200,9 +211,77 @@ void MainPluginWindow::SetOpacityPercent(float percent)
     m_opacity = alpha;
 }
 
+bool MainPluginWindow::HandleAutomationQuery(const String& query, const TestAutomation::Request*,
+                                             const TestAutomation::Answer& answer)
+{
+    if (!(query == String(kPluginInfoQuery)))
+        return false;
+    answer.SetUInt(static_cast<std::uint32_t>(m_definition->GetRevisionNumber()), "BuildNumber");
+    answer.SetUInt(static_cast<std::uint32_t>(m_definition->GetBuildNumber()), "VersionNumber");
+    answer.SetString(m_definition->GetFullName(), "FullName");
+    answer.SetString(m_definition->GetShortName(), "ShortName");
+    // The host interface here has no query for its processing and UI times: both answer 0.
+    answer.SetFloat(0.0f, "DSP seconds");
+    answer.SetFloat(0.0f, "UI seconds");
+    return true;
+}
+
 void MainPluginWindow::ExecuteConsoleCommand(const String& line)
 {
-    m_unknownCommand(line);
+    if (m_console)
+        m_console->ExecuteCommand(line);
+    else
+        m_unknownCommand(line);
+}
+
+void MainPluginWindow::OpenConsoleEntry()
+{
+    if (!m_frame)
+        return;
+    String line("");
+    if (Native::RunTextEdit(*m_frame, kConsoleEntryPoint, line, kConsoleEntryWidth, 0))
+        ExecuteConsoleCommand(line.IsNull() ? String("") : line);
+}
+
+Util::ConfigFile* MainPluginWindow::GetConfigFile() { return m_plugin ? m_plugin->GetSettings() : nullptr; }
+
+void MainPluginWindow::ShowPaletteEditor()
+{
+    if (m_canvas)
+        m_canvas->ShowPaletteEditor();
+}
+
+void MainPluginWindow::SetResourceOverrideFolder(const checked_value<FilePath>& folder)
+{
+    if (Controller::StringParamConfigFile* path = m_canvas ? m_canvas->GetStringParam() : nullptr)
+        path->SetValue(folder ? folder.Value().ToNative() : String(""));
+}
+
+String MainPluginWindow::GetVersionText()
+{
+    const String hostFormat = m_plugin ? m_plugin->GetHostFormatName() : String("");
+    String text = String("%1%2 %3\n")
+                      .Arg(m_definition->GetShortName())
+                      .Arg(" Advanced")
+                      .Arg(m_plugin ? m_plugin->GetVersionString(false) : String(""));
+    text += String("%1%2 %3\n")
+                .Arg(Util::GetFileDescription())
+                .Arg(hostFormat == PluginCore::GetHostFormatName(0) ? " SA Hook" : "")
+                .Arg(Util::GetFileVersion());
+    text += String("%1\n").Arg(Util::GetOSVersionString(false));
+    return text.ReplaceAll(String("\n"), String("\r\n"));
+}
+
+DSP::DSPSetBase* MainPluginWindow::GetDSPSet() { return m_plugin ? m_plugin->GetDSPSet() : nullptr; }
+
+DSP::ParamSetBase* MainPluginWindow::GetParamSet() { return m_plugin ? m_plugin->GetParamSet() : nullptr; }
+
+void MainPluginWindow::GetInfoFields(std::map<String, String>& fields)
+{
+    fields["build"] = String::Number(m_definition->GetBuildNumber());
+    fields["format"] = m_plugin ? m_plugin->GetHostFormatName() : String("");
+    fields["host"] = Util::GetFileDescription();
+    fields["version"] = m_definition->GetVersionText();
 }
 
 bool MainPluginWindow::HandleKeyboardMessage(int phase, int type, std::uint32_t key, std::uint8_t, std::uint32_t modifiers,

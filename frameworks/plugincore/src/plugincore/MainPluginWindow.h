@@ -5,9 +5,11 @@
 // takes over so that the window stays in place), the root frame (a UI::DSPFrame) and the handling of
 // the editor's private message, and it is the object the plug-in core talks to while the editor is
 // open. The product's main window derives from it and fills the frame in BuildLayout. UI thread, apart
-// from NotifyHostStateChange.
+// from NotifyHostStateChange. It is the developer console's delegate and owns the console.
 
 #include "Canvas/UI/HostWindow.h"
+#include "console/Delegate.h"
+#include "plugincore/DSPFrame.h"
 #include "qvbase/util/Signal.h"
 #include "qvbase/util/String.h"
 #include "ui/properties/Geometry.h"
@@ -18,6 +20,15 @@
 
 class Plugin;
 class PluginDefinition;
+
+namespace TestAutomation {
+class Answer;
+class Request;
+}
+
+namespace ConsoleCommand {
+class Manager;
+}
 
 namespace UI {
 
@@ -32,7 +43,7 @@ struct MainPluginWindowNativeState
     std::unique_ptr<Native::HostWindow> hostWindow;
 };
 
-class MainPluginWindow : public KeyboardMessageHandler
+class MainPluginWindow : public KeyboardMessageHandler, public ConsoleCommand::Delegate
 {
 public:
     static constexpr const char* kObjectName = "Main Window";
@@ -58,11 +69,16 @@ public:
 
     Signal<>& Opened() { return m_opened; }
     Signal<const String&>& UnknownCommandSignal() { return m_unknownCommand; }
+    Signal<const ConsoleCommand::ConsoleCommandPresetMessage&, bool>& PresetMessageSignal() { return m_presetMessage; }
+    // The console's entry: at this point of the frame, this wide.
+    static constexpr Point kConsoleEntryPoint{100, 10};
+    static constexpr std::int32_t kConsoleEntryWidth = 150;
 
     // Builds the layout, shows the frame and starts the canvas updates.
     void Open();
     // The root frame; owned by the host window.
     DSPFrame* GetFrame() const { return m_frame; }
+    ConsoleCommand::Manager* GetConsole() const { return m_console.get(); }
     Native::HostWindow* GetHostWindow() const { return m_hostWindow; }
     // Drives the pulse overlays of the editor's controls; a top-level window of the frame.
     PulseOverlayTimer* GetPulseOverlayTimer() const { return m_pulseOverlayTimer; }
@@ -94,7 +110,7 @@ public:
     // Around a state chunk's restore.
     virtual void OnStateRestoring() {}
     virtual void OnStateRestored() {}
-    // The developer console is not part of this build: every line is an unknown command.
+    // Hands the line to the developer console.
     virtual void ExecuteConsoleCommand(const String& line);
     virtual void BuildLayout() {}
     virtual void OnOpened() {}
@@ -106,7 +122,29 @@ public:
     virtual bool HandleEditorMessage(std::uintptr_t, std::intptr_t) { return false; }
     virtual bool HandleKeyMessage(int, int, std::uint32_t, std::uint8_t, std::uint32_t, bool) { return false; }
     virtual std::int32_t GetRefreshInterval() const { return kRefreshIntervalMs; }
-    virtual void OpenConsoleEntry() {}
+    // The test automation's queries: "GetPluginInfo" answers the definition's numbers and names and the
+    // host's processing and UI times; any other query answers false. request may be null.
+    virtual bool HandleAutomationQuery(const String& query, const TestAutomation::Request* request,
+                                       const TestAutomation::Answer& answer);
+    // The inline entry of a console line; a confirmed line, empty or not, runs.
+    virtual void OpenConsoleEntry();
+
+    // --- The console's view of the editor -------------------------------------------------------------
+    DSPFrame* GetFrame() override { return m_frame; }
+    Util::ConfigFile* GetConfigFile() override;
+    void CommandNotFound(const String& line) override { m_unknownCommand(line); }
+    void ShowPaletteEditor() override;
+    void SetResourceOverrideFolder(const checked_value<FilePath>& folder) override;
+    String GetVersionText() override;
+    DSP::DSPSetBase* GetDSPSet() override;
+    DSP::ParamSetBase* GetParamSet() override;
+    void SyncParamControls() override { SyncBypassButton(); }
+    void PresetMessage(const ConsoleCommand::ConsoleCommandPresetMessage& message, bool flag) override
+    {
+        m_presetMessage(message, flag);
+    }
+    void ShowScriptConsole() override {}
+    void GetInfoFields(std::map<String, String>& fields) override;
 
     bool HandleKeyboardMessage(int phase, int type, std::uint32_t key, std::uint8_t character,
                                std::uint32_t modifiers, bool repeat, bool* passOn) override;
@@ -123,6 +161,7 @@ private:
 
     Signal<> m_opened;
     Signal<const String&> m_unknownCommand;
+    Signal<const ConsoleCommand::ConsoleCommandPresetMessage&, bool> m_presetMessage;
     const PluginDefinition* m_definition;
     Canvas* m_canvas;
     std::uint64_t m_nativeParent;
@@ -137,6 +176,7 @@ private:
     static constexpr std::int32_t kNoHostState = -1;
     std::atomic<std::int32_t> m_pendingHostState{kNoHostState};
     std::uint32_t m_lastTickTime = 0;
+    std::unique_ptr<ConsoleCommand::Manager> m_console;
 };
 
 } // namespace UI

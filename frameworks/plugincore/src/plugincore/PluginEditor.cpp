@@ -5,6 +5,7 @@
 
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/PlatformSupport.h"
+#include "Canvas/UI/TestAutomation.h"
 #include "analytics/AnalyticsManager.h"
 #include "plugincore/DSPFrame.h"
 #include "plugincore/EditorCommands.h"
@@ -12,6 +13,7 @@
 #include "plugincore/PluginDefinition.h"
 #include "plugincore/PluginFactory.h"
 #include "plugincore/PluginUICodeToken.h"
+#include "plugincore/TestAutomationCore.h"
 #include "plugincore/controller/StringParamConfigFile.h"
 #include "plugincore/dspset/ProductDSPSet.h"
 #include "plugincore/HostApplication.h"
@@ -77,8 +79,11 @@ bool Plugin::OpenEditor(const EditorOpening& opening, bool traceOption)
     m_editorThreadSet = true;
     m_traceOption = traceOption;
     EnsurePlatformSupport();
-    if (!m_canvas)
+    if (!m_canvas) {
+        TestAutomation::StartAutomation(String(TestAutomation::kIdentityFormat).Arg(GetDefinition().GetShortName()),
+                                        &TestAutomation::TestAutomationCore::RegisterRequestHandlers);
         CreateCanvas();
+    }
 
     PluginFactory::EditorOpening creation;
     creation.parentWindow = opening.parentWindow;

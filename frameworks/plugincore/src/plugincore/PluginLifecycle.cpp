@@ -24,6 +24,7 @@
 #include "qvbase/util/FileChangeChecker.h"
 #include "qvbase/util/MemoryPool.h"
 #include "qvbase/util/Module.h"
+#include "qvbase/util/PerfLog.h"
 #include "qvbase/util/SimpleTimer.h"
 #include "qvbase/util/StackTrace.h"
 #include "qvbase/util/TaskQueue.h"
@@ -95,7 +96,9 @@ Plugin::Plugin(PluginCoreHostCallbackFunction hostCallback, std::int64_t hostRef
     Util::EmbeddedResources::Instance().Open(Util::GetCurrentModuleHandle(),
                                              Util::EmbeddedResources::kArchiveResourceName);
     OpenSettingsStores();
-    m_profiler = std::make_unique<DSP::BufferProfiler>(kProfilerName, checked_value<int>(), sampleRate,
+    // Read here, so that a settle on the processing thread never reads the settings store.
+    PerfLog::GetLevelSetting();
+    m_profiler = std::make_unique<DSP::BufferProfiler>(kProfilerName, checked_value<unsigned int>(), sampleRate,
                                                        checked_value<String>());
     if (m_traceOption)
         StartDiagnosticTrace();

@@ -14,6 +14,7 @@
 #include "qvbase/util/Clock.h"
 #include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/DenormalGuard.h"
+#include "qvbase/util/PerfLog.h"
 #include "qvbase/util/ScopedFlag.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ constexpr std::uint32_t kCapturedBufferSizeCapacity = PluginBufferSizeLog::kCapa
 // Host formats whose commands always run at once.
 constexpr std::int32_t kHostFormatAU = 9;
 constexpr std::int32_t kHostFormatDPMAS = 4;
+constexpr std::int32_t kSettlePerfLogLevel = 0;
+constexpr const char* kSettlePerfLogLabel = "void __cdecl Plugin::onSettle(void)";
 
 // The marks of one process call or processing tick, cleared on every way out; a process call is
 // also one block of the instance's buffer profiler.
@@ -49,8 +52,7 @@ public:
         m_state.EndBlock();
         m_state.insideProcess = false;
         m_state.inCall.Clear();
-        if (m_profiler)
-            m_profiler->EndBuffer();
+        DSP::BufferProfiler::FinishIfActive(m_profiler);
     }
     ProcessingCall(const ProcessingCall&) = delete;
     ProcessingCall& operator=(const ProcessingCall&) = delete;
@@ -161,6 +163,7 @@ void Plugin::OnProcessingTick(std::uint32_t value, std::uint64_t valueA, std::ui
 
 void Plugin::onSettle()
 {
+    const PerfLog timing(PerfLog::GetLevelSetting(), kSettlePerfLogLevel, kSettlePerfLogLabel);
     m_processing.inCall.Set();
     struct ClearMark
     {

@@ -27,11 +27,7 @@ public:
         if (m_profiler)
             m_profiler->BeginBuffer(frames, true);
     }
-    ~ProfiledBlock()
-    {
-        if (m_profiler)
-            m_profiler->EndBuffer();
-    }
+    ~ProfiledBlock() { BufferProfiler::FinishIfActive(m_profiler); }
     ProfiledBlock(const ProfiledBlock&) = delete;
     ProfiledBlock& operator=(const ProfiledBlock&) = delete;
 
@@ -47,7 +43,11 @@ TransformBase::~TransformBase() = default;
 
 void TransformBase::SetStreamFormat(float sampleRate, ChannelConfig configuration)
 {
-    m_profiler = std::make_unique<BufferProfiler>(kProfilerName, kProfilerIndex, sampleRate, checked_value<String>());
+    ProfilerRegistry& registry = m_profilerRegistry ? *m_profilerRegistry : ProfilerRegistry::Instance();
+    // The old profiler leaves the registry before the new one joins it.
+    m_profiler.reset();
+    m_profiler = std::make_unique<BufferProfiler>(kProfilerName, kProfilerGroup, sampleRate, checked_value<String>(),
+                                                  registry);
     if (ParamSetBase* params = GetParamSet())
         params->Clear();
     m_beforeInitialize();

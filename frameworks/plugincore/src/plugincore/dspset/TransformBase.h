@@ -44,7 +44,7 @@ public:
     using ElementResetCallback = void (*)(std::uint64_t userData, Element* element, bool before);
 
     static constexpr const char* kProfilerName = "Plugin";
-    static constexpr int kProfilerIndex = 0;
+    static constexpr unsigned int kProfilerGroup = 0;
     // Frames per channel of the bypass side elements' buffer.
     static constexpr std::uint32_t kSpareFrames = 8192;
 
@@ -145,6 +145,8 @@ public:
     Signal<>& GetAfterInitializeSignal() { return m_afterInitialize; }
     // Null before the first format.
     const BufferProfiler* GetProfiler() const { return m_profiler.get(); }
+    // The registry that profilers made from now on join; the process's one unless set (tests set theirs).
+    void SetProfilerRegistry(ProfilerRegistry& registry) { m_profilerRegistry = &registry; }
     TransformOwner* GetOwner() const { return m_owner; }
     bool IsBypassActive() const { return m_bypassActive; }
     std::uint32_t GetAppliedSystemDelay() const { return m_appliedSystemDelay; }
@@ -182,6 +184,7 @@ private:
     std::vector<const float*> m_exitDry;
     std::vector<float*> m_exitOutput;
     std::uint32_t m_appliedSystemDelay = 0;
+    ProfilerRegistry* m_profilerRegistry = nullptr;
     std::unique_ptr<BufferProfiler> m_profiler;
     TransformOwner* m_owner;
     std::uint64_t m_samplePosition = 0;
