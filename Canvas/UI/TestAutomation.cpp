@@ -206,8 +206,6 @@ void ReportHostWindowText(const String& action, const String& windowName, const 
         state.server->ReportWindowText(state.server->context, Text(windowName), Text(windowText), Text(action));
 }
 
-void LogWindowState(const String& windowName, const String& state) { LogEvent(windowName, state, 0); }
-
 MessageBoxLog SetMessageBoxLog(MessageBoxLog log) { return std::exchange(GetState().messageBoxLog, std::move(log)); }
 
 void LogMessageBox(const String& title, const String& text, const String& buttons)
