@@ -95,25 +95,49 @@ TEST_F(ConsoleCommands, HotDrawSetsTheModeAndTheTextOnlyFlag)
     EXPECT_TRUE(boxes.GetShown().empty());
 }
 
-TEST_F(ConsoleCommands, APaintMarksOnlyWhileTheModeIsActive)
+TEST(HotDrawPaint, APaintMarksOnlyWhileTheModeIsActive)
 {
+    UI::HeadlessPlatformSupport platform;
+    UI::Canvas canvas;
+    UI::HeadlessHostWindow host{canvas, UI::Size{300, 200}};
+    RecordingDelegate delegate;
+    delegate.frame = &host.GetFrame();
+    Manager manager(delegate);
     UI::Window* window = new UI::Window(&host.GetFrame(), nullptr, "Plain");
     window->SetRect(0, 0, 300, 200);
     window->Show();
-    const auto paintedRed = [this] {
-        host.GetFrame().RefreshAll();
-        host.DispatchUpdate();
-        // A second pending paint after the mode changed is the marked one.
-        host.GetFrame().RefreshAll();
-        host.DispatchUpdate();
+    const auto paintedRed = [&host] {
+        // The first pending paint after a change repaints unmarked; the next one marks.
+        for (int i = 0; i < 2; ++i) {
+            host.GetFrame().RefreshAll();
+            host.DispatchUpdate();
+        }
         const std::uint32_t pixel = host.GetScreen().GetPixels()[10];
         return ((pixel >> 16) & 0xFFu) >= 50 && (pixel & 0xFFFFu) == 0;
     };
-    EXPECT_FALSE(paintedRed());
-    manager.ExecuteCommand("hotdraw on");
-    EXPECT_TRUE(paintedRed());
-    manager.ExecuteCommand("hotdraw off");
-    EXPECT_FALSE(paintedRed());
+    struct Case
+    {
+        const char* line;
+        bool capsLock;
+        UI::Point cursor;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"hotdraw off", true, {5, 5}, false},      {"hotdraw on", false, {500, 500}, true},
+        {"hotdraw caps", false, {5, 5}, false},    {"hotdraw caps", true, {500, 500}, true},
+        {"hotdraw cursor", true, {20, 5}, false},  {"hotdraw cursor", false, {19, 19}, true},
+        {"hotdraw cursor", false, {0, 20}, false}, {"hotdraw off", false, {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        UI::HeadlessPlatformSupport::KeyStates keys;
+        keys.capsLock = c.capsLock;
+        platform.SetKeyStates(keys);
+        platform.SetCursorScreenPos(c.cursor);
+        manager.ExecuteCommand(c.line);
+        EXPECT_EQ(paintedRed(), c.marked) << c.line << " caps " << c.capsLock << " at " << c.cursor.x << ", "
+                                          << c.cursor.y;
+    }
+    UI::SetHotDrawMode(UI::HotDrawModes::Off);
 }
 
 TEST_F(ConsoleCommands, PresetLinesBecomePresetMessages)
