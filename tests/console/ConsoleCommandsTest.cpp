@@ -30,24 +30,6 @@ namespace fs = std::filesystem;
 using ConsoleCommand::Manager;
 using ConsoleTest::RecordingDelegate;
 
-// A fresh folder under the temporary folder, removed at the end.
-struct TemporaryFolder
-{
-    TemporaryFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "console test XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        if (!path.empty())
-            fs::remove_all(path);
-    }
-    String Text(const std::string& below = "") const { return String::FromStd((path / below).string()); }
-    fs::path path;
-};
-
 class ConsoleCommands : public ::testing::Test
 {
 protected:
@@ -64,6 +46,7 @@ protected:
         Util::EmbeddedResources::Instance().SetOverrideFolder(FilePath());
     }
 
+    UI::HeadlessPlatformSupport platform;
     UI::Canvas canvas;
     UI::HeadlessHostWindow host{canvas, UI::Size{300, 200}};
     RecordingDelegate delegate;
@@ -95,18 +78,12 @@ TEST_F(ConsoleCommands, HotDrawSetsTheModeAndTheTextOnlyFlag)
     EXPECT_TRUE(boxes.GetShown().empty());
 }
 
-TEST(HotDrawPaint, APaintMarksOnlyWhileTheModeIsActive)
+TEST_F(ConsoleCommands, APaintMarksOnlyWhileTheModeIsActive)
 {
-    UI::HeadlessPlatformSupport platform;
-    UI::Canvas canvas;
-    UI::HeadlessHostWindow host{canvas, UI::Size{300, 200}};
-    RecordingDelegate delegate;
-    delegate.frame = &host.GetFrame();
-    Manager manager(delegate);
     UI::Window* window = new UI::Window(&host.GetFrame(), nullptr, "Plain");
     window->SetRect(0, 0, 300, 200);
     window->Show();
-    const auto paintedRed = [&host] {
+    const auto paintedRed = [this] {
         // The first pending paint after a change repaints unmarked; the next one marks.
         for (int i = 0; i < 2; ++i) {
             host.GetFrame().RefreshAll();
@@ -167,14 +144,8 @@ TEST_F(ConsoleCommands, DesignGatesAreStoredForEveryLaterEditor)
     EXPECT_TRUE(boxes.GetShown().empty());
 }
 
-TEST(DesignAidCommand, ShowsTheCanvassDesignAid)
+TEST_F(ConsoleCommands, ShowsTheCanvassDesignAid)
 {
-    UI::HeadlessPlatformSupport platform;
-    UI::Canvas canvas;
-    UI::HeadlessHostWindow host{canvas, UI::Size{300, 200}};
-    RecordingDelegate delegate;
-    delegate.frame = &host.GetFrame();
-    Manager manager(delegate);
     manager.ExecuteCommand("designaid");
     const std::shared_ptr<UI::DesignAid>& aid = canvas.GetDesignAid();
     ASSERT_NE(aid, nullptr);
@@ -256,7 +227,7 @@ TEST(EmbeddedResourceNames, OnlyNamesInsideTheFolderAreWritten)
     for (const Case& c : cases)
         EXPECT_EQ(ConsoleCommand::IsContainedResourceName(c.name), c.contained) << c.name;
 
-    TemporaryFolder folder;
+    ConsoleTest::TemporaryFolder folder;
     const FilePath target = FilePath::AsDirectory(folder.Text("inner"));
     const ConsoleCommand::DumpResult refused = ConsoleCommand::WriteEmbeddedResource(target, "../escaped");
     ASSERT_FALSE(refused.IsOk());
@@ -272,7 +243,7 @@ protected:
         Util::EmbeddedResources::Instance().Open(Util::GetCurrentModuleHandle(),
                                                  Util::EmbeddedResources::kArchiveResourceName);
     }
-    TemporaryFolder folder;
+    ConsoleTest::TemporaryFolder folder;
 };
 
 TEST_F(ResourceDir, AMissingFolderIsCreatedFilledAndUsedAfterYes)
@@ -341,7 +312,7 @@ TEST_F(ResourceDir, DecliningOrFailingLeavesTheOverrideAsItWas)
 
 TEST_F(ConsoleCommands, SaveLayoutWritesEveryKeyedTopLevelWindow)
 {
-    TemporaryFolder folder;
+    ConsoleTest::TemporaryFolder folder;
     fs::create_directories(folder.path / "UI/Layout");
     Util::EmbeddedResources::Instance().SetOverrideFolder(FilePath::AsDirectory(folder.Text()));
     auto* keyed = new UI::Window(&host.GetFrame(), nullptr, "Keyed");
