@@ -216,9 +216,11 @@ void Manager::ShowPendingResultBox()
     m_pendingBoxTimer.reset();
     if (m_pendingBoxTitle.IsEmpty() || m_pendingBoxText.IsEmpty())
         return;
-    const String title = std::exchange(m_pendingBoxTitle, String());
-    const String text = std::exchange(m_pendingBoxText, String());
-    UI::ShowMessageBox(GetOwnerWindow(), title, text, false, static_cast<std::uint32_t>(UI::MessageBoxIcon::None));
+    // Still pending while it is shown: a box asked for meanwhile is dropped.
+    UI::ShowMessageBox(GetOwnerWindow(), m_pendingBoxTitle, m_pendingBoxText, false,
+                       static_cast<std::uint32_t>(UI::MessageBoxIcon::None));
+    m_pendingBoxTitle = String();
+    m_pendingBoxText = String();
 }
 
 } // namespace ConsoleCommand

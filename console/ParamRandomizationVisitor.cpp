@@ -15,6 +15,16 @@ String ValueText(float value) { return String("%1").Arg(value); }
 String ValueText(bool value) { return String(value ? "1" : "0"); }
 String ValueText(unsigned int value) { return String::Number(value); }
 
+// State parameters unless the walk is config-only, settings-store ones unless it is session-only, others never.
+bool IsVisited(std::int32_t kind, const ParamRandomizationVisitor::Options& options)
+{
+    if (kind == DSP::ElementParamInfo::kKindState)
+        return !options.configOnly;
+    if (kind == DSP::ElementParamInfo::kKindPreference)
+        return !options.sessionOnly;
+    return false;
+}
+
 const char* SerializationName(std::int32_t kind)
 {
     return kind == DSP::ElementParamInfo::kKindState ? "param" : "config";
@@ -79,9 +89,7 @@ template <typename T>
 void ParamRandomizationVisitor::Visit(const char* typeName, const String& name, const DSP::ElementParam<T>& handle)
 {
     const std::int32_t kind = handle.GetInfo().kind;
-    if (kind == DSP::ElementParamInfo::kKindState ? m_options.configOnly
-        : kind == DSP::ElementParamInfo::kKindPreference ? m_options.sessionOnly
-                                                         : true)
+    if (!IsVisited(kind, m_options))
         return;
 
     const T defaultValue = handle.GetDefaultValue();

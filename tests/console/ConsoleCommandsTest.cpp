@@ -30,24 +30,6 @@ namespace fs = std::filesystem;
 using ConsoleCommand::Manager;
 using ConsoleTest::RecordingDelegate;
 
-// A fresh folder under the temporary folder, removed at the end.
-struct TemporaryFolder
-{
-    TemporaryFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "console test XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        if (!path.empty())
-            fs::remove_all(path);
-    }
-    String Text(const std::string& below = "") const { return String::FromStd((path / below).string()); }
-    fs::path path;
-};
-
 class ConsoleCommands : public ::testing::Test
 {
 protected:
@@ -64,6 +46,7 @@ protected:
         Util::EmbeddedResources::Instance().SetOverrideFolder(FilePath());
     }
 
+    UI::HeadlessPlatformSupport platform;
     UI::Canvas canvas;
     UI::HeadlessHostWindow host{canvas, UI::Size{300, 200}};
     RecordingDelegate delegate;
@@ -101,19 +84,37 @@ TEST_F(ConsoleCommands, APaintMarksOnlyWhileTheModeIsActive)
     window->SetRect(0, 0, 300, 200);
     window->Show();
     const auto paintedRed = [this] {
-        host.GetFrame().RefreshAll();
-        host.DispatchUpdate();
-        // A second pending paint after the mode changed is the marked one.
-        host.GetFrame().RefreshAll();
-        host.DispatchUpdate();
+        // The first pending paint after a change repaints unmarked; the next one marks.
+        for (int i = 0; i < 2; ++i) {
+            host.GetFrame().RefreshAll();
+            host.DispatchUpdate();
+        }
         const std::uint32_t pixel = host.GetScreen().GetPixels()[10];
         return ((pixel >> 16) & 0xFFu) >= 50 && (pixel & 0xFFFFu) == 0;
     };
-    EXPECT_FALSE(paintedRed());
-    manager.ExecuteCommand("hotdraw on");
-    EXPECT_TRUE(paintedRed());
-    manager.ExecuteCommand("hotdraw off");
-    EXPECT_FALSE(paintedRed());
+    struct Case
+    {
+        const char* line;
+        bool capsLock;
+        UI::Point cursor;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"hotdraw off", true, {5, 5}, false},      {"hotdraw on", false, {500, 500}, true},
+        {"hotdraw caps", false, {5, 5}, false},    {"hotdraw caps", true, {500, 500}, true},
+        {"hotdraw cursor", true, {20, 5}, false},  {"hotdraw cursor", false, {19, 19}, true},
+        {"hotdraw cursor", false, {0, 20}, false}, {"hotdraw off", false, {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        UI::HeadlessPlatformSupport::KeyStates keys;
+        keys.capsLock = c.capsLock;
+        platform.SetKeyStates(keys);
+        platform.SetCursorScreenPos(c.cursor);
+        manager.ExecuteCommand(c.line);
+        EXPECT_EQ(paintedRed(), c.marked) << c.line << " caps " << c.capsLock << " at " << c.cursor.x << ", "
+                                          << c.cursor.y;
+    }
+    UI::SetHotDrawMode(UI::HotDrawModes::Off);
 }
 
 TEST_F(ConsoleCommands, PresetLinesBecomePresetMessages)
@@ -143,14 +144,8 @@ TEST_F(ConsoleCommands, DesignGatesAreStoredForEveryLaterEditor)
     EXPECT_TRUE(boxes.GetShown().empty());
 }
 
-TEST(DesignAidCommand, ShowsTheCanvassDesignAid)
+TEST_F(ConsoleCommands, ShowsTheCanvassDesignAid)
 {
-    UI::HeadlessPlatformSupport platform;
-    UI::Canvas canvas;
-    UI::HeadlessHostWindow host{canvas, UI::Size{300, 200}};
-    RecordingDelegate delegate;
-    delegate.frame = &host.GetFrame();
-    Manager manager(delegate);
     manager.ExecuteCommand("designaid");
     const std::shared_ptr<UI::DesignAid>& aid = canvas.GetDesignAid();
     ASSERT_NE(aid, nullptr);
@@ -232,7 +227,7 @@ TEST(EmbeddedResourceNames, OnlyNamesInsideTheFolderAreWritten)
     for (const Case& c : cases)
         EXPECT_EQ(ConsoleCommand::IsContainedResourceName(c.name), c.contained) << c.name;
 
-    TemporaryFolder folder;
+    ConsoleTest::TemporaryFolder folder;
     const FilePath target = FilePath::AsDirectory(folder.Text("inner"));
     const ConsoleCommand::DumpResult refused = ConsoleCommand::WriteEmbeddedResource(target, "../escaped");
     ASSERT_FALSE(refused.IsOk());
@@ -248,7 +243,7 @@ protected:
         Util::EmbeddedResources::Instance().Open(Util::GetCurrentModuleHandle(),
                                                  Util::EmbeddedResources::kArchiveResourceName);
     }
-    TemporaryFolder folder;
+    ConsoleTest::TemporaryFolder folder;
 };
 
 TEST_F(ResourceDir, AMissingFolderIsCreatedFilledAndUsedAfterYes)
@@ -317,7 +312,7 @@ TEST_F(ResourceDir, DecliningOrFailingLeavesTheOverrideAsItWas)
 
 TEST_F(ConsoleCommands, SaveLayoutWritesEveryKeyedTopLevelWindow)
 {
-    TemporaryFolder folder;
+    ConsoleTest::TemporaryFolder folder;
     fs::create_directories(folder.path / "UI/Layout");
     Util::EmbeddedResources::Instance().SetOverrideFolder(FilePath::AsDirectory(folder.Text()));
     auto* keyed = new UI::Window(&host.GetFrame(), nullptr, "Keyed");

@@ -6,11 +6,32 @@
 #include "qvbase/util/RunLoop.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <map>
 #include <utility>
 #include <vector>
 
 namespace ConsoleTest {
+
+// A fresh folder under the temporary folder, removed at the end.
+struct TemporaryFolder
+{
+    TemporaryFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "console test XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~TemporaryFolder()
+    {
+        if (!path.empty())
+            std::filesystem::remove_all(path);
+    }
+    String Text(const std::string& below = "") const { return String::FromStd((path / below).string()); }
+    std::filesystem::path path;
+};
 
 class RecordingDelegate : public ConsoleCommand::Delegate
 {

@@ -123,10 +123,15 @@ TEST_F(ConsoleManager, OnlyTheFirstOfTwoResultBoxesIsShownAfterTheHandlerReturne
     EXPECT_EQ(boxes.GetShown()[0].text, "one");
     EXPECT_FALSE(manager.IsResultBoxPending());
 
+    // A box asked for while one is up is dropped too.
+    boxes.whileShown = [this](const UI::MessageBoxRequest&) { manager.ShowResultBoxLater("Fourth", "four"); };
     manager.ShowResultBoxLater("Third", "three");
+    ConsoleTest::RunPendingTimers();
+    boxes.whileShown = nullptr;
     ConsoleTest::RunPendingTimers();
     ASSERT_EQ(boxes.GetShown().size(), 2u);
     EXPECT_EQ(boxes.GetShown()[1].title, "Third");
+    EXPECT_FALSE(manager.IsResultBoxPending());
 }
 
 TEST(ConsoleManagerLifetime, APendingBoxDiesWithTheManager)

@@ -273,24 +273,18 @@ class ParamPanelExport : public ParamPanelTest
 protected:
     ParamPanelExport()
     {
-        std::string pattern = (fs::temp_directory_path() / "param panel XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            folder = pattern;
         UI::Native::SetFileDialogPresenter(dialogs);
         config.SetString("LastFolder", String::FromStd(folder.string()));
     }
-    ~ParamPanelExport() override
-    {
-        UI::Native::SetFileDialogPresenter(nullptr);
-        fs::remove_all(folder);
-    }
+    ~ParamPanelExport() override { UI::Native::SetFileDialogPresenter(nullptr); }
     std::string Read(const fs::path& file) const
     {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    fs::path folder;
+    ConsoleTest::TemporaryFolder temporary;
+    const fs::path& folder = temporary.path;
     std::shared_ptr<UI::Native::ScriptedFileDialogPresenter> dialogs =
         std::make_shared<UI::Native::ScriptedFileDialogPresenter>();
     TestSupport::ScriptedMessageBoxes boxes;
