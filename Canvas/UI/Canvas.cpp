@@ -3,6 +3,7 @@
 #include "Canvas/UI/DrawnMessageBox.h"
 #include "Canvas/UI/FocusIndicator.h"
 #include "Canvas/UI/Frame.h"
+#include "Canvas/UI/FrameDesigner.h"
 #include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/PlatformSupport.h"
 #include "Canvas/UI/TestAutomation.h"
@@ -375,11 +376,15 @@ void Canvas::Tick()
 
 void Canvas::RefreshDesignGates()
 {
-    // The frames' designers re-read their gate settings here once frames have designers.
+    for (Frame* frame : m_frames)
+        if (!frame->IsDesignMode() && frame->GetDesign())
+            frame->GetDesign()->ReadDesignGates();
 }
 
 bool Canvas::IsDesignerOn(const Frame* frame) const
 {
+    if (const FrameDesigner* design = frame->GetDesign())
+        return design->IsActive();
     return m_runtimeDesign && m_designAllowed && !frame->IsDesignMode();
 }
 

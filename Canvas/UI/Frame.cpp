@@ -2,6 +2,7 @@
 
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/FocusIndicator.h"
+#include "Canvas/UI/FrameDesigner.h"
 #include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/Window.h"
 #include "Canvas/UI/ZOrder.h"
@@ -49,6 +50,7 @@ Frame::Frame(Canvas* canvas, NativeWindow nativeHandle, DrawContext* drawContext
         indicator->Hide();
     }
     m_dirty.push_back({0, m_width - 1, 0, m_height - 1});
+    m_design = FrameDesigner::Create(*this);
 }
 
 Frame::~Frame()
@@ -95,6 +97,8 @@ bool Frame::HandleMouse(int type, Point hostPoint, std::uint32_t flags, std::int
     if ((type == kLeftDown || type == kRightDown) && m_hostWindow && !m_hostWindow->HasFocus() && m_canvas->GetHostFocus())
         m_hostWindow->TakeFocus();
     if (MousePreHook(type, point, flags, extra))
+        return true;
+    if (m_design && m_design->HandleMouse(type, point, flags))
         return true;
 
     m_hoverUpdatePending = m_mouseInsideHost;
@@ -404,6 +408,8 @@ void Frame::OnWindowRemoved(Window* window, bool destroyed)
     if (m_accessibilityRoot)
         m_accessibilityRoot->OnWindowRemoved(window, destroyed);
     m_canvas->OnWindowRemoved(window);
+    if (m_design)
+        m_design->OnWindowRemoved(window, destroyed);
     const auto inside = [window](const Window* w) { return w && window->IsAncestorOf(w, true); };
     m_animator->RemoveWindow(window);
     std::erase_if(m_hoverSet, inside);

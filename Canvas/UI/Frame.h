@@ -30,6 +30,7 @@ namespace UI {
 
 class Canvas;
 class FocusIndicator;
+class FrameDesigner;
 class Menu;
 class Window;
 
@@ -201,8 +202,11 @@ public:
     bool IsShuttingDown() const { return m_shuttingDown; }
     void SetBackgroundColor(std::uint32_t colour, bool fill);
     float GetScaleFactor() const;
-    void SetDesignMode(bool excluded) { m_designMode = excluded; }
+    // Excludes the frame from run-time design (tool windows); the designer follows at once.
+    void SetDesignMode(bool excluded);
     bool IsDesignMode() const { return m_designMode; }
+    // The run-time designer; none when no design library is installed.
+    FrameDesigner* GetDesign() const { return m_design.get(); }
     const String& GetLayoutKey() const { return m_layoutKey; }
     void SetLayoutKey(const String& key) { m_layoutKey = key; }
     // The frame's top-level windows from the layout file of its key (override folder first, then the
@@ -288,6 +292,8 @@ private:
     std::multimap<Window*, String> m_dragTypes;
     Window* m_dragTarget = nullptr;
     std::shared_ptr<Native::AccessibilityServerRoot> m_accessibilityRoot;
+    // Made last and freed first of the members, after the top-level windows are gone.
+    std::unique_ptr<FrameDesigner> m_design;
 };
 
 } // namespace UI

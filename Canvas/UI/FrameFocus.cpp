@@ -1,6 +1,7 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/FocusIndicator.h"
 #include "Canvas/UI/Frame.h"
+#include "Canvas/UI/FrameDesigner.h"
 #include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/TickCount.h"
 #include "Canvas/UI/Window.h"
@@ -38,6 +39,10 @@ bool Frame::RouteKey(int type, std::uint32_t key, std::uint8_t character, std::u
     if (type == kKeyDown && m_hostWindow && m_hostWindow->IsControlKeyDown() && m_hostWindow->IsShiftKeyDown() &&
         m_hostWindow->IsAltKeyDown() && String(reinterpret_cast<const char*>(&character), 1).ToLower() == String("d")) {
         m_canvas->SetRuntimeDesign(!m_canvas->IsRuntimeDesignOn());
+        takenByTool = true;
+        return true;
+    }
+    if (m_design && m_design->HandleKey(type, key, character, modifiers, repeat)) {
         takenByTool = true;
         return true;
     }

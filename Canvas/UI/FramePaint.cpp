@@ -1,4 +1,5 @@
 #include "Canvas/UI/Frame.h"
+#include "Canvas/UI/FrameDesigner.h"
 #include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/LayoutFile.h"
 #include "Canvas/UI/TickCount.h"
@@ -72,6 +73,8 @@ void Frame::RemoveTimerAt(std::size_t index)
 void Frame::ProcessTimers()
 {
     m_animator->Tick();
+    if (m_design)
+        m_design->UpdateDesignMode();
     const std::uint32_t now = GetTickCount();
     TimeOutFocusHighlight(now);
     std::uint32_t i = 0;
@@ -200,10 +203,22 @@ void Frame::Paint(bool pending)
             m_drawContext->FillRect(clip, DrawContext::kDrawModeFill, FlashRed(), 255);
         }
     }
+    if (m_design && m_design->IsActive()) {
+        m_drawContext->SetClipRect(bounds);
+        m_drawContext->SetTranslation({0, 0});
+        m_design->DrawOverlay(*m_drawContext);
+    }
     SetHotDrawTextOnly(savedTextOnly);
     m_drawContext->Present(rects, m_nativeHandle, 0);
     if (!m_dirty.empty() && m_nativeHandle && m_hostWindow)
         m_hostWindow->RequestUpdate();
+}
+
+void Frame::SetDesignMode(bool excluded)
+{
+    m_designMode = excluded;
+    if (m_design)
+        m_design->UpdateDesignMode();
 }
 
 void Frame::RefreshAll()
