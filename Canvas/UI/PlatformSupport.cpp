@@ -151,4 +151,12 @@ bool IsAltKeyDown() { return AskKeyState(&PlatformSupportFactoryImpl::IsAltDown)
 bool IsWindowsKeyDown() { return AskKeyState(&PlatformSupportFactoryImpl::IsWindowsKeyDown); }
 bool IsCapsLockOn() { return AskKeyState(&PlatformSupportFactoryImpl::IsCapsLockOn); }
 
+std::uint32_t ReadScreenPixel(std::int32_t x, std::int32_t y)
+{
+    const PlatformSupportFactoryImpl* support = Native::PlatformSupport::Get();
+    if (!support)
+        return PlatformSupportFactoryImpl::kUnreadableScreenPixel;
+    return support->ReadScreenPixel(Point(x, y)) | 0xFF000000u;
+}
+
 } // namespace UI

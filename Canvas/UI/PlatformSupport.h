@@ -74,6 +74,10 @@ public:
     virtual Point GetCursorScreenPos() const = 0;
     // Makes the top-level window of window translucent with alpha (already raised to the floor).
     virtual void SetRootWindowOpacity(NativeWindow, std::uint8_t) {}
+    // The colour of one screen pixel as 0xFFRRGGBB; opaque black where no screen can be read.
+    virtual std::uint32_t ReadScreenPixel(Point) const { return kUnreadableScreenPixel; }
+
+    static constexpr std::uint32_t kUnreadableScreenPixel = 0xFF000000u;
 };
 
 // The forwarders to the current factory.
@@ -118,5 +122,9 @@ bool IsShiftKeyDown();
 bool IsAltKeyDown();
 bool IsWindowsKeyDown();
 bool IsCapsLockOn();
+
+// The colour of the screen pixel at (x, y) in screen coordinates, alpha forced to 0xFF; opaque black
+// without a platform support or a readable screen.
+std::uint32_t ReadScreenPixel(std::int32_t x, std::int32_t y);
 
 } // namespace UI

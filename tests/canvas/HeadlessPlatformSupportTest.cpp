@@ -31,6 +31,16 @@ TEST_F(HeadlessScreen, IsCurrentWhileItLivesAndOwnsTheWorkArea)
     EXPECT_EQ(UI::Native::PlatformSupport::Get(), &platform) << "the previous support comes back";
 }
 
+TEST_F(HeadlessScreen, AScreenPixelReadsOpaqueBlackWithOrWithoutAScreen)
+{
+    main.GetFrame().SetBackgroundColor(0xFFFFFFFFu, true);
+    for (const UI::Point at : {UI::Point{10, 10}, UI::Point{-5, 3}, UI::Point{5000, 5000}})
+        EXPECT_EQ(UI::ReadScreenPixel(at.x, at.y), 0xFF000000u) << at.x << "," << at.y;
+    UI::Native::PlatformSupport::Install(nullptr);
+    EXPECT_EQ(UI::ReadScreenPixel(10, 10), 0xFF000000u) << "no platform support";
+    UI::Native::PlatformSupport::Install(&platform);
+}
+
 TEST_F(HeadlessScreen, WindowFromPointAnswersTheTopmostVisibleWindow)
 {
     EXPECT_EQ(platform.WindowFromPoint({10, 10}), main.GetNativeWindow()) << "the directly made window is open";

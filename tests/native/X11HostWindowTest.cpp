@@ -226,6 +226,18 @@ TEST_F(X11HostWindowTest, ClearingTopMostTakesTheWindowOutOfTheAboveLayer)
     EXPECT_FALSE(hasAbove());
 }
 
+TEST_F(X11HostWindowTest, AScreenPixelReadsWhatTheScreenShowsAndBlackOffTheScreen)
+{
+    OpenEditor(parent, {10, 309, 20, 219});
+    XSync(platform->GetConnection().GetDisplay(), False);
+    EXPECT_EQ(UI::ReadScreenPixel(160, 120), 0xFF3366CCu) << "inside the editor";
+    EXPECT_EQ(UI::ReadScreenPixel(5, 5), 0xFF808080u) << "the foreign parent around it";
+    Display* display = platform->GetConnection().GetDisplay();
+    const int width = DisplayWidth(display, platform->GetConnection().GetScreen());
+    for (const UI::Point off : {UI::Point{-1, 0}, UI::Point{0, -1}, UI::Point{width, 0}, UI::Point{0, 1 << 20}})
+        EXPECT_EQ(UI::ReadScreenPixel(off.x, off.y), 0xFF000000u) << off.x << "," << off.y;
+}
+
 TEST_F(X11HostWindowTest, ClampingUsesTheWorkAreaTheWindowManagerNames)
 {
     const Window root = DefaultRootWindow(foreign);

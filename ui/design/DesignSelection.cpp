@@ -481,7 +481,7 @@ void Design::DragStep(Point d, bool shift)
     if (m_selection.size() != m_startRects.size())
         return;
     if (shift && m_dragHandle == 0) {
-        if (std::abs(d.x) > std::abs(d.y))
+        if (std::abs(d.x) >= std::abs(d.y))
             d.y = 0;
         else
             d.x = 0;

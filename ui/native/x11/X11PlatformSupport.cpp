@@ -78,4 +78,33 @@ void PlatformSupportX11::SetRootWindowOpacity(UI::NativeWindow window, std::uint
     XFlush(display);
 }
 
+std::uint32_t PlatformSupportX11::ReadScreenPixel(Point screenPoint) const
+{
+    ::Display* display = m_connection->GetDisplay();
+    const int screen = m_connection->GetScreen();
+    if (screenPoint.x < 0 || screenPoint.y < 0 || screenPoint.x >= DisplayWidth(display, screen) ||
+        screenPoint.y >= DisplayHeight(display, screen))
+        return kUnreadableScreenPixel;
+    XImage* image = XGetImage(display, m_connection->GetRoot(), screenPoint.x, screenPoint.y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) {
+        m_connection->SyncAndTakeError(); // the refusal is ours, not a later caller's
+        return kUnreadableScreenPixel;
+    }
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    // Each channel scaled from its mask's width to 8 bits.
+    const auto channel = [pixel](unsigned long mask) -> std::uint32_t {
+        if (mask == 0)
+            return 0;
+        int shift = 0;
+        while (((mask >> shift) & 1ul) == 0)
+            ++shift;
+        const unsigned long max = mask >> shift;
+        return static_cast<std::uint32_t>((((pixel & mask) >> shift) * 255ul + max / 2) / max);
+    };
+    const std::uint32_t colour = 0xFF000000u | channel(image->red_mask) << 16 | channel(image->green_mask) << 8 |
+                                 channel(image->blue_mask);
+    XDestroyImage(image);
+    return colour;
+}
+
 } // namespace UI::Native::X11

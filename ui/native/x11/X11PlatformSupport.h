@@ -4,7 +4,7 @@
 // the X11 backend, focus and the window under a point from the server, the pointer, the physical key
 // states (XQueryKeymap), the work area (_NET_WORKAREA, installed as the work-area source) and the
 // opacity of the editor's own top-level window (_NET_WM_WINDOW_OPACITY), with the drawn inline text
-// entry and menus. Current from construction to destruction, which puts back what was there before. UI thread of its connection.
+// entry and menus and the screen-pixel read. Current from construction to destruction, which puts back what was there before. UI thread of its connection.
 
 #include "Canvas/UI/PlatformSupport.h"
 #include "ui/native/x11/X11Connection.h"
@@ -42,6 +42,8 @@ public:
     bool IsScrollLockDown() const override { return m_connection->IsScrollLockDown(); }
     Point GetCursorScreenPos() const override { return m_connection->GetPointerPosition(); }
     void SetRootWindowOpacity(UI::NativeWindow window, std::uint8_t alpha) override;
+    // One pixel of the root window (XGetImage); opaque black off the screen or when the server refuses.
+    std::uint32_t ReadScreenPixel(Point screenPoint) const override;
 
 private:
     std::shared_ptr<Connection> m_connection;
