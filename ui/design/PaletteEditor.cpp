@@ -73,7 +73,7 @@ PaletteEditor::PaletteEditor(Frame* frame, Window* parent, Util::ConfigFile* sto
     BuildControls();
     BuildEntryList();
     BuildChooser();
-    m_applyTimer = std::make_shared<Util::SimpleTimer>([this] { OnApplyTimer(); }, kApplyIntervalMs);
+    m_applyTimer = std::make_shared<SimpleTimer>([this] { OnApplyTimer(); }, kApplyIntervalMs);
     UpdateSelectionStatus();
 }
 
@@ -111,7 +111,7 @@ void PaletteEditor::BuildControls()
     m_searchEdit = new SimpleEdit(frame, this, "Search Edit", "");
     Util::ConnectTrackedSlot(m_searchEdit->edited, [this] { OnSearchCommitted(); }, *this);
     m_searchLabel = new Text(frame, this, "Search Label", "Show palette entries containing:", {},
-                             static_cast<int>(LayoutRole::Container), {}, kTextColor);
+                             static_cast<int>(LayoutRole::Container), {}, kTextColor, {}, true);
 
     const auto makeButton = [this, frame](const char* name, const char* caption, const char* toolTip) {
         auto* button = new SimplePushButton(frame, this, name, String(caption));
@@ -139,11 +139,12 @@ void PaletteEditor::BuildControls()
     new Box(frame, m_swatch, "Swatch Border", true, static_cast<int>(LayoutRole::Container), {},
             Rect(0, kSwatchSize - 1, 0, kSwatchSize - 1));
     m_eyedropperText = new Text(frame, this, "Eyedropper Color Text", "", {}, static_cast<int>(LayoutRole::Container),
-                                {}, kTextColor);
+                                {}, kTextColor, {}, true);
     m_swatch->Hide();
 
-    m_statusText =
-        new Text(frame, this, "Num Colors Label", "", {}, static_cast<int>(LayoutRole::Container), {}, kTextColor);
+    // Sized to its text, so that "%1 colors selected" shows whole beside the check box's column.
+    m_statusText = new Text(frame, this, "Num Colors Label", "", {}, static_cast<int>(LayoutRole::Container), {},
+                            kTextColor, {}, true);
 
     m_resetAllButton = makeButton("Reset PushButton", "Reset all",
                                   "Resets all colors to their default values and clears any saved palette entries");
@@ -273,7 +274,7 @@ void PaletteEditor::FillList()
     m_list->Clear();
     const String search = m_searchEdit->GetText().ToLower();
     for (const Entry& entry : m_entries) {
-        if (entry.name.IsEmpty() || !entry.name.ToLower().Find(search))
+        if (entry.name.IsEmpty() || !entry.name.ToLower().Find(search.Bytes().c_str()))
             continue;
         const std::shared_ptr<ListBoxItem> item = m_list->AddItem(entry.name);
         const unsigned int row = m_list->GetItemCount() - 1;
@@ -592,8 +593,7 @@ void PaletteEditor::OnResize()
                              m_swatch->GetRect().top + m_swatch->GetHeight() / 2 - m_eyedropperText->GetHeight() / 2);
     m_eyedropperText->SetSize(m_swatch->GetWidth(), m_eyedropperText->GetHeight());
     m_similarCheckBox->MoveTo(m_list->GetRect().left, bottom(m_setButton) + 11);
-    m_statusText->SetRect(m_similarCheckBox->GetRect().left, bottom(m_similarCheckBox) + 16,
-                          m_similarCheckBox->GetWidth(), m_similarCheckBox->GetHeight());
+    m_statusText->MoveTo(m_similarCheckBox->GetRect().left, bottom(m_similarCheckBox) + 16);
     m_loadButton->SetRect(w - 80, h - 25, kButtonWidth, kButtonHeight);
     m_saveButton->SetRect(m_loadButton->GetRect().left - kBottomButtonStep, m_loadButton->GetRect().top, kButtonWidth,
                           kButtonHeight);

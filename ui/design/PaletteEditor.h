@@ -23,8 +23,7 @@ class FloatParamMemory;
 
 namespace Util {
 class ConfigFile;
-class SimpleTimer;
-} // namespace Util
+}
 
 namespace UI {
 
@@ -39,6 +38,7 @@ class ListBox;
 class Palette;
 class SimpleEdit;
 class SimplePushButton;
+class SimpleTimer;
 class Text;
 
 class PaletteEditor : public Window
@@ -160,7 +160,7 @@ private:
     std::vector<Entry> m_entries;
     std::map<std::uint32_t, std::uint32_t> m_chooserStartColors;
     bool m_paletteChanged = false;
-    std::shared_ptr<Util::SimpleTimer> m_applyTimer;
+    std::shared_ptr<SimpleTimer> m_applyTimer;
     PickMode m_pickMode = PICK_NONE;
     // Set while the editor itself moves the chooser, whose edit signal then is no user's choice.
     bool m_settingChooserColor = false;
