@@ -326,4 +326,26 @@ TEST(PaletteEditorHost, TheCanvasMakesItInItsHostWindow)
     EXPECT_EQ(canvas.GetPaletteEditorHostWindow(), host) << "the open one is shown again";
 }
 
+TEST(PaletteEditorHost, ItSavesWhereTheProductLoadsFrom)
+{
+    DesignTest::PrivateSettings settings;
+    UI::HeadlessPlatformSupport platform;
+    UI::Canvas canvas;
+    canvas.SetPalette(std::make_unique<UI::WXPalette>());
+    UI::HeadlessHostWindow main(canvas, UI::Size{300, 200});
+    canvas.SetActiveFrame(&main.GetFrame());
+    canvas.SetPaletteStoreKeyPath("SOFTWARE/Vendaro/Test Product");
+    canvas.ShowPaletteEditor();
+    auto* editor = dynamic_cast<PaletteEditor*>(canvas.GetPaletteEditorHostWindow()->GetHostFrame()->GetRootWindow());
+    ASSERT_NE(editor, nullptr);
+    editor->GetSaveButton()->clicked();
+    Util::ConfigFile product("SOFTWARE/Vendaro/Test Product");
+    EXPECT_TRUE(product.GetBool("Palette/CustomPaletteEnable", false));
+    EXPECT_FALSE(canvas.GetConfigFile()->GetBool("Palette/CustomPaletteEnable", false)) << "not the maker's store";
+    UI::WXPalette loaded;
+    loaded.SetColor("LabelTextColor", 0);
+    UI::Palette::LoadCustomPalette(loaded, product);
+    EXPECT_EQ(loaded.GetColor("LabelTextColor"), canvas.GetPaletteColor("LabelTextColor"));
+}
+
 } // namespace
