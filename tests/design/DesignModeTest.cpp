@@ -240,3 +240,45 @@ TEST_F(DesignFixture, DestroyedWindowsLeaveEveryReferenceOfTheDesigner)
     EXPECT_EQ(other->GetRect(), UI::Rect(250, 269, 10, 29));
     EXPECT_EQ(design.GetSelection(), std::vector<UI::Window*>{other});
 }
+
+// The frame's paint draws the designer's overlay over its windows only while design mode is on.
+TEST_F(DesignFixture, TheFramePaintsTheOverlayOnlyInDesignMode)
+{
+    UI::RegisterNamedFonts([this](int id, const UI::NamedFontDescription& description) {
+        canvas.SetFont(id, UI::FontSpec::FromNamedFont(description));
+    });
+    frame.SetBackgroundColor(DesignTest::kBackground, true);
+    frame.SetActive(true);
+    auto* panel = new DesignTest::FilledWindow(&frame, nullptr, "Panel", {20, 379, 20, 279}, 0xFF304050u);
+    auto* a = new DesignTest::FilledWindow(&frame, panel, "Level", {20, 119, 20, 59});
+    auto* b = new DesignTest::FilledWindow(&frame, panel, "Strength", {20, 169, 90, 129});
+    b->SetCreatedByFactory(true);
+    const auto render = [this] {
+        frame.RefreshAll();
+        host->DispatchUpdate();
+    };
+    const auto pixel = [this](int x, int y) { return frame.GetDrawContext()->GetDIBSection()->GetPixel(x, y) | 0xFF000000u; };
+    const std::uint32_t outline = 0xFFFFFF00u;
+    const std::uint32_t createdOutline = 0xFF00FFFFu;
+
+    EnableDesign();
+    Click({60, 60});
+    HoldKeys(false, true, false);
+    Click({60, 120});
+    ReleaseKeys();
+    ASSERT_EQ(design.GetSelection(), (std::vector<UI::Window*>{a, b}));
+    host->Mouse(UI::Frame::kMouseMove, {200, 200});
+    host->Mouse(UI::Frame::kLeftDoubleClick, {200, 200});
+    design.SetSelection({a, b});
+    render();
+    host->SaveScreenPNG(FilePath(DesignTest::PicturePath("design_mode_selection").string().c_str()));
+    EXPECT_EQ(pixel(39, 80), outline) << "one pixel outside the selected window";
+    EXPECT_EQ(pixel(39, 110), createdOutline) << "a factory-made window's frame is cyan";
+    EXPECT_EQ(pixel(200, 10), createdOutline) << "the new guide, selected";
+
+    canvas.SetRuntimeDesign(false);
+    Tick();
+    render();
+    EXPECT_EQ(pixel(39, 80), 0xFF304050u) << "dormant: no overlay";
+    EXPECT_EQ(pixel(200, 10), DesignTest::kBackground);
+}

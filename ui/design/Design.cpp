@@ -11,6 +11,9 @@
 #include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/SimpleTimer.h"
 #include "ui/design/DesignAid.h"
+#include "ui/design/PixelZoom.h"
+#include "plugincore/controller/BoolParam.h"
+#include "plugincore/controller/FloatParam.h"
 #include "ui/draw/Image.h"
 
 #include <algorithm>
@@ -109,8 +112,10 @@ void Design::UpdateDesignMode()
             m_hostWindow->SetTopMost(true, false);
         }
         UpdateInfoText();
-        if (!m_designAid)
+        if (!m_designAid) {
             m_designAid = canvas->GetDesignAid();
+            ConnectGridSettings();
+        }
         if (m_designAid) {
             m_designAid->SetDesignFrame(m_frame);
             if (m_designAidVisible->LoadValue())
@@ -139,6 +144,27 @@ void Design::UpdateDesignMode()
     if (m_guideImage)
         m_frame->InvalidateRect(Rect(0, m_guideImage->GetSize().width - 1, 0, m_guideImage->GetSize().height - 1), true);
     m_frame->InvalidateRect(Rect(0, m_frame->GetWidth() - 1, 0, m_frame->GetHeight() - 1), true);
+}
+
+void Design::ConnectGridSettings()
+{
+    const PixelZoom* zoom = m_designAid ? m_designAid->GetPixelZoom() : nullptr;
+    if (!zoom)
+        return;
+    Frame* frame = m_frame;
+    const auto connect = [frame](auto* param) {
+        if (param)
+            Util::ConnectTrackedSlot(
+                param->GetValueSignal(), [frame](const auto&) { frame->InvalidateRect({0, frame->GetWidth() - 1, 0, frame->GetHeight() - 1}, true); },
+                *frame);
+    };
+    for (std::size_t grid = 0; grid < zoom->GetDesignGridCount(); ++grid) {
+        connect(zoom->GetShowDesignGridParam(grid));
+        connect(zoom->GetDesignGridSizeParam(grid, 0));
+        connect(zoom->GetDesignGridSizeParam(grid, 1));
+    }
+    connect(zoom->GetShowGridsOnWindowParam());
+    connect(zoom->GetDesignGridOpacityParam());
 }
 
 void Design::EndPromptOnModeChange()

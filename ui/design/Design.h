@@ -213,6 +213,8 @@ private:
     void UpdateStatus();
     void ShowCursor(CursorShape shape);
     void EndPromptOnModeChange();
+    // Repaints the frame when a design-grid setting of the loupe changes.
+    void ConnectGridSettings();
     bool LeftDown(Point point);
     void LeftUp();
     void LeftDoubleClick();

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace UI {
@@ -110,9 +111,10 @@ constexpr const char* kPropertyEditorHostName = "Property Editor Host Window";
 constexpr const char* kWindowMakerHostName = "Window Maker Host Window";
 constexpr const char* kWindowTreeHostName = "Window Tree Host Window";
 
-Text* MakeLabel(Frame* frame, Window* parent, const char* name, const String& text)
+// A text sized to its text.
+Text* MakeLabel(Frame* frame, Window* parent, const String& name, const String& text)
 {
-    auto* label = new Text(frame, parent, String(name), text);
+    auto* label = new Text(frame, parent, name, text, {}, static_cast<int>(LayoutRole::Container), {}, {}, {}, true);
     label->SetColor(DesignAid::kLabelColor);
     return label;
 }
@@ -138,9 +140,9 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
         indicator->SetColor(kLabelColor);
     }
 
-    m_infoText = MakeLabel(frame, this, kInfoTextName, String(""));
-    m_windowNameText = MakeLabel(frame, this, kWindowNameTextName, String(""));
-    m_pointerLabel = MakeLabel(frame, this, kPointerLabelName, String(kPointerLabelText));
+    m_infoText = MakeLabel(frame, this, String(kInfoTextName), String(""));
+    m_windowNameText = MakeLabel(frame, this, String(kWindowNameTextName), String(""));
+    m_pointerLabel = MakeLabel(frame, this, String(kPointerLabelName), String(kPointerLabelText));
 
     m_pointerEdit = new SimpleEdit(frame, this, String(kPointerEditName), String(""));
     m_pointerEdit->SetRect(m_pointerEdit->GetRect().left, m_pointerEdit->GetRect().top, kPointerEditInitialWidth,
@@ -155,10 +157,9 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
         edit->alignment = kRightAligned;
         edit->Invalidate();
         edit->SetRect(edit->GetRect().left, edit->GetRect().top, kGeometryEditWidth, edit->GetHeight());
-        auto* label = new Text(frame, edit, String(kGeometryEditNames[i]) + kGeometryLabelSuffix,
-                               String(kGeometryLabels[i]));
+        Text* label = MakeLabel(frame, edit, String(kGeometryEditNames[i]) + kGeometryLabelSuffix,
+                                String(kGeometryLabels[i]));
         label->MoveTo(kGeometryLabelPosition.x, kGeometryLabelPosition.y);
-        label->SetColor(kLabelColor);
         m_geometryEdits.push_back(edit);
     }
 
@@ -180,32 +181,36 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
         false, config, String(kPropertyEditorVisibleKey), BoolStorage::WriteOnDestroy);
     ApplyPropertyEditorVisibility();
 
-    const auto makeButton = [&](const char* name, const char* caption, const char* toolTip) {
+    const auto makeButton = [&](const char* name, const char* caption, const char* toolTip,
+                                std::function<void()> onClick) {
         auto* button = new SimplePushButton(frame, this, String(name), String(caption));
         button->SetRect(button->GetRect().left, button->GetRect().top, button->GetCaptionWidth() + kCaptionPadding,
                         button->GetHeight());
         button->SetToolTip(String(toolTip));
+        Util::ConnectTrackedSlot(button->clicked, std::move(onClick), *this);
         return button;
     };
-    m_resourcePathLabel = MakeLabel(frame, this, kResourcePathLabelName, String(kResourcePathLabelText));
-    m_resourcePathEdit = new SimpleEdit(frame, this, String(kResourcePathEditName), String(""));
-    Util::ConnectTrackedSlot(m_resourcePathEdit->edited, [this] { OnResourcePathChanged(); }, *this);
-    Util::ConnectTrackedSlot(m_resourcePathEdit->textChanged, [this] { OnResourcePathChanged(); }, *this);
-    m_resourcePathEdit->SetToolTip(String(kResourcePathEditToolTip));
-    m_resourceBrowseButton = makeButton(kResourceBrowseName, kBrowseCaption, kResourceBrowseToolTip);
-    Util::ConnectTrackedSlot(m_resourceBrowseButton->clicked, [this] { OnSelectResourceDirectory(); }, *this);
-    m_resourceClearButton = makeButton(kResourceClearName, kClearCaption, kResourceClearToolTip);
-    Util::ConnectTrackedSlot(m_resourceClearButton->clicked, [this] { OnClearResourceDirectory(); }, *this);
+    // A path edit follows both the commit and every change of its text.
+    const auto makePathEdit = [&](const char* name, const char* toolTip, std::function<void()> onChange) {
+        auto* edit = new SimpleEdit(frame, this, String(name), String(""));
+        Util::ConnectTrackedSlot(edit->edited, onChange, *this);
+        Util::ConnectTrackedSlot(edit->textChanged, onChange, *this);
+        edit->SetToolTip(String(toolTip));
+        return edit;
+    };
+    m_resourcePathLabel = MakeLabel(frame, this, String(kResourcePathLabelName), String(kResourcePathLabelText));
+    m_resourcePathEdit = makePathEdit(kResourcePathEditName, kResourcePathEditToolTip, [this] { OnResourcePathChanged(); });
+    m_resourceBrowseButton = makeButton(kResourceBrowseName, kBrowseCaption, kResourceBrowseToolTip,
+                                        [this] { OnSelectResourceDirectory(); });
+    m_resourceClearButton = makeButton(kResourceClearName, kClearCaption, kResourceClearToolTip,
+                                       [this] { OnClearResourceDirectory(); });
 
-    m_guideImagePathLabel = MakeLabel(frame, this, kGuideImageLabelName, String(kGuideImageLabelText));
-    m_guideImagePathEdit = new SimpleEdit(frame, this, String(kGuideImageEditName), String(""));
-    Util::ConnectTrackedSlot(m_guideImagePathEdit->edited, [this] { OnGuideImagePathChanged(); }, *this);
-    Util::ConnectTrackedSlot(m_guideImagePathEdit->textChanged, [this] { OnGuideImagePathChanged(); }, *this);
-    m_guideImagePathEdit->SetToolTip(String(kGuideImageEditToolTip));
-    m_guideImageBrowseButton = makeButton(kGuideImageBrowseName, kBrowseCaption, kGuideImageBrowseToolTip);
-    Util::ConnectTrackedSlot(m_guideImageBrowseButton->clicked, [this] { OnSelectGuideImage(); }, *this);
-    m_guideImageClearButton = makeButton(kGuideImageClearName, kClearCaption, kGuideImageClearToolTip);
-    Util::ConnectTrackedSlot(m_guideImageClearButton->clicked, [this] { OnClearGuideImage(); }, *this);
+    m_guideImagePathLabel = MakeLabel(frame, this, String(kGuideImageLabelName), String(kGuideImageLabelText));
+    m_guideImagePathEdit = makePathEdit(kGuideImageEditName, kGuideImageEditToolTip, [this] { OnGuideImagePathChanged(); });
+    m_guideImageBrowseButton = makeButton(kGuideImageBrowseName, kBrowseCaption, kGuideImageBrowseToolTip,
+                                          [this] { OnSelectGuideImage(); });
+    m_guideImageClearButton = makeButton(kGuideImageClearName, kClearCaption, kGuideImageClearToolTip,
+                                         [this] { OnClearGuideImage(); });
 
     m_guideImageOpacity = std::make_shared<Controller::FloatParamConfigFile>(
         kDefaultGuideImageOpacity, kOpacityRange, config, String(kGuideImageOpacityKey), FloatStorage::WriteOnChange);

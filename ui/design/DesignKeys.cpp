@@ -8,6 +8,7 @@
 #include "Canvas/UI/PlatformSupport.h"
 #include "Canvas/UI/Window.h"
 #include "ui/design/DesignAid.h"
+#include "ui/design/DesignLayout.h"
 #include "ui/native/menus/TextEdit.h"
 
 #include <algorithm>
@@ -609,17 +610,9 @@ void Design::FindWindowByName()
     const std::string pattern = WithoutBlanks(text);
     m_lastFindText = String::FromStd(pattern);
 
-    // Front-most first: children and top-level windows from the last to the first, each before its subtree.
     std::vector<Window*> flat;
-    const auto visit = [&flat](const auto& self, const std::vector<Window*>& windows) -> void {
-        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-            if (!*it)
-                continue;
-            flat.push_back(*it);
-            self(self, (*it)->GetChildren());
-        }
-    };
-    visit(visit, m_frame->GetTopLevelWindows());
+    for (const DesignLayout::TreeEntry& entry : DesignLayout::FlattenWindowTree(*m_frame))
+        flat.push_back(entry.window);
     if (flat.empty())
         return;
     std::size_t start = 0;

@@ -18,6 +18,7 @@
 #include "ui/controls/SliderGroup.h"
 #include "ui/controls/SliderGroupBase.h"
 #include "ui/design/DesignAid.h"
+#include "ui/design/DesignOverlay.h"
 #include "ui/draw/Font.h"
 
 #include <algorithm>
@@ -747,10 +748,7 @@ Rect Design::GetMarqueeRect() const
 
 Rect Design::GetMarqueeLabelRect(std::int32_t textWidth) const
 {
-    const Rect r = GetMarqueeRect();
-    const std::int32_t c = r.left + r.Width() / 2;
-    const std::int32_t left = c - (textWidth + 4) / 2;
-    return {left, left + textWidth + 3, r.bottom + 2, r.bottom + 14};
+    return DesignOverlay::MarqueeLabelRect(GetMarqueeRect(), textWidth);
 }
 
 void Design::InvalidateMarquee()
