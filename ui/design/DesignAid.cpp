@@ -18,6 +18,7 @@
 #include "ui/controls/Text.h"
 #include "ui/design/Design.h"
 #include "ui/design/PixelZoom.h"
+#include "ui/design/WindowMaker.h"
 #include "ui/draw/Image.h"
 #include "ui/draw/PNG.h"
 #include "ui/native/dialogs/FileDialogs.h"
@@ -529,6 +530,8 @@ void DesignAid::ShowWindowMaker()
 {
     Native::HostWindow* host = EnsureToolHost(GetFrame()->GetCanvas(), m_windowMakerHost, kWindowMakerHostName, *this,
                                               [this] { m_windowMakerHost->Hide(); });
+    if (host && host->GetHostFrame() && !host->GetHostFrame()->GetRootWindow())
+        new WindowMaker(host->GetHostFrame(), *this); // opens the host window
     RaiseAndShow(host);
 }
 
