@@ -31,7 +31,7 @@ public:
 
 struct WindowMakerTest : DesignTest::DesignFixture
 {
-    UI::HeadlessHostWindow toolHost{canvas, UI::Size{300, 150}};
+    std::unique_ptr<UI::HeadlessHostWindow> tool;
     UI::WindowMaker* maker = nullptr;
 
     WindowMakerTest()
@@ -43,7 +43,9 @@ struct WindowMakerTest : DesignTest::DesignFixture
             canvas.SetFont(id, UI::FontSpec::FromNamedFont(description));
         });
         EnableDesign();
-        maker = new UI::WindowMaker(&toolHost.GetFrame(), Aid());
+        // Made after design mode is on, as the Design Aid makes it: the designed frame stays the fixture's.
+        tool = std::make_unique<UI::HeadlessHostWindow>(canvas, UI::Size{300, 150});
+        maker = new UI::WindowMaker(&tool->GetFrame(), Aid());
     }
 
     UI::ExampleWindowItem* Item(const char* type)
@@ -75,12 +77,12 @@ TEST_F(WindowMakerTest, TypesAreListedInByteOrderAndTheFirstIsChosen)
     EXPECT_EQ(maker->GetTypeComboBox()->GetSelectedIndex(), checked_value<unsigned int>(0u));
     EXPECT_TRUE(maker->GetExampleItems().front()->IsSelected());
     EXPECT_FALSE(maker->GetCreateButton()->IsEnabled());
-    EXPECT_EQ(toolHost.GetFrame().GetRootWindow(), maker);
-    EXPECT_EQ(toolHost.GetTitle(), String("Window Maker"));
+    EXPECT_EQ(tool->GetFrame().GetRootWindow(), maker);
+    EXPECT_EQ(tool->GetTitle(), String("Window Maker"));
     EXPECT_EQ(maker->GetExampleList()->GetRect(), (UI::Rect{10, 289, 105, 139})) << "299 - 19 wide, 149 - 114 high";
-    toolHost.GetFrame().InvalidateRect({0, 299, 0, 149}, true);
-    toolHost.DispatchUpdate();
-    toolHost.SaveScreenPNG(DesignTest::PicturePath("window-maker").string().c_str());
+    tool->GetFrame().InvalidateRect({0, 299, 0, 149}, true);
+    tool->DispatchUpdate();
+    tool->SaveScreenPNG(DesignTest::PicturePath("window-maker").string().c_str());
 }
 
 TEST_F(WindowMakerTest, ExamplesAreShrunkAndTheirItemsSizedToThem)

@@ -19,6 +19,7 @@
 #include "ui/design/Design.h"
 #include "ui/design/PixelZoom.h"
 #include "ui/design/WindowMaker.h"
+#include "ui/design/WindowTree.h"
 #include "ui/draw/Image.h"
 #include "ui/draw/PNG.h"
 #include "ui/native/dialogs/FileDialogs.h"
@@ -539,6 +540,8 @@ void DesignAid::ShowWindowTree()
 {
     Native::HostWindow* host = EnsureToolHost(GetFrame()->GetCanvas(), m_windowTreeHost, kWindowTreeHostName, *this,
                                               [this] { m_windowTreeHost->Hide(); });
+    if (host && host->GetHostFrame() && !host->GetHostFrame()->GetRootWindow())
+        new WindowTree(host->GetHostFrame(), *this); // opens the host window
     RaiseAndShow(host);
 }
 
