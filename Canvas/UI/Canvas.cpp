@@ -316,6 +316,11 @@ void Canvas::SetPaletteEditorCreator(PaletteEditorCreator creator) { PaletteEdit
 
 void Canvas::SetDesignAidCreator(DesignAidCreator creator) { DesignAidCreatorSlot() = std::move(creator); }
 
+void Canvas::SetPaletteStoreKeyPath(const String& keyPath)
+{
+    m_paletteStore = keyPath.IsEmpty() ? nullptr : std::make_shared<Util::ConfigFile>(keyPath);
+}
+
 void Canvas::ShowPaletteEditor()
 {
     if (!m_paletteEditorHost || !m_paletteEditorHost->GetNativeWindow()) {
@@ -329,7 +334,7 @@ void Canvas::ShowPaletteEditor()
         m_paletteEditorHost = std::move(host);
         Frame* frame = m_paletteEditorHost->GetHostFrame();
         const PaletteEditorCreator& creator = PaletteEditorCreatorSlot();
-        Window* editor = creator ? creator(frame, m_configFile.get()) : nullptr;
+        Window* editor = creator ? creator(frame, GetPaletteStore()) : nullptr;
         Native::HostWindowPlacement placement;
         placement.toolWindow = true;
         m_paletteEditorHost->OpenWithSavedGeometry(m_activeFrame ? m_activeFrame->GetNativeHandle() : 0, 0,

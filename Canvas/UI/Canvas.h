@@ -106,6 +106,10 @@ public:
     bool IsDesignAllowed() const { return m_designAllowed; }
     void SetDesignAllowed(bool allowed) { m_designAllowed = allowed; }
     const std::shared_ptr<Util::ConfigFile>& GetConfigFile() const { return m_configFile; }
+    // The store the palette editor saves the custom palette in: the product's own store, where the
+    // palette is loaded from at start-up, once the product names it; the canvas's store until then.
+    void SetPaletteStoreKeyPath(const String& keyPath);
+    Util::ConfigFile* GetPaletteStore() const { return m_paletteStore ? m_paletteStore.get() : m_configFile.get(); }
     const std::shared_ptr<const Util::StyleSheet>& GetStyleSheet() const { return m_styleSheet; }
     void SetStyleSheet(std::shared_ptr<const Util::StyleSheet> sheet) { m_styleSheet = std::move(sheet); }
     PropertyTypeRegistry& GetPropertyTypeRegistry() { return m_typeRegistry; }
@@ -299,6 +303,7 @@ private:
     std::shared_ptr<StringWidthCache> m_stringWidthCache;
     std::function<String(const String&)> m_textFilter;
     std::shared_ptr<Util::ConfigFile> m_configFile;
+    std::shared_ptr<Util::ConfigFile> m_paletteStore;
     std::shared_ptr<Native::HostWindow> m_designAidHost;
     std::shared_ptr<DesignAid> m_designAid;
     std::unique_ptr<Native::HostWindow> m_paletteEditorHost;

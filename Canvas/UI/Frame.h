@@ -226,6 +226,9 @@ public:
     // archive) and back into the override folder.
     bool LoadLayout();
     bool SaveLayout();
+    // Puts the designer's capture rectangle of the frame's picture, painted without the designer's
+    // overlay, on the clipboard as a device-independent bitmap; nothing without a memory surface.
+    void CopyCaptureToClipboard();
 
 protected:
     // Sees every mouse event before the windows; true takes it.

@@ -27,6 +27,15 @@ UI::Window* WindowFactory::Create(const String& typeName, UI::Frame* frame, UI::
     return window;
 }
 
+std::vector<String> WindowFactory::GetTypeNames() const
+{
+    std::vector<String> names;
+    names.reserve(m_byName.size());
+    for (const auto& entry : m_byName)
+        names.push_back(entry.first);
+    return names;
+}
+
 std::optional<String> WindowFactory::GetTypeName(const UI::Window* window) const
 {
     if (!window)

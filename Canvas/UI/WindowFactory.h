@@ -12,6 +12,7 @@
 #include <optional>
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 namespace UI {
 class Frame;
@@ -44,6 +45,8 @@ public:
     // A window of the registered type, marked created-by-factory with the layout role Placed; null for a
     // name that was never registered or a creator that made nothing.
     UI::Window* Create(const String& typeName, UI::Frame* frame, UI::Window* parent, const String& name) const;
+    // Every registered type name, in byte order.
+    std::vector<String> GetTypeNames() const;
     // The name registered for the window's most-derived class; absent for null and unregistered classes.
     std::optional<String> GetTypeName(const UI::Window* window) const;
 

@@ -200,3 +200,41 @@ TEST_F(DesignOverlayTest, InfoTextForPromptsAndSelections)
 }
 
 } // namespace
+
+namespace {
+
+struct DesignedFrameTest : DesignTest::DesignFixture
+{
+    DesignedFrameTest()
+    {
+        UI::RegisterNamedFonts([this](int id, const UI::NamedFontDescription& description) {
+            canvas.SetFont(id, UI::FontSpec::FromNamedFont(description));
+        });
+        frame.SetBackgroundColor(DesignTest::kBackground, true);
+    }
+    std::uint32_t Screen(int x, int y) { return host->GetScreen().GetPixel(x, y) | 0xFF000000u; }
+};
+
+TEST_F(DesignedFrameTest, TheDesignerPaintsItsOverlayOverTheFramesWindows)
+{
+    auto* panel = new DesignTest::FilledWindow(&frame, nullptr, "Panel", {20, 219, 20, 179}, 0xFF305070u);
+    auto* knob = new DesignTest::FilledWindow(&frame, panel, "Knob", {20, 79, 30, 69}, 0xFF708030u);
+    auto* slider = new DesignTest::FilledWindow(&frame, panel, "Slider", {20, 139, 100, 119}, 0xFF804040u);
+    slider->SetCreatedByFactory(true);
+    EnableDesign();
+    design.SetSelection({knob, slider});
+    design.ToggleCentreLines();
+    host->Mouse(UI::Frame::kMouseMove, {300, 150});
+    host->Mouse(UI::Frame::kLeftDoubleClick, {300, 150});
+    design.SetSelection({knob, slider});
+    frame.RefreshAll();
+    host->DispatchUpdate();
+    host->SaveScreenPNG(FilePath(DesignTest::PicturePath("design_overlay").string().c_str()));
+
+    EXPECT_EQ(Screen(39, 60), Overlay::kFrameColor) << "the knob's frame";
+    EXPECT_EQ(Screen(39, 130), Overlay::kCreatedFrameColor) << "the factory-made slider's frame";
+    EXPECT_EQ(Screen(300, 10), Overlay::kSelectedGuideColor) << "the new guide, selected";
+    EXPECT_EQ(Screen(60, 60), 0xFF708030u) << "the knob itself";
+}
+
+} // namespace

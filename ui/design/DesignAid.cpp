@@ -18,6 +18,8 @@
 #include "ui/controls/Text.h"
 #include "ui/design/Design.h"
 #include "ui/design/PixelZoom.h"
+#include "ui/design/WindowMaker.h"
+#include "ui/design/WindowTree.h"
 #include "ui/draw/Image.h"
 #include "ui/draw/PNG.h"
 #include "ui/native/dialogs/FileDialogs.h"
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace UI {
@@ -180,32 +183,36 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
         false, config, String(kPropertyEditorVisibleKey), BoolStorage::WriteOnDestroy);
     ApplyPropertyEditorVisibility();
 
-    const auto makeButton = [&](const char* name, const char* caption, const char* toolTip) {
+    const auto makeButton = [&](const char* name, const char* caption, const char* toolTip,
+                                std::function<void()> onClick) {
         auto* button = new SimplePushButton(frame, this, String(name), String(caption));
         button->SetRect(button->GetRect().left, button->GetRect().top, button->GetCaptionWidth() + kCaptionPadding,
                         button->GetHeight());
         button->SetToolTip(String(toolTip));
+        Util::ConnectTrackedSlot(button->clicked, std::move(onClick), *this);
         return button;
     };
+    // A path edit follows both the commit and every change of its text.
+    const auto makePathEdit = [&](const char* name, const char* toolTip, std::function<void()> onChange) {
+        auto* edit = new SimpleEdit(frame, this, String(name), String(""));
+        Util::ConnectTrackedSlot(edit->edited, onChange, *this);
+        Util::ConnectTrackedSlot(edit->textChanged, onChange, *this);
+        edit->SetToolTip(String(toolTip));
+        return edit;
+    };
     m_resourcePathLabel = MakeLabel(frame, this, String(kResourcePathLabelName), String(kResourcePathLabelText));
-    m_resourcePathEdit = new SimpleEdit(frame, this, String(kResourcePathEditName), String(""));
-    Util::ConnectTrackedSlot(m_resourcePathEdit->edited, [this] { OnResourcePathChanged(); }, *this);
-    Util::ConnectTrackedSlot(m_resourcePathEdit->textChanged, [this] { OnResourcePathChanged(); }, *this);
-    m_resourcePathEdit->SetToolTip(String(kResourcePathEditToolTip));
-    m_resourceBrowseButton = makeButton(kResourceBrowseName, kBrowseCaption, kResourceBrowseToolTip);
-    Util::ConnectTrackedSlot(m_resourceBrowseButton->clicked, [this] { OnSelectResourceDirectory(); }, *this);
-    m_resourceClearButton = makeButton(kResourceClearName, kClearCaption, kResourceClearToolTip);
-    Util::ConnectTrackedSlot(m_resourceClearButton->clicked, [this] { OnClearResourceDirectory(); }, *this);
+    m_resourcePathEdit = makePathEdit(kResourcePathEditName, kResourcePathEditToolTip, [this] { OnResourcePathChanged(); });
+    m_resourceBrowseButton = makeButton(kResourceBrowseName, kBrowseCaption, kResourceBrowseToolTip,
+                                        [this] { OnSelectResourceDirectory(); });
+    m_resourceClearButton = makeButton(kResourceClearName, kClearCaption, kResourceClearToolTip,
+                                       [this] { OnClearResourceDirectory(); });
 
     m_guideImagePathLabel = MakeLabel(frame, this, String(kGuideImageLabelName), String(kGuideImageLabelText));
-    m_guideImagePathEdit = new SimpleEdit(frame, this, String(kGuideImageEditName), String(""));
-    Util::ConnectTrackedSlot(m_guideImagePathEdit->edited, [this] { OnGuideImagePathChanged(); }, *this);
-    Util::ConnectTrackedSlot(m_guideImagePathEdit->textChanged, [this] { OnGuideImagePathChanged(); }, *this);
-    m_guideImagePathEdit->SetToolTip(String(kGuideImageEditToolTip));
-    m_guideImageBrowseButton = makeButton(kGuideImageBrowseName, kBrowseCaption, kGuideImageBrowseToolTip);
-    Util::ConnectTrackedSlot(m_guideImageBrowseButton->clicked, [this] { OnSelectGuideImage(); }, *this);
-    m_guideImageClearButton = makeButton(kGuideImageClearName, kClearCaption, kGuideImageClearToolTip);
-    Util::ConnectTrackedSlot(m_guideImageClearButton->clicked, [this] { OnClearGuideImage(); }, *this);
+    m_guideImagePathEdit = makePathEdit(kGuideImageEditName, kGuideImageEditToolTip, [this] { OnGuideImagePathChanged(); });
+    m_guideImageBrowseButton = makeButton(kGuideImageBrowseName, kBrowseCaption, kGuideImageBrowseToolTip,
+                                          [this] { OnSelectGuideImage(); });
+    m_guideImageClearButton = makeButton(kGuideImageClearName, kClearCaption, kGuideImageClearToolTip,
+                                         [this] { OnClearGuideImage(); });
 
     m_guideImageOpacity = std::make_shared<Controller::FloatParamConfigFile>(
         kDefaultGuideImageOpacity, kOpacityRange, config, String(kGuideImageOpacityKey), FloatStorage::WriteOnChange);
@@ -524,6 +531,8 @@ void DesignAid::ShowWindowMaker()
 {
     Native::HostWindow* host = EnsureToolHost(GetFrame()->GetCanvas(), m_windowMakerHost, kWindowMakerHostName, *this,
                                               [this] { m_windowMakerHost->Hide(); });
+    if (host && host->GetHostFrame() && !host->GetHostFrame()->GetRootWindow())
+        new WindowMaker(host->GetHostFrame(), *this); // opens the host window
     RaiseAndShow(host);
 }
 
@@ -531,6 +540,8 @@ void DesignAid::ShowWindowTree()
 {
     Native::HostWindow* host = EnsureToolHost(GetFrame()->GetCanvas(), m_windowTreeHost, kWindowTreeHostName, *this,
                                               [this] { m_windowTreeHost->Hide(); });
+    if (host && host->GetHostFrame() && !host->GetHostFrame()->GetRootWindow())
+        new WindowTree(host->GetHostFrame(), *this); // opens the host window
     RaiseAndShow(host);
 }
 

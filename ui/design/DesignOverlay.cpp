@@ -270,9 +270,9 @@ String InfoText(const State& state, const Prompt& prompt)
 {
     if (prompt.pending && prompt.kind >= 0 && prompt.kind < static_cast<int>(std::size(kPromptTexts))) {
         const String text(kPromptTexts[prompt.kind]);
-        if (prompt.kind == kPlaceNewWindow)
+        if (prompt.kind == Design::kPromptPlaceWindow)
             return text.Arg(prompt.newWindowType).Arg(prompt.newWindowName);
-        if (prompt.kind == kChooseParent)
+        if (prompt.kind == Design::kPromptReparent)
             return text.Arg(prompt.reparentNames);
         return text;
     }

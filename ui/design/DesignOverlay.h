@@ -68,18 +68,7 @@ struct State
     PixelZoom* pixelZoom = nullptr;
 };
 
-// The prompts of the key commands, by kind.
-enum PromptKind : int
-{
-    kAlignMinimum = 0,
-    kAlignMaximum = 1,
-    kSpacing = 2,
-    kSpacingX = 3,
-    kSpacingY = 4,
-    kPlaceNewWindow = 5,
-    kChooseParent = 6,
-};
-
+// A pending prompt of the key commands (kinds as the designer numbers them).
 struct Prompt
 {
     bool pending = false;

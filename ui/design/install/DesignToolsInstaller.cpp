@@ -4,6 +4,7 @@
 #include "Canvas/UI/Canvas.h"
 #include "ui/design/Design.h"
 #include "ui/design/DesignAid.h"
+#include "ui/design/PaletteEditor.h"
 
 #include <memory>
 
@@ -15,6 +16,7 @@ struct DesignToolsInstaller
     {
         UI::FrameDesigner::SetCreator([](UI::Frame& frame) { return std::make_unique<UI::Design>(frame); });
         UI::Canvas::SetDesignAidCreator([](UI::Frame* frame) { return std::make_shared<UI::DesignAid>(frame); });
+        UI::PaletteEditor::Install();
     }
 };
 
