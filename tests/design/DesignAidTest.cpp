@@ -321,6 +321,18 @@ TEST_F(DesignAidTest, AltFFreezesTheLoupeOnlyWhileTheAidIsShown)
     EXPECT_FALSE(aid.HandleFreezeLoupeKey(UI::Frame::kKeyDown, 'F')) << "without Alt";
 }
 
+TEST_F(DesignAidTest, AltFThatNoDesignerTakesReachesTheShownAidThroughAnyFrame)
+{
+    UI::DesignAid& aid = TheAid();
+    ASSERT_FALSE(design.IsActive());
+    aid.ShowDesignAid();
+    EXPECT_TRUE(Press('F', false, false, true)) << "taken by the aid";
+    EXPECT_TRUE(aid.GetPixelZoom()->IsFrozen());
+    aid.HideDesignAid();
+    EXPECT_FALSE(Press('F', false, false, true)) << "an ordinary key for the frame's windows";
+    EXPECT_TRUE(aid.GetPixelZoom()->IsFrozen());
+}
+
 TEST_F(DesignAidTest, ResizingChangesOnlyTheLoupe)
 {
     EnableDesign();
