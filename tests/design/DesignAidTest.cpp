@@ -31,9 +31,7 @@ struct DesignAidTest : DesignTest::DesignFixture
 {
     DesignAidTest()
     {
-        UI::RegisterNamedFonts([this](int id, const UI::NamedFontDescription& description) {
-            canvas.SetFont(id, UI::FontSpec::FromNamedFont(description));
-        });
+        DesignTest::UseNamedFonts(canvas);
     }
 
     UI::DesignAid& TheAid() { return *canvas.GetDesignAid(); }
