@@ -37,6 +37,9 @@ public:
     virtual bool HandleKey(int type, std::uint32_t key, std::uint8_t character, std::uint32_t modifiers,
                            bool repeat) = 0;
     virtual bool HandleMouse(int type, Point point, std::uint32_t flags) = 0;
+    // A key the designer declined, offered to the canvas's design tools when they exist (the loupe's
+    // freeze key); true takes it.
+    virtual bool HandleToolKey(int type, std::uint32_t key) = 0;
     // Paints over the frame after its windows, clip on the whole frame.
     virtual void DrawOverlay(DrawContext& context) = 0;
     // A window leaves the frame's tree (destroyed, or moved away); the designer drops every reference

@@ -42,7 +42,7 @@ bool Frame::RouteKey(int type, std::uint32_t key, std::uint8_t character, std::u
         takenByTool = true;
         return true;
     }
-    if (m_design && m_design->HandleKey(type, key, character, modifiers, repeat)) {
+    if (m_design && (m_design->HandleKey(type, key, character, modifiers, repeat) || m_design->HandleToolKey(type, key))) {
         takenByTool = true;
         return true;
     }

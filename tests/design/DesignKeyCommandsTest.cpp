@@ -3,6 +3,10 @@
 
 #include "DesignTestSupport.h"
 
+#include "ui/design/PixelZoom.h"
+
+#include <functional>
+
 using DesignTest::DesignFixture;
 namespace Keys = DesignTest::Keys;
 
@@ -330,6 +334,34 @@ TEST(DesignNames, JoinWindowNamesListsThemInOrder)
     const Case cases[] = {{{}, ""}, {{&a}, "a"}, {{&a, &b}, "a and b"}, {{&a, &b, &c}, "a, b, and c"}};
     for (const Case& c : cases)
         EXPECT_EQ(UI::Design::JoinWindowNames(c.windows).Bytes(), c.joined);
+}
+
+TEST_F(KeyCommands, SwitchKeysFlipTheirSwitchBackAndForth)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint32_t key;
+        bool alt;
+        std::function<bool()> state;
+    };
+    const Case cases[] = {
+        {"G snap to guides", 'G', false, [this] { return Aid().IsSnapToGuides(); }},
+        {"Alt+F loupe freeze", 'F', true, [this] { return Aid().GetPixelZoom()->IsFrozen(); }},
+        {"I cross-hair", 'I', false, [this] { return design.IsCrossHairShown(); }},
+        {"/ selection frames", 191, false, [this] { return design.AreSelectionFramesShown(); }},
+        {"[ centre lines", 219, false, [this] { return design.AreCentreLinesShown(); }},
+        {"] edge lines", 221, false, [this] { return design.AreEdgeLinesShown(); }},
+    };
+    ASSERT_NE(Aid().GetPixelZoom(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool before = c.state();
+        Press(c.key, false, false, c.alt);
+        EXPECT_NE(c.state(), before);
+        Press(c.key, false, false, c.alt);
+        EXPECT_EQ(c.state(), before);
+    }
 }
 
 TEST_F(KeyCommands, SnapToggleReportsItsNewState)

@@ -4,6 +4,11 @@
 #include "DesignTestSupport.h"
 
 #include "Canvas/UI/HostWindow.h"
+#include "plugincore/controller/BoolParam.h"
+#include "plugincore/controller/FloatParam.h"
+#include "ui/design/PixelZoom.h"
+
+#include <algorithm>
 
 using DesignTest::DesignFixture;
 namespace Keys = DesignTest::Keys;
@@ -281,4 +286,41 @@ TEST_F(DesignFixture, TheFramePaintsTheOverlayOnlyInDesignMode)
     render();
     EXPECT_EQ(pixel(39, 80), 0xFF304050u) << "dormant: no overlay";
     EXPECT_EQ(pixel(200, 10), DesignTest::kBackground);
+}
+
+TEST_F(DesignFixture, ChangingALoupeGridSettingRepaintsTheDesignedFrame)
+{
+    frame.SetActive(true);
+    EnableDesign();
+    UI::PixelZoom* zoom = Aid().GetPixelZoom();
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_GT(zoom->GetDesignGridCount(), 0u);
+    const UI::Rect whole{0, 399, 0, 299};
+    const auto repaintsWhole = [&](const auto& change) {
+        frame.RefreshAll();
+        host->DispatchUpdate();
+        EXPECT_TRUE(frame.GetDirtyRects().empty());
+        change();
+        const std::vector<UI::Rect>& dirty = frame.GetDirtyRects();
+        return std::find(dirty.begin(), dirty.end(), whole) != dirty.end();
+    };
+    EXPECT_TRUE(repaintsWhole([&] { zoom->GetShowGridsOnWindowParam()->SetValue(!zoom->GetShowGridsOnWindowParam()->LoadValue()); }));
+    EXPECT_TRUE(repaintsWhole([&] { zoom->GetShowDesignGridParam(0)->SetValue(!zoom->GetShowDesignGridParam(0)->LoadValue()); }));
+    EXPECT_TRUE(repaintsWhole([&] { zoom->GetDesignGridSizeParam(0, 1)->SetValue(zoom->GetDesignGridSizeParam(0, 1)->LoadValue() + 1.0f); }));
+    EXPECT_TRUE(repaintsWhole([&] { zoom->GetDesignGridOpacityParam()->SetValue(zoom->GetDesignGridOpacityParam()->LoadValue() / 2.0f); }));
+}
+
+TEST_F(DesignFixture, AltFFreezesTheLoupeFromAFrameOutOfDesignMode)
+{
+    Press('F', false, false, true);
+    EXPECT_EQ(design.GetDesignAid(), nullptr) << "a key never makes the Design Aid";
+    EnableDesign();
+    UI::PixelZoom* zoom = Aid().GetPixelZoom();
+    ASSERT_TRUE(Aid().IsDesignAidShown());
+    frame.SetDesignMode(true);
+    ASSERT_FALSE(design.IsActive());
+    EXPECT_TRUE(Press('F', false, false, true));
+    EXPECT_TRUE(zoom->IsFrozen());
+    EXPECT_FALSE(Press('F')) << "F without Alt goes on to the windows";
+    EXPECT_TRUE(zoom->IsFrozen());
 }

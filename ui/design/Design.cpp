@@ -196,6 +196,17 @@ bool Design::HandleMouse(int type, Point point, std::uint32_t)
     return result;
 }
 
+bool Design::HandleToolKey(int type, std::uint32_t key)
+{
+    // Only a Design Aid that exists already: asking the canvas for one before its host window is made
+    // would make it.
+    Canvas* canvas = m_frame->GetCanvas();
+    if (!canvas->GetDesignAidHostWindow())
+        return false;
+    const std::shared_ptr<DesignAid>& aid = canvas->GetDesignAid();
+    return aid && aid->HandleFreezeLoupeKey(type, key);
+}
+
 void Design::NotifyDesignAid(Window* window)
 {
     if (m_designAid)

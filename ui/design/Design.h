@@ -99,6 +99,7 @@ public:
     bool HandleKey(int type, std::uint32_t key, std::uint8_t character, std::uint32_t modifiers,
                    bool repeat) override;
     bool HandleMouse(int type, Point point, std::uint32_t flags) override;
+    bool HandleToolKey(int type, std::uint32_t key) override;
     void DrawOverlay(DrawContext& context) override;
     void OnWindowRemoved(Window* window, bool destroyed) override;
     Rect GetCaptureRect() const override;

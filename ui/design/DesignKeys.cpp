@@ -9,6 +9,7 @@
 #include "Canvas/UI/Window.h"
 #include "ui/design/DesignAid.h"
 #include "ui/design/DesignLayout.h"
+#include "ui/design/PixelZoom.h"
 #include "ui/native/menus/TextEdit.h"
 
 #include <algorithm>
@@ -139,8 +140,11 @@ void Design::RunCommand(std::uint32_t key)
             m_designAid->TogglePropertyEditor();
         break;
     case Key::Letter('F'):
-        if (alt)
+        if (alt) {
+            if (PixelZoom* zoom = m_designAid ? m_designAid->GetPixelZoom() : nullptr)
+                zoom->ToggleFreeze();
             break;
+        }
         FindWindowByName();
         return;
     case Key::Letter('G'):
