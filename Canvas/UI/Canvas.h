@@ -204,11 +204,6 @@ public:
     // Process-wide: the palette editor and design aid classes install themselves here.
     static void SetPaletteEditorCreator(PaletteEditorCreator creator);
     static void SetDesignAidCreator(DesignAidCreator creator);
-    // The Design Aid's say on a key that a frame's designer did not take, asked before the frame's
-    // windows get it; true takes the key. The aid installs it while it lives.
-    using DesignAidKeyHook = std::function<bool(int type, std::uint32_t key)>;
-    void SetDesignAidKeyHook(DesignAidKeyHook hook) { m_designAidKeyHook = std::move(hook); }
-    bool OfferKeyToDesignAid(int type, std::uint32_t key) const { return m_designAidKeyHook && m_designAidKeyHook(type, key); }
 
     // --- Periodic work --------------------------------------------------------------------------------
     // Frames' timers, then the tool tip, dynamic help and test automation.
@@ -304,8 +299,6 @@ private:
     std::shared_ptr<StringWidthCache> m_stringWidthCache;
     std::function<String(const String&)> m_textFilter;
     std::shared_ptr<Util::ConfigFile> m_configFile;
-    // Outlives the Design Aid, which clears it when it goes.
-    DesignAidKeyHook m_designAidKeyHook;
     std::shared_ptr<Native::HostWindow> m_designAidHost;
     std::shared_ptr<DesignAid> m_designAid;
     std::unique_ptr<Native::HostWindow> m_paletteEditorHost;

@@ -46,10 +46,6 @@ bool Frame::RouteKey(int type, std::uint32_t key, std::uint8_t character, std::u
         takenByTool = true;
         return true;
     }
-    if (m_canvas->OfferKeyToDesignAid(type, key)) {
-        takenByTool = true;
-        return true;
-    }
     if (m_rootWindow && DispatchKeyToWindow(type, m_rootWindow, key, character, modifiers, repeat))
         return true;
     if (type == kKeyDown && key == kKeyTab) {

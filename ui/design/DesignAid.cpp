@@ -237,8 +237,6 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
 
     SetSelection({});
     SetFocusOrder();
-    if (canvas)
-        canvas->SetDesignAidKeyHook([this](int type, std::uint32_t key) { return HandleFreezeLoupeKey(type, key); });
 
     if (Controller::StringParamConfigFile* overridePath = canvas ? canvas->GetStringParam() : nullptr) {
         Util::ConnectTrackedSlot(overridePath->GetValueSignal(),
@@ -250,8 +248,6 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
 
 DesignAid::~DesignAid()
 {
-    if (Canvas* canvas = GetFrame()->GetCanvas())
-        canvas->SetDesignAidKeyHook({});
     m_snapToGuides.reset();
     m_propertyEditorVisible.reset();
     m_guideImageOpacity.reset();
