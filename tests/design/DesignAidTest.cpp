@@ -31,9 +31,7 @@ struct DesignAidTest : DesignTest::DesignFixture
 {
     DesignAidTest()
     {
-        UI::RegisterNamedFonts([this](int id, const UI::NamedFontDescription& description) {
-            canvas.SetFont(id, UI::FontSpec::FromNamedFont(description));
-        });
+        DesignTest::UseNamedFonts(canvas);
     }
 
     UI::DesignAid& TheAid() { return *canvas.GetDesignAid(); }
@@ -319,6 +317,18 @@ TEST_F(DesignAidTest, AltFFreezesTheLoupeOnlyWhileTheAidIsShown)
     EXPECT_TRUE(aid.GetPixelZoom()->IsFrozen());
     ReleaseKeys();
     EXPECT_FALSE(aid.HandleFreezeLoupeKey(UI::Frame::kKeyDown, 'F')) << "without Alt";
+}
+
+TEST_F(DesignAidTest, AltFThatNoDesignerTakesReachesTheShownAidThroughAnyFrame)
+{
+    UI::DesignAid& aid = TheAid();
+    ASSERT_FALSE(design.IsActive());
+    aid.ShowDesignAid();
+    EXPECT_TRUE(Press('F', false, false, true)) << "taken by the aid";
+    EXPECT_TRUE(aid.GetPixelZoom()->IsFrozen());
+    aid.HideDesignAid();
+    EXPECT_FALSE(Press('F', false, false, true)) << "an ordinary key for the frame's windows";
+    EXPECT_TRUE(aid.GetPixelZoom()->IsFrozen());
 }
 
 TEST_F(DesignAidTest, ResizingChangesOnlyTheLoupe)

@@ -207,9 +207,7 @@ struct DesignedFrameTest : DesignTest::DesignFixture
 {
     DesignedFrameTest()
     {
-        UI::RegisterNamedFonts([this](int id, const UI::NamedFontDescription& description) {
-            canvas.SetFont(id, UI::FontSpec::FromNamedFont(description));
-        });
+        DesignTest::UseNamedFonts(canvas);
         frame.SetBackgroundColor(DesignTest::kBackground, true);
     }
     std::uint32_t Screen(int x, int y) { return host->GetScreen().GetPixel(x, y) | 0xFF000000u; }

@@ -171,6 +171,14 @@ struct DesignFixture : ::testing::Test
 
 inline constexpr std::uint32_t kBackground = 0xFF202020u;
 
+// Fills the canvas's font table with the named fonts, as the plug-in window does.
+inline void UseNamedFonts(UI::Canvas& canvas)
+{
+    UI::RegisterNamedFonts([&canvas](int id, const UI::NamedFontDescription& description) {
+        canvas.SetFont(id, UI::FontSpec::FromNamedFont(description));
+    });
+}
+
 class FilledWindow : public UI::Window
 {
 public:
@@ -204,9 +212,7 @@ struct HostFixture : ::testing::Test
     explicit HostFixture(UI::Size size = {200, 120})
         : host(std::make_unique<UI::HeadlessHostWindow>(canvas, size)), frame(host->GetFrame())
     {
-        UI::RegisterNamedFonts([this](int id, const UI::NamedFontDescription& description) {
-            canvas.SetFont(id, UI::FontSpec::FromNamedFont(description));
-        });
+        UseNamedFonts(canvas);
         frame.SetBackgroundColor(kBackground, true);
         frame.SetActive(true);
     }
