@@ -1,7 +1,10 @@
 // The de-crackle editor as a host opens it through the entry point, on the headless screen: its controls
 // bound to the parameters and driven by injected mouse events, the host's hit test over them, the
 // wrapper's buttons, the quality rules of the host formats, the update check and the editor's picture.
+#include "restoration/ui/dialog/History.h"
 #include "restoration/ui/dialog/MainWindow.h"
+#include "restoration/ui/dialog/OptionDialog.h"
+#include "restoration/ui/dialog/PresetDialog.h"
 
 #include "plugincore/DSPFrame.h"
 #include "plugincore/HostCallbackBlocks.h"
@@ -425,6 +428,57 @@ TEST_F(MainWindowTest, TheHelpButtonOpensTheDecracklePage)
     std::remove(page.c_str());
     rmdir((std::string(folder) + "/23-de-crackle").c_str());
     rmdir(folder);
+}
+
+// The header popovers open and close from their buttons, one at a time, and a button stays lit while its
+// popover is visible; the controls' undo texts reach the history.
+TEST_F(MainWindowTest, TheHeaderButtonsToggleTheirPopoversAndStayLitWhileOpen)
+{
+    CreateAndOpen();
+    UI::MainWindow& editor = *Editor();
+    editor.GetFrame()->GetAnimator().SetAnimationsOn(false);
+    ASSERT_NE(editor.GetPresetDialog(), nullptr);
+    ASSERT_NE(editor.GetHistoryDialog(), nullptr);
+    ASSERT_NE(editor.GetOptionDialog(), nullptr);
+    EXPECT_FALSE(editor.GetPresetDialog()->IsVisible());
+
+    const auto lit = [](UI::Window* button) { return static_cast<UI::Button*>(button)->IsOn(); };
+    ClickAt(Centre(*editor.GetPresetsButton()));
+    EXPECT_TRUE(editor.GetPresetDialog()->IsVisible());
+    EXPECT_TRUE(lit(editor.GetPresetsButton()));
+
+    ClickAt(Centre(*editor.GetHistoryButton()));
+    EXPECT_TRUE(editor.GetHistoryDialog()->IsVisible());
+    EXPECT_FALSE(editor.GetPresetDialog()->IsVisible()) << "opening one popover closes the other";
+    EXPECT_TRUE(lit(editor.GetHistoryButton()));
+    EXPECT_FALSE(lit(editor.GetPresetsButton()));
+
+    ClickAt(Centre(*editor.GetHistoryButton()));
+    EXPECT_FALSE(editor.GetHistoryDialog()->IsVisible());
+    EXPECT_FALSE(lit(editor.GetHistoryButton()));
+    EXPECT_EQ(editor.GetFrame()->GetFocusList(), editor.BuildTabOrder()) << "the editor's own cycle is back";
+
+    ClickAt(Centre(*editor.GetOptionsButton()));
+    EXPECT_TRUE(editor.GetOptionDialog()->IsVisible());
+    EXPECT_TRUE(lit(editor.GetOptionsButton()));
+    ClickAt(Centre(*editor.GetOptionsButton()));
+    EXPECT_FALSE(editor.GetOptionDialog()->IsVisible());
+
+    const std::size_t entries = editor.GetHistoryDialog()->GetHistory().snapshots.size();
+    editor.GetResidualBox()->Click();
+    ASSERT_EQ(editor.GetHistoryDialog()->GetHistory().snapshots.size(), entries + 1);
+    EXPECT_EQ(editor.GetHistoryDialog()->GetHistory().snapshots.back().name, String("Output crackle only: On"));
+}
+
+// With its show-at-start box checked, the preset manager opens with the editor.
+TEST_F(MainWindowTest, ThePresetManagerOpensWithTheEditorWhenAskedTo)
+{
+    Create();
+    m_plugin->GetSettings()->SetBool(String(UI::Dialog::Preset::kShowAtStartupSetting), true);
+    Open();
+    EXPECT_TRUE(Editor()->GetPresetDialog()->GetShowOnStart());
+    EXPECT_TRUE(Editor()->GetPresetDialog()->IsVisible() ||
+                Editor()->GetPresetDialog()->GetState() != UI::Dialog::Base::kHidden);
 }
 
 // The update check and the updater: due strictly after the interval; only an absolute path to an

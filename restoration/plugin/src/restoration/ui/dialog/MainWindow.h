@@ -6,8 +6,8 @@
 // by hand to the "Global" element's bypass, an alert button beside the quality box, the frame's context
 // menu and the editor's tool tip; then it places them from "Layout_MainWindow". It limits the quality
 // choice in the realtime formats of one host family and starts the maker's updater when a check is due.
-// The header popovers (undo history, settings, preset manager) come in through the virtual hooks of the
-// popover section. UI thread.
+// It makes the header popovers (undo history, settings, preset manager), opens and closes them from
+// their buttons and feeds the controls' undo texts into the history. UI thread.
 
 #include "plugincore/MainPluginWindow.h"
 #include "restoration/ui/dialog/PluginWrapperMixin.h"
@@ -31,6 +31,12 @@ namespace UI {
 
 class PixmapButton;
 class Window;
+
+namespace Dialog {
+class History;
+class Option;
+class Preset;
+} // namespace Dialog
 
 namespace Rodudod {
 class CheckBox;
@@ -93,21 +99,25 @@ public:
     Rodudod::OnOffPushButton* GetBypassOnOffButton() const { return m_bypassOnOffButton; }
     PixmapButton* GetAlertButton() const { return m_alertButton; }
     const std::array<Rodudod::MouseOverButton*, 4>& GetHeaderButtons() const { return m_headerButtons; }
+    Dialog::History* GetHistoryDialog() const { return m_historyDialog; }
+    Dialog::Option* GetOptionDialog() const { return m_optionDialog; }
+    Dialog::Preset* GetPresetDialog() const { return m_presetDialog; }
     // The editor's tab cycle: header, controls, footer.
     std::vector<Window*> BuildTabOrder() const;
 
 protected:
-    // --- Popovers: hooks for the undo history, the settings popover and the preset manager -------------
-    // BuildLayout calls them where the popovers are made, placed and opened at start; the header buttons'
-    // clicks, the controls' undo texts and the popovers' visibility reach the others.
-    virtual void CreatePopovers() {}
-    virtual void PlacePopovers() {}
-    virtual void OpenPopoversAtStart() {}
-    virtual void TogglePresetDialog() {}
-    virtual void ToggleHistoryDialog() {}
-    virtual void ToggleOptionDialog() {}
-    virtual void AddHistoryEntry(const String&) {}
-    virtual void UpdateHeaderButtonStates() {}
+    // --- Popovers: the undo history, the settings popover and the preset manager ---------------------
+    // BuildLayout makes, places and opens them at start; the header buttons' clicks, the controls' undo
+    // texts and the popovers' visibility reach the others.
+    void CreatePopovers();
+    void PlacePopovers();
+    void OpenPopoversAtStart();
+    void TogglePresetDialog();
+    void ToggleHistoryDialog();
+    void ToggleOptionDialog();
+    void AddHistoryEntry(const String& text);
+    // Each header button of a popover stays lit while its popover is visible.
+    void UpdateHeaderButtonStates();
     // Call when a popover finished closing: the editor's cycle replaces the popover's own.
     void UpdateTabOrder();
 
@@ -143,6 +153,10 @@ private:
     PixmapButton* m_alertButton = nullptr;
     DSP::ElementDispatcher* m_decrackleElement = nullptr;
     DSP::ElementDispatcher* m_globalElement = nullptr;
+    // Windows of the editor frame: they go with it.
+    Dialog::History* m_historyDialog = nullptr;
+    Dialog::Option* m_optionDialog = nullptr;
+    Dialog::Preset* m_presetDialog = nullptr;
 };
 
 } // namespace UI
