@@ -163,4 +163,17 @@ TEST_F(WindowTreeTest, WithoutADesignFrameTheTreeIsEmpty)
     EXPECT_EQ(tree->GetLegend()->GetItemCount(), 4u);
 }
 
+TEST_F(WindowTreeTest, TheDesignersKeysMoveThroughTheShownTree)
+{
+    EXPECT_EQ(Aid().GetWindowTree(), nullptr) << "the Design Aid's own tool is made on demand";
+    Aid().ShowWindowTree();
+    WindowTree* shown = Aid().GetWindowTree();
+    ASSERT_NE(shown, nullptr);
+    design.SetSelection({knob});
+    Press('0');
+    EXPECT_EQ(design.GetSelection(), (std::vector<UI::Window*>{meter})) << "the next row";
+    Press('9');
+    EXPECT_EQ(design.GetSelection(), (std::vector<UI::Window*>{knob})) << "and back";
+}
+
 } // namespace

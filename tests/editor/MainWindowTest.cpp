@@ -5,6 +5,9 @@
 #include "restoration/ui/dialog/MainWindow.h"
 #include "restoration/ui/dialog/OptionDialog.h"
 #include "restoration/ui/dialog/PresetDialog.h"
+#include "ui/controls/SimpleControls.h"
+#include "ui/design/PaletteEditor.h"
+#include "ui/properties/Palette.h"
 
 #include "plugincore/DSPFrame.h"
 #include "plugincore/HostCallbackBlocks.h"
@@ -479,6 +482,24 @@ TEST_F(MainWindowTest, ThePresetManagerOpensWithTheEditorWhenAskedTo)
     EXPECT_TRUE(Editor()->GetPresetDialog()->GetShowOnStart());
     EXPECT_TRUE(Editor()->GetPresetDialog()->IsVisible() ||
                 Editor()->GetPresetDialog()->GetState() != UI::Dialog::Base::kHidden);
+}
+
+// The palette editor of the design tools saves its custom palette where the main window loads it from.
+TEST_F(MainWindowTest, ThePaletteEditorSavesWhereTheEditorLoadsFrom)
+{
+    CreateAndOpen();
+    UI::Canvas* canvas = m_plugin->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    canvas->ShowPaletteEditor();
+    ASSERT_NE(canvas->GetPaletteEditorHostWindow(), nullptr);
+    auto* paletteEditor =
+        dynamic_cast<UI::PaletteEditor*>(canvas->GetPaletteEditorHostWindow()->GetHostFrame()->GetRootWindow());
+    ASSERT_NE(paletteEditor, nullptr);
+    canvas->SetPaletteColor("LabelTextColor", 0xFF123456u);
+    paletteEditor->GetSaveButton()->clicked();
+    UI::WXPalette loaded;
+    UI::Palette::LoadCustomPalette(loaded, *m_plugin->GetSettings());
+    EXPECT_EQ(loaded.GetColor("LabelTextColor"), checked_value<std::uint32_t>(0xFF123456u));
 }
 
 // The update check and the updater: due strictly after the interval; only an absolute path to an

@@ -531,17 +531,19 @@ void DesignAid::ShowWindowMaker()
 {
     Native::HostWindow* host = EnsureToolHost(GetFrame()->GetCanvas(), m_windowMakerHost, kWindowMakerHostName, *this,
                                               [this] { m_windowMakerHost->Hide(); });
-    if (host && host->GetHostFrame() && !host->GetHostFrame()->GetRootWindow())
-        new WindowMaker(host->GetHostFrame(), *this); // opens the host window
+    if (host && host->GetHostFrame() && !m_windowMaker)
+        m_windowMaker = new WindowMaker(host->GetHostFrame(), *this); // opens the host window
     RaiseAndShow(host);
 }
+
+WindowTree* DesignAid::GetWindowTree() const { return static_cast<WindowTree*>(m_windowTree); }
 
 void DesignAid::ShowWindowTree()
 {
     Native::HostWindow* host = EnsureToolHost(GetFrame()->GetCanvas(), m_windowTreeHost, kWindowTreeHostName, *this,
                                               [this] { m_windowTreeHost->Hide(); });
-    if (host && host->GetHostFrame() && !host->GetHostFrame()->GetRootWindow())
-        new WindowTree(host->GetHostFrame(), *this); // opens the host window
+    if (host && host->GetHostFrame() && !m_windowTree)
+        m_windowTree = new WindowTree(host->GetHostFrame(), *this); // opens the host window
     RaiseAndShow(host);
 }
 

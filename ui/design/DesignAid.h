@@ -32,6 +32,7 @@ class HostWindow;
 class CheckBox;
 class Design;
 class PixelZoom;
+class WindowTree;
 class SimpleEdit;
 class SimplePushButton;
 class SimpleSliderGroup;
@@ -130,6 +131,8 @@ public:
     void ShowPropertyEditor();
     void ShowWindowMaker();
     void ShowWindowTree();
+    // The window tree tool once it was asked for; null before.
+    WindowTree* GetWindowTree() const;
     // Alt+F while shown toggles the loupe's freeze; true when taken.
     bool HandleFreezeLoupeKey(int kind, std::uint32_t key);
     void LoadGuideImage(const FilePath& path);

@@ -10,6 +10,7 @@
 #include "ui/design/DesignAid.h"
 #include "ui/design/DesignLayout.h"
 #include "ui/design/PixelZoom.h"
+#include "ui/design/WindowTree.h"
 #include "ui/native/menus/TextEdit.h"
 
 #include <algorithm>
@@ -215,7 +216,15 @@ void Design::RunCommand(std::uint32_t key)
     case Key::k9:
     case Key::kOemPlus:
     case Key::kOemMinus:
-        // The window tree's navigation; there is no window tree tool to pass them to.
+        // The window tree's navigation, once the tool exists.
+        if (WindowTree* tree = m_designAid ? m_designAid->GetWindowTree() : nullptr) {
+            if (key == Key::k0)
+                tree->SelectNext();
+            else if (key == Key::k9)
+                tree->SelectPrevious();
+            else
+                tree->ExpandSelected(key == Key::kOemPlus);
+        }
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 #include "Canvas/UI/Window.h"
 #include "ui/design/Design.h"
 #include "ui/design/DesignAid.h"
+#include "ui/design/WindowTree.h"
 #include "ui/native/menus/MenuTextEntrySupport.h"
 
 #include <algorithm>
@@ -95,11 +96,15 @@ std::vector<Item> BuildItems(DesignAid& aid, Design& design)
                 [&design] { design.ToggleCompareAll(); }),
         Command("Reload layout from layout file (%1L)", true, [&design] { design.LoadLayout(); }),
         Separator(),
-        // The window tree tool is not built yet: its four items have nothing to act on.
-        Command("Show children of selected windows in Window Tree (+)", true, [] {}),
-        Command("Hide children of selected windows in Window Tree (-)", true, [] {}),
-        Command("Select previous window in Window Tree (9)", true, [] {}),
-        Command("Select next window in Window Tree (0)", true, [] {}),
+        // The window tree's items act once the tool exists.
+        Command("Show children of selected windows in Window Tree (+)", true,
+                [&aid] { if (WindowTree* tree = aid.GetWindowTree()) tree->ExpandSelected(true); }),
+        Command("Hide children of selected windows in Window Tree (-)", true,
+                [&aid] { if (WindowTree* tree = aid.GetWindowTree()) tree->ExpandSelected(false); }),
+        Command("Select previous window in Window Tree (9)", true,
+                [&aid] { if (WindowTree* tree = aid.GetWindowTree()) tree->SelectPrevious(); }),
+        Command("Select next window in Window Tree (0)", true,
+                [&aid] { if (WindowTree* tree = aid.GetWindowTree()) tree->SelectNext(); }),
         Separator(),
         Command("Show palette editor (console: 'editpalette')", true, [canvas] {
             if (canvas)

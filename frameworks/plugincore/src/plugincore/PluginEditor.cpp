@@ -111,6 +111,9 @@ void Plugin::CreateCanvas()
     m_canvas = std::make_unique<UI::Canvas>(definition.GetShortName(), definition.GetBuildNumber(), 0, String(),
                                             String(kLayoutFolder));
     m_canvas->SetCodeToken(m_uiCodeToken);
+    // The palette editor saves where the main window loads the custom palette from.
+    if (m_settings)
+        m_canvas->SetPaletteStoreKeyPath(m_settings->GetKeyPath());
     Command::CommandManager& commands = m_canvas->GetCommandManager();
     Util::ConnectTrackedSlot(
         commands.GetCommandSignal(String(EditorCommands::kEnableAnalytics)),
