@@ -129,6 +129,12 @@ void SetRootWindowOpacity(NativeWindow window, std::uint8_t alpha)
         Current()->SetRootWindowOpacity(window, std::max(alpha, kMinimumRootWindowAlpha));
 }
 
+void RedrawNativeWindowTree(NativeWindow window)
+{
+    if (Current() && window)
+        Current()->RedrawNativeWindowTree(window);
+}
+
 } // namespace UI::Native
 
 namespace UI {

@@ -76,6 +76,8 @@ public:
     virtual void SetRootWindowOpacity(NativeWindow, std::uint8_t) {}
     // The colour of one screen pixel as 0xFFRRGGBB; opaque black where no screen can be read.
     virtual std::uint32_t ReadScreenPixel(Point) const { return kUnreadableScreenPixel; }
+    // Has the window and every window inside it drawn again now (a foreign window's owner repaints it).
+    virtual void RedrawNativeWindowTree(NativeWindow) {}
 
     static constexpr std::uint32_t kUnreadableScreenPixel = 0xFF000000u;
 };
@@ -112,6 +114,8 @@ bool PostHostWindowMessage(NativeWindow window, std::int32_t message, std::uint3
 constexpr std::uint8_t kMinimumRootWindowAlpha = 51;
 // Makes the editor's separate top-level window translucent; 255 makes it opaque again.
 void SetRootWindowOpacity(NativeWindow window, std::uint8_t alpha);
+// The window and its descendants asked to redraw themselves; nothing without a platform support.
+void RedrawNativeWindowTree(NativeWindow window);
 
 } // namespace UI::Native
 

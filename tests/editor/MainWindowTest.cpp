@@ -502,6 +502,25 @@ TEST_F(MainWindowTest, ThePaletteEditorSavesWhereTheEditorLoadsFrom)
     EXPECT_EQ(loaded.GetColor("LabelTextColor"), checked_value<std::uint32_t>(0xFF123456u));
 }
 
+// The first tick of an editor has the host's window drawn again, once.
+TEST_F(MainWindowTest, TheFirstTickRedrawsTheHostsWindowOnce)
+{
+    UI::Canvas hostCanvas;
+    UI::HeadlessHostWindow hostWindow(hostCanvas, UI::Size{500, 300});
+    Create();
+    EditorBlock block{};
+    block.subOpcode = EditorSubOpcodes::kOpen;
+    block.parentWindow = hostWindow.GetNativeWindow();
+    block.width = 445;
+    block.height = 240;
+    ASSERT_EQ(Call(PluginCoreOpcodes::kEditor, PluginCoreContexts::kUI, m_plugin, &block), PluginCoreResults::kDone);
+    ASSERT_NE(Editor(), nullptr);
+    UseOwnClock();
+    for (int i = 0; i < 3; ++i)
+        Tick();
+    EXPECT_EQ(m_platform.GetRedrawnTrees(), (std::vector<UI::NativeWindow>{hostWindow.GetNativeWindow()}));
+}
+
 // The update check and the updater: due strictly after the interval; only an absolute path to an
 // executable file is started, with "-silent" when asked.
 class UpdaterTest : public MainWindowTest

@@ -60,6 +60,9 @@ public:
     // The alpha last given to a native window's top-level window (255 when none was).
     void SetRootWindowOpacity(NativeWindow window, std::uint8_t alpha) override;
     std::uint8_t GetRootWindowAlpha(NativeWindow window) const;
+    void RedrawNativeWindowTree(NativeWindow window) override { m_redrawnTrees.push_back(window); }
+    // Every window a redraw of its tree was asked for, in order.
+    const std::vector<NativeWindow>& GetRedrawnTrees() const { return m_redrawnTrees; }
 
     // Host windows join when made and leave when destroyed; raising puts one on top.
     void AddHostWindow(HeadlessHostWindow* host);
@@ -77,6 +80,7 @@ private:
     Point m_cursor;
     Rect m_workArea = kDefaultWorkArea;
     std::vector<std::pair<NativeWindow, std::uint8_t>> m_alphas;
+    std::vector<NativeWindow> m_redrawnTrees;
 };
 
 } // namespace UI

@@ -7,6 +7,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <vector>
+
 namespace UI::Native::X11 {
 
 std::unique_ptr<PlatformSupportX11> PlatformSupportX11::Create()
@@ -76,6 +78,27 @@ void PlatformSupportX11::SetRootWindowOpacity(UI::NativeWindow window, std::uint
                         reinterpret_cast<const unsigned char*>(&value), 1);
     }
     XFlush(display);
+}
+
+// Exposures for the window and every descendant, so that each one's owner (the host for its own windows)
+// draws it again; errors for windows that went away meanwhile are taken, not left to a later call.
+void PlatformSupportX11::RedrawNativeWindowTree(UI::NativeWindow window)
+{
+    ::Display* display = m_connection->GetDisplay();
+    std::vector<::Window> pending{static_cast<::Window>(window)};
+    while (!pending.empty()) {
+        const ::Window current = pending.back();
+        pending.pop_back();
+        XClearArea(display, current, 0, 0, 0, 0, True);
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, current, &root, &parent, &children, &count) && children) {
+            pending.insert(pending.end(), children, children + count);
+            XFree(children);
+        }
+    }
+    m_connection->SyncAndTakeError();
 }
 
 std::uint32_t PlatformSupportX11::ReadScreenPixel(Point screenPoint) const

@@ -44,6 +44,7 @@ public:
     void SetRootWindowOpacity(UI::NativeWindow window, std::uint8_t alpha) override;
     // One pixel of the root window (XGetImage); opaque black off the screen or when the server refuses.
     std::uint32_t ReadScreenPixel(Point screenPoint) const override;
+    void RedrawNativeWindowTree(UI::NativeWindow window) override;
 
 private:
     std::shared_ptr<Connection> m_connection;

@@ -302,6 +302,11 @@ void MainPluginWindow::OnTick()
         OnHostStateChanged(static_cast<std::uint8_t>(hostState), false);
     if (m_plugin->IsEditorRecreationPending())
         return;
+    // Once per editor: the host's window drawn again over the newly placed editor.
+    if (!m_parentRedrawn && m_nativeParent) {
+        Native::RedrawNativeWindowTree(m_nativeParent);
+        m_parentRedrawn = true;
+    }
     if (DSP::ProductDSPSet* set = m_plugin->GetDSPSet())
         set->ServiceElements();
     const std::uint32_t now = GetTickCount();

@@ -165,6 +165,7 @@ private:
     const PluginDefinition* m_definition;
     Canvas* m_canvas;
     std::uint64_t m_nativeParent;
+    bool m_parentRedrawn = false;
     Plugin* m_plugin;
     std::shared_ptr<MainPluginWindowNativeState> m_nativeState;
     Native::HostWindow* m_hostWindow = nullptr;
