@@ -100,6 +100,12 @@ void MainPluginWindow::CreateHostWindow(Point offset)
                     offset.y + m_definition->GetEditorHeight() - 1);
     m_hostWindow->Open(0, m_nativeParent, String(kHostWindowTitleFormat).Arg(m_definition->GetShortName()), rect,
                        false, true, Native::HostWindowPlacement{}, false);
+    // One host family takes Ctrl+Alt clicks at its own top-level window.
+    const std::int32_t format = m_plugin->GetHostFormat();
+    const String executable = Util::GetModulePath().ToLower();
+    if ((format == kPassThroughFormatA || format == kPassThroughFormatB) && executable.Find("pro") &&
+        executable.Find("tools"))
+        m_hostWindow->SetForwardClicksToRoot(true);
 }
 
 // The frame goes with every window of the editor; the host window stays while another holder of the

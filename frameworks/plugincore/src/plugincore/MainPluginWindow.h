@@ -46,6 +46,9 @@ struct MainPluginWindowNativeState
 class MainPluginWindow : public KeyboardMessageHandler, public ConsoleCommand::Delegate
 {
 public:
+    // The host formats whose Ctrl+Alt clicks go to the host's top-level window (with that host family).
+    static constexpr std::int32_t kPassThroughFormatA = 3;
+    static constexpr std::int32_t kPassThroughFormatB = 4;
     static constexpr const char* kObjectName = "Main Window";
     static constexpr const char* kHostWindowName = "Main Window HostWindow";
     static constexpr const char* kHostWindowTitleFormat = "%1 HostWindow";
