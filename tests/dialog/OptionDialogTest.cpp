@@ -14,6 +14,8 @@
 #include "ui/rodudod/PushButtons.h"
 #include "ui/rodudod/Tab.h"
 
+#include "analytics/AnalyticsManager.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -167,6 +169,20 @@ TEST_F(SettingsPopover, AnalyticsOptInIsStoredAndResetTurnsItOffButKeepsTheInter
     EXPECT_FALSE(AnalyticsKey().GetBool(String("EnableAnalytics"), true));
     EXPECT_EQ(StoredInterval(), 2);
     EXPECT_EQ(std::string(Page().GetUpdateIntervalBox()->GetSelectedText().View()), "Weekly");
+}
+
+TEST_F(SettingsPopover, TheRunningAnalyticsManagerFollowsTheAnswerAtOnce)
+{
+    Make();
+    const std::shared_ptr<Analytics::AnalyticsManager> manager = plugin->GetAnalyticsManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(manager->IsEnabled());
+    Page().GetAnalyticsBox()->Click();
+    EXPECT_TRUE(manager->HasConsent());
+    EXPECT_TRUE(manager->IsEnabled()) << "switched on now, not at the next instance";
+    m_dialog->GetResetButton()->clicked();
+    EXPECT_FALSE(manager->HasConsent());
+    EXPECT_FALSE(manager->IsEnabled());
 }
 
 TEST_F(SettingsPopover, CheckNowAsksTheMainWindowToStartTheUpdater)

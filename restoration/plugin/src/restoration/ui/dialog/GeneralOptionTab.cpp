@@ -1,5 +1,7 @@
 #include "restoration/ui/dialog/GeneralOptionTab.h"
 
+#include "analytics/AnalyticsManager.h"
+
 #include "restoration/ui/dialog/BufferSize.h"
 #include "restoration/ui/dialog/DelayCompensation.h"
 #include "restoration/ui/dialog/HostSyncViewer.h"
@@ -51,6 +53,9 @@ General::General(Frame* frame, Window* parent, Plugin& plugin, std::uint32_t hel
     Util::ConnectTrackedSlot(m_intervalBox->indexChosen, [](unsigned int index) {
         WriteUpdateInterval(index < kIntervalCount ? index : 0);
     }, *this);
+    // The generic box makes its label without a size; it shows once it sizes itself to its text.
+    if (Text* label = m_intervalBox->GetLabel())
+        label->SetAutoSize(true);
     for (const char* name : kIntervalNames)
         m_intervalBox->AddItem(String(name));
     if (const std::uint32_t stored = ReadUpdateInterval(); stored < kIntervalCount)
@@ -70,6 +75,14 @@ General::General(Frame* frame, Window* parent, Plugin& plugin, std::uint32_t hel
         false, store, String(kAnalyticsValue), Controller::BoolParamConfigFile::Storage::WriteOnChange);
     m_analyticsBox = new Rodudod::OptionCheckBox(frame, this, String("Analytics Checkbox"), String("Enable Analytics"),
                                                  m_analyticsParam.get());
+    // The running instance follows the user's answer at once, not only the next one.
+    Util::ConnectTrackedSlot(
+        m_analyticsParam->GetValueSignal(),
+        [manager = std::weak_ptr<Analytics::AnalyticsManager>(plugin.GetAnalyticsManager())](const bool& consent) {
+            if (const std::shared_ptr<Analytics::AnalyticsManager> running = manager.lock())
+                running->SetConsent(consent);
+        },
+        *this);
     m_pageCheckBoxes[0] = m_analyticsBox;
 }
 
