@@ -56,6 +56,16 @@ struct HostWindowPlacement
     bool minimizeBox = true;
     bool maximizeBox = true;
     bool topmost = false;
+
+    // A resizable tool window without minimise and maximise boxes, as the editor's tools open.
+    static HostWindowPlacement ResizableToolWindow()
+    {
+        HostWindowPlacement placement;
+        placement.toolWindow = true;
+        placement.minimizeBox = false;
+        placement.maximizeBox = false;
+        return placement;
+    }
 };
 
 class HostWindow : public Object, public TopLevelWindow

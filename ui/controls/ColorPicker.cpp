@@ -421,13 +421,7 @@ void ColorPicker::CreateHostWindow(Canvas& canvas, const SwatchList& swatches, s
     for (Signal<>* signal : {&created->accepted, &created->cancelled})
         Util::ConnectTrackedSlot(*signal, [hostWindow] { hostWindow->Hide(); }, *hostWindow);
 
-    Native::HostWindowPlacement placement;
-    placement.popup = false;
-    placement.toolWindow = true;
-    placement.resizable = true;
-    placement.minimizeBox = false;
-    placement.maximizeBox = false;
-    placement.topmost = false;
+    const Native::HostWindowPlacement placement = Native::HostWindowPlacement::ResizableToolWindow();
     const Rect rect = Native::PlatformSupport::ClientToWindowRect({100, 499, 100, 399}, false, placement);
     const Frame* mainFrame = canvas.GetMainFrame();
     const Native::HostWindow* mainHost = mainFrame ? mainFrame->GetHostWindow() : nullptr;

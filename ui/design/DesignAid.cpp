@@ -340,11 +340,7 @@ NativeWindow DesignAid::GetOwnerWindow() const { return GetFrame()->GetNativeHan
 void DesignAid::SetUpHostWindow()
 {
     Native::HostWindow* host = GetHostWindow();
-    Native::HostWindowPlacement placement;
-    placement.toolWindow = true;
-    placement.resizable = true;
-    placement.minimizeBox = false;
-    placement.maximizeBox = false;
+    const Native::HostWindowPlacement placement = Native::HostWindowPlacement::ResizableToolWindow();
     const Rect client(kDefaultLeft, kDefaultLeft + kDefaultWidth - 1, kDefaultTop, kDefaultTop + kDefaultHeight - 1);
     const Rect defaultRect = Native::PlatformSupport::ClientToWindowRect(client, false, placement);
     Canvas* canvas = GetFrame()->GetCanvas();

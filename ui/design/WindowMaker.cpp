@@ -151,12 +151,7 @@ void WindowMaker::OpenHostWindow()
     Native::HostWindow* host = GetFrame()->GetHostWindow();
     if (!host)
         return;
-    Native::HostWindowPlacement placement;
-    placement.popup = false;
-    placement.toolWindow = true;
-    placement.resizable = true;
-    placement.minimizeBox = false;
-    placement.maximizeBox = false;
+    const Native::HostWindowPlacement placement = Native::HostWindowPlacement::ResizableToolWindow();
     const Rect rect = Native::PlatformSupport::ClientToWindowRect(kDefaultClientRect, false, placement);
     const Frame* designFrame = m_designAid.GetFrame();
     const Native::HostWindow* owner = designFrame ? designFrame->GetHostWindow() : nullptr;

@@ -101,11 +101,7 @@ void WindowTree::OpenHostWindow()
     Native::HostWindow* host = GetFrame()->GetHostWindow();
     if (!host)
         return;
-    Native::HostWindowPlacement placement;
-    placement.toolWindow = true;
-    placement.resizable = true;
-    placement.minimizeBox = false;
-    placement.maximizeBox = false;
+    const Native::HostWindowPlacement placement = Native::HostWindowPlacement::ResizableToolWindow();
     const Rect rect = Native::PlatformSupport::ClientToWindowRect(kDefaultClientRect, false, placement);
     const Frame* mainFrame = GetCanvas()->GetMainFrame();
     const Native::HostWindow* owner = mainFrame ? mainFrame->GetHostWindow() : nullptr;
