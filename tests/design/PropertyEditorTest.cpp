@@ -47,6 +47,7 @@ enum class Mode
 };
 
 constexpr const char* kMixed = "[\xE2\x80\xA6]";
+constexpr std::uint8_t kBackspace = 8, kEnd = 35;
 
 // A key-value object with fixed entries, for the key-path menu.
 struct KeyValues : Controller::KeyValueCoding
@@ -103,7 +104,11 @@ struct PropertyEditorTest : DesignTest::DesignFixture
         Util::EmbeddedResources::Instance().SetOverrideFolder(FilePath());
     }
 
-    void UseOverrideFolder() { canvas.GetStringParam()->SetValue(String(overrideFolder.Path().string().c_str())); }
+    void UseOverrideFolder()
+    {
+        std::filesystem::create_directories(overrideFolder.Path() / "UI" / "Layout");
+        canvas.GetStringParam()->SetValue(String(overrideFolder.Path().string().c_str()));
+    }
     std::filesystem::path LayoutFile(const std::string& key)
     {
         return overrideFolder.Path() / "UI" / "Layout" / (key + ".layout");
@@ -132,7 +137,21 @@ struct PropertyEditorTest : DesignTest::DesignFixture
     // Types into a field through its in-line editor, as the developer does.
     void Type(UI::Edit* edit, const std::string& text)
     {
-        ScriptEntry(text);
+        using Input = UI::Native::InlineEditInput;
+        std::vector<Input> inputs;
+        const auto key = [&inputs](Input::Kind kind, std::uint8_t code) {
+            Input in;
+            in.kind = kind;
+            in.key = code;
+            inputs.push_back(in);
+        };
+        key(Input::Kind::KeyDown, kEnd);
+        for (unsigned i = 0; i < edit->GetText().Length(); ++i)
+            key(Input::Kind::KeyDown, kBackspace);
+        for (const char c : text)
+            key(Input::Kind::Character, static_cast<std::uint8_t>(c));
+        key(Input::Kind::KeyDown, DesignTest::Keys::kEnter);
+        textEntry.ScriptEdit(std::move(inputs));
         edit->BeginInlineEdit();
     }
     void TypeRow(const char* name, const std::string& text) { Type(editor->GetRow(RowOf(name)).valueEdit, text); }
@@ -183,22 +202,27 @@ TEST_F(PropertyEditorTest, MixedValuesShowTheMarkerAndCommittingItWritesNothing)
 {
     knob->SetIntProperty("Gain", 5);
     meter->SetIntProperty("Gain", 7);
+    knob->SetColor(0xFF00AA44u);
+    design.SetSelection({knob}); // the swatch shows the knob's colour first
     meter->SetPropertyValue("Mode", Util::ValueHolder::Of(Mode::Hard));
     design.SetSelection({knob, meter});
     EXPECT_EQ(ValueOf("Gain"), kMixed);
+    EXPECT_EQ(ValueOf("Color"), kMixed);
+    EXPECT_FALSE(editor->IsRowWindowShown(editor->GetRow(RowOf("Color")).swatch)) << "no stale colour";
     const UI::ComboBox* modeList = editor->GetRow(RowOf("Mode")).valueList;
     EXPECT_TRUE(editor->IsRowWindowShown(modeList));
     EXPECT_FALSE(editor->IsRowWindowShown(editor->GetRow(RowOf("Mode")).valueEdit));
     EXPECT_FALSE(modeList->GetSelectedIndex());
     EXPECT_EQ(modeList->GetCaption().Bytes(), kMixed);
 
-    TypeRow("Gain", ""); // the edit opens on "[…]" and is accepted unchanged
+    ScriptEntry(""); // the edit opens on "[…]" and is accepted unchanged
+    editor->GetRow(RowOf("Gain")).valueEdit->BeginInlineEdit();
     EXPECT_EQ(Gain(knob), 5);
     EXPECT_EQ(Gain(meter), 7);
 
     int announced = 0;
     Aid().PropertyChanged().Connect([&announced] { ++announced; }, alive);
-    editor->SetRowValue(RowOf("Gain"), String("9"));
+    TypeRow("Gain", "9");
     EXPECT_EQ(Gain(knob), 9);
     EXPECT_EQ(Gain(meter), 9);
     EXPECT_EQ(announced, 2) << "once per edited window";
@@ -382,13 +406,16 @@ TEST_F(PropertyEditorTest, SaveLayoutSavesTheNearestAncestorWithAKey)
     EXPECT_EQ(editor->GetSaveButton()->GetToolTip().Bytes(),
               "Set Resource Override Folder to specify where to save layout files");
     UseOverrideFolder();
+    UI::Window* needle = MakeWindow("Needle", {1, 4, 1, 4}, meter);
     panel->SetLayoutKey("Panel");
-    knob->SetLayoutKey("Knob");
+    meter->SetLayoutKey("Meter");
+    needle->SetLayoutKey("Needle");
+    design.SetSelection({needle});
     int layoutChanges = 0;
     Aid().LayoutChanged().Connect([&layoutChanges] { ++layoutChanges; }, alive);
     editor->OnSaveLayout();
-    EXPECT_TRUE(std::filesystem::exists(LayoutFile("Panel")));
-    EXPECT_FALSE(std::filesystem::exists(LayoutFile("Knob")));
+    EXPECT_TRUE(std::filesystem::exists(LayoutFile("Meter")));
+    EXPECT_FALSE(std::filesystem::exists(LayoutFile("Panel"))) << "the nearest keyed ancestor only";
     EXPECT_EQ(layoutChanges, 1);
 
     design.SetSelection({footer});

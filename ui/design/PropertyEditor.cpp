@@ -637,7 +637,6 @@ void PropertyEditor::FillRow(std::size_t row, const String& name, const Property
                 fill->isDefault = false;
                 Util::PropertyValue::AssignUInt(*fill, colour.value);
             }
-            ShowRowWindow(r.swatch, true);
             if (m_colorEditActive && m_colorEditRow == row && m_colorPicker && m_colorPickerHost &&
                 m_colorPickerHost->IsVisible()) {
                 m_settingPickerColor = true;
@@ -645,6 +644,8 @@ void PropertyEditor::FillRow(std::size_t row, const String& name, const Property
                 m_settingPickerColor = false;
             }
         }
+        // A value that is no colour (mixed values) shows no swatch rather than a stale one.
+        ShowRowWindow(r.swatch, colour.ok);
     } else {
         ShowRowWindow(r.swatch, false);
     }
@@ -722,7 +723,7 @@ void PropertyEditor::LayoutRows(std::size_t count)
     m_scrollView->SetRect(place.left, place.top, GetWidth() - 2 * kScrollViewMargin,
                           GetHeight() - place.top - kScrollViewMargin);
     const std::int32_t b = m_rowButtons ? kButtonColumnWidth : kNoButtonColumnWidth;
-    v = std::min(v, m_scrollView->GetWidth() - b - l);
+    v = std::max(0, std::min(v, m_scrollView->GetWidth() - b - l));
     m_scrollView->SetContentSize({b + v + l, m_scrollView->GetContentSize().height});
     for (std::size_t j = 0; j < k; ++j) {
         const RowWindows& r = m_rows[j];
@@ -743,7 +744,7 @@ void PropertyEditor::LayoutRows(std::size_t count)
 
 void PropertyEditor::OnResize()
 {
-    if (!m_scrollView)
+    if (!m_scrollView || m_rows.size() != kRowCount)
         return;
     const bool suspended = m_scrollView->layoutSuspended;
     m_scrollView->layoutSuspended = true;
