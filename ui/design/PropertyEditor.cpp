@@ -18,6 +18,7 @@
 #include "ui/controls/Text.h"
 #include "ui/design/Design.h"
 #include "ui/design/DesignAid.h"
+#include "ui/design/ToolHostWindow.h"
 #include "ui/draw/Font.h"
 #include "ui/native/dialogs/FileDialogs.h"
 #include "ui/native/menus/MenuTextEntrySupport.h"
@@ -299,22 +300,7 @@ void PropertyEditor::CreateColorPicker()
 
 void PropertyEditor::OpenHostWindow()
 {
-    Native::HostWindow* host = GetFrame()->GetHostWindow();
-    if (!host)
-        return;
-    Native::HostWindowPlacement placement;
-    placement.toolWindow = true;
-    placement.resizable = true;
-    placement.minimizeBox = false;
-    placement.maximizeBox = false;
-    const Rect rect = Native::PlatformSupport::ClientToWindowRect(kDefaultClientRect, false, placement);
-    const Frame* mainFrame = GetCanvas()->GetMainFrame();
-    const Native::HostWindow* owner = mainFrame ? mainFrame->GetHostWindow() : nullptr;
-    host->OpenWithSavedGeometry(owner ? owner->GetNativeWindow() : 0, 0, kTitle, rect, false, true, placement, false,
-                                true);
-    host->SetMinClientSize(kMinSize, kMinSize);
-    host->SizeLimitsChanged()();
-    host->SetTitle(kTitle, false);
+    OpenToolHostWindow(*this, {kTitle, kDefaultClientRect, {kMinSize, kMinSize}, GetCanvas()->GetMainFrame()});
 }
 
 void PropertyEditor::SetupFocusCycle()
@@ -437,7 +423,7 @@ void PropertyEditor::UpdateLayoutRows()
 void PropertyEditor::UpdateSaveButton()
 {
     m_saveButton->SetEnabled(m_overrideFolderSet && m_layoutKeySet);
-    m_saveButton->SetToolTip(m_overrideFolderSet ? m_saveToolTip : String(kNoOverrideFolderToolTip));
+    m_saveButton->SetToolTip(m_overrideFolderSet ? m_saveToolTip : String(DesignAid::kNoOverrideFolderToolTip));
 }
 
 void PropertyEditor::RememberEditedWindows() { m_rememberedWindows = GetEditedWindows(); }

@@ -61,8 +61,6 @@ public:
     static constexpr const char* kMultipleWindowsToolTip = "Cannot Save layout with multiple windows selected";
     static constexpr const char* kSaveFileToolTip = "Save Layout File";
     static constexpr const char* kSetKeyToolTip = "Set Layout Key to save layout file";
-    static constexpr const char* kNoOverrideFolderToolTip =
-        "Set Resource Override Folder to specify where to save layout files";
     static constexpr const char* kReparentToolTip = "Reparent the chosen windows";
     static constexpr const char* kNoReparentToolTip = "Select one or more dynamically created windows to reparent them";
 
