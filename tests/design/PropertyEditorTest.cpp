@@ -400,6 +400,26 @@ TEST_F(PropertyEditorTest, BrowsedLayoutFileGivesTheKeyBelowTheLayoutFolder)
     EXPECT_EQ(panel->GetLayoutKey().Bytes(), "Elsewhere/Other");
 }
 
+TEST_F(PropertyEditorTest, BrowsedImageGivesItsPathBelowTheOverrideFolder)
+{
+    UseOverrideFolder();
+    knob->AddStringProperty("Picture", "Image", "");
+    design.SetSelection({knob});
+    const int row = RowOf("Picture");
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(editor->IsRowWindowShown(editor->GetRow(row).imageButton));
+    const std::string folder = FilePath::Normalize(String(overrideFolder.Path().string().c_str())).Bytes();
+    dialogs->AddChoice({String((folder + "png/knob.png").c_str())});
+    editor->OnBrowseImage(row);
+    EXPECT_EQ(*knob->GetStringProperty("Picture"), String("png/knob.png"));
+    ASSERT_EQ(dialogs->GetRequests().size(), 1u);
+    EXPECT_EQ(dialogs->GetRequests()[0].title.Bytes(), "Select an image file");
+    EXPECT_EQ(dialogs->GetRequests()[0].filters.at(0).patterns.Bytes(), "*.png");
+    dialogs->AddCancel();
+    editor->OnBrowseImage(row);
+    EXPECT_EQ(*knob->GetStringProperty("Picture"), String("png/knob.png"));
+}
+
 TEST_F(PropertyEditorTest, SaveLayoutSavesTheNearestAncestorWithAKey)
 {
     design.SetSelection({knob});
@@ -428,6 +448,28 @@ TEST_F(PropertyEditorTest, SaveLayoutSavesTheNearestAncestorWithAKey)
     design.SetSelection({knob, meter});
     editor->OnSaveLayout(); // several edited windows: nothing
     EXPECT_EQ(layoutChanges, 2);
+}
+
+TEST_F(PropertyEditorTest, LoadLayoutDropsDynamicChildrenAndReloadsTheFile)
+{
+    UseOverrideFolder();
+    UI::Window* fixed = MakeWindow("Fixed", {0, 9, 0, 9}, footer);
+    footer->SetLayoutKey("Footer");
+    ASSERT_TRUE(footer->SaveLayout(false));
+    fixed->SetRect(50, 2, 10, 10);
+    MakeWindow("Extra", {20, 29, 0, 9}, footer, true);
+    design.SetSelection({footer});
+    int layoutChanges = 0;
+    Aid().LayoutChanged().Connect([&layoutChanges] { ++layoutChanges; }, alive);
+
+    editor->OnLoadLayout();
+    EXPECT_EQ(footer->FindChild(String("Extra")), nullptr) << "a dynamically made child goes";
+    EXPECT_EQ(fixed->GetRect().left, 0) << "geometry back from the file";
+    EXPECT_EQ(layoutChanges, 1);
+
+    design.SetSelection({footer, panel});
+    editor->OnLoadLayout();
+    EXPECT_EQ(layoutChanges, 1) << "several edited windows: nothing";
 }
 
 TEST_F(PropertyEditorTest, SaveModesAndTheReparentButton)
