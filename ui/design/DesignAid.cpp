@@ -18,6 +18,7 @@
 #include "ui/controls/Text.h"
 #include "ui/design/Design.h"
 #include "ui/design/PixelZoom.h"
+#include "ui/design/PropertyEditor.h"
 #include "ui/design/WindowMaker.h"
 #include "ui/design/WindowTree.h"
 #include "ui/draw/Image.h"
@@ -519,6 +520,8 @@ void DesignAid::ShowPropertyEditor()
         return;
     Native::HostWindow* host = EnsureToolHost(GetFrame()->GetCanvas(), m_propertyEditorHost, kPropertyEditorHostName,
                                               *this, [this] { OnPropertyEditorClosed(); });
+    if (host && host->GetHostFrame() && !m_propertyEditor)
+        m_propertyEditor = new PropertyEditor(host->GetHostFrame(), *this); // opens the host window
     RaiseAndShow(host);
     m_propertyEditorVisible->SetValue(true);
 }

@@ -13,6 +13,7 @@
 #include "ui/controls/Text.h"
 #include "ui/design/Design.h"
 #include "ui/design/DesignAid.h"
+#include "ui/design/ToolHostWindow.h"
 #include "ui/draw/DrawContext.h"
 
 #include <algorithm>
@@ -148,19 +149,8 @@ WindowMaker::~WindowMaker() = default;
 
 void WindowMaker::OpenHostWindow()
 {
-    Native::HostWindow* host = GetFrame()->GetHostWindow();
-    if (!host)
-        return;
-    const Native::HostWindowPlacement placement = Native::HostWindowPlacement::ResizableToolWindow();
-    const Rect rect = Native::PlatformSupport::ClientToWindowRect(kDefaultClientRect, false, placement);
-    const Frame* designFrame = m_designAid.GetFrame();
-    const Native::HostWindow* owner = designFrame ? designFrame->GetHostWindow() : nullptr;
-    host->SetGeometryName(kGeometryName);
-    host->OpenWithSavedGeometry(owner ? owner->GetNativeWindow() : 0, 0, kTitle, rect, false, true, placement, false,
-                                true);
-    host->SetMinClientSize(kMinWidth, kMinHeight);
-    host->SizeLimitsChanged()();
-    host->SetTitle(kTitle, false);
+    OpenToolHostWindow(*this, {kTitle, kDefaultClientRect, {kMinWidth, kMinHeight}, m_designAid.GetFrame(),
+                               kGeometryName});
 }
 
 void WindowMaker::OnResize()

@@ -14,6 +14,7 @@
 #include "ui/controls/TreeListItem.h"
 #include "ui/design/Design.h"
 #include "ui/design/DesignAid.h"
+#include "ui/design/ToolHostWindow.h"
 
 #include <algorithm>
 
@@ -98,18 +99,7 @@ WindowTree::~WindowTree()
 
 void WindowTree::OpenHostWindow()
 {
-    Native::HostWindow* host = GetFrame()->GetHostWindow();
-    if (!host)
-        return;
-    const Native::HostWindowPlacement placement = Native::HostWindowPlacement::ResizableToolWindow();
-    const Rect rect = Native::PlatformSupport::ClientToWindowRect(kDefaultClientRect, false, placement);
-    const Frame* mainFrame = GetCanvas()->GetMainFrame();
-    const Native::HostWindow* owner = mainFrame ? mainFrame->GetHostWindow() : nullptr;
-    host->OpenWithSavedGeometry(owner ? owner->GetNativeWindow() : 0, 0, kTitle, rect, false, true, placement, false,
-                                true);
-    host->SetMinClientSize(kMinWidth, kMinHeight);
-    host->SizeLimitsChanged()();
-    host->SetTitle(kTitle, false);
+    OpenToolHostWindow(*this, {kTitle, kDefaultClientRect, {kMinWidth, kMinHeight}, GetCanvas()->GetMainFrame()});
 }
 
 void WindowTree::OnResize()
