@@ -286,6 +286,8 @@ int PrintVersion(const HostOptions& options)
 int RunHost(const HostOptions& options)
 {
     const Report report(options.quiet);
+    if (options.editor)
+        EditorWindow::RequireDisplayName();
     // The files are checked before the module is loaded.
     const bool isDemo = options.input.empty();
     AudioReader reader(isDemo ? kDemoClipPath : options.input);
