@@ -122,7 +122,7 @@ protected:
 
     // One message, in one form, on standard error, and no output nor partial file.
     ProcessResult ExpectCleanFailure(const std::vector<std::string>& arguments, const char* expected,
-                            const Environment& environment = {}) const
+                                     const Environment& environment = {}) const
     {
         const ProcessResult result = RunHost(Resolve(arguments), RunOptions{environment, false, kErrorTimeoutSeconds});
         EXPECT_EQ(result.exitStatus, kFailure) << result.output;
@@ -142,7 +142,6 @@ protected:
 class HostErrors : public HostFiles, public ::testing::WithParamInterface<ErrorCase>
 {
 };
-
 
 TEST_P(HostErrors, FailWithAClearMessageAndWriteNothing)
 {
