@@ -84,6 +84,14 @@ const ErrorCase kErrorCases[] = {
     {"ScreenshotFolderMissing", {"--screenshot", "@nowhere/shot.png"}, "cannot create the screenshot"},
     {"ScreenshotStrengthAboveRange", {"--screenshot", "@shot.png", "--strength", "11"},
      "--strength takes a number from 1 to 10"},
+    // A second file name would silently leave the first unwritten (or unread).
+    {"StateSavedTwice", {"@in.wav", "@out.wav", "--save-state", "@a.state", "--save-state=@b.state"},
+     "--save-state is given twice"},
+    {"StateLoadedTwice", {"@in.wav", "@out.wav", "--load-state", "@garbage.state", "--load-state", "@empty.state"},
+     "--load-state is given twice"},
+    {"ScreenshotTwice", {"--screenshot", "@a.png", "--screenshot", "@b.png"}, "--screenshot is given twice"},
+    {"ModuleTwice", {"--version", "--module", "@a.so", "--module", "@b.so"}, "--module is given twice"},
+    {"StateWithoutName", {"@in.wav", "@out.wav", "--save-state="}, "--save-state needs a file name"},
 };
 
 class HostFiles : public ::testing::Test
@@ -112,6 +120,21 @@ protected:
         return resolved;
     }
 
+    // One message, in one form, on standard error, and no output nor partial file.
+    ProcessResult ExpectCleanFailure(const std::vector<std::string>& arguments, const char* expected,
+                                     const Environment& environment = {}) const
+    {
+        const ProcessResult result = RunHost(Resolve(arguments), RunOptions{environment, false, kErrorTimeoutSeconds});
+        EXPECT_EQ(result.exitStatus, kFailure) << result.output;
+        EXPECT_NE(result.output.find(expected), std::string::npos) << result.output;
+        EXPECT_TRUE(result.standardError.starts_with("vendaro_host: error: ")) << result.standardError;
+        EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1)
+            << result.standardError;
+        EXPECT_EQ(result.output.find("opcode"), std::string::npos) << result.output;
+        EXPECT_EQ(m_folder.ListNames(), m_initialNames) << "no output and no partial file";
+        return result;
+    }
+
     TemporaryFolder m_folder;
     std::vector<std::string> m_initialNames;
 };
@@ -122,19 +145,19 @@ class HostErrors : public HostFiles, public ::testing::WithParamInterface<ErrorC
 
 TEST_P(HostErrors, FailWithAClearMessageAndWriteNothing)
 {
-    const ErrorCase& errorCase = GetParam();
-    const ProcessResult result = RunHost(Resolve(errorCase.arguments), RunOptions{{}, false, kErrorTimeoutSeconds});
-    EXPECT_EQ(result.exitStatus, kFailure) << result.output;
-    EXPECT_NE(result.output.find(errorCase.expected), std::string::npos) << result.output;
-    // One message, in one form, on standard error, and nothing of the report.
-    EXPECT_TRUE(result.standardError.starts_with("vendaro_host: error: ")) << result.standardError;
-    EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1) << result.standardError;
-    EXPECT_EQ(result.output.find("opcode"), std::string::npos) << result.output;
-    EXPECT_EQ(m_folder.ListNames(), m_initialNames) << "no output and no partial file";
+    ExpectCleanFailure(GetParam().arguments, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostErrors, ::testing::ValuesIn(kErrorCases),
                          CaseName());
+
+// Without a display the editor cannot open: found before the module reports or the file is processed.
+TEST_F(HostFiles, EditorWithoutADisplayIsRefusedBeforeAnyWork)
+{
+    const ProcessResult result = ExpectCleanFailure(
+        {"@in.wav", "@out.wav", "--editor"}, "--editor needs an X display, and DISPLAY is not set", {{"DISPLAY", ""}});
+    EXPECT_TRUE(result.standardOutput.empty()) << result.standardOutput;
+}
 
 TEST_F(HostFiles, UnreadableFileIsRefused)
 {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <limits>
 #include <random>
 
 namespace HostTest {
@@ -117,6 +120,38 @@ TEST_F(ModuleHost, SavedStateRestoresTheSettingsAndTheOutput)
     };
     EXPECT_EQ(settingsLine(loaded.output), settingsLine(saved.output));
     EXPECT_EQ(MaxDifference(ReadAudio(m_folder / "second.wav"), ReadAudio(m_folder / "first.wav")), 0.0f);
+}
+
+// One NaN or infinity in a float file would spread through the module's filters into the rest of the
+// output; the host reads such samples as silence and says so.
+TEST_F(ModuleHost, NonFiniteSamplesAreReadAsSilenceWithAWarning)
+{
+    TestAudio input = MakeSine(44100, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 30000, 0.3f);
+    input.samples[1000] = std::numeric_limits<float>::quiet_NaN();
+    input.samples[2000] = std::numeric_limits<float>::infinity();
+    input.samples[3000] = -std::numeric_limits<float>::infinity();
+    WriteAudio(m_folder / "in.wav", input);
+    const ProcessResult result = RunOk({m_folder / "in.wav", m_folder / "out.wav"});
+    EXPECT_NE(result.standardError.find("3 samples are not finite numbers and were read as silence"),
+              std::string::npos)
+        << result.standardError;
+    const TestAudio output = ReadAudio(m_folder / "out.wav");
+    ASSERT_TRUE(HasSameShape(output, input));
+    EXPECT_TRUE(std::all_of(output.samples.begin(), output.samples.end(), [](float v) { return std::isfinite(v); }));
+    // Away from the repaired spots the tone is still there.
+    EXPECT_GT(*std::max_element(output.samples.begin() + 20000, output.samples.end()), 0.2f);
+}
+
+// The module refuses a sample rate far beyond audio's without saying which value it was: the host names
+// the input's stream, and leaves no output behind.
+TEST_F(ModuleHost, ARefusedSampleRateIsNamedInTheError)
+{
+    WriteAudio(m_folder / "in.wav", MakeSine(2000000, 1, kPcm16Wav, 2000));
+    const ProcessResult result = RunHost({m_folder / "in.wav", m_folder / "out.wav"});
+    EXPECT_EQ(result.exitStatus, kFailure) << result.output;
+    EXPECT_NE(result.standardError.find("in.wav\" at 2000000 Hz with 1 channel: "), std::string::npos)
+        << result.standardError;
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "out.wav"));
 }
 
 } // namespace

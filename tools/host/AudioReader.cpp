@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 
@@ -93,8 +94,14 @@ sf_count_t AudioReader::Read(float* interleaved, sf_count_t frames)
         read = std::max<sf_count_t>(read, 0);
     }
     const sf_count_t samples = read * m_info.channels;
-    for (sf_count_t i = 0; i < samples; ++i)
+    for (sf_count_t i = 0; i < samples; ++i) {
+        // A NaN or an infinity would spread through the module's filters over the rest of the file.
+        if (!std::isfinite(interleaved[i])) {
+            interleaved[i] = 0.0f;
+            ++m_nonFiniteSamples;
+        }
         interleaved[i] *= m_gain;
+    }
     return read;
 }
 
@@ -104,6 +111,8 @@ std::string AudioReader::GetDamage(sf_count_t framesRead) const
     const auto add = [&damage](const std::string& problem) { damage += (damage.empty() ? "" : "; ") + problem; };
     if (!m_readError.empty())
         add("read error: " + m_readError);
+    if (m_nonFiniteSamples > 0)
+        add(std::to_string(m_nonFiniteSamples) + " samples are not finite numbers and were read as silence");
     if (framesRead < m_info.frames)
         add("it ends after " + std::to_string(framesRead) + " of " + std::to_string(m_info.frames) + " frames");
     return damage;

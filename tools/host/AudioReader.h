@@ -2,7 +2,8 @@
 
 // AudioReader: an input file opened through libsndfile and checked for what the host takes (a regular,
 // readable WAV, FLAC or AIFF file). Reads interleaved float frames at full scale 1.0. A damaged file
-// (its header promises more than it holds, or decoding fails) is read as far as it goes.
+// (its header promises more than it holds, or decoding fails) is read as far as it goes; samples that
+// are not finite numbers (NaN, infinity) are read as silence.
 
 #include "FileHandles.h"
 
@@ -45,6 +46,7 @@ private:
     float m_gain = 1.0f;
     std::string m_headerProblems;
     std::string m_readError;
+    sf_count_t m_nonFiniteSamples = 0;
 };
 
 } // namespace OfflineHost

@@ -20,6 +20,7 @@ namespace OfflineHost {
 
 namespace {
 
+constexpr const char* kDisplayVariable = "DISPLAY";
 constexpr const char* kEditorTitle = "WX6Dcrackle";
 constexpr const char* kEditorHostName = "Editor";
 constexpr std::int32_t kEditorLeft = 80;
@@ -45,12 +46,19 @@ int ShorterWait(std::int32_t a, std::int32_t b)
 
 } // namespace
 
+void EditorWindow::RequireDisplayName()
+{
+    const char* display = std::getenv(kDisplayVariable);
+    if (!display || !*display)
+        throw HostError(std::string("--editor needs an X display, and ") + kDisplayVariable + " is not set");
+}
+
 EditorWindow::EditorWindow(std::int32_t width, std::int32_t height)
 {
+    RequireDisplayName();
     std::unique_ptr<UI::Native::X11::PlatformSupportX11> platform = UI::Native::X11::PlatformSupportX11::Create();
     if (!platform) {
-        const char* display = std::getenv("DISPLAY");
-        throw HostError(std::string("--editor needs an X display, and \"") + (display ? display : "") +
+        throw HostError(std::string("--editor needs an X display, and \"") + std::getenv(kDisplayVariable) +
                         "\" cannot be opened");
     }
     m_host = platform->CreateHostWindow(&HostCanvas(), String(kEditorHostName), nullptr, nullptr);

@@ -18,6 +18,9 @@ class PluginModule;
 class EditorWindow
 {
 public:
+    // Throws HostError when no display is named (DISPLAY unset or empty): a check to make before the
+    // files are touched.
+    static void RequireDisplayName();
     // Throws HostError when no X display opens or the window cannot be made.
     EditorWindow(std::int32_t width, std::int32_t height);
     ~EditorWindow();

@@ -105,6 +105,16 @@ std::string ParseQuality(const std::string& option, const std::string& text)
     throw UsageError(option + " takes Low, Medium or High, not \"" + text + "\"");
 }
 
+// An option that names a file is given once: a second name would leave the first unwritten or unread.
+void SetFile(std::string& file, const std::string& option, const std::string& value)
+{
+    if (value.empty())
+        throw UsageError(option + " needs a file name");
+    if (!file.empty())
+        throw UsageError(option + " is given twice (\"" + file + "\" and \"" + value + "\"); name one file");
+    file = value;
+}
+
 using ApplyValue = void (*)(HostOptions& options, const std::string& option, const std::string& value);
 using ApplyFlag = void (*)(HostOptions& options);
 
@@ -131,15 +141,13 @@ const OptionRule kOptionRules[] = {
     {"--block",
      [](HostOptions& o, const std::string& n, const std::string& v) { o.blockSize = ParseBlockSize(n, v); },
      nullptr},
-    {"--save-state", [](HostOptions& o, const std::string&, const std::string& v) { o.saveState = v; }, nullptr},
-    {"--load-state", [](HostOptions& o, const std::string&, const std::string& v) { o.loadState = v; }, nullptr},
-    {"--module", [](HostOptions& o, const std::string&, const std::string& v) { o.modulePath = v; }, nullptr},
-    {"--screenshot",
-     [](HostOptions& o, const std::string& n, const std::string& v) {
-         if (v.empty())
-             throw UsageError(n + " needs a file name");
-         o.screenshot = v;
-     },
+    {"--save-state", [](HostOptions& o, const std::string& n, const std::string& v) { SetFile(o.saveState, n, v); },
+     nullptr},
+    {"--load-state", [](HostOptions& o, const std::string& n, const std::string& v) { SetFile(o.loadState, n, v); },
+     nullptr},
+    {"--module", [](HostOptions& o, const std::string& n, const std::string& v) { SetFile(o.modulePath, n, v); },
+     nullptr},
+    {"--screenshot", [](HostOptions& o, const std::string& n, const std::string& v) { SetFile(o.screenshot, n, v); },
      nullptr},
     {"--crackle-only", nullptr, [](HostOptions& o) { o.crackleOnly = true; }},
     {"--bypass", nullptr, [](HostOptions& o) { o.bypass = true; }},

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace OfflineHost {
@@ -226,12 +227,29 @@ void SetUpParameters(const Report& report, PluginInstance& plugin, const HostOpt
     report.Line("settings: %s\n", settings.c_str());
 }
 
-// Stream format, state, parameters and activation; answers the latency to compensate.
+// An instance for the input's stream. A module that refuses the sample rate or the channels says only
+// that the request is not supported: the error names what was asked.
+std::unique_ptr<PluginInstance> CreateInstance(const PluginModule& module, HostServices& services,
+                                               const AudioReader& reader, std::int32_t channelConfig)
+{
+    const SF_INFO& info = reader.GetInfo();
+    try {
+        auto plugin = std::make_unique<PluginInstance>(module, services, static_cast<float>(info.samplerate),
+                                                       channelConfig);
+        plugin->SetStreamFormat(static_cast<float>(info.samplerate), channelConfig);
+        return plugin;
+    } catch (const HostError& error) {
+        throw HostError("the module cannot process " + Quoted(reader.GetPath()) + " at " +
+                        std::to_string(info.samplerate) + " Hz with " + std::to_string(info.channels) + " channel" +
+                        (info.channels == 1 ? "" : "s") + ": " + error.what());
+    }
+}
+
+// State, parameters and activation; answers the latency to compensate.
 std::uint32_t PrepareInstance(const Report& report, PluginInstance& plugin, const HostOptions& options,
                               const std::vector<std::uint8_t>& state, const PluginCoreDescription& description,
-                              const SF_INFO& info, std::int32_t channelConfig)
+                              const SF_INFO& info)
 {
-    plugin.SetStreamFormat(static_cast<float>(info.samplerate), channelConfig);
     SetUpParameters(report, plugin, options, state, static_cast<std::uint32_t>(description.buildNumber));
     plugin.Activate();
     plugin.Reset();
@@ -286,6 +304,8 @@ int PrintVersion(const HostOptions& options)
 int RunHost(const HostOptions& options)
 {
     const Report report(options.quiet);
+    if (options.editor)
+        EditorWindow::RequireDisplayName();
     // The files are checked before the module is loaded.
     const bool isDemo = options.input.empty();
     AudioReader reader(isDemo ? kDemoClipPath : options.input);
@@ -300,9 +320,9 @@ int RunHost(const HostOptions& options)
     PrintInput(report, reader, isDemo);
 
     HostServices services;
-    PluginInstance plugin(module, services, static_cast<float>(reader.GetInfo().samplerate), channelConfig);
-    const std::uint32_t latency =
-        PrepareInstance(report, plugin, options, state, description, reader.GetInfo(), channelConfig);
+    const std::unique_ptr<PluginInstance> instance = CreateInstance(module, services, reader, channelConfig);
+    PluginInstance& plugin = *instance;
+    const std::uint32_t latency = PrepareInstance(report, plugin, options, state, description, reader.GetInfo());
     // Taken before the audio, so that a module without state chunks fails before the long part.
     const std::vector<std::uint8_t> savedState =
         options.saveState.empty() ? std::vector<std::uint8_t>{} : plugin.SaveState();
