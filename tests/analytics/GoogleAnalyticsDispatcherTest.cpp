@@ -216,19 +216,26 @@ TEST(DispatcherRefusals, OnlySecureOrLoopbackCollectors)
 
 TEST(DispatcherPool, BurstsGrowThePoolAndFinishedRequestsAreReused)
 {
+    const Event event("Cat", "Act", Event::kEventType, 1);
+    {
+        // A collector that never answers keeps both requests pending: the second needs a second slot.
+        LoopbackHttpServer silent(LoopbackHttpServer::Mode::kSilent);
+        GoogleAnalyticsDispatcher dispatcher;
+        dispatcher.Configure(kIdentity, String(silent.GetUrl().c_str()));
+        EXPECT_TRUE(dispatcher.Dispatch(event));
+        EXPECT_TRUE(dispatcher.Dispatch(event));
+        EXPECT_EQ(dispatcher.GetPoolSize(), 2u);
+    }
     LoopbackHttpServer server;
     GoogleAnalyticsDispatcher dispatcher;
     dispatcher.Configure(kIdentity, String(server.GetUrl().c_str()));
-    const Event event("Cat", "Act", Event::kEventType, 1);
     EXPECT_TRUE(dispatcher.Dispatch(event));
-    EXPECT_TRUE(dispatcher.Dispatch(event));
-    EXPECT_EQ(dispatcher.GetPoolSize(), 2u);
-    ASSERT_TRUE(server.WaitForRequests(2));
-    // The requests' threads finish a moment after the server answered.
+    ASSERT_TRUE(server.WaitForRequests(1));
+    // The request's thread finishes a moment after the server answered.
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(dispatcher.Dispatch(event));
-    EXPECT_EQ(dispatcher.GetPoolSize(), 2u);
-    ASSERT_TRUE(server.WaitForRequests(3));
+    EXPECT_EQ(dispatcher.GetPoolSize(), 1u) << "the finished request's slot is used again";
+    ASSERT_TRUE(server.WaitForRequests(2));
     for (const LoopbackHttpServer::Request& request : server.GetRequests()) {
         EXPECT_EQ(request.path, "/collect");
         EXPECT_EQ(request.body.rfind("v=1&tid=VA%2D1%2D2&cid=1234&", 0), 0u) << request.body;
