@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -589,6 +590,36 @@ TEST(PluginPerfLog, EverySettleWritesOneLineWhenTheLevelIsSet)
     EXPECT_EQ(DispatchPluginCoreCall(kPluginCoreMagic, Ops::kDestroy, 0, plugin, nullptr), 0);
     EXPECT_TRUE(std::regex_match(out, std::regex(R"((\[PerfLog\] void __cdecl Plugin::onSettle\(void\): [0-9.]+ ms\n){2})")))
         << out;
+}
+
+// NaN and infinite input samples are taken as silence: the output stays finite for good, at every quality.
+TEST_F(PluginProcessing, NonFiniteInputNeverPoisonsTheOutput)
+{
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    const DSP::DispatchValue qualities[] = {DSP::Vavadariri::kQualityLow, DSP::Vavadariri::kQualityMedium,
+                                            DSP::Vavadariri::kQualityHigh};
+    for (std::uint32_t quality = 0; quality < 3; ++quality) {
+        Decrackle()->SetParamValueByName(DSP::Element::kUISide, DSP::Vavadariri::kQualityName, &qualities[quality]);
+        std::vector<float> left(512), right(512);
+        float* channels[] = {left.data(), right.data()};
+        std::size_t nonFinite = 0;
+        for (int block = 0; block < 200; ++block) {
+            for (std::size_t i = 0; i < left.size(); ++i) {
+                left[i] = right[i] = 0.3f * std::sin(0.01f * static_cast<float>(block * 512 + static_cast<int>(i)));
+                if (block < 4 && i % 100 == 0)
+                    left[i] = bad[i / 100 % 3];
+            }
+            ProcessRecord record{};
+            record.frameCount = 512;
+            record.channels = channels;
+            record.transport = &m_transport;
+            ASSERT_EQ(Call(Ops::kProcess, kProcessing, &record), 0);
+            for (std::size_t i = 0; i < left.size(); ++i)
+                nonFinite += !std::isfinite(left[i]) + !std::isfinite(right[i]);
+        }
+        EXPECT_EQ(nonFinite, 0u) << "quality " << quality;
+    }
 }
 
 } // namespace

@@ -32,6 +32,19 @@ constexpr std::int32_t kHostFormatDPMAS = 4;
 constexpr std::int32_t kSettlePerfLogLevel = 0;
 constexpr const char* kSettlePerfLogLabel = "void __cdecl Plugin::onSettle(void)";
 
+// A sample that is not a finite number (NaN or infinity: all exponent bits set) becomes silence, so that
+// one bad sample from the host cannot spread through the engine's filters into all later output. Written
+// on the bits so that the loop vectorises.
+void SilenceNonFiniteSamples(float* samples, std::uint32_t count)
+{
+    constexpr std::uint32_t kExponentMask = 0x7F800000u;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &samples[i], sizeof(bits));
+        samples[i] = (bits & kExponentMask) == kExponentMask ? 0.0f : samples[i];
+    }
+}
+
 // The marks of one process call or processing tick, cleared on every way out; a process call is
 // also one block of the instance's buffer profiler.
 class ProcessingCall
@@ -147,7 +160,12 @@ void Plugin::ProcessPieces(std::uint32_t frameCount, float** channels, std::uint
         m_processing.extraBusTable = &splitter.GetExtraBusTable();
         m_processing.extraBusChannelCounts = splitter.GetExtraBusCounts();
         m_processing.extraBusFrames = splitter.GetPieceFrames();
-        m_transform->ProcessBlock(splitter.GetPieceFrames(), splitter.GetMainChannels());
+        float** pieceChannels = splitter.GetMainChannels();
+        const std::uint32_t channelCount =
+            std::min<std::uint32_t>(m_processing.channelCount, PluginBlockSplitter::kMaxMainChannels);
+        for (std::uint32_t c = 0; pieceChannels && c < channelCount; ++c)
+            SilenceNonFiniteSamples(pieceChannels[c], splitter.GetPieceFrames());
+        m_transform->ProcessBlock(splitter.GetPieceFrames(), pieceChannels);
         if (m_processing.insideProcess && copy.samplePositionPresent != 0)
             copy.samplePosition += splitter.GetPieceFrames();
     }
