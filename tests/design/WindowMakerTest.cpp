@@ -10,6 +10,7 @@
 #include "ui/controls/SimpleEdit.h"
 #include "ui/controls/Text.h"
 #include "ui/design/WindowMaker.h"
+#include "ui/design/WindowTree.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,8 @@ TEST_F(WindowMakerTest, CreateArmsThePlacementAndTheClickMakesTheWindow)
 {
     UI::Window* parent = MakeWindow("Panel", {10, 389, 10, 209});
     Aid().SetSelection({parent});
+    Aid().ShowWindowTree();
+    UI::WindowTree* tree = Aid().GetWindowTree();
     maker->OnExampleClicked(Item("Big"));
     Name("");
     EXPECT_FALSE(maker->GetCreateButton()->IsEnabled());
@@ -148,6 +151,8 @@ TEST_F(WindowMakerTest, CreateArmsThePlacementAndTheClickMakesTheWindow)
     EXPECT_EQ(made->GetParent(), parent);
     EXPECT_EQ(made->GetRect(), (UI::Rect{50, 349, 30, 109})) << "at the click, in the parent, at its own size";
     EXPECT_EQ(parent->GetChildren().size(), 1u);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->GetRowOf(made).IsPresent()) << "the window tree lists the new window";
     EXPECT_TRUE(maker->GetNameEdit()->IsEnabled());
     EXPECT_EQ(maker->GetNameEdit()->GetText(), String(""));
     EXPECT_FALSE(maker->GetCreateButton()->IsEnabled()) << "until a name is committed again";
