@@ -64,10 +64,17 @@ constexpr int kOpaque = 255;
 std::int32_t Right(const Window* window) { return window->GetRect().right; }
 std::int32_t Bottom(const Window* window) { return window->GetRect().bottom; }
 
+// The controls' sizes are set by code (SetSize), so placing sets the size the same way.
+void Place(Window* window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+{
+    window->SetSize(width, height);
+    window->MoveTo(x, y);
+}
+
 // x = P's left, y = P's bottom + gap, P's size.
 void PlaceBelow(Window* window, const Window* above, std::int32_t gap)
 {
-    window->SetRect(above->GetRect().left, Bottom(above) + gap, above->GetWidth(), above->GetHeight());
+    Place(window, above->GetRect().left, Bottom(above) + gap, above->GetWidth(), above->GetHeight());
 }
 
 String Hex2(std::uint32_t value) { return String::Number(value & 0xFFu, 16, 2u).ToUpper(); }
@@ -497,8 +504,8 @@ void PixelZoom::OnResize()
         return; // still being built
     const std::int32_t wm = GetWidth() - 1, hm = GetHeight() - 1;
     const std::int32_t sliderWidth = std::min(wm - kSliderWidthMargin, kSliderMaxWidth);
-    m_zoomSlider->SetRect(220, hm - 216, sliderWidth, kSliderHeight);
-    m_gridSliders[0][0]->SetRect(5, hm - 166, sliderWidth, kSliderHeight);
+    Place(m_zoomSlider, 220, hm - 216, sliderWidth, kSliderHeight);
+    Place(m_gridSliders[0][0], 5, hm - 166, sliderWidth, kSliderHeight);
     PlaceBelow(m_gridSliders[0][1], m_gridSliders[0][0], 20);
     PlaceBelow(m_gridSliders[1][0], m_gridSliders[0][1], 24);
     PlaceBelow(m_gridSliders[1][1], m_gridSliders[1][0], 20);
@@ -506,12 +513,12 @@ void PixelZoom::OnResize()
     for (std::size_t grid = 0; grid < m_linkCheckBoxes.size(); ++grid) {
         const Window* slider = m_gridSliders[grid][0];
         CheckBox* box = m_linkCheckBoxes[grid];
-        box->SetRect(Right(slider) + 5, Bottom(slider) + 5, box->GetWidth(), box->GetHeight());
+        box->MoveTo(Right(slider) + 5, Bottom(slider) + 5);
     }
     // The column is right-aligned on the caption of its widest member.
     const MultiText* widest = m_gridsOnWindowCheckBox->GetLabel();
     const std::int32_t span = widest ? Right(widest) - m_gridsOnWindowCheckBox->GetRect().left : 0;
-    m_freezeCheckBox->SetRect(wm - 1 - span, hm - 85, m_freezeCheckBox->GetWidth(), m_freezeCheckBox->GetHeight());
+    m_freezeCheckBox->MoveTo(wm - 1 - span, hm - 85);
     PlaceBelow(m_pixelGridCheckBox, m_freezeCheckBox, 5);
     PlaceBelow(m_gridsOnWindowCheckBox, m_pixelGridCheckBox, 5);
     PlaceBelow(m_showGridCheckBoxes[0], m_gridsOnWindowCheckBox, 5);
