@@ -255,6 +255,13 @@ TEST_F(PixelZoomTest, CircleModeFlipsOnlyFromTheTopRightCorner)
     SavePicture("pixelzoom-circles");
     LoupeMouse(UI::Frame::kRightDown, {50, 100});
     EXPECT_TRUE(Loupe().IsCircleMode()) << "elsewhere nothing flips";
+
+    Loupe().ToggleFreeze();
+    LoupeMouse(UI::Frame::kLeftDown, Cell(1, 1));
+    LoupeMouse(UI::Frame::kMouseMove, Cell(3, 2));
+    LoupeMouse(UI::Frame::kLeftUp, Cell(3, 2));
+    EXPECT_EQ(Loupe().GetPointB().x - Loupe().GetPointA().x, 2) << "measuring works over circles too";
+    EXPECT_EQ(Loupe().GetPointB().y - Loupe().GetPointA().y, 1);
 }
 
 // --- Freeze and target ---------------------------------------------------------------------------------
@@ -339,6 +346,9 @@ TEST_F(PixelZoomTest, AFrozenDragMeasuresFromTheClickedPixel)
     RenderLoupe();
     EXPECT_EQ(Loupe().GetPickedColor() | 0xFF000000u, PatternAt(source.left + 2, source.top + 3))
         << "the readout shows the selection's top-left";
+    const UI::Rect area = Loupe().GetZoomArea();
+    EXPECT_NE(LoupePixel(area.left + 32, area.top + 59), PatternAt(source.left + 4, source.top + 7))
+        << "the size label's box under the selection";
     SavePicture("pixelzoom-measure");
 
     LoupeMouse(UI::Frame::kLeftDown, Cell(0, 0));

@@ -296,7 +296,7 @@ bool PixelZoom::UpdateZoomArea()
         m_centre = m_pointA;
 
     Rect source{m_centre.x - columns / 2, 0, m_centre.y - rows / 2, 0};
-    if (frozen && z > m_zoom) {
+    if (frozen && m_zoom > 0 && z > m_zoom) {
         // Zooming in keeps the side of the old view on which the selection lies.
         const Point selection{std::min(m_pointA.x, m_pointB.x) + (std::abs(m_pointA.x - m_pointB.x) + 1) / 2,
                               std::min(m_pointA.y, m_pointB.y) + (std::abs(m_pointA.y - m_pointB.y) + 1) / 2};
@@ -540,15 +540,19 @@ bool PixelZoom::OnLeftButtonDown(Point point, std::uint32_t)
 
 bool PixelZoom::OnMouseMove(Point point, std::uint32_t)
 {
-    if (IsFrozen() && GetFrame()->GetCaptureWindow() == this && m_zoom > 0 && m_zoomImage) {
+    if (IsFrozen() && GetFrame()->GetCaptureWindow() == this && m_zoom > 0) {
         const Frame* target = GetTargetFrame();
         const float scale = target ? target->GetScaleFactor() : 1.0f;
+        // The picture's extent in tool pixels: the zoom image's size in square mode, and the same in
+        // circle mode, which keeps no image.
+        const float toolScale = GetFrame()->GetScaleFactor();
         const auto along = [&](std::int32_t offset, std::int32_t extent) {
             const auto cell = static_cast<std::int32_t>(static_cast<float>(offset / m_zoom) * scale);
-            return std::clamp(cell, 0, std::max(0, extent / m_zoom - 1));
+            const auto pixels = static_cast<std::int32_t>(static_cast<float>(extent) * toolScale);
+            return std::clamp(cell, 0, std::max(0, pixels / m_zoom - 1));
         };
-        m_pointB = {m_sourceRect.left + along(point.x - m_zoomArea.left, m_zoomImage->GetWidth()),
-                    m_sourceRect.top + along(point.y - m_zoomArea.top, m_zoomImage->GetHeight())};
+        m_pointB = {m_sourceRect.left + along(point.x - m_zoomArea.left, m_zoomArea.Width()),
+                    m_sourceRect.top + along(point.y - m_zoomArea.top, m_zoomArea.Height())};
         Invalidate();
     } else {
         m_pointB = m_pointA;
