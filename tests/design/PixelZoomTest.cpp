@@ -393,6 +393,7 @@ TEST_F(PixelZoomTest, ThePickedColourComesInFiveTextForms)
         EXPECT_TRUE(LoupeMouse(UI::Frame::kRightDown, {5, Hm() - 221}));
         EXPECT_EQ(Clipboard(), expected[i]) << i;
     }
+    MouseAt({350, 250}); // the clicks moved the pointer
     SavePicture("pixelzoom-readout");
 }
 
