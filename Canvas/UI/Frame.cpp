@@ -234,7 +234,12 @@ void Frame::UpdateMouseOver(const checked_value<Point>& point)
     m_hoverSet = std::move(fresh);
 }
 
-void Frame::OnMouseEnterHost() { m_mouseInsideHost = true; }
+void Frame::OnMouseEnterHost()
+{
+    m_mouseInsideHost = true;
+    if (m_design)
+        m_design->OnMouseEnterHost();
+}
 
 void Frame::OnMouseLeaveHost()
 {

@@ -40,6 +40,8 @@ public:
     // A key the designer declined, offered to the canvas's design tools when they exist (the loupe's
     // freeze key); true takes it.
     virtual bool HandleToolKey(int type, std::uint32_t key) = 0;
+    // The mouse entered the frame's host window.
+    virtual void OnMouseEnterHost() {}
     // Paints over the frame after its windows, clip on the whole frame.
     virtual void DrawOverlay(DrawContext& context) = 0;
     // A window leaves the frame's tree (destroyed, or moved away); the designer drops every reference

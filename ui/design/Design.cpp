@@ -196,15 +196,28 @@ bool Design::HandleMouse(int type, Point point, std::uint32_t)
     return result;
 }
 
+DesignAid* Design::ExistingDesignAid() const
+{
+    // Asking the canvas for one before its host window is made would make it.
+    Canvas* canvas = m_frame->GetCanvas();
+    if (!canvas || !canvas->GetDesignAidHostWindow())
+        return nullptr;
+    return canvas->GetDesignAid().get();
+}
+
 bool Design::HandleToolKey(int type, std::uint32_t key)
 {
-    // Only a Design Aid that exists already: asking the canvas for one before its host window is made
-    // would make it.
-    Canvas* canvas = m_frame->GetCanvas();
-    if (!canvas->GetDesignAidHostWindow())
-        return false;
-    const std::shared_ptr<DesignAid>& aid = canvas->GetDesignAid();
+    DesignAid* aid = ExistingDesignAid();
     return aid && aid->HandleFreezeLoupeKey(type, key);
+}
+
+void Design::OnMouseEnterHost()
+{
+    if (IsSuppressed())
+        return;
+    DesignAid* aid = ExistingDesignAid();
+    if (PixelZoom* zoom = aid ? aid->GetPixelZoom() : nullptr)
+        zoom->SetTargetFrame(m_frame);
 }
 
 void Design::NotifyDesignAid(Window* window)

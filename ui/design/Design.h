@@ -100,6 +100,8 @@ public:
                    bool repeat) override;
     bool HandleMouse(int type, Point point, std::uint32_t flags) override;
     bool HandleToolKey(int type, std::uint32_t key) override;
+    // An unsuppressed frame becomes the loupe's target when the mouse enters it.
+    void OnMouseEnterHost() override;
     void DrawOverlay(DrawContext& context) override;
     void OnWindowRemoved(Window* window, bool destroyed) override;
     Rect GetCaptureRect() const override;
@@ -204,6 +206,8 @@ public:
     bool IsInDesignFrame(const Window* window) const;
 
 private:
+    // The canvas's Design Aid when it has been made; never makes one.
+    DesignAid* ExistingDesignAid() const;
     struct GuideDrag
     {
         std::uint32_t index = 0;
