@@ -467,6 +467,8 @@ TEST_F(MainWindowTest, TheHeaderButtonsToggleTheirPopoversAndStayLitWhileOpen)
     ClickAt(Centre(*editor.GetOptionsButton()));
     EXPECT_FALSE(editor.GetOptionDialog()->IsVisible());
 
+    // The history lives on between instances in the application data folder: start it afresh.
+    editor.GetHistoryDialog()->GetClearButton()->clicked();
     const std::size_t entries = editor.GetHistoryDialog()->GetHistory().snapshots.size();
     editor.GetResidualBox()->Click();
     ASSERT_EQ(editor.GetHistoryDialog()->GetHistory().snapshots.size(), entries + 1);
