@@ -97,12 +97,12 @@ constexpr const char* kOpacitySliderName = "GuideImage Opacity Slider";
 constexpr const char* kOpacitySliderLabel = "Guide Image Opacity";
 constexpr const char* kOpacityUnit = "%";
 
-struct ButtonSpec
+struct ButtonTexts
 {
     const char* name;
     const char* caption;
 };
-constexpr ButtonSpec kButtons[DesignAid::kButtonCount] = {
+constexpr ButtonTexts kButtons[DesignAid::kButtonCount] = {
     {"Edit Properties Button", "Show/hide property editor (E)"},
     {"Save Layout Button", "Save All layout files (shift+S)"},
     {"Save Current Layout Button", "Save current layout file (Alt+shift+S)"},

@@ -48,18 +48,18 @@ constexpr int kReadMode = 1;
 constexpr DefaultFont kActiveRowFont = static_cast<DefaultFont>(9);
 constexpr DefaultFont kRowFont = static_cast<DefaultFont>(0);
 
-struct ButtonSpec
+struct ButtonTexts
 {
     const char* name;
     const char* caption;
     const char* toolTip;
 };
 
-constexpr ButtonSpec kAdd{"Add Button", "Add", "Add a preset with the current settings"};
-constexpr ButtonSpec kRemove{"Remove Button", "Remove", "Remove the selected preset"};
-constexpr ButtonSpec kUpdate{"Update Button", "Update", "Update the selected preset to match the current settings"};
-constexpr ButtonSpec kFolder{"Change Folder Button", "Folder", "Change the folder where presets are stored"};
-constexpr ButtonSpec kImport{"Import App Presets Button", "Import", "Import presets from a different directory"};
+constexpr ButtonTexts kAdd{"Add Button", "Add", "Add a preset with the current settings"};
+constexpr ButtonTexts kRemove{"Remove Button", "Remove", "Remove the selected preset"};
+constexpr ButtonTexts kUpdate{"Update Button", "Update", "Update the selected preset to match the current settings"};
+constexpr ButtonTexts kFolder{"Change Folder Button", "Folder", "Change the folder where presets are stored"};
+constexpr ButtonTexts kImport{"Import App Presets Button", "Import", "Import presets from a different directory"};
 
 constexpr std::int32_t kButtonWidth = 65;
 constexpr std::int32_t kButtonHeight = 20;
@@ -170,10 +170,10 @@ void Preset::CreateWindows(std::int32_t arrowPosition)
     m_background = new Rodudod::PopoverBackground(GetFrame(), this, String(kBackgroundName), arrow, offset);
     m_background->SendToBack();
 
-    auto makeButton = [this](const ButtonSpec& spec) {
-        auto* button = new Rodudod::PushButton(GetFrame(), this, String(spec.name), String(spec.caption),
+    auto makeButton = [this](const ButtonTexts& texts) {
+        auto* button = new Rodudod::PushButton(GetFrame(), this, String(texts.name), String(texts.caption),
                                                Rodudod::PushButton::Style::Popover, 0);
-        button->SetToolTip(String(spec.toolTip));
+        button->SetToolTip(String(texts.toolTip));
         return button;
     };
     m_addButton = makeButton(kAdd);
