@@ -17,6 +17,7 @@
 #include "qvbase/util/MessageBox.h"
 #include "qvbase/util/Shell.h"
 #include "qvbase/util/Url.h"
+#include "ui/design/Design.h"
 #include "ui/design/DesignAid.h"
 #include "ui/draw/MemoryDrawContext.h"
 
@@ -29,9 +30,10 @@ namespace ConsoleCommand {
 
 namespace {
 
-constexpr const char* kDesignKeyPath = "SOFTWARE/Vendaro";
-constexpr const char* kRuntimeDesignEnable = "RuntimeDesignEnable";
-constexpr const char* kPreventRuntimeDesign = "PreventRuntimeDesign";
+// The design gates live where the designer reads them: the canvas's store.
+constexpr const char* kDesignKeyPath = UI::Canvas::kConfigKeyPath;
+constexpr const char* kRuntimeDesignEnable = UI::Design::kEnableSetting;
+constexpr const char* kPreventRuntimeDesign = UI::Design::kPreventSetting;
 
 constexpr const char* kParamsDumpedTitle = "Params Dumped!";
 constexpr const char* kParamsDumpedText = "WooHa, it worked! Paste your params list into Excel.";
