@@ -300,8 +300,9 @@ void ComboBox::OnParamValueChanged(unsigned int value)
 
 void ComboBox::CreateLabel(const String& text)
 {
+    // Sized to its text: the box places it by its size, and a label without one shows nothing.
     m_label = new Text(GetFrame(), GetParent(), String(kLabelNameFormat).Arg(GetName()), text, {},
-                       Text::kInternalDesignRole);
+                       Text::kInternalDesignRole, {}, {}, {}, true);
     m_label->SetToolTipSource(this);
     ConnectTrackedSlot(m_label->fontChanged, [this] { OnResize(); }, *this);
 }

@@ -91,11 +91,8 @@ WindowMaker::WindowMaker(Frame* frame, DesignAid& designAid) : Window(frame, nul
     m_typeComboBox = new ComboBox(frame, this, "Windows ComboBox", "Type: ", nullptr, {}, ComboBox::kPopupModeOwn);
     m_typeComboBox->SetRect(49, 30, 180, 18);
     m_typeComboBox->SetColor(kTextColor);
-    if (Text* label = m_typeComboBox->GetLabel()) {
+    if (Text* label = m_typeComboBox->GetLabel())
         label->SetColor(kTextColor);
-        label->SetAutoSize(true); // placed left of the box by its width
-        m_typeComboBox->SetLabelOffset(0, 0);
-    }
     m_typeComboBox->SetPopup(new ComboBoxPopup(m_typeComboBox->GetPopupHostWindow(), m_typeComboBox));
     const std::vector<String> types = GetCanvas()->GetWindowFactory().GetTypeNames();
     m_typeComboBox->SetItems(types);

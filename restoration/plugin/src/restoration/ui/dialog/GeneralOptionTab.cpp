@@ -53,9 +53,6 @@ General::General(Frame* frame, Window* parent, Plugin& plugin, std::uint32_t hel
     Util::ConnectTrackedSlot(m_intervalBox->indexChosen, [](unsigned int index) {
         WriteUpdateInterval(index < kIntervalCount ? index : 0);
     }, *this);
-    // The generic box makes its label without a size; it shows once it sizes itself to its text.
-    if (Text* label = m_intervalBox->GetLabel())
-        label->SetAutoSize(true);
     for (const char* name : kIntervalNames)
         m_intervalBox->AddItem(String(name));
     if (const std::uint32_t stored = ReadUpdateInterval(); stored < kIntervalCount)

@@ -212,9 +212,6 @@ void MainWindow::CreateControls()
                                           decrackle ? decrackle->GetEnumController(String(kQualityParam)) : nullptr,
                                           Rodudod::ComboBox::Normal, Rodudod::ComboBox::Above, 0);
     ApplyTexts(*quality, kQualityTexts);
-    // The box makes its label without a size, which would hide it: it takes the size of its text.
-    if (Text* label = quality->GetLabel())
-        label->SetAutoSize(true);
     Util::ConnectTrackedSlot(quality->indexChosen, [this](unsigned int) { OnQualityChanged(); }, *quality);
     m_comboBoxes[0] = quality;
 
