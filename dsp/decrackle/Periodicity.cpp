@@ -63,6 +63,14 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
     m_backwardCost.Configure(ToInt(rows), 0, ToInt(m_lagCount), 0, true);
     m_forwardCost.Configure(ToInt(rows), 0, ToInt(m_lagCount), 0, true);
     m_combinedCost.Configure(ToInt(rows), 0, ToInt(m_lagCount), 0, true);
+    m_listStride = m_peakStrength.GetSize();
+    const std::size_t stride = static_cast<std::size_t>(m_listStride);
+    m_peaksBefore.assign(rows * (stride + 1), 0);
+    m_peakAt.assign(rows * stride, 0);
+    m_listedStrength.assign(rows * stride, 0.0f);
+    m_listedWidth.assign(rows * stride, 0.0f);
+    m_amplitudeTerm.assign(stride, 0.0f);
+    m_widthTerm.assign(stride, 0.0f);
     Reset();
 }
 
@@ -74,6 +82,7 @@ void Periodicity::Reset()
     m_backwardCost.Fill(0.0f);
     m_forwardCost.Fill(0.0f);
     m_combinedCost.Fill(0.0f);
+    std::fill(m_peaksBefore.begin(), m_peaksBefore.end(), 0);
 }
 
 std::uint32_t Periodicity::GetDelay() const
@@ -94,13 +103,65 @@ void Periodicity::ProcessBlock(const float* const* strengths, const float* const
     if (m_peakStrength.GetFill() + ToInt(count) > m_peakStrength.GetSize()) {
         m_peakStrength.Consume(m_start);
         m_peakWidth.Consume(m_start);
+        DropListed(m_start);
         m_start = 0;
     }
+    const std::int32_t from = m_peakStrength.GetFill();
     m_peakStrength.Write(strengths, ToInt(count), ToInt(offset));
     m_peakWidth.Write(widths, ToInt(count), ToInt(offset));
+    ListPeaks(from, count);
     for (std::uint32_t r = 0; r < m_rows; ++r)
         ProcessRow(r, count, outputs[r] + outputIndex);
     m_start += ToInt(count);
+}
+
+// Lists the peaks among the count values written at history index from on.
+void Periodicity::ListPeaks(std::int32_t from, std::uint32_t count)
+{
+    const std::size_t stride = static_cast<std::size_t>(m_listStride);
+    for (std::uint32_t r = 0; r < m_rows; ++r) {
+        const float* strength = m_peakStrength.GetChannel(static_cast<std::int32_t>(r));
+        const float* width = m_peakWidth.GetChannel(static_cast<std::int32_t>(r));
+        std::int32_t* before = m_peaksBefore.data() + r * (stride + 1);
+        std::int32_t* at = m_peakAt.data() + r * stride;
+        float* listedStrength = m_listedStrength.data() + r * stride;
+        float* listedWidth = m_listedWidth.data() + r * stride;
+        for (std::int32_t p = from; p < from + ToInt(count); ++p) {
+            std::int32_t n = before[p];
+            if (strength[p] != 0.0f) {
+                at[n] = p;
+                listedStrength[n] = strength[p];
+                listedWidth[n] = width[p];
+                ++n;
+            }
+            before[p + 1] = n;
+        }
+    }
+}
+
+// Follows the tails dropping their first values: the peaks among them leave the lists, the rest
+// move to the front.
+void Periodicity::DropListed(std::int32_t values)
+{
+    if (values <= 0)
+        return;
+    const std::size_t stride = static_cast<std::size_t>(m_listStride);
+    const std::int32_t fill = m_peakStrength.GetFill();
+    for (std::uint32_t r = 0; r < m_rows; ++r) {
+        std::int32_t* before = m_peaksBefore.data() + r * (stride + 1);
+        std::int32_t* at = m_peakAt.data() + r * stride;
+        float* listedStrength = m_listedStrength.data() + r * stride;
+        float* listedWidth = m_listedWidth.data() + r * stride;
+        const std::int32_t dropped = before[values];
+        const std::int32_t kept = before[fill + values] - dropped;
+        for (std::int32_t n = 0; n < kept; ++n) {
+            at[n] = at[n + dropped] - values;
+            listedStrength[n] = listedStrength[n + dropped];
+            listedWidth[n] = listedWidth[n + dropped];
+        }
+        for (std::int32_t p = 0; p <= fill; ++p)
+            before[p] = before[p + values] - dropped;
+    }
 }
 
 void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* output)
@@ -112,34 +173,81 @@ void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* outp
 // The raw periodicity of the value at history index centre of a row.
 float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
 {
-    const float* strength = m_peakStrength.GetChannel(static_cast<std::int32_t>(row)) + m_start;
-    const float* width = m_peakWidth.GetChannel(static_cast<std::int32_t>(row)) + m_start;
-    if (strength[centre] == 0.0f)
+    const float* strength = m_peakStrength.GetChannel(static_cast<std::int32_t>(row));
+    const float* width = m_peakWidth.GetChannel(static_cast<std::int32_t>(row));
+    const std::int32_t position = m_start + centre;
+    if (strength[position] == 0.0f)
         return 0.0f;
 
     float* backward = m_backwardCost.GetChannel(static_cast<std::int32_t>(row));
     float* forward = m_forwardCost.GetChannel(static_cast<std::int32_t>(row));
     float* combined = m_combinedCost.GetChannel(static_cast<std::int32_t>(row));
-    Util::SetFloat(m_lagCount, backward, kNoCandidateCost);
-    Util::SetFloat(m_lagCount, forward, kNoCandidateCost);
-    Util::SetFloat(m_lagCount, combined, kNoCandidateCost);
+    std::fill_n(backward, m_lagCount, kNoCandidateCost);
+    std::fill_n(forward, m_lagCount, kNoCandidateCost);
+    std::fill_n(combined, m_lagCount, kNoCandidateCost);
 
+    const std::size_t stride = static_cast<std::size_t>(m_listStride);
+    const std::int32_t* before = m_peaksBefore.data() + row * (stride + 1);
+    const std::int32_t* at = m_peakAt.data() + row * stride;
+    const std::int32_t reach = ToInt(m_halfWindow);
+    CostTerms(row, before[position - reach], before[position + reach + 1], strength[position], width[position]);
+
+    // The candidate periods in increasing order: the listed peaks P2 ... P3 ahead, merged with those
+    // P2 ... P3 behind, each period once.
+    const std::int32_t minLag = ToInt(m_minLag);
+    const std::int32_t maxLag = ToInt(m_maxLag);
+    std::int32_t ahead = before[position + minLag];
+    const std::int32_t aheadEnd = before[position + maxLag + 1];
+    std::int32_t behind = before[position - minLag + 1] - 1;
+    const std::int32_t behindEnd = before[position - maxLag] - 1;
+    RowMinimum backwardMinimum;
+    RowMinimum forwardMinimum;
+    RowMinimum combinedMinimum;
     std::uint32_t matches = 0;
-    for (std::int32_t period = ToInt(m_minLag); period <= ToInt(m_maxLag); ++period) {
-        if (strength[centre - period] == 0.0f && strength[centre + period] == 0.0f)
-            continue;
-        const std::int32_t i = period - ToInt(m_minLag);
-        forward[i] = TrainCost(strength, width, centre, period, 1, m_trainLength, matches);
-        backward[i] = TrainCost(strength, width, centre, period, -1, m_trainLength - 1, matches);
+    while (ahead < aheadEnd || behind > behindEnd) {
+        const std::int32_t periodAhead = ahead < aheadEnd ? at[ahead] - position : maxLag + 1;
+        const std::int32_t periodBehind = behind > behindEnd ? position - at[behind] : maxLag + 1;
+        const std::int32_t period = std::min(periodAhead, periodBehind);
+        ahead += periodAhead == period ? 1 : 0;
+        behind -= periodBehind == period ? 1 : 0;
+        const std::int32_t i = period - minLag;
+        forward[i] = TrainCost(before, at, position, period, 1, m_trainLength, matches);
+        backward[i] = TrainCost(before, at, position, period, -1, m_trainLength - 1, matches);
         const float mean = (QuarterPower(forward[i]) + QuarterPower(backward[i])) * 0.5f;
         combined[i] = (mean * mean) * (mean * mean);
+        backwardMinimum.Take(i, backward[i]);
+        forwardMinimum.Take(i, forward[i]);
+        combinedMinimum.Take(i, combined[i]);
     }
+    const std::int32_t lags = ToInt(m_lagCount);
+    backwardMinimum.Skip(lags);
+    forwardMinimum.Skip(lags);
+    combinedMinimum.Skip(lags);
 
-    const float best =
-        std::min({ScoreRow(combined, 1.0f), ScoreRow(backward, kOneSidedFactor), ScoreRow(forward, kOneSidedFactor)});
+    const float best = std::min({ScoreRow(combined, combinedMinimum, 1.0f),
+                                 ScoreRow(backward, backwardMinimum, kOneSidedFactor),
+                                 ScoreRow(forward, forwardMinimum, kOneSidedFactor)});
     const float f = static_cast<float>(m_trainLength);
     const float density = Ramp(static_cast<float>(matches), kDenseFrom * f, kDenseTo * f);
     return 1.0f - Ramp((density + kDensityOffset) * best, 0.0f, kScoreScale);
+}
+
+// The amplitude and width terms of a match between the judged peak and the row's listed peaks
+// first ... end - 1.
+void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, float amplitude,
+                            float peakWidth)
+{
+    const std::size_t stride = static_cast<std::size_t>(m_listStride);
+    const float* strength = m_listedStrength.data() + row * stride;
+    const float* width = m_listedWidth.data() + row * stride;
+    float* amplitudeTerm = m_amplitudeTerm.data();
+    float* widthTerm = m_widthTerm.data();
+    for (std::int32_t n = first; n < end; ++n) {
+        const float other = strength[n];
+        amplitudeTerm[n] =
+            (std::fabs(other - amplitude) + kCostGuard) * kAmplitudeWeight / (other + amplitude + kCostGuard);
+        widthTerm[n] = std::fabs(width[n] - peakWidth) * kWidthWeight;
+    }
 }
 
 // (f / n)² × the summed cost of n multiples.
@@ -150,35 +258,38 @@ float Periodicity::WeightedCost(std::uint32_t multiples, float sum) const
 }
 
 // The cost of the train at multiples 2 ... lastMultiple of the period ahead of (direction 1) or
-// behind (direction -1) the peak at centre; every peak inside a search window counts as a match.
-float Periodicity::TrainCost(const float* strength, const float* width, std::int32_t centre, std::int32_t period,
-                             std::int32_t direction, std::uint32_t lastMultiple, std::uint32_t& matches) const
+// behind (direction -1) the peak at history index centre; every peak inside a search window counts
+// as a match. The window's peaks are the listed ones between two counts (before), taken in
+// increasing distance from the centre.
+float Periodicity::TrainCost(const std::int32_t* before, const std::int32_t* at, std::int32_t centre,
+                             std::int32_t period, std::int32_t direction, std::uint32_t lastMultiple,
+                             std::uint32_t& matches) const
 {
     const std::int32_t radius = ToInt(m_searchRadius);
     const std::int32_t limit = ToInt(m_halfWindow);
     const float missCost = kAmplitudeWeight + 1.0f + static_cast<float>(radius) + 1.0f;
-    const float amplitude = strength[centre];
-    const float peakWidth = width[centre];
+    const float* amplitudeTerm = m_amplitudeTerm.data();
+    const float* widthTerm = m_widthTerm.data();
     std::uint32_t multiples = 1;
     float sum = 0.0f;
     for (std::int32_t m = 2; m <= ToInt(lastMultiple); ++m) {
         const std::int32_t expected = m * period;
         float best = 0.0f;
         bool found = false;
+        const std::int32_t first = expected - radius;
         const std::int32_t last = std::min(expected + radius, limit);
-        for (std::int32_t o = expected - radius; o <= last; ++o) {
-            const std::int32_t at = centre + direction * o;
-            const float other = strength[at];
-            if (other == 0.0f)
-                continue;
-            ++matches;
-            const float cost = (std::fabs(other - amplitude) + kCostGuard) * kAmplitudeWeight /
-                                   (other + amplitude + kCostGuard) +
-                               static_cast<float>(std::abs(o - expected)) +
-                               std::fabs(width[at] - peakWidth) * kWidthWeight;
-            if (!found || cost < best)
-                best = cost;
-            found = true;
+        if (first <= last) {
+            const std::int32_t low = direction > 0 ? before[centre + first] : before[centre - last];
+            const std::int32_t high = direction > 0 ? before[centre + last + 1] : before[centre - first + 1];
+            matches += static_cast<std::uint32_t>(high - low);
+            for (std::int32_t k = 0; k < high - low; ++k) {
+                const std::int32_t n = direction > 0 ? low + k : high - 1 - k;
+                const std::int32_t o = direction * (at[n] - centre);
+                const float cost = amplitudeTerm[n] + static_cast<float>(std::abs(o - expected)) + widthTerm[n];
+                if (!found || cost < best)
+                    best = cost;
+                found = true;
+            }
         }
         if (expected + radius > limit) {
             // The train runs out of history: keep this window's best only when it lowers the cost.
@@ -194,12 +305,12 @@ float Periodicity::TrainCost(const float* strength, const float* width, std::int
     return WeightedCost(multiples, sum);
 }
 
-// The score of a row's best period: its cost, raised when a period near it, outside its own
-// neighbourhood, costs almost as little. Rules the neighbourhood out in the row.
-float Periodicity::ScoreRow(float* costs, float factor) const
+// The score of a row's best period (its first smallest cost): that cost, raised when a period near
+// it, outside its own neighbourhood, costs almost as little. Rules the neighbourhood out in the row.
+float Periodicity::ScoreRow(float* costs, const RowMinimum& minimum, float factor) const
 {
-    float value = 0.0f;
-    const std::int32_t winner = ToInt(Util::MinIndex(m_lagCount, costs, &value));
+    const float value = minimum.value;
+    const std::int32_t winner = minimum.index;
     const std::int32_t last = ToInt(m_lagCount) - 1;
     const std::int32_t reach = ToInt(m_searchRadius) - 1;
     for (std::int32_t i = std::max(winner - reach, 0); i <= std::min(winner + reach, last); ++i)

@@ -11,6 +11,7 @@
 #include "plugincore/dsp/DataTail.h"
 
 #include <cstdint>
+#include <vector>
 
 class Periodicity
 {
@@ -61,13 +62,45 @@ protected:
     void ProcessRow(std::uint32_t row, std::uint32_t count, float* output);
 
 private:
+    // The first smallest cost of a row whose entries are taken in index order, those not taken
+    // holding kNoCandidateCost: what Util::MinIndex answers for the whole row.
+    struct RowMinimum
+    {
+        float value = kNoCandidateCost;
+        std::int32_t index = 0;
+        std::int32_t next = 0;
+
+        // Entry i has the given cost; the entries between the last one taken and i hold the marker.
+        void Take(std::int32_t i, float cost)
+        {
+            Skip(i);
+            if (i == 0 || cost < value) {
+                value = cost;
+                index = i;
+            }
+            next = i + 1;
+        }
+        // The entries from the last one taken up to end hold the marker.
+        void Skip(std::int32_t end)
+        {
+            if (end > next && (next == 0 || kNoCandidateCost < value)) {
+                value = kNoCandidateCost;
+                index = next;
+            }
+            next = end;
+        }
+    };
+
     void ProcessBlock(const float* const* strengths, const float* const* widths, std::uint32_t offset,
                       std::uint32_t count, float* const* outputs, std::uint32_t outputIndex);
+    void ListPeaks(std::int32_t from, std::uint32_t count);
+    void DropListed(std::int32_t values);
     float JudgePeak(std::uint32_t row, std::int32_t centre);
-    float TrainCost(const float* strength, const float* width, std::int32_t centre, std::int32_t period,
+    void CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, float amplitude, float peakWidth);
+    float TrainCost(const std::int32_t* before, const std::int32_t* at, std::int32_t centre, std::int32_t period,
                     std::int32_t direction, std::uint32_t lastMultiple, std::uint32_t& matches) const;
     float WeightedCost(std::uint32_t multiples, float sum) const;
-    float ScoreRow(float* costs, float factor) const;
+    float ScoreRow(float* costs, const RowMinimum& minimum, float factor) const;
 
     std::uint32_t m_rows = 0;
     std::uint32_t m_blockSize = 1;
@@ -84,4 +117,15 @@ private:
     DSP::DataTail m_backwardCost;
     DSP::DataTail m_forwardCost;
     DSP::DataTail m_combinedCost;
+    // Per row, the history's peaks (non-zero strengths) in order: their history index, strength and
+    // width; and per history index p, how many listed peaks lie before p. A search window's peaks are
+    // one slice of the list. m_listStride entries per row, m_listStride + 1 counts.
+    std::int32_t m_listStride = 0;
+    std::vector<std::int32_t> m_peaksBefore;
+    std::vector<std::int32_t> m_peakAt;
+    std::vector<float> m_listedStrength;
+    std::vector<float> m_listedWidth;
+    // The amplitude and width mismatch of the judged peak with each listed peak (by list index).
+    std::vector<float> m_amplitudeTerm;
+    std::vector<float> m_widthTerm;
 };

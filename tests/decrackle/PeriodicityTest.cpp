@@ -1,10 +1,17 @@
 #include "dsp/decrackle/Periodicity.h"
 
+#include "dsp/decrackle/RoundHalfAway.h"
+#include "qvbase/util/KitVector.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -171,6 +178,217 @@ TEST_F(PeriodicityTest, PeaksWithoutADistinctPeriodScoreLow)
         }
         ASSERT_GT(peaks, 0);
         EXPECT_LT(sum / peaks, 0.3);
+    }
+}
+
+// The train search written plainly: every value of every search window is read.
+class PlainSearch
+{
+public:
+    std::uint32_t halfWindow, minLag, maxLag, trainLength;
+
+    std::uint32_t Radius() const
+    {
+        return static_cast<std::uint32_t>(DSP::RoundHalfAway(std::sqrt(4.0f * static_cast<float>(minLag))));
+    }
+
+    // The raw periodicity of strength[d]; the values d - P1 ... d + P1 exist. Fills the three rows.
+    float Judge(const float* strength, const float* width, int d, std::vector<float>& backward,
+                std::vector<float>& forward, std::vector<float>& combined) const
+    {
+        const std::uint32_t lags = maxLag - minLag + 1;
+        backward.assign(lags, Periodicity::kNoCandidateCost);
+        forward.assign(lags, Periodicity::kNoCandidateCost);
+        combined.assign(lags, Periodicity::kNoCandidateCost);
+        if (strength[d] == 0.0f)
+            return 0.0f;
+        std::uint32_t matches = 0;
+        for (int period = static_cast<int>(minLag); period <= static_cast<int>(maxLag); ++period) {
+            if (strength[d - period] == 0.0f && strength[d + period] == 0.0f)
+                continue;
+            const std::size_t i = static_cast<std::size_t>(period) - minLag;
+            forward[i] = Train(strength, width, d, period, 1, trainLength, matches);
+            backward[i] = Train(strength, width, d, period, -1, trainLength - 1, matches);
+            const float mean = (Quarter(forward[i]) + Quarter(backward[i])) * 0.5f;
+            combined[i] = (mean * mean) * (mean * mean);
+        }
+        const float best = std::min({Score(combined, 1.0f), Score(backward, 2.2f), Score(forward, 2.2f)});
+        const float f = static_cast<float>(trainLength);
+        const float density = Ramp(static_cast<float>(matches), 3.0f * f, 10.0f * f);
+        return 1.0f - Ramp((density + 0.8f) * best, 0.0f, 20.0f);
+    }
+
+private:
+    static float Ramp(float value, float low, float high)
+    {
+        if (!(value > low))
+            return 0.0f;
+        if (value >= high)
+            return 1.0f;
+        return (value - low) / (high - low);
+    }
+
+    static float Quarter(float value) { return std::sqrt(std::sqrt(std::max(value, 0.0f))); }
+
+    float Weighted(std::uint32_t multiples, float sum) const
+    {
+        const float scale = static_cast<float>(trainLength) / static_cast<float>(multiples);
+        return scale * scale * sum;
+    }
+
+    float Train(const float* strength, const float* width, int d, int period, int direction, std::uint32_t lastMultiple,
+                std::uint32_t& matches) const
+    {
+        const int radius = static_cast<int>(Radius());
+        const int limit = static_cast<int>(halfWindow);
+        const float missCost = 2.0f + 1.0f + static_cast<float>(radius) + 1.0f;
+        std::uint32_t multiples = 1;
+        float sum = 0.0f;
+        for (int m = 2; m <= static_cast<int>(lastMultiple); ++m) {
+            const int expected = m * period;
+            float best = 0.0f;
+            bool found = false;
+            for (int o = expected - radius; o <= expected + radius; ++o) {
+                if (o > limit) {
+                    if (found && Weighted(multiples, sum) > Weighted(multiples + 1, sum + best)) {
+                        sum += best;
+                        ++multiples;
+                    }
+                    return Weighted(multiples, sum);
+                }
+                const int at = d + direction * o;
+                if (strength[at] == 0.0f)
+                    continue;
+                ++matches;
+                const float cost = (std::fabs(strength[at] - strength[d]) + 1e-9f) * 2.0f /
+                                       (strength[at] + strength[d] + 1e-9f) +
+                                   static_cast<float>(std::abs(o - expected)) +
+                                   std::fabs(width[at] - width[d]) * 0.1f;
+                if (!found || cost < best)
+                    best = cost;
+                found = true;
+            }
+            sum += found ? best : missCost;
+            ++multiples;
+        }
+        return Weighted(multiples, sum);
+    }
+
+    float Score(std::vector<float>& costs, float factor) const
+    {
+        float value = 0.0f;
+        const int winner = static_cast<int>(Util::MinIndex(static_cast<std::uint32_t>(costs.size()), costs.data(), &value));
+        const int last = static_cast<int>(costs.size()) - 1;
+        const int reach = static_cast<int>(Radius()) - 1;
+        for (int i = std::max(winner - reach, 0); i <= std::min(winner + reach, last); ++i)
+            costs[static_cast<std::size_t>(i)] = Periodicity::kNoCandidateCost;
+        const int near = static_cast<int>(minLag);
+        const float competitor =
+            *std::min_element(costs.begin() + std::max(winner - near, 0), costs.begin() + std::min(winner + near, last) + 1);
+        const float distinct = Ramp(value, 0.3f * competitor - 1.0f, competitor);
+        const float square = distinct * distinct;
+        return (10.0f * square + value) * factor * (4.0f * square + 1.0f);
+    }
+};
+
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+struct PlainCase
+{
+    const char* name;
+    std::uint32_t rows, blockSize, call, halfWindow, minLag, maxLag;
+    // One peak in about every spacing values, of strength 0.2 ... 1 (unless set) and width 0 ... 16
+    // (times width, when set).
+    std::uint32_t spacing;
+    float strength, width;
+};
+
+// The search reads only the listed peaks of each window and keeps the smallest costs as it goes:
+// every output and cost row is bit for bit what the plain search gives, over many history wraps.
+TEST(PeriodicityPlainTest, EveryOutputAndCostIsThePlainSearchs)
+{
+    constexpr float kRandom = -1.0f;
+    const float inf = std::numeric_limits<float>::infinity();
+    const PlainCase cases[] = {
+        {"sparse peaks", 2, 1, 1, 60, 4, 20, 14, kRandom, kRandom},
+        {"dense peaks", 1, 1, 1, 60, 4, 20, 2, kRandom, kRandom},
+        {"a peak at every value", 1, 1, 1, 60, 4, 20, 1, 1.0f, 1.0f},
+        {"equal peaks: tied costs", 1, 1, 1, 40, 3, 13, 3, 1.0f, 0.0f},
+        {"shortest period 1: the window of multiple 2 holds the judged peak", 1, 1, 1, 30, 1, 10, 3, kRandom, kRandom},
+        {"blocks of 5 in calls of 7", 3, 5, 7, 60, 4, 20, 9, kRandom, kRandom},
+        {"the level's sizes", 2, 1, 1, 303, 6, 101, 14, kRandom, kRandom},
+        {"widths too different to cost below the marker", 1, 1, 1, 60, 4, 20, 6, 1.0f, 1e32f},
+        {"infinite widths", 1, 1, 1, 60, 4, 20, 6, 1.0f, inf},
+        {"infinite strengths", 1, 1, 1, 60, 4, 20, 6, inf, 1.0f},
+    };
+    for (const PlainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t length = 6 * (2 * c.halfWindow + c.blockSize) + 50;
+        std::mt19937 engine(21);
+        std::uniform_int_distribution<std::uint32_t> peak(0, c.spacing - 1);
+        std::uniform_real_distribution<float> strength(0.2f, 1.0f);
+        std::uniform_int_distribution<int> width(0, 16);
+        // Every row's series behind 2 P1 zeros of history, and P1 more zeros to judge the last values.
+        const std::size_t front = 2 * c.halfWindow;
+        std::vector<std::vector<float>> strengths(c.rows, std::vector<float>(front + length + c.halfWindow, 0.0f));
+        std::vector<std::vector<float>> widths = strengths;
+        for (std::uint32_t r = 0; r < c.rows; ++r) {
+            for (std::size_t t = front; t < front + length; ++t) {
+                if (peak(engine) == 0) {
+                    strengths[r][t] = c.strength == kRandom ? strength(engine) : c.strength;
+                    const auto w = static_cast<float>(width(engine));
+                    widths[r][t] = c.width == kRandom ? w : c.width * w;
+                }
+            }
+        }
+
+        Periodicity search;
+        search.Configure(c.rows, c.blockSize, c.halfWindow, c.minLag, c.maxLag, 5);
+        const PlainSearch plain{c.halfWindow, c.minLag, c.maxLag, 5};
+        std::vector<std::vector<float>> out(c.rows, std::vector<float>(length));
+        std::vector<const float*> strengthIn(c.rows);
+        std::vector<const float*> widthIn(c.rows);
+        std::vector<float*> outputs(c.rows);
+        std::vector<float> backward, forward, combined;
+        int mismatches = 0;
+        for (std::size_t t = 0; t < length && mismatches < 5; t += c.call) {
+            const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(c.call, length - t));
+            for (std::uint32_t r = 0; r < c.rows; ++r) {
+                strengthIn[r] = strengths[r].data() + front + t;
+                widthIn[r] = widths[r].data() + front + t;
+                outputs[r] = out[r].data();
+            }
+            search.ProcessRowsParallel(strengthIn.data(), widthIn.data(), n, outputs.data(),
+                                       static_cast<std::uint32_t>(t));
+            for (std::uint32_t r = 0; r < c.rows; ++r) {
+                for (std::size_t k = t; k < t + n; ++k) {
+                    // Output k judges series value k - P1, at index front + k - P1.
+                    const int d = static_cast<int>(front + k - c.halfWindow);
+                    const float expected =
+                        plain.Judge(strengths[r].data(), widths[r].data(), d, backward, forward, combined);
+                    if (!SameBits(out[r][k], expected)) {
+                        ADD_FAILURE() << "row " << r << ", output " << k << ": " << out[r][k] << " instead of "
+                                      << expected;
+                        ++mismatches;
+                    }
+                }
+                // The rows of the row's last judged peak: compared right after the call that judged it.
+                if (strengths[r][front + t + n - 1 - c.halfWindow] == 0.0f)
+                    continue;
+                for (std::uint32_t i = 0; i < search.GetLagCount(); ++i) {
+                    if (!SameBits(search.GetBackwardCosts(r)[i], backward[i]) ||
+                        !SameBits(search.GetForwardCosts(r)[i], forward[i]) ||
+                        !SameBits(search.GetCombinedCosts(r)[i], combined[i])) {
+                        ADD_FAILURE() << "row " << r << ", output " << t + n - 1 << ": cost of period index " << i;
+                        ++mismatches;
+                        break;
+                    }
+                }
+            }
+        }
     }
 }
 
