@@ -62,8 +62,12 @@ void SmPeriodicity::Configure(std::uint32_t inputHalfWidth, std::uint32_t peakSp
     m_sizedRows = GetRows();
     m_sizedBlock = GetBlockSize();
 
-    m_inputSmoothers.Setup(m_sizedRows, inputHalfWidth, 0.0f);
-    m_outputSmoothers.Setup(m_sizedRows, outputHalfWidth, 0.0f);
+    m_inputSmoothers.Setup(m_sizedRows, inputHalfWidth, true);
+    m_outputSmoothers.Setup(m_sizedRows, outputHalfWidth, true);
+    m_inputScale = 1.0f / static_cast<float>(m_inputSmoothers.GetLength());
+    m_outputScale = 1.0f / static_cast<float>(m_outputSmoothers.GetLength());
+    m_entering.assign(m_sizedRows, 0.0f);
+    m_sums.assign(m_sizedRows, 0.0f);
     m_maxima.resize(m_sizedRows);
     for (RunningMax<float>& maximum : m_maxima)
         maximum.Setup(2 * maxHalfWidth + 1, 0.0f);
@@ -121,11 +125,13 @@ void SmPeriodicity::ProcessBlock(const float* const* inputs, std::uint32_t offse
                                  float* const* outputs, std::uint32_t outputIndex)
 {
     const std::int32_t fill = m_smoothedInput.GetFill();
-    for (std::uint32_t r = 0; r < m_sizedRows; ++r) {
-        RunningHanns<float>::Filter& smoother = m_inputSmoothers[r];
-        float* smoothed = m_smoothedInput.GetChannel(static_cast<std::int32_t>(r)) + fill;
-        for (std::uint32_t k = 0; k < count; ++k)
-            smoothed[k] = smoother.Process(inputs[r][offset + k]) * smoother.GetScale();
+    float* const* smoothed = m_smoothedInput.GetChannelPointers();
+    for (std::uint32_t k = 0; k < count; ++k) {
+        for (std::uint32_t r = 0; r < m_sizedRows; ++r)
+            m_entering[r] = inputs[r][offset + k];
+        m_inputSmoothers.Process(m_entering.data(), m_sums.data());
+        for (std::uint32_t r = 0; r < m_sizedRows; ++r)
+            smoothed[r][fill + ToInt(k)] = m_sums[r] * m_inputScale;
     }
     m_smoothedInput.SetFill(fill + ToInt(count));
     for (std::uint32_t r = 0; r < m_sizedRows; ++r)
@@ -135,11 +141,12 @@ void SmPeriodicity::ProcessBlock(const float* const* inputs, std::uint32_t offse
     ProcessRowsParallel(m_peakStrengthIn.GetChannelPointers(), m_peakWidthIn.GetChannelPointers(), count, outputs,
                         outputIndex);
 
-    for (std::uint32_t r = 0; r < m_sizedRows; ++r) {
-        RunningHanns<float>::Filter& smoother = m_outputSmoothers[r];
-        float* output = outputs[r] + outputIndex;
-        for (std::uint32_t k = 0; k < count; ++k)
-            output[k] = smoother.Process(m_maxima[r].Push(output[k])) * smoother.GetScale();
+    for (std::uint32_t k = 0; k < count; ++k) {
+        for (std::uint32_t r = 0; r < m_sizedRows; ++r)
+            m_entering[r] = m_maxima[r].Push(outputs[r][outputIndex + k]);
+        m_outputSmoothers.Process(m_entering.data(), m_sums.data());
+        for (std::uint32_t r = 0; r < m_sizedRows; ++r)
+            outputs[r][outputIndex + k] = m_sums[r] * m_outputScale;
     }
 }
 

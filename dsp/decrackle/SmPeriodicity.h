@@ -7,9 +7,9 @@
 // (Periodicity::Configure first); runs on the processing thread; Process allocates nothing.
 
 #include "dsp/decrackle/Periodicity.h"
+#include "dsp/decrackle/RunningHannBank.h"
 #include "dsp/decrackle/RunningMax.h"
 #include "plugincore/dsp/DataTail.h"
-#include "plugincore/dsp/RunningHanns.h"
 
 #include <cstdint>
 #include <vector>
@@ -73,8 +73,14 @@ private:
     std::uint32_t m_outputHalfWidth = 0;
     std::uint32_t m_sizedRows = 0;
     std::uint32_t m_sizedBlock = 0;
-    RunningHanns<float> m_inputSmoothers;
-    RunningHanns<float> m_outputSmoothers;
+    // One filter per row each, stepped over all rows at once; their sums times 1/N are the means.
+    DSP::RunningHannBank m_inputSmoothers;
+    DSP::RunningHannBank m_outputSmoothers;
+    float m_inputScale = 1.0f;
+    float m_outputScale = 1.0f;
+    // One value per row: what enters a bank, and its sums.
+    std::vector<float> m_entering;
+    std::vector<float> m_sums;
     std::vector<RunningMax<float>> m_maxima;
     DSP::DataTail m_smoothedInput;
     DSP::DataTail m_peakStrengthIn;
