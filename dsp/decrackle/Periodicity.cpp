@@ -106,37 +106,45 @@ void Periodicity::ProcessBlock(const float* const* strengths, const float* const
         DropListed(m_start);
         m_start = 0;
     }
-    const std::int32_t from = m_peakStrength.GetFill();
-    m_peakStrength.Write(strengths, ToInt(count), ToInt(offset));
-    m_peakWidth.Write(widths, ToInt(count), ToInt(offset));
-    ListPeaks(from, count);
+    AppendPeaks(strengths, widths, offset, count);
     for (std::uint32_t r = 0; r < m_rows; ++r)
         ProcessRow(r, count, outputs[r] + outputIndex);
     m_start += ToInt(count);
 }
 
-// Lists the peaks among the count values written at history index from on.
-void Periodicity::ListPeaks(std::int32_t from, std::uint32_t count)
+// Appends count strengths and widths of every row to the tails (which have the room) and lists
+// the peaks among them.
+void Periodicity::AppendPeaks(const float* const* strengths, const float* const* widths, std::uint32_t offset,
+                              std::uint32_t count)
 {
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
+    const std::int32_t from = m_peakStrength.GetFill();
+    float* const* strengthRows = m_peakStrength.GetChannelPointers();
+    float* const* widthRows = m_peakWidth.GetChannelPointers();
     for (std::uint32_t r = 0; r < m_rows; ++r) {
-        const float* strength = m_peakStrength.GetChannel(static_cast<std::int32_t>(r));
-        const float* width = m_peakWidth.GetChannel(static_cast<std::int32_t>(r));
-        std::int32_t* before = m_peaksBefore.data() + r * (stride + 1);
+        float* strength = strengthRows[r] + from;
+        float* width = widthRows[r] + from;
+        std::int32_t* before = m_peaksBefore.data() + r * (stride + 1) + from;
         std::int32_t* at = m_peakAt.data() + r * stride;
         float* listedStrength = m_listedStrength.data() + r * stride;
         float* listedWidth = m_listedWidth.data() + r * stride;
-        for (std::int32_t p = from; p < from + ToInt(count); ++p) {
-            std::int32_t n = before[p];
-            if (strength[p] != 0.0f) {
-                at[n] = p;
-                listedStrength[n] = strength[p];
-                listedWidth[n] = width[p];
+        std::int32_t n = before[0];
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const float s = strengths[r][offset + k];
+            const float w = widths[r][offset + k];
+            strength[k] = s;
+            width[k] = w;
+            if (s != 0.0f) {
+                at[n] = from + ToInt(k);
+                listedStrength[n] = s;
+                listedWidth[n] = w;
                 ++n;
             }
-            before[p + 1] = n;
+            before[k + 1] = n;
         }
     }
+    m_peakStrength.SetFill(from + ToInt(count));
+    m_peakWidth.SetFill(from + ToInt(count));
 }
 
 // Follows the tails dropping their first values: the peaks among them leave the lists, the rest
@@ -166,8 +174,71 @@ void Periodicity::DropListed(std::int32_t values)
 
 void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* output)
 {
+    const float* strength = m_peakStrength.GetChannelPointers()[row] + m_start + ToInt(m_halfWindow);
     for (std::uint32_t k = 0; k < count; ++k)
-        output[k] = JudgePeak(row, ToInt(m_halfWindow + k));
+        output[k] = strength[k] == 0.0f ? 0.0f : JudgePeak(row, ToInt(m_halfWindow + k));
+}
+
+// The cost of the train at multiples 2 ... lastMultiple of the period ahead of (Direction 1) or
+// behind (Direction -1) the peak at history index centre; every peak inside a search window counts
+// as a match. The window's peaks are the listed ones between two counts (before), taken in
+// increasing distance from the centre.
+template <std::int32_t Direction>
+float Periodicity::TrainCost(const std::int32_t* before, const std::int32_t* at, std::int32_t centre,
+                             std::int32_t period, std::uint32_t lastMultiple, std::uint32_t& matches) const
+{
+    const std::int32_t radius = ToInt(m_searchRadius);
+    const std::int32_t limit = ToInt(m_halfWindow);
+    const float missCost = kAmplitudeWeight + 1.0f + static_cast<float>(radius) + 1.0f;
+    const float* amplitudeTerm = m_amplitudeTerm.data();
+    const float* widthTerm = m_widthTerm.data();
+    const std::int32_t* count = before + centre;
+    std::uint32_t multiples = 1;
+    float sum = 0.0f;
+    for (std::int32_t m = 2; m <= ToInt(lastMultiple); ++m) {
+        const std::int32_t expected = m * period;
+        const std::int32_t first = expected - radius;
+        if (first > limit)
+            return WeightedCost(multiples, sum);
+        const std::int32_t last = std::min(expected + radius, limit);
+        const std::int32_t low = Direction > 0 ? count[first] : count[-last];
+        const std::int32_t high = Direction > 0 ? count[last + 1] : count[1 - first];
+        const bool found = low < high;
+        float best = 0.0f;
+        if (found) {
+            matches += static_cast<std::uint32_t>(high - low);
+            auto cost = [&](std::int32_t n) {
+                const std::int32_t o = Direction * (at[n] - centre);
+                return amplitudeTerm[n] + static_cast<float>(std::abs(o - expected)) + widthTerm[n];
+            };
+            if (Direction > 0) {
+                best = cost(low);
+                for (std::int32_t n = low + 1; n < high; ++n) {
+                    const float c = cost(n);
+                    if (c < best)
+                        best = c;
+                }
+            } else {
+                best = cost(high - 1);
+                for (std::int32_t n = high - 2; n >= low; --n) {
+                    const float c = cost(n);
+                    if (c < best)
+                        best = c;
+                }
+            }
+        }
+        if (last < expected + radius) {
+            // The train runs out of history: keep this window's best only when it lowers the cost.
+            if (found && WeightedCost(multiples, sum) > WeightedCost(multiples + 1, sum + best)) {
+                sum += best;
+                ++multiples;
+            }
+            return WeightedCost(multiples, sum);
+        }
+        sum += found ? best : missCost;
+        ++multiples;
+    }
+    return WeightedCost(multiples, sum);
 }
 
 // The raw periodicity of the value at history index centre of a row.
@@ -211,8 +282,8 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
         ahead += periodAhead == period ? 1 : 0;
         behind -= periodBehind == period ? 1 : 0;
         const std::int32_t i = period - minLag;
-        forward[i] = TrainCost(before, at, position, period, 1, m_trainLength, matches);
-        backward[i] = TrainCost(before, at, position, period, -1, m_trainLength - 1, matches);
+        forward[i] = TrainCost<1>(before, at, position, period, m_trainLength, matches);
+        backward[i] = TrainCost<-1>(before, at, position, period, m_trainLength - 1, matches);
         const float mean = (QuarterPower(forward[i]) + QuarterPower(backward[i])) * 0.5f;
         combined[i] = (mean * mean) * (mean * mean);
         backwardMinimum.Take(i, backward[i]);
@@ -255,54 +326,6 @@ float Periodicity::WeightedCost(std::uint32_t multiples, float sum) const
 {
     const float scale = static_cast<float>(m_trainLength) / static_cast<float>(multiples);
     return scale * scale * sum;
-}
-
-// The cost of the train at multiples 2 ... lastMultiple of the period ahead of (direction 1) or
-// behind (direction -1) the peak at history index centre; every peak inside a search window counts
-// as a match. The window's peaks are the listed ones between two counts (before), taken in
-// increasing distance from the centre.
-float Periodicity::TrainCost(const std::int32_t* before, const std::int32_t* at, std::int32_t centre,
-                             std::int32_t period, std::int32_t direction, std::uint32_t lastMultiple,
-                             std::uint32_t& matches) const
-{
-    const std::int32_t radius = ToInt(m_searchRadius);
-    const std::int32_t limit = ToInt(m_halfWindow);
-    const float missCost = kAmplitudeWeight + 1.0f + static_cast<float>(radius) + 1.0f;
-    const float* amplitudeTerm = m_amplitudeTerm.data();
-    const float* widthTerm = m_widthTerm.data();
-    std::uint32_t multiples = 1;
-    float sum = 0.0f;
-    for (std::int32_t m = 2; m <= ToInt(lastMultiple); ++m) {
-        const std::int32_t expected = m * period;
-        float best = 0.0f;
-        bool found = false;
-        const std::int32_t first = expected - radius;
-        const std::int32_t last = std::min(expected + radius, limit);
-        if (first <= last) {
-            const std::int32_t low = direction > 0 ? before[centre + first] : before[centre - last];
-            const std::int32_t high = direction > 0 ? before[centre + last + 1] : before[centre - first + 1];
-            matches += static_cast<std::uint32_t>(high - low);
-            for (std::int32_t k = 0; k < high - low; ++k) {
-                const std::int32_t n = direction > 0 ? low + k : high - 1 - k;
-                const std::int32_t o = direction * (at[n] - centre);
-                const float cost = amplitudeTerm[n] + static_cast<float>(std::abs(o - expected)) + widthTerm[n];
-                if (!found || cost < best)
-                    best = cost;
-                found = true;
-            }
-        }
-        if (expected + radius > limit) {
-            // The train runs out of history: keep this window's best only when it lowers the cost.
-            if (found && WeightedCost(multiples, sum) > WeightedCost(multiples + 1, sum + best)) {
-                sum += best;
-                ++multiples;
-            }
-            return WeightedCost(multiples, sum);
-        }
-        sum += found ? best : missCost;
-        ++multiples;
-    }
-    return WeightedCost(multiples, sum);
 }
 
 // The score of a row's best period (its first smallest cost): that cost, raised when a period near

@@ -93,12 +93,14 @@ private:
 
     void ProcessBlock(const float* const* strengths, const float* const* widths, std::uint32_t offset,
                       std::uint32_t count, float* const* outputs, std::uint32_t outputIndex);
-    void ListPeaks(std::int32_t from, std::uint32_t count);
+    void AppendPeaks(const float* const* strengths, const float* const* widths, std::uint32_t offset,
+                     std::uint32_t count);
     void DropListed(std::int32_t values);
     float JudgePeak(std::uint32_t row, std::int32_t centre);
     void CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, float amplitude, float peakWidth);
+    template <std::int32_t Direction>
     float TrainCost(const std::int32_t* before, const std::int32_t* at, std::int32_t centre, std::int32_t period,
-                    std::int32_t direction, std::uint32_t lastMultiple, std::uint32_t& matches) const;
+                    std::uint32_t lastMultiple, std::uint32_t& matches) const;
     float WeightedCost(std::uint32_t multiples, float sum) const;
     float ScoreRow(float* costs, const RowMinimum& minimum, float factor) const;
 
