@@ -193,49 +193,53 @@ float Periodicity::TrainCost(const std::int32_t* before, const std::int32_t* at,
     const float* amplitudeTerm = m_amplitudeTerm.data();
     const float* widthTerm = m_widthTerm.data();
     const std::int32_t* count = before + centre;
-    std::uint32_t multiples = 1;
-    float sum = 0.0f;
-    for (std::int32_t m = 2; m <= ToInt(lastMultiple); ++m) {
-        const std::int32_t expected = m * period;
-        const std::int32_t first = expected - radius;
-        if (first > limit)
-            return WeightedCost(multiples, sum);
-        const std::int32_t last = std::min(expected + radius, limit);
+    // The smallest cost in the window first ... last around expected; false when it holds no peak.
+    auto windowBest = [&](std::int32_t expected, std::int32_t first, std::int32_t last, float& best) {
         const std::int32_t low = Direction > 0 ? count[first] : count[-last];
         const std::int32_t high = Direction > 0 ? count[last + 1] : count[1 - first];
-        const bool found = low < high;
+        if (low >= high)
+            return false;
+        matches += static_cast<std::uint32_t>(high - low);
+        auto cost = [&](std::int32_t n) {
+            const std::int32_t o = Direction * (at[n] - centre);
+            return amplitudeTerm[n] + static_cast<float>(std::abs(o - expected)) + widthTerm[n];
+        };
+        if (Direction > 0) {
+            best = cost(low);
+            for (std::int32_t n = low + 1; n < high; ++n) {
+                const float c = cost(n);
+                if (c < best)
+                    best = c;
+            }
+        } else {
+            best = cost(high - 1);
+            for (std::int32_t n = high - 2; n >= low; --n) {
+                const float c = cost(n);
+                if (c < best)
+                    best = c;
+            }
+        }
+        return true;
+    };
+
+    std::uint32_t multiples = 1;
+    float sum = 0.0f;
+    // The multiples whose whole window lies within the history, then the one that runs out of it.
+    const std::int32_t lastWhole = std::min(ToInt(lastMultiple), (limit - radius) / period);
+    for (std::int32_t m = 2; m <= lastWhole; ++m) {
+        const std::int32_t expected = m * period;
         float best = 0.0f;
-        if (found) {
-            matches += static_cast<std::uint32_t>(high - low);
-            auto cost = [&](std::int32_t n) {
-                const std::int32_t o = Direction * (at[n] - centre);
-                return amplitudeTerm[n] + static_cast<float>(std::abs(o - expected)) + widthTerm[n];
-            };
-            if (Direction > 0) {
-                best = cost(low);
-                for (std::int32_t n = low + 1; n < high; ++n) {
-                    const float c = cost(n);
-                    if (c < best)
-                        best = c;
-                }
-            } else {
-                best = cost(high - 1);
-                for (std::int32_t n = high - 2; n >= low; --n) {
-                    const float c = cost(n);
-                    if (c < best)
-                        best = c;
-                }
-            }
-        }
-        if (last < expected + radius) {
-            // The train runs out of history: keep this window's best only when it lowers the cost.
-            if (found && WeightedCost(multiples, sum) > WeightedCost(multiples + 1, sum + best)) {
-                sum += best;
-                ++multiples;
-            }
-            return WeightedCost(multiples, sum);
-        }
-        sum += found ? best : missCost;
+        sum += windowBest(expected, expected - radius, expected + radius, best) ? best : missCost;
+        ++multiples;
+    }
+    const std::int32_t m = std::max(lastWhole + 1, 2);
+    if (m > ToInt(lastMultiple) || m * period - radius > limit)
+        return WeightedCost(multiples, sum);
+    // The train runs out of history: keep this window's best only when it lowers the cost.
+    float best = 0.0f;
+    if (windowBest(m * period, m * period - radius, limit, best) &&
+        WeightedCost(multiples, sum) > WeightedCost(multiples + 1, sum + best)) {
+        sum += best;
         ++multiples;
     }
     return WeightedCost(multiples, sum);
@@ -309,10 +313,10 @@ void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t 
                             float peakWidth)
 {
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
-    const float* strength = m_listedStrength.data() + row * stride;
-    const float* width = m_listedWidth.data() + row * stride;
-    float* amplitudeTerm = m_amplitudeTerm.data();
-    float* widthTerm = m_widthTerm.data();
+    const float* __restrict strength = m_listedStrength.data() + row * stride;
+    const float* __restrict width = m_listedWidth.data() + row * stride;
+    float* __restrict amplitudeTerm = m_amplitudeTerm.data();
+    float* __restrict widthTerm = m_widthTerm.data();
     for (std::int32_t n = first; n < end; ++n) {
         const float other = strength[n];
         amplitudeTerm[n] =
