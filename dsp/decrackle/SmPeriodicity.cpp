@@ -73,7 +73,10 @@ void SmPeriodicity::Configure(std::uint32_t inputHalfWidth, std::uint32_t peakSp
         maximum.Setup(2 * maxHalfWidth + 1, 0.0f);
     const std::int32_t rows = ToInt(m_sizedRows);
     const std::int32_t block = ToInt(m_sizedBlock);
-    m_smoothedInput.Configure(rows, 0, block, 2 * ToInt(m_peakSpan), true);
+    // Room for a history's worth of values beyond the block, so that the smoothed values move back
+    // to the front once per history instead of for every value.
+    const std::int32_t history = 2 * ToInt(m_peakSpan);
+    m_smoothedInput.Configure(rows, 0, block + history, history, true);
     m_peakStrengthIn.Configure(rows, 0, block, 0, true);
     m_peakWidthIn.Configure(rows, 0, block, 0, true);
     Reset();
@@ -90,6 +93,7 @@ void SmPeriodicity::Reset()
 {
     Periodicity::Reset();
     m_smoothedInput.Fill(0.0f);
+    m_smoothedStart = 0;
     m_peakStrengthIn.Fill(0.0f);
     m_peakWidthIn.Fill(0.0f);
     m_inputSmoothers.Reset();
@@ -124,6 +128,10 @@ void SmPeriodicity::Process(const float* const* inputs, std::uint32_t count, flo
 void SmPeriodicity::ProcessBlock(const float* const* inputs, std::uint32_t offset, std::uint32_t count,
                                  float* const* outputs, std::uint32_t outputIndex)
 {
+    if (m_smoothedInput.GetFill() + ToInt(count) > m_smoothedInput.GetSize()) {
+        m_smoothedInput.Consume(m_smoothedStart);
+        m_smoothedStart = 0;
+    }
     const std::int32_t fill = m_smoothedInput.GetFill();
     float* const* smoothed = m_smoothedInput.GetChannelPointers();
     for (std::uint32_t k = 0; k < count; ++k) {
@@ -134,9 +142,8 @@ void SmPeriodicity::ProcessBlock(const float* const* inputs, std::uint32_t offse
             smoothed[r][fill + ToInt(k)] = m_sums[r] * m_inputScale;
     }
     m_smoothedInput.SetFill(fill + ToInt(count));
-    for (std::uint32_t r = 0; r < m_sizedRows; ++r)
-        PickPeaks(r, count);
-    m_smoothedInput.Consume(ToInt(count));
+    PickPeaks(count);
+    m_smoothedStart += ToInt(count);
 
     ProcessRowsParallel(m_peakStrengthIn.GetChannelPointers(), m_peakWidthIn.GetChannelPointers(), count, outputs,
                         outputIndex);
@@ -150,28 +157,34 @@ void SmPeriodicity::ProcessBlock(const float* const* inputs, std::uint32_t offse
     }
 }
 
-// Judges the value peak span values older than the newest, with its peak span neighbours each side.
-void SmPeriodicity::PickPeaks(std::uint32_t row, std::uint32_t count)
+// Judges, in every row, the value peak span values older than the newest, with its peak span
+// neighbours each side.
+void SmPeriodicity::PickPeaks(std::uint32_t count)
 {
     const std::int32_t span = ToInt(m_peakSpan);
-    const float* first = m_smoothedInput.GetChannel(static_cast<std::int32_t>(row)) + span;
-    float* strength = m_peakStrengthIn.GetChannel(static_cast<std::int32_t>(row));
-    float* width = m_peakWidthIn.GetChannel(static_cast<std::int32_t>(row));
-    for (std::uint32_t k = 0; k < count; ++k) {
-        const float* x = first + k;
-        const float s = x[0];
-        if (!(s > x[-1] && s >= x[1])) {
-            strength[k] = 0.0f;
-            continue;
+    float* const* smoothedRows = m_smoothedInput.GetChannelPointers();
+    float* const* strengthRows = m_peakStrengthIn.GetChannelPointers();
+    float* const* widthRows = m_peakWidthIn.GetChannelPointers();
+    for (std::uint32_t row = 0; row < m_sizedRows; ++row) {
+        const float* first = smoothedRows[row] + m_smoothedStart + span;
+        float* strength = strengthRows[row];
+        float* width = widthRows[row];
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const float* x = first + k;
+            const float s = x[0];
+            if (!(s > x[-1] && s >= x[1])) {
+                strength[k] = 0.0f;
+                continue;
+            }
+            std::int32_t ahead = 1;
+            while (ahead <= span && x[ahead] <= x[ahead - 1])
+                ++ahead;
+            std::int32_t back = 1;
+            while (back <= span && x[-back] <= x[1 - back])
+                ++back;
+            const float prominence = s / (x[ahead - 1] + x[1 - back] + kValleyGuard);
+            strength[k] = s * Ramp(prominence, m_prominenceThreshold, m_prominenceThreshold * kProminenceSpan);
+            width[k] = static_cast<float>(ahead + back - 2);
         }
-        std::int32_t ahead = 1;
-        while (ahead <= span && x[ahead] <= x[ahead - 1])
-            ++ahead;
-        std::int32_t back = 1;
-        while (back <= span && x[-back] <= x[1 - back])
-            ++back;
-        const float prominence = s / (x[ahead - 1] + x[1 - back] + kValleyGuard);
-        strength[k] = s * Ramp(prominence, m_prominenceThreshold, m_prominenceThreshold * kProminenceSpan);
-        width[k] = static_cast<float>(ahead + back - 2);
     }
 }

@@ -64,7 +64,7 @@ private:
     bool IsSized() const;
     void ProcessBlock(const float* const* inputs, std::uint32_t offset, std::uint32_t count, float* const* outputs,
                       std::uint32_t outputIndex);
-    void PickPeaks(std::uint32_t row, std::uint32_t count);
+    void PickPeaks(std::uint32_t count);
 
     std::uint32_t m_peakSpan = LevelParams::kPeakSpan;
     float m_prominenceThreshold = LevelParams::kProminenceThreshold;
@@ -83,6 +83,8 @@ private:
     std::vector<float> m_sums;
     std::vector<RunningMax<float>> m_maxima;
     DSP::DataTail m_smoothedInput;
+    // Where the smoothed values in use start: the ones before it have been judged.
+    std::int32_t m_smoothedStart = 0;
     DSP::DataTail m_peakStrengthIn;
     DSP::DataTail m_peakWidthIn;
 };
