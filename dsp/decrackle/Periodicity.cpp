@@ -1,8 +1,6 @@
 #include "dsp/decrackle/Periodicity.h"
 
 #include "dsp/decrackle/RoundHalfAway.h"
-#include "qvbase/util/KitMemory.h"
-#include "qvbase/util/KitVector.h"
 
 #include <algorithm>
 #include <cmath>
