@@ -598,7 +598,7 @@ void Decrackle::DetectAndRepair(std::uint32_t channel, float threshold)
         weight[k] = (p * p * kPeriodicityWeight + kPeriodicityOffset) * (kBinRatioWeight * ratio[k] + kBandRatioOffset);
     }
     Probe(DSP::DecrackleProbe::kBinWeight, channel, 0, weight, bins);
-    Util::SetFloat(bins, m_gainMin.data(), 1.0f);
+    std::fill(m_gainMin.begin(), m_gainMin.end(), 1.0f);
     for (std::uint32_t j = 0; j < m_sizes.rows; ++j)
         DetectRow(j, channel, threshold);
     ApplyGain(channel);
@@ -703,7 +703,18 @@ void Decrackle::ApplyGain(std::uint32_t channel)
     }
     Probe(DSP::DecrackleProbe::kGain, channel, 0, gain, bins);
     float* __restrict spectrum = Row(m_spectra, m_outputSlot, channel);
-    for (std::uint32_t k = 0; k < bins; ++k) {
+    std::uint32_t k = 0;
+#if defined(__SSE__)
+    // Four bins at a time, each gain on the real and the imaginary part (the interleaved loop stays
+    // scalar otherwise).
+    for (; k + 4 <= bins; k += 4) {
+        const __m128 four = _mm_loadu_ps(gain + k);
+        float* pair = spectrum + 2 * k;
+        _mm_storeu_ps(pair, _mm_mul_ps(_mm_loadu_ps(pair), _mm_unpacklo_ps(four, four)));
+        _mm_storeu_ps(pair + 4, _mm_mul_ps(_mm_loadu_ps(pair + 4), _mm_unpackhi_ps(four, four)));
+    }
+#endif
+    for (; k < bins; ++k) {
         spectrum[2 * k] *= gain[k];
         spectrum[2 * k + 1] *= gain[k];
     }
