@@ -9,6 +9,7 @@
 #include "qvbase/util/KitVector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -89,6 +90,81 @@ void SquareRoots(std::uint32_t count, const float* source, float* destination)
 #endif
     for (; k < count; ++k)
         destination[k] = std::sqrt(source[k]);
+}
+
+// The totals that give the sums over the K frames before a row's centre window and the K after it.
+struct NeighbourTotals
+{
+    const std::uint64_t* pastNew;
+    const std::uint64_t* pastOld;
+    const std::uint64_t* futureNew;
+    const std::uint64_t* futureOld;
+    float inverseScale;
+};
+
+// The loops over bins take their arrays as restrict parameters: the compiler does not apply restrict
+// to local pointers and would otherwise check every pair of arrays against each other at run time.
+
+// What a row's soft mask holds: values of both kinds, or +0 or 1 in every bin.
+enum class MaskKind : std::uint8_t { kMixed, kZeros, kOnes };
+
+// A row's detection ratios and soft mask.
+[[gnu::always_inline]] inline MaskKind RowRatios(std::uint32_t bins, const NeighbourTotals& totals, float share,
+                                                      const float* __restrict weight, const float* __restrict centre,
+                                                      float centreScale, float threshold, float* __restrict ratio,
+                                                      float* __restrict mask)
+{
+    const std::uint64_t* __restrict pastNew = totals.pastNew;
+    const std::uint64_t* __restrict pastOld = totals.pastOld;
+    const std::uint64_t* __restrict futureNew = totals.futureNew;
+    const std::uint64_t* __restrict futureOld = totals.futureOld;
+    const float scale = totals.inverseScale;
+    const float maskHigh = kSoftMaskSpan * threshold;
+    // Bits set in some mask value, and bits in which some value differs from 1.
+    constexpr auto kOneBits = std::bit_cast<std::uint32_t>(1.0f);
+    std::uint32_t notZero = 0;
+    std::uint32_t notOne = 0;
+    for (std::uint32_t k = 0; k < bins; ++k) {
+        const float past = PrefixSumInt::Difference(pastNew[k], pastOld[k], scale);
+        const float future = PrefixSumInt::Difference(futureNew[k], futureOld[k], scale);
+        ratio[k] = (future * share + past * share + kRatioFloor) * weight[k] / (centre[k] * centreScale + kRatioFloor);
+        mask[k] = Ramp(ratio[k], threshold, maskHigh);
+        const auto bits = std::bit_cast<std::uint32_t>(mask[k]);
+        notZero |= bits;
+        notOne |= bits ^ kOneBits;
+    }
+    if (notZero == 0)
+        return MaskKind::kZeros;
+    return notOne == 0 ? MaskKind::kOnes : MaskKind::kMixed;
+}
+
+// A row's gains from its ratios, smoothed mask and the neighbours' root magnitudes; the running
+// minimum over the rows takes them. kUniform: the smoothed mask is `uniform` in every bin (smoothed
+// is not read).
+template <bool kUniform>
+[[gnu::always_inline]] inline void RowGains(std::uint32_t bins, const NeighbourTotals& totals, float share,
+                                            const float* __restrict ratio, const float* __restrict smoothed,
+                                            float uniform, const float* __restrict magnitude, float threshold,
+                                            float* __restrict rowGain, float* __restrict gainMin)
+{
+    const std::uint64_t* __restrict pastNew = totals.pastNew;
+    const std::uint64_t* __restrict pastOld = totals.pastOld;
+    const std::uint64_t* __restrict futureNew = totals.futureNew;
+    const std::uint64_t* __restrict futureOld = totals.futureOld;
+    const float scale = totals.inverseScale;
+    const float gainLow = kGainLow * threshold;
+    const float gainHigh = kGainHigh * threshold;
+    for (std::uint32_t k = 0; k < bins; ++k) {
+        const std::uint64_t pastSum = pastNew[k] - pastOld[k];
+        const float neighbourSum = PrefixSumInt::Difference(pastSum + futureNew[k], futureOld[k], scale);
+        const float d = Ramp(ratio[k] - kSoftMaskOffset + (kUniform ? uniform : smoothed[k]), gainLow, gainHigh);
+        const float em = magnitude[k];
+        const float hm = neighbourSum * 0.5f * share;
+        const float estimate = hm * hm;
+        const float gamma = ((em - estimate) * d + estimate + kMagnitudeFloor) / (em + kMagnitudeFloor);
+        rowGain[k] = gamma;
+        gainMin[k] = std::min(gainMin[k], gamma);
+    }
 }
 
 std::uint32_t AtLeast(std::uint32_t floor, std::int32_t value)
@@ -335,6 +411,8 @@ void Decrackle::SetupSums()
     for (std::vector<float>* scratch : {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
         scratch->assign(m_sizes.bandCount, 0.0f);
     m_bandSpreader.Setup(bins, m_sizes.bandWidth, m_sizes.bandWidth);
+    m_uniformMaskKnown = DSP::HannSmoothConstant(0.0f, bins, m_sizes.bandWidth, &m_uniformMask[0]) &&
+                         DSP::HannSmoothConstant(1.0f, bins, m_sizes.bandWidth, &m_uniformMask[1]);
 }
 
 void Decrackle::Reset()
@@ -621,51 +699,34 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
         CentreSum(row, channel, Slot(static_cast<std::int64_t>(m_smoothSlot) + half - context));
 
     const PrefixSumInt& spread = m_spreadTotals[channel];
-    const float spreadScale = spread.GetInverseScale();
-    const std::uint64_t* __restrict pastNew = spread.Total(pastBack);
-    const std::uint64_t* __restrict pastOld = spread.Total(pastBack + neighbours);
-    const std::uint64_t* __restrict futureNew = spread.Total(futureBack);
-    const std::uint64_t* __restrict futureOld = spread.Total(futureBack + neighbours);
     const float share = 1.0f / static_cast<float>(neighbours);
-    const float* __restrict weight = Row(m_binWeight, 0, channel);
-    const float* __restrict centre = m_centreSum.data();
-    float* __restrict ratio = m_ratio.data();
-    float* __restrict mask = m_softMask.data();
-    const float maskHigh = kSoftMaskSpan * threshold;
-    for (std::uint32_t k = 0; k < bins; ++k) {
-        const float past = PrefixSumInt::Difference(pastNew[k], pastOld[k], spreadScale);
-        const float future = PrefixSumInt::Difference(futureNew[k], futureOld[k], spreadScale);
-        ratio[k] = (future * share + past * share + kRatioFloor) * weight[k] / (centre[k] * centreScale + kRatioFloor);
-        mask[k] = Ramp(ratio[k], threshold, maskHigh);
-    }
-    DSP::HannSmooth(mask, m_smoothed.data(), bins, m_sizes.bandWidth);
+    float* ratio = m_ratio.data();
+    float* mask = m_softMask.data();
+    const MaskKind kind =
+        RowRatios(bins, {spread.Total(pastBack), spread.Total(pastBack + neighbours), spread.Total(futureBack),
+                         spread.Total(futureBack + neighbours), spread.GetInverseScale()},
+                  share, Row(m_binWeight, 0, channel), m_centreSum.data(), centreScale, threshold, ratio, mask);
+    // A mask that keeps every bin or none (most rows) smooths to one value, known from the set-up.
+    const bool uniform = kind != MaskKind::kMixed && m_uniformMaskKnown;
+    if (!uniform)
+        DSP::HannSmooth(mask, m_smoothed.data(), bins, m_sizes.bandWidth);
     Probe(DSP::DecrackleProbe::kRatio, channel, row, ratio, bins);
     Probe(DSP::DecrackleProbe::kSoftMask, channel, row, mask, bins);
 
     const PrefixSumInt& root = m_rootTotals[channel];
-    const float rootScale = root.GetInverseScale();
     const std::uint32_t excitationBack = m_sizes.excitationDelay;
-    const std::uint64_t* __restrict rootPastNew = root.Total(excitationBack + pastBack);
-    const std::uint64_t* __restrict rootPastOld = root.Total(excitationBack + pastBack + neighbours);
-    const std::uint64_t* __restrict rootFutureNew = root.Total(excitationBack + futureBack);
-    const std::uint64_t* __restrict rootFutureOld = root.Total(excitationBack + futureBack + neighbours);
-    const float* __restrict smoothed = m_smoothed.data();
-    const float* __restrict magnitude = Row(m_magnitude, m_outputSlot, channel);
-    float* __restrict gainMin = m_gainMin.data();
-    float* __restrict rowGain = m_rowGain.data();
-    const float gainLow = kGainLow * threshold;
-    const float gainHigh = kGainHigh * threshold;
-    for (std::uint32_t k = 0; k < bins; ++k) {
-        const std::uint64_t pastSum = rootPastNew[k] - rootPastOld[k];
-        const float neighbourSum = PrefixSumInt::Difference(pastSum + rootFutureNew[k], rootFutureOld[k], rootScale);
-        const float d = Ramp(ratio[k] - kSoftMaskOffset + smoothed[k], gainLow, gainHigh);
-        const float em = magnitude[k];
-        const float hm = neighbourSum * 0.5f * share;
-        const float estimate = hm * hm;
-        const float gamma = ((em - estimate) * d + estimate + kMagnitudeFloor) / (em + kMagnitudeFloor);
-        rowGain[k] = gamma;
-        gainMin[k] = std::min(gainMin[k], gamma);
-    }
+    const NeighbourTotals rootTotals{root.Total(excitationBack + pastBack),
+                                     root.Total(excitationBack + pastBack + neighbours),
+                                     root.Total(excitationBack + futureBack),
+                                     root.Total(excitationBack + futureBack + neighbours), root.GetInverseScale()};
+    const float* magnitude = Row(m_magnitude, m_outputSlot, channel);
+    float* rowGain = m_rowGain.data();
+    if (uniform)
+        RowGains<true>(bins, rootTotals, share, ratio, nullptr, m_uniformMask[kind == MaskKind::kOnes ? 1 : 0],
+                       magnitude, threshold, rowGain, m_gainMin.data());
+    else
+        RowGains<false>(bins, rootTotals, share, ratio, m_smoothed.data(), 0.0f, magnitude, threshold, rowGain,
+                        m_gainMin.data());
     Probe(DSP::DecrackleProbe::kRowGain, channel, row, rowGain, bins);
 }
 

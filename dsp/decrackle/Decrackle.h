@@ -208,6 +208,10 @@ private:
     std::vector<DSP::RunningHannBank> m_centreWindows;
     // Band values spread to their bins and smoothed across them (half-width: the band width).
     DSP::BandSpread m_bandSpreader;
+    // What HannSmooth makes of a soft mask of +0 (index 0) or 1 (index 1) in every bin, when it makes
+    // one value of it.
+    std::array<float, 2> m_uniformMask{};
+    bool m_uniformMaskKnown = false;
 
     std::vector<float> m_ratio;
     std::vector<float> m_softMask;
