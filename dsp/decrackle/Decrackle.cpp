@@ -371,7 +371,7 @@ void Decrackle::SetupRings()
     m_spectra.Configure(rows, 0, static_cast<std::int32_t>(m_sizes.fftSize + 2), 0, true);
     m_magnitude.Configure(rows, 0, bins, 0, true);
     m_rootMagnitude.Configure(rows, 0, bins, 0, true);
-    m_excitationSpread.Configure(rows, 0, bins, 0, true);
+    m_excitationSpread.Configure(static_cast<std::int32_t>(m_ringSlots), 0, channels * bins, 0, true);
     m_periodicity.Configure(rows, 0, bins, 0, true);
     m_bandLevel.Configure(rows, 0, bands, 0, true);
     m_bandExcitation.Configure(rows, 0, bands, 0, true);
@@ -397,17 +397,17 @@ void Decrackle::SetupSums()
         m_spreadTotals[c].Setup(spreadFrames, bins, spreadScale, neighbours);
         m_rootTotals[c].Setup(spreadFrames + m_sizes.excitationDelay, bins, rootScale, 2 * neighbours);
     }
-    m_centreWindows.resize(static_cast<std::size_t>(rows) * m_channels);
+    m_centreWindows.resize(rows);
     for (std::uint32_t j = 0; j < rows; ++j)
-        for (std::uint32_t c = 0; c < m_channels; ++c)
-            m_centreWindows[j * m_channels + c].Setup(bins, m_sizes.rowWidths[j] / 2, false);
+        m_centreWindows[j].Setup(m_channels * bins, m_sizes.rowWidths[j] / 2, false);
     for (auto* smoothers : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother}) {
         smoothers->resize(m_channels);
         for (DSP::RunningHannBank& smoother : *smoothers)
             smoother.Setup(m_sizes.bandCount, m_sizes.bandSmoothHalf, true);
     }
-    for (std::vector<float>* scratch : {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_spread, &m_centreSum})
+    for (std::vector<float>* scratch : {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_spread})
         scratch->assign(bins, 0.0f);
+    m_centreSum.assign(static_cast<std::size_t>(rows) * m_channels * bins, 0.0f);
     for (std::vector<float>* scratch : {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
         scratch->assign(m_sizes.bandCount, 0.0f);
     m_bandSpreader.Setup(bins, m_sizes.bandWidth, m_sizes.bandWidth);
@@ -511,6 +511,7 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
     const float threshold = Threshold(level);
     Probe(DSP::DecrackleProbe::kLevel, 0, 0, &level, 1);
     Probe(DSP::DecrackleProbe::kThreshold, 0, 0, &threshold, 1);
+    CentreSums();
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         MeasureBandRatio(c);
         DetectAndRepair(c, threshold);
@@ -579,7 +580,7 @@ void Decrackle::MeasureExcitation()
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         Probe(DSP::DecrackleProbe::kExcitation, c, 0, Row(m_bandExcitation, m_excitationSlot, c), m_sizes.bandCount);
         m_bandSpreader.Process(Row(m_bandExcitation, m_excitationSlot, c),
-                               Row(m_excitationSpread, m_excitationSlot, c));
+                               SpreadRow(m_excitationSlot, c));
     }
 }
 
@@ -642,7 +643,7 @@ void Decrackle::MeasureBandRatio(std::uint32_t channel)
     Probe(DSP::DecrackleProbe::kBandRatio, channel, 0, ratio, m_sizes.bins);
 
     const float* root = Row(m_rootMagnitude, m_excitationSlot, channel);
-    float* detection = Row(m_excitationSpread, m_excitationSlot, channel);
+    float* detection = SpreadRow(m_excitationSlot, channel);
     for (std::uint32_t k = 0; k < m_sizes.bins; ++k) {
         const float r = root[k];
         const float mix = kBandRatioWeight * ratio[k] + kBandRatioOffset;
@@ -695,8 +696,9 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
     const std::uint32_t smoothBack = m_sizes.bandSmoothHalf;
     const std::uint32_t pastBack = smoothBack + half + context + 1;
     const std::uint32_t futureBack = smoothBack + context - half - neighbours;
-    const float centreScale =
-        CentreSum(row, channel, Slot(static_cast<std::int64_t>(m_smoothSlot) + half - context));
+    // The centre window's sum is scaled to its mean where it is read.
+    const float centreScale = 1.0f / static_cast<float>(m_centreWindows[row].GetLength());
+    const float* centre = m_centreSum.data() + static_cast<std::size_t>(row * m_channels + channel) * bins;
 
     const PrefixSumInt& spread = m_spreadTotals[channel];
     const float share = 1.0f / static_cast<float>(neighbours);
@@ -705,7 +707,7 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
     const MaskKind kind =
         RowRatios(bins, {spread.Total(pastBack), spread.Total(pastBack + neighbours), spread.Total(futureBack),
                          spread.Total(futureBack + neighbours), spread.GetInverseScale()},
-                  share, Row(m_binWeight, 0, channel), m_centreSum.data(), centreScale, threshold, ratio, mask);
+                  share, Row(m_binWeight, 0, channel), centre, centreScale, threshold, ratio, mask);
     // A mask that keeps every bin or none (most rows) smooths to one value, known from the set-up.
     const bool uniform = kind != MaskKind::kMixed && m_uniformMaskKnown;
     if (!uniform)
@@ -730,16 +732,25 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
     Probe(DSP::DecrackleProbe::kRowGain, channel, row, rowGain, bins);
 }
 
-// The Hann-weighted sum of the row's centre window: the newest centre frame enters the running
-// filters, the frame N_j hops older leaves them (zeros after a reset, as the ring holds then). Returns
-// 1/N_j, the factor that makes it the mean (applied where the sum is read).
-float Decrackle::CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot)
+// The Hann-weighted sums of every row's centre window, for all channels in one step: the newest
+// centre frame enters the running filters, the frame N_j hops older leaves them (zeros after a reset,
+// as the ring holds then). Both lie behind s1, so the frames are final before any channel is measured.
+void Decrackle::CentreSums()
 {
-    DSP::RunningHannBank& window = m_centreWindows[row * m_channels + channel];
-    const std::uint32_t length = window.GetLength();
-    const float* leaving = Row(m_excitationSpread, Slot(static_cast<std::int64_t>(newestSlot) - length), channel);
-    window.Step(Row(m_excitationSpread, newestSlot, channel), leaving, m_centreSum.data());
-    return 1.0f / static_cast<float>(length);
+    const std::uint32_t context = m_sizes.contextSpan / 2;
+    const std::size_t rowSums = static_cast<std::size_t>(m_channels) * m_sizes.bins;
+    for (std::uint32_t j = 0; j < m_sizes.rows; ++j) {
+        DSP::RunningHannBank& window = m_centreWindows[j];
+        const std::uint32_t half = m_sizes.rowWidths[j] / 2;
+        const std::int64_t newest = static_cast<std::int64_t>(m_smoothSlot) + half - context;
+        const std::uint32_t length = window.GetLength();
+        window.Step(SpreadRow(Slot(newest), 0), SpreadRow(Slot(newest - length), 0), m_centreSum.data() + j * rowSums);
+    }
+}
+
+float* Decrackle::SpreadRow(std::uint32_t slot, std::uint32_t channel) const
+{
+    return m_excitationSpread.GetChannelPointers()[slot] + static_cast<std::size_t>(channel) * m_sizes.bins;
 }
 
 // Smooths the per-hop gain across bins and in time, then scales the repaired frame (or, for the

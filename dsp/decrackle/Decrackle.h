@@ -149,7 +149,7 @@ private:
     void MeasureBandRatio(std::uint32_t channel);
     void DetectAndRepair(std::uint32_t channel, float threshold);
     void DetectRow(std::uint32_t row, std::uint32_t channel, float threshold);
-    float CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot);
+    void CentreSums();
     void ApplyGain(std::uint32_t channel);
     float Threshold(float level) const;
     void AdvanceSlots();
@@ -163,6 +163,8 @@ private:
     std::uint32_t Slot(std::int64_t index) const;
     float* Row(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const;
     SlotRows Rows(const DSP::DataTail& ring, std::uint32_t slot) const;
+    // Channel c's bins in the slot's row of m_excitationSpread.
+    float* SpreadRow(std::uint32_t slot, std::uint32_t channel) const;
 
     bool m_residualOnly = false;
     float m_strength = 1.0f;
@@ -176,6 +178,8 @@ private:
     DSP::DataTail m_rootMagnitude;
     DSP::DataTail m_bandLevel;
     DSP::DataTail m_bandExcitation;
+    // One row per slot, the channels' bins one after another (one step of the centre windows covers
+    // every channel).
     DSP::DataTail m_excitationSpread;
     DSP::DataTail m_periodicity;
     DSP::DataTail m_gainState;
@@ -203,8 +207,9 @@ private:
     std::vector<DSP::RunningHannBank> m_bandMeanSmoother;
     std::vector<DSP::RunningHannBank> m_bandDeviationSmoother;
     std::vector<DSP::RunningHannBank> m_excitationSmoother;
-    // The centre window of row j and channel c (index j × channels + c): one filter per bin of
-    // half-width ⌊W_j/2⌋ over the detection quantity, its inputs read back from the frame ring.
+    // The centre window of row j: one filter per channel and bin (laid out as the rows of
+    // m_excitationSpread) of half-width ⌊W_j/2⌋ over the detection quantity, its inputs read back
+    // from the frame ring.
     std::vector<DSP::RunningHannBank> m_centreWindows;
     // Band values spread to their bins and smoothed across them (half-width: the band width).
     DSP::BandSpread m_bandSpreader;
@@ -219,6 +224,7 @@ private:
     std::vector<float> m_gainMin;
     std::vector<float> m_rowGain;
     std::vector<float> m_spread;
+    // The centre windows' sums: row by row, in each the channels' bins one after another.
     std::vector<float> m_centreSum;
     std::vector<float> m_bandValues;
     std::vector<float> m_bandMean;
