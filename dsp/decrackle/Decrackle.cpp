@@ -370,12 +370,11 @@ void Decrackle::SetupRings()
     const auto bands = static_cast<std::int32_t>(m_sizes.bandCount);
     m_spectra.Configure(rows, 0, static_cast<std::int32_t>(m_sizes.fftSize + 2), 0, true);
     m_magnitude.Configure(rows, 0, bins, 0, true);
-    m_rootMagnitude.Configure(rows, 0, bins, 0, true);
+    m_rootMagnitude.Configure(static_cast<std::int32_t>(m_ringSlots), 0, channels * bins, 0, true);
     m_excitationSpread.Configure(static_cast<std::int32_t>(m_ringSlots), 0, channels * bins, 0, true);
     m_periodicity.Configure(rows, 0, bins, 0, true);
     m_bandLevel.Configure(rows, 0, bands, 0, true);
     m_bandExcitation.Configure(rows, 0, bands, 0, true);
-    m_binWeight.Configure(channels, 0, bins, 0, true);
     m_bandRatio.Configure(channels, 0, bins, 0, true);
     m_gainState.Configure(channels, 0, bins, 0, true);
 }
@@ -391,12 +390,9 @@ void Decrackle::SetupSums()
     const float rootScale = kFullScale / (static_cast<float>(2 * neighbours) * std::sqrt(fftSize));
     // The oldest total a row reads lies L + M frames behind s1 (and E more behind s0).
     const std::uint32_t spreadFrames = m_sizes.contextSpan + m_sizes.bandSmoothHalf;
-    m_spreadTotals.resize(m_channels);
-    m_rootTotals.resize(m_channels);
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
-        m_spreadTotals[c].Setup(spreadFrames, bins, spreadScale, neighbours);
-        m_rootTotals[c].Setup(spreadFrames + m_sizes.excitationDelay, bins, rootScale, 2 * neighbours);
-    }
+    const std::uint32_t lanes = m_channels * bins;
+    m_spreadTotals.Setup(spreadFrames, lanes, spreadScale, neighbours);
+    m_rootTotals.Setup(spreadFrames + m_sizes.excitationDelay, lanes, rootScale, 2 * neighbours);
     m_centreWindows.resize(rows);
     for (std::uint32_t j = 0; j < rows; ++j)
         m_centreWindows[j].Setup(m_channels * bins, m_sizes.rowWidths[j] / 2, false);
@@ -405,8 +401,10 @@ void Decrackle::SetupSums()
         for (DSP::RunningHannBank& smoother : *smoothers)
             smoother.Setup(m_sizes.bandCount, m_sizes.bandSmoothHalf, true);
     }
-    for (std::vector<float>* scratch : {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_spread})
-        scratch->assign(bins, 0.0f);
+    for (std::vector<float>* scratch :
+         {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_binWeight, &m_outputMagnitude})
+        scratch->assign(lanes, 0.0f);
+    m_spread.assign(bins, 0.0f);
     m_centreSum.assign(static_cast<std::size_t>(rows) * m_channels * bins, 0.0f);
     for (std::vector<float>* scratch : {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
         scratch->assign(m_sizes.bandCount, 0.0f);
@@ -432,9 +430,8 @@ void Decrackle::Reset()
     m_smoothSlot = span - 1;
     m_outputSlot = span / 2;
     m_levelSmoother.Reset();
-    for (auto* totals : {&m_spreadTotals, &m_rootTotals})
-        for (PrefixSumInt& total : *totals)
-            total.Reset();
+    m_spreadTotals.Reset();
+    m_rootTotals.Reset();
     for (auto* banks : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother, &m_centreWindows})
         for (DSP::RunningHannBank& bank : *banks)
             bank.Reset();
@@ -502,9 +499,9 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         float* magnitude = Row(m_magnitude, m_writeSlot, c);
         SquareRoots(bins, magnitude, magnitude);
-        SquareRoots(bins, magnitude, Row(m_rootMagnitude, m_writeSlot, c));
-        m_rootTotals[c].Append(Row(m_rootMagnitude, m_writeSlot, c));
+        SquareRoots(bins, magnitude, SlotRow(m_rootMagnitude, m_writeSlot, c));
     }
+    m_rootTotals.Append(SlotRow(m_rootMagnitude, m_writeSlot, 0));
     MeasureBands();
     MeasureExcitation();
     MeasurePeriodicity();
@@ -512,10 +509,10 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
     Probe(DSP::DecrackleProbe::kLevel, 0, 0, &level, 1);
     Probe(DSP::DecrackleProbe::kThreshold, 0, 0, &threshold, 1);
     CentreSums();
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
+    for (std::uint32_t c = 0; c < m_channels; ++c)
         MeasureBandRatio(c);
-        DetectAndRepair(c, threshold);
-    }
+    m_spreadTotals.Append(SlotRow(m_excitationSpread, m_excitationSlot, 0));
+    DetectAndRepair(threshold);
     m_filterbank.Synthesize(out, hop, Rows(m_spectra, m_outputSlot), static_cast<std::int32_t>(outIndex), 0);
 }
 
@@ -560,7 +557,7 @@ void Decrackle::MeasureBands()
     const std::uint32_t width = m_sizes.bandWidth;
     const std::uint32_t bands = m_sizes.bandCount;
     for (std::uint32_t c = 0; c < m_channels; ++c) {
-        DSP::HannSmooth(Row(m_rootMagnitude, m_writeSlot, c), m_spread.data(), bins, width);
+        DSP::HannSmooth(SlotRow(m_rootMagnitude, m_writeSlot, c), m_spread.data(), bins, width);
         float* level = Row(m_bandLevel, m_writeSlot, c);
         float* excitation = Row(m_bandExcitation, m_excitationSlot, c);
         for (std::uint32_t b = 0; b < bands; ++b) {
@@ -580,7 +577,7 @@ void Decrackle::MeasureExcitation()
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         Probe(DSP::DecrackleProbe::kExcitation, c, 0, Row(m_bandExcitation, m_excitationSlot, c), m_sizes.bandCount);
         m_bandSpreader.Process(Row(m_bandExcitation, m_excitationSlot, c),
-                               SpreadRow(m_excitationSlot, c));
+                               SlotRow(m_excitationSpread, m_excitationSlot, c));
     }
 }
 
@@ -642,8 +639,8 @@ void Decrackle::MeasureBandRatio(std::uint32_t channel)
     m_bandSpreader.Process(m_bandValues.data(), ratio);
     Probe(DSP::DecrackleProbe::kBandRatio, channel, 0, ratio, m_sizes.bins);
 
-    const float* root = Row(m_rootMagnitude, m_excitationSlot, channel);
-    float* detection = SpreadRow(m_excitationSlot, channel);
+    const float* root = SlotRow(m_rootMagnitude, m_excitationSlot, channel);
+    float* detection = SlotRow(m_excitationSpread, m_excitationSlot, channel);
     for (std::uint32_t k = 0; k < m_sizes.bins; ++k) {
         const float r = root[k];
         const float mix = kBandRatioWeight * ratio[k] + kBandRatioOffset;
@@ -651,7 +648,6 @@ void Decrackle::MeasureBandRatio(std::uint32_t channel)
         detection[k] = value * value;
     }
     Probe(DSP::DecrackleProbe::kDetection, channel, 0, detection, m_sizes.bins);
-    m_spreadTotals[channel].Append(detection);
 }
 
 float Decrackle::Threshold(float level) const
@@ -666,30 +662,36 @@ float Decrackle::Threshold(float level) const
 }
 
 DECRACKLE_WIDE_KERNEL
-void Decrackle::DetectAndRepair(std::uint32_t channel, float threshold)
+void Decrackle::DetectAndRepair(float threshold)
 {
     const std::uint32_t bins = m_sizes.bins;
-    const float* periodicity = Row(m_periodicity, m_outputSlot, channel);
-    const float* ratio = Row(m_bandRatio, 0, channel);
-    float* weight = Row(m_binWeight, 0, channel);
-    for (std::uint32_t k = 0; k < bins; ++k) {
-        const float p = periodicity[k];
-        weight[k] = (p * p * kPeriodicityWeight + kPeriodicityOffset) * (kBinRatioWeight * ratio[k] + kBandRatioOffset);
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        const float* periodicity = Row(m_periodicity, m_outputSlot, c);
+        const float* ratio = Row(m_bandRatio, 0, c);
+        float* weight = m_binWeight.data() + static_cast<std::size_t>(c) * bins;
+        for (std::uint32_t k = 0; k < bins; ++k) {
+            const float p = periodicity[k];
+            weight[k] = (p * p * kPeriodicityWeight + kPeriodicityOffset) * (kBinRatioWeight * ratio[k] + kBandRatioOffset);
+        }
+        Probe(DSP::DecrackleProbe::kBinWeight, c, 0, weight, bins);
+        std::copy(Row(m_magnitude, m_outputSlot, c), Row(m_magnitude, m_outputSlot, c) + bins,
+                  m_outputMagnitude.data() + static_cast<std::size_t>(c) * bins);
     }
-    Probe(DSP::DecrackleProbe::kBinWeight, channel, 0, weight, bins);
     std::fill(m_gainMin.begin(), m_gainMin.end(), 1.0f);
     for (std::uint32_t j = 0; j < m_sizes.rows; ++j)
-        DetectRow(j, channel, threshold);
-    ApplyGain(channel);
+        DetectRow(j, threshold);
+    for (std::uint32_t c = 0; c < m_channels; ++c)
+        ApplyGain(c);
 }
 
 // One detection row: the frame s3 against the K frames on either side of its centre window. The
 // K frames before the window end at pastSlot, the K after it at futureSlot; their sums come from the
 // totals, as distances behind s1 (detection quantity) and s0 (root magnitudes).
 DECRACKLE_WIDE_KERNEL
-void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float threshold)
+void Decrackle::DetectRow(std::uint32_t row, float threshold)
 {
     const std::uint32_t bins = m_sizes.bins;
+    const std::uint32_t lanes = m_channels * bins;
     const std::uint32_t half = m_sizes.rowWidths[row] / 2;
     const std::uint32_t context = m_sizes.contextSpan / 2;
     const std::uint32_t neighbours = m_sizes.neighbourFrames;
@@ -698,38 +700,43 @@ void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float thresh
     const std::uint32_t futureBack = smoothBack + context - half - neighbours;
     // The centre window's sum is scaled to its mean where it is read.
     const float centreScale = 1.0f / static_cast<float>(m_centreWindows[row].GetLength());
-    const float* centre = m_centreSum.data() + static_cast<std::size_t>(row * m_channels + channel) * bins;
+    const float* centre = m_centreSum.data() + static_cast<std::size_t>(row) * lanes;
 
-    const PrefixSumInt& spread = m_spreadTotals[channel];
+    const PrefixSumInt& spread = m_spreadTotals;
     const float share = 1.0f / static_cast<float>(neighbours);
     float* ratio = m_ratio.data();
     float* mask = m_softMask.data();
     const MaskKind kind =
-        RowRatios(bins, {spread.Total(pastBack), spread.Total(pastBack + neighbours), spread.Total(futureBack),
-                         spread.Total(futureBack + neighbours), spread.GetInverseScale()},
-                  share, Row(m_binWeight, 0, channel), centre, centreScale, threshold, ratio, mask);
-    // A mask that keeps every bin or none (most rows) smooths to one value, known from the set-up.
+        RowRatios(lanes, {spread.Total(pastBack), spread.Total(pastBack + neighbours), spread.Total(futureBack),
+                          spread.Total(futureBack + neighbours), spread.GetInverseScale()},
+                  share, m_binWeight.data(), centre, centreScale, threshold, ratio, mask);
+    // A mask that keeps every bin or none in every channel (most rows) smooths to one value, known
+    // from the set-up; otherwise each channel's mask is smoothed across its bins.
     const bool uniform = kind != MaskKind::kMixed && m_uniformMaskKnown;
-    if (!uniform)
-        DSP::HannSmooth(mask, m_smoothed.data(), bins, m_sizes.bandWidth);
-    Probe(DSP::DecrackleProbe::kRatio, channel, row, ratio, bins);
-    Probe(DSP::DecrackleProbe::kSoftMask, channel, row, mask, bins);
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        const std::size_t first = static_cast<std::size_t>(c) * bins;
+        if (!uniform)
+            DSP::HannSmooth(mask + first, m_smoothed.data() + first, bins, m_sizes.bandWidth);
+        Probe(DSP::DecrackleProbe::kRatio, c, row, ratio + first, bins);
+        Probe(DSP::DecrackleProbe::kSoftMask, c, row, mask + first, bins);
+    }
 
-    const PrefixSumInt& root = m_rootTotals[channel];
+    const PrefixSumInt& root = m_rootTotals;
     const std::uint32_t excitationBack = m_sizes.excitationDelay;
     const NeighbourTotals rootTotals{root.Total(excitationBack + pastBack),
                                      root.Total(excitationBack + pastBack + neighbours),
                                      root.Total(excitationBack + futureBack),
                                      root.Total(excitationBack + futureBack + neighbours), root.GetInverseScale()};
-    const float* magnitude = Row(m_magnitude, m_outputSlot, channel);
+    const float* magnitude = m_outputMagnitude.data();
     float* rowGain = m_rowGain.data();
     if (uniform)
-        RowGains<true>(bins, rootTotals, share, ratio, nullptr, m_uniformMask[kind == MaskKind::kOnes ? 1 : 0],
+        RowGains<true>(lanes, rootTotals, share, ratio, nullptr, m_uniformMask[kind == MaskKind::kOnes ? 1 : 0],
                        magnitude, threshold, rowGain, m_gainMin.data());
     else
-        RowGains<false>(bins, rootTotals, share, ratio, m_smoothed.data(), 0.0f, magnitude, threshold, rowGain,
+        RowGains<false>(lanes, rootTotals, share, ratio, m_smoothed.data(), 0.0f, magnitude, threshold, rowGain,
                         m_gainMin.data());
-    Probe(DSP::DecrackleProbe::kRowGain, channel, row, rowGain, bins);
+    for (std::uint32_t c = 0; c < m_channels; ++c)
+        Probe(DSP::DecrackleProbe::kRowGain, c, row, rowGain + static_cast<std::size_t>(c) * bins, bins);
 }
 
 // The Hann-weighted sums of every row's centre window, for all channels in one step: the newest
@@ -744,13 +751,14 @@ void Decrackle::CentreSums()
         const std::uint32_t half = m_sizes.rowWidths[j] / 2;
         const std::int64_t newest = static_cast<std::int64_t>(m_smoothSlot) + half - context;
         const std::uint32_t length = window.GetLength();
-        window.Step(SpreadRow(Slot(newest), 0), SpreadRow(Slot(newest - length), 0), m_centreSum.data() + j * rowSums);
+        window.Step(SlotRow(m_excitationSpread, Slot(newest), 0), SlotRow(m_excitationSpread, Slot(newest - length), 0),
+                    m_centreSum.data() + j * rowSums);
     }
 }
 
-float* Decrackle::SpreadRow(std::uint32_t slot, std::uint32_t channel) const
+float* Decrackle::SlotRow(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const
 {
-    return m_excitationSpread.GetChannelPointers()[slot] + static_cast<std::size_t>(channel) * m_sizes.bins;
+    return ring.GetChannelPointers()[slot] + static_cast<std::size_t>(channel) * m_sizes.bins;
 }
 
 // Smooths the per-hop gain across bins and in time, then scales the repaired frame (or, for the
@@ -759,11 +767,11 @@ DECRACKLE_WIDE_KERNEL
 void Decrackle::ApplyGain(std::uint32_t channel)
 {
     const std::uint32_t bins = m_sizes.bins;
-    Probe(DSP::DecrackleProbe::kGainMin, channel, 0, m_gainMin.data(), bins);
-    DSP::HannSmooth(m_gainMin.data(), m_smoothed.data(), bins, std::max(1u, bins / kGainSmoothDivisor));
+    float* __restrict gain = m_gainMin.data() + static_cast<std::size_t>(channel) * bins;
+    Probe(DSP::DecrackleProbe::kGainMin, channel, 0, gain, bins);
+    DSP::HannSmooth(gain, m_smoothed.data(), bins, std::max(1u, bins / kGainSmoothDivisor));
     float* __restrict state = Row(m_gainState, 0, channel);
     const float* __restrict smoothed = m_smoothed.data();
-    float* __restrict gain = m_gainMin.data();
     const float smoothing = m_gainSmoothing;
     const float flip = m_residualOnly ? 1.0f : 0.0f;
     const float sign = m_residualOnly ? -1.0f : 1.0f;

@@ -147,8 +147,8 @@ private:
     void MeasureExcitation();
     void MeasurePeriodicity();
     void MeasureBandRatio(std::uint32_t channel);
-    void DetectAndRepair(std::uint32_t channel, float threshold);
-    void DetectRow(std::uint32_t row, std::uint32_t channel, float threshold);
+    void DetectAndRepair(float threshold);
+    void DetectRow(std::uint32_t row, float threshold);
     void CentreSums();
     void ApplyGain(std::uint32_t channel);
     float Threshold(float level) const;
@@ -163,8 +163,8 @@ private:
     std::uint32_t Slot(std::int64_t index) const;
     float* Row(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const;
     SlotRows Rows(const DSP::DataTail& ring, std::uint32_t slot) const;
-    // Channel c's bins in the slot's row of m_excitationSpread.
-    float* SpreadRow(std::uint32_t slot, std::uint32_t channel) const;
+    // Channel c's bins in the slot's row of a ring that keeps the channels' bins of a slot in one row.
+    float* SlotRow(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const;
 
     bool m_residualOnly = false;
     float m_strength = 1.0f;
@@ -175,16 +175,15 @@ private:
     DSP::DataTailCirc m_delayLine;
     DSP::DataTail m_spectra;
     DSP::DataTail m_magnitude;
+    // m_rootMagnitude and m_excitationSpread: one row per slot, the channels' bins one after another
+    // (the detection rows and their totals cover every channel in one loop).
     DSP::DataTail m_rootMagnitude;
     DSP::DataTail m_bandLevel;
     DSP::DataTail m_bandExcitation;
-    // One row per slot, the channels' bins one after another (one step of the centre windows covers
-    // every channel).
     DSP::DataTail m_excitationSpread;
     DSP::DataTail m_periodicity;
     DSP::DataTail m_gainState;
     DSP::DataTail m_bandRatio;
-    DSP::DataTail m_binWeight;
 
     std::uint32_t m_quality = kQualityHigh;
     Sizes m_sizes;
@@ -198,10 +197,11 @@ private:
 
     DSP::OversampledFilterbank m_filterbank;
     RunningHanns<float>::Filter m_levelSmoother;
-    // Per channel, one lane per bin: integer totals of the detection quantity (newest frame s1) and
-    // of the root magnitudes (newest frame s0), from which every row sums its neighbouring frames.
-    std::vector<PrefixSumInt> m_spreadTotals;
-    std::vector<PrefixSumInt> m_rootTotals;
+    // One lane per channel and bin (as the rows of m_excitationSpread): integer totals of the
+    // detection quantity (newest frame s1) and of the root magnitudes (newest frame s0), from which
+    // every row sums its neighbouring frames.
+    PrefixSumInt m_spreadTotals;
+    PrefixSumInt m_rootTotals;
     // Per channel, one filter per band, half-width M: the band mean, its deviation and the
     // excitation, each a Hann-weighted sum over 2M + 1 frames.
     std::vector<DSP::RunningHannBank> m_bandMeanSmoother;
@@ -226,6 +226,11 @@ private:
     std::vector<float> m_spread;
     // The centre windows' sums: row by row, in each the channels' bins one after another.
     std::vector<float> m_centreSum;
+    // Per hop, the channels' bins one after another: the bin weights, the magnitudes of frame s3,
+    // and a row's ratios, mask, smoothed mask and gains, and the minimum gains over the rows (each
+    // channel's smoothed gains use the first bins of m_smoothed).
+    std::vector<float> m_binWeight;
+    std::vector<float> m_outputMagnitude;
     std::vector<float> m_bandValues;
     std::vector<float> m_bandMean;
     std::vector<float> m_bandDeviation;
