@@ -375,7 +375,6 @@ void Decrackle::SetupRings()
     m_periodicity.Configure(rows, 0, bins, 0, true);
     m_bandLevel.Configure(rows, 0, bands, 0, true);
     m_bandExcitation.Configure(rows, 0, bands, 0, true);
-    m_bandRatio.Configure(channels, 0, bins, 0, true);
     m_gainState.Configure(channels, 0, bins, 0, true);
 }
 
@@ -396,18 +395,16 @@ void Decrackle::SetupSums()
     m_centreWindows.resize(rows);
     for (std::uint32_t j = 0; j < rows; ++j)
         m_centreWindows[j].Setup(m_channels * bins, m_sizes.rowWidths[j] / 2, false);
-    for (auto* smoothers : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother}) {
-        smoothers->resize(m_channels);
-        for (DSP::RunningHannBank& smoother : *smoothers)
-            smoother.Setup(m_sizes.bandCount, m_sizes.bandSmoothHalf, true);
-    }
+    for (DSP::RunningHannBank* smoother : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother})
+        smoother->Setup(m_channels * m_sizes.bandCount, m_sizes.bandSmoothHalf, true);
     for (std::vector<float>* scratch :
-         {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_binWeight, &m_outputMagnitude})
+         {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_binWeight, &m_outputMagnitude, &m_bandRatio})
         scratch->assign(lanes, 0.0f);
     m_spread.assign(bins, 0.0f);
     m_centreSum.assign(static_cast<std::size_t>(rows) * m_channels * bins, 0.0f);
-    for (std::vector<float>* scratch : {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
-        scratch->assign(m_sizes.bandCount, 0.0f);
+    for (std::vector<float>* scratch :
+         {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread, &m_bandAhead, &m_bandCentre})
+        scratch->assign(static_cast<std::size_t>(m_channels) * m_sizes.bandCount, 0.0f);
     m_bandSpreader.Setup(bins, m_sizes.bandWidth, m_sizes.bandWidth);
     m_uniformMaskKnown = DSP::HannSmoothConstant(0.0f, bins, m_sizes.bandWidth, &m_uniformMask[0]) &&
                          DSP::HannSmoothConstant(1.0f, bins, m_sizes.bandWidth, &m_uniformMask[1]);
@@ -432,9 +429,10 @@ void Decrackle::Reset()
     m_levelSmoother.Reset();
     m_spreadTotals.Reset();
     m_rootTotals.Reset();
-    for (auto* banks : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother, &m_centreWindows})
-        for (DSP::RunningHannBank& bank : *banks)
-            bank.Reset();
+    for (DSP::RunningHannBank* bank : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother})
+        bank->Reset();
+    for (DSP::RunningHannBank& bank : m_centreWindows)
+        bank.Reset();
     m_excitation.Reset();
     m_periodicityTracker.Reset();
 }
@@ -509,9 +507,7 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
     Probe(DSP::DecrackleProbe::kLevel, 0, 0, &level, 1);
     Probe(DSP::DecrackleProbe::kThreshold, 0, 0, &threshold, 1);
     CentreSums();
-    for (std::uint32_t c = 0; c < m_channels; ++c)
-        MeasureBandRatio(c);
-    m_spreadTotals.Append(SlotRow(m_excitationSpread, m_excitationSlot, 0));
+    MeasureBandRatios();
     DetectAndRepair(threshold);
     m_filterbank.Synthesize(out, hop, Rows(m_spectra, m_outputSlot), static_cast<std::int32_t>(outIndex), 0);
 }
@@ -603,51 +599,70 @@ void Decrackle::MeasurePeriodicity()
 }
 
 // How far the excitation of each band stands out against its recent deviation, spread to the bins;
-// then the excitation spread of frame s1 becomes the detection quantity.
+// then the excitation spread of frame s1 becomes the detection quantity. Every channel's bands in one
+// pass (the band smoothers hold a filter per channel and band).
 DECRACKLE_WIDE_KERNEL
-void Decrackle::MeasureBandRatio(std::uint32_t channel)
+void Decrackle::MeasureBandRatios()
 {
     const std::uint32_t bands = m_sizes.bandCount;
+    const std::uint32_t bins = m_sizes.bins;
+    const std::uint32_t count = m_channels * bands;
     const std::uint32_t smoothHalf = m_sizes.bandSmoothHalf;
     const float length = static_cast<float>(2 * smoothHalf + 1);
     const std::uint32_t lookahead =
         std::min(2 * smoothHalf, m_sizes.contextSpan / 2 + smoothHalf + m_sizes.excitationDelay);
-    const float* ahead = Row(m_bandLevel, Slot(static_cast<std::int64_t>(m_smoothSlot) + lookahead), channel);
-    const float* centre = Row(m_bandLevel, m_excitationSlot, channel);
-    float* excitation = Row(m_bandExcitation, m_excitationSlot, channel);
-    for (std::uint32_t b = 0; b < bands; ++b)
-        excitation[b] = kExcitationWeight * std::fabs(excitation[b]);
+    const std::uint32_t aheadSlot = Slot(static_cast<std::int64_t>(m_smoothSlot) + lookahead);
+    float* __restrict ahead = m_bandAhead.data();
+    float* __restrict centre = m_bandCentre.data();
+    float* __restrict spread = m_bandSpread.data();
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        const std::size_t first = static_cast<std::size_t>(c) * bands;
+        const float* aheadRow = Row(m_bandLevel, aheadSlot, c);
+        const float* centreRow = Row(m_bandLevel, m_excitationSlot, c);
+        std::copy(aheadRow, aheadRow + bands, ahead + first);
+        std::copy(centreRow, centreRow + bands, centre + first);
+        float* excitation = Row(m_bandExcitation, m_excitationSlot, c);
+        for (std::uint32_t b = 0; b < bands; ++b) {
+            excitation[b] = kExcitationWeight * std::fabs(excitation[b]);
+            spread[first + b] = std::fabs(excitation[b]);
+        }
+    }
     float* __restrict mean = m_bandMean.data();
     float* __restrict deviation = m_bandDeviation.data();
-    float* __restrict spread = m_bandSpread.data();
-    m_bandMeanSmoother[channel].Process(ahead, mean);
-    for (std::uint32_t b = 0; b < bands; ++b) {
-        mean[b] /= length;
-        mean[b] = std::fabs(mean[b] - centre[b]);
-        spread[b] = std::fabs(excitation[b]);
+    m_bandMeanSmoother.Process(ahead, mean);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        mean[i] /= length;
+        mean[i] = std::fabs(mean[i] - centre[i]);
     }
-    m_bandDeviationSmoother[channel].Process(mean, deviation);
+    m_bandDeviationSmoother.Process(mean, deviation);
     float* values = m_bandValues.data();
-    m_excitationSmoother[channel].Process(spread, values);
-    for (std::uint32_t b = 0; b < bands; ++b) {
-        const float d = deviation[b] / length;
-        const float e = values[b] / length;
-        values[b] = Ramp((d + kDeviationFloor) / (e + kExcitationFloor), 0.0f, kBandRatioFull);
+    m_excitationSmoother.Process(spread, values);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const float d = deviation[i] / length;
+        const float e = values[i] / length;
+        values[i] = Ramp((d + kDeviationFloor) / (e + kExcitationFloor), 0.0f, kBandRatioFull);
     }
-    Probe(DSP::DecrackleProbe::kBandDeviation, channel, 0, m_bandValues.data(), bands);
-    float* ratio = Row(m_bandRatio, 0, channel);
-    m_bandSpreader.Process(m_bandValues.data(), ratio);
-    Probe(DSP::DecrackleProbe::kBandRatio, channel, 0, ratio, m_sizes.bins);
+    float* ratio = m_bandRatio.data();
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        const float* channelValues = values + static_cast<std::size_t>(c) * bands;
+        float* channelRatio = ratio + static_cast<std::size_t>(c) * bins;
+        Probe(DSP::DecrackleProbe::kBandDeviation, c, 0, channelValues, bands);
+        m_bandSpreader.Process(channelValues, channelRatio);
+        Probe(DSP::DecrackleProbe::kBandRatio, c, 0, channelRatio, bins);
+    }
 
-    const float* root = SlotRow(m_rootMagnitude, m_excitationSlot, channel);
-    float* detection = SlotRow(m_excitationSpread, m_excitationSlot, channel);
-    for (std::uint32_t k = 0; k < m_sizes.bins; ++k) {
+    const std::uint32_t lanes = m_channels * bins;
+    const float* root = SlotRow(m_rootMagnitude, m_excitationSlot, 0);
+    float* detection = SlotRow(m_excitationSpread, m_excitationSlot, 0);
+    for (std::uint32_t k = 0; k < lanes; ++k) {
         const float r = root[k];
         const float mix = kBandRatioWeight * ratio[k] + kBandRatioOffset;
         const float value = r + (kExcitationWeight * std::fabs(detection[k]) - r) * mix;
         detection[k] = value * value;
     }
-    Probe(DSP::DecrackleProbe::kDetection, channel, 0, detection, m_sizes.bins);
+    for (std::uint32_t c = 0; c < m_channels; ++c)
+        Probe(DSP::DecrackleProbe::kDetection, c, 0, detection + static_cast<std::size_t>(c) * bins, bins);
+    m_spreadTotals.Append(detection);
 }
 
 float Decrackle::Threshold(float level) const
@@ -667,7 +682,7 @@ void Decrackle::DetectAndRepair(float threshold)
     const std::uint32_t bins = m_sizes.bins;
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         const float* periodicity = Row(m_periodicity, m_outputSlot, c);
-        const float* ratio = Row(m_bandRatio, 0, c);
+        const float* ratio = m_bandRatio.data() + static_cast<std::size_t>(c) * bins;
         float* weight = m_binWeight.data() + static_cast<std::size_t>(c) * bins;
         for (std::uint32_t k = 0; k < bins; ++k) {
             const float p = periodicity[k];

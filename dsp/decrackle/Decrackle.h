@@ -146,7 +146,7 @@ private:
     void MeasureBands();
     void MeasureExcitation();
     void MeasurePeriodicity();
-    void MeasureBandRatio(std::uint32_t channel);
+    void MeasureBandRatios();
     void DetectAndRepair(float threshold);
     void DetectRow(std::uint32_t row, float threshold);
     void CentreSums();
@@ -183,7 +183,6 @@ private:
     DSP::DataTail m_excitationSpread;
     DSP::DataTail m_periodicity;
     DSP::DataTail m_gainState;
-    DSP::DataTail m_bandRatio;
 
     std::uint32_t m_quality = kQualityHigh;
     Sizes m_sizes;
@@ -202,11 +201,11 @@ private:
     // every row sums its neighbouring frames.
     PrefixSumInt m_spreadTotals;
     PrefixSumInt m_rootTotals;
-    // Per channel, one filter per band, half-width M: the band mean, its deviation and the
-    // excitation, each a Hann-weighted sum over 2M + 1 frames.
-    std::vector<DSP::RunningHannBank> m_bandMeanSmoother;
-    std::vector<DSP::RunningHannBank> m_bandDeviationSmoother;
-    std::vector<DSP::RunningHannBank> m_excitationSmoother;
+    // One filter per channel and band (channel after channel), half-width M: the band mean, its
+    // deviation and the excitation, each a Hann-weighted sum over 2M + 1 frames.
+    DSP::RunningHannBank m_bandMeanSmoother;
+    DSP::RunningHannBank m_bandDeviationSmoother;
+    DSP::RunningHannBank m_excitationSmoother;
     // The centre window of row j: one filter per channel and bin (laid out as the rows of
     // m_excitationSpread) of half-width ⌊W_j/2⌋ over the detection quantity, its inputs read back
     // from the frame ring.
@@ -231,10 +230,16 @@ private:
     // channel's smoothed gains use the first bins of m_smoothed).
     std::vector<float> m_binWeight;
     std::vector<float> m_outputMagnitude;
+    // The band ratios spread to the bins, channel after channel.
+    std::vector<float> m_bandRatio;
+    // Per hop, channel after channel: band values, means, deviations and excitations, and the band
+    // levels read ahead and at s1 (copied from the ring for the smoothers' one pass).
     std::vector<float> m_bandValues;
     std::vector<float> m_bandMean;
     std::vector<float> m_bandDeviation;
     std::vector<float> m_bandSpread;
+    std::vector<float> m_bandAhead;
+    std::vector<float> m_bandCentre;
     std::vector<float*> m_bandInputs;
     std::vector<float*> m_bandOutputs;
 
