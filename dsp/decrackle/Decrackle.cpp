@@ -100,6 +100,15 @@ struct NeighbourTotals
     const std::uint64_t* futureNew;
     const std::uint64_t* futureOld;
     float inverseScale;
+
+    float Past(std::uint32_t k) const { return PrefixSumInt::Difference(pastNew[k], pastOld[k], inverseScale); }
+    float Future(std::uint32_t k) const { return PrefixSumInt::Difference(futureNew[k], futureOld[k], inverseScale); }
+    // Both sums, added as integers.
+    float Both(std::uint32_t k) const
+    {
+        const std::uint64_t past = pastNew[k] - pastOld[k];
+        return PrefixSumInt::Difference(past + futureNew[k], futureOld[k], inverseScale);
+    }
 };
 
 // The loops over bins take their arrays as restrict parameters: the compiler does not apply restrict
@@ -109,24 +118,19 @@ struct NeighbourTotals
 enum class MaskKind : std::uint8_t { kMixed, kZeros, kOnes };
 
 // A row's detection ratios and soft mask.
-[[gnu::always_inline]] inline MaskKind RowRatios(std::uint32_t bins, const NeighbourTotals& totals, float share,
-                                                      const float* __restrict weight, const float* __restrict centre,
-                                                      float centreScale, float threshold, float* __restrict ratio,
-                                                      float* __restrict mask)
+[[gnu::always_inline]] inline MaskKind RowRatios(std::uint32_t bins, NeighbourTotals totals, float share,
+                                                 const float* __restrict weight, const float* __restrict centre,
+                                                 float centreScale, float threshold, float* __restrict ratio,
+                                                 float* __restrict mask)
 {
-    const std::uint64_t* __restrict pastNew = totals.pastNew;
-    const std::uint64_t* __restrict pastOld = totals.pastOld;
-    const std::uint64_t* __restrict futureNew = totals.futureNew;
-    const std::uint64_t* __restrict futureOld = totals.futureOld;
-    const float scale = totals.inverseScale;
     const float maskHigh = kSoftMaskSpan * threshold;
     // Bits set in some mask value, and bits in which some value differs from 1.
     constexpr auto kOneBits = std::bit_cast<std::uint32_t>(1.0f);
     std::uint32_t notZero = 0;
     std::uint32_t notOne = 0;
     for (std::uint32_t k = 0; k < bins; ++k) {
-        const float past = PrefixSumInt::Difference(pastNew[k], pastOld[k], scale);
-        const float future = PrefixSumInt::Difference(futureNew[k], futureOld[k], scale);
+        const float past = totals.Past(k);
+        const float future = totals.Future(k);
         ratio[k] = (future * share + past * share + kRatioFloor) * weight[k] / (centre[k] * centreScale + kRatioFloor);
         mask[k] = Ramp(ratio[k], threshold, maskHigh);
         const auto bits = std::bit_cast<std::uint32_t>(mask[k]);
@@ -142,21 +146,15 @@ enum class MaskKind : std::uint8_t { kMixed, kZeros, kOnes };
 // minimum over the rows takes them. kUniform: the smoothed mask is `uniform` in every bin (smoothed
 // is not read).
 template <bool kUniform>
-[[gnu::always_inline]] inline void RowGains(std::uint32_t bins, const NeighbourTotals& totals, float share,
+[[gnu::always_inline]] inline void RowGains(std::uint32_t bins, NeighbourTotals totals, float share,
                                             const float* __restrict ratio, const float* __restrict smoothed,
                                             float uniform, const float* __restrict magnitude, float threshold,
                                             float* __restrict rowGain, float* __restrict gainMin)
 {
-    const std::uint64_t* __restrict pastNew = totals.pastNew;
-    const std::uint64_t* __restrict pastOld = totals.pastOld;
-    const std::uint64_t* __restrict futureNew = totals.futureNew;
-    const std::uint64_t* __restrict futureOld = totals.futureOld;
-    const float scale = totals.inverseScale;
     const float gainLow = kGainLow * threshold;
     const float gainHigh = kGainHigh * threshold;
     for (std::uint32_t k = 0; k < bins; ++k) {
-        const std::uint64_t pastSum = pastNew[k] - pastOld[k];
-        const float neighbourSum = PrefixSumInt::Difference(pastSum + futureNew[k], futureOld[k], scale);
+        const float neighbourSum = totals.Both(k);
         const float d = Ramp(ratio[k] - kSoftMaskOffset + (kUniform ? uniform : smoothed[k]), gainLow, gainHigh);
         const float em = magnitude[k];
         const float hm = neighbourSum * 0.5f * share;
