@@ -131,12 +131,15 @@ void SmoothBlocks(const float* x, float* dst, std::int32_t count, std::int32_t w
 }
 #endif
 
-// Whether every value has the bits of the first (so that zeros of both signs take the sums). The
-// loop has no early exit, so that it vectorises.
+// Whether every value has the bits of the first (so that zeros of both signs take the sums). Most
+// rows that vary do so at once (spectra); the loop over the rest has no early exit, so that it
+// vectorises.
 DECRACKLE_WIDE_KERNEL
 bool IsConstant(const float* src, std::int32_t n)
 {
     const auto first = std::bit_cast<std::uint32_t>(src[0]);
+    if (std::bit_cast<std::uint32_t>(src[1]) != first)
+        return false;
     std::uint32_t differ = 0;
     for (std::int32_t i = 1; i < n; ++i)
         differ |= std::bit_cast<std::uint32_t>(src[i]) ^ first;
