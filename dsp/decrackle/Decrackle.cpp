@@ -111,13 +111,12 @@ struct NeighbourTotals
     }
 };
 
-// The loops over bins take their arrays as restrict parameters: the compiler does not apply restrict
-// to local pointers and would otherwise check every pair of arrays against each other at run time.
-
 // What a row's soft mask holds: values of both kinds, or +0 or 1 in every bin.
 enum class MaskKind : std::uint8_t { kMixed, kZeros, kOnes };
 
-// A row's detection ratios and soft mask.
+// A row's detection ratios and soft mask. This loop and the gains' take their arrays as restrict
+// parameters: the compiler does not apply restrict to local pointers and would otherwise check every
+// pair of arrays against each other at run time.
 [[gnu::always_inline]] inline MaskKind RowRatios(std::uint32_t bins, NeighbourTotals totals, float share,
                                                  const float* __restrict weight, const float* __restrict centre,
                                                  float centreScale, float threshold, float* __restrict ratio,
@@ -687,8 +686,8 @@ void Decrackle::DetectAndRepair(float threshold)
             weight[k] = (p * p * kPeriodicityWeight + kPeriodicityOffset) * (kBinRatioWeight * ratio[k] + kBandRatioOffset);
         }
         Probe(DSP::DecrackleProbe::kBinWeight, c, 0, weight, bins);
-        std::copy(Row(m_magnitude, m_outputSlot, c), Row(m_magnitude, m_outputSlot, c) + bins,
-                  m_outputMagnitude.data() + static_cast<std::size_t>(c) * bins);
+        const float* magnitude = Row(m_magnitude, m_outputSlot, c);
+        std::copy(magnitude, magnitude + bins, m_outputMagnitude.data() + static_cast<std::size_t>(c) * bins);
     }
     std::fill(m_gainMin.begin(), m_gainMin.end(), 1.0f);
     for (std::uint32_t j = 0; j < m_sizes.rows; ++j)
@@ -697,9 +696,10 @@ void Decrackle::DetectAndRepair(float threshold)
         ApplyGain(c);
 }
 
-// One detection row: the frame s3 against the K frames on either side of its centre window. The
-// K frames before the window end at pastSlot, the K after it at futureSlot; their sums come from the
-// totals, as distances behind s1 (detection quantity) and s0 (root magnitudes).
+// One detection row, every channel in one loop over channels × bins: the frame s3 against the K
+// frames on either side of its centre window. The K frames before the window end at pastSlot, the K
+// after it at futureSlot; their sums come from the totals, as distances behind s1 (detection
+// quantity) and s0 (root magnitudes).
 DECRACKLE_WIDE_KERNEL
 void Decrackle::DetectRow(std::uint32_t row, float threshold)
 {
@@ -797,7 +797,7 @@ void Decrackle::ApplyGain(std::uint32_t channel)
     Probe(DSP::DecrackleProbe::kGain, channel, 0, gain, bins);
     float* __restrict spectrum = Row(m_spectra, m_outputSlot, channel);
     std::uint32_t k = 0;
-#if defined(__SSE__)
+#if defined(__SSE2__)
     // Four bins at a time, each gain on the real and the imaginary part (the interleaved loop stays
     // scalar otherwise).
     for (; k + 4 <= bins; k += 4) {
