@@ -7,6 +7,14 @@
 
 namespace DSP {
 
+namespace {
+
+// Band values are written in blocks of this many floats (one vector store or two), the excess
+// overwritten by the next band.
+constexpr std::uint32_t kFillBlock = 8;
+
+} // namespace
+
 void BandSpread::Setup(std::uint32_t bins, std::uint32_t width, std::uint32_t halfWidth)
 {
     m_bins = bins;
@@ -15,7 +23,7 @@ void BandSpread::Setup(std::uint32_t bins, std::uint32_t width, std::uint32_t ha
     m_previous.assign(bins, 0.0f);
     m_own.assign(bins, 0.0f);
     m_next.assign(bins, 0.0f);
-    m_expanded.assign(static_cast<std::size_t>(m_bands + 2) * m_width, 0.0f);
+    m_expanded.assign(static_cast<std::size_t>(m_bands + 2) * m_width + kFillBlock, 0.0f);
     std::vector<float> indicator(bins);
     std::vector<float> smoothed(bins);
     for (std::uint32_t b = 0; b < m_bands; ++b) {
@@ -47,9 +55,12 @@ void BandSpread::Process(const float* bandValues, float* dst)
     for (std::uint32_t b = 0; b < m_bands; ++b) {
         const float value = bandValues[b];
         float* band = expanded + b * width;
-        for (std::uint32_t j = 0; j < width; ++j)
-            band[j] = value;
+        for (std::uint32_t j = 0; j < width; j += kFillBlock)
+            for (std::uint32_t i = 0; i < kFillBlock; ++i)
+                band[j + i] = value;
     }
+    // The last band's excess is the zeros after it again.
+    std::fill(expanded + m_bands * width, expanded + (m_bands + 1) * width, 0.0f);
     const float* __restrict previous = m_previous.data();
     const float* __restrict own = m_own.data();
     const float* __restrict next = m_next.data();

@@ -30,7 +30,8 @@ private:
     std::vector<float> m_previous;
     std::vector<float> m_own;
     std::vector<float> m_next;
-    // Band values written to full bands of bins, between a band width of zeros on either side.
+    // Band values written to full bands of bins, between a band width of zeros on either side (and a
+    // few floats after them that the writes of the last band may reach).
     std::vector<float> m_expanded;
 };
 

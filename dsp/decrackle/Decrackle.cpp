@@ -9,6 +9,7 @@
 #include "qvbase/util/KitVector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -89,6 +90,78 @@ void SquareRoots(std::uint32_t count, const float* source, float* destination)
 #endif
     for (; k < count; ++k)
         destination[k] = std::sqrt(source[k]);
+}
+
+// The totals that give the sums over the K frames before a row's centre window and the K after it.
+struct NeighbourTotals
+{
+    const std::uint64_t* pastNew;
+    const std::uint64_t* pastOld;
+    const std::uint64_t* futureNew;
+    const std::uint64_t* futureOld;
+    float inverseScale;
+
+    float Past(std::uint32_t k) const { return PrefixSumInt::Difference(pastNew[k], pastOld[k], inverseScale); }
+    float Future(std::uint32_t k) const { return PrefixSumInt::Difference(futureNew[k], futureOld[k], inverseScale); }
+    // Both sums, added as integers.
+    float Both(std::uint32_t k) const
+    {
+        const std::uint64_t past = pastNew[k] - pastOld[k];
+        return PrefixSumInt::Difference(past + futureNew[k], futureOld[k], inverseScale);
+    }
+};
+
+// What a row's soft mask holds: values of both kinds, or +0 or 1 in every bin.
+enum class MaskKind : std::uint8_t { kMixed, kZeros, kOnes };
+
+// A row's detection ratios and soft mask. This loop and the gains' take their arrays as restrict
+// parameters: the compiler does not apply restrict to local pointers and would otherwise check every
+// pair of arrays against each other at run time.
+[[gnu::always_inline]] inline MaskKind RowRatios(std::uint32_t bins, NeighbourTotals totals, float share,
+                                                 const float* __restrict weight, const float* __restrict centre,
+                                                 float centreScale, float threshold, float* __restrict ratio,
+                                                 float* __restrict mask)
+{
+    const float maskHigh = kSoftMaskSpan * threshold;
+    // Bits set in some mask value, and bits in which some value differs from 1.
+    constexpr auto kOneBits = std::bit_cast<std::uint32_t>(1.0f);
+    std::uint32_t notZero = 0;
+    std::uint32_t notOne = 0;
+    for (std::uint32_t k = 0; k < bins; ++k) {
+        const float past = totals.Past(k);
+        const float future = totals.Future(k);
+        ratio[k] = (future * share + past * share + kRatioFloor) * weight[k] / (centre[k] * centreScale + kRatioFloor);
+        mask[k] = Ramp(ratio[k], threshold, maskHigh);
+        const auto bits = std::bit_cast<std::uint32_t>(mask[k]);
+        notZero |= bits;
+        notOne |= bits ^ kOneBits;
+    }
+    if (notZero == 0)
+        return MaskKind::kZeros;
+    return notOne == 0 ? MaskKind::kOnes : MaskKind::kMixed;
+}
+
+// A row's gains from its ratios, smoothed mask and the neighbours' root magnitudes; the running
+// minimum over the rows takes them. kUniform: the smoothed mask is `uniform` in every bin (smoothed
+// is not read).
+template <bool kUniform>
+[[gnu::always_inline]] inline void RowGains(std::uint32_t bins, NeighbourTotals totals, float share,
+                                            const float* __restrict ratio, const float* __restrict smoothed,
+                                            float uniform, const float* __restrict magnitude, float threshold,
+                                            float* __restrict rowGain, float* __restrict gainMin)
+{
+    const float gainLow = kGainLow * threshold;
+    const float gainHigh = kGainHigh * threshold;
+    for (std::uint32_t k = 0; k < bins; ++k) {
+        const float neighbourSum = totals.Both(k);
+        const float d = Ramp(ratio[k] - kSoftMaskOffset + (kUniform ? uniform : smoothed[k]), gainLow, gainHigh);
+        const float em = magnitude[k];
+        const float hm = neighbourSum * 0.5f * share;
+        const float estimate = hm * hm;
+        const float gamma = ((em - estimate) * d + estimate + kMagnitudeFloor) / (em + kMagnitudeFloor);
+        rowGain[k] = gamma;
+        gainMin[k] = std::min(gainMin[k], gamma);
+    }
 }
 
 std::uint32_t AtLeast(std::uint32_t floor, std::int32_t value)
@@ -294,13 +367,11 @@ void Decrackle::SetupRings()
     const auto bands = static_cast<std::int32_t>(m_sizes.bandCount);
     m_spectra.Configure(rows, 0, static_cast<std::int32_t>(m_sizes.fftSize + 2), 0, true);
     m_magnitude.Configure(rows, 0, bins, 0, true);
-    m_rootMagnitude.Configure(rows, 0, bins, 0, true);
-    m_excitationSpread.Configure(rows, 0, bins, 0, true);
+    m_rootMagnitude.Configure(static_cast<std::int32_t>(m_ringSlots), 0, channels * bins, 0, true);
+    m_excitationSpread.Configure(static_cast<std::int32_t>(m_ringSlots), 0, channels * bins, 0, true);
     m_periodicity.Configure(rows, 0, bins, 0, true);
     m_bandLevel.Configure(rows, 0, bands, 0, true);
     m_bandExcitation.Configure(rows, 0, bands, 0, true);
-    m_binWeight.Configure(channels, 0, bins, 0, true);
-    m_bandRatio.Configure(channels, 0, bins, 0, true);
     m_gainState.Configure(channels, 0, bins, 0, true);
 }
 
@@ -315,26 +386,25 @@ void Decrackle::SetupSums()
     const float rootScale = kFullScale / (static_cast<float>(2 * neighbours) * std::sqrt(fftSize));
     // The oldest total a row reads lies L + M frames behind s1 (and E more behind s0).
     const std::uint32_t spreadFrames = m_sizes.contextSpan + m_sizes.bandSmoothHalf;
-    m_spreadTotals.resize(m_channels);
-    m_rootTotals.resize(m_channels);
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
-        m_spreadTotals[c].Setup(spreadFrames, bins, spreadScale, neighbours);
-        m_rootTotals[c].Setup(spreadFrames + m_sizes.excitationDelay, bins, rootScale, 2 * neighbours);
-    }
-    m_centreWindows.resize(static_cast<std::size_t>(rows) * m_channels);
+    const std::uint32_t lanes = m_channels * bins;
+    m_spreadTotals.Setup(spreadFrames, lanes, spreadScale, neighbours);
+    m_rootTotals.Setup(spreadFrames + m_sizes.excitationDelay, lanes, rootScale, 2 * neighbours);
+    m_centreWindows.resize(rows);
     for (std::uint32_t j = 0; j < rows; ++j)
-        for (std::uint32_t c = 0; c < m_channels; ++c)
-            m_centreWindows[j * m_channels + c].Setup(bins, m_sizes.rowWidths[j] / 2, false);
-    for (auto* smoothers : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother}) {
-        smoothers->resize(m_channels);
-        for (DSP::RunningHannBank& smoother : *smoothers)
-            smoother.Setup(m_sizes.bandCount, m_sizes.bandSmoothHalf, true);
-    }
-    for (std::vector<float>* scratch : {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_spread, &m_centreSum})
-        scratch->assign(bins, 0.0f);
-    for (std::vector<float>* scratch : {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
-        scratch->assign(m_sizes.bandCount, 0.0f);
+        m_centreWindows[j].Setup(m_channels * bins, m_sizes.rowWidths[j] / 2, false);
+    for (DSP::RunningHannBank* smoother : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother})
+        smoother->Setup(m_channels * m_sizes.bandCount, m_sizes.bandSmoothHalf, true);
+    for (std::vector<float>* scratch :
+         {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_binWeight, &m_outputMagnitude, &m_bandRatio})
+        scratch->assign(lanes, 0.0f);
+    m_spread.assign(bins, 0.0f);
+    m_centreSum.assign(static_cast<std::size_t>(rows) * m_channels * bins, 0.0f);
+    for (std::vector<float>* scratch :
+         {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread, &m_bandAhead, &m_bandCentre})
+        scratch->assign(static_cast<std::size_t>(m_channels) * m_sizes.bandCount, 0.0f);
     m_bandSpreader.Setup(bins, m_sizes.bandWidth, m_sizes.bandWidth);
+    m_uniformMaskKnown = DSP::HannSmoothConstant(0.0f, bins, m_sizes.bandWidth, &m_uniformMask[0]) &&
+                         DSP::HannSmoothConstant(1.0f, bins, m_sizes.bandWidth, &m_uniformMask[1]);
 }
 
 void Decrackle::Reset()
@@ -354,12 +424,12 @@ void Decrackle::Reset()
     m_smoothSlot = span - 1;
     m_outputSlot = span / 2;
     m_levelSmoother.Reset();
-    for (auto* totals : {&m_spreadTotals, &m_rootTotals})
-        for (PrefixSumInt& total : *totals)
-            total.Reset();
-    for (auto* banks : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother, &m_centreWindows})
-        for (DSP::RunningHannBank& bank : *banks)
-            bank.Reset();
+    m_spreadTotals.Reset();
+    m_rootTotals.Reset();
+    for (DSP::RunningHannBank* bank : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother})
+        bank->Reset();
+    for (DSP::RunningHannBank& bank : m_centreWindows)
+        bank.Reset();
     m_excitation.Reset();
     m_periodicityTracker.Reset();
 }
@@ -424,19 +494,18 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         float* magnitude = Row(m_magnitude, m_writeSlot, c);
         SquareRoots(bins, magnitude, magnitude);
-        SquareRoots(bins, magnitude, Row(m_rootMagnitude, m_writeSlot, c));
-        m_rootTotals[c].Append(Row(m_rootMagnitude, m_writeSlot, c));
+        SquareRoots(bins, magnitude, SlotRow(m_rootMagnitude, m_writeSlot, c));
     }
+    m_rootTotals.Append(SlotRow(m_rootMagnitude, m_writeSlot, 0));
     MeasureBands();
     MeasureExcitation();
     MeasurePeriodicity();
     const float threshold = Threshold(level);
     Probe(DSP::DecrackleProbe::kLevel, 0, 0, &level, 1);
     Probe(DSP::DecrackleProbe::kThreshold, 0, 0, &threshold, 1);
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
-        MeasureBandRatio(c);
-        DetectAndRepair(c, threshold);
-    }
+    CentreSums();
+    MeasureBandRatios();
+    DetectAndRepair(threshold);
     m_filterbank.Synthesize(out, hop, Rows(m_spectra, m_outputSlot), static_cast<std::int32_t>(outIndex), 0);
 }
 
@@ -481,7 +550,7 @@ void Decrackle::MeasureBands()
     const std::uint32_t width = m_sizes.bandWidth;
     const std::uint32_t bands = m_sizes.bandCount;
     for (std::uint32_t c = 0; c < m_channels; ++c) {
-        DSP::HannSmooth(Row(m_rootMagnitude, m_writeSlot, c), m_spread.data(), bins, width);
+        DSP::HannSmooth(SlotRow(m_rootMagnitude, m_writeSlot, c), m_spread.data(), bins, width);
         float* level = Row(m_bandLevel, m_writeSlot, c);
         float* excitation = Row(m_bandExcitation, m_excitationSlot, c);
         for (std::uint32_t b = 0; b < bands; ++b) {
@@ -501,7 +570,7 @@ void Decrackle::MeasureExcitation()
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         Probe(DSP::DecrackleProbe::kExcitation, c, 0, Row(m_bandExcitation, m_excitationSlot, c), m_sizes.bandCount);
         m_bandSpreader.Process(Row(m_bandExcitation, m_excitationSlot, c),
-                               Row(m_excitationSpread, m_excitationSlot, c));
+                               SlotRow(m_excitationSpread, m_excitationSlot, c));
     }
 }
 
@@ -527,52 +596,70 @@ void Decrackle::MeasurePeriodicity()
 }
 
 // How far the excitation of each band stands out against its recent deviation, spread to the bins;
-// then the excitation spread of frame s1 becomes the detection quantity.
+// then the excitation spread of frame s1 becomes the detection quantity. Every channel's bands in one
+// pass (the band smoothers hold a filter per channel and band).
 DECRACKLE_WIDE_KERNEL
-void Decrackle::MeasureBandRatio(std::uint32_t channel)
+void Decrackle::MeasureBandRatios()
 {
     const std::uint32_t bands = m_sizes.bandCount;
+    const std::uint32_t bins = m_sizes.bins;
+    const std::uint32_t count = m_channels * bands;
     const std::uint32_t smoothHalf = m_sizes.bandSmoothHalf;
     const float length = static_cast<float>(2 * smoothHalf + 1);
     const std::uint32_t lookahead =
         std::min(2 * smoothHalf, m_sizes.contextSpan / 2 + smoothHalf + m_sizes.excitationDelay);
-    const float* ahead = Row(m_bandLevel, Slot(static_cast<std::int64_t>(m_smoothSlot) + lookahead), channel);
-    const float* centre = Row(m_bandLevel, m_excitationSlot, channel);
-    float* excitation = Row(m_bandExcitation, m_excitationSlot, channel);
-    for (std::uint32_t b = 0; b < bands; ++b)
-        excitation[b] = kExcitationWeight * std::fabs(excitation[b]);
+    const std::uint32_t aheadSlot = Slot(static_cast<std::int64_t>(m_smoothSlot) + lookahead);
+    float* __restrict ahead = m_bandAhead.data();
+    float* __restrict centre = m_bandCentre.data();
+    float* __restrict spread = m_bandSpread.data();
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        const std::size_t first = static_cast<std::size_t>(c) * bands;
+        const float* aheadRow = Row(m_bandLevel, aheadSlot, c);
+        const float* centreRow = Row(m_bandLevel, m_excitationSlot, c);
+        std::copy(aheadRow, aheadRow + bands, ahead + first);
+        std::copy(centreRow, centreRow + bands, centre + first);
+        float* excitation = Row(m_bandExcitation, m_excitationSlot, c);
+        for (std::uint32_t b = 0; b < bands; ++b) {
+            excitation[b] = kExcitationWeight * std::fabs(excitation[b]);
+            spread[first + b] = std::fabs(excitation[b]);
+        }
+    }
     float* __restrict mean = m_bandMean.data();
     float* __restrict deviation = m_bandDeviation.data();
-    float* __restrict spread = m_bandSpread.data();
-    m_bandMeanSmoother[channel].Process(ahead, mean);
-    for (std::uint32_t b = 0; b < bands; ++b) {
-        mean[b] /= length;
-        mean[b] = std::fabs(mean[b] - centre[b]);
-        spread[b] = std::fabs(excitation[b]);
+    m_bandMeanSmoother.Process(ahead, mean);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        mean[i] /= length;
+        mean[i] = std::fabs(mean[i] - centre[i]);
     }
-    m_bandDeviationSmoother[channel].Process(mean, deviation);
+    m_bandDeviationSmoother.Process(mean, deviation);
     float* values = m_bandValues.data();
-    m_excitationSmoother[channel].Process(spread, values);
-    for (std::uint32_t b = 0; b < bands; ++b) {
-        const float d = deviation[b] / length;
-        const float e = values[b] / length;
-        values[b] = Ramp((d + kDeviationFloor) / (e + kExcitationFloor), 0.0f, kBandRatioFull);
+    m_excitationSmoother.Process(spread, values);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const float d = deviation[i] / length;
+        const float e = values[i] / length;
+        values[i] = Ramp((d + kDeviationFloor) / (e + kExcitationFloor), 0.0f, kBandRatioFull);
     }
-    Probe(DSP::DecrackleProbe::kBandDeviation, channel, 0, m_bandValues.data(), bands);
-    float* ratio = Row(m_bandRatio, 0, channel);
-    m_bandSpreader.Process(m_bandValues.data(), ratio);
-    Probe(DSP::DecrackleProbe::kBandRatio, channel, 0, ratio, m_sizes.bins);
+    float* ratio = m_bandRatio.data();
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        const float* channelValues = values + static_cast<std::size_t>(c) * bands;
+        float* channelRatio = ratio + static_cast<std::size_t>(c) * bins;
+        Probe(DSP::DecrackleProbe::kBandDeviation, c, 0, channelValues, bands);
+        m_bandSpreader.Process(channelValues, channelRatio);
+        Probe(DSP::DecrackleProbe::kBandRatio, c, 0, channelRatio, bins);
+    }
 
-    const float* root = Row(m_rootMagnitude, m_excitationSlot, channel);
-    float* detection = Row(m_excitationSpread, m_excitationSlot, channel);
-    for (std::uint32_t k = 0; k < m_sizes.bins; ++k) {
+    const std::uint32_t lanes = m_channels * bins;
+    const float* root = SlotRow(m_rootMagnitude, m_excitationSlot, 0);
+    float* detection = SlotRow(m_excitationSpread, m_excitationSlot, 0);
+    for (std::uint32_t k = 0; k < lanes; ++k) {
         const float r = root[k];
         const float mix = kBandRatioWeight * ratio[k] + kBandRatioOffset;
         const float value = r + (kExcitationWeight * std::fabs(detection[k]) - r) * mix;
         detection[k] = value * value;
     }
-    Probe(DSP::DecrackleProbe::kDetection, channel, 0, detection, m_sizes.bins);
-    m_spreadTotals[channel].Append(detection);
+    for (std::uint32_t c = 0; c < m_channels; ++c)
+        Probe(DSP::DecrackleProbe::kDetection, c, 0, detection + static_cast<std::size_t>(c) * bins, bins);
+    m_spreadTotals.Append(detection);
 }
 
 float Decrackle::Threshold(float level) const
@@ -587,98 +674,104 @@ float Decrackle::Threshold(float level) const
 }
 
 DECRACKLE_WIDE_KERNEL
-void Decrackle::DetectAndRepair(std::uint32_t channel, float threshold)
+void Decrackle::DetectAndRepair(float threshold)
 {
     const std::uint32_t bins = m_sizes.bins;
-    const float* periodicity = Row(m_periodicity, m_outputSlot, channel);
-    const float* ratio = Row(m_bandRatio, 0, channel);
-    float* weight = Row(m_binWeight, 0, channel);
-    for (std::uint32_t k = 0; k < bins; ++k) {
-        const float p = periodicity[k];
-        weight[k] = (p * p * kPeriodicityWeight + kPeriodicityOffset) * (kBinRatioWeight * ratio[k] + kBandRatioOffset);
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        const float* periodicity = Row(m_periodicity, m_outputSlot, c);
+        const float* ratio = m_bandRatio.data() + static_cast<std::size_t>(c) * bins;
+        float* weight = m_binWeight.data() + static_cast<std::size_t>(c) * bins;
+        for (std::uint32_t k = 0; k < bins; ++k) {
+            const float p = periodicity[k];
+            weight[k] = (p * p * kPeriodicityWeight + kPeriodicityOffset) * (kBinRatioWeight * ratio[k] + kBandRatioOffset);
+        }
+        Probe(DSP::DecrackleProbe::kBinWeight, c, 0, weight, bins);
+        const float* magnitude = Row(m_magnitude, m_outputSlot, c);
+        std::copy(magnitude, magnitude + bins, m_outputMagnitude.data() + static_cast<std::size_t>(c) * bins);
     }
-    Probe(DSP::DecrackleProbe::kBinWeight, channel, 0, weight, bins);
-    Util::SetFloat(bins, m_gainMin.data(), 1.0f);
+    std::fill(m_gainMin.begin(), m_gainMin.end(), 1.0f);
     for (std::uint32_t j = 0; j < m_sizes.rows; ++j)
-        DetectRow(j, channel, threshold);
-    ApplyGain(channel);
+        DetectRow(j, threshold);
+    for (std::uint32_t c = 0; c < m_channels; ++c)
+        ApplyGain(c);
 }
 
-// One detection row: the frame s3 against the K frames on either side of its centre window. The
-// K frames before the window end at pastSlot, the K after it at futureSlot; their sums come from the
-// totals, as distances behind s1 (detection quantity) and s0 (root magnitudes).
+// One detection row, every channel in one loop over channels × bins: the frame s3 against the K
+// frames on either side of its centre window. The K frames before the window end at pastSlot, the K
+// after it at futureSlot; their sums come from the totals, as distances behind s1 (detection
+// quantity) and s0 (root magnitudes).
 DECRACKLE_WIDE_KERNEL
-void Decrackle::DetectRow(std::uint32_t row, std::uint32_t channel, float threshold)
+void Decrackle::DetectRow(std::uint32_t row, float threshold)
 {
     const std::uint32_t bins = m_sizes.bins;
+    const std::uint32_t lanes = m_channels * bins;
     const std::uint32_t half = m_sizes.rowWidths[row] / 2;
     const std::uint32_t context = m_sizes.contextSpan / 2;
     const std::uint32_t neighbours = m_sizes.neighbourFrames;
     const std::uint32_t smoothBack = m_sizes.bandSmoothHalf;
     const std::uint32_t pastBack = smoothBack + half + context + 1;
     const std::uint32_t futureBack = smoothBack + context - half - neighbours;
-    const float centreScale =
-        CentreSum(row, channel, Slot(static_cast<std::int64_t>(m_smoothSlot) + half - context));
+    // The centre window's sum is scaled to its mean where it is read.
+    const float centreScale = 1.0f / static_cast<float>(m_centreWindows[row].GetLength());
+    const float* centre = m_centreSum.data() + static_cast<std::size_t>(row) * lanes;
 
-    const PrefixSumInt& spread = m_spreadTotals[channel];
-    const float spreadScale = spread.GetInverseScale();
-    const std::uint64_t* __restrict pastNew = spread.Total(pastBack);
-    const std::uint64_t* __restrict pastOld = spread.Total(pastBack + neighbours);
-    const std::uint64_t* __restrict futureNew = spread.Total(futureBack);
-    const std::uint64_t* __restrict futureOld = spread.Total(futureBack + neighbours);
+    const PrefixSumInt& spread = m_spreadTotals;
     const float share = 1.0f / static_cast<float>(neighbours);
-    const float* __restrict weight = Row(m_binWeight, 0, channel);
-    const float* __restrict centre = m_centreSum.data();
-    float* __restrict ratio = m_ratio.data();
-    float* __restrict mask = m_softMask.data();
-    const float maskHigh = kSoftMaskSpan * threshold;
-    for (std::uint32_t k = 0; k < bins; ++k) {
-        const float past = PrefixSumInt::Difference(pastNew[k], pastOld[k], spreadScale);
-        const float future = PrefixSumInt::Difference(futureNew[k], futureOld[k], spreadScale);
-        ratio[k] = (future * share + past * share + kRatioFloor) * weight[k] / (centre[k] * centreScale + kRatioFloor);
-        mask[k] = Ramp(ratio[k], threshold, maskHigh);
+    float* ratio = m_ratio.data();
+    float* mask = m_softMask.data();
+    const MaskKind kind =
+        RowRatios(lanes, {spread.Total(pastBack), spread.Total(pastBack + neighbours), spread.Total(futureBack),
+                          spread.Total(futureBack + neighbours), spread.GetInverseScale()},
+                  share, m_binWeight.data(), centre, centreScale, threshold, ratio, mask);
+    // A mask that keeps every bin or none in every channel (most rows) smooths to one value, known
+    // from the set-up; otherwise each channel's mask is smoothed across its bins.
+    const bool uniform = kind != MaskKind::kMixed && m_uniformMaskKnown;
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        const std::size_t first = static_cast<std::size_t>(c) * bins;
+        if (!uniform)
+            DSP::HannSmooth(mask + first, m_smoothed.data() + first, bins, m_sizes.bandWidth);
+        Probe(DSP::DecrackleProbe::kRatio, c, row, ratio + first, bins);
+        Probe(DSP::DecrackleProbe::kSoftMask, c, row, mask + first, bins);
     }
-    DSP::HannSmooth(mask, m_smoothed.data(), bins, m_sizes.bandWidth);
-    Probe(DSP::DecrackleProbe::kRatio, channel, row, ratio, bins);
-    Probe(DSP::DecrackleProbe::kSoftMask, channel, row, mask, bins);
 
-    const PrefixSumInt& root = m_rootTotals[channel];
-    const float rootScale = root.GetInverseScale();
+    const PrefixSumInt& root = m_rootTotals;
     const std::uint32_t excitationBack = m_sizes.excitationDelay;
-    const std::uint64_t* __restrict rootPastNew = root.Total(excitationBack + pastBack);
-    const std::uint64_t* __restrict rootPastOld = root.Total(excitationBack + pastBack + neighbours);
-    const std::uint64_t* __restrict rootFutureNew = root.Total(excitationBack + futureBack);
-    const std::uint64_t* __restrict rootFutureOld = root.Total(excitationBack + futureBack + neighbours);
-    const float* __restrict smoothed = m_smoothed.data();
-    const float* __restrict magnitude = Row(m_magnitude, m_outputSlot, channel);
-    float* __restrict gainMin = m_gainMin.data();
-    float* __restrict rowGain = m_rowGain.data();
-    const float gainLow = kGainLow * threshold;
-    const float gainHigh = kGainHigh * threshold;
-    for (std::uint32_t k = 0; k < bins; ++k) {
-        const std::uint64_t pastSum = rootPastNew[k] - rootPastOld[k];
-        const float neighbourSum = PrefixSumInt::Difference(pastSum + rootFutureNew[k], rootFutureOld[k], rootScale);
-        const float d = Ramp(ratio[k] - kSoftMaskOffset + smoothed[k], gainLow, gainHigh);
-        const float em = magnitude[k];
-        const float hm = neighbourSum * 0.5f * share;
-        const float estimate = hm * hm;
-        const float gamma = ((em - estimate) * d + estimate + kMagnitudeFloor) / (em + kMagnitudeFloor);
-        rowGain[k] = gamma;
-        gainMin[k] = std::min(gainMin[k], gamma);
-    }
-    Probe(DSP::DecrackleProbe::kRowGain, channel, row, rowGain, bins);
+    const NeighbourTotals rootTotals{root.Total(excitationBack + pastBack),
+                                     root.Total(excitationBack + pastBack + neighbours),
+                                     root.Total(excitationBack + futureBack),
+                                     root.Total(excitationBack + futureBack + neighbours), root.GetInverseScale()};
+    const float* magnitude = m_outputMagnitude.data();
+    float* rowGain = m_rowGain.data();
+    if (uniform)
+        RowGains<true>(lanes, rootTotals, share, ratio, nullptr, m_uniformMask[kind == MaskKind::kOnes ? 1 : 0],
+                       magnitude, threshold, rowGain, m_gainMin.data());
+    else
+        RowGains<false>(lanes, rootTotals, share, ratio, m_smoothed.data(), 0.0f, magnitude, threshold, rowGain,
+                        m_gainMin.data());
+    for (std::uint32_t c = 0; c < m_channels; ++c)
+        Probe(DSP::DecrackleProbe::kRowGain, c, row, rowGain + static_cast<std::size_t>(c) * bins, bins);
 }
 
-// The Hann-weighted sum of the row's centre window: the newest centre frame enters the running
-// filters, the frame N_j hops older leaves them (zeros after a reset, as the ring holds then). Returns
-// 1/N_j, the factor that makes it the mean (applied where the sum is read).
-float Decrackle::CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot)
+// The Hann-weighted sums of every row's centre window, for all channels in one step: the newest
+// centre frame enters the running filters, the frame N_j hops older leaves them (zeros after a reset,
+// as the ring holds then). Both lie behind s1, so the frames are final before any channel is measured.
+void Decrackle::CentreSums()
 {
-    DSP::RunningHannBank& window = m_centreWindows[row * m_channels + channel];
-    const std::uint32_t length = window.GetLength();
-    const float* leaving = Row(m_excitationSpread, Slot(static_cast<std::int64_t>(newestSlot) - length), channel);
-    window.Step(Row(m_excitationSpread, newestSlot, channel), leaving, m_centreSum.data());
-    return 1.0f / static_cast<float>(length);
+    const std::uint32_t context = m_sizes.contextSpan / 2;
+    const std::size_t rowSums = static_cast<std::size_t>(m_channels) * m_sizes.bins;
+    for (std::uint32_t j = 0; j < m_sizes.rows; ++j) {
+        DSP::RunningHannBank& window = m_centreWindows[j];
+        const std::uint32_t half = m_sizes.rowWidths[j] / 2;
+        const std::int64_t newest = static_cast<std::int64_t>(m_smoothSlot) + half - context;
+        const std::uint32_t length = window.GetLength();
+        window.Step(SlotRow(m_excitationSpread, Slot(newest), 0), SlotRow(m_excitationSpread, Slot(newest - length), 0),
+                    m_centreSum.data() + j * rowSums);
+    }
+}
+
+float* Decrackle::SlotRow(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const
+{
+    return ring.GetChannelPointers()[slot] + static_cast<std::size_t>(channel) * m_sizes.bins;
 }
 
 // Smooths the per-hop gain across bins and in time, then scales the repaired frame (or, for the
@@ -687,11 +780,11 @@ DECRACKLE_WIDE_KERNEL
 void Decrackle::ApplyGain(std::uint32_t channel)
 {
     const std::uint32_t bins = m_sizes.bins;
-    Probe(DSP::DecrackleProbe::kGainMin, channel, 0, m_gainMin.data(), bins);
-    DSP::HannSmooth(m_gainMin.data(), m_smoothed.data(), bins, std::max(1u, bins / kGainSmoothDivisor));
+    float* __restrict gain = m_gainMin.data() + static_cast<std::size_t>(channel) * bins;
+    Probe(DSP::DecrackleProbe::kGainMin, channel, 0, gain, bins);
+    DSP::HannSmooth(gain, m_smoothed.data(), bins, std::max(1u, bins / kGainSmoothDivisor));
     float* __restrict state = Row(m_gainState, 0, channel);
     const float* __restrict smoothed = m_smoothed.data();
-    float* __restrict gain = m_gainMin.data();
     const float smoothing = m_gainSmoothing;
     const float flip = m_residualOnly ? 1.0f : 0.0f;
     const float sign = m_residualOnly ? -1.0f : 1.0f;
@@ -703,7 +796,18 @@ void Decrackle::ApplyGain(std::uint32_t channel)
     }
     Probe(DSP::DecrackleProbe::kGain, channel, 0, gain, bins);
     float* __restrict spectrum = Row(m_spectra, m_outputSlot, channel);
-    for (std::uint32_t k = 0; k < bins; ++k) {
+    std::uint32_t k = 0;
+#if defined(__SSE2__)
+    // Four bins at a time, each gain on the real and the imaginary part (the interleaved loop stays
+    // scalar otherwise).
+    for (; k + 4 <= bins; k += 4) {
+        const __m128 four = _mm_loadu_ps(gain + k);
+        float* pair = spectrum + 2 * k;
+        _mm_storeu_ps(pair, _mm_mul_ps(_mm_loadu_ps(pair), _mm_unpacklo_ps(four, four)));
+        _mm_storeu_ps(pair + 4, _mm_mul_ps(_mm_loadu_ps(pair + 4), _mm_unpackhi_ps(four, four)));
+    }
+#endif
+    for (; k < bins; ++k) {
         spectrum[2 * k] *= gain[k];
         spectrum[2 * k + 1] *= gain[k];
     }

@@ -146,10 +146,10 @@ private:
     void MeasureBands();
     void MeasureExcitation();
     void MeasurePeriodicity();
-    void MeasureBandRatio(std::uint32_t channel);
-    void DetectAndRepair(std::uint32_t channel, float threshold);
-    void DetectRow(std::uint32_t row, std::uint32_t channel, float threshold);
-    float CentreSum(std::uint32_t row, std::uint32_t channel, std::uint32_t newestSlot);
+    void MeasureBandRatios();
+    void DetectAndRepair(float threshold);
+    void DetectRow(std::uint32_t row, float threshold);
+    void CentreSums();
     void ApplyGain(std::uint32_t channel);
     float Threshold(float level) const;
     void AdvanceSlots();
@@ -163,6 +163,8 @@ private:
     std::uint32_t Slot(std::int64_t index) const;
     float* Row(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const;
     SlotRows Rows(const DSP::DataTail& ring, std::uint32_t slot) const;
+    // Channel c's bins in the slot's row of a ring that keeps the channels' bins of a slot in one row.
+    float* SlotRow(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const;
 
     bool m_residualOnly = false;
     float m_strength = 1.0f;
@@ -173,14 +175,14 @@ private:
     DSP::DataTailCirc m_delayLine;
     DSP::DataTail m_spectra;
     DSP::DataTail m_magnitude;
+    // m_rootMagnitude and m_excitationSpread: one row per slot, the channels' bins one after another
+    // (the detection rows and their totals cover every channel in one loop).
     DSP::DataTail m_rootMagnitude;
     DSP::DataTail m_bandLevel;
     DSP::DataTail m_bandExcitation;
     DSP::DataTail m_excitationSpread;
     DSP::DataTail m_periodicity;
     DSP::DataTail m_gainState;
-    DSP::DataTail m_bandRatio;
-    DSP::DataTail m_binWeight;
 
     std::uint32_t m_quality = kQualityHigh;
     Sizes m_sizes;
@@ -194,20 +196,26 @@ private:
 
     DSP::OversampledFilterbank m_filterbank;
     RunningHanns<float>::Filter m_levelSmoother;
-    // Per channel, one lane per bin: integer totals of the detection quantity (newest frame s1) and
-    // of the root magnitudes (newest frame s0), from which every row sums its neighbouring frames.
-    std::vector<PrefixSumInt> m_spreadTotals;
-    std::vector<PrefixSumInt> m_rootTotals;
-    // Per channel, one filter per band, half-width M: the band mean, its deviation and the
-    // excitation, each a Hann-weighted sum over 2M + 1 frames.
-    std::vector<DSP::RunningHannBank> m_bandMeanSmoother;
-    std::vector<DSP::RunningHannBank> m_bandDeviationSmoother;
-    std::vector<DSP::RunningHannBank> m_excitationSmoother;
-    // The centre window of row j and channel c (index j × channels + c): one filter per bin of
-    // half-width ⌊W_j/2⌋ over the detection quantity, its inputs read back from the frame ring.
+    // One lane per channel and bin (as the rows of m_excitationSpread): integer totals of the
+    // detection quantity (newest frame s1) and of the root magnitudes (newest frame s0), from which
+    // every row sums its neighbouring frames.
+    PrefixSumInt m_spreadTotals;
+    PrefixSumInt m_rootTotals;
+    // One filter per channel and band (channel after channel), half-width M: the band mean, its
+    // deviation and the excitation, each a Hann-weighted sum over 2M + 1 frames.
+    DSP::RunningHannBank m_bandMeanSmoother;
+    DSP::RunningHannBank m_bandDeviationSmoother;
+    DSP::RunningHannBank m_excitationSmoother;
+    // The centre window of row j: one filter per channel and bin (laid out as the rows of
+    // m_excitationSpread) of half-width ⌊W_j/2⌋ over the detection quantity, its inputs read back
+    // from the frame ring.
     std::vector<DSP::RunningHannBank> m_centreWindows;
     // Band values spread to their bins and smoothed across them (half-width: the band width).
     DSP::BandSpread m_bandSpreader;
+    // What HannSmooth makes of a soft mask of +0 (index 0) or 1 (index 1) in every bin, when it makes
+    // one value of it.
+    std::array<float, 2> m_uniformMask{};
+    bool m_uniformMaskKnown = false;
 
     std::vector<float> m_ratio;
     std::vector<float> m_softMask;
@@ -215,11 +223,23 @@ private:
     std::vector<float> m_gainMin;
     std::vector<float> m_rowGain;
     std::vector<float> m_spread;
+    // The centre windows' sums: row by row, in each the channels' bins one after another.
     std::vector<float> m_centreSum;
+    // Per hop, the channels' bins one after another: the bin weights, the magnitudes of frame s3,
+    // and a row's ratios, mask, smoothed mask and gains, and the minimum gains over the rows (each
+    // channel's smoothed gains use the first bins of m_smoothed).
+    std::vector<float> m_binWeight;
+    std::vector<float> m_outputMagnitude;
+    // The band ratios spread to the bins, channel after channel.
+    std::vector<float> m_bandRatio;
+    // Per hop, channel after channel: band values, means, deviations and excitations, and the band
+    // levels read ahead and at s1 (copied from the ring for the smoothers' one pass).
     std::vector<float> m_bandValues;
     std::vector<float> m_bandMean;
     std::vector<float> m_bandDeviation;
     std::vector<float> m_bandSpread;
+    std::vector<float> m_bandAhead;
+    std::vector<float> m_bandCentre;
     std::vector<float*> m_bandInputs;
     std::vector<float*> m_bandOutputs;
 

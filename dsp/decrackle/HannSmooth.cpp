@@ -131,12 +131,15 @@ void SmoothBlocks(const float* x, float* dst, std::int32_t count, std::int32_t w
 }
 #endif
 
-// Whether every value has the bits of the first (so that zeros of both signs take the sums). The
-// loop has no early exit, so that it vectorises.
+// Whether every value has the bits of the first (so that zeros of both signs take the sums). Most
+// rows that vary do so at once (spectra); the loop over the rest has no early exit, so that it
+// vectorises.
 DECRACKLE_WIDE_KERNEL
 bool IsConstant(const float* src, std::int32_t n)
 {
     const auto first = std::bit_cast<std::uint32_t>(src[0]);
+    if (std::bit_cast<std::uint32_t>(src[1]) != first)
+        return false;
     std::uint32_t differ = 0;
     for (std::int32_t i = 1; i < n; ++i)
         differ |= std::bit_cast<std::uint32_t>(src[i]) ^ first;
@@ -225,11 +228,23 @@ void SmoothRecursive(const float* src, float* dst, std::int32_t n, std::int32_t 
     }
 }
 
+std::uint32_t HalfWidthFor(std::uint32_t n, std::uint32_t w)
+{
+    return n <= 2 ? 0 : std::min(w, n / 2 - 1);
+}
+
+// Whether a row of n values and that half-width (at least 1) takes the direct sums.
+bool IsDirect(std::uint32_t n, std::uint32_t halfWidth)
+{
+    return halfWidth <= kHannSmoothDirectHalfWidth &&
+           static_cast<std::int64_t>(n) + 2 * static_cast<std::int64_t>(halfWidth) <= kPaddedCapacity;
+}
+
 } // namespace
 
 void HannSmooth(const float* src, float* dst, std::uint32_t n, std::uint32_t w)
 {
-    const std::uint32_t halfWidth = n <= 2 ? 0 : std::min(w, n / 2 - 1);
+    const std::uint32_t halfWidth = HalfWidthFor(n, w);
     if (halfWidth == 0) {
         for (std::uint32_t i = 0; i < n; ++i)
             dst[i] = src[i];
@@ -237,10 +252,23 @@ void HannSmooth(const float* src, float* dst, std::uint32_t n, std::uint32_t w)
     }
     const auto count = static_cast<std::int32_t>(n);
     const auto width = static_cast<std::int32_t>(halfWidth);
-    if (halfWidth <= kHannSmoothDirectHalfWidth && count + 2 * width <= kPaddedCapacity)
+    if (IsDirect(n, halfWidth))
         SmoothDirect(src, dst, count, width);
     else
         SmoothRecursive(src, dst, count, width);
+}
+
+bool HannSmoothConstant(float value, std::uint32_t n, std::uint32_t w, float* output)
+{
+    const std::uint32_t halfWidth = HalfWidthFor(n, w);
+    if (halfWidth == 0) {
+        *output = value;
+        return true;
+    }
+    if (!IsDirect(n, halfWidth))
+        return false;
+    *output = ConstantOutput(value, static_cast<std::int32_t>(halfWidth));
+    return true;
 }
 
 } // namespace DSP

@@ -17,4 +17,9 @@ inline constexpr std::uint32_t kHannSmoothDirectHalfWidth = 32;
 
 void HannSmooth(const float* src, float* dst, std::uint32_t n, std::uint32_t w);
 
+// For a row of n values that all equal value: whether HannSmooth gives one output at every position
+// (copied rows and the direct sums do; the running form's outputs differ in their last bits), and
+// if so that output in *output, bit for bit.
+bool HannSmoothConstant(float value, std::uint32_t n, std::uint32_t w, float* output);
+
 } // namespace DSP

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -69,6 +70,35 @@ TEST(HannSmoothTest, KeepsAConstant)
         DSP::HannSmooth(src.data(), dst.data(), 129, w);
         for (float v : dst)
             ASSERT_NEAR(v, 0.75f, 1e-5f) << "w " << w;
+    }
+}
+
+// The one output a row of one value smooths to, bit for bit what HannSmooth gives at every position,
+// for copied rows and the direct sums; the running form (wide or long rows) answers no.
+TEST(HannSmoothTest, ConstantRowsGiveTheirOneOutput)
+{
+    struct ConstantCase
+    {
+        std::uint32_t n;
+        std::uint32_t w;
+        float value;
+        bool known;
+    };
+    const ConstantCase cases[] = {{33, 5, 1.0f, true},    {65, 8, 1.0f, true},     {129, 11, 1.0f, true},
+                                  {129, 11, 0.0f, true},  {33, 5, -0.0f, true},    {129, 11, 0.3f, true},
+                                  {257, 32, 1.0f, true},  {3, 1, 1.0f, true},      {9, 0, 0.7f, true},
+                                  {257, 33, 1.0f, false}, {1025, 8, 1.0f, false}, {129, 40, 0.0f, false}};
+    for (const ConstantCase& c : cases) {
+        SCOPED_TRACE("n " + std::to_string(c.n) + ", w " + std::to_string(c.w) + ", value " + std::to_string(c.value));
+        float output = -1.0f;
+        ASSERT_EQ(DSP::HannSmoothConstant(c.value, c.n, c.w, &output), c.known);
+        if (!c.known)
+            continue;
+        const std::vector<float> src(c.n, c.value);
+        std::vector<float> dst(c.n);
+        DSP::HannSmooth(src.data(), dst.data(), c.n, c.w);
+        for (std::uint32_t i = 0; i < c.n; ++i)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(dst[i]), std::bit_cast<std::uint32_t>(output)) << "at " << i;
     }
 }
 
