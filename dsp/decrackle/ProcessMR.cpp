@@ -245,8 +245,7 @@ void ProcessMR::Setup()
         const auto rows = static_cast<std::int32_t>(m_channels * (m_hop0 / m_hop) * m_levelCount);
         const auto chunkFloats = static_cast<std::int32_t>(m_hop0 / m_hop * 2 * m_bins);
         for (std::uint32_t set = 0; set < 2; ++set) {
-            m_aheadMag[set].Configure(rows, 0, static_cast<std::int32_t>(m_groupCount), 0, true);
-            m_aheadPow[set].Configure(rows, 0, static_cast<std::int32_t>(m_groupCount), 0, true);
+            m_aheadSums[set].Configure(rows, 0, static_cast<std::int32_t>(2 * m_sumStride), 0, true);
             m_aheadSpectra[set].resize(m_levelCount);
             for (DataTail& spectra : m_aheadSpectra[set])
                 spectra.Configure(channels, 0, chunkFloats, 0, true);
@@ -322,16 +321,17 @@ void ProcessMR::SetupBandWeighting()
                                                  : kGroupWidthMany;
     m_groupStep = m_groupWidth / 2;
     m_groupCount = m_bins > m_groupWidth ? std::max(1u, (m_bins - m_groupWidth) / m_groupStep) : 1u;
+    m_sumStride = (m_groupCount + kSumAlignment - 1) / kSumAlignment * kSumAlignment;
     SetupHannSums();
     SetupRings();
     const auto groups = static_cast<std::int32_t>(m_groupCount);
     const auto levels = static_cast<std::int32_t>(m_levelCount);
-    m_smoothMag.Configure(levels * static_cast<std::int32_t>(m_channels), 0, groups, 0, true);
-    m_smoothPow.Configure(levels * static_cast<std::int32_t>(m_channels), 0, groups, 0, true);
+    const auto sums = static_cast<std::int32_t>(2 * m_sumStride);
+    m_smoothSums.Configure(levels * static_cast<std::int32_t>(m_channels), 0, sums, 0, true);
     for (DataTailT<double>& raw : m_rawWeights)
         raw.Configure(levels, 0, groups, 0, true);
     m_levelWeights.Configure(levels, 0, groups, 0, true);
-    m_groupSums.Configure(2 * levels, 0, groups, 0, true);
+    m_groupSums.Configure(levels, 0, sums, 0, true);
     const std::uint32_t blocks = std::max(m_bins, (m_groupCount - 1) * m_groupStep + m_groupWidth);
     m_blockSums.Configure(2 * levels, 0, static_cast<std::int32_t>(blocks), 0, true);
     m_groupTotals.assign(m_groupCount, 0.0);
@@ -350,14 +350,10 @@ void ProcessMR::SetupHannSums()
         m_halfLengths[k] =
             static_cast<std::uint32_t>(std::max(0, RoundHalfAway(static_cast<float>(m_smoothBase) * 0.5f * growth)));
     }
-    m_hannMag.resize(m_channels * m_levelCount);
-    m_hannPow.resize(m_channels * m_levelCount);
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
-        for (std::uint32_t k = 0; k < m_levelCount; ++k) {
-            m_hannMag[c * m_levelCount + k].Setup(m_groupCount, m_halfLengths[k], 0.0);
-            m_hannPow[c * m_levelCount + k].Setup(m_groupCount, m_halfLengths[k], 0.0);
-        }
-    }
+    m_hannSums.resize(m_channels * m_levelCount);
+    for (std::uint32_t c = 0; c < m_channels; ++c)
+        for (std::uint32_t k = 0; k < m_levelCount; ++k)
+            m_hannSums[c * m_levelCount + k].Setup(2 * m_sumStride, m_halfLengths[k], 0.0);
 }
 
 // Ring k holds enough of level k's power frames to reach, through ringOffset[k], the frames that
@@ -565,10 +561,8 @@ void ProcessMR::Reset()
     if (m_bandWeightingMode) {
         ZeroAll(m_levelPower);
         ZeroAll(m_levelMagnitude);
-        m_smoothMag.Fill(0.0);
-        m_smoothPow.Fill(0.0);
-        ResetAll(m_hannMag);
-        ResetAll(m_hannPow);
+        m_smoothSums.Fill(0.0);
+        ResetAll(m_hannSums);
     }
     ZeroAll(m_rawWeights);
     m_levelWeights.Fill(0.0);
@@ -820,7 +814,7 @@ void ProcessMR::MixChannelAhead(std::uint32_t channel)
         if (FramesRead(m_subChunk, m_levelReads[l].octaves).count == 0)
             continue;
         const std::int32_t row = AheadRow(channel, m_subChunk, l);
-        LevelRawWeights(l, m_aheadMag[m_aheadMixed].GetChannel(row), m_aheadPow[m_aheadMixed].GetChannel(row), raw[l]);
+        LevelRawWeights(l, m_aheadSums[m_aheadMixed].GetChannel(row), raw[l]);
     }
     MixWeighted(channel);
 }
@@ -837,7 +831,7 @@ void ProcessMR::SmoothChunkAhead(std::uint32_t level, std::uint32_t set, std::in
             PlanLevelRead(level, c, i, stored);
             const std::int32_t row = AheadRow(c, i, level);
             for (std::uint32_t f = 0; f < m_levelReads[level].frames; ++f)
-                SmoothFrame(level, c, f, m_aheadMag[set].GetChannel(row), m_aheadPow[set].GetChannel(row));
+                SmoothFrame(level, c, f, m_aheadSums[set].GetChannel(row));
         }
     }
 }
@@ -965,48 +959,45 @@ void ProcessMR::SumGroups(std::uint32_t level, std::uint32_t frame, double* __re
 }
 
 // Each frame read feeds every group's running sums of magnitude and power; their sparsity ratio,
-// biased and raised to the eighth power, is the level's raw weight in the group. A level not read
-// in this sub-chunk keeps its raw weights.
+// biased and raised to the eighth power, is the level's raw weight in the group. Only the last
+// frame's weights are mixed (a probe takes every frame's). A level not read in this sub-chunk keeps
+// its raw weights.
 DECRACKLE_WIDE_KERNEL
 void ProcessMR::SmoothLevelBands(std::uint32_t level)
 {
     const LevelRead& read = m_levelReads[level];
     const auto bank = static_cast<std::int32_t>(m_channel * m_levelCount + level);
-    double* smoothMag = m_smoothMag.GetChannel(bank);
-    double* smoothPow = m_smoothPow.GetChannel(bank);
+    double* sums = m_smoothSums.GetChannel(bank);
     double* raw = m_rawWeights[m_channel].GetChannel(static_cast<std::int32_t>(level));
     for (std::uint32_t f = 0; f < read.frames; ++f) {
-        SmoothFrame(level, m_channel, f, smoothMag, smoothPow);
-        LevelRawWeights(level, smoothMag, smoothPow, raw);
+        SmoothFrame(level, m_channel, f, sums);
+        if (m_probe == nullptr && f + 1 < read.frames)
+            continue;
+        LevelRawWeights(level, sums, raw);
         if (m_probe != nullptr) {
-            m_probe->Stage(DecrackleProbe::kSmoothMag, m_channel, level, smoothMag, m_groupCount);
-            m_probe->Stage(DecrackleProbe::kSmoothPow, m_channel, level, smoothPow, m_groupCount);
+            m_probe->Stage(DecrackleProbe::kSmoothMag, m_channel, level, sums, m_groupCount);
+            m_probe->Stage(DecrackleProbe::kSmoothPow, m_channel, level, sums + m_sumStride, m_groupCount);
             m_probe->Stage(DecrackleProbe::kRawWeight, m_channel, level, raw, m_groupCount);
         }
     }
 }
 
-void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* magnitude,
-                            double* power)
+void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums)
 {
-    const auto l = static_cast<std::int32_t>(level);
-    const std::size_t bank = static_cast<std::size_t>(channel) * m_levelCount + level;
-    double* sumsOfRoots = m_groupSums.GetChannel(2 * l);
-    double* sumsOfPowers = m_groupSums.GetChannel(2 * l + 1);
-    SumGroups(level, frame, sumsOfRoots, sumsOfPowers);
-    m_hannMag[bank].Process(sumsOfRoots, magnitude);
-    m_hannPow[bank].Process(sumsOfPowers, power);
+    double* groupSums = m_groupSums.GetChannel(static_cast<std::int32_t>(level));
+    SumGroups(level, frame, groupSums, groupSums + m_sumStride);
+    m_hannSums[static_cast<std::size_t>(channel) * m_levelCount + level].Process(groupSums, sums);
 }
 
 DECRACKLE_WIDE_KERNEL
-void ProcessMR::LevelRawWeights(std::uint32_t level, double* magnitude, double* power, double* raw) const
+void ProcessMR::LevelRawWeights(std::uint32_t level, double* sums, double* raw) const
 {
     const float* bias = m_levelBias.GetChannel(static_cast<std::int32_t>(level));
     const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groupCount;
     if (m_softWeighting)
-        RawWeights<false>(values, bias, magnitude, power, raw);
+        RawWeights<false>(values, bias, sums, sums + m_sumStride, raw);
     else
-        RawWeights<true>(values, bias, magnitude, power, raw);
+        RawWeights<true>(values, bias, sums, sums + m_sumStride, raw);
 }
 
 // raw = (bias x ratio^2)^8 (hard) or ^2 (soft) x 1e12 per group, from the smoothed sums clamped at 0;
