@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE__)
@@ -56,18 +57,43 @@ std::uint32_t AtLeastOne(std::uint32_t value)
     return std::max(1u, value);
 }
 
-// mix = a × b (first) or mix += a × b, float by float.
-DECRACKLE_WIDE_KERNEL
-void AccumulateProduct(std::uint32_t count, const float* __restrict a, const float* __restrict b, float* __restrict mix,
-                       bool first)
+using Float4 = float __attribute__((vector_size(16)));
+using Double4 = double __attribute__((vector_size(32)));
+
+template <typename V, typename T>
+[[gnu::always_inline]] inline void LoadTo(V& v, const T* source)
 {
-    if (first) {
-        for (std::uint32_t k = 0; k < count; ++k)
-            mix[k] = a[k] * b[k];
-        return;
-    }
-    for (std::uint32_t k = 0; k < count; ++k)
-        mix[k] += a[k] * b[k];
+    std::memcpy(&v, source, sizeof v);
+}
+
+template <typename V, typename T>
+[[gnu::always_inline]] inline void StoreFrom(T* destination, const V& v)
+{
+    std::memcpy(destination, &v, sizeof v);
+}
+
+// A level's normalised weight from its raw weight and the inverse of the group's total: 0 below the
+// floor, at most 1 (std::min(w, 1.0)); lane by lane for vectors.
+[[gnu::always_inline]] inline double Normalised(double raw, double inverse)
+{
+    const double w = raw * inverse;
+    return w < kWeightFloor ? 0.0 : std::min(w, 1.0);
+}
+
+[[gnu::always_inline]] inline void NormalisedTo(Double4& weight, const Double4& raw, const Double4& inverse)
+{
+    const Double4 w = raw * inverse;
+    const Double4 one = {1.0, 1.0, 1.0, 1.0};
+    const Double4 zero = {};
+    weight = w < kWeightFloor ? zero : (one < w ? one : w);
+}
+
+// sum = x × weight (first) or sum + x × weight, float by float.
+[[gnu::always_inline]] inline void AddProduct(Float4& sum, const float* x, const Float4& weight, bool first)
+{
+    Float4 v;
+    LoadTo(v, x);
+    sum = first ? v * weight : sum + v * weight;
 }
 
 // Square roots of count floats, 0 for negative (and NaN) values; four at a time where the unit
@@ -305,8 +331,8 @@ bool ProcessMR::SetupFilterbanks()
     if (!m_synthesisBank.Setup(size, static_cast<std::int32_t>(m_hop), parameter, size))
         return false;
     m_mixSpectrum.Configure(channels, spectrumRate, frameFloats, 0, true);
-    m_mixWeights.Configure(static_cast<std::int32_t>(m_levelCount), 0, frameFloats, 0, true);
     m_rawWeights.resize(m_channels);
+    m_mixSources.assign(m_levelCount, nullptr);
     return true;
 }
 
@@ -324,18 +350,17 @@ void ProcessMR::SetupBandWeighting()
     m_sumStride = (m_groupCount + kSumAlignment - 1) / kSumAlignment * kSumAlignment;
     SetupHannSums();
     SetupRings();
-    const auto groups = static_cast<std::int32_t>(m_groupCount);
     const auto levels = static_cast<std::int32_t>(m_levelCount);
     const auto sums = static_cast<std::int32_t>(2 * m_sumStride);
     m_smoothSums.Configure(levels * static_cast<std::int32_t>(m_channels), 0, sums, 0, true);
+    // Raw and normalised weights are padded to whole vectors with zeros (weights of 0).
     for (DataTailT<double>& raw : m_rawWeights)
-        raw.Configure(levels, 0, groups, 0, true);
-    m_levelWeights.Configure(levels, 0, groups, 0, true);
+        raw.Configure(levels, 0, static_cast<std::int32_t>(m_sumStride), 0, true);
+    m_levelWeights.Configure(levels, 0, static_cast<std::int32_t>(m_sumStride), 0, true);
     m_groupSums.Configure(levels, 0, sums, 0, true);
     const std::uint32_t blocks = std::max(m_bins, (m_groupCount - 1) * m_groupStep + m_groupWidth);
     m_blockSums.Configure(2 * levels, 0, static_cast<std::int32_t>(blocks), 0, true);
-    m_groupTotals.assign(m_groupCount, 0.0);
-    m_groupWeights.assign(m_groupCount, 0.0f);
+    m_groupTotals.assign(m_sumStride, 0.0);
     SetupGroupFloats();
     SetupGroupBins();
     BuildLevelBias();
@@ -504,41 +529,56 @@ void ProcessMR::BuildLevelBias()
     }
 }
 
-// Every float of a group's output bins gets the group's weight. The groups between the first and
-// the last have groupStep bins each.
-DECRACKLE_WIDE_KERNEL
-void ProcessMR::SpreadGroupWeights(const double* __restrict weights, float* __restrict binWeights)
+// Group g's normalised weights, one per level, and the mix of its output floats from begin to end:
+// the level spectra weighted and added in level order.
+void ProcessMR::MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end, float* __restrict mix)
 {
-    const std::uint32_t groups = m_groupCount;
-    float* __restrict narrow = m_groupWeights.data();
-    for (std::uint32_t group = 0; group < groups; ++group)
-        narrow[group] = static_cast<float>(weights[group]);
-    const std::uint32_t* floats = m_groupFloats.data();
-    std::fill(binWeights, binWeights + floats[1], narrow[0]);
-    std::fill(binWeights + floats[groups - 1], binWeights + floats[groups], narrow[groups - 1]);
-    if (groups < 3)
-        return;
-    float* __restrict middle = binWeights + floats[1];
-    const std::uint32_t span = 2 * m_groupStep;
-    if (span == 2) {
-        std::uint32_t group = 1;
-#if defined(__SSE__)
-        // Four groups at a time, each weight twice.
-        for (; group + 4 < groups; group += 4) {
-            const __m128 four = _mm_loadu_ps(narrow + group);
-            _mm_storeu_ps(middle + 2 * group - 2, _mm_unpacklo_ps(four, four));
-            _mm_storeu_ps(middle + 2 * group + 2, _mm_unpackhi_ps(four, four));
-        }
-#endif
-        for (; group + 1 < groups; ++group) {
-            middle[2 * group - 2] = narrow[group];
-            middle[2 * group - 1] = narrow[group];
-        }
-        return;
+    const double inverse = m_groupTotals[group];
+    double* const* weights = m_levelWeights.GetChannelPointers();
+    const double* const* raw = m_rawWeights[m_channel].GetChannelPointers();
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        const double weight = Normalised(raw[l][group], inverse);
+        weights[l][group] = weight;
+        const auto narrow = static_cast<float>(weight);
+        const float* __restrict spectrum = m_mixSources[l];
+        for (std::uint32_t k = begin; k < end; ++k)
+            mix[k] = l == 0 ? spectrum[k] * narrow : mix[k] + spectrum[k] * narrow;
     }
-    for (std::uint32_t group = 1; group + 1 < groups; ++group)
-        for (std::uint32_t n = 0; n < span; ++n)
-            middle[(group - 1) * span + n] = narrow[group];
+}
+
+// Four middle groups of kBins bins each from float `at`, every level's weights one vector and the
+// mix in registers until all levels are in.
+template <std::uint32_t kBins>
+[[gnu::always_inline]] inline void ProcessMR::MixFourGroups(std::uint32_t group, std::uint32_t at, float* __restrict mix)
+{
+    constexpr std::uint32_t kVectors = 2 * kBins;
+    Double4 inverse;
+    LoadTo(inverse, m_groupTotals.data() + group);
+    double* const* weights = m_levelWeights.GetChannelPointers();
+    const double* const* raw = m_rawWeights[m_channel].GetChannelPointers();
+    Float4 sums[kVectors] = {};
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        Double4 levelRaw;
+        LoadTo(levelRaw, raw[l] + group);
+        Double4 weight;
+        NormalisedTo(weight, levelRaw, inverse);
+        StoreFrom(weights[l] + group, weight);
+        const Float4 narrow = __builtin_convertvector(weight, Float4);
+        const float* spectrum = m_mixSources[l] + at;
+        const bool first = l == 0;
+        if constexpr (kBins == 1) {
+            // Each weight on the two floats of its group's bin.
+            AddProduct(sums[0], spectrum, __builtin_shufflevector(narrow, narrow, 0, 0, 1, 1), first);
+            AddProduct(sums[1], spectrum + 4, __builtin_shufflevector(narrow, narrow, 2, 2, 3, 3), first);
+        } else {
+            AddProduct(sums[0], spectrum, __builtin_shufflevector(narrow, narrow, 0, 0, 0, 0), first);
+            AddProduct(sums[1], spectrum + 4, __builtin_shufflevector(narrow, narrow, 1, 1, 1, 1), first);
+            AddProduct(sums[2], spectrum + 8, __builtin_shufflevector(narrow, narrow, 2, 2, 2, 2), first);
+            AddProduct(sums[3], spectrum + 12, __builtin_shufflevector(narrow, narrow, 3, 3, 3, 3), first);
+        }
+    }
+    for (std::uint32_t v = 0; v < kVectors; ++v)
+        StoreFrom(mix + at + 4 * v, sums[v]);
 }
 
 // ---- Processing ------------------------------------------------------------------------------
@@ -556,7 +596,6 @@ void ProcessMR::Reset()
     for (SlidingRows& levelOut : m_levelOut)
         levelOut.Clear();
     m_mixSpectrum.Fill(0.0f);
-    m_mixWeights.Fill(0.0f);
     m_transience->Reset();
     if (m_bandWeightingMode) {
         ZeroAll(m_levelPower);
@@ -836,22 +875,55 @@ void ProcessMR::SmoothChunkAhead(std::uint32_t level, std::uint32_t set, std::in
     }
 }
 
-// The level spectra of the sub-chunk: analysed a chunk ahead while the mix is, else just now.
+// Normalised weights per group (0 where every raw weight is 0); each level's spectrum, weighted by
+// them on its groups' output bins, added to the mix in level order. The level spectra of the
+// sub-chunk: analysed a chunk ahead while the mix is, else just now. The groups between the first
+// and the last have groupStep bins each; those of one or two bins go four at a time.
+DECRACKLE_WIDE_KERNEL
 void ProcessMR::MixWeighted(std::uint32_t channel)
 {
-    WeighGroups();
+    m_channel = channel;
     const auto c = static_cast<std::int32_t>(channel);
-    const std::uint32_t floats = 2 * m_bins;
-    const std::size_t at = static_cast<std::size_t>(m_subChunk) * floats;
-    float* mix = m_mixSpectrum.GetChannel(c);
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        const float* spectrum = m_mixingAhead
-                                    ? m_aheadSpectra[m_aheadMixed][m_aheadSource[m_aheadMixed][l]].GetChannel(c) + at
-                                    : m_levelSpectra[m_spectrumSource[l]].GetChannel(c);
-        AccumulateProduct(floats, spectrum, m_mixWeights.GetChannel(static_cast<std::int32_t>(l)), mix, l == 0);
+    const double* const* raw = m_rawWeights[channel].GetChannelPointers();
+    const std::uint32_t groups = m_groupCount;
+    double* __restrict inverse = m_groupTotals.data();
+    for (std::uint32_t group = 0; group < m_sumStride; group += kSumAlignment) {
+        Double4 total = {};
+        for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+            Double4 levelRaw;
+            LoadTo(levelRaw, raw[l] + group);
+            total += levelRaw;
+        }
+        // Raw weights are never negative: a total of 0 has only zeros to weigh.
+        const Double4 one = {1.0, 1.0, 1.0, 1.0};
+        StoreFrom(inverse + group, one / (total != 0.0 ? total : one));
     }
-    if (m_probe != nullptr)
-        m_probe->Stage(DecrackleProbe::kMix, channel, 0, mix, floats);
+    const std::size_t at = static_cast<std::size_t>(m_subChunk) * 2 * m_bins;
+    for (std::uint32_t l = 0; l < m_levelCount; ++l)
+        m_mixSources[l] = m_mixingAhead ? m_aheadSpectra[m_aheadMixed][m_aheadSource[m_aheadMixed][l]].GetChannel(c) + at
+                                        : m_levelSpectra[m_spectrumSource[l]].GetChannel(c);
+    float* mix = m_mixSpectrum.GetChannel(c);
+    const std::uint32_t* floats = m_groupFloats.data();
+    MixGroup(0, 0, floats[1], mix);
+    if (groups > 1)
+        MixGroup(groups - 1, floats[groups - 1], floats[groups], mix);
+    const std::uint32_t span = 2 * m_groupStep;
+    std::uint32_t group = 1;
+    std::uint32_t start = floats[1];
+    if (span == 2) {
+        for (; group + 4 < groups; group += 4, start += 4 * span)
+            MixFourGroups<1>(group, start, mix);
+    } else if (span == 4) {
+        for (; group + 4 < groups; group += 4, start += 4 * span)
+            MixFourGroups<2>(group, start, mix);
+    }
+    for (; group + 1 < groups; ++group, start += span)
+        MixGroup(group, start, start + span, mix);
+    if (m_probe == nullptr)
+        return;
+    for (std::uint32_t l = 0; l < m_levelCount; ++l)
+        m_probe->Stage(DecrackleProbe::kWeight, channel, l, m_levelWeights.GetChannel(static_cast<std::int32_t>(l)), groups);
+    m_probe->Stage(DecrackleProbe::kMix, channel, 0, mix, 2 * m_bins);
 }
 
 // Level l's spectrum is d = L - wide - l - 1 octaves coarser than the common one. A coarser level
@@ -1024,36 +1096,6 @@ template <bool kHard>
             v *= v;
         }
         raw[group] = std::min(v * kRawWeightScale, largest);
-    }
-}
-
-// Normalised weights per group (0 where every raw weight is 0), then every level's weight on each
-// float of the mix.
-DECRACKLE_WIDE_KERNEL
-void ProcessMR::WeighGroups()
-{
-    const DataTailT<double>& raw = m_rawWeights[m_channel];
-    const std::uint32_t groups = m_groupCount;
-    double* __restrict inverse = m_groupTotals.data();
-    std::fill_n(inverse, groups, 0.0);
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        const double* __restrict levelRaw = raw.GetChannel(static_cast<std::int32_t>(l));
-        for (std::uint32_t group = 0; group < groups; ++group)
-            inverse[group] += levelRaw[group];
-    }
-    // Raw weights are never negative: a total of 0 has only zeros to weigh.
-    for (std::uint32_t group = 0; group < groups; ++group)
-        inverse[group] = 1.0 / (inverse[group] != 0.0 ? inverse[group] : 1.0);
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        const double* __restrict levelRaw = raw.GetChannel(static_cast<std::int32_t>(l));
-        double* __restrict weights = m_levelWeights.GetChannel(static_cast<std::int32_t>(l));
-        for (std::uint32_t group = 0; group < groups; ++group) {
-            const double w = levelRaw[group] * inverse[group];
-            weights[group] = w < kWeightFloor ? 0.0 : std::min(w, 1.0);
-        }
-        SpreadGroupWeights(weights, m_mixWeights.GetChannel(static_cast<std::int32_t>(l)));
-        if (m_probe != nullptr)
-            m_probe->Stage(DecrackleProbe::kWeight, m_channel, l, weights, groups);
     }
 }
 

@@ -155,8 +155,9 @@ private:
     void LevelRawWeights(std::uint32_t level, double* sums, double* raw) const;
     std::int32_t AheadRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const;
     void SumGroups(std::uint32_t level, std::uint32_t frame, double* magnitude, double* power);
-    void WeighGroups();
-    void SpreadGroupWeights(const double* weights, float* binWeights);
+    void MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end, float* mix);
+    template <std::uint32_t kBins>
+    void MixFourGroups(std::uint32_t group, std::uint32_t at, float* mix);
     template <bool kHard>
     void RawWeights(const double* values, const float* bias, double* magnitude, double* power, double* raw) const;
     void SetupGroupBins();
@@ -226,8 +227,6 @@ private:
     bool m_ready = false;
     std::uint32_t m_shift = 0;
     std::vector<std::uint32_t> m_halfLengths;
-    // Per level, the weight of every float of the channel's mix (2 x bins), written group by group.
-    DataTail m_mixWeights;
     double m_maxRawWeight = 0.0;
     // Per level, the square roots of the power ring, frame for frame.
     std::vector<DataTail> m_levelMagnitude;
@@ -235,10 +234,10 @@ private:
     // and of every block of 2^d of its bins (rows 2l and 2l + 1).
     DataTailT<double> m_groupSums;
     DataTailT<double> m_blockSums;
-    // Per group, the sum of the raw weights over the levels (then its inverse), and one level's
-    // weight in single precision.
+    // Per group, the inverse of the sum of the raw weights over the levels.
     AlignedVectorT<double> m_groupTotals;
-    AlignedVector m_groupWeights;
+    // Per level, the spectrum of the channel and sub-chunk being mixed.
+    std::vector<const float*> m_mixSources;
     // Group g's output bins as floats of the mix: from m_groupFloats[g] to m_groupFloats[g + 1].
     std::vector<std::uint32_t> m_groupFloats;
     // Per level and group (index level x groupCount + group): the first bin of the level's spectrum
