@@ -958,21 +958,79 @@ void ProcessMR::PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::u
 namespace {
 
 // sums[i] = x[i step] + ... + x[i step + width - 1] added in order to 0 for i < count, of the roots
-// and of the powers, the sums advancing together.
+// and of the powers, the sums advancing together (a step of 1 known, so that the loads are whole
+// vectors).
+template <std::uint32_t kStep, typename T>
+[[gnu::always_inline]] inline void AddRunsOf(const T* __restrict roots, const T* __restrict powers,
+                                             double* __restrict rootSums, double* __restrict powerSums,
+                                             std::uint32_t count, std::uint32_t runtimeStep, std::uint32_t width)
+{
+    // Indices in the pointers' width, so that they are affine for the vectoriser.
+    const std::size_t step = kStep != 0 ? kStep : runtimeStep;
+    const std::size_t sums = count;
+    for (std::size_t i = 0; i < sums; ++i) {
+        rootSums[i] = 0.0 + static_cast<double>(roots[i * step]);
+        powerSums[i] = 0.0 + static_cast<double>(powers[i * step]);
+    }
+    for (std::size_t n = 1; n < width; ++n) {
+        for (std::size_t i = 0; i < sums; ++i) {
+            rootSums[i] += static_cast<double>(roots[i * step + n]);
+            powerSums[i] += static_cast<double>(powers[i * step + n]);
+        }
+    }
+}
+
 template <typename T>
 [[gnu::always_inline]] inline void AddRuns(const T* __restrict roots, const T* __restrict powers,
                                            double* __restrict rootSums, double* __restrict powerSums,
                                            std::uint32_t count, std::uint32_t step, std::uint32_t width)
 {
+    if (step == 1)
+        AddRunsOf<1>(roots, powers, rootSums, powerSums, count, step, width);
+    else
+        AddRunsOf<0>(roots, powers, rootSums, powerSums, count, step, width);
+}
+
+// sums[i] = x[i block] + ... + x[i block + block - 1] added in order to 0 for i < count, of the roots and
+// of the powers: block by block, each sum in a register while its bins are read in order (blocks of
+// a known size unrolled).
+template <std::uint32_t kBlock>
+[[gnu::always_inline]] inline void AddBlocksOf(const float* __restrict roots, const float* __restrict powers,
+                                               double* __restrict rootSums, double* __restrict powerSums,
+                                               std::uint32_t count, std::uint32_t runtimeBlock)
+{
+    const std::uint32_t block = kBlock != 0 ? kBlock : runtimeBlock;
     for (std::uint32_t i = 0; i < count; ++i) {
-        rootSums[i] = 0.0 + static_cast<double>(roots[i * step]);
-        powerSums[i] = 0.0 + static_cast<double>(powers[i * step]);
-    }
-    for (std::uint32_t n = 1; n < width; ++n) {
-        for (std::uint32_t i = 0; i < count; ++i) {
-            rootSums[i] += static_cast<double>(roots[i * step + n]);
-            powerSums[i] += static_cast<double>(powers[i * step + n]);
+        const float* r = roots + static_cast<std::size_t>(i) * block;
+        const float* p = powers + static_cast<std::size_t>(i) * block;
+        double rootSum = 0.0 + static_cast<double>(r[0]);
+        double powerSum = 0.0 + static_cast<double>(p[0]);
+        for (std::uint32_t n = 1; n < block; ++n) {
+            rootSum += static_cast<double>(r[n]);
+            powerSum += static_cast<double>(p[n]);
         }
+        rootSums[i] = rootSum;
+        powerSums[i] = powerSum;
+    }
+}
+
+[[gnu::always_inline]] inline void AddBlocks(const float* __restrict roots, const float* __restrict powers,
+                                             double* __restrict rootSums, double* __restrict powerSums,
+                                             std::uint32_t count, std::uint32_t block)
+{
+    switch (block) {
+    case 2:
+        return AddBlocksOf<2>(roots, powers, rootSums, powerSums, count, block);
+    case 4:
+        return AddBlocksOf<4>(roots, powers, rootSums, powerSums, count, block);
+    case 8:
+        return AddBlocksOf<8>(roots, powers, rootSums, powerSums, count, block);
+    case 16:
+        return AddBlocksOf<16>(roots, powers, rootSums, powerSums, count, block);
+    case 32:
+        return AddBlocksOf<32>(roots, powers, rootSums, powerSums, count, block);
+    default:
+        return AddBlocksOf<0>(roots, powers, rootSums, powerSums, count, block);
     }
 }
 
@@ -993,9 +1051,26 @@ void ProcessMR::SumGroups(std::uint32_t level, std::uint32_t frame, double* __re
         const std::uint32_t* __restrict starts = m_groupStarts.data() + static_cast<std::size_t>(level) * groups;
         // The groups of width bins each advance together, from 0 and in bin order.
         const std::uint32_t full = read.fullGroups;
-        for (std::uint32_t group = 0; group < full; ++group) {
-            magnitude[group] = 0.0 + static_cast<double>(roots[starts[group]]);
-            power[group] = 0.0 + static_cast<double>(powers[starts[group]]);
+        if (read.octaves == -1 && m_groupStep == 1) {
+            // Groups 2b and 2b + 1 start at bin b.
+            const std::size_t pairs = full / 2;
+            for (std::size_t bin = 0; bin < pairs; ++bin) {
+                const double root = 0.0 + static_cast<double>(roots[bin]);
+                const double value = 0.0 + static_cast<double>(powers[bin]);
+                magnitude[2 * bin] = root;
+                magnitude[2 * bin + 1] = root;
+                power[2 * bin] = value;
+                power[2 * bin + 1] = value;
+            }
+            if (full % 2 != 0) {
+                magnitude[full - 1] = 0.0 + static_cast<double>(roots[pairs]);
+                power[full - 1] = 0.0 + static_cast<double>(powers[pairs]);
+            }
+        } else {
+            for (std::uint32_t group = 0; group < full; ++group) {
+                magnitude[group] = 0.0 + static_cast<double>(roots[starts[group]]);
+                power[group] = 0.0 + static_cast<double>(powers[starts[group]]);
+            }
         }
         for (std::uint32_t n = 1; n < read.width; ++n) {
             for (std::uint32_t group = 0; group < full; ++group) {
@@ -1026,7 +1101,7 @@ void ProcessMR::SumGroups(std::uint32_t level, std::uint32_t frame, double* __re
     const std::uint32_t blocks = (groups - 1) * m_groupStep + m_groupWidth;
     double* blockRoots = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level));
     double* blockPowers = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
-    AddRuns(roots, powers, blockRoots, blockPowers, blocks, block, block);
+    AddBlocks(roots, powers, blockRoots, blockPowers, blocks, block);
     AddRuns(blockRoots, blockPowers, magnitude, power, groups, m_groupStep, m_groupWidth);
 }
 
