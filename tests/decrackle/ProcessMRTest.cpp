@@ -218,6 +218,7 @@ TEST(ProcessMRTest, LevelBiasFavoursShortLevelsTowardTheHighestGroup)
 
 // ---- Reconstruction through pass-through levels ------------------------------------------------
 
+// An engine of pass-through levels at a rate.
 struct ReconstructionCase
 {
     EngineShape shape;
@@ -348,13 +349,7 @@ private:
     std::uint32_t m_levels;
 };
 
-struct MixCase
-{
-    EngineShape shape;
-    float rate;
-};
-
-class ProcessMRMixTest : public ::testing::TestWithParam<MixCase>
+class ProcessMRMixTest : public ::testing::TestWithParam<ReconstructionCase>
 {
 };
 
@@ -364,7 +359,7 @@ class ProcessMRMixTest : public ::testing::TestWithParam<MixCase>
 // weights follow the levels' power spectra, which do not see the gains.
 TEST_P(ProcessMRMixTest, EveryFloatTakesItsGroupsWeightOfEveryLevel)
 {
-    const MixCase& c = GetParam();
+    const ReconstructionCase& c = GetParam();
     std::vector<float> gains;
     for (std::uint32_t l = 0; l < c.shape.levels; ++l)
         gains.push_back(1.0f + 0.75f * static_cast<float>(l));
@@ -415,8 +410,9 @@ TEST_P(ProcessMRMixTest, EveryFloatTakesItsGroupsWeightOfEveryLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelSets, ProcessMRMixTest,
-                         ::testing::Values(MixCase{kSeven, 48000.0f}, MixCase{kSeven, 96000.0f}, MixCase{kSix, 44100.0f},
-                                           MixCase{kFive, 48000.0f}, MixCase{kFour, 48000.0f}),
+                         ::testing::Values(ReconstructionCase{kSeven, 48000.0f}, ReconstructionCase{kSeven, 96000.0f},
+                                           ReconstructionCase{kSix, 44100.0f}, ReconstructionCase{kFive, 48000.0f},
+                                           ReconstructionCase{kFour, 48000.0f}),
                          [](const auto& info) {
                              return std::string(info.param.shape.name) + "_" +
                                     std::to_string(static_cast<int>(info.param.rate));
