@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
-#if defined(__SSE__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#elif defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
@@ -56,25 +59,49 @@ std::uint32_t AtLeastOne(std::uint32_t value)
     return std::max(1u, value);
 }
 
-// mix = a × b (first) or mix += a × b, float by float.
-DECRACKLE_WIDE_KERNEL
-void AccumulateProduct(std::uint32_t count, const float* __restrict a, const float* __restrict b, float* __restrict mix,
-                       bool first)
+using Float4 = float __attribute__((vector_size(16)));
+using Double4 = double __attribute__((vector_size(32)));
+
+template <typename V, typename T>
+[[gnu::always_inline]] inline void LoadTo(V& v, const T* source)
 {
-    if (first) {
-        for (std::uint32_t k = 0; k < count; ++k)
-            mix[k] = a[k] * b[k];
-        return;
-    }
-    for (std::uint32_t k = 0; k < count; ++k)
-        mix[k] += a[k] * b[k];
+    std::memcpy(&v, source, sizeof v);
 }
 
-// Square roots of count floats, 0 for negative (and NaN) values; four at a time where the unit
-// has them, since the library square root keeps the compiler from vectorising.
-void SquareRoots(std::uint32_t count, const float* source, float* destination)
+template <typename V, typename T>
+[[gnu::always_inline]] inline void StoreFrom(T* destination, const V& v)
 {
-    std::uint32_t n = 0;
+    std::memcpy(destination, &v, sizeof v);
+}
+
+// A level's normalised weight from its raw weight and the inverse of the group's total: 0 below the
+// floor, at most 1 (std::min(w, 1.0)); lane by lane for vectors.
+[[gnu::always_inline]] inline double Normalised(double raw, double inverse)
+{
+    const double w = raw * inverse;
+    return w < kWeightFloor ? 0.0 : std::min(w, 1.0);
+}
+
+[[gnu::always_inline]] inline void NormalisedTo(Double4& weight, const Double4& raw, const Double4& inverse)
+{
+    const Double4 w = raw * inverse;
+    const Double4 one = {1.0, 1.0, 1.0, 1.0};
+    const Double4 zero = {};
+    weight = w < kWeightFloor ? zero : (one < w ? one : w);
+}
+
+// sum = x × weight (first) or sum + x × weight, float by float.
+[[gnu::always_inline]] inline void AddProduct(Float4& sum, const float* x, const Float4& weight, bool first)
+{
+    Float4 v;
+    LoadTo(v, x);
+    sum = first ? v * weight : sum + v * weight;
+}
+
+// Square roots of count floats, 0 for negative (and NaN) values; eight or four at a time where the
+// unit has them, since the library square root keeps the compiler from vectorising.
+void SquareRootsFrom(std::uint32_t n, std::uint32_t count, const float* source, float* destination)
+{
 #if defined(__SSE__)
     const __m128 zero = _mm_setzero_ps();
     for (; n + 4 <= count; n += 4)
@@ -83,6 +110,31 @@ void SquareRoots(std::uint32_t count, const float* source, float* destination)
     for (; n < count; ++n)
         destination[n] = std::sqrt(source[n] > 0.0f ? source[n] : 0.0f);
 }
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target("avx2"))) void SquareRootsAvx2(std::uint32_t count, const float* source, float* destination)
+{
+    std::uint32_t n = 0;
+    const __m256 zero = _mm256_setzero_ps();
+    for (; n + 8 <= count; n += 8)
+        _mm256_storeu_ps(destination + n, _mm256_sqrt_ps(_mm256_max_ps(_mm256_loadu_ps(source + n), zero)));
+    SquareRootsFrom(n, count, source, destination);
+}
+
+void SquareRoots(std::uint32_t count, const float* source, float* destination)
+{
+    static const bool kAvx2 = __builtin_cpu_supports("avx2");
+    if (kAvx2)
+        SquareRootsAvx2(count, source, destination);
+    else
+        SquareRootsFrom(0, count, source, destination);
+}
+#else
+void SquareRoots(std::uint32_t count, const float* source, float* destination)
+{
+    SquareRootsFrom(0, count, source, destination);
+}
+#endif
 
 // The frames a level gives sub-chunk i when its spectrum is d octaves coarser than the common one:
 // from frame `first` (counted from the chunk's start in the level's frames), `count` of them.
@@ -245,8 +297,7 @@ void ProcessMR::Setup()
         const auto rows = static_cast<std::int32_t>(m_channels * (m_hop0 / m_hop) * m_levelCount);
         const auto chunkFloats = static_cast<std::int32_t>(m_hop0 / m_hop * 2 * m_bins);
         for (std::uint32_t set = 0; set < 2; ++set) {
-            m_aheadMag[set].Configure(rows, 0, static_cast<std::int32_t>(m_groupCount), 0, true);
-            m_aheadPow[set].Configure(rows, 0, static_cast<std::int32_t>(m_groupCount), 0, true);
+            m_aheadSums[set].Configure(rows, 0, static_cast<std::int32_t>(2 * m_sumStride), 0, true);
             m_aheadSpectra[set].resize(m_levelCount);
             for (DataTail& spectra : m_aheadSpectra[set])
                 spectra.Configure(channels, 0, chunkFloats, 0, true);
@@ -306,8 +357,8 @@ bool ProcessMR::SetupFilterbanks()
     if (!m_synthesisBank.Setup(size, static_cast<std::int32_t>(m_hop), parameter, size))
         return false;
     m_mixSpectrum.Configure(channels, spectrumRate, frameFloats, 0, true);
-    m_mixWeights.Configure(static_cast<std::int32_t>(m_levelCount), 0, frameFloats, 0, true);
     m_rawWeights.resize(m_channels);
+    m_mixSources.assign(m_levelCount, nullptr);
     return true;
 }
 
@@ -322,20 +373,20 @@ void ProcessMR::SetupBandWeighting()
                                                  : kGroupWidthMany;
     m_groupStep = m_groupWidth / 2;
     m_groupCount = m_bins > m_groupWidth ? std::max(1u, (m_bins - m_groupWidth) / m_groupStep) : 1u;
+    m_sumStride = (m_groupCount + kSumAlignment - 1) / kSumAlignment * kSumAlignment;
     SetupHannSums();
     SetupRings();
-    const auto groups = static_cast<std::int32_t>(m_groupCount);
     const auto levels = static_cast<std::int32_t>(m_levelCount);
-    m_smoothMag.Configure(levels * static_cast<std::int32_t>(m_channels), 0, groups, 0, true);
-    m_smoothPow.Configure(levels * static_cast<std::int32_t>(m_channels), 0, groups, 0, true);
+    const auto sums = static_cast<std::int32_t>(2 * m_sumStride);
+    m_smoothSums.Configure(levels * static_cast<std::int32_t>(m_channels), 0, sums, 0, true);
+    // Raw and normalised weights are padded to whole vectors with zeros (weights of 0).
     for (DataTailT<double>& raw : m_rawWeights)
-        raw.Configure(levels, 0, groups, 0, true);
-    m_levelWeights.Configure(levels, 0, groups, 0, true);
-    m_groupSums.Configure(2 * levels, 0, groups, 0, true);
+        raw.Configure(levels, 0, static_cast<std::int32_t>(m_sumStride), 0, true);
+    m_levelWeights.Configure(levels, 0, static_cast<std::int32_t>(m_sumStride), 0, true);
+    m_groupSums.Configure(levels, 0, sums, 0, true);
     const std::uint32_t blocks = std::max(m_bins, (m_groupCount - 1) * m_groupStep + m_groupWidth);
     m_blockSums.Configure(2 * levels, 0, static_cast<std::int32_t>(blocks), 0, true);
-    m_groupTotals.assign(m_groupCount, 0.0);
-    m_groupWeights.assign(m_groupCount, 0.0f);
+    m_groupTotals.assign(m_sumStride, 0.0);
     SetupGroupFloats();
     SetupGroupBins();
     BuildLevelBias();
@@ -350,14 +401,10 @@ void ProcessMR::SetupHannSums()
         m_halfLengths[k] =
             static_cast<std::uint32_t>(std::max(0, RoundHalfAway(static_cast<float>(m_smoothBase) * 0.5f * growth)));
     }
-    m_hannMag.resize(m_channels * m_levelCount);
-    m_hannPow.resize(m_channels * m_levelCount);
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
-        for (std::uint32_t k = 0; k < m_levelCount; ++k) {
-            m_hannMag[c * m_levelCount + k].Setup(m_groupCount, m_halfLengths[k], 0.0);
-            m_hannPow[c * m_levelCount + k].Setup(m_groupCount, m_halfLengths[k], 0.0);
-        }
-    }
+    m_hannSums.resize(m_channels * m_levelCount);
+    for (std::uint32_t c = 0; c < m_channels; ++c)
+        for (std::uint32_t k = 0; k < m_levelCount; ++k)
+            m_hannSums[c * m_levelCount + k].Setup(2 * m_sumStride, m_halfLengths[k], 0.0);
 }
 
 // Ring k holds enough of level k's power frames to reach, through ringOffset[k], the frames that
@@ -508,41 +555,56 @@ void ProcessMR::BuildLevelBias()
     }
 }
 
-// Every float of a group's output bins gets the group's weight. The groups between the first and
-// the last have groupStep bins each.
-DECRACKLE_WIDE_KERNEL
-void ProcessMR::SpreadGroupWeights(const double* __restrict weights, float* __restrict binWeights)
+// Group g's normalised weights, one per level, and the mix of its output floats from begin to end:
+// the level spectra weighted and added in level order.
+void ProcessMR::MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end, float* __restrict mix)
 {
-    const std::uint32_t groups = m_groupCount;
-    float* __restrict narrow = m_groupWeights.data();
-    for (std::uint32_t group = 0; group < groups; ++group)
-        narrow[group] = static_cast<float>(weights[group]);
-    const std::uint32_t* floats = m_groupFloats.data();
-    std::fill(binWeights, binWeights + floats[1], narrow[0]);
-    std::fill(binWeights + floats[groups - 1], binWeights + floats[groups], narrow[groups - 1]);
-    if (groups < 3)
-        return;
-    float* __restrict middle = binWeights + floats[1];
-    const std::uint32_t span = 2 * m_groupStep;
-    if (span == 2) {
-        std::uint32_t group = 1;
-#if defined(__SSE__)
-        // Four groups at a time, each weight twice.
-        for (; group + 4 < groups; group += 4) {
-            const __m128 four = _mm_loadu_ps(narrow + group);
-            _mm_storeu_ps(middle + 2 * group - 2, _mm_unpacklo_ps(four, four));
-            _mm_storeu_ps(middle + 2 * group + 2, _mm_unpackhi_ps(four, four));
-        }
-#endif
-        for (; group + 1 < groups; ++group) {
-            middle[2 * group - 2] = narrow[group];
-            middle[2 * group - 1] = narrow[group];
-        }
-        return;
+    const double inverse = m_groupTotals[group];
+    double* const* weights = m_levelWeights.GetChannelPointers();
+    const double* const* raw = m_rawWeights[m_channel].GetChannelPointers();
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        const double weight = Normalised(raw[l][group], inverse);
+        weights[l][group] = weight;
+        const auto narrow = static_cast<float>(weight);
+        const float* __restrict spectrum = m_mixSources[l];
+        for (std::uint32_t k = begin; k < end; ++k)
+            mix[k] = l == 0 ? spectrum[k] * narrow : mix[k] + spectrum[k] * narrow;
     }
-    for (std::uint32_t group = 1; group + 1 < groups; ++group)
-        for (std::uint32_t n = 0; n < span; ++n)
-            middle[(group - 1) * span + n] = narrow[group];
+}
+
+// Four middle groups of kBins bins each from float `at`, every level's weights one vector and the
+// mix in registers until all levels are in.
+template <std::uint32_t kBins>
+[[gnu::always_inline]] inline void ProcessMR::MixFourGroups(std::uint32_t group, std::uint32_t at, float* __restrict mix)
+{
+    constexpr std::uint32_t kVectors = 2 * kBins;
+    Double4 inverse;
+    LoadTo(inverse, m_groupTotals.data() + group);
+    double* const* weights = m_levelWeights.GetChannelPointers();
+    const double* const* raw = m_rawWeights[m_channel].GetChannelPointers();
+    Float4 sums[kVectors] = {};
+    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+        Double4 levelRaw;
+        LoadTo(levelRaw, raw[l] + group);
+        Double4 weight;
+        NormalisedTo(weight, levelRaw, inverse);
+        StoreFrom(weights[l] + group, weight);
+        const Float4 narrow = __builtin_convertvector(weight, Float4);
+        const float* spectrum = m_mixSources[l] + at;
+        const bool first = l == 0;
+        if constexpr (kBins == 1) {
+            // Each weight on the two floats of its group's bin.
+            AddProduct(sums[0], spectrum, __builtin_shufflevector(narrow, narrow, 0, 0, 1, 1), first);
+            AddProduct(sums[1], spectrum + 4, __builtin_shufflevector(narrow, narrow, 2, 2, 3, 3), first);
+        } else {
+            AddProduct(sums[0], spectrum, __builtin_shufflevector(narrow, narrow, 0, 0, 0, 0), first);
+            AddProduct(sums[1], spectrum + 4, __builtin_shufflevector(narrow, narrow, 1, 1, 1, 1), first);
+            AddProduct(sums[2], spectrum + 8, __builtin_shufflevector(narrow, narrow, 2, 2, 2, 2), first);
+            AddProduct(sums[3], spectrum + 12, __builtin_shufflevector(narrow, narrow, 3, 3, 3, 3), first);
+        }
+    }
+    for (std::uint32_t v = 0; v < kVectors; ++v)
+        StoreFrom(mix + at + 4 * v, sums[v]);
 }
 
 // ---- Processing ------------------------------------------------------------------------------
@@ -560,15 +622,12 @@ void ProcessMR::Reset()
     for (SlidingRows& levelOut : m_levelOut)
         levelOut.Clear();
     m_mixSpectrum.Fill(0.0f);
-    m_mixWeights.Fill(0.0f);
     m_transience->Reset();
     if (m_bandWeightingMode) {
         ZeroAll(m_levelPower);
         ZeroAll(m_levelMagnitude);
-        m_smoothMag.Fill(0.0);
-        m_smoothPow.Fill(0.0);
-        ResetAll(m_hannMag);
-        ResetAll(m_hannPow);
+        m_smoothSums.Fill(0.0);
+        ResetAll(m_hannSums);
     }
     ZeroAll(m_rawWeights);
     m_levelWeights.Fill(0.0);
@@ -820,7 +879,7 @@ void ProcessMR::MixChannelAhead(std::uint32_t channel)
         if (FramesRead(m_subChunk, m_levelReads[l].octaves).count == 0)
             continue;
         const std::int32_t row = AheadRow(channel, m_subChunk, l);
-        LevelRawWeights(l, m_aheadMag[m_aheadMixed].GetChannel(row), m_aheadPow[m_aheadMixed].GetChannel(row), raw[l]);
+        LevelRawWeights(l, m_aheadSums[m_aheadMixed].GetChannel(row), raw[l]);
     }
     MixWeighted(channel);
 }
@@ -837,27 +896,60 @@ void ProcessMR::SmoothChunkAhead(std::uint32_t level, std::uint32_t set, std::in
             PlanLevelRead(level, c, i, stored);
             const std::int32_t row = AheadRow(c, i, level);
             for (std::uint32_t f = 0; f < m_levelReads[level].frames; ++f)
-                SmoothFrame(level, c, f, m_aheadMag[set].GetChannel(row), m_aheadPow[set].GetChannel(row));
+                SmoothFrame(level, c, f, m_aheadSums[set].GetChannel(row));
         }
     }
 }
 
-// The level spectra of the sub-chunk: analysed a chunk ahead while the mix is, else just now.
+// Normalised weights per group (0 where every raw weight is 0); each level's spectrum, weighted by
+// them on its groups' output bins, added to the mix in level order. The level spectra of the
+// sub-chunk: analysed a chunk ahead while the mix is, else just now. The groups between the first
+// and the last have groupStep bins each; those of one or two bins go four at a time.
+DECRACKLE_WIDE_KERNEL
 void ProcessMR::MixWeighted(std::uint32_t channel)
 {
-    WeighGroups();
+    m_channel = channel;
     const auto c = static_cast<std::int32_t>(channel);
-    const std::uint32_t floats = 2 * m_bins;
-    const std::size_t at = static_cast<std::size_t>(m_subChunk) * floats;
-    float* mix = m_mixSpectrum.GetChannel(c);
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        const float* spectrum = m_mixingAhead
-                                    ? m_aheadSpectra[m_aheadMixed][m_aheadSource[m_aheadMixed][l]].GetChannel(c) + at
-                                    : m_levelSpectra[m_spectrumSource[l]].GetChannel(c);
-        AccumulateProduct(floats, spectrum, m_mixWeights.GetChannel(static_cast<std::int32_t>(l)), mix, l == 0);
+    const double* const* raw = m_rawWeights[channel].GetChannelPointers();
+    const std::uint32_t groups = m_groupCount;
+    double* __restrict inverse = m_groupTotals.data();
+    for (std::uint32_t group = 0; group < m_sumStride; group += kSumAlignment) {
+        Double4 total = {};
+        for (std::uint32_t l = 0; l < m_levelCount; ++l) {
+            Double4 levelRaw;
+            LoadTo(levelRaw, raw[l] + group);
+            total += levelRaw;
+        }
+        // Raw weights are never negative: a total of 0 has only zeros to weigh.
+        const Double4 one = {1.0, 1.0, 1.0, 1.0};
+        StoreFrom(inverse + group, one / (total != 0.0 ? total : one));
     }
-    if (m_probe != nullptr)
-        m_probe->Stage(DecrackleProbe::kMix, channel, 0, mix, floats);
+    const std::size_t at = static_cast<std::size_t>(m_subChunk) * 2 * m_bins;
+    for (std::uint32_t l = 0; l < m_levelCount; ++l)
+        m_mixSources[l] = m_mixingAhead ? m_aheadSpectra[m_aheadMixed][m_aheadSource[m_aheadMixed][l]].GetChannel(c) + at
+                                        : m_levelSpectra[m_spectrumSource[l]].GetChannel(c);
+    float* mix = m_mixSpectrum.GetChannel(c);
+    const std::uint32_t* floats = m_groupFloats.data();
+    MixGroup(0, 0, floats[1], mix);
+    if (groups > 1)
+        MixGroup(groups - 1, floats[groups - 1], floats[groups], mix);
+    const std::uint32_t span = 2 * m_groupStep;
+    std::uint32_t group = 1;
+    std::uint32_t start = floats[1];
+    if (span == 2) {
+        for (; group + 4 < groups; group += 4, start += 4 * span)
+            MixFourGroups<1>(group, start, mix);
+    } else if (span == 4) {
+        for (; group + 4 < groups; group += 4, start += 4 * span)
+            MixFourGroups<2>(group, start, mix);
+    }
+    for (; group + 1 < groups; ++group, start += span)
+        MixGroup(group, start, start + span, mix);
+    if (m_probe == nullptr)
+        return;
+    for (std::uint32_t l = 0; l < m_levelCount; ++l)
+        m_probe->Stage(DecrackleProbe::kWeight, channel, l, m_levelWeights.GetChannel(static_cast<std::int32_t>(l)), groups);
+    m_probe->Stage(DecrackleProbe::kMix, channel, 0, mix, 2 * m_bins);
 }
 
 // Level l's spectrum is d = L - wide - l - 1 octaves coarser than the common one. A coarser level
@@ -892,21 +984,79 @@ void ProcessMR::PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::u
 namespace {
 
 // sums[i] = x[i step] + ... + x[i step + width - 1] added in order to 0 for i < count, of the roots
-// and of the powers, the sums advancing together.
+// and of the powers, the sums advancing together (a step of 1 known, so that the loads are whole
+// vectors).
+template <std::uint32_t kStep, typename T>
+[[gnu::always_inline]] inline void AddRunsOf(const T* __restrict roots, const T* __restrict powers,
+                                             double* __restrict rootSums, double* __restrict powerSums,
+                                             std::uint32_t count, std::uint32_t runtimeStep, std::uint32_t width)
+{
+    // Indices in the pointers' width, so that they are affine for the vectoriser.
+    const std::size_t step = kStep != 0 ? kStep : runtimeStep;
+    const std::size_t sums = count;
+    for (std::size_t i = 0; i < sums; ++i) {
+        rootSums[i] = 0.0 + static_cast<double>(roots[i * step]);
+        powerSums[i] = 0.0 + static_cast<double>(powers[i * step]);
+    }
+    for (std::size_t n = 1; n < width; ++n) {
+        for (std::size_t i = 0; i < sums; ++i) {
+            rootSums[i] += static_cast<double>(roots[i * step + n]);
+            powerSums[i] += static_cast<double>(powers[i * step + n]);
+        }
+    }
+}
+
 template <typename T>
 [[gnu::always_inline]] inline void AddRuns(const T* __restrict roots, const T* __restrict powers,
                                            double* __restrict rootSums, double* __restrict powerSums,
                                            std::uint32_t count, std::uint32_t step, std::uint32_t width)
 {
+    if (step == 1)
+        AddRunsOf<1>(roots, powers, rootSums, powerSums, count, step, width);
+    else
+        AddRunsOf<0>(roots, powers, rootSums, powerSums, count, step, width);
+}
+
+// sums[i] = x[i block] + ... + x[i block + block - 1] added in order to 0 for i < count, of the roots and
+// of the powers: block by block, each sum in a register while its bins are read in order (blocks of
+// a known size unrolled).
+template <std::uint32_t kBlock>
+[[gnu::always_inline]] inline void AddBlocksOf(const float* __restrict roots, const float* __restrict powers,
+                                               double* __restrict rootSums, double* __restrict powerSums,
+                                               std::uint32_t count, std::uint32_t runtimeBlock)
+{
+    const std::uint32_t block = kBlock != 0 ? kBlock : runtimeBlock;
     for (std::uint32_t i = 0; i < count; ++i) {
-        rootSums[i] = 0.0 + static_cast<double>(roots[i * step]);
-        powerSums[i] = 0.0 + static_cast<double>(powers[i * step]);
-    }
-    for (std::uint32_t n = 1; n < width; ++n) {
-        for (std::uint32_t i = 0; i < count; ++i) {
-            rootSums[i] += static_cast<double>(roots[i * step + n]);
-            powerSums[i] += static_cast<double>(powers[i * step + n]);
+        const float* r = roots + static_cast<std::size_t>(i) * block;
+        const float* p = powers + static_cast<std::size_t>(i) * block;
+        double rootSum = 0.0 + static_cast<double>(r[0]);
+        double powerSum = 0.0 + static_cast<double>(p[0]);
+        for (std::uint32_t n = 1; n < block; ++n) {
+            rootSum += static_cast<double>(r[n]);
+            powerSum += static_cast<double>(p[n]);
         }
+        rootSums[i] = rootSum;
+        powerSums[i] = powerSum;
+    }
+}
+
+[[gnu::always_inline]] inline void AddBlocks(const float* __restrict roots, const float* __restrict powers,
+                                             double* __restrict rootSums, double* __restrict powerSums,
+                                             std::uint32_t count, std::uint32_t block)
+{
+    switch (block) {
+    case 2:
+        return AddBlocksOf<2>(roots, powers, rootSums, powerSums, count, block);
+    case 4:
+        return AddBlocksOf<4>(roots, powers, rootSums, powerSums, count, block);
+    case 8:
+        return AddBlocksOf<8>(roots, powers, rootSums, powerSums, count, block);
+    case 16:
+        return AddBlocksOf<16>(roots, powers, rootSums, powerSums, count, block);
+    case 32:
+        return AddBlocksOf<32>(roots, powers, rootSums, powerSums, count, block);
+    default:
+        return AddBlocksOf<0>(roots, powers, rootSums, powerSums, count, block);
     }
 }
 
@@ -927,9 +1077,26 @@ void ProcessMR::SumGroups(std::uint32_t level, std::uint32_t frame, double* __re
         const std::uint32_t* __restrict starts = m_groupStarts.data() + static_cast<std::size_t>(level) * groups;
         // The groups of width bins each advance together, from 0 and in bin order.
         const std::uint32_t full = read.fullGroups;
-        for (std::uint32_t group = 0; group < full; ++group) {
-            magnitude[group] = 0.0 + static_cast<double>(roots[starts[group]]);
-            power[group] = 0.0 + static_cast<double>(powers[starts[group]]);
+        if (read.octaves == -1 && m_groupStep == 1) {
+            // Groups 2b and 2b + 1 start at bin b.
+            const std::size_t pairs = full / 2;
+            for (std::size_t bin = 0; bin < pairs; ++bin) {
+                const double root = 0.0 + static_cast<double>(roots[bin]);
+                const double value = 0.0 + static_cast<double>(powers[bin]);
+                magnitude[2 * bin] = root;
+                magnitude[2 * bin + 1] = root;
+                power[2 * bin] = value;
+                power[2 * bin + 1] = value;
+            }
+            if (full % 2 != 0) {
+                magnitude[full - 1] = 0.0 + static_cast<double>(roots[pairs]);
+                power[full - 1] = 0.0 + static_cast<double>(powers[pairs]);
+            }
+        } else {
+            for (std::uint32_t group = 0; group < full; ++group) {
+                magnitude[group] = 0.0 + static_cast<double>(roots[starts[group]]);
+                power[group] = 0.0 + static_cast<double>(powers[starts[group]]);
+            }
         }
         for (std::uint32_t n = 1; n < read.width; ++n) {
             for (std::uint32_t group = 0; group < full; ++group) {
@@ -960,53 +1127,50 @@ void ProcessMR::SumGroups(std::uint32_t level, std::uint32_t frame, double* __re
     const std::uint32_t blocks = (groups - 1) * m_groupStep + m_groupWidth;
     double* blockRoots = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level));
     double* blockPowers = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
-    AddRuns(roots, powers, blockRoots, blockPowers, blocks, block, block);
+    AddBlocks(roots, powers, blockRoots, blockPowers, blocks, block);
     AddRuns(blockRoots, blockPowers, magnitude, power, groups, m_groupStep, m_groupWidth);
 }
 
 // Each frame read feeds every group's running sums of magnitude and power; their sparsity ratio,
-// biased and raised to the eighth power, is the level's raw weight in the group. A level not read
-// in this sub-chunk keeps its raw weights.
+// biased and raised to the eighth power, is the level's raw weight in the group. Only the last
+// frame's weights are mixed (a probe takes every frame's). A level not read in this sub-chunk keeps
+// its raw weights.
 DECRACKLE_WIDE_KERNEL
 void ProcessMR::SmoothLevelBands(std::uint32_t level)
 {
     const LevelRead& read = m_levelReads[level];
     const auto bank = static_cast<std::int32_t>(m_channel * m_levelCount + level);
-    double* smoothMag = m_smoothMag.GetChannel(bank);
-    double* smoothPow = m_smoothPow.GetChannel(bank);
+    double* sums = m_smoothSums.GetChannel(bank);
     double* raw = m_rawWeights[m_channel].GetChannel(static_cast<std::int32_t>(level));
     for (std::uint32_t f = 0; f < read.frames; ++f) {
-        SmoothFrame(level, m_channel, f, smoothMag, smoothPow);
-        LevelRawWeights(level, smoothMag, smoothPow, raw);
+        SmoothFrame(level, m_channel, f, sums);
+        if (m_probe == nullptr && f + 1 < read.frames)
+            continue;
+        LevelRawWeights(level, sums, raw);
         if (m_probe != nullptr) {
-            m_probe->Stage(DecrackleProbe::kSmoothMag, m_channel, level, smoothMag, m_groupCount);
-            m_probe->Stage(DecrackleProbe::kSmoothPow, m_channel, level, smoothPow, m_groupCount);
+            m_probe->Stage(DecrackleProbe::kSmoothMag, m_channel, level, sums, m_groupCount);
+            m_probe->Stage(DecrackleProbe::kSmoothPow, m_channel, level, sums + m_sumStride, m_groupCount);
             m_probe->Stage(DecrackleProbe::kRawWeight, m_channel, level, raw, m_groupCount);
         }
     }
 }
 
-void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* magnitude,
-                            double* power)
+void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums)
 {
-    const auto l = static_cast<std::int32_t>(level);
-    const std::size_t bank = static_cast<std::size_t>(channel) * m_levelCount + level;
-    double* sumsOfRoots = m_groupSums.GetChannel(2 * l);
-    double* sumsOfPowers = m_groupSums.GetChannel(2 * l + 1);
-    SumGroups(level, frame, sumsOfRoots, sumsOfPowers);
-    m_hannMag[bank].Process(sumsOfRoots, magnitude);
-    m_hannPow[bank].Process(sumsOfPowers, power);
+    double* groupSums = m_groupSums.GetChannel(static_cast<std::int32_t>(level));
+    SumGroups(level, frame, groupSums, groupSums + m_sumStride);
+    m_hannSums[static_cast<std::size_t>(channel) * m_levelCount + level].Process(groupSums, sums);
 }
 
 DECRACKLE_WIDE_KERNEL
-void ProcessMR::LevelRawWeights(std::uint32_t level, double* magnitude, double* power, double* raw) const
+void ProcessMR::LevelRawWeights(std::uint32_t level, double* sums, double* raw) const
 {
     const float* bias = m_levelBias.GetChannel(static_cast<std::int32_t>(level));
     const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groupCount;
     if (m_softWeighting)
-        RawWeights<false>(values, bias, magnitude, power, raw);
+        RawWeights<false>(values, bias, sums, sums + m_sumStride, raw);
     else
-        RawWeights<true>(values, bias, magnitude, power, raw);
+        RawWeights<true>(values, bias, sums, sums + m_sumStride, raw);
 }
 
 // raw = (bias x ratio^2)^8 (hard) or ^2 (soft) x 1e12 per group, from the smoothed sums clamped at 0;
@@ -1033,36 +1197,6 @@ template <bool kHard>
             v *= v;
         }
         raw[group] = std::min(v * kRawWeightScale, largest);
-    }
-}
-
-// Normalised weights per group (0 where every raw weight is 0), then every level's weight on each
-// float of the mix.
-DECRACKLE_WIDE_KERNEL
-void ProcessMR::WeighGroups()
-{
-    const DataTailT<double>& raw = m_rawWeights[m_channel];
-    const std::uint32_t groups = m_groupCount;
-    double* __restrict inverse = m_groupTotals.data();
-    std::fill_n(inverse, groups, 0.0);
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        const double* __restrict levelRaw = raw.GetChannel(static_cast<std::int32_t>(l));
-        for (std::uint32_t group = 0; group < groups; ++group)
-            inverse[group] += levelRaw[group];
-    }
-    // Raw weights are never negative: a total of 0 has only zeros to weigh.
-    for (std::uint32_t group = 0; group < groups; ++group)
-        inverse[group] = 1.0 / (inverse[group] != 0.0 ? inverse[group] : 1.0);
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        const double* __restrict levelRaw = raw.GetChannel(static_cast<std::int32_t>(l));
-        double* __restrict weights = m_levelWeights.GetChannel(static_cast<std::int32_t>(l));
-        for (std::uint32_t group = 0; group < groups; ++group) {
-            const double w = levelRaw[group] * inverse[group];
-            weights[group] = w < kWeightFloor ? 0.0 : std::min(w, 1.0);
-        }
-        SpreadGroupWeights(weights, m_mixWeights.GetChannel(static_cast<std::int32_t>(l)));
-        if (m_probe != nullptr)
-            m_probe->Stage(DecrackleProbe::kWeight, m_channel, l, weights, groups);
     }
 }
 

@@ -116,8 +116,8 @@ public:
 protected:
     // Work item of one level for the current chunk.
     void ProcessLevel(std::uint32_t level);
-    // Work item of one level for the current channel and sub-chunk: the level's running sums and
-    // raw weights in every bin group, for each of its frames read in this sub-chunk.
+    // Work item of one level for the current channel and sub-chunk: the level's running sums in every
+    // bin group for each of its frames read in this sub-chunk, and its raw weights after the last.
     void SmoothLevelBands(std::uint32_t level);
     // Work items of the parallel engine. Level l's running sums over every channel and sub-chunk
     // of the chunk whose rings hold `stored` frames once it has stored its own, into set `set`.
@@ -149,13 +149,15 @@ private:
     void MixWeighted(std::uint32_t channel);
     void PlanLevelReads(std::uint32_t channel);
     void PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored);
-    // Level l's frame f of its plan into the running sums of the channel; the sums to magnitude and power.
-    void SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* magnitude, double* power);
-    void LevelRawWeights(std::uint32_t level, double* magnitude, double* power, double* raw) const;
+    // Level l's frame f of its plan into the running sums of the channel; the sums of magnitude and
+    // of power to sums (a row of the sums' layout).
+    void SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums);
+    void LevelRawWeights(std::uint32_t level, double* sums, double* raw) const;
     std::int32_t AheadRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const;
     void SumGroups(std::uint32_t level, std::uint32_t frame, double* magnitude, double* power);
-    void WeighGroups();
-    void SpreadGroupWeights(const double* weights, float* binWeights);
+    void MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end, float* mix);
+    template <std::uint32_t kBins>
+    void MixFourGroups(std::uint32_t group, std::uint32_t at, float* mix);
     template <bool kHard>
     void RawWeights(const double* values, const float* bias, double* magnitude, double* power, double* raw) const;
     void SetupGroupBins();
@@ -194,12 +196,15 @@ private:
     bool m_ringPerLevel = true;
     // Level l's bias in group g at row l, column g.
     DataTail m_levelBias;
-    DataTailT<double> m_smoothMag;
-    DataTailT<double> m_smoothPow;
+    // Rows of running sums per group: magnitude from 0, power from m_sumStride (the group count
+    // rounded up to whole vectors). Per channel and level, the smoothed sums.
+    static constexpr std::uint32_t kSumAlignment = 4;
+    std::uint32_t m_sumStride = 0;
+    DataTailT<double> m_smoothSums;
     // Per channel, level l's raw weight in group g at row l, column g.
     std::vector<DataTailT<double>> m_rawWeights;
-    std::vector<RunningHanns<double>> m_hannMag;
-    std::vector<RunningHanns<double>> m_hannPow;
+    // Per channel and level, the running Hann sums of magnitude and power side by side.
+    std::vector<RunningHanns<double>> m_hannSums;
     std::vector<OversampledFilterbank> m_filterBanks;
     // The mix's synthesis: a bank of its own, since level 0's bank analyses on a worker meanwhile.
     OversampledFilterbank m_synthesisBank;
@@ -222,19 +227,17 @@ private:
     bool m_ready = false;
     std::uint32_t m_shift = 0;
     std::vector<std::uint32_t> m_halfLengths;
-    // Per level, the weight of every float of the channel's mix (2 x bins), written group by group.
-    DataTail m_mixWeights;
     double m_maxRawWeight = 0.0;
     // Per level, the square roots of the power ring, frame for frame.
     std::vector<DataTail> m_levelMagnitude;
-    // Per level, the magnitude and power sums of every group in one frame (rows 2l and 2l + 1),
-    // and of every block of 2^d of its bins.
+    // Per level, the magnitude and power sums of every group in one frame (row l, in the sums' layout),
+    // and of every block of 2^d of its bins (rows 2l and 2l + 1).
     DataTailT<double> m_groupSums;
     DataTailT<double> m_blockSums;
-    // Per group, the sum of the raw weights over the levels (then its inverse), and one level's
-    // weight in single precision.
+    // Per group, the inverse of the sum of the raw weights over the levels.
     AlignedVectorT<double> m_groupTotals;
-    AlignedVector m_groupWeights;
+    // Per level, the spectrum of the channel and sub-chunk being mixed.
+    std::vector<const float*> m_mixSources;
     // Group g's output bins as floats of the mix: from m_groupFloats[g] to m_groupFloats[g + 1].
     std::vector<std::uint32_t> m_groupFloats;
     // Per level and group (index level x groupCount + group): the first bin of the level's spectrum
@@ -271,8 +274,7 @@ private:
     // The running sums are worked out a chunk ahead by the levels' items, so that the chunk's call
     // mixes only: per channel, sub-chunk and level (AheadRow), the sums of magnitude and power after
     // the level's last frame read there. Two sets: the one mixed and the next.
-    DataTailT<double> m_aheadMag[2];
-    DataTailT<double> m_aheadPow[2];
+    DataTailT<double> m_aheadSums[2];
     // Per set and level, the level's spectra of every sub-chunk, one after the other per channel.
     std::vector<DataTail> m_aheadSpectra[2];
     std::uint32_t m_aheadMixed = 0;

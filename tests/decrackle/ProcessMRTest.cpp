@@ -15,7 +15,9 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -216,6 +218,7 @@ TEST(ProcessMRTest, LevelBiasFavoursShortLevelsTowardTheHighestGroup)
 
 // ---- Reconstruction through pass-through levels ------------------------------------------------
 
+// An engine of pass-through levels at a rate.
 struct ReconstructionCase
 {
     EngineShape shape;
@@ -316,6 +319,104 @@ TEST(ProcessMRTest, WeightsFollowTheSparsestLevel)
     EXPECT_GT(clicks.GetLevelWeight(5, high) + clicks.GetLevelWeight(6, high), 0.99);
     EXPECT_LT(clicks.GetLevelWeight(0, high), 1e-6);
 }
+
+// The mix's normalised weights and mixed spectrum of every sub-chunk and channel, in call order.
+class MixRecorder : public DSP::DecrackleProbe
+{
+public:
+    explicit MixRecorder(std::uint32_t levels) : m_levels(levels) {}
+
+    void Stage(std::string_view stage, std::uint32_t, std::uint32_t, const float* values,
+               std::uint32_t count) override
+    {
+        if (stage == kMix)
+            mixes.emplace_back(values, values + count);
+    }
+    void Stage(std::string_view stage, std::uint32_t, std::uint32_t level, const double* values,
+               std::uint32_t count) override
+    {
+        if (stage != kWeight)
+            return;
+        if (level == 0)
+            weights.emplace_back(m_levels);
+        weights.back()[level].assign(values, values + count);
+    }
+
+    std::vector<std::vector<float>> mixes;
+    std::vector<std::vector<std::vector<double>>> weights; // per call: level, group
+
+private:
+    std::uint32_t m_levels;
+};
+
+class ProcessMRMixTest : public ::testing::TestWithParam<ReconstructionCase>
+{
+};
+
+// Levels that pass one signal through with gains of their own: every float of the mix is the sum
+// over the levels of its group's weight (in single precision) x the level's gain x the signal's
+// spectrum, which the same engine with unit gains gives divided by its group's sum of weights. The
+// weights follow the levels' power spectra, which do not see the gains.
+TEST_P(ProcessMRMixTest, EveryFloatTakesItsGroupsWeightOfEveryLevel)
+{
+    const ReconstructionCase& c = GetParam();
+    std::vector<float> gains;
+    for (std::uint32_t l = 0; l < c.shape.levels; ++l)
+        gains.push_back(1.0f + 0.75f * static_cast<float>(l));
+    PassThroughEngine unit(c.shape, &SerialQueue());
+    PassThroughEngine scaled(c.shape, &SerialQueue(), gains);
+    MixRecorder unitMix(c.shape.levels);
+    MixRecorder scaledMix(c.shape.levels);
+    for (auto [engine, recorder] : {std::pair{&unit, &unitMix}, std::pair{&scaled, &scaledMix}}) {
+        engine->Init(2, c.rate, kMaxBlock);
+        engine->SetProbe(recorder);
+    }
+    const std::size_t length = RoundUp(unit.GetDelay() + static_cast<std::size_t>(c.rate / 4), unit.GetHop());
+    Signal input = Noise(2, length, 0.05f, 21);
+    std::mt19937 random(8);
+    std::uniform_int_distribution<std::size_t> gap(300, 2000);
+    for (std::size_t t = gap(random); t < length; t += gap(random))
+        input[t % 2][t] += 0.8f;
+    RunBlocks(unit, input, {unit.GetHop()});
+    RunBlocks(scaled, input, {unit.GetHop()});
+
+    ASSERT_EQ(scaledMix.mixes.size(), unitMix.mixes.size());
+    ASSERT_EQ(scaledMix.weights.size(), scaledMix.mixes.size());
+    ASSERT_EQ(unitMix.weights, scaledMix.weights);
+    std::size_t compared = 0;
+    for (std::size_t call = 0; call < scaledMix.mixes.size(); ++call) {
+        const std::vector<float>& mix = scaledMix.mixes[call];
+        const auto& weights = scaledMix.weights[call];
+        float largest = 1e-30f;
+        for (float x : mix)
+            largest = std::max(largest, std::fabs(x));
+        for (std::uint32_t k = 0; k < mix.size(); ++k) {
+            const std::uint32_t group = GroupOfBin(scaled, k / 2);
+            double total = 0.0;
+            double weighted = 0.0;
+            for (std::uint32_t l = 0; l < c.shape.levels; ++l) {
+                const auto w = static_cast<double>(static_cast<float>(weights[l][group]));
+                total += w;
+                weighted += w * gains[l];
+            }
+            if (total < 0.5)
+                continue;
+            const double expected = weighted * unitMix.mixes[call][k] / total;
+            ASSERT_NEAR(mix[k], expected, 1e-4 * largest) << "call " << call << ", float " << k << ", group " << group;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, scaledMix.mixes.size() * scaledMix.mixes[0].size() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelSets, ProcessMRMixTest,
+                         ::testing::Values(ReconstructionCase{kSeven, 48000.0f}, ReconstructionCase{kSeven, 96000.0f},
+                                           ReconstructionCase{kSix, 44100.0f}, ReconstructionCase{kFive, 48000.0f},
+                                           ReconstructionCase{kFour, 48000.0f}),
+                         [](const auto& info) {
+                             return std::string(info.param.shape.name) + "_" +
+                                    std::to_string(static_cast<int>(info.param.rate));
+                         });
 
 // ---- Blocks ------------------------------------------------------------------------------------
 

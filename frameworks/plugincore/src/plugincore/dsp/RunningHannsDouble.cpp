@@ -28,7 +28,6 @@ void RunningHanns<double>::Setup(std::uint32_t count, std::uint32_t halfLength, 
     m_f = plainSum ? 0.0 : std::sin(angle * 0.5);
     m_ring.resize(static_cast<std::size_t>(GetLength()) * count);
     m_lanes.resize(2 * kAccumulators * static_cast<std::size_t>(count));
-    m_difference.resize(count);
     Reset();
 }
 
@@ -62,53 +61,64 @@ void RunningHanns<double>::Reset()
     m_clean = true;
 }
 
-// One step of the recursion for every sum of a lane: R' = c R + s I + e d, I' = c I - s R + f d,
-// S' = S + d.
+// One input into every sum: the main lane steps by entering - leaving, the fresh lane by the
+// entering input (R' = c R + s I + e d, I' = c I - s R + f d, S' = S + d for a step d), the
+// entering inputs take the slots of the leaving ones, and the main lane answers S + R. At a wrap the
+// fresh lane has seen exactly one window: it gives the answer (free of the main lane's rounding) and
+// becomes the main lane, and the old main lane starts again from 0.
 RUNNING_HANNS_WIDE
-void RunningHanns<double>::Rotate(std::size_t count, const double* __restrict d, double* __restrict r,
-                                  double* __restrict im, double* __restrict s) const
+void RunningHanns<double>::Step(std::size_t count, const double* __restrict x, double* __restrict slot,
+                                double* __restrict r, double* __restrict im, double* __restrict s,
+                                double* __restrict freshR, double* __restrict freshI, double* __restrict freshS,
+                                double* __restrict out, bool wrap) const
 {
     const double c = m_c;
     const double sine = m_s;
     const double e = m_e;
     const double f = m_f;
+    if (wrap) {
+        for (std::size_t n = 0; n < count; ++n) {
+            const double in = x[n];
+            slot[n] = in;
+            const double rotated = c * freshR[n] + sine * freshI[n] + e * in;
+            freshI[n] = c * freshI[n] - sine * freshR[n] + f * in;
+            freshR[n] = rotated;
+            freshS[n] += in;
+            out[n] = freshS[n] + rotated;
+            r[n] = 0.0;
+            im[n] = 0.0;
+            s[n] = 0.0;
+        }
+        return;
+    }
     for (std::size_t n = 0; n < count; ++n) {
-        const double rotated = c * r[n] + sine * im[n] + e * d[n];
-        im[n] = c * im[n] - sine * r[n] + f * d[n];
+        const double in = x[n];
+        const double d = in - slot[n];
+        slot[n] = in;
+        const double rotated = c * r[n] + sine * im[n] + e * d;
+        im[n] = c * im[n] - sine * r[n] + f * d;
         r[n] = rotated;
-        s[n] += d[n];
+        const double plain = s[n] + d;
+        s[n] = plain;
+        out[n] = plain + rotated;
+        const double freshRotated = c * freshR[n] + sine * freshI[n] + e * in;
+        freshI[n] = c * freshI[n] - sine * freshR[n] + f * in;
+        freshR[n] = freshRotated;
+        freshS[n] += in;
     }
 }
 
-// The differences entering - leaving, and the entering inputs into the slots of the leaving ones.
-RUNNING_HANNS_WIDE
-void RunningHanns<double>::Enter(std::size_t count, const double* __restrict x, double* __restrict slot,
-                                 double* __restrict difference)
-{
-    for (std::size_t n = 0; n < count; ++n) {
-        difference[n] = x[n] - slot[n];
-        slot[n] = x[n];
-    }
-}
-
-RUNNING_HANNS_WIDE
 void RunningHanns<double>::Process(const double* x, double* out)
 {
     m_clean = false;
-    const std::size_t count = m_count;
-    // The main lane follows the window (entering - leaving); the fresh lane counts every input.
-    Enter(count, x, m_ring.data() + m_position * count, m_difference.data());
-    Rotate(count, m_difference.data(), Lane(m_mainLane, kR), Lane(m_mainLane, kI), Lane(m_mainLane, kS));
-    Rotate(count, x, Lane(1 - m_mainLane, kR), Lane(1 - m_mainLane, kI), Lane(1 - m_mainLane, kS));
-    if (++m_position == GetLength()) {
-        // The fresh lane has seen exactly one window: it becomes the main lane (and gives this
-        // answer, free of the old main lane's rounding); the old main lane starts again from 0.
+    const bool wrap = m_position + 1 == GetLength();
+    const int fresh = 1 - m_mainLane;
+    Step(m_count, x, m_ring.data() + static_cast<std::size_t>(m_position) * m_count, Lane(m_mainLane, kR),
+         Lane(m_mainLane, kI), Lane(m_mainLane, kS), Lane(fresh, kR), Lane(fresh, kI), Lane(fresh, kS), out, wrap);
+    if (wrap) {
         m_position = 0;
-        std::fill_n(Lane(m_mainLane, kR), kAccumulators * static_cast<std::size_t>(m_count), 0.0);
-        m_mainLane = 1 - m_mainLane;
+        m_mainLane = fresh;
+    } else {
+        ++m_position;
     }
-    const double* r = Lane(m_mainLane, kR);
-    const double* s = Lane(m_mainLane, kS);
-    for (std::size_t n = 0; n < count; ++n)
-        out[n] = s[n] + r[n];
 }

@@ -51,10 +51,9 @@ private:
     };
 
     double* Lane(int lane, Accumulator accumulator);
-    void Rotate(std::size_t count, const double* __restrict d, double* __restrict r, double* __restrict im,
-                double* __restrict s) const;
-    static void Enter(std::size_t count, const double* __restrict x, double* __restrict slot,
-                      double* __restrict difference);
+    void Step(std::size_t count, const double* __restrict x, double* __restrict slot, double* __restrict r,
+              double* __restrict im, double* __restrict s, double* __restrict freshR, double* __restrict freshI,
+              double* __restrict freshS, double* __restrict out, bool wrap) const;
 
     bool m_clean = false;
     std::uint32_t m_count = 0;
@@ -73,6 +72,4 @@ private:
     // Two lanes of three accumulators of count values; m_mainLane says which lane is the main one.
     DSP::AlignedVectorT<double> m_lanes;
     int m_mainLane = 0;
-    // Scratch of count values: entering - leaving.
-    DSP::AlignedVectorT<double> m_difference;
 };
