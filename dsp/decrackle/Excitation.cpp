@@ -130,8 +130,7 @@ void Excitation::ProcessBlock(const float* const* inputs, std::uint32_t offset, 
                 Estimate(r, position);
             m_lastAnalysis = static_cast<std::int32_t>(position);
         }
-        for (std::uint32_t r = 0; r < m_rows; ++r)
-            outputs[r][offset + j] = Output(r, position);
+        Output(position, outputs, offset + j);
     }
     m_history.Slide(count);
     m_lastAnalysis -= static_cast<std::int32_t>(count);
@@ -190,17 +189,24 @@ void Excitation::Solve(std::uint32_t row, const float* lags, bool solved)
 }
 
 // Harmonic mean of the forward error (position predicted from the past) and the backward error
-// (position predicted from the values after it with the same coefficients).
+// (position predicted from the values after it with the same coefficients), for every series.
 DECRACKLE_WIDE_KERNEL
-float Excitation::Output(std::uint32_t row, std::uint32_t position) const
+void Excitation::Output(std::uint32_t position, float* const* outputs, std::uint32_t at) const
 {
-    const float* x = m_history.GetRow(row);
-    const float* a = m_coefficients.GetChannel(static_cast<std::int32_t>(row));
-    const float* reversed = m_reversedCoefficients.GetChannel(static_cast<std::int32_t>(row));
+    const float* const* history = m_history.GetRows();
+    const float* const* coefficients = m_coefficients.GetChannelPointers();
+    const float* const* reversed = m_reversedCoefficients.GetChannelPointers();
     const std::uint32_t taps = m_order + 1;
-    const float forward = std::fabs(EightWayDot(taps, x + position - m_order, reversed));
-    const float backward = std::fabs(EightWayDot(taps, x + position, a));
-    return 2.0f * forward * backward / (forward + backward + kErrorFloor);
+    for (std::uint32_t r = 0; r < m_rows; ++r) {
+        const float* x = history[r];
+        float forwardSum;
+        float backwardSum;
+        EightWayDotPair(taps, x + position - m_order, reversed[r], x + position, coefficients[r], forwardSum,
+                        backwardSum);
+        const float forward = std::fabs(forwardSum);
+        const float backward = std::fabs(backwardSum);
+        outputs[r][at] = 2.0f * forward * backward / (forward + backward + kErrorFloor);
+    }
 }
 
 } // namespace DSP

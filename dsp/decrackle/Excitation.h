@@ -64,7 +64,7 @@ private:
     void EstimateLanes(std::uint32_t first, std::uint32_t position);
     void ComputeLags(std::uint32_t row, std::uint32_t position, float* lags);
     void Solve(std::uint32_t row, const float* lags, bool solved);
-    float Output(std::uint32_t row, std::uint32_t position) const;
+    void Output(std::uint32_t position, float* const* outputs, std::uint32_t at) const;
 
     std::uint32_t m_rows = 0;
     std::uint32_t m_blockSize = 0;

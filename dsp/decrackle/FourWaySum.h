@@ -81,6 +81,41 @@ inline float EightWayDot(std::uint32_t count, const float* a, const float* b)
     return PartialSumsDot<8>(count, a, b);
 }
 
+// EightWayDot(count, a0, b0) and EightWayDot(count, a1, b1) in one pass, each summed bit for bit as
+// EightWayDot sums it: the two reductions share their shuffles.
+inline void EightWayDotPair(std::uint32_t count, const float* a0, const float* b0, const float* a1,
+                            const float* b1, float& dot0, float& dot1)
+{
+    using Lanes = FloatLanes<8>::Type;
+    using Indices = std::int32_t __attribute__((vector_size(32)));
+    Lanes sums0 = {};
+    Lanes sums1 = {};
+    std::uint32_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        Lanes x0;
+        Lanes y0;
+        Lanes x1;
+        Lanes y1;
+        std::memcpy(&x0, a0 + k, sizeof x0);
+        std::memcpy(&y0, b0 + k, sizeof y0);
+        std::memcpy(&x1, a1 + k, sizeof x1);
+        std::memcpy(&y1, b1 + k, sizeof y1);
+        sums0 += x0 * y0;
+        sums1 += x1 * y1;
+    }
+    for (; k < count; ++k) {
+        sums0[0] += a0[k] * b0[k];
+        sums1[0] += a1[k] * b1[k];
+    }
+    // Pairwise: [s0 + s1, s2 + s3, s4 + s5, s6 + s7] of both, then of those, then the last pair.
+    const Lanes pairs = __builtin_shuffle(sums0, sums1, Indices{0, 2, 4, 6, 8, 10, 12, 14}) +
+                        __builtin_shuffle(sums0, sums1, Indices{1, 3, 5, 7, 9, 11, 13, 15});
+    const Lanes quads = __builtin_shuffle(pairs, Indices{0, 2, 4, 6, 0, 2, 4, 6}) +
+                        __builtin_shuffle(pairs, Indices{1, 3, 5, 7, 1, 3, 5, 7});
+    dot0 = quads[0] + quads[1];
+    dot1 = quads[2] + quads[3];
+}
+
 // The same in double precision, the four partial sums held in two vector registers.
 inline double FourWayDot(std::uint32_t count, const double* a, const double* b)
 {
