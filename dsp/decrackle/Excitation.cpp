@@ -53,10 +53,10 @@ void Excitation::Setup(float windowSeconds, std::uint32_t order, float intervalS
     const auto rows = static_cast<std::int32_t>(m_rows);
     m_history.Configure(m_rows, HistoryPart() + m_blockSize + GetDelay());
     // Lags past the window stay 0: a block has no correlation beyond its length.
-    m_lags.assign(SolveOrder() + 1, 0.0f);
     for (std::vector<float>& lags : m_laneLags)
         lags.assign(SolveOrder() + 1, 0.0f);
     m_coefficients.Configure(rows, 0, static_cast<std::int32_t>(SolveOrder() + 1), 0, true);
+    m_spareCoefficients.assign(std::size_t{LpcCoeffs::kLanes} * (SolveOrder() + 1), 0.0f);
     m_reversedCoefficients.Configure(rows, 0, static_cast<std::int32_t>(m_order + 1), 0, true);
     m_solver.Reserve(SolveOrder());
     Reset();
@@ -123,11 +123,10 @@ void Excitation::ProcessBlock(const float* const* inputs, std::uint32_t offset, 
     for (std::uint32_t j = 0; j < count; ++j) {
         const std::uint32_t position = first + j;
         if (m_lastAnalysis + static_cast<std::int32_t>(m_interval) <= static_cast<std::int32_t>(position)) {
-            std::uint32_t r = 0;
-            for (; r + LpcCoeffs::kLanes <= m_rows; r += LpcCoeffs::kLanes)
-                EstimateLanes(r, position);
-            for (; r < m_rows; ++r)
-                Estimate(r, position);
+            // A last group of fewer series still solves side by side: the lanes cost less than one
+            // series alone.
+            for (std::uint32_t r = 0; r < m_rows; r += LpcCoeffs::kLanes)
+                EstimateLanes(r, std::min(LpcCoeffs::kLanes, m_rows - r), position);
             m_lastAnalysis = static_cast<std::int32_t>(position);
         }
         Output(position, outputs, offset + j);
@@ -136,26 +135,26 @@ void Excitation::ProcessBlock(const float* const* inputs, std::uint32_t offset, 
     m_lastAnalysis -= static_cast<std::int32_t>(count);
 }
 
-// A new predictor for one series from the window centred on position.
-void Excitation::Estimate(std::uint32_t row, std::uint32_t position)
-{
-    ComputeLags(row, position, m_lags.data());
-    Solve(row, m_lags.data(), false);
-}
-
-// New predictors for LpcCoeffs::kLanes series from first on, their first solutions side by side.
-void Excitation::EstimateLanes(std::uint32_t first, std::uint32_t position)
+// New predictors for count (at most LpcCoeffs::kLanes) series from first on, their first solutions
+// side by side; lanes past count solve the first series again into spare rows.
+void Excitation::EstimateLanes(std::uint32_t first, std::uint32_t count, std::uint32_t position)
 {
     const float* lags[LpcCoeffs::kLanes];
     float* coefficients[LpcCoeffs::kLanes];
+    const std::uint32_t size = SolveOrder() + 1;
     for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l) {
-        ComputeLags(first + l, position, m_laneLags[l].data());
-        lags[l] = m_laneLags[l].data();
-        coefficients[l] = m_coefficients.GetChannel(static_cast<std::int32_t>(first + l));
+        if (l < count) {
+            ComputeLags(first + l, position, m_laneLags[l].data());
+            lags[l] = m_laneLags[l].data();
+            coefficients[l] = m_coefficients.GetChannel(static_cast<std::int32_t>(first + l));
+        } else {
+            lags[l] = m_laneLags[0].data();
+            coefficients[l] = m_spareCoefficients.data() + std::size_t{l} * size;
+        }
     }
-    m_solver.LevinsonLanes(std::max(m_order, kMinSolveOrder), lags, coefficients, kInitialRegularisation);
-    for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l)
-        Solve(first + l, lags[l], true);
+    m_solver.LevinsonLanes(SolveOrder(), lags, coefficients, kInitialRegularisation);
+    for (std::uint32_t l = 0; l < count; ++l)
+        Solve(first + l, lags[l]);
 }
 
 void Excitation::ComputeLags(std::uint32_t row, std::uint32_t position, float* lags)
@@ -165,15 +164,15 @@ void Excitation::ComputeLags(std::uint32_t row, std::uint32_t position, float* l
                              static_cast<std::int32_t>(m_windowLength), true);
 }
 
-// The predictor of a series from its lags (the first solution already in place when solved). A row
-// with a coefficient above the bound is replaced by a lower order solved with more regularisation.
-void Excitation::Solve(std::uint32_t row, const float* lags, bool solved)
+// The predictor of a series from its lags, the first solution already in place. A row with a
+// coefficient above the bound is replaced by a lower order solved with more regularisation.
+void Excitation::Solve(std::uint32_t row, const float* lags)
 {
     float* a = m_coefficients.GetChannel(static_cast<std::int32_t>(row));
     std::uint32_t p = m_order;
     float lambda = kInitialRegularisation;
     for (std::uint32_t attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        if (attempt > 0 || !solved)
+        if (attempt > 0)
             m_solver.Levinson(std::max(p, kMinSolveOrder), lags, a, lambda);
         a[0] = -1.0f;
         if (IsBounded(p + 1, a, kLargestCoefficient))
