@@ -36,10 +36,10 @@ private:
     std::vector<double> m_previous;
     // r[order - t] at t, in double precision: the recursion's sums run forward over it.
     std::vector<double> m_reversedLags;
-    // The lanes' reversed lags and coefficients, lane-interleaved (index × kLanes + lane); the
-    // coefficients are updated in place.
+    // The lanes' reversed lags and coefficient sets, lane-interleaved (index × kLanes + lane).
     std::vector<double> m_laneLags;
     std::vector<double> m_laneCurrent;
+    std::vector<double> m_laneNext;
 };
 
 } // namespace DSP
