@@ -26,6 +26,14 @@ float FlushBelowNormal(float value)
     return std::fabs(value) < FLT_MIN ? 0.0f : value;
 }
 
+// Values below the normal range flushed to 0, then scaled.
+DECRACKLE_WIDE_KERNEL
+void FlushAndScale(std::uint32_t count, const float* values, const float* scales, float* destination)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+        destination[i] = FlushBelowNormal(values[i]) * scales[i];
+}
+
 DECRACKLE_WIDE_KERNEL
 void MultiplyInto(std::uint32_t count, const float* a, const float* b, float* destination)
 {
@@ -148,8 +156,9 @@ void Autocorr::Compute(const float* source, float* destination, std::int32_t max
     const std::uint32_t half = m_fftSize / 2;
     const float* y = m_work.data();
     const float* inverse = m_inverseWindowCorrelation.data() + used;
-    for (std::uint32_t tau = 0; tau <= lag; ++tau)
-        destination[tau] = FlushBelowNormal(y[tau <= half ? tau : m_fftSize - tau]) * inverse[tau];
+    FlushAndScale(std::min(lag, half) + 1, y, inverse, destination);
+    for (std::uint32_t tau = half + 1; tau <= lag; ++tau)
+        destination[tau] = FlushBelowNormal(y[m_fftSize - tau]) * inverse[tau];
 }
 
 // The power spectrum P[0 … n] (n = fftSize / 2) of the forward spectrum becomes its cosine transform
