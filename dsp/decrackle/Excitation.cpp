@@ -117,8 +117,15 @@ void Excitation::ProcessBlock(const float* const* inputs, std::uint32_t offset, 
                               float* const* outputs)
 {
     const std::uint32_t writeAt = m_history.GetView() - m_blockSize;
-    for (std::uint32_t r = 0; r < m_rows; ++r)
-        Util::CopyFloat(count, inputs[r] + offset, m_history.GetRow(r) + writeAt);
+    float* const* history = m_history.GetRows();
+    // One value per series, as the levels feed it, goes without a copy call per series.
+    if (count == 1) {
+        for (std::uint32_t r = 0; r < m_rows; ++r)
+            history[r][writeAt] = inputs[r][offset];
+    } else {
+        for (std::uint32_t r = 0; r < m_rows; ++r)
+            Util::CopyFloat(count, inputs[r] + offset, history[r] + writeAt);
+    }
     const std::uint32_t first = HistoryPart();
     for (std::uint32_t j = 0; j < count; ++j) {
         const std::uint32_t position = first + j;

@@ -91,6 +91,7 @@ inline void EightWayDotPair(std::uint32_t count, const float* a0, const float* b
     Lanes sums0 = {};
     Lanes sums1 = {};
     std::uint32_t k = 0;
+#pragma GCC unroll 2
     for (; k + 8 <= count; k += 8) {
         Lanes x0;
         Lanes y0;
