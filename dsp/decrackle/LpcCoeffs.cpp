@@ -150,6 +150,7 @@ void LpcCoeffs::LevinsonLanes(std::uint32_t order, const float* const* r, float*
         const std::uint32_t whole = i / 4 * 4;
         const std::uint32_t fours = (whole == i ? i - 4 : whole) / 4;
         std::size_t at = 0;
+#pragma GCC unroll 2
         for (std::uint32_t four = 0; four < fours; ++four, at += 4 * kLanes)
             for (std::uint32_t part = 0; part < 4; ++part)
                 sums[part] += form(at + part * kLanes);
