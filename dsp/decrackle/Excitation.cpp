@@ -18,14 +18,14 @@ constexpr float kErrorFloor = 1e-9f;
 // of 6 holds long before: once λ exceeds order / 2 every reflection coefficient is below 2 / order.
 constexpr std::uint32_t kMaxAttempts = 64;
 
-// False also for a NaN, so that a row that is not finite is never used.
+// False also for a NaN, so that a row that is not finite is never used. Every value is checked (a
+// loop without an early exit vectorises).
 bool IsBounded(std::uint32_t count, const float* values, float bound)
 {
-    for (std::uint32_t k = 0; k < count; ++k) {
-        if (!(std::fabs(values[k]) <= bound))
-            return false;
-    }
-    return true;
+    std::uint32_t outside = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        outside += std::fabs(values[k]) <= bound ? 0u : 1u;
+    return outside == 0;
 }
 
 std::uint32_t AtLeast(std::uint32_t floor, std::int32_t value)
