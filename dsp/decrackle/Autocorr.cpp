@@ -175,6 +175,7 @@ void Autocorr::CosineTransform(std::uint32_t last)
     double sum = 0.5 * (static_cast<double>(y[0]) - y[n]);
     y[0] = 0.5f * (y[0] + y[n]);
     FoldPairs(n, m_sineTable.data(), m_cosineTable.data(), y, m_oddTerms.data());
+#pragma GCC unroll 4
     for (std::uint32_t j = 1; j < n / 2; ++j)
         sum += terms[j];
 
