@@ -3,7 +3,6 @@
 #include "dsp/decrackle/WideKernel.h"
 #include "qvbase/util/KitFFT.h"
 #include "qvbase/util/KitMemory.h"
-#include "qvbase/util/KitVector.h"
 
 #include <algorithm>
 #include <cfloat>

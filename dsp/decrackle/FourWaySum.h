@@ -42,6 +42,14 @@ struct FloatLanes<8>
     using Type = float __attribute__((vector_size(32)));
 };
 
+// The vectors x and y of consecutive values from a and b (no alignment needed).
+template <typename V, typename T>
+inline void LoadVectors(V& x, V& y, const T* a, const T* b)
+{
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+}
+
 // Σ a[k] b[k] in kLanes partial sums (k mod kLanes) held in one vector, the products left after the
 // last whole vector added to the first; the partial sums are then added pairwise.
 template <std::uint32_t kLanes>
@@ -54,8 +62,7 @@ inline float PartialSumsDot(std::uint32_t count, const float* a, const float* b)
     for (; k + kLanes <= count; k += kLanes) {
         Lanes x;
         Lanes y;
-        std::memcpy(&x, a + k, sizeof x);
-        std::memcpy(&y, b + k, sizeof y);
+        LoadVectors(x, y, a + k, b + k);
         sums += x * y;
     }
     float partial[kLanes];
@@ -97,10 +104,8 @@ inline void EightWayDotPair(std::uint32_t count, const float* a0, const float* b
         Lanes y0;
         Lanes x1;
         Lanes y1;
-        std::memcpy(&x0, a0 + k, sizeof x0);
-        std::memcpy(&y0, b0 + k, sizeof y0);
-        std::memcpy(&x1, a1 + k, sizeof x1);
-        std::memcpy(&y1, b1 + k, sizeof y1);
+        LoadVectors(x0, y0, a0 + k, b0 + k);
+        LoadVectors(x1, y1, a1 + k, b1 + k);
         sums0 += x0 * y0;
         sums1 += x1 * y1;
     }
@@ -126,13 +131,11 @@ inline double FourWayDot(std::uint32_t count, const double* a, const double* b)
     std::uint32_t k = 0;
     for (; k + 4 <= count; k += 4) {
         Double2 lowA;
-        Double2 highA;
         Double2 lowB;
+        Double2 highA;
         Double2 highB;
-        std::memcpy(&lowA, a + k, sizeof lowA);
-        std::memcpy(&highA, a + k + 2, sizeof highA);
-        std::memcpy(&lowB, b + k, sizeof lowB);
-        std::memcpy(&highB, b + k + 2, sizeof highB);
+        LoadVectors(lowA, lowB, a + k, b + k);
+        LoadVectors(highA, highB, a + k + 2, b + k + 2);
         low += lowA * lowB;
         high += highA * highB;
     }
