@@ -1,8 +1,8 @@
 #include "dsp/decrackle/Autocorr.h"
 
+#include "dsp/decrackle/WideKernel.h"
 #include "qvbase/util/KitFFT.h"
 #include "qvbase/util/KitMemory.h"
-#include "qvbase/util/KitVector.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -23,6 +23,48 @@ constexpr float kSmallestCorrelation = 1e-12f;
 float FlushBelowNormal(float value)
 {
     return std::fabs(value) < FLT_MIN ? 0.0f : value;
+}
+
+// Values below the normal range flushed to 0, then scaled.
+DECRACKLE_WIDE_KERNEL
+void FlushAndScale(std::uint32_t count, const float* values, const float* scales, float* destination)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+        destination[i] = FlushBelowNormal(values[i]) * scales[i];
+}
+
+DECRACKLE_WIDE_KERNEL
+void MultiplyInto(std::uint32_t count, const float* a, const float* b, float* destination)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+        destination[i] = a[i] * b[i];
+}
+
+// re² + im² of count interleaved complex values.
+DECRACKLE_WIDE_KERNEL
+void PowerSpectrumInto(std::uint32_t count, const float* spectrum, float* destination)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const float re = spectrum[2 * i];
+        const float im = spectrum[2 * i + 1];
+        destination[i] = re * re + im * im;
+    }
+}
+
+// The pairs (j, n − j), 0 < j < n / 2, of y folded in place around their mean with the sine table;
+// each pair's difference times the cosine kept, in double precision, for the odd outputs' sum.
+DECRACKLE_WIDE_KERNEL
+void FoldPairs(std::size_t n, const float* sine, const double* cosine, float* y, double* terms)
+{
+    for (std::size_t j = 1; j < n / 2; ++j) {
+        const float low = y[j];
+        const float high = y[n - j];
+        const float mean = 0.5f * (low + high);
+        const float difference = low - high;
+        y[j] = mean - sine[j] * difference;
+        y[n - j] = mean + sine[j] * difference;
+        terms[j] = cosine[j] * static_cast<double>(difference);
+    }
 }
 
 } // namespace
@@ -46,6 +88,8 @@ void Autocorr::Setup(std::uint32_t length, std::int32_t maxLag, bool keepSecondS
     for (std::uint32_t t = 0; t < length; ++t)
         m_window[t] = 1.0f - std::cos(kTwoPi * (static_cast<float>(t) + 0.5f) / static_cast<float>(length));
 
+    m_input.assign(m_fftSize, 0.0f);
+    m_zeroFrom = 0;
     m_work.assign(m_fftSize, 0.0f);
     m_spectrum.assign(m_fftSize + 2, 0.0f);
     if (keepSecondSpectrum)
@@ -56,10 +100,11 @@ void Autocorr::Setup(std::uint32_t length, std::int32_t maxLag, bool keepSecondS
     const std::uint32_t half = m_fftSize / 2;
     m_sineTable.resize(half);
     m_cosineTable.resize(half);
+    m_oddTerms.assign(half, 0.0);
     for (std::uint32_t j = 0; j < half; ++j) {
         const float angle = static_cast<float>(j) * kPi / static_cast<float>(half);
         m_sineTable[j] = std::sin(angle);
-        m_cosineTable[j] = std::cos(angle);
+        m_cosineTable[j] = static_cast<double>(std::cos(angle));
     }
 
     BuildWindowCorrection();
@@ -93,46 +138,51 @@ void Autocorr::Compute(const float* source, float* destination, std::int32_t max
     const std::uint32_t lag =
         maxLag < 0 || static_cast<std::uint32_t>(maxLag) >= used ? used - 1 : static_cast<std::uint32_t>(maxLag);
 
+    // The input's tail past the values stays zero from one call to the next.
+    float* input = m_input.data();
     if (applyWindow && used == m_length)
-        Util::Multiply(used, source, m_window.data(), m_work.data());
+        MultiplyInto(used, source, m_window.data(), input);
     else
-        Util::CopyFloat(used, source, m_work.data());
-    Util::ZeroFloat(m_fftSize - used, m_work.data() + used);
+        Util::CopyFloat(used, source, input);
+    if (used < m_zeroFrom)
+        Util::ZeroFloat(m_zeroFrom - used, input + used);
+    m_zeroFrom = used;
 
-    m_fft.Forward(m_work.data(), m_spectrum.data());
-    Util::PowerSpectrum(m_spectrumBins, m_spectrum.data(), m_work.data());
-    CosineTransform();
+    m_fft.Forward(input, m_spectrum.data());
+    CosineTransform(std::min(lag, m_fftSize / 2));
 
     // The circular autocorrelation is even: lags past half the FFT mirror to fftSize − τ.
     const std::uint32_t half = m_fftSize / 2;
-    for (std::uint32_t tau = 0; tau <= lag; ++tau)
-        destination[tau] = FlushBelowNormal(m_work[tau <= half ? tau : m_fftSize - tau]);
-    Util::MultiplyInPlace(lag + 1, m_inverseWindowCorrelation.data() + used, destination);
+    const float* y = m_work.data();
+    const float* inverse = m_inverseWindowCorrelation.data() + used;
+    FlushAndScale(std::min(lag, half) + 1, y, inverse, destination);
+    for (std::uint32_t tau = half + 1; tau <= lag; ++tau)
+        destination[tau] = FlushBelowNormal(y[m_fftSize - tau]) * inverse[tau];
 }
 
-// work[0 … n] (n = fftSize / 2, the power spectrum) becomes its cosine transform
+// The power spectrum P[0 … n] (n = fftSize / 2) of the forward spectrum becomes its cosine transform
 // C[τ] = ½ P[0] + ½ (−1)^τ P[n] + Σ_{j=1..n−1} P[j] cos(πjτ / n), which is n times the circular
-// autocorrelation. The pairs (j, n − j) are folded into one real sequence whose n-point FFT gives the
-// even outputs as real parts; the odd outputs follow from the imaginary parts by a running sum.
-void Autocorr::CosineTransform()
+// autocorrelation, written to work[0 … last]. The pairs (j, n − j) are folded into one real sequence
+// whose n-point FFT gives the even outputs as real parts; the odd outputs follow from the imaginary
+// parts by a running sum.
+void Autocorr::CosineTransform(std::uint32_t last)
 {
     const std::uint32_t n = m_fftSize / 2;
     float* y = m_work.data();
+    const double* terms = m_oddTerms.data();
+    PowerSpectrumInto(n + 1, m_spectrum.data(), y);
     double sum = 0.5 * (static_cast<double>(y[0]) - y[n]);
     y[0] = 0.5f * (y[0] + y[n]);
-    for (std::uint32_t j = 1; j < n / 2; ++j) {
-        const float mean = 0.5f * (y[j] + y[n - j]);
-        const float difference = y[j] - y[n - j];
-        y[j] = mean - m_sineTable[j] * difference;
-        y[n - j] = mean + m_sineTable[j] * difference;
-        sum += static_cast<double>(m_cosineTable[j]) * difference;
-    }
+    FoldPairs(n, m_sineTable.data(), m_cosineTable.data(), y, m_oddTerms.data());
+#pragma GCC unroll 4
+    for (std::uint32_t j = 1; j < n / 2; ++j)
+        sum += terms[j];
 
     m_halfFft.Forward(y, m_spectrum.data());
     const float* folded = m_spectrum.data();
-    for (std::uint32_t k = 0; k <= n / 2; ++k)
+    for (std::uint32_t k = 0; 2 * k <= last; ++k)
         y[2 * k] = folded[2 * k];
-    for (std::uint32_t k = 0; 2 * k + 1 < n; ++k) {
+    for (std::uint32_t k = 0; 2 * k + 1 <= last; ++k) {
         if (k > 0)
             sum -= folded[2 * k + 1];
         y[2 * k + 1] = static_cast<float>(sum);

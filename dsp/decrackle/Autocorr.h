@@ -9,6 +9,7 @@
 #include "plugincore/dsp/AlignedVector.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace DSP {
 
@@ -36,20 +37,24 @@ public:
 
 private:
     void BuildWindowCorrection();
-    void CosineTransform();
+    // The cosine transform of the power spectrum in m_spectrum, outputs 0 … last into m_work.
+    void CosineTransform(std::uint32_t last);
 
     std::uint32_t m_length = 0;
     std::uint32_t m_fftSize = 0;
     std::uint32_t m_spectrumBins = 0;
     RealFFT m_fft;
     RealFFT m_halfFft;
+    AlignedVector m_input;
+    std::uint32_t m_zeroFrom = 0; // m_input is zero from here on
     AlignedVector m_work;
     AlignedVector m_window;
     AlignedVector m_inverseWindowCorrelation; // entry length + τ serves lag τ
     AlignedVector m_spectrum;
     AlignedVector m_secondSpectrum;
     AlignedVector m_sineTable;
-    AlignedVector m_cosineTable;
+    std::vector<double> m_cosineTable;
+    std::vector<double> m_oddTerms; // cos(πj / n) (P[j] − P[n − j]), summed for the odd outputs
 };
 
 } // namespace DSP

@@ -18,14 +18,14 @@ constexpr float kErrorFloor = 1e-9f;
 // of 6 holds long before: once λ exceeds order / 2 every reflection coefficient is below 2 / order.
 constexpr std::uint32_t kMaxAttempts = 64;
 
-// False also for a NaN, so that a row that is not finite is never used.
+// False also for a NaN, so that a row that is not finite is never used. Every value is checked (a
+// loop without an early exit vectorises).
 bool IsBounded(std::uint32_t count, const float* values, float bound)
 {
-    for (std::uint32_t k = 0; k < count; ++k) {
-        if (!(std::fabs(values[k]) <= bound))
-            return false;
-    }
-    return true;
+    std::uint32_t outside = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        outside += std::fabs(values[k]) <= bound ? 0u : 1u;
+    return outside == 0;
 }
 
 std::uint32_t AtLeast(std::uint32_t floor, std::int32_t value)
@@ -53,10 +53,10 @@ void Excitation::Setup(float windowSeconds, std::uint32_t order, float intervalS
     const auto rows = static_cast<std::int32_t>(m_rows);
     m_history.Configure(m_rows, HistoryPart() + m_blockSize + GetDelay());
     // Lags past the window stay 0: a block has no correlation beyond its length.
-    m_lags.assign(SolveOrder() + 1, 0.0f);
     for (std::vector<float>& lags : m_laneLags)
         lags.assign(SolveOrder() + 1, 0.0f);
     m_coefficients.Configure(rows, 0, static_cast<std::int32_t>(SolveOrder() + 1), 0, true);
+    m_spareCoefficients.assign(std::size_t{LpcCoeffs::kLanes} * (SolveOrder() + 1), 0.0f);
     m_reversedCoefficients.Configure(rows, 0, static_cast<std::int32_t>(m_order + 1), 0, true);
     m_solver.Reserve(SolveOrder());
     Reset();
@@ -117,46 +117,51 @@ void Excitation::ProcessBlock(const float* const* inputs, std::uint32_t offset, 
                               float* const* outputs)
 {
     const std::uint32_t writeAt = m_history.GetView() - m_blockSize;
-    for (std::uint32_t r = 0; r < m_rows; ++r)
-        Util::CopyFloat(count, inputs[r] + offset, m_history.GetRow(r) + writeAt);
+    float* const* history = m_history.GetRows();
+    // One value per series, as the levels feed it, goes without a copy call per series.
+    if (count == 1) {
+        for (std::uint32_t r = 0; r < m_rows; ++r)
+            history[r][writeAt] = inputs[r][offset];
+    } else {
+        for (std::uint32_t r = 0; r < m_rows; ++r)
+            Util::CopyFloat(count, inputs[r] + offset, history[r] + writeAt);
+    }
     const std::uint32_t first = HistoryPart();
     for (std::uint32_t j = 0; j < count; ++j) {
         const std::uint32_t position = first + j;
         if (m_lastAnalysis + static_cast<std::int32_t>(m_interval) <= static_cast<std::int32_t>(position)) {
-            std::uint32_t r = 0;
-            for (; r + LpcCoeffs::kLanes <= m_rows; r += LpcCoeffs::kLanes)
-                EstimateLanes(r, position);
-            for (; r < m_rows; ++r)
-                Estimate(r, position);
+            // A last group of fewer series still solves side by side: the lanes cost less than one
+            // series alone.
+            for (std::uint32_t r = 0; r < m_rows; r += LpcCoeffs::kLanes)
+                EstimateLanes(r, std::min(LpcCoeffs::kLanes, m_rows - r), position);
             m_lastAnalysis = static_cast<std::int32_t>(position);
         }
-        for (std::uint32_t r = 0; r < m_rows; ++r)
-            outputs[r][offset + j] = Output(r, position);
+        Output(position, outputs, offset + j);
     }
     m_history.Slide(count);
     m_lastAnalysis -= static_cast<std::int32_t>(count);
 }
 
-// A new predictor for one series from the window centred on position.
-void Excitation::Estimate(std::uint32_t row, std::uint32_t position)
-{
-    ComputeLags(row, position, m_lags.data());
-    Solve(row, m_lags.data(), false);
-}
-
-// New predictors for LpcCoeffs::kLanes series from first on, their first solutions side by side.
-void Excitation::EstimateLanes(std::uint32_t first, std::uint32_t position)
+// New predictors for count (at most LpcCoeffs::kLanes) series from first on, their first solutions
+// side by side; lanes past count solve the first series again into spare rows.
+void Excitation::EstimateLanes(std::uint32_t first, std::uint32_t count, std::uint32_t position)
 {
     const float* lags[LpcCoeffs::kLanes];
     float* coefficients[LpcCoeffs::kLanes];
+    const std::uint32_t size = SolveOrder() + 1;
     for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l) {
-        ComputeLags(first + l, position, m_laneLags[l].data());
-        lags[l] = m_laneLags[l].data();
-        coefficients[l] = m_coefficients.GetChannel(static_cast<std::int32_t>(first + l));
+        if (l < count) {
+            ComputeLags(first + l, position, m_laneLags[l].data());
+            lags[l] = m_laneLags[l].data();
+            coefficients[l] = m_coefficients.GetChannel(static_cast<std::int32_t>(first + l));
+        } else {
+            lags[l] = m_laneLags[0].data();
+            coefficients[l] = m_spareCoefficients.data() + std::size_t{l} * size;
+        }
     }
-    m_solver.LevinsonLanes(std::max(m_order, kMinSolveOrder), lags, coefficients, kInitialRegularisation);
-    for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l)
-        Solve(first + l, lags[l], true);
+    m_solver.LevinsonLanes(SolveOrder(), lags, coefficients, kInitialRegularisation);
+    for (std::uint32_t l = 0; l < count; ++l)
+        Solve(first + l, lags[l]);
 }
 
 void Excitation::ComputeLags(std::uint32_t row, std::uint32_t position, float* lags)
@@ -166,15 +171,15 @@ void Excitation::ComputeLags(std::uint32_t row, std::uint32_t position, float* l
                              static_cast<std::int32_t>(m_windowLength), true);
 }
 
-// The predictor of a series from its lags (the first solution already in place when solved). A row
-// with a coefficient above the bound is replaced by a lower order solved with more regularisation.
-void Excitation::Solve(std::uint32_t row, const float* lags, bool solved)
+// The predictor of a series from its lags, the first solution already in place. A row with a
+// coefficient above the bound is replaced by a lower order solved with more regularisation.
+void Excitation::Solve(std::uint32_t row, const float* lags)
 {
     float* a = m_coefficients.GetChannel(static_cast<std::int32_t>(row));
     std::uint32_t p = m_order;
     float lambda = kInitialRegularisation;
     for (std::uint32_t attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        if (attempt > 0 || !solved)
+        if (attempt > 0)
             m_solver.Levinson(std::max(p, kMinSolveOrder), lags, a, lambda);
         a[0] = -1.0f;
         if (IsBounded(p + 1, a, kLargestCoefficient))
@@ -190,17 +195,24 @@ void Excitation::Solve(std::uint32_t row, const float* lags, bool solved)
 }
 
 // Harmonic mean of the forward error (position predicted from the past) and the backward error
-// (position predicted from the values after it with the same coefficients).
+// (position predicted from the values after it with the same coefficients), for every series.
 DECRACKLE_WIDE_KERNEL
-float Excitation::Output(std::uint32_t row, std::uint32_t position) const
+void Excitation::Output(std::uint32_t position, float* const* outputs, std::uint32_t at) const
 {
-    const float* x = m_history.GetRow(row);
-    const float* a = m_coefficients.GetChannel(static_cast<std::int32_t>(row));
-    const float* reversed = m_reversedCoefficients.GetChannel(static_cast<std::int32_t>(row));
+    const float* const* history = m_history.GetRows();
+    const float* const* coefficients = m_coefficients.GetChannelPointers();
+    const float* const* reversed = m_reversedCoefficients.GetChannelPointers();
     const std::uint32_t taps = m_order + 1;
-    const float forward = std::fabs(EightWayDot(taps, x + position - m_order, reversed));
-    const float backward = std::fabs(EightWayDot(taps, x + position, a));
-    return 2.0f * forward * backward / (forward + backward + kErrorFloor);
+    for (std::uint32_t r = 0; r < m_rows; ++r) {
+        const float* x = history[r];
+        float forwardSum;
+        float backwardSum;
+        EightWayDotPair(taps, x + position - m_order, reversed[r], x + position, coefficients[r], forwardSum,
+                        backwardSum);
+        const float forward = std::fabs(forwardSum);
+        const float backward = std::fabs(backwardSum);
+        outputs[r][at] = 2.0f * forward * backward / (forward + backward + kErrorFloor);
+    }
 }
 
 } // namespace DSP

@@ -60,11 +60,10 @@ private:
     bool IsSized() const;
     void ProcessBlock(const float* const* inputs, std::uint32_t offset, std::uint32_t count,
                       float* const* outputs);
-    void Estimate(std::uint32_t row, std::uint32_t position);
-    void EstimateLanes(std::uint32_t first, std::uint32_t position);
+    void EstimateLanes(std::uint32_t first, std::uint32_t count, std::uint32_t position);
     void ComputeLags(std::uint32_t row, std::uint32_t position, float* lags);
-    void Solve(std::uint32_t row, const float* lags, bool solved);
-    float Output(std::uint32_t row, std::uint32_t position) const;
+    void Solve(std::uint32_t row, const float* lags);
+    void Output(std::uint32_t position, float* const* outputs, std::uint32_t at) const;
 
     std::uint32_t m_rows = 0;
     std::uint32_t m_blockSize = 0;
@@ -79,8 +78,9 @@ private:
     Autocorr m_autocorrelator;
     std::int32_t m_lastAnalysis = kResetAnalysis;
     LpcCoeffs m_solver;
-    std::vector<float> m_lags;
     std::array<std::vector<float>, LpcCoeffs::kLanes> m_laneLags;
+    // Where the lanes of a short group that repeat its first series leave their solutions.
+    std::vector<float> m_spareCoefficients;
 };
 
 } // namespace DSP

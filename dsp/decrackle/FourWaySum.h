@@ -42,6 +42,14 @@ struct FloatLanes<8>
     using Type = float __attribute__((vector_size(32)));
 };
 
+// The vectors x and y of consecutive values from a and b (no alignment needed).
+template <typename V, typename T>
+inline void LoadVectors(V& x, V& y, const T* a, const T* b)
+{
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+}
+
 // Σ a[k] b[k] in kLanes partial sums (k mod kLanes) held in one vector, the products left after the
 // last whole vector added to the first; the partial sums are then added pairwise.
 template <std::uint32_t kLanes>
@@ -54,8 +62,7 @@ inline float PartialSumsDot(std::uint32_t count, const float* a, const float* b)
     for (; k + kLanes <= count; k += kLanes) {
         Lanes x;
         Lanes y;
-        std::memcpy(&x, a + k, sizeof x);
-        std::memcpy(&y, b + k, sizeof y);
+        LoadVectors(x, y, a + k, b + k);
         sums += x * y;
     }
     float partial[kLanes];
@@ -81,6 +88,40 @@ inline float EightWayDot(std::uint32_t count, const float* a, const float* b)
     return PartialSumsDot<8>(count, a, b);
 }
 
+// EightWayDot(count, a0, b0) and EightWayDot(count, a1, b1) in one pass, each summed bit for bit as
+// EightWayDot sums it: the two reductions share their shuffles.
+inline void EightWayDotPair(std::uint32_t count, const float* a0, const float* b0, const float* a1,
+                            const float* b1, float& dot0, float& dot1)
+{
+    using Lanes = FloatLanes<8>::Type;
+    using Indices = std::int32_t __attribute__((vector_size(32)));
+    Lanes sums0 = {};
+    Lanes sums1 = {};
+    std::uint32_t k = 0;
+#pragma GCC unroll 2
+    for (; k + 8 <= count; k += 8) {
+        Lanes x0;
+        Lanes y0;
+        Lanes x1;
+        Lanes y1;
+        LoadVectors(x0, y0, a0 + k, b0 + k);
+        LoadVectors(x1, y1, a1 + k, b1 + k);
+        sums0 += x0 * y0;
+        sums1 += x1 * y1;
+    }
+    for (; k < count; ++k) {
+        sums0[0] += a0[k] * b0[k];
+        sums1[0] += a1[k] * b1[k];
+    }
+    // Pairwise: [s0 + s1, s2 + s3, s4 + s5, s6 + s7] of both, then of those, then the last pair.
+    const Lanes pairs = __builtin_shuffle(sums0, sums1, Indices{0, 2, 4, 6, 8, 10, 12, 14}) +
+                        __builtin_shuffle(sums0, sums1, Indices{1, 3, 5, 7, 9, 11, 13, 15});
+    const Lanes quads = __builtin_shuffle(pairs, Indices{0, 2, 4, 6, 0, 2, 4, 6}) +
+                        __builtin_shuffle(pairs, Indices{1, 3, 5, 7, 1, 3, 5, 7});
+    dot0 = quads[0] + quads[1];
+    dot1 = quads[2] + quads[3];
+}
+
 // The same in double precision, the four partial sums held in two vector registers.
 inline double FourWayDot(std::uint32_t count, const double* a, const double* b)
 {
@@ -90,13 +131,11 @@ inline double FourWayDot(std::uint32_t count, const double* a, const double* b)
     std::uint32_t k = 0;
     for (; k + 4 <= count; k += 4) {
         Double2 lowA;
-        Double2 highA;
         Double2 lowB;
+        Double2 highA;
         Double2 highB;
-        std::memcpy(&lowA, a + k, sizeof lowA);
-        std::memcpy(&highA, a + k + 2, sizeof highA);
-        std::memcpy(&lowB, b + k, sizeof lowB);
-        std::memcpy(&highB, b + k + 2, sizeof highB);
+        LoadVectors(lowA, lowB, a + k, b + k);
+        LoadVectors(highA, highB, a + k + 2, b + k + 2);
         low += lowA * lowB;
         high += highA * highB;
     }

@@ -29,6 +29,17 @@ using Lanes = double __attribute__((vector_size(sizeof(double) * LpcCoeffs::kLan
     std::memcpy(destination, &lanes, sizeof lanes);
 }
 
+// |x| of every lane, as std::fabs gives it: the sign bit cleared.
+[[gnu::always_inline]] inline Lanes Magnitude(Lanes x)
+{
+    using Bits = std::uint64_t __attribute__((vector_size(sizeof(Lanes))));
+    Bits bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits &= ~(std::uint64_t{1} << 63);
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
 } // namespace
 
 void LpcCoeffs::Reserve(std::uint32_t order)
@@ -36,7 +47,7 @@ void LpcCoeffs::Reserve(std::uint32_t order)
     m_current.reserve(static_cast<std::size_t>(order) + 1);
     m_previous.reserve(static_cast<std::size_t>(order) + 1);
     m_reversedLags.reserve(static_cast<std::size_t>(order) + 1);
-    for (std::vector<double>* lanes : {&m_laneLags, &m_laneCurrent, &m_lanePrevious})
+    for (std::vector<double>* lanes : {&m_laneLags, &m_laneCurrent, &m_laneNext})
         lanes->reserve((static_cast<std::size_t>(order) + 1) * kLanes);
 }
 
@@ -102,46 +113,66 @@ void LpcCoeffs::LevinsonLanes(std::uint32_t order, const float* const* r, float*
     const std::size_t size = (static_cast<std::size_t>(order) + 1) * kLanes;
     m_laneLags.resize(size);
     m_laneCurrent.resize(size);
-    m_lanePrevious.resize(size);
+    m_laneNext.resize(size);
     for (std::uint32_t t = 0; t <= order; ++t)
         for (std::uint32_t l = 0; l < kLanes; ++l)
             m_laneLags[t * kLanes + l] = static_cast<double>(r[l][order - t]);
-    const double lambda = regularisation;
-    double e[kLanes];
-    for (std::uint32_t l = 0; l < kLanes; ++l) {
-        m_laneCurrent[l] = 1.0;
-        e[l] = r[l][0];
-    }
+    const Lanes lambda = Lanes{} + static_cast<double>(regularisation);
+    // r[0] of every lane (the lags are stored reversed).
+    Lanes e = LoadLanes(m_laneLags.data() + std::size_t{order} * kLanes);
+    double* a = m_laneCurrent.data();
+    double* next = m_laneNext.data();
+    StoreLanes(a, Lanes{} + 1.0);
+    StoreLanes(next, Lanes{} + 1.0);
+    // The four partial sums of FourWayDot of Σ_{j=1..i−1} r[i − j] a[j], each holding every lane,
+    // gathered while the coefficients of order i − 1 are formed.
+    Lanes sums[4] = {};
     for (std::uint32_t i = 1; i <= order; ++i) {
-        const double* a = m_laneCurrent.data();
-        const double* lags = m_laneLags.data() + static_cast<std::size_t>(order - i + 1) * kLanes;
-        // The four partial sums of FourWayDot, each holding every lane.
-        Lanes sums[4] = {};
-        const std::uint32_t count = i - 1;
-        std::uint32_t j = 0;
-        for (; j + 4 <= count; j += 4)
-            for (std::uint32_t part = 0; part < 4; ++part)
-                sums[part] += LoadLanes(lags + (j + part) * kLanes) * LoadLanes(a + (j + part + 1) * kLanes);
-        for (; j < count; ++j)
-            sums[0] += LoadLanes(lags + j * kLanes) * LoadLanes(a + (j + 1) * kLanes);
         const Lanes total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
-        Lanes k;
-        for (std::uint32_t l = 0; l < kLanes; ++l) {
-            const double num = static_cast<double>(r[l][i]) - total[l];
-            k[l] = num / (std::fabs(num) * (e[l] >= 0.0 ? lambda : -lambda) + e[l]);
+        const Lanes num = LoadLanes(m_laneLags.data() + std::size_t{order - i} * kLanes) - total;
+        const Lanes k = num / (Magnitude(num) * (e >= 0.0 ? lambda : -lambda) + e);
+
+        // next[m] = a[m] − k a[i − m] for 0 < m < i and next[i] = k, each added at once to the next
+        // order's sum: term t = m − 1 of i terms, r[i + 1 − m] × next[m], into partial sum t mod 4
+        // (the terms after the last whole four into the first).
+        const double* lags = m_laneLags.data() + std::size_t{order - i} * kLanes;
+        const double* low = a + kLanes;
+        const double* high = a + std::size_t{i - 1} * kLanes;
+        double* formed = next + kLanes;
+        auto form = [&](std::size_t at) {
+            const Lanes value = LoadLanes(low + at) - k * LoadLanes(high - at);
+            StoreLanes(formed + at, value);
+            return LoadLanes(lags + at) * value;
+        };
+        for (std::uint32_t part = 0; part < 4; ++part)
+            sums[part] = Lanes{};
+        // The whole fours of terms before the one of k.
+        const std::uint32_t whole = i / 4 * 4;
+        const std::uint32_t fours = (whole == i ? i - 4 : whole) / 4;
+        std::size_t at = 0;
+#pragma GCC unroll 2
+        for (std::uint32_t four = 0; four < fours; ++four, at += 4 * kLanes)
+            for (std::uint32_t part = 0; part < 4; ++part)
+                sums[part] += form(at + part * kLanes);
+        const std::uint32_t t = 4 * fours;
+        StoreLanes(next + std::size_t{i} * kLanes, k);
+        const Lanes last = LoadLanes(m_laneLags.data() + std::size_t{order - 1} * kLanes) * k;
+        if (t < whole) {
+            // i a multiple of 4: the last whole four ends with k.
+            for (std::uint32_t part = 0; part < 3; ++part)
+                sums[part] += form(at + part * kLanes);
+            sums[3] += last;
+        } else {
+            for (std::uint32_t term = t; term + 1 < i; ++term, at += kLanes)
+                sums[0] += form(at);
+            sums[0] += last;
         }
-        double* next = m_lanePrevious.data();
-        StoreLanes(next, Lanes{} + 1.0);
-        for (std::uint32_t m = 1; m < i; ++m)
-            StoreLanes(next + m * kLanes, LoadLanes(a + m * kLanes) - k * LoadLanes(a + (i - m) * kLanes));
-        StoreLanes(next + i * kLanes, k);
-        for (std::uint32_t l = 0; l < kLanes; ++l)
-            e[l] *= 1.0 - k[l] * k[l];
-        std::swap(m_laneCurrent, m_lanePrevious);
+        e *= 1.0 - k * k;
+        std::swap(a, next);
     }
     for (std::uint32_t jj = 0; jj <= order; ++jj)
         for (std::uint32_t l = 0; l < kLanes; ++l)
-            out[l][jj] = static_cast<float>(m_laneCurrent[jj * kLanes + l]);
+            out[l][jj] = static_cast<float>(a[jj * kLanes + l]);
 }
 
 } // namespace DSP

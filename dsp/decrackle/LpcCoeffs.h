@@ -39,7 +39,7 @@ private:
     // The lanes' reversed lags and coefficient sets, lane-interleaved (index × kLanes + lane).
     std::vector<double> m_laneLags;
     std::vector<double> m_laneCurrent;
-    std::vector<double> m_lanePrevious;
+    std::vector<double> m_laneNext;
 };
 
 } // namespace DSP

@@ -1,9 +1,12 @@
 #include "dsp/decrackle/Autocorr.h"
 
+#include "dsp/decrackle/RealFFT.h"
 #include "LpcTestSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -36,6 +39,132 @@ std::vector<double> Reference(const std::vector<float>& x, std::uint32_t maxLag,
         r[tau] = signal / window;
     }
     return r;
+}
+
+// The autocorrelation computed the plain way, with the window, tables and FFT sizes of an Autocorr:
+// the whole padded block transformed, its whole power spectrum and every output of the cosine
+// transform formed, then the lags read from them and divided by the window's own autocorrelation.
+class PlainAutocorr
+{
+public:
+    explicit PlainAutocorr(const Autocorr& sized)
+        : m_length(sized.GetLength()), m_fftSize(sized.GetFFTSize()), m_window(sized.GetWindow(), sized.GetWindow() + m_length)
+    {
+        m_fft.SetSize(m_fftSize);
+        m_halfFft.SetSize(m_fftSize / 2);
+        m_work.assign(m_fftSize, 0.0f);
+        m_spectrum.assign(m_fftSize + 2, 0.0f);
+        const std::uint32_t half = m_fftSize / 2;
+        for (std::uint32_t j = 0; j < half; ++j) {
+            const float angle = static_cast<float>(j) * 3.14159265f / static_cast<float>(half);
+            m_sine.push_back(std::sin(angle));
+            m_cosine.push_back(std::cos(angle));
+        }
+        m_inverse.assign(2 * m_length, 1.0f);
+        const std::vector<float> ones(m_length, 1.0f);
+        const std::vector<float> own = Compute(ones.data(), -1, -1, true);
+        for (std::uint32_t tau = 0; tau < m_length; ++tau) {
+            const float inverse = 1.0f / std::max(own[tau], 1e-12f);
+            m_inverse[m_length + tau] = inverse;
+            m_inverse[m_length - tau] = inverse;
+        }
+    }
+
+    std::vector<float> Compute(const float* source, std::int32_t maxLag, std::int32_t length, bool applyWindow)
+    {
+        const std::uint32_t used = length < 0 ? m_length : std::min(static_cast<std::uint32_t>(length), m_length);
+        const std::uint32_t lag =
+            maxLag < 0 || static_cast<std::uint32_t>(maxLag) >= used ? used - 1 : static_cast<std::uint32_t>(maxLag);
+        std::fill(m_work.begin(), m_work.end(), 0.0f);
+        for (std::uint32_t t = 0; t < used; ++t)
+            m_work[t] = applyWindow && used == m_length ? source[t] * m_window[t] : source[t];
+        m_fft.Forward(m_work.data(), m_spectrum.data());
+        const std::uint32_t n = m_fftSize / 2;
+        for (std::uint32_t j = 0; j <= n; ++j)
+            m_work[j] = m_spectrum[2 * j] * m_spectrum[2 * j] + m_spectrum[2 * j + 1] * m_spectrum[2 * j + 1];
+
+        float* y = m_work.data();
+        double sum = 0.5 * (static_cast<double>(y[0]) - y[n]);
+        y[0] = 0.5f * (y[0] + y[n]);
+        for (std::uint32_t j = 1; j < n / 2; ++j) {
+            const float mean = 0.5f * (y[j] + y[n - j]);
+            const float difference = y[j] - y[n - j];
+            y[j] = mean - m_sine[j] * difference;
+            y[n - j] = mean + m_sine[j] * difference;
+            sum += static_cast<double>(m_cosine[j]) * difference;
+        }
+        m_halfFft.Forward(y, m_spectrum.data());
+        for (std::uint32_t k = 0; k <= n / 2; ++k)
+            y[2 * k] = m_spectrum[2 * k];
+        for (std::uint32_t k = 0; 2 * k + 1 < n; ++k) {
+            if (k > 0)
+                sum -= m_spectrum[2 * k + 1];
+            y[2 * k + 1] = static_cast<float>(sum);
+        }
+
+        std::vector<float> r(lag + 1);
+        for (std::uint32_t tau = 0; tau <= lag; ++tau) {
+            const float value = y[tau <= n ? tau : m_fftSize - tau];
+            r[tau] = std::fabs(value) < FLT_MIN ? 0.0f : value;
+            r[tau] *= m_inverse[used + tau];
+        }
+        return r;
+    }
+
+private:
+    std::uint32_t m_length;
+    std::uint32_t m_fftSize;
+    std::vector<float> m_window;
+    DSP::RealFFT m_fft;
+    DSP::RealFFT m_halfFft;
+    std::vector<float> m_work;
+    std::vector<float> m_spectrum;
+    std::vector<float> m_sine;
+    std::vector<float> m_cosine;
+    std::vector<float> m_inverse;
+};
+
+// Only the lags asked for are formed, and the padding is zeroed only where a call wrote: every result
+// is bit for bit the plain computation's, over the engine's window and lag sizes, lag counts that
+// reach past half the transform (mirrored), shorter unwindowed blocks between full ones, and signals
+// from silence to full scale.
+TEST(Autocorr, EqualsThePlainComputationBitForBit)
+{
+    struct Case
+    {
+        std::uint32_t length;
+        std::int32_t setupLag;
+        std::int32_t maxLag;
+        std::int32_t callLength;
+        bool windowed;
+    };
+    const Case cases[] = {
+        {180, 24, 24, -1, true},  {303, 48, 48, -1, true},  {510, 96, 96, -1, true}, {90, 24, 24, -1, true},
+        {152, 48, 48, -1, true},  {255, 96, 96, -1, true},  {23, 2, 2, -1, true},    {8, 2, 2, -1, true},
+        {16, 0, -1, -1, true},    {16, 4, -1, 10, true},    {40, 20, 30, 33, false}, {303, 48, -1, -1, true},
+        {180, 24, 24, 100, true}, {180, 24, 200, 180, false},
+    };
+    for (const Case& c : cases) {
+        Autocorr autocorr;
+        autocorr.Setup(c.length, c.setupLag, false);
+        PlainAutocorr plain(autocorr);
+        for (const float scale : {1.0f, 0.0f, 1e-30f, 300.0f}) {
+            // A full window first, so that a shorter call must clear what it left behind.
+            const std::vector<float> full = Noise(c.length, c.length + 1, scale);
+            std::vector<float> r(c.length, 0.0f);
+            autocorr.Compute(full.data(), r.data(), c.maxLag, -1, true);
+            const std::vector<float> expectedFull = plain.Compute(full.data(), c.maxLag, -1, true);
+            EXPECT_TRUE(std::equal(expectedFull.begin(), expectedFull.end(), r.begin())) << c.length << " full";
+
+            const std::vector<float> x = Noise(c.length, c.length, scale);
+            std::fill(r.begin(), r.end(), 0.0f);
+            autocorr.Compute(x.data(), r.data(), c.maxLag, c.callLength, c.windowed);
+            const std::vector<float> expected = plain.Compute(x.data(), c.maxLag, c.callLength, c.windowed);
+            for (std::size_t tau = 0; tau < expected.size(); ++tau)
+                ASSERT_EQ(r[tau], expected[tau]) << c.length << " / " << c.maxLag << " / " << c.callLength
+                                                 << ", scale " << scale << ", lag " << tau;
+        }
+    }
 }
 
 TEST(Autocorr, FFTSizeIsThePowerOfTwoCoveringWindowAndLag)

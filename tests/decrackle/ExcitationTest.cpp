@@ -261,6 +261,30 @@ TEST(Excitation, OutputDoesNotDependOnHowValuesArriveAndResetStartsOver)
     EXPECT_EQ(reference.Run(inputs), expected);
 }
 
+// Series solved side by side (groups of four, and a last group of one to three whose spare lanes
+// repeat a series) come out bit for bit as each series run alone: outputs and predictors, with a
+// silent series among them.
+TEST(Excitation, SeriesInLanesEqualEachSeriesAlone)
+{
+    for (const std::uint32_t rows : {2u, 3u, 5u, 6u, 7u, 9u, 14u}) {
+        std::vector<std::vector<float>> inputs;
+        for (std::uint32_t r = 0; r < rows; ++r)
+            inputs.push_back(r == 1 ? std::vector<float>(600, 0.0f) : Noise(600, 20 + r));
+        Series together(rows, 6000.0f);
+        together.SetupForWindow(0.0015625f);
+        const auto out = together.Run(inputs);
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            Series alone(1, 6000.0f);
+            alone.SetupForWindow(0.0015625f);
+            ASSERT_EQ(alone.Run({inputs[r]})[0], out[r]) << rows << " series, series " << r;
+            const std::uint32_t taps = alone.Get().GetOrder() + 1;
+            const float* expected = alone.Get().GetCoefficients(0);
+            const float* row = together.Get().GetCoefficients(r);
+            EXPECT_EQ(std::vector<float>(row, row + taps), std::vector<float>(expected, expected + taps)) << r;
+        }
+    }
+}
+
 float Largest(const std::vector<float>& values)
 {
     float largest = 0.0f;
