@@ -164,6 +164,10 @@ void OversampledFilterbank::ScaleWindows()
         m_analysisWindow[i] *= analysisScale;
         m_synthesisWindow[i] *= synthesisScale;
     }
+    const float inverseScale = 1.0f / static_cast<float>(m_fftSize);
+    m_synthesisKernel.assign(length, 0.0f);
+    for (std::uint32_t i = 0; i < length; ++i)
+        m_synthesisKernel[i] = m_synthesisWindow[i] * inverseScale;
 }
 
 void OversampledFilterbank::BuildKBDWindow(float* window, std::int32_t length, double alpha)
@@ -251,7 +255,7 @@ void OversampledFilterbank::Synthesize(float* const* out, std::int32_t count, co
         float* output = out[c] + outOffset;
         const float* spectrum = spectra[c] + spectrumOffset;
         for (std::int32_t j = 0; j < frames; ++j) {
-            m_fft.Inverse(spectrum + static_cast<std::ptrdiff_t>(j) * GetFrameFloats(), m_frame.data());
+            m_fft.InverseUnscaled(spectrum + static_cast<std::ptrdiff_t>(j) * GetFrameFloats(), m_frame.data());
             AddFrame(output + j * m_hop, tail, std::min(m_windowLength, count - j * m_hop));
         }
     }
@@ -275,7 +279,7 @@ void OversampledFilterbank::EmitCarry(float* const* out, std::int32_t outOffset,
 // The windowed frame: its first `available` samples go to the block, the rest to the tail.
 void OversampledFilterbank::AddFrame(float* out, float* tail, std::int32_t available)
 {
-    const float* window = m_synthesisWindow.data();
+    const float* window = m_synthesisKernel.data();
     const float* frame = m_frame.data();
     AddWindowed(Count(available), frame, window, out);
     AddWindowed(Count(m_windowLength - available), frame + available, window + available, tail);

@@ -110,6 +110,9 @@ private:
     AlignedVector m_frame;
     AlignedVector m_analysisWindow;
     AlignedVector m_synthesisWindow;
+    // The synthesis window times 1/N, for frames from the unscaled inverse: a power of two, so every
+    // product rounds as the scaled frame times the window does.
+    AlignedVector m_synthesisKernel;
     SlidingRows m_analysisHistory;
     SlidingRows m_synthesisTail;
 };

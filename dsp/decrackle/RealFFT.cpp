@@ -94,4 +94,9 @@ void RealFFT::Inverse(const float* source, float* destination)
     Util::FFT::InverseReal(source, destination, m_spec.get(), m_work.get());
 }
 
+void RealFFT::InverseUnscaled(const float* source, float* destination)
+{
+    Util::FFT::InverseRealUnscaled(source, destination, m_spec.get(), m_work.get());
+}
+
 } // namespace DSP

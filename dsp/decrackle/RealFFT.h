@@ -31,6 +31,8 @@ public:
     void Forward(const float* source, float* destination);
     // source: GetPoints() + 2 floats, left unchanged; destination: GetPoints() floats.
     void Inverse(const float* source, float* destination);
+    // The inverse without its 1/N: GetPoints() times what Inverse gives.
+    void InverseUnscaled(const float* source, float* destination);
 
     // The size asked for (0 = no plan).
     std::uint32_t GetSize() const { return m_size; }

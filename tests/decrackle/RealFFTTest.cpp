@@ -76,6 +76,37 @@ TEST(RealFFTTest, ForwardIsUnscaledInPackedLayoutAndInverseRestoresTheInput)
         EXPECT_NEAR(back[i], input[i], 1e-6) << i;
 }
 
+// Random spectra whose bins 0 and N/2 are real, as forward transforms leave them.
+std::vector<float> RandomSpectrum(std::uint32_t n, std::mt19937& random)
+{
+    std::normal_distribution<float> value(0.0f, 1.0f);
+    std::vector<float> spectrum(n + 2);
+    for (float& x : spectrum)
+        x = value(random);
+    spectrum[1] = 0.0f;
+    spectrum[n + 1] = 0.0f;
+    return spectrum;
+}
+
+TEST(RealFFTTest, InverseUnscaledIsTheInverseTimesTheSizeBitForBit)
+{
+    std::mt19937 random(11);
+    for (const std::uint32_t n : {2u, 4u, 8u, 32u, 64u, 128u, 256u, 1024u, 4096u}) {
+        SCOPED_TRACE(n);
+        DSP::RealFFT fft;
+        fft.SetSize(n);
+        const std::vector<float> spectrum = RandomSpectrum(n, random);
+        const std::vector<float> before = spectrum;
+        std::vector<float> scaled(n), unscaled(n);
+        fft.Inverse(spectrum.data(), scaled.data());
+        fft.InverseUnscaled(spectrum.data(), unscaled.data());
+        EXPECT_EQ(spectrum, before);
+        const float scale = 1.0f / static_cast<float>(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            ASSERT_EQ(unscaled[i] * scale, scaled[i]) << i;
+    }
+}
+
 TEST(RealFFTTest, CopiesOwnTheirPlanAndMovesLeaveAnEmptyRecord)
 {
     DSP::RealFFT original;

@@ -111,8 +111,9 @@ void FinishInverse(const T* output, T* destination, std::size_t count, T scale)
         destination[i] = output[i] * scale;
 }
 
+// Moves an unscaled output to the destination when it went to a slot.
 template <typename T>
-void FinishForward(const T* output, T* destination, std::size_t count)
+void FinishUnscaled(const T* output, T* destination, std::size_t count)
 {
     if (output != destination)
         std::memcpy(destination, output, count * sizeof(T));
@@ -259,20 +260,42 @@ void ForwardReal(const float* source, float* destination, const IPP::FFTState_Fl
     if (!arrays.Ready())
         return;
     fftwf_execute_dft_r2c(setup->forward, arrays.in, reinterpret_cast<fftwf_complex*>(arrays.out));
-    FinishForward(arrays.out, destination, CcsFloats(n));
+    FinishUnscaled(arrays.out, destination, CcsFloats(n));
 }
+
+namespace {
+
+// The c2r transform of source into destination; false when it could not run. arrays.out is where
+// the result went: the destination or a slot.
+bool RunInverseReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
+                    std::uint8_t* workBuffer, RealArrays& arrays)
+{
+    if (setup == nullptr || source == nullptr || destination == nullptr)
+        return false;
+    const std::size_t n = setup->n;
+    arrays = StageReal(source, CcsFloats(n), destination, n, n, workBuffer, true);
+    if (!arrays.Ready())
+        return false;
+    fftwf_execute_dft_c2r(setup->inverse, reinterpret_cast<fftwf_complex*>(arrays.in), arrays.out);
+    return true;
+}
+
+} // namespace
 
 void InverseReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
                  std::uint8_t* workBuffer)
 {
-    if (setup == nullptr || source == nullptr || destination == nullptr)
-        return;
-    const std::size_t n = setup->n;
-    const RealArrays arrays = StageReal(source, CcsFloats(n), destination, n, n, workBuffer, true);
-    if (!arrays.Ready())
-        return;
-    fftwf_execute_dft_c2r(setup->inverse, reinterpret_cast<fftwf_complex*>(arrays.in), arrays.out);
-    FinishInverse(arrays.out, destination, n, 1.0f / static_cast<float>(n));
+    RealArrays arrays{};
+    if (RunInverseReal(source, destination, setup, workBuffer, arrays))
+        FinishInverse(arrays.out, destination, setup->n, 1.0f / static_cast<float>(setup->n));
+}
+
+void InverseRealUnscaled(const float* source, float* destination, const IPP::FFTState_Float* setup,
+                         std::uint8_t* workBuffer)
+{
+    RealArrays arrays{};
+    if (RunInverseReal(source, destination, setup, workBuffer, arrays))
+        FinishUnscaled(arrays.out, destination, setup->n);
 }
 
 void FreeSpec(IPP::FFTState_Float* setup)
@@ -340,8 +363,8 @@ void RunComplex(const double* sourceRe, const double* sourceIm, double* destinat
         return;
     if (!inverse) {
         fftw_execute_split_dft(setup->plan, inRe, inIm, outRe, outIm);
-        FinishForward(outRe, destinationRe, n);
-        FinishForward(outIm, destinationIm, n);
+        FinishUnscaled(outRe, destinationRe, n);
+        FinishUnscaled(outIm, destinationIm, n);
         return;
     }
     fftw_execute_split_dft(setup->plan, inIm, inRe, outIm, outRe);

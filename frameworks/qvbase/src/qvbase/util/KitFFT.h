@@ -39,6 +39,9 @@ void ForwardReal(const float* source, float* destination, const IPP::FFTState_Fl
 // source: N + 2 floats (CCS, left unchanged); destination: N floats. Needs the work buffer.
 void InverseReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
                  std::uint8_t* workBuffer);
+// The same transform unscaled: N times the inverse. Saves a pass where the caller scales anyway.
+void InverseRealUnscaled(const float* source, float* destination, const IPP::FFTState_Float* setup,
+                         std::uint8_t* workBuffer);
 void FreeSpec(IPP::FFTState_Float* setup);
 int GetOrder(const IPP::FFTState_Float* setup); // -1 for a null set-up
 
