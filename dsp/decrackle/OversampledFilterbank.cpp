@@ -97,6 +97,7 @@ bool OversampledFilterbank::Setup(std::int32_t fftSize, std::int32_t hop, float 
     m_windowLength = length;
     m_historyLength = length - hop;
     m_fft.SetSize(static_cast<std::uint32_t>(fftSize));
+    m_packedFFT.SetPackedSize(static_cast<std::uint32_t>(fftSize));
     m_frame.assign(Count(fftSize), 0.0f);
     m_analysisWindow.assign(Count(length), 0.0f);
     m_synthesisWindow.assign(Count(length), 0.0f);
@@ -228,7 +229,7 @@ void OversampledFilterbank::AnalyzeFrame(const float* history, const float* in, 
     Windowed(Count(m), history + (m_historyLength - m), window, frame);
     Windowed(Count(m_windowLength - m), in + d + m, window + m, frame + m);
     Util::ZeroFloat(Count(m_fftSize - m_windowLength), frame + m_windowLength);
-    m_fft.Forward(frame, spectrum);
+    (m_packedAnalysis ? m_packedFFT : m_fft).Forward(frame, spectrum);
 }
 
 // Every channel's history becomes the last historyLength samples of its history followed by the block.
@@ -255,7 +256,7 @@ void OversampledFilterbank::Synthesize(float* const* out, std::int32_t count, co
         float* output = out[c] + outOffset;
         const float* spectrum = spectra[c] + spectrumOffset;
         for (std::int32_t j = 0; j < frames; ++j) {
-            m_fft.InverseUnscaled(spectrum + static_cast<std::ptrdiff_t>(j) * GetFrameFloats(), m_frame.data());
+            m_packedFFT.InverseUnscaled(spectrum + static_cast<std::ptrdiff_t>(j) * GetFrameFloats(), m_frame.data());
             AddFrame(output + j * m_hop, tail, std::min(m_windowLength, count - j * m_hop));
         }
     }

@@ -26,6 +26,9 @@ public:
     // Nothing when n is the current size. Otherwise a plan of 2^k points, k the smallest order >= 1
     // with 2^k >= n. 0, or a size the kit cannot plan, leaves no plan and size 0.
     void SetSize(std::uint32_t n);
+    // The same with the kit's packed set-up (fewer instructions, other roundings than the plain
+    // plan's at some sizes): for transforms whose results may change by a rounding.
+    void SetPackedSize(std::uint32_t n);
 
     // source: GetPoints() floats; destination: GetPoints() + 2 floats. Nothing without a plan.
     void Forward(const float* source, float* destination);
@@ -50,8 +53,10 @@ private:
     };
 
     void Release();
+    void Plan(std::uint32_t n, bool packed);
 
     std::uint32_t m_size = 0;
+    bool m_packed = false;
     Util::FFT::RealSpecPtr m_spec;
     std::unique_ptr<std::uint8_t, WorkDeleter> m_work;
 };

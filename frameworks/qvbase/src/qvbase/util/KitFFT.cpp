@@ -2,12 +2,15 @@
 
 #include <fftw3.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <numbers>
+#include <vector>
 
 namespace {
 
@@ -142,6 +145,11 @@ struct IPP::FFTState_Float
     std::size_t n = 0;
     fftwf_plan forward = nullptr; // out of place, r2c
     fftwf_plan inverse = nullptr; // out of place, c2r, destroys its input: run on a copy
+    // Packed set-ups: forward and inverse are complex out-of-place transforms of N/2 points of the
+    // even and odd samples taken as one complex series; the halves are split and joined with
+    // factors[2k] = cos(2πk/N) and factors[2k + 1] = sin(2πk/N), k = 0 ... N/2.
+    bool packed = false;
+    std::vector<float> factors;
 
     ~FFTState_Float()
     {
@@ -197,7 +205,104 @@ std::unique_ptr<State> NewState(State** setup, int order)
 
 } // namespace
 
-bool InitSpec(IPP::FFTState_Float** setup, int order)
+namespace {
+
+// AVX2 and baseline variants picked at load time; the AVX2 one contracts no multiply-add.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#define KIT_FFT_WIDE_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define KIT_FFT_WIDE_KERNEL
+#endif
+
+// The spectrum of N = 2h real samples from the h-point transform z of their even (real) and odd
+// (imaginary) samples: X[k] = E[k] + W^k O[k], E and O split from z[k] and conj z[h - k].
+KIT_FFT_WIDE_KERNEL
+void SplitHalves(std::size_t h, const float* __restrict z, const float* __restrict factors,
+                 float* __restrict spectrum)
+{
+    const float r0 = z[0];
+    const float i0 = z[1];
+    for (std::size_t k = 1; k < h; ++k) {
+        const float ar = z[2 * k];
+        const float ai = z[2 * k + 1];
+        const float br = z[2 * (h - k)];
+        const float bi = -z[2 * (h - k) + 1];
+        const float er = 0.5f * (ar + br);
+        const float ei = 0.5f * (ai + bi);
+        const float dr = 0.5f * (ar - br);
+        const float di = 0.5f * (ai - bi);
+        const float c = factors[2 * k];
+        const float s = factors[2 * k + 1];
+        spectrum[2 * k] = er + (c * di + s * -dr);
+        spectrum[2 * k + 1] = ei + (c * -dr - s * di);
+    }
+    spectrum[0] = r0 + i0;
+    spectrum[1] = 0.0f;
+    spectrum[2 * h] = r0 - i0;
+    spectrum[2 * h + 1] = 0.0f;
+}
+
+// The inverse's h-point series from a spectrum of N = 2h bins: z[k] = E + i O with E = X[k] + conj
+// X[h - k] and O = (X[k] - conj X[h - k]) W^-k; its inverse transform holds N times the samples.
+KIT_FFT_WIDE_KERNEL
+void JoinHalves(std::size_t h, const float* __restrict spectrum, const float* __restrict factors,
+                float* __restrict z)
+{
+    for (std::size_t k = 0; k < h; ++k) {
+        const float ar = spectrum[2 * k];
+        const float ai = spectrum[2 * k + 1];
+        const float br = spectrum[2 * (h - k)];
+        const float bi = -spectrum[2 * (h - k) + 1];
+        const float er = ar + br;
+        const float ei = ai + bi;
+        const float dr = ar - br;
+        const float di = ai - bi;
+        const float c = factors[2 * k];
+        const float s = factors[2 * k + 1];
+        const float oddRe = dr * c - di * s;
+        const float oddIm = dr * s + di * c;
+        z[2 * k] = er - oddIm;
+        z[2 * k + 1] = ei + oddRe;
+    }
+}
+
+// The complex plans of a packed set-up of n points, n >= 4, and its split factors.
+bool PlanPacked(IPP::FFTState_Float& state)
+{
+    const std::size_t h = state.n / 2;
+    state.packed = true;
+    state.factors.resize(2 * (h + 1));
+    for (std::size_t k = 0; k <= h; ++k) {
+        const double angle = 2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(state.n);
+        state.factors[2 * k] = static_cast<float>(std::cos(angle));
+        state.factors[2 * k + 1] = static_cast<float>(std::sin(angle));
+    }
+    auto from = AllocateArray<float>(state.n);
+    auto to = AllocateArray<float>(state.n);
+    if (!from || !to)
+        return false;
+    auto* a = reinterpret_cast<fftwf_complex*>(from.get());
+    auto* b = reinterpret_cast<fftwf_complex*>(to.get());
+    const int points = static_cast<int>(h);
+    state.forward = fftwf_plan_dft_1d(points, a, b, FFTW_FORWARD, FFTW_ESTIMATE);
+    state.inverse = fftwf_plan_dft_1d(points, b, a, FFTW_BACKWARD, FFTW_ESTIMATE);
+    return state.forward != nullptr && state.inverse != nullptr;
+}
+
+bool HasAvx2()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+namespace {
+
+bool InitRealSpec(IPP::FFTState_Float** setup, int order, bool packed)
 {
     auto state = NewState(setup, order);
     if (!state)
@@ -205,6 +310,12 @@ bool InitSpec(IPP::FFTState_Float** setup, int order)
     const int n = static_cast<int>(state->n);
     {
         std::lock_guard<std::mutex> guard(PlannerLock());
+        if (packed && state->n >= 4 && HasAvx2()) {
+            if (!PlanPacked(*state))
+                return false;
+            *setup = state.release();
+            return true;
+        }
         auto time = AllocateArray<float>(state->n);
         auto freq = AllocateArray<float>(CcsFloats(state->n));
         if (!time || !freq)
@@ -220,6 +331,18 @@ bool InitSpec(IPP::FFTState_Float** setup, int order)
     }
     *setup = state.release();
     return true;
+}
+
+} // namespace
+
+bool InitSpec(IPP::FFTState_Float** setup, int order)
+{
+    return InitRealSpec(setup, order, false);
+}
+
+bool InitPackedSpec(IPP::FFTState_Float** setup, int order)
+{
+    return InitRealSpec(setup, order, true);
 }
 
 void GetBufferSize(const IPP::FFTState_Float* setup, std::int32_t* bytes)
@@ -250,12 +373,49 @@ RealArrays StageReal(const float* source, std::size_t from, float* destination, 
 
 } // namespace
 
+namespace {
+
+// The source is read whole before the destination is written, so they may overlap.
+void ForwardPacked(const float* source, float* destination, const IPP::FFTState_Float& setup,
+                   std::uint8_t* workBuffer)
+{
+    const std::size_t n = setup.n;
+    const WorkArea<float> area(workBuffer, CcsFloats(n));
+    float* in = InputArray(source, n, false, area.Slot(0));
+    float* halves = area.Slot(1);
+    if (in == nullptr || halves == nullptr)
+        return;
+    fftwf_execute_dft(setup.forward, reinterpret_cast<fftwf_complex*>(in), reinterpret_cast<fftwf_complex*>(halves));
+    SplitHalves(n / 2, halves, setup.factors.data(), destination);
+}
+
+// The source is read whole (and left unchanged) before the destination is written.
+bool InversePacked(const float* source, float* destination, const IPP::FFTState_Float& setup,
+                   std::uint8_t* workBuffer, RealArrays& arrays)
+{
+    const std::size_t n = setup.n;
+    const WorkArea<float> area(workBuffer, CcsFloats(n));
+    arrays = {area.Slot(1), OutputArray(destination, area.Slot(0))};
+    if (!arrays.Ready())
+        return false;
+    JoinHalves(n / 2, source, setup.factors.data(), arrays.in);
+    fftwf_execute_dft(setup.inverse, reinterpret_cast<fftwf_complex*>(arrays.in),
+                      reinterpret_cast<fftwf_complex*>(arrays.out));
+    return true;
+}
+
+} // namespace
+
 void ForwardReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
                  std::uint8_t* workBuffer)
 {
     if (setup == nullptr || source == nullptr || destination == nullptr)
         return;
     const std::size_t n = setup->n;
+    if (setup->packed) {
+        ForwardPacked(source, destination, *setup, workBuffer);
+        return;
+    }
     const RealArrays arrays = StageReal(source, n, destination, CcsFloats(n), n, workBuffer, false);
     if (!arrays.Ready())
         return;
@@ -273,6 +433,8 @@ bool RunInverseReal(const float* source, float* destination, const IPP::FFTState
     if (setup == nullptr || source == nullptr || destination == nullptr)
         return false;
     const std::size_t n = setup->n;
+    if (setup->packed)
+        return InversePacked(source, destination, *setup, workBuffer, arrays);
     arrays = StageReal(source, CcsFloats(n), destination, n, n, workBuffer, true);
     if (!arrays.Ready())
         return false;
