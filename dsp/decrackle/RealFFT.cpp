@@ -78,8 +78,8 @@ void RealFFT::Plan(std::uint32_t n, bool packed)
     if (n == 0 || n > (std::uint32_t{1} << Util::FFT::kMaxOrder))
         return;
     IPP::FFTState_Float* setup = nullptr;
-    const bool planned = packed ? Util::FFT::InitPackedSpec(&setup, OrderFor(n)) : Util::FFT::InitSpec(&setup, OrderFor(n));
-    if (!planned)
+    const int order = OrderFor(n);
+    if (!(packed ? Util::FFT::InitPackedSpec(&setup, order) : Util::FFT::InitSpec(&setup, order)))
         return;
     m_spec.reset(setup);
     std::int32_t bytes = 0;

@@ -203,10 +203,6 @@ std::unique_ptr<State> NewState(State** setup, int order)
     return state;
 }
 
-} // namespace
-
-namespace {
-
 // AVX2 and baseline variants picked at load time; the AVX2 one contracts no multiply-add.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define KIT_FFT_WIDE_KERNEL __attribute__((target_clones("avx2", "default")))
@@ -298,10 +294,6 @@ bool HasAvx2()
 #endif
 }
 
-} // namespace
-
-namespace {
-
 bool InitRealSpec(IPP::FFTState_Float** setup, int order, bool packed)
 {
     auto state = NewState(setup, order);
@@ -371,10 +363,6 @@ RealArrays StageReal(const float* source, std::size_t from, float* destination, 
     return {InputArray(source, from, copy, area.Slot(0)), OutputArray(destination, area.Slot(1))};
 }
 
-} // namespace
-
-namespace {
-
 // The source is read whole before the destination is written, so they may overlap.
 void ForwardPacked(const float* source, float* destination, const IPP::FFTState_Float& setup,
                    std::uint8_t* workBuffer)
@@ -385,7 +373,8 @@ void ForwardPacked(const float* source, float* destination, const IPP::FFTState_
     float* halves = area.Slot(1);
     if (in == nullptr || halves == nullptr)
         return;
-    fftwf_execute_dft(setup.forward, reinterpret_cast<fftwf_complex*>(in), reinterpret_cast<fftwf_complex*>(halves));
+    fftwf_execute_dft(setup.forward, reinterpret_cast<fftwf_complex*>(in),
+                      reinterpret_cast<fftwf_complex*>(halves));
     SplitHalves(n / 2, halves, setup.factors.data(), destination);
 }
 

@@ -35,7 +35,8 @@ bool InitSpec(IPP::FFTState_Float** setup, int order);
 // N/2 points and a pass of their own that splits or joins the even and odd halves, in fewer
 // instructions; otherwise the plain set-up. The same layouts and scaling, equal up to float
 // rounding (on this FFTW, bit for bit from 32 to 512 points); the inverse needs no copy of its
-// source. Keep the plain set-up where later values must not change by a rounding.
+// source, but both always need the work buffer. Keep the plain set-up where later values must not
+// change by a rounding.
 bool InitPackedSpec(IPP::FFTState_Float** setup, int order);
 // The work-buffer size in bytes; 0 for a null set-up.
 void GetBufferSize(const IPP::FFTState_Float* setup, std::int32_t* bytes);
