@@ -101,6 +101,7 @@ private:
     void KeepHistory(const float* const* in, std::int32_t inOffset, std::int32_t count);
     void EmitCarry(float* const* out, std::int32_t outOffset, std::int32_t count);
     void AddFrame(float* out, float* tail, std::int32_t available);
+    bool SynthesizePair(float* const* out, std::int32_t count, const float* const* spectra, std::int32_t c);
 
     std::vector<float> m_lowerEdges;
     std::vector<float> m_upperEdges;
@@ -116,6 +117,7 @@ private:
     RealFFT m_fft;       // the plain plan, for Analyze
     RealFFT m_packedFFT; // the packed one, for Synthesize (and Analyze if asked)
     AlignedVector m_frame;
+    AlignedVector m_pairFrame; // two channels' frames, interleaved
     AlignedVector m_analysisWindow;
     AlignedVector m_synthesisWindow;
     // The synthesis window times 1/N, for frames from the unscaled inverse: a power of two, so every

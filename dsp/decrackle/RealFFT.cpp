@@ -113,4 +113,9 @@ void RealFFT::InverseUnscaled(const float* source, float* destination)
     Util::FFT::InverseRealUnscaled(source, destination, m_spec.get(), m_work.get());
 }
 
+bool RealFFT::InversePairUnscaled(const float* first, const float* second, float* interleaved)
+{
+    return Util::FFT::InverseRealPairUnscaled(first, second, interleaved, m_spec.get(), m_work.get());
+}
+
 } // namespace DSP

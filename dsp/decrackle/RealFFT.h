@@ -36,6 +36,9 @@ public:
     void Inverse(const float* source, float* destination);
     // The inverse without its 1/N: GetPoints() times what Inverse gives.
     void InverseUnscaled(const float* source, float* destination);
+    // Two unscaled inverses at once, the first signal at even and the second at odd positions of
+    // 2 GetPoints() floats; false (nothing written) unless the plan is the kit's packed one.
+    bool InversePairUnscaled(const float* first, const float* second, float* interleaved);
 
     // The size asked for (0 = no plan).
     std::uint32_t GetSize() const { return m_size; }

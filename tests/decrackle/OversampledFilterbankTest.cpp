@@ -195,13 +195,15 @@ TEST(OversampledFilterbankTest, PackedAnalysisGivesThePlainSpectraUpToRoundingAn
             EXPECT_LE(worst, 1e-6f * largest) << c;
         }
 
-        OversampledFilterbank bank = MakeBank(s);
+        // Three channels: a pair through one inverse per frame and one on its own.
+        OversampledFilterbank bank = MakeBank(s, 3);
         bank.SetPackedAnalysis(true);
         ASSERT_TRUE(bank.Setup(s.fftSize, s.hop, s.window, s.windowLength));
         OversampledFilterbank copy = bank;
         EXPECT_TRUE(copy.GetPackedAnalysis());
-        const Signal output = RoundTrip(copy).Run(input, {s.hop, 3 * s.hop});
-        EXPECT_LT(ReconstructionError(input, output, bank.GetDelay()), 1e-5f);
+        const Signal three = Noise(3, 4 * s.fftSize, 0.5f, 13);
+        const Signal output = RoundTrip(copy).Run(three, {s.hop, 3 * s.hop});
+        EXPECT_LT(ReconstructionError(three, output, bank.GetDelay()), 1e-5f);
     }
 }
 

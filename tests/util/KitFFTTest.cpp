@@ -315,6 +315,54 @@ TEST(KitFFTTest, PackedSetUpsGiveThePlainResultsForAnyArrays)
     }
 }
 
+// Two spectra through one pair inverse give the two unscaled inverses of the plain set-up, which
+// ignores the imaginary parts of bins 0 and N/2; the sources stay as they were.
+TEST(KitFFTTest, PairInverseGivesBothSignalsOfThePlainInverse)
+{
+    for (const int order : {2, 3, 5, 6, 7, 8, 11}) {
+        const std::size_t n = std::size_t{1} << order;
+        SCOPED_TRACE(n);
+        IPP::FFTState_Float* made = nullptr;
+        ASSERT_TRUE(Util::FFT::InitPackedSpec(&made, order));
+        RealSpecPtr packed(made);
+        RealSpecPtr plain = MakeRealSpec(order);
+        std::vector<std::uint8_t> work = MakeWorkBuffer(packed.get());
+        FloatBlock first = MakeFloats(n + 2);
+        FloatBlock second = MakeFloats(n + 2);
+        const std::vector<float> a = RandomSignal(n + 2, 21u + static_cast<unsigned>(order));
+        const std::vector<float> b = RandomSignal(n + 2, 41u + static_cast<unsigned>(order));
+        std::copy(a.begin(), a.end(), first.get());
+        std::copy(b.begin(), b.end(), second.get());
+        FloatBlock pair = MakeFloats(2 * n, 4);
+        if (!Util::FFT::InverseRealPairUnscaled(first.get(), second.get(), pair.get(), packed.get(), work.data())) {
+            EXPECT_EQ(pair[0], kSentinel); // no AVX2: the plain set-up, which has no pair inverse
+            continue;
+        }
+        EXPECT_TRUE(std::equal(a.begin(), a.end(), first.get()));
+        EXPECT_TRUE(std::equal(b.begin(), b.end(), second.get()));
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(pair[2 * n + i], kSentinel);
+        std::vector<float> evens(n), odds(n);
+        for (std::size_t t = 0; t < n; ++t) {
+            evens[t] = pair[2 * t];
+            odds[t] = pair[2 * t + 1];
+        }
+        std::vector<std::uint8_t> plainWork = MakeWorkBuffer(plain.get());
+        FloatBlock expected = MakeFloats(n);
+        Util::FFT::InverseRealUnscaled(first.get(), expected.get(), plain.get(), plainWork.data());
+        EXPECT_LE(RelativeError(evens.data(), expected.get(), n), 1e-5f);
+        Util::FFT::InverseRealUnscaled(second.get(), expected.get(), plain.get(), plainWork.data());
+        EXPECT_LE(RelativeError(odds.data(), expected.get(), n), 1e-5f);
+    }
+    FloatBlock spectrum = MakeFloats(66);
+    FloatBlock untouched = MakeFloats(128);
+    RealSpecPtr plain = MakeRealSpec(6);
+    std::vector<std::uint8_t> work = MakeWorkBuffer(plain.get());
+    EXPECT_FALSE(Util::FFT::InverseRealPairUnscaled(spectrum.get(), spectrum.get(), untouched.get(), plain.get(),
+                                                    work.data()));
+    EXPECT_EQ(untouched[0], kSentinel);
+}
+
 TEST(KitFFTTest, AlignedArraysNeedNoWorkBufferAndOthersAreLeftAloneWithout)
 {
     constexpr int kOrder = 6;

@@ -148,8 +148,10 @@ struct IPP::FFTState_Float
     // Packed set-ups: forward and inverse are complex out-of-place transforms of N/2 points of the
     // even and odd samples taken as one complex series; the halves are split and joined with
     // factors[2k] = cos(2πk/N) and factors[2k + 1] = sin(2πk/N), k = 0 ... N/2.
+    // pairInverse: the complex inverse of N points that turns two spectra into two signals at once.
     bool packed = false;
     std::vector<float> factors;
+    fftwf_plan pairInverse = nullptr;
 
     ~FFTState_Float()
     {
@@ -157,6 +159,8 @@ struct IPP::FFTState_Float
             fftwf_destroy_plan(forward);
         if (inverse != nullptr)
             fftwf_destroy_plan(inverse);
+        if (pairInverse != nullptr)
+            fftwf_destroy_plan(pairInverse);
     }
 };
 
@@ -185,6 +189,12 @@ constexpr int kComplexSlots = 4;
 std::size_t CcsFloats(std::size_t n)
 {
     return n + 2;
+}
+
+// Floats per work-buffer slot: packed set-ups hold two complex signals of N points in one.
+std::size_t SlotFloats(const IPP::FFTState_Float& setup)
+{
+    return setup.packed ? 2 * setup.n : CcsFloats(setup.n);
 }
 
 // A set-up of 2^order points without plans; null, and null stored, for a null out-pointer or an
@@ -262,6 +272,27 @@ void JoinHalves(std::size_t h, const float* __restrict spectrum, const float* __
     }
 }
 
+// The complex spectrum of first[t] + i second[t] from the spectra of the two real signals of N
+// points: y[k] = X1[k] + i X2[k], and for k > N/2 the conjugates of bin N - k; the imaginary parts
+// of bins 0 and N/2 are taken as 0, as the real inverse takes them.
+KIT_FFT_WIDE_KERNEL
+void JoinPair(std::size_t n, const float* __restrict first, const float* __restrict second, float* __restrict y)
+{
+    const std::size_t h = n / 2;
+    for (std::size_t k = 1; k < h; ++k) {
+        y[2 * k] = first[2 * k] - second[2 * k + 1];
+        y[2 * k + 1] = first[2 * k + 1] + second[2 * k];
+    }
+    for (std::size_t k = 1; k < h; ++k) {
+        y[2 * (n - k)] = first[2 * k] + second[2 * k + 1];
+        y[2 * (n - k) + 1] = second[2 * k] - first[2 * k + 1];
+    }
+    y[0] = first[0];
+    y[1] = second[0];
+    y[2 * h] = first[2 * h];
+    y[2 * h + 1] = second[2 * h];
+}
+
 // The complex plans of a packed set-up of n points, n >= 4, and its split factors.
 bool PlanPacked(IPP::FFTState_Float& state)
 {
@@ -273,8 +304,8 @@ bool PlanPacked(IPP::FFTState_Float& state)
         state.factors[2 * k] = static_cast<float>(std::cos(angle));
         state.factors[2 * k + 1] = static_cast<float>(std::sin(angle));
     }
-    auto from = AllocateArray<float>(state.n);
-    auto to = AllocateArray<float>(state.n);
+    auto from = AllocateArray<float>(2 * state.n);
+    auto to = AllocateArray<float>(2 * state.n);
     if (!from || !to)
         return false;
     auto* a = reinterpret_cast<fftwf_complex*>(from.get());
@@ -282,7 +313,8 @@ bool PlanPacked(IPP::FFTState_Float& state)
     const int points = static_cast<int>(h);
     state.forward = fftwf_plan_dft_1d(points, a, b, FFTW_FORWARD, FFTW_ESTIMATE);
     state.inverse = fftwf_plan_dft_1d(points, b, a, FFTW_BACKWARD, FFTW_ESTIMATE);
-    return state.forward != nullptr && state.inverse != nullptr;
+    state.pairInverse = fftwf_plan_dft_1d(2 * points, b, a, FFTW_BACKWARD, FFTW_ESTIMATE);
+    return state.forward != nullptr && state.inverse != nullptr && state.pairInverse != nullptr;
 }
 
 bool HasAvx2()
@@ -341,7 +373,7 @@ void GetBufferSize(const IPP::FFTState_Float* setup, std::int32_t* bytes)
 {
     if (bytes == nullptr)
         return;
-    *bytes = setup == nullptr ? 0 : WorkArea<float>::Bytes(CcsFloats(setup->n), kRealSlots);
+    *bytes = setup == nullptr ? 0 : WorkArea<float>::Bytes(SlotFloats(*setup), kRealSlots);
 }
 
 namespace {
@@ -368,7 +400,7 @@ void ForwardPacked(const float* source, float* destination, const IPP::FFTState_
                    std::uint8_t* workBuffer)
 {
     const std::size_t n = setup.n;
-    const WorkArea<float> area(workBuffer, CcsFloats(n));
+    const WorkArea<float> area(workBuffer, SlotFloats(setup));
     float* in = InputArray(source, n, false, area.Slot(0));
     float* halves = area.Slot(1);
     if (in == nullptr || halves == nullptr)
@@ -383,7 +415,7 @@ bool InversePacked(const float* source, float* destination, const IPP::FFTState_
                    std::uint8_t* workBuffer, RealArrays& arrays)
 {
     const std::size_t n = setup.n;
-    const WorkArea<float> area(workBuffer, CcsFloats(n));
+    const WorkArea<float> area(workBuffer, SlotFloats(setup));
     arrays = {area.Slot(1), OutputArray(destination, area.Slot(0))};
     if (!arrays.Ready())
         return false;
@@ -447,6 +479,24 @@ void InverseRealUnscaled(const float* source, float* destination, const IPP::FFT
     RealArrays arrays{};
     if (RunInverseReal(source, destination, setup, workBuffer, arrays))
         FinishUnscaled(arrays.out, destination, setup->n);
+}
+
+bool InverseRealPairUnscaled(const float* first, const float* second, float* interleaved,
+                             const IPP::FFTState_Float* setup, std::uint8_t* workBuffer)
+{
+    if (setup == nullptr || !setup->packed || first == nullptr || second == nullptr || interleaved == nullptr)
+        return false;
+    const std::size_t n = setup->n;
+    const WorkArea<float> area(workBuffer, SlotFloats(*setup));
+    float* spectrum = area.Slot(1);
+    float* out = OutputArray(interleaved, area.Slot(0));
+    if (spectrum == nullptr || out == nullptr)
+        return false;
+    JoinPair(n, first, second, spectrum);
+    fftwf_execute_dft(setup->pairInverse, reinterpret_cast<fftwf_complex*>(spectrum),
+                      reinterpret_cast<fftwf_complex*>(out));
+    FinishUnscaled(out, interleaved, 2 * n);
+    return true;
 }
 
 void FreeSpec(IPP::FFTState_Float* setup)

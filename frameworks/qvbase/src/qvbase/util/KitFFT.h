@@ -49,6 +49,12 @@ void InverseReal(const float* source, float* destination, const IPP::FFTState_Fl
 // The same transform unscaled: N times the inverse. Saves a pass where the caller scales anyway.
 void InverseRealUnscaled(const float* source, float* destination, const IPP::FFTState_Float* setup,
                          std::uint8_t* workBuffer);
+// Two unscaled inverses at once through one complex transform of N points (packed set-ups only;
+// false, and nothing written, for others): interleaved gets 2N floats, N times the first signal
+// at even and the second at odd positions. The sources, N + 2 floats each, are left unchanged;
+// the imaginary parts of their bins 0 and N/2 are taken as 0.
+bool InverseRealPairUnscaled(const float* first, const float* second, float* interleaved,
+                             const IPP::FFTState_Float* setup, std::uint8_t* workBuffer);
 void FreeSpec(IPP::FFTState_Float* setup);
 int GetOrder(const IPP::FFTState_Float* setup); // -1 for a null set-up
 
