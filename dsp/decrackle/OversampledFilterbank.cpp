@@ -56,6 +56,17 @@ void Windowed(std::uint32_t count, const float* __restrict samples, const float*
         destination[i] = samples[i] * window[i];
 }
 
+// first[i] += pair[2i] × window[i] and second[i] += pair[2i + 1] × window[i], likewise.
+DECRACKLE_WIDE_KERNEL
+void AddWindowedPair(std::uint32_t count, const float* __restrict pair, const float* __restrict window,
+                     float* __restrict first, float* __restrict second)
+{
+    for (std::uint32_t i = 0; i < count; ++i) {
+        first[i] += pair[2 * i] * window[i];
+        second[i] += pair[2 * i + 1] * window[i];
+    }
+}
+
 // destination[i] += samples[i] × window[i], likewise.
 DECRACKLE_WIDE_KERNEL
 void AddWindowed(std::uint32_t count, const float* __restrict samples, const float* __restrict window,
@@ -97,7 +108,9 @@ bool OversampledFilterbank::Setup(std::int32_t fftSize, std::int32_t hop, float 
     m_windowLength = length;
     m_historyLength = length - hop;
     m_fft.SetSize(static_cast<std::uint32_t>(fftSize));
+    m_packedFFT.SetPackedSize(static_cast<std::uint32_t>(fftSize));
     m_frame.assign(Count(fftSize), 0.0f);
+    m_pairFrame.assign(2 * Count(fftSize), 0.0f);
     m_analysisWindow.assign(Count(length), 0.0f);
     m_synthesisWindow.assign(Count(length), 0.0f);
     if (m_channels != 0)
@@ -164,6 +177,10 @@ void OversampledFilterbank::ScaleWindows()
         m_analysisWindow[i] *= analysisScale;
         m_synthesisWindow[i] *= synthesisScale;
     }
+    const float inverseScale = 1.0f / static_cast<float>(m_fftSize);
+    m_synthesisKernel.assign(length, 0.0f);
+    for (std::uint32_t i = 0; i < length; ++i)
+        m_synthesisKernel[i] = m_synthesisWindow[i] * inverseScale;
 }
 
 void OversampledFilterbank::BuildKBDWindow(float* window, std::int32_t length, double alpha)
@@ -224,7 +241,7 @@ void OversampledFilterbank::AnalyzeFrame(const float* history, const float* in, 
     Windowed(Count(m), history + (m_historyLength - m), window, frame);
     Windowed(Count(m_windowLength - m), in + d + m, window + m, frame + m);
     Util::ZeroFloat(Count(m_fftSize - m_windowLength), frame + m_windowLength);
-    m_fft.Forward(frame, spectrum);
+    (m_packedAnalysis ? m_packedFFT : m_fft).Forward(frame, spectrum);
 }
 
 // Every channel's history becomes the last historyLength samples of its history followed by the block.
@@ -246,15 +263,42 @@ void OversampledFilterbank::Synthesize(float* const* out, std::int32_t count, co
         return;
     const std::int32_t frames = count / m_hop;
     EmitCarry(out, outOffset, count);
-    for (std::int32_t c = 0; c < m_channels; ++c) {
+    std::int32_t c = 0;
+    for (; c + 1 < m_channels; c += 2) {
+        float* const pairOut[2] = {out[c] + outOffset, out[c + 1] + outOffset};
+        const float* const pairSpectra[2] = {spectra[c] + spectrumOffset, spectra[c + 1] + spectrumOffset};
+        if (!SynthesizePair(pairOut, count, pairSpectra, c))
+            break;
+    }
+    for (; c < m_channels; ++c) {
         float* tail = m_synthesisTail.GetRow(Count(c));
         float* output = out[c] + outOffset;
         const float* spectrum = spectra[c] + spectrumOffset;
         for (std::int32_t j = 0; j < frames; ++j) {
-            m_fft.Inverse(spectrum + static_cast<std::ptrdiff_t>(j) * GetFrameFloats(), m_frame.data());
+            m_packedFFT.InverseUnscaled(spectrum + static_cast<std::ptrdiff_t>(j) * GetFrameFloats(), m_frame.data());
             AddFrame(output + j * m_hop, tail, std::min(m_windowLength, count - j * m_hop));
         }
     }
+}
+
+// Channels c and c + 1 through one transform per frame; false, before any output, where the plan
+// cannot.
+bool OversampledFilterbank::SynthesizePair(float* const* out, std::int32_t count, const float* const* spectra,
+                                           std::int32_t c)
+{
+    float* const tails[2] = {m_synthesisTail.GetRow(Count(c)), m_synthesisTail.GetRow(Count(c + 1))};
+    const float* window = m_synthesisKernel.data();
+    const float* frame = m_pairFrame.data();
+    for (std::int32_t j = 0; j < count / m_hop; ++j) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * GetFrameFloats();
+        if (!m_packedFFT.InversePairUnscaled(spectra[0] + at, spectra[1] + at, m_pairFrame.data()))
+            return false;
+        const std::int32_t available = std::min(m_windowLength, count - j * m_hop);
+        AddWindowedPair(Count(available), frame, window, out[0] + j * m_hop, out[1] + j * m_hop);
+        AddWindowedPair(Count(m_windowLength - available), frame + 2 * available, window + available, tails[0],
+                        tails[1]);
+    }
+    return true;
 }
 
 // Every channel's block starts with its carried samples (zeros beyond them); the rest of the carry
@@ -275,7 +319,7 @@ void OversampledFilterbank::EmitCarry(float* const* out, std::int32_t outOffset,
 // The windowed frame: its first `available` samples go to the block, the rest to the tail.
 void OversampledFilterbank::AddFrame(float* out, float* tail, std::int32_t available)
 {
-    const float* window = m_synthesisWindow.data();
+    const float* window = m_synthesisKernel.data();
     const float* frame = m_frame.data();
     AddWindowed(Count(available), frame, window, out);
     AddWindowed(Count(m_windowLength - available), frame + available, window + available, tail);

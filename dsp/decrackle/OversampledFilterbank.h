@@ -52,6 +52,12 @@ public:
     bool SetupForDuration(float seconds, std::uint32_t oversampling, float windowParameter,
                           std::int32_t windowLength = kFullWindow);
 
+    // Analyze through the kit's packed real transform, as Synthesize always does: fewer
+    // instructions, and spectra that may differ from the plain plan's by a float rounding. Off by
+    // default, for banks whose spectra feed values that must keep every bit. Kept by Setup.
+    void SetPackedAnalysis(bool packed) { m_packedAnalysis = packed; }
+    bool GetPackedAnalysis() const { return m_packedAnalysis; }
+
     // Consumes count frames (a multiple of the hop) of every channel from in[c] + inOffset and
     // writes count / hop spectrum frames to spectra[c] + spectrumOffset.
     void Analyze(const float* const* in, std::int32_t count, float* const* spectra, std::int32_t inOffset,
@@ -95,6 +101,7 @@ private:
     void KeepHistory(const float* const* in, std::int32_t inOffset, std::int32_t count);
     void EmitCarry(float* const* out, std::int32_t outOffset, std::int32_t count);
     void AddFrame(float* out, float* tail, std::int32_t available);
+    bool SynthesizePair(float* const* out, std::int32_t count, const float* const* spectra, std::int32_t c);
 
     std::vector<float> m_lowerEdges;
     std::vector<float> m_upperEdges;
@@ -106,10 +113,16 @@ private:
     std::int32_t m_windowLength = 0;
     std::int32_t m_hop = 0;
     std::int32_t m_historyLength = 0;
-    RealFFT m_fft;
+    bool m_packedAnalysis = false;
+    RealFFT m_fft;       // the plain plan, for Analyze
+    RealFFT m_packedFFT; // the packed one, for Synthesize (and Analyze if asked)
     AlignedVector m_frame;
+    AlignedVector m_pairFrame; // two channels' frames, interleaved
     AlignedVector m_analysisWindow;
     AlignedVector m_synthesisWindow;
+    // The synthesis window times 1/N, for frames from the unscaled inverse: a power of two, so every
+    // product rounds as the scaled frame times the window does.
+    AlignedVector m_synthesisKernel;
     SlidingRows m_analysisHistory;
     SlidingRows m_synthesisTail;
 };

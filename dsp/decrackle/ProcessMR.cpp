@@ -339,6 +339,7 @@ bool ProcessMR::SetupFilterbanks()
     for (std::uint32_t l = 0; l < m_levelCount; ++l) {
         OversampledFilterbank& bank = m_filterBanks[l];
         bank.Init(channels, static_cast<std::int32_t>(m_sampleRate), m_maxBlock);
+        bank.SetPackedAnalysis(true);
         const auto size = static_cast<std::int32_t>(m_fftSize);
         if (!bank.Setup(size, static_cast<std::int32_t>(m_hop), parameter, size))
             return false;

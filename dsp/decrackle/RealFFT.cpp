@@ -25,18 +25,19 @@ void RealFFT::WorkDeleter::operator()(std::uint8_t* block) const
 
 RealFFT::RealFFT(const RealFFT& other)
 {
-    SetSize(other.m_size);
+    Plan(other.m_size, other.m_packed);
 }
 
 RealFFT& RealFFT::operator=(const RealFFT& other)
 {
     if (this != &other)
-        SetSize(other.m_size);
+        Plan(other.m_size, other.m_packed);
     return *this;
 }
 
 RealFFT::RealFFT(RealFFT&& other) noexcept
-    : m_size(std::exchange(other.m_size, 0)), m_spec(std::move(other.m_spec)), m_work(std::move(other.m_work))
+    : m_size(std::exchange(other.m_size, 0)), m_packed(std::exchange(other.m_packed, false)),
+      m_spec(std::move(other.m_spec)), m_work(std::move(other.m_work))
 {
 }
 
@@ -44,6 +45,7 @@ RealFFT& RealFFT::operator=(RealFFT&& other) noexcept
 {
     if (this != &other) {
         m_size = std::exchange(other.m_size, 0);
+        m_packed = std::exchange(other.m_packed, false);
         m_spec = std::move(other.m_spec);
         m_work = std::move(other.m_work);
     }
@@ -59,13 +61,25 @@ void RealFFT::Release()
 
 void RealFFT::SetSize(std::uint32_t n)
 {
-    if (n == m_size)
+    Plan(n, false);
+}
+
+void RealFFT::SetPackedSize(std::uint32_t n)
+{
+    Plan(n, true);
+}
+
+void RealFFT::Plan(std::uint32_t n, bool packed)
+{
+    if (n == m_size && packed == m_packed)
         return;
     Release();
+    m_packed = packed;
     if (n == 0 || n > (std::uint32_t{1} << Util::FFT::kMaxOrder))
         return;
     IPP::FFTState_Float* setup = nullptr;
-    if (!Util::FFT::InitSpec(&setup, OrderFor(n)))
+    const int order = OrderFor(n);
+    if (!(packed ? Util::FFT::InitPackedSpec(&setup, order) : Util::FFT::InitSpec(&setup, order)))
         return;
     m_spec.reset(setup);
     std::int32_t bytes = 0;
@@ -92,6 +106,16 @@ void RealFFT::Forward(const float* source, float* destination)
 void RealFFT::Inverse(const float* source, float* destination)
 {
     Util::FFT::InverseReal(source, destination, m_spec.get(), m_work.get());
+}
+
+void RealFFT::InverseUnscaled(const float* source, float* destination)
+{
+    Util::FFT::InverseRealUnscaled(source, destination, m_spec.get(), m_work.get());
+}
+
+bool RealFFT::InversePairUnscaled(const float* first, const float* second, float* interleaved)
+{
+    return Util::FFT::InverseRealPairUnscaled(first, second, interleaved, m_spec.get(), m_work.get());
 }
 
 } // namespace DSP

@@ -26,11 +26,19 @@ public:
     // Nothing when n is the current size. Otherwise a plan of 2^k points, k the smallest order >= 1
     // with 2^k >= n. 0, or a size the kit cannot plan, leaves no plan and size 0.
     void SetSize(std::uint32_t n);
+    // The same with the kit's packed set-up (fewer instructions, other roundings than the plain
+    // plan's at some sizes): for transforms whose results may change by a rounding.
+    void SetPackedSize(std::uint32_t n);
 
     // source: GetPoints() floats; destination: GetPoints() + 2 floats. Nothing without a plan.
     void Forward(const float* source, float* destination);
     // source: GetPoints() + 2 floats, left unchanged; destination: GetPoints() floats.
     void Inverse(const float* source, float* destination);
+    // The inverse without its 1/N: GetPoints() times what Inverse gives.
+    void InverseUnscaled(const float* source, float* destination);
+    // Two unscaled inverses at once, the first signal at even and the second at odd positions of
+    // 2 GetPoints() floats; false (nothing written) unless the plan is the kit's packed one.
+    bool InversePairUnscaled(const float* first, const float* second, float* interleaved);
 
     // The size asked for (0 = no plan).
     std::uint32_t GetSize() const { return m_size; }
@@ -48,8 +56,10 @@ private:
     };
 
     void Release();
+    void Plan(std::uint32_t n, bool packed);
 
     std::uint32_t m_size = 0;
+    bool m_packed = false;
     Util::FFT::RealSpecPtr m_spec;
     std::unique_ptr<std::uint8_t, WorkDeleter> m_work;
 };

@@ -160,6 +160,53 @@ TEST(OversampledFilterbankTest, AnalysisThenSynthesisDelaysTheInputByWindowMinus
     }
 }
 
+// Spectrum frames of count samples of every channel of input, analysed in one call.
+std::vector<std::vector<float>> AnalyzeBlock(OversampledFilterbank& bank, const Signal& input, std::int32_t count)
+{
+    std::vector<std::vector<float>> spectra(input.size(),
+                                            std::vector<float>(count / bank.GetHop() * bank.GetFrameFloats()));
+    std::vector<const float*> in;
+    std::vector<float*> out;
+    for (std::size_t c = 0; c < input.size(); ++c) {
+        in.push_back(input[c].data());
+        out.push_back(spectra[c].data());
+    }
+    bank.Analyze(in.data(), count, out.data(), 0, 0);
+    return spectra;
+}
+
+TEST(OversampledFilterbankTest, PackedAnalysisGivesThePlainSpectraUpToRoundingAndTheSameRoundTrip)
+{
+    for (const BankShape& s : kShapes) {
+        SCOPED_TRACE(Describe(s));
+        const Signal input = Noise(2, 4 * s.fftSize, 0.5f, 9);
+        OversampledFilterbank plain = MakeBank(s);
+        OversampledFilterbank packed = MakeBank(s);
+        packed.SetPackedAnalysis(true);
+        const auto expected = AnalyzeBlock(plain, input, 4 * s.fftSize);
+        const auto actual = AnalyzeBlock(packed, input, 4 * s.fftSize);
+        for (std::size_t c = 0; c < input.size(); ++c) {
+            float largest = 0.0f;
+            float worst = 0.0f;
+            for (std::size_t i = 0; i < expected[c].size(); ++i) {
+                largest = std::max(largest, std::abs(expected[c][i]));
+                worst = std::max(worst, std::abs(actual[c][i] - expected[c][i]));
+            }
+            EXPECT_LE(worst, 1e-6f * largest) << c;
+        }
+
+        // Three channels: a pair through one inverse per frame and one on its own.
+        OversampledFilterbank bank = MakeBank(s, 3);
+        bank.SetPackedAnalysis(true);
+        ASSERT_TRUE(bank.Setup(s.fftSize, s.hop, s.window, s.windowLength));
+        OversampledFilterbank copy = bank;
+        EXPECT_TRUE(copy.GetPackedAnalysis());
+        const Signal three = Noise(3, 4 * s.fftSize, 0.5f, 13);
+        const Signal output = RoundTrip(copy).Run(three, {s.hop, 3 * s.hop});
+        EXPECT_LT(ReconstructionError(three, output, bank.GetDelay()), 1e-5f);
+    }
+}
+
 TEST(OversampledFilterbankTest, OutputIsBitIdenticalAcrossBlockSizes)
 {
     for (const BankShape& s : kShapes) {

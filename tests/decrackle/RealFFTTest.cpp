@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -74,6 +75,84 @@ TEST(RealFFTTest, ForwardIsUnscaledInPackedLayoutAndInverseRestoresTheInput)
     fft.Inverse(spectrum.data(), back.data());
     for (std::uint32_t i = 0; i < n; ++i)
         EXPECT_NEAR(back[i], input[i], 1e-6) << i;
+}
+
+// Random spectra whose bins 0 and N/2 are real, as forward transforms leave them.
+std::vector<float> RandomSpectrum(std::uint32_t n, std::mt19937& random)
+{
+    std::normal_distribution<float> value(0.0f, 1.0f);
+    std::vector<float> spectrum(n + 2);
+    for (float& x : spectrum)
+        x = value(random);
+    spectrum[1] = 0.0f;
+    spectrum[n + 1] = 0.0f;
+    return spectrum;
+}
+
+TEST(RealFFTTest, InverseUnscaledIsTheInverseTimesTheSizeBitForBit)
+{
+    std::mt19937 random(11);
+    for (const std::uint32_t n : {2u, 4u, 8u, 32u, 64u, 128u, 256u, 1024u, 4096u}) {
+        SCOPED_TRACE(n);
+        DSP::RealFFT fft;
+        fft.SetSize(n);
+        const std::vector<float> spectrum = RandomSpectrum(n, random);
+        const std::vector<float> before = spectrum;
+        std::vector<float> scaled(n), unscaled(n);
+        fft.Inverse(spectrum.data(), scaled.data());
+        fft.InverseUnscaled(spectrum.data(), unscaled.data());
+        EXPECT_EQ(spectrum, before);
+        const float scale = 1.0f / static_cast<float>(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            ASSERT_EQ(unscaled[i] * scale, scaled[i]) << i;
+    }
+}
+
+// A packed plan answers the plain plan's transforms up to float rounding; copies and moves keep
+// the kind, and asking for the other kind at the same size replans.
+TEST(RealFFTTest, PackedPlansGiveThePlainTransformsAndKeepTheirKind)
+{
+    std::mt19937 random(5);
+    for (const std::uint32_t n : {2u, 4u, 16u, 64u, 128u, 256u, 2048u}) {
+        SCOPED_TRACE(n);
+        DSP::RealFFT plain;
+        plain.SetSize(n);
+        DSP::RealFFT packed;
+        packed.SetPackedSize(n);
+        ASSERT_EQ(packed.GetPoints(), n);
+        const std::vector<float> spectrum = RandomSpectrum(n, random);
+        std::vector<float> signal(n);
+        plain.Inverse(spectrum.data(), signal.data());
+
+        std::vector<float> expected(n + 2), actual(n + 2), copied(n + 2);
+        plain.Forward(signal.data(), expected.data());
+        packed.Forward(signal.data(), actual.data());
+        const DSP::RealFFT copy(packed);
+        DSP::RealFFT moved(std::move(packed));
+        DSP::RealFFT(copy).Forward(signal.data(), copied.data());
+        EXPECT_EQ(copied, actual);
+        float largest = 0.0f;
+        for (const float x : expected)
+            largest = std::max(largest, std::abs(x));
+        for (std::uint32_t i = 0; i < n + 2; ++i)
+            ASSERT_NEAR(actual[i], expected[i], 1e-6f * largest) << i;
+
+        std::vector<float> back(n), unscaled(n);
+        moved.Inverse(actual.data(), back.data());
+        moved.InverseUnscaled(actual.data(), unscaled.data());
+        for (std::uint32_t i = 0; i < n; ++i) {
+            ASSERT_NEAR(back[i], signal[i], 1e-5f) << i;
+            ASSERT_NEAR(unscaled[i], signal[i] * static_cast<float>(n), 1e-5f * static_cast<float>(n)) << i;
+        }
+
+        const auto* plan = moved.GetSpec();
+        moved.SetPackedSize(n);
+        EXPECT_EQ(moved.GetSpec(), plan);
+        moved.SetSize(n);
+        EXPECT_NE(moved.GetSpec(), nullptr);
+        moved.Forward(signal.data(), actual.data());
+        EXPECT_EQ(actual, expected);
+    }
 }
 
 TEST(RealFFTTest, CopiesOwnTheirPlanAndMovesLeaveAnEmptyRecord)

@@ -253,6 +253,116 @@ TEST(KitFFTTest, AnyArraysGiveTheAlignedResult)
     }
 }
 
+// The packed set-up against the plain one: same layouts, sizes and scaling up to float rounding,
+// for aligned, misaligned, in-place and overlapping arrays and a misaligned work buffer; its
+// inverse leaves its source alone and writes nothing past N floats.
+TEST(KitFFTTest, PackedSetUpsGiveThePlainResultsForAnyArrays)
+{
+    struct Layout
+    {
+        const char* name;
+        std::size_t sourceOffset; // floats into one shared block
+        std::size_t destinationOffset;
+    };
+    const Layout layouts[] = {
+        {"aligned", 0, 8200},       {"misaligned source", 1, 8200}, {"misaligned destination", 0, 8201},
+        {"in place", 0, 0},         {"in place, misaligned", 1, 1}, {"overlapping", 0, 3},
+    };
+    for (const int order : {1, 2, 3, 5, 6, 7, 8, 9, 10, 12}) {
+        const std::size_t n = std::size_t{1} << order;
+        SCOPED_TRACE(n);
+        RealSpecPtr plain = MakeRealSpec(order);
+        IPP::FFTState_Float* made = nullptr;
+        ASSERT_TRUE(Util::FFT::InitPackedSpec(&made, order));
+        RealSpecPtr packed(made);
+        EXPECT_EQ(Util::FFT::GetOrder(packed.get()), order);
+        std::vector<std::uint8_t> work = MakeWorkBuffer(packed.get());
+        std::vector<std::uint8_t> oddWork(work.size() + 1);
+        std::uint8_t* oddStart = oddWork.data() + 1;
+
+        const std::vector<float> signal = RandomSignal(n, 11u + static_cast<unsigned>(order));
+        FloatBlock time = MakeFloats(n);
+        std::copy(signal.begin(), signal.end(), time.get());
+        FloatBlock reference = MakeFloats(n + 2);
+        Util::FFT::ForwardReal(time.get(), reference.get(), plain.get(), work.data());
+
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(layout.name);
+            FloatBlock block = MakeFloats(2 * 8200 + 64);
+            float* source = block.get() + layout.sourceOffset;
+            float* destination = block.get() + layout.destinationOffset;
+            std::copy(signal.begin(), signal.end(), source);
+            Util::FFT::ForwardReal(source, destination, packed.get(), oddStart);
+            EXPECT_LE(RelativeError(destination, reference.get(), n + 2), 1e-6f);
+            EXPECT_EQ(destination[1], 0.0f);
+            EXPECT_EQ(destination[n + 1], 0.0f);
+
+            Util::FFT::InverseReal(destination, source, packed.get(), oddStart);
+            EXPECT_LE(RelativeError(source, signal.data(), n), 1e-5f);
+        }
+
+        // Unscaled: N times the signal, the source unchanged, nothing written past N floats.
+        const std::vector<float> spectrum(reference.get(), reference.get() + n + 2);
+        FloatBlock back = MakeFloats(n, 4);
+        Util::FFT::InverseRealUnscaled(reference.get(), back.get(), packed.get(), work.data());
+        EXPECT_TRUE(std::equal(spectrum.begin(), spectrum.end(), reference.get()));
+        std::vector<float> expected(n);
+        for (std::size_t i = 0; i < n; ++i)
+            expected[i] = signal[i] * static_cast<float>(n);
+        EXPECT_LE(RelativeError(back.get(), expected.data(), n), 1e-5f);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(back[n + i], kSentinel);
+    }
+}
+
+// Two spectra through one pair inverse give the two unscaled inverses of the plain set-up, which
+// ignores the imaginary parts of bins 0 and N/2; the sources stay as they were.
+TEST(KitFFTTest, PairInverseGivesBothSignalsOfThePlainInverse)
+{
+    for (const int order : {2, 3, 5, 6, 7, 8, 11}) {
+        const std::size_t n = std::size_t{1} << order;
+        SCOPED_TRACE(n);
+        IPP::FFTState_Float* made = nullptr;
+        ASSERT_TRUE(Util::FFT::InitPackedSpec(&made, order));
+        RealSpecPtr packed(made);
+        RealSpecPtr plain = MakeRealSpec(order);
+        std::vector<std::uint8_t> work = MakeWorkBuffer(packed.get());
+        FloatBlock first = MakeFloats(n + 2);
+        FloatBlock second = MakeFloats(n + 2);
+        const std::vector<float> a = RandomSignal(n + 2, 21u + static_cast<unsigned>(order));
+        const std::vector<float> b = RandomSignal(n + 2, 41u + static_cast<unsigned>(order));
+        std::copy(a.begin(), a.end(), first.get());
+        std::copy(b.begin(), b.end(), second.get());
+        FloatBlock pair = MakeFloats(2 * n, 4);
+        if (!Util::FFT::InverseRealPairUnscaled(first.get(), second.get(), pair.get(), packed.get(), work.data())) {
+            EXPECT_EQ(pair[0], kSentinel); // no AVX2: the plain set-up, which has no pair inverse
+            continue;
+        }
+        EXPECT_TRUE(std::equal(a.begin(), a.end(), first.get()));
+        EXPECT_TRUE(std::equal(b.begin(), b.end(), second.get()));
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(pair[2 * n + i], kSentinel);
+        std::vector<float> evens(n), odds(n);
+        for (std::size_t t = 0; t < n; ++t) {
+            evens[t] = pair[2 * t];
+            odds[t] = pair[2 * t + 1];
+        }
+        std::vector<std::uint8_t> plainWork = MakeWorkBuffer(plain.get());
+        FloatBlock expected = MakeFloats(n);
+        Util::FFT::InverseRealUnscaled(first.get(), expected.get(), plain.get(), plainWork.data());
+        EXPECT_LE(RelativeError(evens.data(), expected.get(), n), 1e-5f);
+        Util::FFT::InverseRealUnscaled(second.get(), expected.get(), plain.get(), plainWork.data());
+        EXPECT_LE(RelativeError(odds.data(), expected.get(), n), 1e-5f);
+    }
+    FloatBlock spectrum = MakeFloats(66);
+    FloatBlock untouched = MakeFloats(128);
+    RealSpecPtr plain = MakeRealSpec(6);
+    std::vector<std::uint8_t> work = MakeWorkBuffer(plain.get());
+    EXPECT_FALSE(Util::FFT::InverseRealPairUnscaled(spectrum.get(), spectrum.get(), untouched.get(), plain.get(),
+                                                    work.data()));
+    EXPECT_EQ(untouched[0], kSentinel);
+}
+
 TEST(KitFFTTest, AlignedArraysNeedNoWorkBufferAndOthersAreLeftAloneWithout)
 {
     constexpr int kOrder = 6;

@@ -2,12 +2,15 @@
 
 #include <fftw3.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <numbers>
+#include <vector>
 
 namespace {
 
@@ -111,8 +114,9 @@ void FinishInverse(const T* output, T* destination, std::size_t count, T scale)
         destination[i] = output[i] * scale;
 }
 
+// Moves an unscaled output to the destination when it went to a slot.
 template <typename T>
-void FinishForward(const T* output, T* destination, std::size_t count)
+void FinishUnscaled(const T* output, T* destination, std::size_t count)
 {
     if (output != destination)
         std::memcpy(destination, output, count * sizeof(T));
@@ -141,6 +145,13 @@ struct IPP::FFTState_Float
     std::size_t n = 0;
     fftwf_plan forward = nullptr; // out of place, r2c
     fftwf_plan inverse = nullptr; // out of place, c2r, destroys its input: run on a copy
+    // Packed set-ups: forward and inverse are complex out-of-place transforms of N/2 points of the
+    // even and odd samples taken as one complex series; the halves are split and joined with
+    // factors[2k] = cos(2πk/N) and factors[2k + 1] = sin(2πk/N), k = 0 ... N/2.
+    // pairInverse: the complex inverse of N points that turns two spectra into two signals at once.
+    bool packed = false;
+    std::vector<float> factors;
+    fftwf_plan pairInverse = nullptr;
 
     ~FFTState_Float()
     {
@@ -148,6 +159,8 @@ struct IPP::FFTState_Float
             fftwf_destroy_plan(forward);
         if (inverse != nullptr)
             fftwf_destroy_plan(inverse);
+        if (pairInverse != nullptr)
+            fftwf_destroy_plan(pairInverse);
     }
 };
 
@@ -178,6 +191,12 @@ std::size_t CcsFloats(std::size_t n)
     return n + 2;
 }
 
+// Floats per work-buffer slot: packed set-ups hold two complex signals of N points in one.
+std::size_t SlotFloats(const IPP::FFTState_Float& setup)
+{
+    return setup.packed ? 2 * setup.n : CcsFloats(setup.n);
+}
+
 // A set-up of 2^order points without plans; null, and null stored, for a null out-pointer or an
 // unsupported order.
 template <typename State>
@@ -194,9 +213,120 @@ std::unique_ptr<State> NewState(State** setup, int order)
     return state;
 }
 
-} // namespace
+// AVX2 and baseline variants picked at load time; the AVX2 one contracts no multiply-add.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#define KIT_FFT_WIDE_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define KIT_FFT_WIDE_KERNEL
+#endif
 
-bool InitSpec(IPP::FFTState_Float** setup, int order)
+// The spectrum of N = 2h real samples from the h-point transform z of their even (real) and odd
+// (imaginary) samples: X[k] = E[k] + W^k O[k], E and O split from z[k] and conj z[h - k].
+KIT_FFT_WIDE_KERNEL
+void SplitHalves(std::size_t h, const float* __restrict z, const float* __restrict factors,
+                 float* __restrict spectrum)
+{
+    const float r0 = z[0];
+    const float i0 = z[1];
+    for (std::size_t k = 1; k < h; ++k) {
+        const float ar = z[2 * k];
+        const float ai = z[2 * k + 1];
+        const float br = z[2 * (h - k)];
+        const float bi = -z[2 * (h - k) + 1];
+        const float er = 0.5f * (ar + br);
+        const float ei = 0.5f * (ai + bi);
+        const float dr = 0.5f * (ar - br);
+        const float di = 0.5f * (ai - bi);
+        const float c = factors[2 * k];
+        const float s = factors[2 * k + 1];
+        spectrum[2 * k] = er + (c * di + s * -dr);
+        spectrum[2 * k + 1] = ei + (c * -dr - s * di);
+    }
+    spectrum[0] = r0 + i0;
+    spectrum[1] = 0.0f;
+    spectrum[2 * h] = r0 - i0;
+    spectrum[2 * h + 1] = 0.0f;
+}
+
+// The inverse's h-point series from a spectrum of N = 2h bins: z[k] = E + i O with E = X[k] + conj
+// X[h - k] and O = (X[k] - conj X[h - k]) W^-k; its inverse transform holds N times the samples.
+KIT_FFT_WIDE_KERNEL
+void JoinHalves(std::size_t h, const float* __restrict spectrum, const float* __restrict factors,
+                float* __restrict z)
+{
+    for (std::size_t k = 0; k < h; ++k) {
+        const float ar = spectrum[2 * k];
+        const float ai = spectrum[2 * k + 1];
+        const float br = spectrum[2 * (h - k)];
+        const float bi = -spectrum[2 * (h - k) + 1];
+        const float er = ar + br;
+        const float ei = ai + bi;
+        const float dr = ar - br;
+        const float di = ai - bi;
+        const float c = factors[2 * k];
+        const float s = factors[2 * k + 1];
+        const float oddRe = dr * c - di * s;
+        const float oddIm = dr * s + di * c;
+        z[2 * k] = er - oddIm;
+        z[2 * k + 1] = ei + oddRe;
+    }
+}
+
+// The complex spectrum of first[t] + i second[t] from the spectra of the two real signals of N
+// points: y[k] = X1[k] + i X2[k], and for k > N/2 the conjugates of bin N - k; the imaginary parts
+// of bins 0 and N/2 are taken as 0, as the real inverse takes them.
+KIT_FFT_WIDE_KERNEL
+void JoinPair(std::size_t n, const float* __restrict first, const float* __restrict second, float* __restrict y)
+{
+    const std::size_t h = n / 2;
+    for (std::size_t k = 1; k < h; ++k) {
+        y[2 * k] = first[2 * k] - second[2 * k + 1];
+        y[2 * k + 1] = first[2 * k + 1] + second[2 * k];
+    }
+    for (std::size_t k = 1; k < h; ++k) {
+        y[2 * (n - k)] = first[2 * k] + second[2 * k + 1];
+        y[2 * (n - k) + 1] = second[2 * k] - first[2 * k + 1];
+    }
+    y[0] = first[0];
+    y[1] = second[0];
+    y[2 * h] = first[2 * h];
+    y[2 * h + 1] = second[2 * h];
+}
+
+// The complex plans of a packed set-up of n points, n >= 4, and its split factors.
+bool PlanPacked(IPP::FFTState_Float& state)
+{
+    const std::size_t h = state.n / 2;
+    state.packed = true;
+    state.factors.resize(2 * (h + 1));
+    for (std::size_t k = 0; k <= h; ++k) {
+        const double angle = 2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(state.n);
+        state.factors[2 * k] = static_cast<float>(std::cos(angle));
+        state.factors[2 * k + 1] = static_cast<float>(std::sin(angle));
+    }
+    auto from = AllocateArray<float>(2 * state.n);
+    auto to = AllocateArray<float>(2 * state.n);
+    if (!from || !to)
+        return false;
+    auto* a = reinterpret_cast<fftwf_complex*>(from.get());
+    auto* b = reinterpret_cast<fftwf_complex*>(to.get());
+    const int points = static_cast<int>(h);
+    state.forward = fftwf_plan_dft_1d(points, a, b, FFTW_FORWARD, FFTW_ESTIMATE);
+    state.inverse = fftwf_plan_dft_1d(points, b, a, FFTW_BACKWARD, FFTW_ESTIMATE);
+    state.pairInverse = fftwf_plan_dft_1d(2 * points, b, a, FFTW_BACKWARD, FFTW_ESTIMATE);
+    return state.forward != nullptr && state.inverse != nullptr && state.pairInverse != nullptr;
+}
+
+bool HasAvx2()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+bool InitRealSpec(IPP::FFTState_Float** setup, int order, bool packed)
 {
     auto state = NewState(setup, order);
     if (!state)
@@ -204,6 +334,12 @@ bool InitSpec(IPP::FFTState_Float** setup, int order)
     const int n = static_cast<int>(state->n);
     {
         std::lock_guard<std::mutex> guard(PlannerLock());
+        if (packed && state->n >= 4 && HasAvx2()) {
+            if (!PlanPacked(*state))
+                return false;
+            *setup = state.release();
+            return true;
+        }
         auto time = AllocateArray<float>(state->n);
         auto freq = AllocateArray<float>(CcsFloats(state->n));
         if (!time || !freq)
@@ -221,11 +357,23 @@ bool InitSpec(IPP::FFTState_Float** setup, int order)
     return true;
 }
 
+} // namespace
+
+bool InitSpec(IPP::FFTState_Float** setup, int order)
+{
+    return InitRealSpec(setup, order, false);
+}
+
+bool InitPackedSpec(IPP::FFTState_Float** setup, int order)
+{
+    return InitRealSpec(setup, order, true);
+}
+
 void GetBufferSize(const IPP::FFTState_Float* setup, std::int32_t* bytes)
 {
     if (bytes == nullptr)
         return;
-    *bytes = setup == nullptr ? 0 : WorkArea<float>::Bytes(CcsFloats(setup->n), kRealSlots);
+    *bytes = setup == nullptr ? 0 : WorkArea<float>::Bytes(SlotFloats(*setup), kRealSlots);
 }
 
 namespace {
@@ -247,6 +395,36 @@ RealArrays StageReal(const float* source, std::size_t from, float* destination, 
     return {InputArray(source, from, copy, area.Slot(0)), OutputArray(destination, area.Slot(1))};
 }
 
+// The source is read whole before the destination is written, so they may overlap.
+void ForwardPacked(const float* source, float* destination, const IPP::FFTState_Float& setup,
+                   std::uint8_t* workBuffer)
+{
+    const std::size_t n = setup.n;
+    const WorkArea<float> area(workBuffer, SlotFloats(setup));
+    float* in = InputArray(source, n, false, area.Slot(0));
+    float* halves = area.Slot(1);
+    if (in == nullptr || halves == nullptr)
+        return;
+    fftwf_execute_dft(setup.forward, reinterpret_cast<fftwf_complex*>(in),
+                      reinterpret_cast<fftwf_complex*>(halves));
+    SplitHalves(n / 2, halves, setup.factors.data(), destination);
+}
+
+// The source is read whole (and left unchanged) before the destination is written.
+bool InversePacked(const float* source, float* destination, const IPP::FFTState_Float& setup,
+                   std::uint8_t* workBuffer, RealArrays& arrays)
+{
+    const std::size_t n = setup.n;
+    const WorkArea<float> area(workBuffer, SlotFloats(setup));
+    arrays = {area.Slot(1), OutputArray(destination, area.Slot(0))};
+    if (!arrays.Ready())
+        return false;
+    JoinHalves(n / 2, source, setup.factors.data(), arrays.in);
+    fftwf_execute_dft(setup.inverse, reinterpret_cast<fftwf_complex*>(arrays.in),
+                      reinterpret_cast<fftwf_complex*>(arrays.out));
+    return true;
+}
+
 } // namespace
 
 void ForwardReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
@@ -255,24 +433,70 @@ void ForwardReal(const float* source, float* destination, const IPP::FFTState_Fl
     if (setup == nullptr || source == nullptr || destination == nullptr)
         return;
     const std::size_t n = setup->n;
+    if (setup->packed) {
+        ForwardPacked(source, destination, *setup, workBuffer);
+        return;
+    }
     const RealArrays arrays = StageReal(source, n, destination, CcsFloats(n), n, workBuffer, false);
     if (!arrays.Ready())
         return;
     fftwf_execute_dft_r2c(setup->forward, arrays.in, reinterpret_cast<fftwf_complex*>(arrays.out));
-    FinishForward(arrays.out, destination, CcsFloats(n));
+    FinishUnscaled(arrays.out, destination, CcsFloats(n));
 }
+
+namespace {
+
+// The c2r transform of source into destination; false when it could not run. arrays.out is where
+// the result went: the destination or a slot.
+bool RunInverseReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
+                    std::uint8_t* workBuffer, RealArrays& arrays)
+{
+    if (setup == nullptr || source == nullptr || destination == nullptr)
+        return false;
+    const std::size_t n = setup->n;
+    if (setup->packed)
+        return InversePacked(source, destination, *setup, workBuffer, arrays);
+    arrays = StageReal(source, CcsFloats(n), destination, n, n, workBuffer, true);
+    if (!arrays.Ready())
+        return false;
+    fftwf_execute_dft_c2r(setup->inverse, reinterpret_cast<fftwf_complex*>(arrays.in), arrays.out);
+    return true;
+}
+
+} // namespace
 
 void InverseReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
                  std::uint8_t* workBuffer)
 {
-    if (setup == nullptr || source == nullptr || destination == nullptr)
-        return;
+    RealArrays arrays{};
+    if (RunInverseReal(source, destination, setup, workBuffer, arrays))
+        FinishInverse(arrays.out, destination, setup->n, 1.0f / static_cast<float>(setup->n));
+}
+
+void InverseRealUnscaled(const float* source, float* destination, const IPP::FFTState_Float* setup,
+                         std::uint8_t* workBuffer)
+{
+    RealArrays arrays{};
+    if (RunInverseReal(source, destination, setup, workBuffer, arrays))
+        FinishUnscaled(arrays.out, destination, setup->n);
+}
+
+bool InverseRealPairUnscaled(const float* first, const float* second, float* interleaved,
+                             const IPP::FFTState_Float* setup, std::uint8_t* workBuffer)
+{
+    if (setup == nullptr || !setup->packed || first == nullptr || second == nullptr || interleaved == nullptr)
+        return false;
     const std::size_t n = setup->n;
-    const RealArrays arrays = StageReal(source, CcsFloats(n), destination, n, n, workBuffer, true);
-    if (!arrays.Ready())
-        return;
-    fftwf_execute_dft_c2r(setup->inverse, reinterpret_cast<fftwf_complex*>(arrays.in), arrays.out);
-    FinishInverse(arrays.out, destination, n, 1.0f / static_cast<float>(n));
+    const WorkArea<float> area(workBuffer, SlotFloats(*setup));
+    float* spectrum = area.Slot(1);
+    float* out = OutputArray(interleaved, area.Slot(0));
+    if (spectrum == nullptr || out == nullptr)
+        return false;
+    JoinPair(n, first, second, spectrum);
+    fftwf_execute_dft(setup->pairInverse, reinterpret_cast<fftwf_complex*>(spectrum),
+                      reinterpret_cast<fftwf_complex*>(out));
+    FinishUnscaled(out, interleaved, 2 * n);
+    return true;
 }
 
 void FreeSpec(IPP::FFTState_Float* setup)
@@ -340,8 +564,8 @@ void RunComplex(const double* sourceRe, const double* sourceIm, double* destinat
         return;
     if (!inverse) {
         fftw_execute_split_dft(setup->plan, inRe, inIm, outRe, outIm);
-        FinishForward(outRe, destinationRe, n);
-        FinishForward(outIm, destinationIm, n);
+        FinishUnscaled(outRe, destinationRe, n);
+        FinishUnscaled(outIm, destinationIm, n);
         return;
     }
     fftw_execute_split_dft(setup->plan, inIm, inRe, outIm, outRe);

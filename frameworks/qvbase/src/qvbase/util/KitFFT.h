@@ -31,6 +31,13 @@ constexpr int kMaxOrder = 24;
 
 // Real single precision. InitSpec stores null and returns false for an unsupported order.
 bool InitSpec(IPP::FFTState_Float** setup, int order);
+// The packed set-up: where the processor has AVX2 and N >= 4, the transforms run as one complex transform of
+// N/2 points and a pass of their own that splits or joins the even and odd halves, in fewer
+// instructions; otherwise the plain set-up. The same layouts and scaling, equal up to float
+// rounding (on this FFTW, bit for bit from 32 to 512 points); the inverse needs no copy of its
+// source, but both always need the work buffer. Keep the plain set-up where later values must not
+// change by a rounding.
+bool InitPackedSpec(IPP::FFTState_Float** setup, int order);
 // The work-buffer size in bytes; 0 for a null set-up.
 void GetBufferSize(const IPP::FFTState_Float* setup, std::int32_t* bytes);
 // source: N floats; destination: N + 2 floats.
@@ -39,6 +46,15 @@ void ForwardReal(const float* source, float* destination, const IPP::FFTState_Fl
 // source: N + 2 floats (CCS, left unchanged); destination: N floats. Needs the work buffer.
 void InverseReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
                  std::uint8_t* workBuffer);
+// The same transform unscaled: N times the inverse. Saves a pass where the caller scales anyway.
+void InverseRealUnscaled(const float* source, float* destination, const IPP::FFTState_Float* setup,
+                         std::uint8_t* workBuffer);
+// Two unscaled inverses at once through one complex transform of N points (packed set-ups only;
+// false, and nothing written, for others): interleaved gets 2N floats, N times the first signal
+// at even and the second at odd positions. The sources, N + 2 floats each, are left unchanged;
+// the imaginary parts of their bins 0 and N/2 are taken as 0.
+bool InverseRealPairUnscaled(const float* first, const float* second, float* interleaved,
+                             const IPP::FFTState_Float* setup, std::uint8_t* workBuffer);
 void FreeSpec(IPP::FFTState_Float* setup);
 int GetOrder(const IPP::FFTState_Float* setup); // -1 for a null set-up
 
