@@ -3,6 +3,7 @@
 #include "dsp/decrackle/HannSmooth.h"
 #include "dsp/decrackle/RoundHalfAway.h"
 #include "dsp/decrackle/ProcessMR.h"
+#include "dsp/decrackle/SquareRoots.h"
 #include "dsp/decrackle/WideKernel.h"
 
 #include "qvbase/util/KitMemory.h"
@@ -77,19 +78,6 @@ constexpr std::uint32_t kGainSmoothDivisor = 16;
 inline float Ramp(float value, float low, float high)
 {
     return std::min(1.0f, std::max(0.0f, (value - low) / (high - low)));
-}
-
-// destination[k] = √source[k] for values that are never negative (powers and magnitudes), four at a
-// time: the plain loop keeps the library's error handling and does not vectorise.
-void SquareRoots(std::uint32_t count, const float* source, float* destination)
-{
-    std::uint32_t k = 0;
-#if defined(__SSE2__)
-    for (; k + 4 <= count; k += 4)
-        _mm_storeu_ps(destination + k, _mm_sqrt_ps(_mm_loadu_ps(source + k)));
-#endif
-    for (; k < count; ++k)
-        destination[k] = std::sqrt(source[k]);
 }
 
 // The totals that give the sums over the K frames before a row's centre window and the K after it.
@@ -493,8 +481,8 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
     const float level = SmoothedLevel();
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         float* magnitude = Row(m_magnitude, m_writeSlot, c);
-        SquareRoots(bins, magnitude, magnitude);
-        SquareRoots(bins, magnitude, SlotRow(m_rootMagnitude, m_writeSlot, c));
+        DSP::SquareRoots(bins, magnitude, magnitude);
+        DSP::SquareRoots(bins, magnitude, SlotRow(m_rootMagnitude, m_writeSlot, c));
     }
     m_rootTotals.Append(SlotRow(m_rootMagnitude, m_writeSlot, 0));
     MeasureBands();
