@@ -13,6 +13,17 @@ namespace {
 // overwritten by the next band.
 constexpr std::uint32_t kFillBlock = 8;
 
+// dst = previous × before + own × value + next × after, bin by bin. Restrict parameters: the compiler
+// does not apply restrict to local pointers and would check the arrays against each other at run time.
+[[gnu::always_inline]] inline void Weigh(std::uint32_t bins, const float* __restrict previous,
+                                         const float* __restrict own, const float* __restrict next,
+                                         const float* __restrict before, const float* __restrict value,
+                                         const float* __restrict after, float* __restrict dst)
+{
+    for (std::uint32_t k = 0; k < bins; ++k)
+        dst[k] = previous[k] * before[k] + own[k] * value[k] + next[k] * after[k];
+}
+
 } // namespace
 
 void BandSpread::Setup(std::uint32_t bins, std::uint32_t width, std::uint32_t halfWidth)
@@ -61,14 +72,7 @@ void BandSpread::Process(const float* bandValues, float* dst)
     }
     // The last band's excess is the zeros after it again.
     std::fill(expanded + m_bands * width, expanded + (m_bands + 1) * width, 0.0f);
-    const float* __restrict previous = m_previous.data();
-    const float* __restrict own = m_own.data();
-    const float* __restrict next = m_next.data();
-    const float* __restrict before = expanded - width;
-    const float* __restrict value = expanded;
-    const float* __restrict after = expanded + width;
-    for (std::uint32_t k = 0; k < m_bins; ++k)
-        dst[k] = previous[k] * before[k] + own[k] * value[k] + next[k] * after[k];
+    Weigh(m_bins, m_previous.data(), m_own.data(), m_next.data(), expanded - width, expanded, expanded + width, dst);
 }
 
 } // namespace DSP

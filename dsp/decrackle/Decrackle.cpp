@@ -3,6 +3,7 @@
 #include "dsp/decrackle/HannSmooth.h"
 #include "dsp/decrackle/RoundHalfAway.h"
 #include "dsp/decrackle/ProcessMR.h"
+#include "dsp/decrackle/SquareRoots.h"
 #include "dsp/decrackle/WideKernel.h"
 
 #include "qvbase/util/KitMemory.h"
@@ -79,17 +80,82 @@ inline float Ramp(float value, float low, float high)
     return std::min(1.0f, std::max(0.0f, (value - low) / (high - low)));
 }
 
-// destination[k] = √source[k] for values that are never negative (powers and magnitudes), four at a
-// time: the plain loop keeps the library's error handling and does not vectorise.
-void SquareRoots(std::uint32_t count, const float* source, float* destination)
+// The band and bin loops below take their arrays as restrict parameters: the compiler does not apply
+// restrict to local pointers and would otherwise check every pair of arrays against each other at run
+// time (and keep a scalar copy of each loop).
+
+// The excitation weighed (in place) and its magnitude.
+[[gnu::always_inline]] inline void WeighExcitation(std::uint32_t count, float* __restrict excitation,
+                                                   float* __restrict magnitude)
 {
-    std::uint32_t k = 0;
-#if defined(__SSE2__)
-    for (; k + 4 <= count; k += 4)
-        _mm_storeu_ps(destination + k, _mm_sqrt_ps(_mm_loadu_ps(source + k)));
-#endif
-    for (; k < count; ++k)
-        destination[k] = std::sqrt(source[k]);
+    for (std::uint32_t b = 0; b < count; ++b) {
+        excitation[b] = kExcitationWeight * std::fabs(excitation[b]);
+        magnitude[b] = std::fabs(excitation[b]);
+    }
+}
+
+// mean = |mean / length - centre|, in place.
+[[gnu::always_inline]] inline void MeanDistances(std::uint32_t count, float length, const float* __restrict centre,
+                                                 float* __restrict mean)
+{
+    for (std::uint32_t i = 0; i < count; ++i) {
+        mean[i] /= length;
+        mean[i] = std::fabs(mean[i] - centre[i]);
+    }
+}
+
+// values (the excitation's sums, in place) become the ramped ratio of deviation to excitation means.
+[[gnu::always_inline]] inline void DeviationRatios(std::uint32_t count, float length,
+                                                   const float* __restrict deviation, float* __restrict values)
+{
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const float d = deviation[i] / length;
+        const float e = values[i] / length;
+        values[i] = Ramp((d + kDeviationFloor) / (e + kExcitationFloor), 0.0f, kBandRatioFull);
+    }
+}
+
+// The detection quantity (in place, from the excitation spread) between the root magnitude and the
+// weighed excitation, by the band ratio.
+[[gnu::always_inline]] inline void DetectionQuantity(std::uint32_t count, const float* __restrict root,
+                                                     const float* __restrict ratio, float* __restrict detection)
+{
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const float r = root[k];
+        const float mix = kBandRatioWeight * ratio[k] + kBandRatioOffset;
+        const float value = r + (kExcitationWeight * std::fabs(detection[k]) - r) * mix;
+        detection[k] = value * value;
+    }
+}
+
+// Bin weights from the periodicity and the band ratio.
+[[gnu::always_inline]] inline void BinWeights(std::uint32_t count, const float* __restrict periodicity,
+                                              const float* __restrict ratio, float* __restrict weight)
+{
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const float p = periodicity[k];
+        weight[k] = (p * p * kPeriodicityWeight + kPeriodicityOffset) * (kBinRatioWeight * ratio[k] + kBandRatioOffset);
+    }
+}
+
+// destination = std::max(source, 0) value by value (a NaN and -0 kept).
+[[gnu::always_inline]] inline void NotBelowZero(std::uint32_t count, const float* __restrict source,
+                                                float* __restrict destination)
+{
+    for (std::uint32_t k = 0; k < count; ++k)
+        destination[k] = source[k] < 0.0f ? 0.0f : source[k];
+}
+
+// The gain state follows the smoothed gain; gain becomes flip + sign × state⁴ × gain.
+[[gnu::always_inline]] inline void SmoothedGains(std::uint32_t count, const float* __restrict smoothed,
+                                                 float smoothing, float flip, float sign, float* __restrict state,
+                                                 float* __restrict gain)
+{
+    for (std::uint32_t k = 0; k < count; ++k) {
+        state[k] += (smoothed[k] - state[k]) * smoothing;
+        const float squared = state[k] * state[k];
+        gain[k] = flip + sign * (squared * squared * gain[k]);
+    }
 }
 
 // The totals that give the sums over the K frames before a row's centre window and the K after it.
@@ -493,8 +559,8 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
     const float level = SmoothedLevel();
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         float* magnitude = Row(m_magnitude, m_writeSlot, c);
-        SquareRoots(bins, magnitude, magnitude);
-        SquareRoots(bins, magnitude, SlotRow(m_rootMagnitude, m_writeSlot, c));
+        DSP::SquareRoots(bins, magnitude, magnitude);
+        DSP::SquareRoots(bins, magnitude, SlotRow(m_rootMagnitude, m_writeSlot, c));
     }
     m_rootTotals.Append(SlotRow(m_rootMagnitude, m_writeSlot, 0));
     MeasureBands();
@@ -589,8 +655,7 @@ void Decrackle::MeasurePeriodicity()
     m_periodicityTracker.Process(m_bandInputs.data(), 1, m_bandOutputs.data(), 0);
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         float* row = Row(m_periodicity, slot, c);
-        for (std::uint32_t b = 0; b < bands; ++b)
-            m_bandValues[b] = std::max(row[b], 0.0f);
+        NotBelowZero(bands, row, m_bandValues.data());
         m_bandSpreader.Process(m_bandValues.data(), row);
     }
 }
@@ -609,9 +674,9 @@ void Decrackle::MeasureBandRatios()
     const std::uint32_t lookahead =
         std::min(2 * smoothHalf, m_sizes.contextSpan / 2 + smoothHalf + m_sizes.excitationDelay);
     const std::uint32_t aheadSlot = Slot(static_cast<std::int64_t>(m_smoothSlot) + lookahead);
-    float* __restrict ahead = m_bandAhead.data();
-    float* __restrict centre = m_bandCentre.data();
-    float* __restrict spread = m_bandSpread.data();
+    float* ahead = m_bandAhead.data();
+    float* centre = m_bandCentre.data();
+    float* spread = m_bandSpread.data();
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         const std::size_t first = static_cast<std::size_t>(c) * bands;
         const float* aheadRow = Row(m_bandLevel, aheadSlot, c);
@@ -619,26 +684,16 @@ void Decrackle::MeasureBandRatios()
         std::copy(aheadRow, aheadRow + bands, ahead + first);
         std::copy(centreRow, centreRow + bands, centre + first);
         float* excitation = Row(m_bandExcitation, m_excitationSlot, c);
-        for (std::uint32_t b = 0; b < bands; ++b) {
-            excitation[b] = kExcitationWeight * std::fabs(excitation[b]);
-            spread[first + b] = std::fabs(excitation[b]);
-        }
+        WeighExcitation(bands, excitation, spread + first);
     }
-    float* __restrict mean = m_bandMean.data();
-    float* __restrict deviation = m_bandDeviation.data();
+    float* mean = m_bandMean.data();
+    float* deviation = m_bandDeviation.data();
     m_bandMeanSmoother.Process(ahead, mean);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        mean[i] /= length;
-        mean[i] = std::fabs(mean[i] - centre[i]);
-    }
+    MeanDistances(count, length, centre, mean);
     m_bandDeviationSmoother.Process(mean, deviation);
     float* values = m_bandValues.data();
     m_excitationSmoother.Process(spread, values);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const float d = deviation[i] / length;
-        const float e = values[i] / length;
-        values[i] = Ramp((d + kDeviationFloor) / (e + kExcitationFloor), 0.0f, kBandRatioFull);
-    }
+    DeviationRatios(count, length, deviation, values);
     float* ratio = m_bandRatio.data();
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         const float* channelValues = values + static_cast<std::size_t>(c) * bands;
@@ -651,12 +706,7 @@ void Decrackle::MeasureBandRatios()
     const std::uint32_t lanes = m_channels * bins;
     const float* root = SlotRow(m_rootMagnitude, m_excitationSlot, 0);
     float* detection = SlotRow(m_excitationSpread, m_excitationSlot, 0);
-    for (std::uint32_t k = 0; k < lanes; ++k) {
-        const float r = root[k];
-        const float mix = kBandRatioWeight * ratio[k] + kBandRatioOffset;
-        const float value = r + (kExcitationWeight * std::fabs(detection[k]) - r) * mix;
-        detection[k] = value * value;
-    }
+    DetectionQuantity(lanes, root, ratio, detection);
     for (std::uint32_t c = 0; c < m_channels; ++c)
         Probe(DSP::DecrackleProbe::kDetection, c, 0, detection + static_cast<std::size_t>(c) * bins, bins);
     m_spreadTotals.Append(detection);
@@ -681,10 +731,7 @@ void Decrackle::DetectAndRepair(float threshold)
         const float* periodicity = Row(m_periodicity, m_outputSlot, c);
         const float* ratio = m_bandRatio.data() + static_cast<std::size_t>(c) * bins;
         float* weight = m_binWeight.data() + static_cast<std::size_t>(c) * bins;
-        for (std::uint32_t k = 0; k < bins; ++k) {
-            const float p = periodicity[k];
-            weight[k] = (p * p * kPeriodicityWeight + kPeriodicityOffset) * (kBinRatioWeight * ratio[k] + kBandRatioOffset);
-        }
+        BinWeights(bins, periodicity, ratio, weight);
         Probe(DSP::DecrackleProbe::kBinWeight, c, 0, weight, bins);
         const float* magnitude = Row(m_magnitude, m_outputSlot, c);
         std::copy(magnitude, magnitude + bins, m_outputMagnitude.data() + static_cast<std::size_t>(c) * bins);
@@ -783,17 +830,13 @@ void Decrackle::ApplyGain(std::uint32_t channel)
     float* __restrict gain = m_gainMin.data() + static_cast<std::size_t>(channel) * bins;
     Probe(DSP::DecrackleProbe::kGainMin, channel, 0, gain, bins);
     DSP::HannSmooth(gain, m_smoothed.data(), bins, std::max(1u, bins / kGainSmoothDivisor));
-    float* __restrict state = Row(m_gainState, 0, channel);
-    const float* __restrict smoothed = m_smoothed.data();
+    float* state = Row(m_gainState, 0, channel);
+    const float* smoothed = m_smoothed.data();
     const float smoothing = m_gainSmoothing;
     const float flip = m_residualOnly ? 1.0f : 0.0f;
     const float sign = m_residualOnly ? -1.0f : 1.0f;
-    for (std::uint32_t k = 0; k < bins; ++k) {
-        state[k] += (smoothed[k] - state[k]) * smoothing;
-        const float squared = state[k] * state[k];
-        // γ, or 1 - γ for the residual.
-        gain[k] = flip + sign * (squared * squared * gain[k]);
-    }
+    // γ, or 1 - γ for the residual.
+    SmoothedGains(bins, smoothed, smoothing, flip, sign, state, gain);
     Probe(DSP::DecrackleProbe::kGain, channel, 0, gain, bins);
     float* __restrict spectrum = Row(m_spectra, m_outputSlot, channel);
     std::uint32_t k = 0;

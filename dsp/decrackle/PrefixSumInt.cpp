@@ -1,9 +1,23 @@
 #include "dsp/decrackle/PrefixSumInt.h"
 
 #include "dsp/decrackle/IntegerSums.h"
+#include "dsp/decrackle/WideKernel.h"
 
 #include <algorithm>
 
+namespace {
+
+// after = before + the quantized frame. Restrict parameters: the compiler does not apply restrict to
+// local pointers and would check the arrays against each other at run time.
+DECRACKLE_WIDE_KERNEL
+void AddQuantized(std::uint32_t lanes, const std::uint64_t* __restrict before, const float* __restrict x,
+                  float scale, float limit, std::uint64_t* __restrict after)
+{
+    for (std::uint32_t k = 0; k < lanes; ++k)
+        after[k] = before[k] + static_cast<std::uint64_t>(IntegerSums::Quantize(x[k], scale, limit));
+}
+
+} // namespace
 
 void PrefixSumInt::Setup(std::uint32_t frames, std::uint32_t lanes, float scale, std::uint32_t windowFrames)
 {
@@ -26,9 +40,7 @@ void PrefixSumInt::Append(const float* x)
 {
     if (m_slots == 0)
         return;
-    const std::uint64_t* __restrict before = Total(0);
+    const std::uint64_t* before = Total(0);
     m_newest = m_newest + 1 == m_slots ? 0 : m_newest + 1;
-    std::uint64_t* __restrict after = m_totals.data() + static_cast<std::size_t>(m_newest) * m_lanes;
-    for (std::uint32_t k = 0; k < m_lanes; ++k)
-        after[k] = before[k] + static_cast<std::uint64_t>(IntegerSums::Quantize(x[k], m_scale, m_limit));
+    AddQuantized(m_lanes, before, x, m_scale, m_limit, m_totals.data() + static_cast<std::size_t>(m_newest) * m_lanes);
 }

@@ -1,0 +1,46 @@
+#include "dsp/decrackle/SquareRoots.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Every count from 0 to 41 (whole eights, a four, single tails), into another array and in place:
+// each value the library's correctly rounded root of the same float, bit for bit; negative values,
+// -0 and NaN give +0.
+TEST(SquareRootsTest, EveryCountGivesTheLibraryRootsBitForBit)
+{
+    const std::vector<float> special = {0.0f,    -0.0f,   1.0f,    2.0f,
+                                        1e-45f,  1e-38f,  3.4e38f, std::numeric_limits<float>::infinity(),
+                                        -1.0f,   -1e-45f, -std::numeric_limits<float>::infinity(),
+                                        std::numeric_limits<float>::quiet_NaN(), 0.1f, 7.0f};
+    for (std::uint32_t count = 0; count <= 41; ++count) {
+        std::vector<float> source(count + 1);
+        for (std::uint32_t k = 0; k < count; ++k)
+            source[k] = k < special.size() && count % 2 == 1 ? special[(k + count) % special.size()]
+                                                             : 0.37f * static_cast<float>(k * k + count) + 1e-3f;
+        const float guard = -5.0f;
+        source[count] = guard;
+        std::vector<float> separate(count + 1, guard);
+        DSP::SquareRoots(count, source.data(), separate.data());
+        std::vector<float> inPlace = source;
+        DSP::SquareRoots(count, inPlace.data(), inPlace.data());
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const float x = source[k];
+            const float expected = x > 0.0f ? std::sqrt(x) : 0.0f;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(separate[k]), std::bit_cast<std::uint32_t>(expected))
+                << "count " << count << " value " << k << " of " << x;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(inPlace[k]), std::bit_cast<std::uint32_t>(expected))
+                << "in place, count " << count << " value " << k;
+        }
+        EXPECT_EQ(separate[count], guard) << "count " << count;
+        EXPECT_EQ(inPlace[count], guard) << "count " << count;
+    }
+}
+
+} // namespace
