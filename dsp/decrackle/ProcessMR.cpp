@@ -574,9 +574,33 @@ void ProcessMR::MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t
 
 namespace {
 
+// One level's weights of four middle groups of kBins bins each (normalised from its raw weights,
+// stored) on its spectrum's floats, into the mix's sums (the first level sets them).
+template <std::uint32_t kBins, bool kFirst>
+[[gnu::always_inline]] inline void AddLevelToFourGroups(const double* levelRaw, double* levelWeights,
+                                                        const float* spectrum, const Double4& inverse, Float4* sums)
+{
+    Double4 raw;
+    LoadTo(raw, levelRaw);
+    Double4 weight;
+    NormalisedTo(weight, raw, inverse);
+    StoreFrom(levelWeights, weight);
+    const Float4 narrow = __builtin_convertvector(weight, Float4);
+    if constexpr (kBins == 1) {
+        // Each weight on the two floats of its group's bin.
+        AddProduct(sums[0], spectrum, __builtin_shufflevector(narrow, narrow, 0, 0, 1, 1), kFirst);
+        AddProduct(sums[1], spectrum + 4, __builtin_shufflevector(narrow, narrow, 2, 2, 3, 3), kFirst);
+    } else {
+        AddProduct(sums[0], spectrum, __builtin_shufflevector(narrow, narrow, 0, 0, 0, 0), kFirst);
+        AddProduct(sums[1], spectrum + 4, __builtin_shufflevector(narrow, narrow, 1, 1, 1, 1), kFirst);
+        AddProduct(sums[2], spectrum + 8, __builtin_shufflevector(narrow, narrow, 2, 2, 2, 2), kFirst);
+        AddProduct(sums[3], spectrum + 12, __builtin_shufflevector(narrow, narrow, 3, 3, 3, 3), kFirst);
+    }
+}
+
 // Four middle groups of kBins bins each from float `at`, every level's weights one vector and the
-// mix in registers until all levels are in. The row tables are restrict parameters, so that the
-// weights' stores do not make every level reload them.
+// mix in registers until all levels are in (at least one level). The row tables are restrict
+// parameters, so that the weights' stores do not make every level reload them.
 template <std::uint32_t kBins>
 [[gnu::always_inline]] inline void MixFourGroups(std::uint32_t levels, const double* const* __restrict raw,
                                                  double* const* __restrict weights,
@@ -587,27 +611,10 @@ template <std::uint32_t kBins>
     constexpr std::uint32_t kVectors = 2 * kBins;
     Double4 inverse;
     LoadTo(inverse, inverses + group);
-    Float4 sums[kVectors] = {};
-    for (std::uint32_t l = 0; l < levels; ++l) {
-        Double4 levelRaw;
-        LoadTo(levelRaw, raw[l] + group);
-        Double4 weight;
-        NormalisedTo(weight, levelRaw, inverse);
-        StoreFrom(weights[l] + group, weight);
-        const Float4 narrow = __builtin_convertvector(weight, Float4);
-        const float* spectrum = sources[l] + at;
-        const bool first = l == 0;
-        if constexpr (kBins == 1) {
-            // Each weight on the two floats of its group's bin.
-            AddProduct(sums[0], spectrum, __builtin_shufflevector(narrow, narrow, 0, 0, 1, 1), first);
-            AddProduct(sums[1], spectrum + 4, __builtin_shufflevector(narrow, narrow, 2, 2, 3, 3), first);
-        } else {
-            AddProduct(sums[0], spectrum, __builtin_shufflevector(narrow, narrow, 0, 0, 0, 0), first);
-            AddProduct(sums[1], spectrum + 4, __builtin_shufflevector(narrow, narrow, 1, 1, 1, 1), first);
-            AddProduct(sums[2], spectrum + 8, __builtin_shufflevector(narrow, narrow, 2, 2, 2, 2), first);
-            AddProduct(sums[3], spectrum + 12, __builtin_shufflevector(narrow, narrow, 3, 3, 3, 3), first);
-        }
-    }
+    Float4 sums[kVectors];
+    AddLevelToFourGroups<kBins, true>(raw[0] + group, weights[0] + group, sources[0] + at, inverse, sums);
+    for (std::uint32_t l = 1; l < levels; ++l)
+        AddLevelToFourGroups<kBins, false>(raw[l] + group, weights[l] + group, sources[l] + at, inverse, sums);
     for (std::uint32_t v = 0; v < kVectors; ++v)
         StoreFrom(mix + at + 4 * v, sums[v]);
 }
