@@ -573,40 +573,54 @@ void ProcessMR::MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t
     }
 }
 
+namespace {
+
+// One level's weights of four middle groups of kBins bins each (normalised from its raw weights,
+// stored) on its spectrum's floats, into the mix's sums (the first level sets them).
+template <std::uint32_t kBins, bool kFirst>
+[[gnu::always_inline]] inline void AddLevelToFourGroups(const double* levelRaw, double* levelWeights,
+                                                        const float* spectrum, const Double4& inverse, Float4* sums)
+{
+    Double4 raw;
+    LoadTo(raw, levelRaw);
+    Double4 weight;
+    NormalisedTo(weight, raw, inverse);
+    StoreFrom(levelWeights, weight);
+    const Float4 narrow = __builtin_convertvector(weight, Float4);
+    if constexpr (kBins == 1) {
+        // Each weight on the two floats of its group's bin.
+        AddProduct(sums[0], spectrum, __builtin_shufflevector(narrow, narrow, 0, 0, 1, 1), kFirst);
+        AddProduct(sums[1], spectrum + 4, __builtin_shufflevector(narrow, narrow, 2, 2, 3, 3), kFirst);
+    } else {
+        AddProduct(sums[0], spectrum, __builtin_shufflevector(narrow, narrow, 0, 0, 0, 0), kFirst);
+        AddProduct(sums[1], spectrum + 4, __builtin_shufflevector(narrow, narrow, 1, 1, 1, 1), kFirst);
+        AddProduct(sums[2], spectrum + 8, __builtin_shufflevector(narrow, narrow, 2, 2, 2, 2), kFirst);
+        AddProduct(sums[3], spectrum + 12, __builtin_shufflevector(narrow, narrow, 3, 3, 3, 3), kFirst);
+    }
+}
+
 // Four middle groups of kBins bins each from float `at`, every level's weights one vector and the
-// mix in registers until all levels are in.
+// mix in registers until all levels are in (at least one level). The row tables are restrict
+// parameters, so that the weights' stores do not make every level reload them.
 template <std::uint32_t kBins>
-[[gnu::always_inline]] inline void ProcessMR::MixFourGroups(std::uint32_t group, std::uint32_t at, float* __restrict mix)
+[[gnu::always_inline]] inline void MixFourGroups(std::uint32_t levels, const double* const* __restrict raw,
+                                                 double* const* __restrict weights,
+                                                 const float* const* __restrict sources,
+                                                 const double* __restrict inverses, std::uint32_t group,
+                                                 std::uint32_t at, float* __restrict mix)
 {
     constexpr std::uint32_t kVectors = 2 * kBins;
     Double4 inverse;
-    LoadTo(inverse, m_groupTotals.data() + group);
-    double* const* weights = m_levelWeights.GetChannelPointers();
-    const double* const* raw = m_rawWeights[m_channel].GetChannelPointers();
-    Float4 sums[kVectors] = {};
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        Double4 levelRaw;
-        LoadTo(levelRaw, raw[l] + group);
-        Double4 weight;
-        NormalisedTo(weight, levelRaw, inverse);
-        StoreFrom(weights[l] + group, weight);
-        const Float4 narrow = __builtin_convertvector(weight, Float4);
-        const float* spectrum = m_mixSources[l] + at;
-        const bool first = l == 0;
-        if constexpr (kBins == 1) {
-            // Each weight on the two floats of its group's bin.
-            AddProduct(sums[0], spectrum, __builtin_shufflevector(narrow, narrow, 0, 0, 1, 1), first);
-            AddProduct(sums[1], spectrum + 4, __builtin_shufflevector(narrow, narrow, 2, 2, 3, 3), first);
-        } else {
-            AddProduct(sums[0], spectrum, __builtin_shufflevector(narrow, narrow, 0, 0, 0, 0), first);
-            AddProduct(sums[1], spectrum + 4, __builtin_shufflevector(narrow, narrow, 1, 1, 1, 1), first);
-            AddProduct(sums[2], spectrum + 8, __builtin_shufflevector(narrow, narrow, 2, 2, 2, 2), first);
-            AddProduct(sums[3], spectrum + 12, __builtin_shufflevector(narrow, narrow, 3, 3, 3, 3), first);
-        }
-    }
+    LoadTo(inverse, inverses + group);
+    Float4 sums[kVectors];
+    AddLevelToFourGroups<kBins, true>(raw[0] + group, weights[0] + group, sources[0] + at, inverse, sums);
+    for (std::uint32_t l = 1; l < levels; ++l)
+        AddLevelToFourGroups<kBins, false>(raw[l] + group, weights[l] + group, sources[l] + at, inverse, sums);
     for (std::uint32_t v = 0; v < kVectors; ++v)
         StoreFrom(mix + at + 4 * v, sums[v]);
 }
+
+} // namespace
 
 // ---- Processing ------------------------------------------------------------------------------
 
@@ -937,12 +951,15 @@ void ProcessMR::MixWeighted(std::uint32_t channel)
     const std::uint32_t span = 2 * m_groupStep;
     std::uint32_t group = 1;
     std::uint32_t start = floats[1];
+    const std::uint32_t levels = m_levelCount;
+    double* const* weights = m_levelWeights.GetChannelPointers();
+    const float* const* sources = m_mixSources.data();
     if (span == 2) {
         for (; group + 4 < groups; group += 4, start += 4 * span)
-            MixFourGroups<1>(group, start, mix);
+            MixFourGroups<1>(levels, raw, weights, sources, inverse, group, start, mix);
     } else if (span == 4) {
         for (; group + 4 < groups; group += 4, start += 4 * span)
-            MixFourGroups<2>(group, start, mix);
+            MixFourGroups<2>(levels, raw, weights, sources, inverse, group, start, mix);
     }
     for (; group + 1 < groups; ++group, start += span)
         MixGroup(group, start, start + span, mix);

@@ -156,8 +156,6 @@ private:
     std::int32_t AheadRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const;
     void SumGroups(std::uint32_t level, std::uint32_t frame, double* magnitude, double* power);
     void MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end, float* mix);
-    template <std::uint32_t kBins>
-    void MixFourGroups(std::uint32_t group, std::uint32_t at, float* mix);
     template <bool kHard>
     void RawWeights(const double* values, const float* bias, double* magnitude, double* power, double* raw) const;
     void SetupGroupBins();

@@ -5,9 +5,10 @@
 #include <numbers>
 
 // The per-sum loops are compiled twice, for AVX2 and the baseline, the variant picked once at load
-// time; neither contracts multiplies and adds, so both round alike.
+// time; neither contracts multiplies and adds, so both round alike. The slots' copy and the
+// cleared lanes stay in the loops: split out as library calls, they cost more than the loops.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define RUNNING_HANNS_WIDE __attribute__((target_clones("avx2", "default")))
+#define RUNNING_HANNS_WIDE __attribute__((target_clones("avx2", "default"), optimize("no-tree-loop-distribute-patterns")))
 #else
 #define RUNNING_HANNS_WIDE
 #endif
