@@ -1,6 +1,7 @@
 #include "dsp/decrackle/ProcessMR.h"
 
 #include "dsp/decrackle/RoundHalfAway.h"
+#include "dsp/decrackle/SquareRoots.h"
 #include "dsp/decrackle/TransienceMixer.h"
 #include "dsp/decrackle/WideKernel.h"
 
@@ -12,12 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#include <immintrin.h>
-#elif defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 namespace DSP {
 
@@ -97,44 +92,6 @@ template <typename V, typename T>
     LoadTo(v, x);
     sum = first ? v * weight : sum + v * weight;
 }
-
-// Square roots of count floats, 0 for negative (and NaN) values; eight or four at a time where the
-// unit has them, since the library square root keeps the compiler from vectorising.
-void SquareRootsFrom(std::uint32_t n, std::uint32_t count, const float* source, float* destination)
-{
-#if defined(__SSE__)
-    const __m128 zero = _mm_setzero_ps();
-    for (; n + 4 <= count; n += 4)
-        _mm_storeu_ps(destination + n, _mm_sqrt_ps(_mm_max_ps(_mm_loadu_ps(source + n), zero)));
-#endif
-    for (; n < count; ++n)
-        destination[n] = std::sqrt(source[n] > 0.0f ? source[n] : 0.0f);
-}
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target("avx2"))) void SquareRootsAvx2(std::uint32_t count, const float* source, float* destination)
-{
-    std::uint32_t n = 0;
-    const __m256 zero = _mm256_setzero_ps();
-    for (; n + 8 <= count; n += 8)
-        _mm256_storeu_ps(destination + n, _mm256_sqrt_ps(_mm256_max_ps(_mm256_loadu_ps(source + n), zero)));
-    SquareRootsFrom(n, count, source, destination);
-}
-
-void SquareRoots(std::uint32_t count, const float* source, float* destination)
-{
-    static const bool kAvx2 = __builtin_cpu_supports("avx2");
-    if (kAvx2)
-        SquareRootsAvx2(count, source, destination);
-    else
-        SquareRootsFrom(0, count, source, destination);
-}
-#else
-void SquareRoots(std::uint32_t count, const float* source, float* destination)
-{
-    SquareRootsFrom(0, count, source, destination);
-}
-#endif
 
 // The frames a level gives sub-chunk i when its spectrum is d octaves coarser than the common one:
 // from frame `first` (counted from the chunk's start in the level's frames), `count` of them.
@@ -661,7 +618,7 @@ void ProcessMR::StoreLevelPower(const float* const* rows, std::uint32_t binCount
         // Every write is one whole frame, so the fill stays on frame boundaries.
         const std::int32_t at = ring.GetFill() - static_cast<std::int32_t>(binCount);
         for (std::int32_t c = 0; c < ring.GetChannels(); ++c)
-            SquareRoots(binCount, ring.GetChannel(c) + at, m_levelMagnitude[k].GetChannel(c) + at);
+            DSP::SquareRoots(binCount, ring.GetChannel(c) + at, m_levelMagnitude[k].GetChannel(c) + at);
         return;
     }
 }
