@@ -114,14 +114,6 @@ constexpr const char* kPropertyEditorHostName = "Property Editor Host Window";
 constexpr const char* kWindowMakerHostName = "Window Maker Host Window";
 constexpr const char* kWindowTreeHostName = "Window Tree Host Window";
 
-// A text sized to its text.
-Text* MakeLabel(Frame* frame, Window* parent, const String& name, const String& text)
-{
-    auto* label = new Text(frame, parent, name, text, {}, static_cast<int>(LayoutRole::Container), {}, {}, {}, true);
-    label->SetColor(DesignAid::kLabelColor);
-    return label;
-}
-
 void PlaceAt(Window* window, std::int32_t x, std::int32_t y) { window->MoveTo(x, y); }
 
 // The window's width from its right edge to the next one's left, as the controls' rows lay them out.
@@ -143,9 +135,9 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
         indicator->SetColor(kLabelColor);
     }
 
-    m_infoText = MakeLabel(frame, this, String(kInfoTextName), String(""));
-    m_windowNameText = MakeLabel(frame, this, String(kWindowNameTextName), String(""));
-    m_pointerLabel = MakeLabel(frame, this, String(kPointerLabelName), String(kPointerLabelText));
+    m_infoText = MakeToolText(frame, this, String(kInfoTextName), String(""));
+    m_windowNameText = MakeToolText(frame, this, String(kWindowNameTextName), String(""));
+    m_pointerLabel = MakeToolText(frame, this, String(kPointerLabelName), String(kPointerLabelText));
 
     m_pointerEdit = new SimpleEdit(frame, this, String(kPointerEditName), String(""));
     m_pointerEdit->SetRect(m_pointerEdit->GetRect().left, m_pointerEdit->GetRect().top, kPointerEditInitialWidth,
@@ -160,7 +152,7 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
         edit->alignment = kRightAligned;
         edit->Invalidate();
         edit->SetRect(edit->GetRect().left, edit->GetRect().top, kGeometryEditWidth, edit->GetHeight());
-        Text* label = MakeLabel(frame, edit, String(kGeometryEditNames[i]) + kGeometryLabelSuffix,
+        Text* label = MakeToolText(frame, edit, String(kGeometryEditNames[i]) + kGeometryLabelSuffix,
                                 String(kGeometryLabels[i]));
         label->MoveTo(kGeometryLabelPosition.x, kGeometryLabelPosition.y);
         m_geometryEdits.push_back(edit);
@@ -201,14 +193,14 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
         edit->SetToolTip(String(toolTip));
         return edit;
     };
-    m_resourcePathLabel = MakeLabel(frame, this, String(kResourcePathLabelName), String(kResourcePathLabelText));
+    m_resourcePathLabel = MakeToolText(frame, this, String(kResourcePathLabelName), String(kResourcePathLabelText));
     m_resourcePathEdit = makePathEdit(kResourcePathEditName, kResourcePathEditToolTip, [this] { OnResourcePathChanged(); });
     m_resourceBrowseButton = makeButton(kResourceBrowseName, kBrowseCaption, kResourceBrowseToolTip,
                                         [this] { OnSelectResourceDirectory(); });
     m_resourceClearButton = makeButton(kResourceClearName, kClearCaption, kResourceClearToolTip,
                                        [this] { OnClearResourceDirectory(); });
 
-    m_guideImagePathLabel = MakeLabel(frame, this, String(kGuideImageLabelName), String(kGuideImageLabelText));
+    m_guideImagePathLabel = MakeToolText(frame, this, String(kGuideImageLabelName), String(kGuideImageLabelText));
     m_guideImagePathEdit = makePathEdit(kGuideImageEditName, kGuideImageEditToolTip, [this] { OnGuideImagePathChanged(); });
     m_guideImageBrowseButton = makeButton(kGuideImageBrowseName, kBrowseCaption, kGuideImageBrowseToolTip,
                                           [this] { OnSelectGuideImage(); });

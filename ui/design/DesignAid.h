@@ -8,6 +8,7 @@
 
 #include "Canvas/UI/Window.h"
 #include "ui/draw/DrawContext.h"
+#include "ui/design/ToolText.h"
 
 #include "qvbase/util/FilePath.h"
 #include "qvbase/util/Signal.h"
@@ -47,7 +48,7 @@ public:
     static constexpr std::int32_t kDefaultLeft = 200, kDefaultTop = 200, kDefaultWidth = 250, kDefaultHeight = 550;
     static constexpr std::int32_t kMinClientWidth = 220;
     static constexpr std::uint32_t kBackgroundColor = 0xFFBBBBBBu;
-    static constexpr std::uint32_t kLabelColor = 0xFF000000u;
+    static constexpr std::uint32_t kLabelColor = kToolTextColor;
     static constexpr std::uint32_t kKeyF = 0x46;
 
     // Settings.

@@ -110,8 +110,7 @@ void PaletteEditor::BuildControls()
 
     m_searchEdit = new SimpleEdit(frame, this, "Search Edit", "");
     Util::ConnectTrackedSlot(m_searchEdit->edited, [this] { OnSearchCommitted(); }, *this);
-    m_searchLabel = new Text(frame, this, "Search Label", "Show palette entries containing:", {},
-                             static_cast<int>(LayoutRole::Container), {}, kTextColor, {}, true);
+    m_searchLabel = MakeToolText(frame, this, "Search Label", "Show palette entries containing:");
 
     const auto makeButton = [this, frame](const char* name, const char* caption, const char* toolTip) {
         auto* button = new SimplePushButton(frame, this, name, String(caption));
@@ -138,13 +137,11 @@ void PaletteEditor::BuildControls()
                        Rect(0, kSwatchSize - 1, 0, kSwatchSize - 1));
     new Box(frame, m_swatch, "Swatch Border", true, static_cast<int>(LayoutRole::Container), {},
             Rect(0, kSwatchSize - 1, 0, kSwatchSize - 1));
-    m_eyedropperText = new Text(frame, this, "Eyedropper Color Text", "", {}, static_cast<int>(LayoutRole::Container),
-                                {}, kTextColor, {}, true);
+    m_eyedropperText = MakeToolText(frame, this, "Eyedropper Color Text", "");
     m_swatch->Hide();
 
     // Sized to its text, so that "%1 colors selected" shows whole beside the check box's column.
-    m_statusText = new Text(frame, this, "Num Colors Label", "", {}, static_cast<int>(LayoutRole::Container), {},
-                            kTextColor, {}, true);
+    m_statusText = MakeToolText(frame, this, "Num Colors Label", "");
 
     m_resetAllButton = makeButton("Reset PushButton", "Reset all",
                                   "Resets all colors to their default values and clears any saved palette entries");

@@ -7,6 +7,7 @@
 // when it is built is where the resets go back to. The canvas makes one on request (Install). UI thread.
 
 #include "Canvas/UI/Window.h"
+#include "ui/design/ToolText.h"
 
 #include "qvbase/util/CheckedValue.h"
 #include "qvbase/util/String.h"
@@ -68,7 +69,7 @@ public:
     static constexpr const char* kDefaultPaletteKey = "Palette";
     static constexpr std::uint32_t kBackgroundColor = 0xFFBBBBBB;
     static constexpr std::uint32_t kListColor = 0xFFFFFFFF;
-    static constexpr std::uint32_t kTextColor = 0xFF000000;
+    static constexpr std::uint32_t kTextColor = kToolTextColor;
     static constexpr std::uint32_t kApplyIntervalMs = 250;
     static constexpr float kIntRange = 8388607.0f;
     static constexpr const char* kSelectedCountFormat = "%1 colors selected";

@@ -8,6 +8,7 @@
 // or not. UI thread.
 
 #include "Canvas/UI/Window.h"
+#include "ui/design/ToolText.h"
 
 #include <array>
 #include <cstdint>
@@ -58,7 +59,7 @@ public:
 
     // Colours.
     static constexpr std::uint32_t kBackgroundColor = 0xFFEEEEEEu;
-    static constexpr std::uint32_t kTextColor = 0xFF000000u;
+    static constexpr std::uint32_t kTextColor = kToolTextColor;
     static constexpr std::uint32_t kPixelGridColor = 0xFF000000u;
     static constexpr std::uint32_t kDesignGridColors[kDesignGridCount] = {0xFF898989u, 0xFFFFFFFFu};
     static constexpr std::uint32_t kSelectionInnerColor = 0xFFFFFFFFu, kSelectionOuterColor = 0xFF000000u;

@@ -109,14 +109,6 @@ constexpr PropertyEditor::SaveModeText kSaveModes[] = {
     {"No save", "This window never serializes its geometry."},
 };
 
-Text* MakeText(Frame* frame, Window* parent, const char* name, const char* text, Point at)
-{
-    auto* label = new Text(frame, parent, name, text, {}, static_cast<int>(LayoutRole::Container), {},
-                           PropertyEditor::kTextColor, {}, true);
-    label->MoveTo(at.x, at.y);
-    return label;
-}
-
 SimplePushButton* MakeButton(Frame* frame, Window* parent, const char* name, const char* caption,
                              const char* toolTip)
 {
@@ -193,9 +185,9 @@ PropertyEditor::~PropertyEditor()
 
 void PropertyEditor::CreateControls(Frame* frame)
 {
-    m_selectedWindowText = MakeText(frame, this, kSelectedWindowTextName, "", {14, 12});
-    m_dynamicLayoutText = MakeText(frame, this, kDynamicLayoutTextName, "", {14, 32});
-    m_layoutKeyLabel = MakeText(frame, this, kLayoutKeyLabelName, kLayoutKeyLabelText, {14, 52});
+    m_selectedWindowText = MakeToolText(frame, this, kSelectedWindowTextName, "", Point{14, 12});
+    m_dynamicLayoutText = MakeToolText(frame, this, kDynamicLayoutTextName, "", Point{14, 32});
+    m_layoutKeyLabel = MakeToolText(frame, this, kLayoutKeyLabelName, kLayoutKeyLabelText, Point{14, 52});
 
     m_layoutKeyEdit = new SimpleEdit(frame, this, kLayoutKeyEditName, "");
     m_layoutKeyEdit->SetToolTip(kLayoutKeyEditToolTip);
@@ -224,7 +216,7 @@ void PropertyEditor::CreateControls(Frame* frame)
     m_reparentButton->SetRect(10, 92, kReparentSize.width, kReparentSize.height);
     Util::ConnectTrackedSlot(m_reparentButton->clicked, [this] { OnReparent(); }, *this);
 
-    m_noPropertiesText = MakeText(frame, this, kNoPropertiesName, kNoPropertiesText, {14, 116});
+    m_noPropertiesText = MakeToolText(frame, this, kNoPropertiesName, kNoPropertiesText, Point{14, 116});
     m_noPropertiesText->Hide();
 
     m_selectionComboBox = new ComboBox(frame, this, kSelectionComboName, "", nullptr, {}, ComboBox::kPopupModeOwn);

@@ -8,6 +8,7 @@
 
 #include "Canvas/UI/Window.h"
 #include "ui/draw/DrawContext.h"
+#include "ui/design/ToolText.h"
 
 #include "qvbase/util/CheckedValue.h"
 #include "qvbase/util/String.h"
@@ -46,7 +47,7 @@ public:
     static constexpr std::size_t kRowCount = 96;
     static constexpr std::int32_t kRowHeight = 19;
     static constexpr std::int32_t kMinSize = 200;
-    static constexpr std::uint32_t kTextColor = 0xFF000000u;
+    static constexpr std::uint32_t kTextColor = kToolTextColor;
     static constexpr std::uint32_t kBackgroundColor = 0xFFDDDDDDu;
     // The value text of a property whose edited windows disagree: "[", U+2026, "]".
     static constexpr const char* kMixedValue = "[\xE2\x80\xA6]";

@@ -29,12 +29,6 @@ constexpr std::int32_t kListHeightReserve = 114;
 constexpr std::int32_t kItemMargin = 5;
 constexpr Rect kDefaultClientRect{250, 549, 325, 474};
 
-Text* MakeText(Frame* frame, Window* parent, const char* name, const String& text, Point at)
-{
-    return new Text(frame, parent, name, text, {}, static_cast<int>(LayoutRole::Container), at,
-                    WindowMaker::kTextColor, {}, true);
-}
-
 } // namespace
 
 // --- Example items ---------------------------------------------------------------------------------------
@@ -54,7 +48,7 @@ ExampleWindowItem::ExampleWindowItem(Frame* frame, Window* parent, const String&
     }
     // SetRect, not SetSize: the width stays free for the list to give.
     SetRect(GetRect().left, GetRect().top, GetWidth(), std::max(exampleHeight + 2 * kItemMargin, kMinHeight));
-    Text* label = MakeText(frame, this, "Window Type Text", typeName, {});
+    Text* label = MakeToolText(frame, this, "Window Type Text", typeName, Point{});
     label->MoveTo(kItemMargin, (GetRect().bottom - GetRect().top - (label->GetRect().bottom - label->GetRect().top)) / 2);
 }
 
@@ -86,7 +80,7 @@ bool ExampleWindowItem::OnLeftButtonDown(Point, std::uint32_t)
 
 WindowMaker::WindowMaker(Frame* frame, DesignAid& designAid) : Window(frame, nullptr, kName), m_designAid(designAid)
 {
-    m_parentText = MakeText(frame, this, "Parent Text", "", {5, 12});
+    m_parentText = MakeToolText(frame, this, "Parent Text", "", Point{5, 12});
 
     m_typeComboBox = new ComboBox(frame, this, "Windows ComboBox", "Type: ", nullptr, {}, ComboBox::kPopupModeOwn);
     m_typeComboBox->SetRect(49, 30, 180, 18);
@@ -117,7 +111,7 @@ WindowMaker::WindowMaker(Frame* frame, DesignAid& designAid) : Window(frame, nul
     m_nameEdit = new SimpleEdit(frame, this, "Window Name Edit", "");
     m_nameEdit->SetRect(49, 50, 180, 18);
     Util::ConnectTrackedSlot(m_nameEdit->edited, [this] { OnNameCommitted(); }, *this);
-    MakeText(frame, this, "Name Text", "Name:", {9, 52});
+    MakeToolText(frame, this, "Name Text", "Name:", Point{9, 52});
 
     m_createButton = new SimplePushButton(frame, this, "Create Button", String("Create"));
     m_createButton->SetRect(90, 80, 100, 20);

@@ -6,6 +6,7 @@
 // Design Aid has selected, when exactly one is). It lives in a tool host window of its own. UI thread.
 
 #include "Canvas/UI/Window.h"
+#include "ui/design/ToolText.h"
 
 #include "qvbase/util/Signal.h"
 #include "qvbase/util/String.h"
@@ -59,7 +60,7 @@ public:
     static constexpr const char* kTitle = "Window Maker";
     static constexpr const char* kGeometryName = "Window Maker";
     static constexpr std::uint32_t kBackgroundColor = 0xFFCCCCCD;
-    static constexpr std::uint32_t kTextColor = 0xFF000000;
+    static constexpr std::uint32_t kTextColor = kToolTextColor;
     static constexpr std::int32_t kMinWidth = 300;
     static constexpr std::int32_t kMinHeight = 150;
     static constexpr const char* kNoTypesText = "No window factory classes have been registered.";

@@ -27,12 +27,6 @@ constexpr std::int32_t kEditWidth = 166;
 constexpr std::int32_t kEditHeight = 18;
 constexpr std::int32_t kBoxSize = 14;
 
-Text* MakeLabel(Frame* frame, Window* parent, const char* name, const char* text)
-{
-    return new Text(frame, parent, name, text, {}, static_cast<int>(LayoutRole::Container), {},
-                    WindowTree::kTextColor, {}, true);
-}
-
 } // namespace
 
 WindowTree::WindowTree(Frame* frame, DesignAid& designAid) : Window(frame, nullptr, kName), m_designAid(designAid)
@@ -46,7 +40,7 @@ WindowTree::WindowTree(Frame* frame, DesignAid& designAid) : Window(frame, nullp
     m_legend->AddItem(kDynamicColor, "Created dynamically", kTextColor);
     m_legend->AddItem(kLayoutColor, "Has Layout", kTextColor);
 
-    m_searchLabel = MakeLabel(frame, this, "Search Label", "Show items containing:");
+    m_searchLabel = MakeToolText(frame, this, "Search Label", "Show items containing:");
     m_searchEdit = new SimpleEdit(frame, this, "Search Edit", "");
     Util::ConnectTrackedSlot(m_searchEdit->edited, [this] { OnSearchTextCommitted(); }, *this);
 
@@ -63,7 +57,7 @@ WindowTree::WindowTree(Frame* frame, DesignAid& designAid) : Window(frame, nullp
     m_treeList->Rebuild();
     m_searchEdit->SetEnabled(!lineage);
 
-    m_propertyLabel = MakeLabel(frame, this, "Property Label", "Show Only With Property Named:");
+    m_propertyLabel = MakeToolText(frame, this, "Property Label", "Show Only With Property Named:");
     m_propertyEdit = new SimpleEdit(frame, this, "Property Edit", "");
     Util::ConnectTrackedSlot(m_propertyEdit->edited, [this] { OnPropertyNameCommitted(); }, *this);
     m_valueFilterCheckBox = new SimpleCheckBox(frame, this, "Filter Property Value CheckBox",

@@ -6,6 +6,7 @@
 // persists between runs. It lives in a tool host window the Design Aid makes. UI thread.
 
 #include "Canvas/UI/Window.h"
+#include "ui/design/ToolText.h"
 
 #include "qvbase/util/String.h"
 
@@ -36,7 +37,7 @@ public:
     static constexpr std::uint32_t kDisabledColor = 0xFFBB0000;
     static constexpr std::uint32_t kDynamicColor = 0xFF0000BB;
     static constexpr std::uint32_t kLayoutColor = 0xFF00BB00;
-    static constexpr std::uint32_t kTextColor = 0xFF000000;
+    static constexpr std::uint32_t kTextColor = kToolTextColor;
     static constexpr std::uint32_t kBackgroundColor = 0xFFFFFEFF;
     static constexpr std::int32_t kMinWidth = 320;
     static constexpr std::int32_t kMinHeight = 200;
