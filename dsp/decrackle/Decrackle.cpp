@@ -158,32 +158,14 @@ inline float Ramp(float value, float low, float high)
     }
 }
 
-// The totals that give the sums over the K frames before a row's centre window and the K after it.
-struct NeighbourTotals
-{
-    const std::uint64_t* pastNew;
-    const std::uint64_t* pastOld;
-    const std::uint64_t* futureNew;
-    const std::uint64_t* futureOld;
-    float inverseScale;
-
-    float Past(std::uint32_t k) const { return PrefixSumInt::Difference(pastNew[k], pastOld[k], inverseScale); }
-    float Future(std::uint32_t k) const { return PrefixSumInt::Difference(futureNew[k], futureOld[k], inverseScale); }
-    // Both sums, added as integers.
-    float Both(std::uint32_t k) const
-    {
-        const std::uint64_t past = pastNew[k] - pastOld[k];
-        return PrefixSumInt::Difference(past + futureNew[k], futureOld[k], inverseScale);
-    }
-};
-
 // What a row's soft mask holds: values of both kinds, or +0 or 1 in every bin.
 enum class MaskKind : std::uint8_t { kMixed, kZeros, kOnes };
 
 // A row's detection ratios and soft mask. This loop and the gains' take their arrays as restrict
 // parameters: the compiler does not apply restrict to local pointers and would otherwise check every
 // pair of arrays against each other at run time.
-[[gnu::always_inline]] inline MaskKind RowRatios(std::uint32_t bins, NeighbourTotals totals, float share,
+[[gnu::always_inline]] inline MaskKind RowRatios(std::uint32_t bins, const float* __restrict past,
+                                                 const float* __restrict future, float share,
                                                  const float* __restrict weight, const float* __restrict centre,
                                                  float centreScale, float threshold, float* __restrict ratio,
                                                  float* __restrict mask)
@@ -194,9 +176,7 @@ enum class MaskKind : std::uint8_t { kMixed, kZeros, kOnes };
     std::uint32_t notZero = 0;
     std::uint32_t notOne = 0;
     for (std::uint32_t k = 0; k < bins; ++k) {
-        const float past = totals.Past(k);
-        const float future = totals.Future(k);
-        ratio[k] = (future * share + past * share + kRatioFloor) * weight[k] / (centre[k] * centreScale + kRatioFloor);
+        ratio[k] = (future[k] * share + past[k] * share + kRatioFloor) * weight[k] / (centre[k] * centreScale + kRatioFloor);
         mask[k] = Ramp(ratio[k], threshold, maskHigh);
         const auto bits = std::bit_cast<std::uint32_t>(mask[k]);
         notZero |= bits;
@@ -211,7 +191,8 @@ enum class MaskKind : std::uint8_t { kMixed, kZeros, kOnes };
 // minimum over the rows takes them. kUniform: the smoothed mask is `uniform` in every bin (smoothed
 // is not read).
 template <bool kUniform>
-[[gnu::always_inline]] inline void RowGains(std::uint32_t bins, NeighbourTotals totals, float share,
+[[gnu::always_inline]] inline void RowGains(std::uint32_t bins, const double* __restrict past,
+                                            const double* __restrict future, float inverseScale, float share,
                                             const float* __restrict ratio, const float* __restrict smoothed,
                                             float uniform, const float* __restrict magnitude, float threshold,
                                             float* __restrict rowGain, float* __restrict gainMin)
@@ -219,7 +200,7 @@ template <bool kUniform>
     const float gainLow = kGainLow * threshold;
     const float gainHigh = kGainHigh * threshold;
     for (std::uint32_t k = 0; k < bins; ++k) {
-        const float neighbourSum = totals.Both(k);
+        const float neighbourSum = static_cast<float>(past[k] + future[k]) * inverseScale;
         const float d = Ramp(ratio[k] - kSoftMaskOffset + (kUniform ? uniform : smoothed[k]), gainLow, gainHigh);
         const float em = magnitude[k];
         const float hm = neighbourSum * 0.5f * share;
@@ -450,11 +431,11 @@ void Decrackle::SetupSums()
     constexpr float kFullScale = 2147483648.0f; // 2^31
     const float spreadScale = kFullScale / (static_cast<float>(neighbours) * fftSize);
     const float rootScale = kFullScale / (static_cast<float>(2 * neighbours) * std::sqrt(fftSize));
-    // The oldest total a row reads lies L + M frames behind s1 (and E more behind s0).
-    const std::uint32_t spreadFrames = m_sizes.contextSpan + m_sizes.bandSmoothHalf;
+    // The oldest window a row reads ends ⌊L/2⌋ + ⌊W_last/2⌋ + 1 frames behind s2.
+    const std::uint32_t depth = m_sizes.contextSpan / 2 + m_sizes.rowWidths[rows - 1] / 2 + 2;
     const std::uint32_t lanes = m_channels * bins;
-    m_spreadTotals.Setup(spreadFrames, lanes, spreadScale, neighbours);
-    m_rootTotals.Setup(spreadFrames + m_sizes.excitationDelay, lanes, rootScale, 2 * neighbours);
+    m_spreadSums.Setup(neighbours, depth, lanes, spreadScale, neighbours);
+    m_rootSums.Setup(neighbours, depth, lanes, rootScale, 2 * neighbours);
     m_centreWindows.resize(rows);
     for (std::uint32_t j = 0; j < rows; ++j)
         m_centreWindows[j].Setup(m_channels * bins, m_sizes.rowWidths[j] / 2, false);
@@ -490,8 +471,8 @@ void Decrackle::Reset()
     m_smoothSlot = span - 1;
     m_outputSlot = span / 2;
     m_levelSmoother.Reset();
-    m_spreadTotals.Reset();
-    m_rootTotals.Reset();
+    m_spreadSums.Reset();
+    m_rootSums.Reset();
     for (DSP::RunningHannBank* bank : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother})
         bank->Reset();
     for (DSP::RunningHannBank& bank : m_centreWindows)
@@ -562,7 +543,6 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
         DSP::SquareRoots(bins, magnitude, magnitude);
         DSP::SquareRoots(bins, magnitude, SlotRow(m_rootMagnitude, m_writeSlot, c));
     }
-    m_rootTotals.Append(SlotRow(m_rootMagnitude, m_writeSlot, 0));
     MeasureBands();
     MeasureExcitation();
     MeasurePeriodicity();
@@ -709,7 +689,6 @@ void Decrackle::MeasureBandRatios()
     DetectionQuantity(lanes, root, ratio, detection);
     for (std::uint32_t c = 0; c < m_channels; ++c)
         Probe(DSP::DecrackleProbe::kDetection, c, 0, detection + static_cast<std::size_t>(c) * bins, bins);
-    m_spreadTotals.Append(detection);
 }
 
 float Decrackle::Threshold(float level) const
@@ -736,6 +715,9 @@ void Decrackle::DetectAndRepair(float threshold)
         const float* magnitude = Row(m_magnitude, m_outputSlot, c);
         std::copy(magnitude, magnitude + bins, m_outputMagnitude.data() + static_cast<std::size_t>(c) * bins);
     }
+    // Frame s2 is final (it was s1 M hops ago): its sums of K frames serve every row.
+    m_spreadSums.Append(SlotRow(m_excitationSpread, m_smoothSlot, 0));
+    m_rootSums.Append(SlotRow(m_rootMagnitude, m_smoothSlot, 0));
     std::fill(m_gainMin.begin(), m_gainMin.end(), 1.0f);
     for (std::uint32_t j = 0; j < m_sizes.rows; ++j)
         DetectRow(j, threshold);
@@ -744,9 +726,8 @@ void Decrackle::DetectAndRepair(float threshold)
 }
 
 // One detection row, every channel in one loop over channels × bins: the frame s3 against the K
-// frames on either side of its centre window. The K frames before the window end at pastSlot, the K
-// after it at futureSlot; their sums come from the totals, as distances behind s1 (detection
-// quantity) and s0 (root magnitudes).
+// frames on either side of its centre window. The window sums of both quantities end at s2; the K
+// frames before the centre window end pastBack frames behind it, the K after it futureBack.
 DECRACKLE_WIDE_KERNEL
 void Decrackle::DetectRow(std::uint32_t row, float threshold)
 {
@@ -755,21 +736,17 @@ void Decrackle::DetectRow(std::uint32_t row, float threshold)
     const std::uint32_t half = m_sizes.rowWidths[row] / 2;
     const std::uint32_t context = m_sizes.contextSpan / 2;
     const std::uint32_t neighbours = m_sizes.neighbourFrames;
-    const std::uint32_t smoothBack = m_sizes.bandSmoothHalf;
-    const std::uint32_t pastBack = smoothBack + half + context + 1;
-    const std::uint32_t futureBack = smoothBack + context - half - neighbours;
+    const std::uint32_t pastBack = half + context + 1;
+    const std::uint32_t futureBack = context - half - neighbours;
     // The centre window's sum is scaled to its mean where it is read.
     const float centreScale = 1.0f / static_cast<float>(m_centreWindows[row].GetLength());
     const float* centre = m_centreSum.data() + static_cast<std::size_t>(row) * lanes;
 
-    const PrefixSumInt& spread = m_spreadTotals;
     const float share = 1.0f / static_cast<float>(neighbours);
     float* ratio = m_ratio.data();
     float* mask = m_softMask.data();
-    const MaskKind kind =
-        RowRatios(lanes, {spread.Total(pastBack), spread.Total(pastBack + neighbours), spread.Total(futureBack),
-                          spread.Total(futureBack + neighbours), spread.GetInverseScale()},
-                  share, m_binWeight.data(), centre, centreScale, threshold, ratio, mask);
+    const MaskKind kind = RowRatios(lanes, m_spreadSums.Sum(pastBack), m_spreadSums.Sum(futureBack), share,
+                                    m_binWeight.data(), centre, centreScale, threshold, ratio, mask);
     // A mask that keeps every bin or none in every channel (most rows) smooths to one value, known
     // from the set-up; otherwise each channel's mask is smoothed across its bins.
     const bool uniform = kind != MaskKind::kMixed && m_uniformMaskKnown;
@@ -781,20 +758,17 @@ void Decrackle::DetectRow(std::uint32_t row, float threshold)
         Probe(DSP::DecrackleProbe::kSoftMask, c, row, mask + first, bins);
     }
 
-    const PrefixSumInt& root = m_rootTotals;
-    const std::uint32_t excitationBack = m_sizes.excitationDelay;
-    const NeighbourTotals rootTotals{root.Total(excitationBack + pastBack),
-                                     root.Total(excitationBack + pastBack + neighbours),
-                                     root.Total(excitationBack + futureBack),
-                                     root.Total(excitationBack + futureBack + neighbours), root.GetInverseScale()};
+    const double* rootPast = m_rootSums.Sum(pastBack);
+    const double* rootFuture = m_rootSums.Sum(futureBack);
+    const float rootScale = m_rootSums.GetInverseScale();
     const float* magnitude = m_outputMagnitude.data();
     float* rowGain = m_rowGain.data();
     if (uniform)
-        RowGains<true>(lanes, rootTotals, share, ratio, nullptr, m_uniformMask[kind == MaskKind::kOnes ? 1 : 0],
-                       magnitude, threshold, rowGain, m_gainMin.data());
+        RowGains<true>(lanes, rootPast, rootFuture, rootScale, share, ratio, nullptr,
+                       m_uniformMask[kind == MaskKind::kOnes ? 1 : 0], magnitude, threshold, rowGain, m_gainMin.data());
     else
-        RowGains<false>(lanes, rootTotals, share, ratio, m_smoothed.data(), 0.0f, magnitude, threshold, rowGain,
-                        m_gainMin.data());
+        RowGains<false>(lanes, rootPast, rootFuture, rootScale, share, ratio, m_smoothed.data(), 0.0f, magnitude,
+                        threshold, rowGain, m_gainMin.data());
     for (std::uint32_t c = 0; c < m_channels; ++c)
         Probe(DSP::DecrackleProbe::kRowGain, c, row, rowGain + static_cast<std::size_t>(c) * bins, bins);
 }

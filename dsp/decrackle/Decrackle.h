@@ -18,9 +18,9 @@
 #include "dsp/decrackle/Excitation.h"
 #include "dsp/decrackle/OversampledFilterbank.h"
 #include "dsp/decrackle/ProcessSR.h"
-#include "dsp/decrackle/PrefixSumInt.h"
 #include "dsp/decrackle/RunningHannBank.h"
 #include "dsp/decrackle/SmPeriodicity.h"
+#include "dsp/decrackle/WindowSums.h"
 
 #include "plugincore/dsp/DataTail.h"
 #include "plugincore/dsp/RunningHanns.h"
@@ -196,11 +196,11 @@ private:
 
     DSP::OversampledFilterbank m_filterbank;
     RunningHanns<float>::Filter m_levelSmoother;
-    // One lane per channel and bin (as the rows of m_excitationSpread): integer totals of the
-    // detection quantity (newest frame s1) and of the root magnitudes (newest frame s0), from which
-    // every row sums its neighbouring frames.
-    PrefixSumInt m_spreadTotals;
-    PrefixSumInt m_rootTotals;
+    // One lane per channel and bin (as the rows of m_excitationSpread): exact sums over K frames of
+    // the detection quantity (scaled) and of the root magnitudes (unscaled, so that a row adds its two
+    // windows exactly), newest frame s2, from which every row takes its neighbouring frames.
+    WindowSums<float> m_spreadSums;
+    WindowSums<double> m_rootSums;
     // One filter per channel and band (channel after channel), half-width M: the band mean, its
     // deviation and the excitation, each a Hann-weighted sum over 2M + 1 frames.
     DSP::RunningHannBank m_bandMeanSmoother;
