@@ -17,6 +17,30 @@ void AddQuantized(std::uint32_t lanes, const std::uint64_t* __restrict before, c
         after[k] = before[k] + static_cast<std::uint64_t>(IntegerSums::Quantize(x[k], scale, limit));
 }
 
+// AddQuantized, and sums = after - older: scaled as PrefixSumInt::Difference, or exact. older may
+// be before (a window of one frame); both are only read.
+DECRACKLE_WIDE_KERNEL
+void AddQuantized(std::uint32_t lanes, const std::uint64_t* __restrict before, const float* __restrict x,
+                  float scale, float limit, std::uint64_t* __restrict after, const std::uint64_t* __restrict older,
+                  float inverseScale, float* __restrict sums)
+{
+    for (std::uint32_t k = 0; k < lanes; ++k) {
+        after[k] = before[k] + static_cast<std::uint64_t>(IntegerSums::Quantize(x[k], scale, limit));
+        sums[k] = PrefixSumInt::Difference(after[k], older[k], inverseScale);
+    }
+}
+
+DECRACKLE_WIDE_KERNEL
+void AddQuantized(std::uint32_t lanes, const std::uint64_t* __restrict before, const float* __restrict x,
+                  float scale, float limit, std::uint64_t* __restrict after, const std::uint64_t* __restrict older,
+                  float, double* __restrict sums)
+{
+    for (std::uint32_t k = 0; k < lanes; ++k) {
+        after[k] = before[k] + static_cast<std::uint64_t>(IntegerSums::Quantize(x[k], scale, limit));
+        sums[k] = IntegerSums::ToDouble(static_cast<std::int64_t>(after[k] - older[k]));
+    }
+}
+
 } // namespace
 
 void PrefixSumInt::Setup(std::uint32_t frames, std::uint32_t lanes, float scale, std::uint32_t windowFrames)
@@ -43,4 +67,28 @@ void PrefixSumInt::Append(const float* x)
     const std::uint64_t* before = Total(0);
     m_newest = m_newest + 1 == m_slots ? 0 : m_newest + 1;
     AddQuantized(m_lanes, before, x, m_scale, m_limit, m_totals.data() + static_cast<std::size_t>(m_newest) * m_lanes);
+}
+
+void PrefixSumInt::Append(const float* x, std::uint32_t window, float* sums)
+{
+    AppendWithSums(x, window, sums);
+}
+
+void PrefixSumInt::Append(const float* x, std::uint32_t window, double* sums)
+{
+    AppendWithSums(x, window, sums);
+}
+
+// The total `window` frames behind the new one is `window - 1` behind the newest before it; the new
+// total takes the oldest slot, which no window reads.
+template <typename T>
+void PrefixSumInt::AppendWithSums(const float* x, std::uint32_t window, T* sums)
+{
+    if (m_slots == 0)
+        return;
+    const std::uint64_t* before = Total(0);
+    const std::uint64_t* older = Total(window - 1);
+    m_newest = m_newest + 1 == m_slots ? 0 : m_newest + 1;
+    AddQuantized(m_lanes, before, x, m_scale, m_limit, m_totals.data() + static_cast<std::size_t>(m_newest) * m_lanes,
+                 older, m_inverseScale, sums);
 }

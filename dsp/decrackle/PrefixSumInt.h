@@ -23,6 +23,10 @@ public:
     void Reset();
     // Adds a frame of lanes values.
     void Append(const float* x);
+    // Append, and in the same pass the sums over the newest `window` frames (1 <= window <= frames):
+    // as Difference gives them, or the exact integers.
+    void Append(const float* x, std::uint32_t window, float* sums);
+    void Append(const float* x, std::uint32_t window, double* sums);
 
     // The totals up to and including the frame `back` frames older than the newest (back <= frames).
     const std::uint64_t* Total(std::uint32_t back) const
@@ -40,6 +44,9 @@ public:
     }
 
 private:
+    template <typename T>
+    void AppendWithSums(const float* x, std::uint32_t window, T* sums);
+
     std::vector<std::uint64_t> m_totals; // slot-major: m_lanes totals per slot
     std::uint32_t m_slots = 0;
     std::uint32_t m_newest = 0;
