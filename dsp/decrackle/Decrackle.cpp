@@ -439,6 +439,7 @@ void Decrackle::SetupSums()
     m_centreWindows.resize(rows);
     for (std::uint32_t j = 0; j < rows; ++j)
         m_centreWindows[j].Setup(m_channels * bins, m_sizes.rowWidths[j] / 2, false);
+    m_windowFrames.assign(m_centreWindows[rows - 1].GetLength(), nullptr);
     for (DSP::RunningHannBank* smoother : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother})
         smoother->Setup(m_channels * m_sizes.bandCount, m_sizes.bandSmoothHalf, true);
     for (std::vector<float>* scratch :
@@ -785,8 +786,12 @@ void Decrackle::CentreSums()
         const std::uint32_t half = m_sizes.rowWidths[j] / 2;
         const std::int64_t newest = static_cast<std::int64_t>(m_smoothSlot) + half - context;
         const std::uint32_t length = window.GetLength();
+        // At a wrap the window's frames, the oldest first (the newest is the entering one).
+        if (window.NextStepWraps())
+            for (std::uint32_t m = 0; m < length; ++m)
+                m_windowFrames[m] = SlotRow(m_excitationSpread, Slot(newest + 1 - length + m), 0);
         window.Step(SlotRow(m_excitationSpread, Slot(newest), 0), SlotRow(m_excitationSpread, Slot(newest - length), 0),
-                    m_centreSum.data() + j * rowSums);
+                    m_centreSum.data() + j * rowSums, m_windowFrames.data());
     }
 }
 

@@ -210,6 +210,8 @@ private:
     // m_excitationSpread) of half-width ⌊W_j/2⌋ over the detection quantity, its inputs read back
     // from the frame ring.
     std::vector<DSP::RunningHannBank> m_centreWindows;
+    // The frames of a centre window that wraps, the oldest first.
+    std::vector<const float*> m_windowFrames;
     // Band values spread to their bins and smoothed across them (half-width: the band width).
     DSP::BandSpread m_bandSpreader;
     // What HannSmooth makes of a soft mask of +0 (index 0) or 1 (index 1) in every bin, when it makes

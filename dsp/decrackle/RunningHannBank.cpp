@@ -4,45 +4,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace DSP {
 
 namespace {
 
-constexpr std::size_t kSumRows = 6;
+constexpr std::size_t kSumRows = 3;
 
-// One step of count filters (RunningHanns<float>::Filter::Step on the running sums with x - leaving
-// and on the fresh ones with x). At the wrap the fresh sums cover exactly the window: they take over
-// and start again.
+// One step of count filters' running sums (RunningHanns<float>::Filter::Step with x - leaving).
 DECRACKLE_WIDE_KERNEL
 void StepSums(std::uint32_t count, const float* __restrict entering, const float* __restrict leaving,
-              float* __restrict plain, float* __restrict cosine, float* __restrict sine, float* __restrict freshPlain,
-              float* __restrict freshCosine, float* __restrict freshSine, float* __restrict sums,
-              const float* constants, bool wraps)
+              float* __restrict plain, float* __restrict cosine, float* __restrict sine, float* __restrict sums,
+              const float* constants)
 {
     const float rc = constants[0];
     const float rs = constants[1];
     const float ec = constants[2];
     const float es = constants[3];
-    if (wraps) {
-        for (std::uint32_t k = 0; k < count; ++k) {
-            const float x = entering[k];
-            const float d = x - leaving[k];
-            const float c = rc * cosine[k] + rs * sine[k] - ec * d;
-            sums[k] = (plain[k] + d) + c;
-            plain[k] = freshPlain[k] + x;
-            cosine[k] = rc * freshCosine[k] + rs * freshSine[k] - ec * x;
-            sine[k] = rc * freshSine[k] - rs * freshCosine[k] + es * x;
-            freshPlain[k] = 0.0f;
-            freshCosine[k] = 0.0f;
-            freshSine[k] = 0.0f;
-        }
-        return;
-    }
     for (std::uint32_t k = 0; k < count; ++k) {
-        const float x = entering[k];
-        const float d = x - leaving[k];
+        const float d = entering[k] - leaving[k];
         const float c = rc * cosine[k] + rs * sine[k] - ec * d;
         const float s = rc * sine[k] - rs * cosine[k] + es * d;
         const float p = plain[k] + d;
@@ -50,13 +32,108 @@ void StepSums(std::uint32_t count, const float* __restrict entering, const float
         plain[k] = p;
         cosine[k] = c;
         sine[k] = s;
-        const float fc = rc * freshCosine[k] + rs * freshSine[k] - ec * x;
-        const float fs = rc * freshSine[k] - rs * freshCosine[k] + es * x;
-        freshPlain[k] += x;
-        freshCosine[k] = fc;
-        freshSine[k] = fs;
     }
 }
+
+// The fresh sums of the filters in kParts vectors of Lanes from column k on, over the window's
+// inputs (the oldest first, from zero: RunningHanns<float>::Filter::Step on the fresh sums with each
+// input), kept in registers; the last input turns them into the running sums that take over at the
+// wrap. Lane by lane the operations of the single filter, so every vector width rounds alike.
+template <typename Lanes, std::size_t kParts>
+[[gnu::always_inline]] inline void FreshLanes(std::size_t k, std::uint32_t length, const float* const* window,
+                                              float* plain, float* cosine, float* sine, const float* constants)
+{
+    constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
+    const float rc = constants[0];
+    const float rs = constants[1];
+    const float ec = constants[2];
+    const float es = constants[3];
+    Lanes p[kParts] = {};
+    Lanes c[kParts] = {};
+    Lanes s[kParts] = {};
+    for (std::uint32_t m = 0; m + 1 < length; ++m) {
+        const float* row = window[m] + k;
+        for (std::size_t q = 0; q < kParts; ++q) {
+            Lanes x;
+            std::memcpy(&x, row + q * kLanes, sizeof x);
+            const Lanes fc = rc * c[q] + rs * s[q] - ec * x;
+            const Lanes fs = rc * s[q] - rs * c[q] + es * x;
+            p[q] += x;
+            c[q] = fc;
+            s[q] = fs;
+        }
+    }
+    const float* row = window[length - 1] + k;
+    for (std::size_t q = 0; q < kParts; ++q) {
+        Lanes x;
+        std::memcpy(&x, row + q * kLanes, sizeof x);
+        const Lanes lastPlain = p[q] + x;
+        const Lanes lastCosine = rc * c[q] + rs * s[q] - ec * x;
+        const Lanes lastSine = rc * s[q] - rs * c[q] + es * x;
+        std::memcpy(plain + k + q * kLanes, &lastPlain, sizeof x);
+        std::memcpy(cosine + k + q * kLanes, &lastCosine, sizeof x);
+        std::memcpy(sine + k + q * kLanes, &lastSine, sizeof x);
+    }
+}
+
+using Float1 = float __attribute__((vector_size(4)));
+using Float4 = float __attribute__((vector_size(16)));
+
+// The running sums of count filters at a wrap, from the window's inputs: four vectors of filters at
+// a time (their recursions overlap), then single vectors, the last one ending at the last filter
+// (filters worked out twice get the same sums again); fewer filters than a vector four and one at a
+// time.
+template <typename Lanes>
+[[gnu::always_inline]] inline void FreshSumsIn(std::uint32_t count, std::uint32_t length, const float* const* window,
+                                               float* plain, float* cosine, float* sine, const float* constants)
+{
+    constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
+    constexpr std::size_t kParts = 4;
+    std::size_t k = 0;
+    for (; k + kParts * kLanes <= count; k += kParts * kLanes)
+        FreshLanes<Lanes, kParts>(k, length, window, plain, cosine, sine, constants);
+    for (; k + kLanes <= count; k += kLanes)
+        FreshLanes<Lanes, 1>(k, length, window, plain, cosine, sine, constants);
+    if (k < count && count >= kLanes) {
+        FreshLanes<Lanes, 1>(count - kLanes, length, window, plain, cosine, sine, constants);
+        return;
+    }
+    if (kLanes > 4 && k + 4 <= count) {
+        FreshLanes<Float4, 1>(k, length, window, plain, cosine, sine, constants);
+        k += 4;
+    }
+    for (; k < count; ++k)
+        FreshLanes<Float1, 1>(k, length, window, plain, cosine, sine, constants);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+using Float8 = float __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void FreshSumsAvx2(std::uint32_t count, std::uint32_t length,
+                                                   const float* const* window, float* plain, float* cosine,
+                                                   float* sine, const float* constants)
+{
+    FreshSumsIn<Float8>(count, length, window, plain, cosine, sine, constants);
+}
+
+// Eight-lane vectors with AVX2 (its code built without contracted multiply-adds), four-lane ones
+// otherwise; the choice is made once.
+void FreshSums(std::uint32_t count, std::uint32_t length, const float* const* window, float* plain, float* cosine,
+               float* sine, const float* constants)
+{
+    static const bool kAvx2 = __builtin_cpu_supports("avx2");
+    if (kAvx2)
+        FreshSumsAvx2(count, length, window, plain, cosine, sine, constants);
+    else
+        FreshSumsIn<Float4>(count, length, window, plain, cosine, sine, constants);
+}
+#else
+void FreshSums(std::uint32_t count, std::uint32_t length, const float* const* window, float* plain, float* cosine,
+               float* sine, const float* constants)
+{
+    FreshSumsIn<Float4>(count, length, window, plain, cosine, sine, constants);
+}
+#endif
 
 } // namespace
 
@@ -72,6 +149,9 @@ void RunningHannBank::Setup(std::uint32_t count, std::uint32_t halfWidth, bool k
                    plainCopy ? 0.0f : static_cast<float>(std::sin(angle * 0.5))};
     m_sums.assign(kSumRows * count, 0.0f);
     m_inputs.assign(keepInputs ? static_cast<std::size_t>(m_length) * count : 0, 0.0f);
+    m_inputRows.clear();
+    for (std::uint32_t m = 0; keepInputs && m < m_length; ++m)
+        m_inputRows.push_back(m_inputs.data() + static_cast<std::size_t>(m) * count);
     Reset();
 }
 
@@ -85,17 +165,26 @@ void RunningHannBank::Reset()
 void RunningHannBank::Process(const float* x, float* sums)
 {
     float* slot = m_inputs.data() + static_cast<std::size_t>(m_position) * m_count;
-    // The leaving inputs are read before the entering ones take their place.
-    Step(x, slot, sums);
-    std::copy(x, x + m_count, slot);
+    const bool wraps = NextStepWraps();
+    float* s = m_sums.data();
+    const std::uint32_t n = m_count;
+    // The leaving inputs are read before the entering ones take their place; at a wrap the rows
+    // then hold the window, the oldest first.
+    StepSums(n, x, slot, s, s + n, s + 2 * n, sums, m_constants.data());
+    std::copy(x, x + n, slot);
+    if (wraps)
+        FreshSums(n, m_length, m_inputRows.data(), s, s + n, s + 2 * n, m_constants.data());
+    m_position = wraps ? 0 : m_position + 1;
 }
 
-void RunningHannBank::Step(const float* x, const float* leaving, float* sums)
+void RunningHannBank::Step(const float* x, const float* leaving, float* sums, const float* const* window)
 {
     float* s = m_sums.data();
     const std::uint32_t n = m_count;
-    const bool wraps = m_position + 1 == m_length;
-    StepSums(n, x, leaving, s, s + n, s + 2 * n, s + 3 * n, s + 4 * n, s + 5 * n, sums, m_constants.data(), wraps);
+    const bool wraps = NextStepWraps();
+    StepSums(n, x, leaving, s, s + n, s + 2 * n, sums, m_constants.data());
+    if (wraps)
+        FreshSums(n, m_length, window, s, s + n, s + 2 * n, m_constants.data());
     m_position = wraps ? 0 : m_position + 1;
 }
 
