@@ -2,11 +2,12 @@
 
 #include "dsp/decrackle/RunningSumInt.h"
 
+#include "decrackle/IntegerSumFrames.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,25 +15,6 @@
 namespace {
 
 constexpr std::uint32_t kLanes = 13; // vector body and scalar tail
-
-// A frame of random values; now and then one beyond the clamp, or a NaN.
-std::vector<float> RandomFrame(std::mt19937& random, float range)
-{
-    std::uniform_real_distribution<float> value(-range, range);
-    std::uniform_int_distribution<int> rare(0, 200);
-    std::vector<float> frame(kLanes);
-    for (float& x : frame) {
-        x = value(random);
-        const int pick = rare(random);
-        if (pick == 0)
-            x = 1e12f;
-        else if (pick == 1)
-            x = -1e12f;
-        else if (pick == 2)
-            x = std::numeric_limits<float>::quiet_NaN();
-    }
-    return frame;
-}
 
 // A window of `window` frames ending `back` frames behind the newest, read from the totals, equals the
 // sum of a RunningSumInt of that ring size fed the same frames `back` pushes late: bit for bit, over
@@ -62,7 +44,7 @@ TEST(PrefixSumIntTest, WindowDifferencesEqualRunningSums)
         std::vector<std::vector<float>> frames(c.back + 1, std::vector<float>(kLanes, 0.0f));
         std::vector<float> expected(kLanes);
         for (int t = 0; t < 20000; ++t) {
-            frames[t % frames.size()] = RandomFrame(random, c.range);
+            frames[t % frames.size()] = IntegerSumsTest::RandomFrame(random, c.range, kLanes);
             totals.Append(frames[t % frames.size()].data());
             // The frame `back` appends ago (zero before the stream began).
             reference.Push(frames[(t + 1) % frames.size()].data(), expected.data());

@@ -1,13 +1,13 @@
 #include "dsp/decrackle/WindowSums.h"
 
-#include "dsp/decrackle/IntegerSums.h"
 #include "dsp/decrackle/PrefixSumInt.h"
+
+#include "decrackle/IntegerSumFrames.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
-#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,25 +15,6 @@
 namespace {
 
 constexpr std::uint32_t kLanes = 21; // vector bodies and scalar tails
-
-// A frame of random values; now and then one beyond the clamp, or a NaN.
-std::vector<float> RandomFrame(std::mt19937& random, float range)
-{
-    std::uniform_real_distribution<float> value(-range, range);
-    std::uniform_int_distribution<int> rare(0, 200);
-    std::vector<float> frame(kLanes);
-    for (float& x : frame) {
-        x = value(random);
-        const int pick = rare(random);
-        if (pick == 0)
-            x = 1e12f;
-        else if (pick == 1)
-            x = -1e12f;
-        else if (pick == 2)
-            x = std::numeric_limits<float>::quiet_NaN();
-    }
-    return frame;
-}
 
 struct Case
 {
@@ -76,7 +57,7 @@ TEST(WindowSumsTest, SumsEqualDifferencesOfTotals)
                 exact.Reset();
                 totals.Reset();
             }
-            const std::vector<float> frame = RandomFrame(random, c.range);
+            const std::vector<float> frame = IntegerSumsTest::RandomFrame(random, c.range, kLanes);
             scaled.Append(frame.data());
             exact.Append(frame.data());
             totals.Append(frame.data());
