@@ -180,10 +180,13 @@ void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* outp
 // The cost of the train at multiples 2 ... lastMultiple of the period ahead of (Direction 1) or
 // behind (Direction -1) the peak at history index centre; every peak inside a search window counts
 // as a match. The window's peaks are the listed ones between two counts (before), taken in
-// increasing distance from the centre.
+// increasing distance from the centre. The windows of multiples up to wholeMultiples lie within the
+// history. Inlined in the search, which runs both directions for each period.
 template <std::int32_t Direction>
-float Periodicity::TrainCost(const std::int32_t* before, const std::int32_t* at, std::int32_t centre,
-                             std::int32_t period, std::uint32_t lastMultiple, std::uint32_t& matches) const
+[[gnu::always_inline]] inline float Periodicity::TrainCost(const std::int32_t* before, const std::int32_t* at,
+                                                           std::int32_t centre, std::int32_t period,
+                                                           std::int32_t wholeMultiples, std::uint32_t lastMultiple,
+                                                           std::uint32_t& matches) const
 {
     const std::int32_t radius = ToInt(m_searchRadius);
     const std::int32_t limit = ToInt(m_halfWindow);
@@ -223,7 +226,7 @@ float Periodicity::TrainCost(const std::int32_t* before, const std::int32_t* at,
     std::uint32_t multiples = 1;
     float sum = 0.0f;
     // The multiples whose whole window lies within the history, then the one that runs out of it.
-    const std::int32_t lastWhole = std::min(ToInt(lastMultiple), (limit - radius) / period);
+    const std::int32_t lastWhole = std::min(ToInt(lastMultiple), wholeMultiples);
     for (std::int32_t m = 2; m <= lastWhole; ++m) {
         const std::int32_t expected = m * period;
         float best = 0.0f;
@@ -263,6 +266,7 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     const std::int32_t* before = m_peaksBefore.data() + row * (stride + 1);
     const std::int32_t* at = m_peakAt.data() + row * stride;
     const std::int32_t reach = ToInt(m_halfWindow);
+    const std::int32_t radius = ToInt(m_searchRadius);
     CostTerms(row, before[position - reach], before[position + reach + 1], strength[position], width[position]);
 
     // The candidate periods in increasing order: the listed peaks P2 ... P3 ahead, merged with those
@@ -284,8 +288,9 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
         ahead += periodAhead == period ? 1 : 0;
         behind -= periodBehind == period ? 1 : 0;
         const std::int32_t i = period - minLag;
-        forward[i] = TrainCost<1>(before, at, position, period, m_trainLength, matches);
-        backward[i] = TrainCost<-1>(before, at, position, period, m_trainLength - 1, matches);
+        const std::int32_t wholeMultiples = (reach - radius) / period;
+        forward[i] = TrainCost<1>(before, at, position, period, wholeMultiples, m_trainLength, matches);
+        backward[i] = TrainCost<-1>(before, at, position, period, wholeMultiples, m_trainLength - 1, matches);
         const float mean = (QuarterPower(forward[i]) + QuarterPower(backward[i])) * 0.5f;
         combined[i] = (mean * mean) * (mean * mean);
         backwardMinimum.Take(i, backward[i]);

@@ -100,7 +100,7 @@ private:
     void CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, float amplitude, float peakWidth);
     template <std::int32_t Direction>
     float TrainCost(const std::int32_t* before, const std::int32_t* at, std::int32_t centre, std::int32_t period,
-                    std::uint32_t lastMultiple, std::uint32_t& matches) const;
+                    std::int32_t wholeMultiples, std::uint32_t lastMultiple, std::uint32_t& matches) const;
     float WeightedCost(std::uint32_t multiples, float sum) const;
     float ScoreRow(float* costs, const RowMinimum& minimum, float factor) const;
 
