@@ -52,16 +52,13 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
     m_lagCount = m_maxLag - m_minLag + 1;
     m_searchRadius = static_cast<std::uint32_t>(DSP::RoundHalfAway(std::sqrt(4.0f * static_cast<float>(m_minLag))));
 
-    // Room for a history's worth of values beyond the block, so that the tails move their contents
-    // back to the front only once per history instead of for every value.
+    // Room for a history's worth of values beyond the history and the block, so that the lists move
+    // their contents back to the front only once per history instead of for every value.
     const std::int32_t history = 2 * ToInt(m_halfWindow);
-    const std::int32_t length = ToInt(m_blockSize) + history;
-    m_peakStrength.Configure(ToInt(rows), 0, length, history, true);
-    m_peakWidth.Configure(ToInt(rows), 0, length, history, true);
+    m_listStride = ToInt(m_blockSize) + 2 * history;
     m_backwardCost.Configure(ToInt(rows), 0, ToInt(m_lagCount), 0, true);
     m_forwardCost.Configure(ToInt(rows), 0, ToInt(m_lagCount), 0, true);
     m_combinedCost.Configure(ToInt(rows), 0, ToInt(m_lagCount), 0, true);
-    m_listStride = m_peakStrength.GetSize();
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
     m_peaksBefore.assign(rows * (stride + 1), 0);
     m_peakAt.assign(rows * stride, 0);
@@ -75,8 +72,7 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
 void Periodicity::Reset()
 {
     m_start = 0;
-    m_peakStrength.Fill(0.0f);
-    m_peakWidth.Fill(0.0f);
+    m_fill = 2 * ToInt(m_halfWindow);
     m_backwardCost.Fill(0.0f);
     m_forwardCost.Fill(0.0f);
     m_combinedCost.Fill(0.0f);
@@ -98,9 +94,8 @@ void Periodicity::ProcessRowsParallel(const float* const* strengths, const float
 void Periodicity::ProcessBlock(const float* const* strengths, const float* const* widths, std::uint32_t offset,
                                std::uint32_t count, float* const* outputs, std::uint32_t outputIndex)
 {
-    if (m_peakStrength.GetFill() + ToInt(count) > m_peakStrength.GetSize()) {
-        m_peakStrength.Consume(m_start);
-        m_peakWidth.Consume(m_start);
+    if (m_fill + ToInt(count) > m_listStride) {
+        m_fill -= m_start;
         DropListed(m_start);
         m_start = 0;
     }
@@ -110,18 +105,14 @@ void Periodicity::ProcessBlock(const float* const* strengths, const float* const
     m_start += ToInt(count);
 }
 
-// Appends count strengths and widths of every row to the tails (which have the room) and lists
-// the peaks among them.
+// Appends count values of every row to the history (which has the room), listing the peaks among
+// them.
 void Periodicity::AppendPeaks(const float* const* strengths, const float* const* widths, std::uint32_t offset,
                               std::uint32_t count)
 {
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
-    const std::int32_t from = m_peakStrength.GetFill();
-    float* const* strengthRows = m_peakStrength.GetChannelPointers();
-    float* const* widthRows = m_peakWidth.GetChannelPointers();
+    const std::int32_t from = m_fill;
     for (std::uint32_t r = 0; r < m_rows; ++r) {
-        float* strength = strengthRows[r] + from;
-        float* width = widthRows[r] + from;
         std::int32_t* before = m_peaksBefore.data() + r * (stride + 1) + from;
         std::int32_t* at = m_peakAt.data() + r * stride;
         float* listedStrength = m_listedStrength.data() + r * stride;
@@ -129,30 +120,25 @@ void Periodicity::AppendPeaks(const float* const* strengths, const float* const*
         std::int32_t n = before[0];
         for (std::uint32_t k = 0; k < count; ++k) {
             const float s = strengths[r][offset + k];
-            const float w = widths[r][offset + k];
-            strength[k] = s;
-            width[k] = w;
             if (s != 0.0f) {
                 at[n] = from + ToInt(k);
                 listedStrength[n] = s;
-                listedWidth[n] = w;
+                listedWidth[n] = widths[r][offset + k];
                 ++n;
             }
             before[k + 1] = n;
         }
     }
-    m_peakStrength.SetFill(from + ToInt(count));
-    m_peakWidth.SetFill(from + ToInt(count));
+    m_fill = from + ToInt(count);
 }
 
-// Follows the tails dropping their first values: the peaks among them leave the lists, the rest
-// move to the front.
+// Drops the history's first values: the peaks among them leave the lists, the rest move to the front.
 void Periodicity::DropListed(std::int32_t values)
 {
     if (values <= 0)
         return;
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
-    const std::int32_t fill = m_peakStrength.GetFill();
+    const std::int32_t fill = m_fill;
     for (std::uint32_t r = 0; r < m_rows; ++r) {
         std::int32_t* before = m_peaksBefore.data() + r * (stride + 1);
         std::int32_t* at = m_peakAt.data() + r * stride;
@@ -172,9 +158,10 @@ void Periodicity::DropListed(std::int32_t values)
 
 void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* output)
 {
-    const float* strength = m_peakStrength.GetChannelPointers()[row] + m_start + ToInt(m_halfWindow);
+    const std::size_t stride = static_cast<std::size_t>(m_listStride);
+    const std::int32_t* before = m_peaksBefore.data() + row * (stride + 1) + m_start + ToInt(m_halfWindow);
     for (std::uint32_t k = 0; k < count; ++k)
-        output[k] = strength[k] == 0.0f ? 0.0f : JudgePeak(row, ToInt(m_halfWindow + k));
+        output[k] = before[k + 1] == before[k] ? 0.0f : JudgePeak(row, ToInt(m_halfWindow + k));
 }
 
 // The cost of the train at multiples 2 ... lastMultiple of the period ahead of (Direction 1) or
@@ -249,10 +236,11 @@ template <std::int32_t Direction>
 // The raw periodicity of the value at history index centre of a row.
 float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
 {
-    const float* strength = m_peakStrength.GetChannel(static_cast<std::int32_t>(row));
-    const float* width = m_peakWidth.GetChannel(static_cast<std::int32_t>(row));
+    const std::size_t stride = static_cast<std::size_t>(m_listStride);
+    const std::int32_t* before = m_peaksBefore.data() + row * (stride + 1);
     const std::int32_t position = m_start + centre;
-    if (strength[position] == 0.0f)
+    const std::int32_t self = before[position];
+    if (before[position + 1] == self)
         return 0.0f;
 
     float* backward = m_backwardCost.GetChannel(static_cast<std::int32_t>(row));
@@ -262,12 +250,12 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     std::fill_n(forward, m_lagCount, kNoCandidateCost);
     std::fill_n(combined, m_lagCount, kNoCandidateCost);
 
-    const std::size_t stride = static_cast<std::size_t>(m_listStride);
-    const std::int32_t* before = m_peaksBefore.data() + row * (stride + 1);
     const std::int32_t* at = m_peakAt.data() + row * stride;
     const std::int32_t reach = ToInt(m_halfWindow);
     const std::int32_t radius = ToInt(m_searchRadius);
-    CostTerms(row, before[position - reach], before[position + reach + 1], strength[position], width[position]);
+    const std::size_t listed = row * stride + static_cast<std::size_t>(self);
+    CostTerms(row, before[position - reach], before[position + reach + 1], m_listedStrength[listed],
+              m_listedWidth[listed]);
 
     // The candidate periods in increasing order: the listed peaks P2 ... P3 ahead, merged with those
     // P2 ... P3 behind, each period once.

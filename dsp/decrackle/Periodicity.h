@@ -112,16 +112,17 @@ private:
     std::uint32_t m_trainLength = 0;
     std::uint32_t m_lagCount = 0;
     std::uint32_t m_searchRadius = 0;
-    // Where the history of the peak tails starts: the values before it have been dropped.
+    // The history indices: where the history in use starts (the values before it have been dropped)
+    // and where the next value goes, within m_listStride values.
     std::int32_t m_start = 0;
-    DSP::DataTail m_peakStrength;
-    DSP::DataTail m_peakWidth;
+    std::int32_t m_fill = 0;
     DSP::DataTail m_backwardCost;
     DSP::DataTail m_forwardCost;
     DSP::DataTail m_combinedCost;
     // Per row, the history's peaks (non-zero strengths) in order: their history index, strength and
     // width; and per history index p, how many listed peaks lie before p. A search window's peaks are
-    // one slice of the list. m_listStride entries per row, m_listStride + 1 counts.
+    // one slice of the list; a value without a peak has no other trace. m_listStride entries per row,
+    // m_listStride + 1 counts.
     std::int32_t m_listStride = 0;
     std::vector<std::int32_t> m_peaksBefore;
     std::vector<std::int32_t> m_peakAt;
