@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -44,8 +45,8 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
                             std::uint32_t minLag, std::uint32_t maxLag, std::uint32_t trainLength)
 {
     m_rows = rows;
-    m_blockSize = std::max(blockSize, 1u);
-    m_halfWindow = std::max(halfWindow, 1u);
+    m_halfWindow = std::clamp(halfWindow, 1u, kMaxHalfWindow);
+    m_blockSize = std::clamp(blockSize, 1u, std::numeric_limits<Index>::max() - 4 * m_halfWindow);
     m_maxLag = std::clamp(maxLag, 1u, m_halfWindow);
     m_minLag = std::clamp(minLag, 1u, m_maxLag);
     m_trainLength = trainLength;
@@ -113,20 +114,20 @@ void Periodicity::AppendPeaks(const float* const* strengths, const float* const*
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
     const std::int32_t from = m_fill;
     for (std::uint32_t r = 0; r < m_rows; ++r) {
-        std::int32_t* before = m_peaksBefore.data() + r * (stride + 1) + from;
-        std::int32_t* at = m_peakAt.data() + r * stride;
+        Index* before = m_peaksBefore.data() + r * (stride + 1) + from;
+        Index* at = m_peakAt.data() + r * stride;
         float* listedStrength = m_listedStrength.data() + r * stride;
         float* listedWidth = m_listedWidth.data() + r * stride;
         std::int32_t n = before[0];
         for (std::uint32_t k = 0; k < count; ++k) {
             const float s = strengths[r][offset + k];
             if (s != 0.0f) {
-                at[n] = from + ToInt(k);
+                at[n] = static_cast<Index>(from + ToInt(k));
                 listedStrength[n] = s;
                 listedWidth[n] = widths[r][offset + k];
                 ++n;
             }
-            before[k + 1] = n;
+            before[k + 1] = static_cast<Index>(n);
         }
     }
     m_fill = from + ToInt(count);
@@ -140,26 +141,26 @@ void Periodicity::DropListed(std::int32_t values)
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
     const std::int32_t fill = m_fill;
     for (std::uint32_t r = 0; r < m_rows; ++r) {
-        std::int32_t* before = m_peaksBefore.data() + r * (stride + 1);
-        std::int32_t* at = m_peakAt.data() + r * stride;
+        Index* before = m_peaksBefore.data() + r * (stride + 1);
+        Index* at = m_peakAt.data() + r * stride;
         float* listedStrength = m_listedStrength.data() + r * stride;
         float* listedWidth = m_listedWidth.data() + r * stride;
         const std::int32_t dropped = before[values];
         const std::int32_t kept = before[fill + values] - dropped;
         for (std::int32_t n = 0; n < kept; ++n) {
-            at[n] = at[n + dropped] - values;
+            at[n] = static_cast<Index>(at[n + dropped] - values);
             listedStrength[n] = listedStrength[n + dropped];
             listedWidth[n] = listedWidth[n + dropped];
         }
         for (std::int32_t p = 0; p <= fill; ++p)
-            before[p] = before[p + values] - dropped;
+            before[p] = static_cast<Index>(before[p + values] - dropped);
     }
 }
 
 void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* output)
 {
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
-    const std::int32_t* before = m_peaksBefore.data() + row * (stride + 1) + m_start + ToInt(m_halfWindow);
+    const Index* before = m_peaksBefore.data() + row * (stride + 1) + m_start + ToInt(m_halfWindow);
     for (std::uint32_t k = 0; k < count; ++k)
         output[k] = before[k + 1] == before[k] ? 0.0f : JudgePeak(row, ToInt(m_halfWindow + k));
 }
@@ -170,7 +171,7 @@ void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* outp
 // increasing distance from the centre. The windows of multiples up to wholeMultiples lie within the
 // history. Inlined in the search, which runs both directions for each period.
 template <std::int32_t Direction>
-[[gnu::always_inline]] inline float Periodicity::TrainCost(const std::int32_t* before, const std::int32_t* at,
+[[gnu::always_inline]] inline float Periodicity::TrainCost(const Index* before, const Index* at,
                                                            std::int32_t centre, std::int32_t period,
                                                            std::int32_t wholeMultiples, std::uint32_t lastMultiple,
                                                            std::uint32_t& matches) const
@@ -180,7 +181,7 @@ template <std::int32_t Direction>
     const float missCost = kAmplitudeWeight + 1.0f + static_cast<float>(radius) + 1.0f;
     const float* amplitudeTerm = m_amplitudeTerm.data();
     const float* widthTerm = m_widthTerm.data();
-    const std::int32_t* count = before + centre;
+    const Index* count = before + centre;
     // The smallest cost in the window first ... last around expected; false when it holds no peak.
     auto windowBest = [&](std::int32_t expected, std::int32_t first, std::int32_t last, float& best) {
         const std::int32_t low = Direction > 0 ? count[first] : count[-last];
@@ -237,7 +238,7 @@ template <std::int32_t Direction>
 float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
 {
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
-    const std::int32_t* before = m_peaksBefore.data() + row * (stride + 1);
+    const Index* before = m_peaksBefore.data() + row * (stride + 1);
     const std::int32_t position = m_start + centre;
     const std::int32_t self = before[position];
     if (before[position + 1] == self)
@@ -250,7 +251,7 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     std::fill_n(forward, m_lagCount, kNoCandidateCost);
     std::fill_n(combined, m_lagCount, kNoCandidateCost);
 
-    const std::int32_t* at = m_peakAt.data() + row * stride;
+    const Index* at = m_peakAt.data() + row * stride;
     const std::int32_t reach = ToInt(m_halfWindow);
     const std::int32_t radius = ToInt(m_searchRadius);
     const std::size_t listed = row * stride + static_cast<std::size_t>(self);

@@ -24,9 +24,13 @@ public:
 
     virtual ~Periodicity() = default;
 
+    // History indices and peak counts are 16 bits wide: P1 is at most kMaxHalfWindow, and a block at
+    // most what the rest of 65535 values leaves beside four P1.
+    static constexpr std::uint32_t kMaxHalfWindow = 8191;
+
     // Series count, new values per series per call (0 counts as 1), how far the search looks (P1),
     // the candidate periods P2 ... P3 and the highest multiple f. Lags are bounded to what the
-    // history holds: P1 >= 1, 1 <= P2 <= P3 <= P1. Ends with Reset.
+    // history holds: 1 <= P1 <= kMaxHalfWindow, 1 <= P2 <= P3 <= P1. Ends with Reset.
     void Configure(std::uint32_t rows, std::uint32_t blockSize, std::uint32_t halfWindow, std::uint32_t minLag,
                    std::uint32_t maxLag, std::uint32_t trainLength);
     // Zero history: no peaks.
@@ -62,6 +66,9 @@ protected:
     void ProcessRow(std::uint32_t row, std::uint32_t count, float* output);
 
 private:
+    // A history index or a count of listed peaks.
+    using Index = std::uint16_t;
+
     // The first smallest cost of a row whose entries are taken in index order, those not taken
     // holding kNoCandidateCost: what Util::MinIndex answers for the whole row.
     struct RowMinimum
@@ -99,7 +106,7 @@ private:
     float JudgePeak(std::uint32_t row, std::int32_t centre);
     void CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, float amplitude, float peakWidth);
     template <std::int32_t Direction>
-    float TrainCost(const std::int32_t* before, const std::int32_t* at, std::int32_t centre, std::int32_t period,
+    float TrainCost(const Index* before, const Index* at, std::int32_t centre, std::int32_t period,
                     std::int32_t wholeMultiples, std::uint32_t lastMultiple, std::uint32_t& matches) const;
     float WeightedCost(std::uint32_t multiples, float sum) const;
     float ScoreRow(float* costs, const RowMinimum& minimum, float factor) const;
@@ -124,8 +131,8 @@ private:
     // one slice of the list; a value without a peak has no other trace. m_listStride entries per row,
     // m_listStride + 1 counts.
     std::int32_t m_listStride = 0;
-    std::vector<std::int32_t> m_peaksBefore;
-    std::vector<std::int32_t> m_peakAt;
+    std::vector<Index> m_peaksBefore;
+    std::vector<Index> m_peakAt;
     std::vector<float> m_listedStrength;
     std::vector<float> m_listedWidth;
     // The amplitude and width mismatch of the judged peak with each listed peak (by list index).
