@@ -165,73 +165,109 @@ void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* outp
         output[k] = before[k + 1] == before[k] ? 0.0f : JudgePeak(row, ToInt(m_halfWindow + k));
 }
 
-// The cost of the train at multiples 2 ... lastMultiple of the period ahead of (Direction 1) or
-// behind (Direction -1) the peak at history index centre; every peak inside a search window counts
-// as a match. The window's peaks are the listed ones between two counts (before), taken in
-// increasing distance from the centre. The windows of multiples up to wholeMultiples lie within the
-// history. Inlined in the search, which runs both directions for each period.
+// The smallest cost in the search window first ... last around expected, ahead of (Direction 1) or
+// behind (Direction -1) the peak at history index centre; false when it holds no peak. Every peak
+// inside counts as a match. The window's peaks are the listed ones between two counts (before),
+// taken in increasing distance from the centre.
 template <std::int32_t Direction>
-[[gnu::always_inline]] inline float Periodicity::TrainCost(const Index* before, const Index* at,
-                                                           std::int32_t centre, std::int32_t period,
-                                                           std::int32_t wholeMultiples, std::uint32_t lastMultiple,
-                                                           std::uint32_t& matches) const
+[[gnu::always_inline]] inline bool Periodicity::WindowBest(const Index* before, const Index* at, std::int32_t centre,
+                                                           std::int32_t expected, std::int32_t first,
+                                                           std::int32_t last, std::uint32_t& matches,
+                                                           float& best) const
+{
+    const Index* count = before + centre;
+    const std::int32_t low = Direction > 0 ? count[first] : count[-last];
+    const std::int32_t high = Direction > 0 ? count[last + 1] : count[1 - first];
+    if (low >= high)
+        return false;
+    matches += static_cast<std::uint32_t>(high - low);
+    const float* amplitudeTerm = m_amplitudeTerm.data();
+    const float* widthTerm = m_widthTerm.data();
+    auto cost = [&](std::int32_t n) {
+        const std::int32_t o = Direction * (at[n] - centre);
+        return amplitudeTerm[n] + static_cast<float>(std::abs(o - expected)) + widthTerm[n];
+    };
+    if (Direction > 0) {
+        best = cost(low);
+        for (std::int32_t n = low + 1; n < high; ++n) {
+            const float c = cost(n);
+            if (c < best)
+                best = c;
+        }
+    } else {
+        best = cost(high - 1);
+        for (std::int32_t n = high - 2; n >= low; --n) {
+            const float c = cost(n);
+            if (c < best)
+                best = c;
+        }
+    }
+    return true;
+}
+
+// The train's cost from the sum of its first multiples whole windows, m the next multiple: when m is
+// at most lastMultiple and its window starts within the history, that window runs out of it and
+// its best counts only when it lowers the cost.
+template <std::int32_t Direction>
+[[gnu::always_inline]] inline float Periodicity::TrainTail(const Index* before, const Index* at, std::int32_t centre,
+                                                           std::int32_t period, std::int32_t m,
+                                                           std::int32_t lastMultiple, std::uint32_t multiples,
+                                                           float sum, std::uint32_t& matches) const
 {
     const std::int32_t radius = ToInt(m_searchRadius);
     const std::int32_t limit = ToInt(m_halfWindow);
-    const float missCost = kAmplitudeWeight + 1.0f + static_cast<float>(radius) + 1.0f;
-    const float* amplitudeTerm = m_amplitudeTerm.data();
-    const float* widthTerm = m_widthTerm.data();
-    const Index* count = before + centre;
-    // The smallest cost in the window first ... last around expected; false when it holds no peak.
-    auto windowBest = [&](std::int32_t expected, std::int32_t first, std::int32_t last, float& best) {
-        const std::int32_t low = Direction > 0 ? count[first] : count[-last];
-        const std::int32_t high = Direction > 0 ? count[last + 1] : count[1 - first];
-        if (low >= high)
-            return false;
-        matches += static_cast<std::uint32_t>(high - low);
-        auto cost = [&](std::int32_t n) {
-            const std::int32_t o = Direction * (at[n] - centre);
-            return amplitudeTerm[n] + static_cast<float>(std::abs(o - expected)) + widthTerm[n];
-        };
-        if (Direction > 0) {
-            best = cost(low);
-            for (std::int32_t n = low + 1; n < high; ++n) {
-                const float c = cost(n);
-                if (c < best)
-                    best = c;
-            }
-        } else {
-            best = cost(high - 1);
-            for (std::int32_t n = high - 2; n >= low; --n) {
-                const float c = cost(n);
-                if (c < best)
-                    best = c;
-            }
-        }
-        return true;
-    };
-
-    std::uint32_t multiples = 1;
-    float sum = 0.0f;
-    // The multiples whose whole window lies within the history, then the one that runs out of it.
-    const std::int32_t lastWhole = std::min(ToInt(lastMultiple), wholeMultiples);
-    for (std::int32_t m = 2; m <= lastWhole; ++m) {
-        const std::int32_t expected = m * period;
-        float best = 0.0f;
-        sum += windowBest(expected, expected - radius, expected + radius, best) ? best : missCost;
-        ++multiples;
-    }
-    const std::int32_t m = std::max(lastWhole + 1, 2);
-    if (m > ToInt(lastMultiple) || m * period - radius > limit)
+    if (m > lastMultiple || m * period - radius > limit)
         return WeightedCost(multiples, sum);
-    // The train runs out of history: keep this window's best only when it lowers the cost.
     float best = 0.0f;
-    if (windowBest(m * period, m * period - radius, limit, best) &&
+    if (WindowBest<Direction>(before, at, centre, m * period, m * period - radius, limit, matches, best) &&
         WeightedCost(multiples, sum) > WeightedCost(multiples + 1, sum + best)) {
         sum += best;
         ++multiples;
     }
     return WeightedCost(multiples, sum);
+}
+
+// The costs of the trains at multiples 2 ... f of the period ahead of the peak at history index
+// centre and 2 ... f - 1 behind it. The windows of multiples up to wholeMultiples lie within the
+// history; the two directions take them in one loop, each summing its own in increasing multiple.
+[[gnu::always_inline]] inline void Periodicity::TrainCosts(const Index* before, const Index* at, std::int32_t centre,
+                                                           std::int32_t period, std::int32_t wholeMultiples,
+                                                           std::uint32_t& matches, float& forwardCost,
+                                                           float& backwardCost) const
+{
+    const std::int32_t radius = ToInt(m_searchRadius);
+    const float missCost = kAmplitudeWeight + 1.0f + static_cast<float>(radius) + 1.0f;
+    const std::int32_t lastForward = ToInt(m_trainLength);
+    const std::int32_t lastBackward = lastForward - 1;
+    const std::int32_t wholeForward = std::min(lastForward, wholeMultiples);
+    const std::int32_t wholeBackward = std::min(lastBackward, wholeMultiples);
+    float forwardSum = 0.0f;
+    float backwardSum = 0.0f;
+    std::int32_t m = 2;
+    for (; m <= wholeBackward; ++m) {
+        const std::int32_t expected = m * period;
+        float best = 0.0f;
+        forwardSum += WindowBest<1>(before, at, centre, expected, expected - radius, expected + radius, matches, best)
+                          ? best
+                          : missCost;
+        backwardSum +=
+            WindowBest<-1>(before, at, centre, expected, expected - radius, expected + radius, matches, best)
+                ? best
+                : missCost;
+    }
+    for (; m <= wholeForward; ++m) {
+        const std::int32_t expected = m * period;
+        float best = 0.0f;
+        forwardSum += WindowBest<1>(before, at, centre, expected, expected - radius, expected + radius, matches, best)
+                          ? best
+                          : missCost;
+    }
+    const std::int32_t nextForward = std::max(wholeForward + 1, 2);
+    const std::int32_t nextBackward = std::max(wholeBackward + 1, 2);
+    forwardCost = TrainTail<1>(before, at, centre, period, nextForward, lastForward,
+                               static_cast<std::uint32_t>(nextForward - 1), forwardSum, matches);
+    backwardCost = TrainTail<-1>(before, at, centre, period, nextBackward, lastBackward,
+                                 static_cast<std::uint32_t>(nextBackward - 1), backwardSum, matches);
 }
 
 // The raw periodicity of the value at history index centre of a row.
@@ -278,8 +314,7 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
         behind -= periodBehind == period ? 1 : 0;
         const std::int32_t i = period - minLag;
         const std::int32_t wholeMultiples = (reach - radius) / period;
-        forward[i] = TrainCost<1>(before, at, position, period, wholeMultiples, m_trainLength, matches);
-        backward[i] = TrainCost<-1>(before, at, position, period, wholeMultiples, m_trainLength - 1, matches);
+        TrainCosts(before, at, position, period, wholeMultiples, matches, forward[i], backward[i]);
         const float mean = (QuarterPower(forward[i]) + QuarterPower(backward[i])) * 0.5f;
         combined[i] = (mean * mean) * (mean * mean);
         backwardMinimum.Take(i, backward[i]);

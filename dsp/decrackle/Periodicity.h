@@ -106,8 +106,14 @@ private:
     float JudgePeak(std::uint32_t row, std::int32_t centre);
     void CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, float amplitude, float peakWidth);
     template <std::int32_t Direction>
-    float TrainCost(const Index* before, const Index* at, std::int32_t centre, std::int32_t period,
-                    std::int32_t wholeMultiples, std::uint32_t lastMultiple, std::uint32_t& matches) const;
+    bool WindowBest(const Index* before, const Index* at, std::int32_t centre, std::int32_t expected,
+                    std::int32_t first, std::int32_t last, std::uint32_t& matches, float& best) const;
+    template <std::int32_t Direction>
+    float TrainTail(const Index* before, const Index* at, std::int32_t centre, std::int32_t period, std::int32_t m,
+                    std::int32_t lastMultiple, std::uint32_t multiples, float sum, std::uint32_t& matches) const;
+    void TrainCosts(const Index* before, const Index* at, std::int32_t centre, std::int32_t period,
+                    std::int32_t wholeMultiples, std::uint32_t& matches, float& forwardCost,
+                    float& backwardCost) const;
     float WeightedCost(std::uint32_t multiples, float sum) const;
     float ScoreRow(float* costs, const RowMinimum& minimum, float factor) const;
 
