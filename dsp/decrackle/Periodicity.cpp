@@ -52,6 +52,11 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
     m_trainLength = trainLength;
     m_lagCount = m_maxLag - m_minLag + 1;
     m_searchRadius = static_cast<std::uint32_t>(DSP::RoundHalfAway(std::sqrt(4.0f * static_cast<float>(m_minLag))));
+    m_costScale.assign(static_cast<std::size_t>(m_trainLength) + 2, 0.0f);
+    for (std::size_t n = 1; n < m_costScale.size(); ++n) {
+        const float scale = static_cast<float>(m_trainLength) / static_cast<float>(n);
+        m_costScale[n] = scale * scale;
+    }
 
     // Room for a history's worth of values beyond the history and the block, so that the lists move
     // their contents back to the front only once per history instead of for every value.
@@ -355,8 +360,7 @@ void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t 
 // (f / n)² × the summed cost of n multiples.
 float Periodicity::WeightedCost(std::uint32_t multiples, float sum) const
 {
-    const float scale = static_cast<float>(m_trainLength) / static_cast<float>(multiples);
-    return scale * scale * sum;
+    return m_costScale[multiples] * sum;
 }
 
 // The score of a row's best period (its first smallest cost): that cost, raised when a period near

@@ -125,6 +125,8 @@ private:
     std::uint32_t m_trainLength = 0;
     std::uint32_t m_lagCount = 0;
     std::uint32_t m_searchRadius = 0;
+    // (f / n)² by multiple count n = 1 ... f + 1.
+    std::vector<float> m_costScale;
     // The history indices: where the history in use starts (the values before it have been dropped)
     // and where the next value goes, within m_listStride values.
     std::int32_t m_start = 0;
