@@ -210,6 +210,20 @@ template <std::int32_t Direction>
     return true;
 }
 
+// The cost of a multiple whose search window around expected lies within the history: the window's
+// best, or the cost of a miss when it holds no peak.
+template <std::int32_t Direction>
+[[gnu::always_inline]] inline float Periodicity::WholeWindowCost(const Index* before, const Index* at,
+                                                                 std::int32_t centre, std::int32_t expected,
+                                                                 std::uint32_t& matches) const
+{
+    const std::int32_t radius = ToInt(m_searchRadius);
+    float best = 0.0f;
+    if (WindowBest<Direction>(before, at, centre, expected, expected - radius, expected + radius, matches, best))
+        return best;
+    return kAmplitudeWeight + 1.0f + static_cast<float>(radius) + 1.0f;
+}
+
 // The train's cost from the sum of its first multiples whole windows, m the next multiple: when m is
 // at most lastMultiple and its window starts within the history, that window runs out of it and
 // its best counts only when it lowers the cost.
@@ -240,8 +254,6 @@ template <std::int32_t Direction>
                                                            std::uint32_t& matches, float& forwardCost,
                                                            float& backwardCost) const
 {
-    const std::int32_t radius = ToInt(m_searchRadius);
-    const float missCost = kAmplitudeWeight + 1.0f + static_cast<float>(radius) + 1.0f;
     const std::int32_t lastForward = ToInt(m_trainLength);
     const std::int32_t lastBackward = lastForward - 1;
     const std::int32_t wholeForward = std::min(lastForward, wholeMultiples);
@@ -250,23 +262,11 @@ template <std::int32_t Direction>
     float backwardSum = 0.0f;
     std::int32_t m = 2;
     for (; m <= wholeBackward; ++m) {
-        const std::int32_t expected = m * period;
-        float best = 0.0f;
-        forwardSum += WindowBest<1>(before, at, centre, expected, expected - radius, expected + radius, matches, best)
-                          ? best
-                          : missCost;
-        backwardSum +=
-            WindowBest<-1>(before, at, centre, expected, expected - radius, expected + radius, matches, best)
-                ? best
-                : missCost;
+        forwardSum += WholeWindowCost<1>(before, at, centre, m * period, matches);
+        backwardSum += WholeWindowCost<-1>(before, at, centre, m * period, matches);
     }
-    for (; m <= wholeForward; ++m) {
-        const std::int32_t expected = m * period;
-        float best = 0.0f;
-        forwardSum += WindowBest<1>(before, at, centre, expected, expected - radius, expected + radius, matches, best)
-                          ? best
-                          : missCost;
-    }
+    for (; m <= wholeForward; ++m)
+        forwardSum += WholeWindowCost<1>(before, at, centre, m * period, matches);
     const std::int32_t nextForward = std::max(wholeForward + 1, 2);
     const std::int32_t nextBackward = std::max(wholeBackward + 1, 2);
     forwardCost = TrainTail<1>(before, at, centre, period, nextForward, lastForward,

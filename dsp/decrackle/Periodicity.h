@@ -109,6 +109,9 @@ private:
     bool WindowBest(const Index* before, const Index* at, std::int32_t centre, std::int32_t expected,
                     std::int32_t first, std::int32_t last, std::uint32_t& matches, float& best) const;
     template <std::int32_t Direction>
+    float WholeWindowCost(const Index* before, const Index* at, std::int32_t centre, std::int32_t expected,
+                          std::uint32_t& matches) const;
+    template <std::int32_t Direction>
     float TrainTail(const Index* before, const Index* at, std::int32_t centre, std::int32_t period, std::int32_t m,
                     std::int32_t lastMultiple, std::uint32_t multiples, float sum, std::uint32_t& matches) const;
     void TrainCosts(const Index* before, const Index* at, std::int32_t centre, std::int32_t period,
