@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -44,24 +45,26 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
                             std::uint32_t minLag, std::uint32_t maxLag, std::uint32_t trainLength)
 {
     m_rows = rows;
-    m_blockSize = std::max(blockSize, 1u);
-    m_halfWindow = std::max(halfWindow, 1u);
+    m_halfWindow = std::clamp(halfWindow, 1u, kMaxHalfWindow);
+    m_blockSize = std::clamp(blockSize, 1u, std::numeric_limits<Index>::max() - 4 * m_halfWindow);
     m_maxLag = std::clamp(maxLag, 1u, m_halfWindow);
     m_minLag = std::clamp(minLag, 1u, m_maxLag);
     m_trainLength = trainLength;
     m_lagCount = m_maxLag - m_minLag + 1;
     m_searchRadius = static_cast<std::uint32_t>(DSP::RoundHalfAway(std::sqrt(4.0f * static_cast<float>(m_minLag))));
+    m_costScale.assign(static_cast<std::size_t>(m_trainLength) + 2, 0.0f);
+    for (std::size_t n = 1; n < m_costScale.size(); ++n) {
+        const float scale = static_cast<float>(m_trainLength) / static_cast<float>(n);
+        m_costScale[n] = scale * scale;
+    }
 
-    // Room for a history's worth of values beyond the block, so that the tails move their contents
-    // back to the front only once per history instead of for every value.
+    // Room for a history's worth of values beyond the history and the block, so that the lists move
+    // their contents back to the front only once per history instead of for every value.
     const std::int32_t history = 2 * ToInt(m_halfWindow);
-    const std::int32_t length = ToInt(m_blockSize) + history;
-    m_peakStrength.Configure(ToInt(rows), 0, length, history, true);
-    m_peakWidth.Configure(ToInt(rows), 0, length, history, true);
+    m_listStride = ToInt(m_blockSize) + 2 * history;
     m_backwardCost.Configure(ToInt(rows), 0, ToInt(m_lagCount), 0, true);
     m_forwardCost.Configure(ToInt(rows), 0, ToInt(m_lagCount), 0, true);
     m_combinedCost.Configure(ToInt(rows), 0, ToInt(m_lagCount), 0, true);
-    m_listStride = m_peakStrength.GetSize();
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
     m_peaksBefore.assign(rows * (stride + 1), 0);
     m_peakAt.assign(rows * stride, 0);
@@ -75,8 +78,7 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
 void Periodicity::Reset()
 {
     m_start = 0;
-    m_peakStrength.Fill(0.0f);
-    m_peakWidth.Fill(0.0f);
+    m_fill = 2 * ToInt(m_halfWindow);
     m_backwardCost.Fill(0.0f);
     m_forwardCost.Fill(0.0f);
     m_combinedCost.Fill(0.0f);
@@ -98,9 +100,8 @@ void Periodicity::ProcessRowsParallel(const float* const* strengths, const float
 void Periodicity::ProcessBlock(const float* const* strengths, const float* const* widths, std::uint32_t offset,
                                std::uint32_t count, float* const* outputs, std::uint32_t outputIndex)
 {
-    if (m_peakStrength.GetFill() + ToInt(count) > m_peakStrength.GetSize()) {
-        m_peakStrength.Consume(m_start);
-        m_peakWidth.Consume(m_start);
+    if (m_fill + ToInt(count) > m_listStride) {
+        m_fill -= m_start;
         DropListed(m_start);
         m_start = 0;
     }
@@ -110,132 +111,134 @@ void Periodicity::ProcessBlock(const float* const* strengths, const float* const
     m_start += ToInt(count);
 }
 
-// Appends count strengths and widths of every row to the tails (which have the room) and lists
-// the peaks among them.
+// Appends count values of every row to the history (which has the room), listing the peaks among
+// them.
 void Periodicity::AppendPeaks(const float* const* strengths, const float* const* widths, std::uint32_t offset,
                               std::uint32_t count)
 {
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
-    const std::int32_t from = m_peakStrength.GetFill();
-    float* const* strengthRows = m_peakStrength.GetChannelPointers();
-    float* const* widthRows = m_peakWidth.GetChannelPointers();
+    const std::int32_t from = m_fill;
     for (std::uint32_t r = 0; r < m_rows; ++r) {
-        float* strength = strengthRows[r] + from;
-        float* width = widthRows[r] + from;
-        std::int32_t* before = m_peaksBefore.data() + r * (stride + 1) + from;
-        std::int32_t* at = m_peakAt.data() + r * stride;
+        Index* before = m_peaksBefore.data() + r * (stride + 1) + from;
+        Index* at = m_peakAt.data() + r * stride;
         float* listedStrength = m_listedStrength.data() + r * stride;
         float* listedWidth = m_listedWidth.data() + r * stride;
         std::int32_t n = before[0];
         for (std::uint32_t k = 0; k < count; ++k) {
             const float s = strengths[r][offset + k];
-            const float w = widths[r][offset + k];
-            strength[k] = s;
-            width[k] = w;
             if (s != 0.0f) {
-                at[n] = from + ToInt(k);
+                at[n] = static_cast<Index>(from + ToInt(k));
                 listedStrength[n] = s;
-                listedWidth[n] = w;
+                listedWidth[n] = widths[r][offset + k];
                 ++n;
             }
-            before[k + 1] = n;
+            before[k + 1] = static_cast<Index>(n);
         }
     }
-    m_peakStrength.SetFill(from + ToInt(count));
-    m_peakWidth.SetFill(from + ToInt(count));
+    m_fill = from + ToInt(count);
 }
 
-// Follows the tails dropping their first values: the peaks among them leave the lists, the rest
-// move to the front.
+// Drops the history's first values: the peaks among them leave the lists, the rest move to the front.
 void Periodicity::DropListed(std::int32_t values)
 {
     if (values <= 0)
         return;
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
-    const std::int32_t fill = m_peakStrength.GetFill();
+    const std::int32_t fill = m_fill;
     for (std::uint32_t r = 0; r < m_rows; ++r) {
-        std::int32_t* before = m_peaksBefore.data() + r * (stride + 1);
-        std::int32_t* at = m_peakAt.data() + r * stride;
+        Index* before = m_peaksBefore.data() + r * (stride + 1);
+        Index* at = m_peakAt.data() + r * stride;
         float* listedStrength = m_listedStrength.data() + r * stride;
         float* listedWidth = m_listedWidth.data() + r * stride;
         const std::int32_t dropped = before[values];
         const std::int32_t kept = before[fill + values] - dropped;
         for (std::int32_t n = 0; n < kept; ++n) {
-            at[n] = at[n + dropped] - values;
+            at[n] = static_cast<Index>(at[n + dropped] - values);
             listedStrength[n] = listedStrength[n + dropped];
             listedWidth[n] = listedWidth[n + dropped];
         }
         for (std::int32_t p = 0; p <= fill; ++p)
-            before[p] = before[p + values] - dropped;
+            before[p] = static_cast<Index>(before[p + values] - dropped);
     }
 }
 
 void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* output)
 {
-    const float* strength = m_peakStrength.GetChannelPointers()[row] + m_start + ToInt(m_halfWindow);
+    const std::size_t stride = static_cast<std::size_t>(m_listStride);
+    const Index* before = m_peaksBefore.data() + row * (stride + 1) + m_start + ToInt(m_halfWindow);
     for (std::uint32_t k = 0; k < count; ++k)
-        output[k] = strength[k] == 0.0f ? 0.0f : JudgePeak(row, ToInt(m_halfWindow + k));
+        output[k] = before[k + 1] == before[k] ? 0.0f : JudgePeak(row, ToInt(m_halfWindow + k));
 }
 
-// The cost of the train at multiples 2 ... lastMultiple of the period ahead of (Direction 1) or
-// behind (Direction -1) the peak at history index centre; every peak inside a search window counts
-// as a match. The window's peaks are the listed ones between two counts (before), taken in
-// increasing distance from the centre.
+// The smallest cost in the search window first ... last around expected, ahead of (Direction 1) or
+// behind (Direction -1) the peak at history index centre; false when it holds no peak. Every peak
+// inside counts as a match. The window's peaks are the listed ones between two counts (before),
+// taken in increasing distance from the centre.
 template <std::int32_t Direction>
-float Periodicity::TrainCost(const std::int32_t* before, const std::int32_t* at, std::int32_t centre,
-                             std::int32_t period, std::uint32_t lastMultiple, std::uint32_t& matches) const
+[[gnu::always_inline]] inline bool Periodicity::WindowBest(const Index* before, const Index* at, std::int32_t centre,
+                                                           std::int32_t expected, std::int32_t first,
+                                                           std::int32_t last, std::uint32_t& matches,
+                                                           float& best) const
+{
+    const Index* count = before + centre;
+    const std::int32_t low = Direction > 0 ? count[first] : count[-last];
+    const std::int32_t high = Direction > 0 ? count[last + 1] : count[1 - first];
+    if (low >= high)
+        return false;
+    matches += static_cast<std::uint32_t>(high - low);
+    const float* amplitudeTerm = m_amplitudeTerm.data();
+    const float* widthTerm = m_widthTerm.data();
+    auto cost = [&](std::int32_t n) {
+        const std::int32_t o = Direction * (at[n] - centre);
+        return amplitudeTerm[n] + static_cast<float>(std::abs(o - expected)) + widthTerm[n];
+    };
+    if (Direction > 0) {
+        best = cost(low);
+        for (std::int32_t n = low + 1; n < high; ++n) {
+            const float c = cost(n);
+            if (c < best)
+                best = c;
+        }
+    } else {
+        best = cost(high - 1);
+        for (std::int32_t n = high - 2; n >= low; --n) {
+            const float c = cost(n);
+            if (c < best)
+                best = c;
+        }
+    }
+    return true;
+}
+
+// The cost of a multiple whose search window around expected lies within the history: the window's
+// best, or the cost of a miss when it holds no peak.
+template <std::int32_t Direction>
+[[gnu::always_inline]] inline float Periodicity::WholeWindowCost(const Index* before, const Index* at,
+                                                                 std::int32_t centre, std::int32_t expected,
+                                                                 std::uint32_t& matches) const
+{
+    const std::int32_t radius = ToInt(m_searchRadius);
+    float best = 0.0f;
+    if (WindowBest<Direction>(before, at, centre, expected, expected - radius, expected + radius, matches, best))
+        return best;
+    return kAmplitudeWeight + 1.0f + static_cast<float>(radius) + 1.0f;
+}
+
+// The train's cost from the sum of its first multiples whole windows, m the next multiple: when m is
+// at most lastMultiple and its window starts within the history, that window runs out of it and
+// its best counts only when it lowers the cost.
+template <std::int32_t Direction>
+[[gnu::always_inline]] inline float Periodicity::TrainTail(const Index* before, const Index* at, std::int32_t centre,
+                                                           std::int32_t period, std::int32_t m,
+                                                           std::int32_t lastMultiple, std::uint32_t multiples,
+                                                           float sum, std::uint32_t& matches) const
 {
     const std::int32_t radius = ToInt(m_searchRadius);
     const std::int32_t limit = ToInt(m_halfWindow);
-    const float missCost = kAmplitudeWeight + 1.0f + static_cast<float>(radius) + 1.0f;
-    const float* amplitudeTerm = m_amplitudeTerm.data();
-    const float* widthTerm = m_widthTerm.data();
-    const std::int32_t* count = before + centre;
-    // The smallest cost in the window first ... last around expected; false when it holds no peak.
-    auto windowBest = [&](std::int32_t expected, std::int32_t first, std::int32_t last, float& best) {
-        const std::int32_t low = Direction > 0 ? count[first] : count[-last];
-        const std::int32_t high = Direction > 0 ? count[last + 1] : count[1 - first];
-        if (low >= high)
-            return false;
-        matches += static_cast<std::uint32_t>(high - low);
-        auto cost = [&](std::int32_t n) {
-            const std::int32_t o = Direction * (at[n] - centre);
-            return amplitudeTerm[n] + static_cast<float>(std::abs(o - expected)) + widthTerm[n];
-        };
-        if (Direction > 0) {
-            best = cost(low);
-            for (std::int32_t n = low + 1; n < high; ++n) {
-                const float c = cost(n);
-                if (c < best)
-                    best = c;
-            }
-        } else {
-            best = cost(high - 1);
-            for (std::int32_t n = high - 2; n >= low; --n) {
-                const float c = cost(n);
-                if (c < best)
-                    best = c;
-            }
-        }
-        return true;
-    };
-
-    std::uint32_t multiples = 1;
-    float sum = 0.0f;
-    // The multiples whose whole window lies within the history, then the one that runs out of it.
-    const std::int32_t lastWhole = std::min(ToInt(lastMultiple), (limit - radius) / period);
-    for (std::int32_t m = 2; m <= lastWhole; ++m) {
-        const std::int32_t expected = m * period;
-        float best = 0.0f;
-        sum += windowBest(expected, expected - radius, expected + radius, best) ? best : missCost;
-        ++multiples;
-    }
-    const std::int32_t m = std::max(lastWhole + 1, 2);
-    if (m > ToInt(lastMultiple) || m * period - radius > limit)
+    if (m > lastMultiple || m * period - radius > limit)
         return WeightedCost(multiples, sum);
-    // The train runs out of history: keep this window's best only when it lowers the cost.
     float best = 0.0f;
-    if (windowBest(m * period, m * period - radius, limit, best) &&
+    if (WindowBest<Direction>(before, at, centre, m * period, m * period - radius, limit, matches, best) &&
         WeightedCost(multiples, sum) > WeightedCost(multiples + 1, sum + best)) {
         sum += best;
         ++multiples;
@@ -243,13 +246,43 @@ float Periodicity::TrainCost(const std::int32_t* before, const std::int32_t* at,
     return WeightedCost(multiples, sum);
 }
 
+// The costs of the trains at multiples 2 ... f of the period ahead of the peak at history index
+// centre and 2 ... f - 1 behind it. The windows of multiples up to wholeMultiples lie within the
+// history; the two directions take them in one loop, each summing its own in increasing multiple.
+[[gnu::always_inline]] inline void Periodicity::TrainCosts(const Index* before, const Index* at, std::int32_t centre,
+                                                           std::int32_t period, std::int32_t wholeMultiples,
+                                                           std::uint32_t& matches, float& forwardCost,
+                                                           float& backwardCost) const
+{
+    const std::int32_t lastForward = ToInt(m_trainLength);
+    const std::int32_t lastBackward = lastForward - 1;
+    const std::int32_t wholeForward = std::min(lastForward, wholeMultiples);
+    const std::int32_t wholeBackward = std::min(lastBackward, wholeMultiples);
+    float forwardSum = 0.0f;
+    float backwardSum = 0.0f;
+    std::int32_t m = 2;
+    for (; m <= wholeBackward; ++m) {
+        forwardSum += WholeWindowCost<1>(before, at, centre, m * period, matches);
+        backwardSum += WholeWindowCost<-1>(before, at, centre, m * period, matches);
+    }
+    for (; m <= wholeForward; ++m)
+        forwardSum += WholeWindowCost<1>(before, at, centre, m * period, matches);
+    const std::int32_t nextForward = std::max(wholeForward + 1, 2);
+    const std::int32_t nextBackward = std::max(wholeBackward + 1, 2);
+    forwardCost = TrainTail<1>(before, at, centre, period, nextForward, lastForward,
+                               static_cast<std::uint32_t>(nextForward - 1), forwardSum, matches);
+    backwardCost = TrainTail<-1>(before, at, centre, period, nextBackward, lastBackward,
+                                 static_cast<std::uint32_t>(nextBackward - 1), backwardSum, matches);
+}
+
 // The raw periodicity of the value at history index centre of a row.
 float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
 {
-    const float* strength = m_peakStrength.GetChannel(static_cast<std::int32_t>(row));
-    const float* width = m_peakWidth.GetChannel(static_cast<std::int32_t>(row));
+    const std::size_t stride = static_cast<std::size_t>(m_listStride);
+    const Index* before = m_peaksBefore.data() + row * (stride + 1);
     const std::int32_t position = m_start + centre;
-    if (strength[position] == 0.0f)
+    const std::int32_t self = before[position];
+    if (before[position + 1] == self)
         return 0.0f;
 
     float* backward = m_backwardCost.GetChannel(static_cast<std::int32_t>(row));
@@ -259,11 +292,12 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     std::fill_n(forward, m_lagCount, kNoCandidateCost);
     std::fill_n(combined, m_lagCount, kNoCandidateCost);
 
-    const std::size_t stride = static_cast<std::size_t>(m_listStride);
-    const std::int32_t* before = m_peaksBefore.data() + row * (stride + 1);
-    const std::int32_t* at = m_peakAt.data() + row * stride;
+    const Index* at = m_peakAt.data() + row * stride;
     const std::int32_t reach = ToInt(m_halfWindow);
-    CostTerms(row, before[position - reach], before[position + reach + 1], strength[position], width[position]);
+    const std::int32_t radius = ToInt(m_searchRadius);
+    const std::size_t listed = row * stride + static_cast<std::size_t>(self);
+    CostTerms(row, before[position - reach], before[position + reach + 1], m_listedStrength[listed],
+              m_listedWidth[listed]);
 
     // The candidate periods in increasing order: the listed peaks P2 ... P3 ahead, merged with those
     // P2 ... P3 behind, each period once.
@@ -284,8 +318,8 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
         ahead += periodAhead == period ? 1 : 0;
         behind -= periodBehind == period ? 1 : 0;
         const std::int32_t i = period - minLag;
-        forward[i] = TrainCost<1>(before, at, position, period, m_trainLength, matches);
-        backward[i] = TrainCost<-1>(before, at, position, period, m_trainLength - 1, matches);
+        const std::int32_t wholeMultiples = (reach - radius) / period;
+        TrainCosts(before, at, position, period, wholeMultiples, matches, forward[i], backward[i]);
         const float mean = (QuarterPower(forward[i]) + QuarterPower(backward[i])) * 0.5f;
         combined[i] = (mean * mean) * (mean * mean);
         backwardMinimum.Take(i, backward[i]);
@@ -326,8 +360,7 @@ void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t 
 // (f / n)² × the summed cost of n multiples.
 float Periodicity::WeightedCost(std::uint32_t multiples, float sum) const
 {
-    const float scale = static_cast<float>(m_trainLength) / static_cast<float>(multiples);
-    return scale * scale * sum;
+    return m_costScale[multiples] * sum;
 }
 
 // The score of a row's best period (its first smallest cost): that cost, raised when a period near

@@ -24,9 +24,13 @@ public:
 
     virtual ~Periodicity() = default;
 
+    // History indices and peak counts are 16 bits wide: P1 is at most kMaxHalfWindow, and a block at
+    // most what the rest of 65535 values leaves beside four P1.
+    static constexpr std::uint32_t kMaxHalfWindow = 8191;
+
     // Series count, new values per series per call (0 counts as 1), how far the search looks (P1),
     // the candidate periods P2 ... P3 and the highest multiple f. Lags are bounded to what the
-    // history holds: P1 >= 1, 1 <= P2 <= P3 <= P1. Ends with Reset.
+    // history holds: 1 <= P1 <= kMaxHalfWindow, 1 <= P2 <= P3 <= P1. Ends with Reset.
     void Configure(std::uint32_t rows, std::uint32_t blockSize, std::uint32_t halfWindow, std::uint32_t minLag,
                    std::uint32_t maxLag, std::uint32_t trainLength);
     // Zero history: no peaks.
@@ -62,6 +66,9 @@ protected:
     void ProcessRow(std::uint32_t row, std::uint32_t count, float* output);
 
 private:
+    // A history index or a count of listed peaks.
+    using Index = std::uint16_t;
+
     // The first smallest cost of a row whose entries are taken in index order, those not taken
     // holding kNoCandidateCost: what Util::MinIndex answers for the whole row.
     struct RowMinimum
@@ -99,8 +106,17 @@ private:
     float JudgePeak(std::uint32_t row, std::int32_t centre);
     void CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, float amplitude, float peakWidth);
     template <std::int32_t Direction>
-    float TrainCost(const std::int32_t* before, const std::int32_t* at, std::int32_t centre, std::int32_t period,
-                    std::uint32_t lastMultiple, std::uint32_t& matches) const;
+    bool WindowBest(const Index* before, const Index* at, std::int32_t centre, std::int32_t expected,
+                    std::int32_t first, std::int32_t last, std::uint32_t& matches, float& best) const;
+    template <std::int32_t Direction>
+    float WholeWindowCost(const Index* before, const Index* at, std::int32_t centre, std::int32_t expected,
+                          std::uint32_t& matches) const;
+    template <std::int32_t Direction>
+    float TrainTail(const Index* before, const Index* at, std::int32_t centre, std::int32_t period, std::int32_t m,
+                    std::int32_t lastMultiple, std::uint32_t multiples, float sum, std::uint32_t& matches) const;
+    void TrainCosts(const Index* before, const Index* at, std::int32_t centre, std::int32_t period,
+                    std::int32_t wholeMultiples, std::uint32_t& matches, float& forwardCost,
+                    float& backwardCost) const;
     float WeightedCost(std::uint32_t multiples, float sum) const;
     float ScoreRow(float* costs, const RowMinimum& minimum, float factor) const;
 
@@ -112,19 +128,22 @@ private:
     std::uint32_t m_trainLength = 0;
     std::uint32_t m_lagCount = 0;
     std::uint32_t m_searchRadius = 0;
-    // Where the history of the peak tails starts: the values before it have been dropped.
+    // (f / n)² by multiple count n = 1 ... f + 1.
+    std::vector<float> m_costScale;
+    // The history indices: where the history in use starts (the values before it have been dropped)
+    // and where the next value goes, within m_listStride values.
     std::int32_t m_start = 0;
-    DSP::DataTail m_peakStrength;
-    DSP::DataTail m_peakWidth;
+    std::int32_t m_fill = 0;
     DSP::DataTail m_backwardCost;
     DSP::DataTail m_forwardCost;
     DSP::DataTail m_combinedCost;
     // Per row, the history's peaks (non-zero strengths) in order: their history index, strength and
     // width; and per history index p, how many listed peaks lie before p. A search window's peaks are
-    // one slice of the list. m_listStride entries per row, m_listStride + 1 counts.
+    // one slice of the list; a value without a peak has no other trace. m_listStride entries per row,
+    // m_listStride + 1 counts.
     std::int32_t m_listStride = 0;
-    std::vector<std::int32_t> m_peaksBefore;
-    std::vector<std::int32_t> m_peakAt;
+    std::vector<Index> m_peaksBefore;
+    std::vector<Index> m_peakAt;
     std::vector<float> m_listedStrength;
     std::vector<float> m_listedWidth;
     // The amplitude and width mismatch of the judged peak with each listed peak (by list index).

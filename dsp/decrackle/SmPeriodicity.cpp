@@ -68,9 +68,7 @@ void SmPeriodicity::Configure(std::uint32_t inputHalfWidth, std::uint32_t peakSp
     m_outputScale = 1.0f / static_cast<float>(m_outputSmoothers.GetLength());
     m_entering.assign(m_sizedRows, 0.0f);
     m_sums.assign(m_sizedRows, 0.0f);
-    m_maxima.resize(m_sizedRows);
-    for (RunningMax<float>& maximum : m_maxima)
-        maximum.Setup(2 * maxHalfWidth + 1, 0.0f);
+    m_maxima.Setup(m_sizedRows, 2 * maxHalfWidth + 1, 0.0f);
     const std::int32_t rows = ToInt(m_sizedRows);
     const std::int32_t block = ToInt(m_sizedBlock);
     // Room for a history's worth of values beyond the block, so that the smoothed values move back
@@ -98,8 +96,7 @@ void SmPeriodicity::Reset()
     m_peakWidthIn.Fill(0.0f);
     m_inputSmoothers.Reset();
     m_outputSmoothers.Reset();
-    for (RunningMax<float>& maximum : m_maxima)
-        maximum.Reset();
+    m_maxima.Reset();
 }
 
 std::uint32_t SmPeriodicity::GetDelay() const
@@ -150,7 +147,8 @@ void SmPeriodicity::ProcessBlock(const float* const* inputs, std::uint32_t offse
 
     for (std::uint32_t k = 0; k < count; ++k) {
         for (std::uint32_t r = 0; r < m_sizedRows; ++r)
-            m_entering[r] = m_maxima[r].Push(outputs[r][outputIndex + k]);
+            m_entering[r] = outputs[r][outputIndex + k];
+        m_maxima.Push(m_entering.data(), m_entering.data());
         m_outputSmoothers.Process(m_entering.data(), m_sums.data());
         for (std::uint32_t r = 0; r < m_sizedRows; ++r)
             outputs[r][outputIndex + k] = m_sums[r] * m_outputScale;

@@ -8,7 +8,7 @@
 
 #include "dsp/decrackle/Periodicity.h"
 #include "dsp/decrackle/RunningHannBank.h"
-#include "dsp/decrackle/RunningMax.h"
+#include "dsp/decrackle/RunningMaxBank.h"
 #include "plugincore/dsp/DataTail.h"
 
 #include <cstdint>
@@ -81,7 +81,8 @@ private:
     // One value per row: what enters a bank, and its sums.
     std::vector<float> m_entering;
     std::vector<float> m_sums;
-    std::vector<RunningMax<float>> m_maxima;
+    // The raw periodicities are finite and never -0, so the bank answers what a tree per row would.
+    RunningMaxBank m_maxima;
     DSP::DataTail m_smoothedInput;
     // Where the smoothed values in use start: the ones before it have been judged.
     std::int32_t m_smoothedStart = 0;

@@ -391,4 +391,51 @@ TEST(PeriodicityPlainTest, EveryOutputAndCostIsThePlainSearchs)
     }
 }
 
+// History indices are 16 bits wide: the widest search and the largest block it allows fill the
+// history to its last index, and still answer bit for bit what blocks of one value answer, over
+// several history wraps.
+TEST(PeriodicityWidestTest, LargestBlocksAnswerWhatSingleValuesAnswer)
+{
+    constexpr std::uint32_t kWide = Periodicity::kMaxHalfWindow;
+    Periodicity largest;
+    largest.Configure(1, 1u << 20, 20000, 4, 40, 5);
+    EXPECT_EQ(largest.GetHalfWindow(), kWide);
+    EXPECT_EQ(largest.GetBlockSize() + 4 * kWide, 65535u);
+    Periodicity single;
+    single.Configure(1, 1, kWide, 4, 40, 5);
+
+    // Peaks about every 12 values, of random strength and width.
+    const std::size_t length = 3 * 65535;
+    std::mt19937 engine(5);
+    std::uniform_int_distribution<int> peak(0, 11);
+    std::uniform_real_distribution<float> strength(0.2f, 1.0f);
+    std::vector<float> strengths(length, 0.0f);
+    std::vector<float> widths(length, 0.0f);
+    for (std::size_t t = 0; t < length; ++t) {
+        if (peak(engine) == 0) {
+            strengths[t] = strength(engine);
+            widths[t] = static_cast<float>(peak(engine));
+        }
+    }
+    std::vector<float> fromLargest(length);
+    std::vector<float> fromSingle(length);
+    const float* strengthIn = strengths.data();
+    const float* widthIn = widths.data();
+    float* out = fromLargest.data();
+    largest.ProcessRowsParallel(&strengthIn, &widthIn, static_cast<std::uint32_t>(length), &out, 0);
+    out = fromSingle.data();
+    for (std::size_t t = 0; t < length; ++t) {
+        const float* s = strengths.data() + t;
+        const float* w = widths.data() + t;
+        single.ProcessRowsParallel(&s, &w, 1, &out, static_cast<std::uint32_t>(t));
+    }
+    int mismatches = 0;
+    for (std::size_t t = 0; t < length && mismatches < 5; ++t) {
+        if (!SameBits(fromLargest[t], fromSingle[t])) {
+            ADD_FAILURE() << "output " << t << ": " << fromLargest[t] << " instead of " << fromSingle[t];
+            ++mismatches;
+        }
+    }
+}
+
 } // namespace
