@@ -244,14 +244,21 @@ void Autocorr::CosineTransform(std::uint32_t last)
     sum = FoldPowerPairs(n, spectrum, m_sineTable.data(), m_cosineTable.data(), y, sum);
 
     m_halfFft.Forward(y, m_spectrum.data());
+    // Output 2k is the real part of bin k, output 2k + 1 the running sum less the imaginary parts of
+    // bins 1 … k, in one pass over the bins.
     const float* folded = m_spectrum.data();
-    for (std::uint32_t k = 0; 2 * k <= last; ++k)
+    y[0] = folded[0];
+    if (last == 0)
+        return;
+    y[1] = static_cast<float>(sum);
+    std::uint32_t k = 1;
+    for (; 2 * k + 1 <= last; ++k) {
         y[2 * k] = folded[2 * k];
-    for (std::uint32_t k = 0; 2 * k + 1 <= last; ++k) {
-        if (k > 0)
-            sum -= folded[2 * k + 1];
+        sum -= folded[2 * k + 1];
         y[2 * k + 1] = static_cast<float>(sum);
     }
+    if (2 * k == last)
+        y[2 * k] = folded[2 * k];
 }
 
 } // namespace DSP
