@@ -1,5 +1,6 @@
 #include "dsp/decrackle/Autocorr.h"
 
+#include "dsp/decrackle/FourWaySum.h"
 #include "dsp/decrackle/WideKernel.h"
 #include "qvbase/util/KitFFT.h"
 #include "qvbase/util/KitMemory.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -40,31 +42,96 @@ void MultiplyInto(std::uint32_t count, const float* a, const float* b, float* de
         destination[i] = a[i] * b[i];
 }
 
-// re² + im² of count interleaved complex values.
-DECRACKLE_WIDE_KERNEL
-void PowerSpectrumInto(std::uint32_t count, const float* spectrum, float* destination)
+// re² + im² of the interleaved complex value at bin.
+inline float PowerAt(const float* spectrum, std::size_t bin)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        const float re = spectrum[2 * i];
-        const float im = spectrum[2 * i + 1];
-        destination[i] = re * re + im * im;
-    }
+    const float re = spectrum[2 * bin];
+    const float im = spectrum[2 * bin + 1];
+    return re * re + im * im;
 }
 
-// The pairs (j, n − j), 0 < j < n / 2, of y folded in place around their mean with the sine table;
-// each pair's difference times the cosine kept, in double precision, for the odd outputs' sum.
-DECRACKLE_WIDE_KERNEL
-void FoldPairs(std::size_t n, const float* sine, const double* cosine, float* y, double* terms)
+// One pair (j, n − j) of powers folded into y; its difference times the cosine, in double precision,
+// is the pair's term of the odd outputs' sum.
+inline double FoldPair(std::size_t n, std::size_t j, float low, float high, const float* sine, const double* cosine,
+                       float* y)
 {
-    for (std::size_t j = 1; j < n / 2; ++j) {
-        const float low = y[j];
-        const float high = y[n - j];
-        const float mean = 0.5f * (low + high);
-        const float difference = low - high;
-        y[j] = mean - sine[j] * difference;
-        y[n - j] = mean + sine[j] * difference;
-        terms[j] = cosine[j] * static_cast<double>(difference);
+    const float mean = 0.5f * (low + high);
+    const float difference = low - high;
+    y[j] = mean - sine[j] * difference;
+    y[n - j] = mean + sine[j] * difference;
+    return cosine[j] * static_cast<double>(difference);
+}
+
+// Pairs j … j + 7 as FoldPair folds them, their terms into terms[0 … 7]: the powers of bins j … j + 7
+// and n − j … n − j − 7 from two vectors of four bins each, the high ones in reverse order.
+[[gnu::always_inline]] inline void FoldPowerEight(std::size_t n, std::size_t j, const float* spectrum,
+                                                  const float* sine, const double* cosine, float* y,
+                                                  double* terms)
+{
+    using Lanes = FloatLanes<8>::Type;
+    using Quarter = FloatLanes<4>::Type;
+    using Indices = std::int32_t __attribute__((vector_size(32)));
+    using Doubles = double __attribute__((vector_size(32)));
+    Lanes lowFirst;
+    Lanes lowSecond;
+    LoadVectors(lowFirst, lowSecond, spectrum + 2 * j, spectrum + 2 * j + 8);
+    Lanes highFirst;
+    Lanes highSecond;
+    LoadVectors(highFirst, highSecond, spectrum + 2 * (n - j - 7), spectrum + 2 * (n - j - 7) + 8);
+    lowFirst *= lowFirst;
+    lowSecond *= lowSecond;
+    highFirst *= highFirst;
+    highSecond *= highSecond;
+    // re² + im² of each bin; the high bins from n − j down.
+    const Lanes low = __builtin_shuffle(lowFirst, lowSecond, Indices{0, 2, 4, 6, 8, 10, 12, 14}) +
+                      __builtin_shuffle(lowFirst, lowSecond, Indices{1, 3, 5, 7, 9, 11, 13, 15});
+    const Lanes high = __builtin_shuffle(highFirst, highSecond, Indices{14, 12, 10, 8, 6, 4, 2, 0}) +
+                       __builtin_shuffle(highFirst, highSecond, Indices{15, 13, 11, 9, 7, 5, 3, 1});
+    Lanes sines;
+    std::memcpy(&sines, sine + j, sizeof sines);
+    const Lanes mean = 0.5f * (low + high);
+    const Lanes difference = low - high;
+    const Lanes below = mean - sines * difference;
+    const Lanes above = __builtin_shuffle(mean + sines * difference, Indices{7, 6, 5, 4, 3, 2, 1, 0});
+    std::memcpy(y + j, &below, sizeof below);
+    std::memcpy(y + (n - j - 7), &above, sizeof above);
+    Doubles cosinesFirst;
+    Doubles cosinesSecond;
+    LoadVectors(cosinesFirst, cosinesSecond, cosine + j, cosine + j + 4);
+    const Quarter differenceFirst = __builtin_shufflevector(difference, difference, 0, 1, 2, 3);
+    const Quarter differenceSecond = __builtin_shufflevector(difference, difference, 4, 5, 6, 7);
+    const Doubles termsFirst = cosinesFirst * __builtin_convertvector(differenceFirst, Doubles);
+    const Doubles termsSecond = cosinesSecond * __builtin_convertvector(differenceSecond, Doubles);
+    std::memcpy(terms, &termsFirst, sizeof termsFirst);
+    std::memcpy(terms + 4, &termsSecond, sizeof termsSecond);
+}
+
+// The power spectrum's pairs (j, n − j), 0 < j < n / 2, of the interleaved spectrum folded into y
+// around their mean with the sine table, their terms added to sum one by one in the order of j. One
+// pass, eight pairs at a time; the last eight end at the last pair, overlapping pairs already done
+// (written again with the same values: the spectrum is only read; their terms are not added again).
+DECRACKLE_WIDE_KERNEL
+double FoldPowerPairs(std::size_t n, const float* spectrum, const float* sine, const double* cosine, float* y,
+                      double sum)
+{
+    const std::size_t half = n / 2;
+    if (half < 9) {
+        for (std::size_t j = 1; j < half; ++j)
+            sum += FoldPair(n, j, PowerAt(spectrum, j), PowerAt(spectrum, n - j), sine, cosine, y);
+        return sum;
     }
+    double terms[8];
+    std::size_t j = 1;
+    for (; j + 8 <= half; j += 8) {
+        FoldPowerEight(n, j, spectrum, sine, cosine, y, terms);
+        for (const double term : terms)
+            sum += term;
+    }
+    const std::size_t last = half - 8;
+    FoldPowerEight(n, last, spectrum, sine, cosine, y, terms);
+    for (std::size_t i = j - last; i < 8; ++i)
+        sum += terms[i];
+    return sum;
 }
 
 } // namespace
@@ -100,7 +167,6 @@ void Autocorr::Setup(std::uint32_t length, std::int32_t maxLag, bool keepSecondS
     const std::uint32_t half = m_fftSize / 2;
     m_sineTable.resize(half);
     m_cosineTable.resize(half);
-    m_oddTerms.assign(half, 0.0);
     for (std::uint32_t j = 0; j < half; ++j) {
         const float angle = static_cast<float>(j) * kPi / static_cast<float>(half);
         m_sineTable[j] = std::sin(angle);
@@ -169,24 +235,30 @@ void Autocorr::CosineTransform(std::uint32_t last)
 {
     const std::uint32_t n = m_fftSize / 2;
     float* y = m_work.data();
-    const double* terms = m_oddTerms.data();
-    PowerSpectrumInto(n + 1, m_spectrum.data(), y);
-    double sum = 0.5 * (static_cast<double>(y[0]) - y[n]);
-    y[0] = 0.5f * (y[0] + y[n]);
-    FoldPairs(n, m_sineTable.data(), m_cosineTable.data(), y, m_oddTerms.data());
-#pragma GCC unroll 4
-    for (std::uint32_t j = 1; j < n / 2; ++j)
-        sum += terms[j];
+    const float* spectrum = m_spectrum.data();
+    const float lowest = PowerAt(spectrum, 0);
+    const float highest = PowerAt(spectrum, n);
+    double sum = 0.5 * (static_cast<double>(lowest) - highest);
+    y[0] = 0.5f * (lowest + highest);
+    y[n / 2] = PowerAt(spectrum, n / 2);
+    sum = FoldPowerPairs(n, spectrum, m_sineTable.data(), m_cosineTable.data(), y, sum);
 
     m_halfFft.Forward(y, m_spectrum.data());
+    // Output 2k is the real part of bin k, output 2k + 1 the running sum less the imaginary parts of
+    // bins 1 … k, in one pass over the bins.
     const float* folded = m_spectrum.data();
-    for (std::uint32_t k = 0; 2 * k <= last; ++k)
+    y[0] = folded[0];
+    if (last == 0)
+        return;
+    y[1] = static_cast<float>(sum);
+    std::uint32_t k = 1;
+    for (; 2 * k + 1 <= last; ++k) {
         y[2 * k] = folded[2 * k];
-    for (std::uint32_t k = 0; 2 * k + 1 <= last; ++k) {
-        if (k > 0)
-            sum -= folded[2 * k + 1];
+        sum -= folded[2 * k + 1];
         y[2 * k + 1] = static_cast<float>(sum);
     }
+    if (2 * k == last)
+        y[2 * k] = folded[2 * k];
 }
 
 } // namespace DSP

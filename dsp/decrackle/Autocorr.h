@@ -54,7 +54,6 @@ private:
     AlignedVector m_secondSpectrum;
     AlignedVector m_sineTable;
     std::vector<double> m_cosineTable;
-    std::vector<double> m_oddTerms; // cos(πj / n) (P[j] − P[n − j]), summed for the odd outputs
 };
 
 } // namespace DSP

@@ -24,6 +24,14 @@ constexpr std::uint32_t kFillBlock = 8;
         dst[k] = previous[k] * before[k] + own[k] * value[k] + next[k] * after[k];
 }
 
+// blocks × kFillBlock copies of value from destination on.
+[[gnu::always_inline]] inline void FillBlocks(std::uint32_t blocks, float value, float* destination)
+{
+    for (std::uint32_t j = 0; j < blocks * kFillBlock; j += kFillBlock)
+        for (std::uint32_t i = 0; i < kFillBlock; ++i)
+            destination[j + i] = value;
+}
+
 } // namespace
 
 void BandSpread::Setup(std::uint32_t bins, std::uint32_t width, std::uint32_t halfWidth)
@@ -63,15 +71,18 @@ void BandSpread::Process(const float* bandValues, float* dst)
 {
     const std::uint32_t width = m_width;
     float* expanded = m_expanded.data() + width;
-    for (std::uint32_t b = 0; b < m_bands; ++b) {
-        const float value = bandValues[b];
-        float* band = expanded + b * width;
-        for (std::uint32_t j = 0; j < width; j += kFillBlock)
-            for (std::uint32_t i = 0; i < kFillBlock; ++i)
-                band[j + i] = value;
+    // Whole blocks per band; a band of at most one block, as the narrow bands of the short levels are,
+    // is a single store.
+    const std::uint32_t blocks = (width + kFillBlock - 1) / kFillBlock;
+    if (blocks == 1) {
+        for (std::uint32_t b = 0; b < m_bands; ++b)
+            FillBlocks(1, bandValues[b], expanded + b * width);
+    } else {
+        for (std::uint32_t b = 0; b < m_bands; ++b)
+            FillBlocks(blocks, bandValues[b], expanded + b * width);
     }
     // The last band's excess is the zeros after it again.
-    std::fill(expanded + m_bands * width, expanded + (m_bands + 1) * width, 0.0f);
+    FillBlocks(blocks, 0.0f, expanded + m_bands * width);
     Weigh(m_bins, m_previous.data(), m_own.data(), m_next.data(), expanded - width, expanded, expanded + width, dst);
 }
 

@@ -57,7 +57,6 @@ void Excitation::Setup(float windowSeconds, std::uint32_t order, float intervalS
         lags.assign(SolveOrder() + 1, 0.0f);
     m_coefficients.Configure(rows, 0, static_cast<std::int32_t>(SolveOrder() + 1), 0, true);
     m_spareCoefficients.assign(std::size_t{LpcCoeffs::kLanes} * (SolveOrder() + 1), 0.0f);
-    m_reversedCoefficients.Configure(rows, 0, static_cast<std::int32_t>(m_order + 1), 0, true);
     m_solver.Reserve(SolveOrder());
     Reset();
 }
@@ -191,24 +190,23 @@ void Excitation::Solve(std::uint32_t row, const float* lags)
             p -= p / 8 + 1;
         lambda *= kRegularisationGrowth;
     }
-    Util::Reverse(m_order + 1, a, m_reversedCoefficients.GetChannel(static_cast<std::int32_t>(row)));
 }
 
 // Harmonic mean of the forward error (position predicted from the past) and the backward error
-// (position predicted from the values after it with the same coefficients), for every series.
+// (position predicted from the values after it with the same coefficients), for every series. The
+// forward sum reads the coefficients backwards: no mirrored copy to keep or to load.
 DECRACKLE_WIDE_KERNEL
 void Excitation::Output(std::uint32_t position, float* const* outputs, std::uint32_t at) const
 {
     const float* const* history = m_history.GetRows();
     const float* const* coefficients = m_coefficients.GetChannelPointers();
-    const float* const* reversed = m_reversedCoefficients.GetChannelPointers();
     const std::uint32_t taps = m_order + 1;
     for (std::uint32_t r = 0; r < m_rows; ++r) {
         const float* x = history[r];
         float forwardSum;
         float backwardSum;
-        EightWayDotPair(taps, x + position - m_order, reversed[r], x + position, coefficients[r], forwardSum,
-                        backwardSum);
+        EightWayDotPairMirrored(taps, x + position - m_order, coefficients[r], x + position, coefficients[r],
+                                forwardSum, backwardSum);
         const float forward = std::fabs(forwardSum);
         const float backward = std::fabs(backwardSum);
         outputs[r][at] = 2.0f * forward * backward / (forward + backward + kErrorFloor);

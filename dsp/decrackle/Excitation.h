@@ -74,7 +74,6 @@ private:
     // Per series HistoryPart + block size + delay values, the newest block last.
     SlidingRows m_history;
     DataTail m_coefficients;
-    DataTail m_reversedCoefficients;
     Autocorr m_autocorrelator;
     std::int32_t m_lastAnalysis = kResetAnalysis;
     LpcCoeffs m_solver;

@@ -4,6 +4,7 @@
 // additions do not wait on each other; the partial sums are added pairwise at the end. The dot
 // products below do the same in vector lanes.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -88,31 +89,47 @@ inline float EightWayDot(std::uint32_t count, const float* a, const float* b)
     return PartialSumsDot<8>(count, a, b);
 }
 
-// EightWayDot(count, a0, b0) and EightWayDot(count, a1, b1) in one pass, each summed bit for bit as
-// EightWayDot sums it: the two reductions share their shuffles.
-inline void EightWayDotPair(std::uint32_t count, const float* a0, const float* b0, const float* a1,
-                            const float* b1, float& dot0, float& dot1)
+// EightWayDot(count, a0, b0 reversed) and EightWayDot(count, a1, b1) in one pass, each summed bit for
+// bit as EightWayDot sums it: the first product reads b0 from its end (term k is a0[k] b0[count - 1 - k]),
+// so that one array serves as a predictor and its mirror; the two reductions share their shuffles.
+inline void EightWayDotPairMirrored(std::uint32_t count, const float* a0, const float* b0, const float* a1,
+                                    const float* b1, float& dot0, float& dot1)
 {
     using Lanes = FloatLanes<8>::Type;
     using Indices = std::int32_t __attribute__((vector_size(32)));
     Lanes sums0 = {};
     Lanes sums1 = {};
-    std::uint32_t k = 0;
+    // Pointers walk the arrays, the mirrored vector ending where the previous one began.
+    const float* mirror = b0 + count;
+    const std::uint32_t vectors = count / 8;
 #pragma GCC unroll 2
-    for (; k + 8 <= count; k += 8) {
+    for (std::uint32_t v = 0; v < vectors; ++v) {
+        mirror -= 8;
         Lanes x0;
-        Lanes y0;
+        Lanes reversed;
         Lanes x1;
         Lanes y1;
-        LoadVectors(x0, y0, a0 + k, b0 + k);
-        LoadVectors(x1, y1, a1 + k, b1 + k);
-        sums0 += x0 * y0;
+        LoadVectors(x0, reversed, a0, mirror);
+        LoadVectors(x1, y1, a1, b1);
+        sums0 += x0 * __builtin_shuffle(reversed, Indices{7, 6, 5, 4, 3, 2, 1, 0});
         sums1 += x1 * y1;
+        a0 += 8;
+        a1 += 8;
+        b1 += 8;
     }
-    for (; k < count; ++k) {
-        sums0[0] += a0[k] * b0[k];
-        sums1[0] += a1[k] * b1[k];
+    // The leftover products go to the first partial sums, held as scalars meanwhile.
+    float first0 = sums0[0];
+    float first1 = sums1[0];
+    const std::uint32_t left = count % 8;
+#pragma GCC unroll 7
+    for (std::uint32_t k = 0; k < 7; ++k) {
+        if (k == left)
+            break;
+        first0 += a0[k] * mirror[-1 - static_cast<std::ptrdiff_t>(k)];
+        first1 += a1[k] * b1[k];
     }
+    sums0[0] = first0;
+    sums1[0] = first1;
     // Pairwise: [s0 + s1, s2 + s3, s4 + s5, s6 + s7] of both, then of those, then the last pair.
     const Lanes pairs = __builtin_shuffle(sums0, sums1, Indices{0, 2, 4, 6, 8, 10, 12, 14}) +
                         __builtin_shuffle(sums0, sums1, Indices{1, 3, 5, 7, 9, 11, 13, 15});

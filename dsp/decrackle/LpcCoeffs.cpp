@@ -40,6 +40,58 @@ using Lanes = double __attribute__((vector_size(sizeof(double) * LpcCoeffs::kLan
     return x;
 }
 
+using Floats = float __attribute__((vector_size(sizeof(float) * LpcCoeffs::kLanes)));
+using FloatIndices = std::int32_t __attribute__((vector_size(sizeof(Floats))));
+static_assert(LpcCoeffs::kLanes == 4, "the transposes below are of four by four values");
+
+// The four vectors rows[i] as columns: lane i of column c holds lane c of rows[i].
+[[gnu::always_inline]] inline void Transpose(Floats* rows)
+{
+    const Floats low01 = __builtin_shuffle(rows[0], rows[1], FloatIndices{0, 4, 1, 5});
+    const Floats high01 = __builtin_shuffle(rows[0], rows[1], FloatIndices{2, 6, 3, 7});
+    const Floats low23 = __builtin_shuffle(rows[2], rows[3], FloatIndices{0, 4, 1, 5});
+    const Floats high23 = __builtin_shuffle(rows[2], rows[3], FloatIndices{2, 6, 3, 7});
+    rows[0] = __builtin_shuffle(low01, low23, FloatIndices{0, 1, 4, 5});
+    rows[1] = __builtin_shuffle(low01, low23, FloatIndices{2, 3, 6, 7});
+    rows[2] = __builtin_shuffle(high01, high23, FloatIndices{0, 1, 4, 5});
+    rows[3] = __builtin_shuffle(high01, high23, FloatIndices{2, 3, 6, 7});
+}
+
+// lanes[t × kLanes + l] = r[l][order − t] in double precision, four t at a time.
+[[gnu::always_inline]] inline void InterleaveReversed(std::uint32_t order, const float* const* r, double* lanes)
+{
+    std::uint32_t t = 0;
+    for (; t + 4 <= order + 1; t += 4) {
+        // Lane i of row l is r[l][order − t − 3 + i]: after the transpose, column 3 − j holds t + j.
+        Floats rows[LpcCoeffs::kLanes];
+        for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l)
+            std::memcpy(&rows[l], r[l] + (order - t - 3), sizeof rows[l]);
+        Transpose(rows);
+        for (std::uint32_t j = 0; j < 4; ++j)
+            StoreLanes(lanes + std::size_t{t + j} * LpcCoeffs::kLanes, __builtin_convertvector(rows[3 - j], Lanes));
+    }
+    for (; t <= order; ++t)
+        for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l)
+            lanes[t * LpcCoeffs::kLanes + l] = static_cast<double>(r[l][order - t]);
+}
+
+// out[l][j] = lanes[j × kLanes + l] in single precision for j = 0 … order, four j at a time.
+[[gnu::always_inline]] inline void Deinterleave(std::uint32_t order, const double* lanes, float* const* out)
+{
+    std::uint32_t j = 0;
+    for (; j + 4 <= order + 1; j += 4) {
+        Floats rows[LpcCoeffs::kLanes];
+        for (std::uint32_t i = 0; i < 4; ++i)
+            rows[i] = __builtin_convertvector(LoadLanes(lanes + std::size_t{j + i} * LpcCoeffs::kLanes), Floats);
+        Transpose(rows);
+        for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l)
+            std::memcpy(out[l] + j, &rows[l], sizeof rows[l]);
+    }
+    for (; j <= order; ++j)
+        for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l)
+            out[l][j] = static_cast<float>(lanes[j * LpcCoeffs::kLanes + l]);
+}
+
 } // namespace
 
 void LpcCoeffs::Reserve(std::uint32_t order)
@@ -114,9 +166,7 @@ void LpcCoeffs::LevinsonLanes(std::uint32_t order, const float* const* r, float*
     m_laneLags.resize(size);
     m_laneCurrent.resize(size);
     m_laneNext.resize(size);
-    for (std::uint32_t t = 0; t <= order; ++t)
-        for (std::uint32_t l = 0; l < kLanes; ++l)
-            m_laneLags[t * kLanes + l] = static_cast<double>(r[l][order - t]);
+    InterleaveReversed(order, r, m_laneLags.data());
     const Lanes lambda = Lanes{} + static_cast<double>(regularisation);
     // r[0] of every lane (the lags are stored reversed).
     Lanes e = LoadLanes(m_laneLags.data() + std::size_t{order} * kLanes);
@@ -170,9 +220,7 @@ void LpcCoeffs::LevinsonLanes(std::uint32_t order, const float* const* r, float*
         e *= 1.0 - k * k;
         std::swap(a, next);
     }
-    for (std::uint32_t jj = 0; jj <= order; ++jj)
-        for (std::uint32_t l = 0; l < kLanes; ++l)
-            out[l][jj] = static_cast<float>(a[jj * kLanes + l]);
+    Deinterleave(order, a, out);
 }
 
 } // namespace DSP

@@ -125,9 +125,9 @@ private:
 };
 
 // Only the lags asked for are formed, and the padding is zeroed only where a call wrote: every result
-// is bit for bit the plain computation's, over the engine's window and lag sizes, lag counts that
-// reach past half the transform (mirrored), shorter unwindowed blocks between full ones, and signals
-// from silence to full scale.
+// is bit for bit the plain computation's, over the engine's window and lag sizes, odd and even lag
+// counts down to lag 0, lag counts that reach past half the transform (mirrored), shorter unwindowed
+// blocks between full ones, and signals from silence to full scale.
 TEST(Autocorr, EqualsThePlainComputationBitForBit)
 {
     struct Case
@@ -142,7 +142,7 @@ TEST(Autocorr, EqualsThePlainComputationBitForBit)
         {180, 24, 24, -1, true},  {303, 48, 48, -1, true},  {510, 96, 96, -1, true}, {90, 24, 24, -1, true},
         {152, 48, 48, -1, true},  {255, 96, 96, -1, true},  {23, 2, 2, -1, true},    {8, 2, 2, -1, true},
         {16, 0, -1, -1, true},    {16, 4, -1, 10, true},    {40, 20, 30, 33, false}, {303, 48, -1, -1, true},
-        {180, 24, 24, 100, true}, {180, 24, 200, 180, false},
+        {180, 24, 24, 100, true}, {180, 24, 200, 180, false}, {16, 0, 0, -1, true},  {24, 3, 1, -1, true},
     };
     for (const Case& c : cases) {
         Autocorr autocorr;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -34,9 +35,10 @@ TEST(FourWaySumTest, DotProductsSumEveryTerm)
     }
 }
 
-// The pair of eight-way dot products in one pass gives each product bit for bit as EightWayDot does,
-// for lengths around the vector width with and without leftover products.
-TEST(FourWaySumTest, DotPairIsTwoEightWayDots)
+// The pair of eight-way dot products in one pass gives each product bit for bit as EightWayDot does
+// (the first with its second array read backwards), for lengths around the vector width with and
+// without leftover products.
+TEST(FourWaySumTest, MirroredDotPairIsTwoEightWayDots)
 {
     std::mt19937 random(4);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
@@ -48,10 +50,11 @@ TEST(FourWaySumTest, DotPairIsTwoEightWayDots)
     const float* a1 = values.data() + 443;
     const float* b1 = values.data() + 661;
     for (std::uint32_t count : {0u, 1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 25u, 49u, 97u, 200u, 213u}) {
+        const std::vector<float> reversed(std::make_reverse_iterator(b0 + count), std::make_reverse_iterator(b0));
         float dot0 = -1.0f;
         float dot1 = -1.0f;
-        DSP::EightWayDotPair(count, a0, b0, a1, b1, dot0, dot1);
-        EXPECT_EQ(dot0, DSP::EightWayDot(count, a0, b0)) << count;
+        DSP::EightWayDotPairMirrored(count, a0, b0, a1, b1, dot0, dot1);
+        EXPECT_EQ(dot0, DSP::EightWayDot(count, a0, reversed.data())) << count;
         EXPECT_EQ(dot1, DSP::EightWayDot(count, a1, b1)) << count;
     }
 }
