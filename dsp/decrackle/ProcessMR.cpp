@@ -221,8 +221,11 @@ void ProcessMR::ClearSetup()
     m_groupStep = 0;
     m_groupCount = 0;
     m_halfLengths.clear();
-    m_levelPower.clear();
-    m_levelMagnitude.clear();
+    m_groupRings.clear();
+    m_frameRings.clear();
+    m_groupFrames.clear();
+    m_framesStored.clear();
+    m_frameRoots.clear();
     m_ringBins.clear();
     m_ringFrames.clear();
     m_ringOffset.clear();
@@ -341,8 +344,8 @@ void ProcessMR::SetupBandWeighting()
     for (DataTailT<double>& raw : m_rawWeights)
         raw.Configure(levels, 0, static_cast<std::int32_t>(m_sumStride), 0, true);
     m_levelWeights.Configure(levels, 0, static_cast<std::int32_t>(m_sumStride), 0, true);
-    m_groupSums.Configure(levels, 0, sums, 0, true);
     const std::uint32_t blocks = std::max(m_bins, (m_groupCount - 1) * m_groupStep + m_groupWidth);
+    m_groupSums.Configure(2 * levels, 0, sums, 0, true);
     m_blockSums.Configure(2 * levels, 0, static_cast<std::int32_t>(blocks), 0, true);
     m_groupTotals.assign(m_sumStride, 0.0);
     SetupGroupFloats();
@@ -362,11 +365,12 @@ void ProcessMR::SetupHannSums()
     m_hannSums.resize(m_channels * m_levelCount);
     for (std::uint32_t c = 0; c < m_channels; ++c)
         for (std::uint32_t k = 0; k < m_levelCount; ++k)
-            m_hannSums[c * m_levelCount + k].Setup(2 * m_sumStride, m_halfLengths[k], 0.0);
+            m_hannSums[c * m_levelCount + k].Setup(2 * m_sumStride, m_halfLengths[k], 0.0, false);
 }
 
 // Ring k holds enough of level k's power frames to reach, through ringOffset[k], the frames that
-// line up with the delayed level outputs at the centre of the running sums.
+// line up with the delayed level outputs at the centre of the running sums, and the running sums'
+// window more; it keeps group sums where they take less room than the frame's roots and powers.
 void ProcessMR::SetupRings()
 {
     const ProcessSR& first = *m_levels[0];
@@ -374,8 +378,11 @@ void ProcessMR::SetupRings()
     const auto hop0 = static_cast<std::int64_t>(AtLeastOne(first.GetSpectrumHop()));
     const auto delay0 = static_cast<std::int64_t>(first.GetDelay());
     const auto f0 = static_cast<std::int64_t>(m_halfLengths[0]);
-    m_levelPower.resize(m_levelCount);
-    m_levelMagnitude.resize(m_levelCount);
+    m_groupRings.resize(m_levelCount);
+    m_frameRings.resize(m_levelCount);
+    m_groupFrames.resize(m_levelCount);
+    m_framesStored.assign(m_levelCount, 0);
+    m_frameRoots.resize(m_levelCount);
     m_levelReads.assign(m_levelCount, LevelRead());
     m_ringBins.resize(m_levelCount);
     m_ringFrames.resize(m_levelCount);
@@ -394,10 +401,15 @@ void ProcessMR::SetupRings()
         const std::int64_t sizeGap = ((fft0 - static_cast<std::int64_t>(level.GetFFTSize())) / hopK) / 2;
         m_ringOffset[k] = static_cast<std::int32_t>(static_cast<std::int64_t>(m_halfLengths[k]) - delayFrames -
                                                     f0 * octave - sizeGap - octave);
-        const auto ringFloats = static_cast<std::int32_t>(m_ringFrames[k] * m_ringBins[k]);
-        m_levelPower[k].Configure(static_cast<std::int32_t>(m_channels), 0, ringFloats, 0, true);
-        m_levelMagnitude[k].Configure(static_cast<std::int32_t>(m_channels), 0, ringFloats, 0, true);
+        m_groupFrames[k] = m_ringFrames[k] + 2 * m_halfLengths[k] + 1;
         LevelRead& read = m_levelReads[k];
+        read.keepsSums = std::size_t{m_sumStride} * sizeof(double) < std::size_t{m_ringBins[k]} * sizeof(float);
+        const auto channels = static_cast<std::int32_t>(m_channels);
+        const std::size_t frameValues = read.keepsSums ? 2 * std::size_t{m_sumStride} : 2 * std::size_t{m_ringBins[k]};
+        const auto ringValues = static_cast<std::int32_t>(m_groupFrames[k] * frameValues);
+        m_groupRings[k].Configure(channels, 0, read.keepsSums ? ringValues : 0, 0, true);
+        m_frameRings[k].Configure(channels, 0, read.keepsSums ? 0 : ringValues, 0, true);
+        m_frameRoots[k].assign(m_ringBins[k], 0.0f);
         read.octaves = std::clamp(static_cast<std::int32_t>(m_levelCount - m_wide - k) - 1, -kMaxOctaves, kMaxOctaves);
         read.width = AtLeastOne(ShiftByOctaves(m_groupWidth, read.octaves));
         read.ringBins = m_ringBins[k];
@@ -596,8 +608,9 @@ void ProcessMR::Reset()
     m_mixSpectrum.Fill(0.0f);
     m_transience->Reset();
     if (m_bandWeightingMode) {
-        ZeroAll(m_levelPower);
-        ZeroAll(m_levelMagnitude);
+        ZeroAll(m_groupRings);
+        ZeroAll(m_frameRings);
+        std::fill(m_framesStored.begin(), m_framesStored.end(), 0u);
         m_smoothSums.Fill(0.0);
         ResetAll(m_hannSums);
     }
@@ -608,17 +621,29 @@ void ProcessMR::Reset()
     m_shareWait = 0;
 }
 
+// The frame, or its group sums while its rows are at hand, goes straight into its ring slot.
 void ProcessMR::StoreLevelPower(const float* const* rows, std::uint32_t binCount)
 {
-    for (std::size_t k = m_levelPower.size(); k-- > 0;) {
+    for (std::size_t k = m_groupRings.size(); k-- > 0;) {
         if (m_ringBins[k] != binCount)
             continue;
-        DataTail& ring = m_levelPower[k];
-        ring.WriteCircular(rows, static_cast<std::int32_t>(binCount), 0);
-        // Every write is one whole frame, so the fill stays on frame boundaries.
-        const std::int32_t at = ring.GetFill() - static_cast<std::int32_t>(binCount);
-        for (std::int32_t c = 0; c < ring.GetChannels(); ++c)
-            DSP::SquareRoots(binCount, ring.GetChannel(c) + at, m_levelMagnitude[k].GetChannel(c) + at);
+        const auto level = static_cast<std::uint32_t>(k);
+        const std::size_t frame = m_framesStored[k];
+        for (std::uint32_t c = 0; c < m_channels; ++c) {
+            const auto channel = static_cast<std::int32_t>(c);
+            if (m_levelReads[k].keepsSums) {
+                double* sums = m_groupRings[k].GetChannel(channel) + frame * 2 * m_sumStride;
+                float* roots = m_frameRoots[k].data();
+                DSP::SquareRoots(binCount, rows[c], roots);
+                SumGroups(level, roots, rows[c], sums, sums + m_sumStride);
+            } else {
+                float* roots = m_frameRings[k].GetChannel(channel) + frame * 2 * binCount;
+                DSP::SquareRoots(binCount, rows[c], roots);
+                std::copy_n(rows[c], binCount, roots + binCount);
+            }
+        }
+        if (++m_framesStored[k] == m_groupFrames[k])
+            m_framesStored[k] = 0;
         return;
     }
 }
@@ -722,8 +747,7 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
         m_chunkInOffset = 0;
         // The count the rings will have once the levels have stored the chunk's frames.
         for (std::uint32_t l = 0; l < m_levelCount; ++l)
-            m_ringStored[l] = m_levelPower[l].GetFill() / static_cast<std::int32_t>(m_ringBins[l]) +
-                              static_cast<std::int64_t>(m_hop0 / m_levels[l]->GetHop());
+            m_ringStored[l] = std::int64_t{m_framesStored[l]} + static_cast<std::int64_t>(m_hop0 / m_levels[l]->GetHop());
         // The chunk's running sums, unless the last chunk's items worked them out.
         if (m_aheadNext) {
             m_aheadMixed ^= 1;
@@ -748,7 +772,7 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
     RunLevels();
     if (m_bandWeightingMode) {
         for (std::uint32_t l = 0; l < m_levelCount; ++l)
-            m_ringStored[l] = m_levelPower[l].GetFill() / static_cast<std::int32_t>(m_ringBins[l]);
+            m_ringStored[l] = m_framesStored[l];
     } else {
         m_transience->MeasureChunk(in, m_hop0, inOffset);
     }
@@ -936,23 +960,33 @@ void ProcessMR::PlanLevelReads(std::uint32_t channel)
         PlanLevelRead(l, channel, m_subChunk, m_ringStored[l]);
 }
 
-// `stored` counts the frames in the level's ring (modulo its frames) when the chunk is mixed.
+// `stored` counts the frames in the level's ring (modulo its group frames) when the chunk is mixed.
+// The frames leaving the running sums are the window's length earlier.
 void ProcessMR::PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored)
 {
-    const auto c = static_cast<std::int32_t>(channel);
     LevelRead& read = m_levelReads[level];
     const FrameSpan span = FramesRead(subChunk, read.octaves);
     read.frames = span.count;
-    const auto ringFrames = static_cast<std::int64_t>(m_ringFrames[level]);
+    const auto ringFrames = static_cast<std::int64_t>(m_groupFrames[level]);
+    const auto window = static_cast<std::int64_t>(2 * m_halfLengths[level] + 1);
+    const auto c = static_cast<std::int32_t>(channel);
+    const double* sums = m_groupRings[level].GetChannel(c);
+    const float* frames = m_frameRings[level].GetChannel(c);
+    const std::size_t frameValues = read.keepsSums ? 2 * std::size_t{m_sumStride} : 2 * std::size_t{read.ringBins};
     // Signed throughout: the offset is negative and must not wrap.
-    const std::int64_t frame = stored + m_ringOffset[level] + static_cast<std::int64_t>(span.first);
-    std::int64_t r = (frame % ringFrames + ringFrames) % ringFrames;
+    const std::int64_t first = stored + m_ringOffset[level] + static_cast<std::int64_t>(span.first);
     for (std::uint32_t f = 0; f < read.frames; ++f) {
-        const std::size_t at = static_cast<std::size_t>(r) * read.ringBins;
-        read.power[f] = m_levelPower[level].GetChannel(c) + at;
-        read.magnitude[f] = m_levelMagnitude[level].GetChannel(c) + at;
-        if (++r == ringFrames)
-            r = 0;
+        const std::int64_t entering = first + f;
+        const std::int64_t leaving = entering - window;
+        const std::size_t in = static_cast<std::size_t>((entering % ringFrames + ringFrames) % ringFrames) * frameValues;
+        const std::size_t out = static_cast<std::size_t>((leaving % ringFrames + ringFrames) % ringFrames) * frameValues;
+        if (read.keepsSums) {
+            read.sums[f] = sums + in;
+            read.leaving[f] = sums + out;
+        } else {
+            read.entering[f] = frames + in;
+            read.leavingFrame[f] = frames + out;
+        }
     }
 }
 
@@ -1041,13 +1075,11 @@ template <std::uint32_t kBlock>
 // least as coarse as the common spectrum sums its bins in blocks of 2^d first (a common bin each),
 // and each group adds its groupWidth blocks; a finer level sums every group's bins directly.
 DECRACKLE_WIDE_KERNEL
-void ProcessMR::SumGroups(std::uint32_t level, std::uint32_t frame, double* __restrict magnitude,
-                          double* __restrict power)
+void ProcessMR::SumGroups(std::uint32_t level, const float* __restrict roots, const float* __restrict powers,
+                          double* __restrict magnitude, double* __restrict power)
 {
     const LevelRead& read = m_levelReads[level];
     const std::uint32_t groups = m_groupCount;
-    const float* __restrict roots = read.magnitude[frame];
-    const float* __restrict powers = read.power[frame];
     if (read.octaves < 0 || read.fullGroups != groups) {
         const std::uint32_t* __restrict starts = m_groupStarts.data() + static_cast<std::size_t>(level) * groups;
         // The groups of width bins each advance together, from 0 and in bin order.
@@ -1132,9 +1164,18 @@ void ProcessMR::SmoothLevelBands(std::uint32_t level)
 
 void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums)
 {
-    double* groupSums = m_groupSums.GetChannel(static_cast<std::int32_t>(level));
-    SumGroups(level, frame, groupSums, groupSums + m_sumStride);
-    m_hannSums[static_cast<std::size_t>(channel) * m_levelCount + level].Process(groupSums, sums);
+    LevelRead& read = m_levelReads[level];
+    if (!read.keepsSums) {
+        double* entering = m_groupSums.GetChannel(static_cast<std::int32_t>(2 * level));
+        double* leaving = m_groupSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
+        const std::uint32_t bins = read.ringBins;
+        SumGroups(level, read.entering[frame], read.entering[frame] + bins, entering, entering + m_sumStride);
+        SumGroups(level, read.leavingFrame[frame], read.leavingFrame[frame] + bins, leaving, leaving + m_sumStride);
+        read.sums[frame] = entering;
+        read.leaving[frame] = leaving;
+    }
+    m_hannSums[static_cast<std::size_t>(channel) * m_levelCount + level].Process(read.sums[frame], read.leaving[frame],
+                                                                                 sums);
 }
 
 DECRACKLE_WIDE_KERNEL

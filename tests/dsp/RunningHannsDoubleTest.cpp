@@ -150,3 +150,39 @@ TEST(RunningHannsDoubleBankTest, SetUpSizesAndScale)
 }
 
 } // namespace
+
+// A bank fed its leaving inputs by the caller (a ring of its own, N inputs behind) answers what the
+// bank with its own ring answers, bit for bit, across many wraps and a reset.
+TEST(RunningHannsDoubleBankTest, LeavingInputsFromTheCallerGiveTheSameBits)
+{
+    constexpr std::uint32_t kSums = 6;
+    for (std::uint32_t halfLength : {0u, 1u, 3u, 28u}) {
+        Bank own;
+        Bank told;
+        own.Setup(kSums, halfLength, 0.0);
+        told.Setup(kSums, halfLength, 0.0, false);
+        const std::uint32_t n = told.GetLength();
+        // Inputs of the last n steps; zeros before the first.
+        std::vector<std::vector<double>> kept(n, std::vector<double>(kSums, 0.0));
+        std::mt19937 random(11 + halfLength);
+        std::uniform_real_distribution<double> value(0.0, 1e4);
+        std::vector<double> x(kSums);
+        std::vector<double> expected(kSums);
+        std::vector<double> answers(kSums);
+        for (std::uint32_t t = 0; t < 9 * n + 5; ++t) {
+            if (t == 4 * n + 2) {
+                own.Reset();
+                told.Reset();
+                for (std::vector<double>& inputs : kept)
+                    std::fill(inputs.begin(), inputs.end(), 0.0);
+            }
+            for (double& v : x)
+                v = value(random) * value(random);
+            std::vector<double>& leaving = kept[t % n];
+            own.Process(x.data(), expected.data());
+            told.Process(x.data(), leaving.data(), answers.data());
+            leaving = x;
+            ASSERT_EQ(answers, expected) << "half-length " << halfLength << ", input " << t;
+        }
+    }
+}
