@@ -350,6 +350,7 @@ void ProcessMR::SetupBandWeighting()
     m_groupTotals.assign(m_sumStride, 0.0);
     SetupGroupFloats();
     SetupGroupBins();
+    SetupHannBanks();
     BuildLevelBias();
 }
 
@@ -362,10 +363,19 @@ void ProcessMR::SetupHannSums()
         m_halfLengths[k] =
             static_cast<std::uint32_t>(std::max(0, RoundHalfAway(static_cast<float>(m_smoothBase) * 0.5f * growth)));
     }
+}
+
+// Per channel and level, one running sum per group of magnitude and of power, or per bin of the
+// level's frame when groups pair its bins.
+void ProcessMR::SetupHannBanks()
+{
     m_hannSums.resize(m_channels * m_levelCount);
-    for (std::uint32_t c = 0; c < m_channels; ++c)
-        for (std::uint32_t k = 0; k < m_levelCount; ++k)
-            m_hannSums[c * m_levelCount + k].Setup(2 * m_sumStride, m_halfLengths[k], 0.0, false);
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        for (std::uint32_t k = 0; k < m_levelCount; ++k) {
+            const std::uint32_t sums = m_levelReads[k].binPairs ? 2 * m_ringBins[k] : 2 * m_sumStride;
+            m_hannSums[c * m_levelCount + k].Setup(sums, m_halfLengths[k], 0.0, false);
+        }
+    }
 }
 
 // Ring k holds enough of level k's power frames to reach, through ringOffset[k], the frames that
@@ -502,6 +512,9 @@ void ProcessMR::SetupGroupBins()
             m_groupStarts[at] = start;
             m_groupValues[at] = static_cast<double>(bins) * static_cast<double>(2 * m_halfLengths[l] + 1);
         }
+        // What SumGroups gives such a level: group g is 0.0 + bin g / 2.
+        read.binPairs = !read.keepsSums && read.octaves == -1 && m_groupStep == 1 && read.width == 1 &&
+                        read.fullGroups == m_groupCount && read.ringBins <= m_sumStride;
     }
 }
 
@@ -1069,6 +1082,29 @@ template <std::uint32_t kBlock>
     }
 }
 
+// Group g's sums from bin g / 2's, of magnitude and of power (a pair of groups per bin, so that
+// the stores vectorise); 0 in the padding up to stride.
+DECRACKLE_WIDE_KERNEL
+void SpreadBinPairs(std::uint32_t groups, std::uint32_t stride, const double* __restrict binRoots,
+                    const double* __restrict binPowers, double* __restrict magnitude, double* __restrict power)
+{
+    const std::size_t pairs = groups / 2;
+    for (std::size_t bin = 0; bin < pairs; ++bin) {
+        magnitude[2 * bin] = binRoots[bin];
+        magnitude[2 * bin + 1] = binRoots[bin];
+        power[2 * bin] = binPowers[bin];
+        power[2 * bin + 1] = binPowers[bin];
+    }
+    if (groups % 2 != 0) {
+        magnitude[groups - 1] = binRoots[pairs];
+        power[groups - 1] = binPowers[pairs];
+    }
+    for (std::uint32_t g = groups; g < stride; ++g) {
+        magnitude[g] = 0.0;
+        power[g] = 0.0;
+    }
+}
+
 } // namespace
 
 // Sum of the square roots and sum of the powers over every group's bins of one frame. A level at
@@ -1165,6 +1201,13 @@ void ProcessMR::SmoothLevelBands(std::uint32_t level)
 void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums)
 {
     LevelRead& read = m_levelReads[level];
+    RunningHanns<double>& bank = m_hannSums[static_cast<std::size_t>(channel) * m_levelCount + level];
+    if (read.binPairs) {
+        double* binSums = m_groupSums.GetChannel(static_cast<std::int32_t>(2 * level));
+        bank.Process(read.entering[frame], read.leavingFrame[frame], binSums);
+        SpreadBinPairs(m_groupCount, m_sumStride, binSums, binSums + read.ringBins, sums, sums + m_sumStride);
+        return;
+    }
     if (!read.keepsSums) {
         double* entering = m_groupSums.GetChannel(static_cast<std::int32_t>(2 * level));
         double* leaving = m_groupSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
@@ -1174,8 +1217,7 @@ void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uin
         read.sums[frame] = entering;
         read.leaving[frame] = leaving;
     }
-    m_hannSums[static_cast<std::size_t>(channel) * m_levelCount + level].Process(read.sums[frame], read.leaving[frame],
-                                                                                 sums);
+    bank.Process(read.sums[frame], read.leaving[frame], sums);
 }
 
 DECRACKLE_WIDE_KERNEL

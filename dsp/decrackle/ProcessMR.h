@@ -135,6 +135,7 @@ private:
     void SetupBandWeighting();
     void SetupRings();
     void SetupHannSums();
+    void SetupHannBanks();
     void SetupLevelOutputs();
     void SetupGroupFloats();
     void BuildLevelBias();
@@ -265,6 +266,9 @@ private:
         std::uint32_t fullGroups = 0;
         // The ring keeps group sums rather than frames.
         bool keepsSums = false;
+        // Groups 2b and 2b + 1 sum bin b alone: the running sums run over the frame's roots and
+        // powers as they are, each answering a pair of groups.
+        bool binPairs = false;
         const double* sums[kMaxFramesPerSubChunk] = {};
         const double* leaving[kMaxFramesPerSubChunk] = {};
         const float* entering[kMaxFramesPerSubChunk] = {};

@@ -186,3 +186,38 @@ TEST(RunningHannsDoubleBankTest, LeavingInputsFromTheCallerGiveTheSameBits)
         }
     }
 }
+
+// Float inputs are taken as the sums of one float (0.0 + the input): the same bits as the double
+// form fed those sums, across wraps.
+TEST(RunningHannsDoubleBankTest, FloatInputsGiveTheBitsOfTheirOneFloatSums)
+{
+    constexpr std::uint32_t kSums = 7;
+    for (std::uint32_t halfLength : {0u, 2u, 16u}) {
+        Bank wide;
+        Bank narrow;
+        wide.Setup(kSums, halfLength, 0.0, false);
+        narrow.Setup(kSums, halfLength, 0.0, false);
+        const std::uint32_t n = wide.GetLength();
+        std::vector<std::vector<float>> kept(n, std::vector<float>(kSums, 0.0f));
+        std::mt19937 random(5 + halfLength);
+        std::uniform_real_distribution<float> value(0.0f, 1e3f);
+        std::vector<float> x(kSums);
+        std::vector<double> xWide(kSums);
+        std::vector<double> leavingWide(kSums);
+        std::vector<double> expected(kSums);
+        std::vector<double> answers(kSums);
+        for (std::uint32_t t = 0; t < 7 * n + 3; ++t) {
+            std::vector<float>& leaving = kept[t % n];
+            for (std::uint32_t i = 0; i < kSums; ++i) {
+                // Some powers of a silent bin among them.
+                x[i] = (t + i) % 5 == 0 ? 0.0f : value(random) * value(random);
+                xWide[i] = 0.0 + static_cast<double>(x[i]);
+                leavingWide[i] = 0.0 + static_cast<double>(leaving[i]);
+            }
+            wide.Process(xWide.data(), leavingWide.data(), expected.data());
+            narrow.Process(x.data(), leaving.data(), answers.data());
+            leaving = x;
+            ASSERT_EQ(answers, expected) << "half-length " << halfLength << ", input " << t;
+        }
+    }
+}

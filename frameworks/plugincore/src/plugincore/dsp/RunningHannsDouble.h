@@ -20,6 +20,15 @@
 template <typename T>
 class RunningHanns;
 
+// The rotation and entry weights of a bank's step.
+struct RunningHannsCoefficients
+{
+    double c;
+    double s;
+    double e;
+    double f;
+};
+
 template <>
 class RunningHanns<double>
 {
@@ -37,6 +46,8 @@ public:
     // earlier (the initial value before that); the same answers as Process bit for bit. None of the
     // arrays may overlap.
     void Process(const double* x, const double* leaving, double* out);
+    // As the above with float inputs, each taken as 0.0 + the input (the sum of one float).
+    void Process(const float* x, const float* leaving, double* out);
 
     bool IsClean() const { return m_clean; }
     std::size_t GetCount() const { return m_count; }
@@ -57,9 +68,8 @@ private:
     };
 
     double* Lane(int lane, Accumulator accumulator);
-    void Step(std::size_t count, const double* __restrict x, const double* __restrict leaving, double* __restrict r,
-              double* __restrict im, double* __restrict s, double* __restrict freshR, double* __restrict freshI,
-              double* __restrict freshS, double* __restrict out, bool wrap) const;
+    template <typename T>
+    void ProcessWith(const T* x, const T* leaving, double* out);
 
     bool m_clean = false;
     std::uint32_t m_count = 0;
