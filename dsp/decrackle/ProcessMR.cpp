@@ -1,5 +1,6 @@
 #include "dsp/decrackle/ProcessMR.h"
 
+#include "dsp/decrackle/GroupSums.h"
 #include "dsp/decrackle/RoundHalfAway.h"
 #include "dsp/decrackle/SquareRoots.h"
 #include "dsp/decrackle/TransienceMixer.h"
@@ -54,20 +55,10 @@ std::uint32_t AtLeastOne(std::uint32_t value)
     return std::max(1u, value);
 }
 
-using Float4 = float __attribute__((vector_size(16)));
-using Double4 = double __attribute__((vector_size(32)));
-
-template <typename V, typename T>
-[[gnu::always_inline]] inline void LoadTo(V& v, const T* source)
-{
-    std::memcpy(&v, source, sizeof v);
-}
-
-template <typename V, typename T>
-[[gnu::always_inline]] inline void StoreFrom(T* destination, const V& v)
-{
-    std::memcpy(destination, &v, sizeof v);
-}
+using GroupSums::Double4;
+using GroupSums::Float4;
+using GroupSums::LoadTo;
+using GroupSums::StoreFrom;
 
 // A level's normalised weight from its raw weight and the inverse of the group's total: 0 below the
 // floor, at most 1 (std::min(w, 1.0)); lane by lane for vectors.
@@ -1005,83 +996,6 @@ void ProcessMR::PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::u
 
 namespace {
 
-// sums[i] = x[i step] + ... + x[i step + width - 1] added in order to 0 for i < count, of the roots
-// and of the powers, the sums advancing together (a step of 1 known, so that the loads are whole
-// vectors).
-template <std::uint32_t kStep, typename T>
-[[gnu::always_inline]] inline void AddRunsOf(const T* __restrict roots, const T* __restrict powers,
-                                             double* __restrict rootSums, double* __restrict powerSums,
-                                             std::uint32_t count, std::uint32_t runtimeStep, std::uint32_t width)
-{
-    // Indices in the pointers' width, so that they are affine for the vectoriser.
-    const std::size_t step = kStep != 0 ? kStep : runtimeStep;
-    const std::size_t sums = count;
-    for (std::size_t i = 0; i < sums; ++i) {
-        rootSums[i] = 0.0 + static_cast<double>(roots[i * step]);
-        powerSums[i] = 0.0 + static_cast<double>(powers[i * step]);
-    }
-    for (std::size_t n = 1; n < width; ++n) {
-        for (std::size_t i = 0; i < sums; ++i) {
-            rootSums[i] += static_cast<double>(roots[i * step + n]);
-            powerSums[i] += static_cast<double>(powers[i * step + n]);
-        }
-    }
-}
-
-template <typename T>
-[[gnu::always_inline]] inline void AddRuns(const T* __restrict roots, const T* __restrict powers,
-                                           double* __restrict rootSums, double* __restrict powerSums,
-                                           std::uint32_t count, std::uint32_t step, std::uint32_t width)
-{
-    if (step == 1)
-        AddRunsOf<1>(roots, powers, rootSums, powerSums, count, step, width);
-    else
-        AddRunsOf<0>(roots, powers, rootSums, powerSums, count, step, width);
-}
-
-// sums[i] = x[i block] + ... + x[i block + block - 1] added in order to 0 for i < count, of the roots and
-// of the powers: block by block, each sum in a register while its bins are read in order (blocks of
-// a known size unrolled).
-template <std::uint32_t kBlock>
-[[gnu::always_inline]] inline void AddBlocksOf(const float* __restrict roots, const float* __restrict powers,
-                                               double* __restrict rootSums, double* __restrict powerSums,
-                                               std::uint32_t count, std::uint32_t runtimeBlock)
-{
-    const std::uint32_t block = kBlock != 0 ? kBlock : runtimeBlock;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const float* r = roots + static_cast<std::size_t>(i) * block;
-        const float* p = powers + static_cast<std::size_t>(i) * block;
-        double rootSum = 0.0 + static_cast<double>(r[0]);
-        double powerSum = 0.0 + static_cast<double>(p[0]);
-        for (std::uint32_t n = 1; n < block; ++n) {
-            rootSum += static_cast<double>(r[n]);
-            powerSum += static_cast<double>(p[n]);
-        }
-        rootSums[i] = rootSum;
-        powerSums[i] = powerSum;
-    }
-}
-
-[[gnu::always_inline]] inline void AddBlocks(const float* __restrict roots, const float* __restrict powers,
-                                             double* __restrict rootSums, double* __restrict powerSums,
-                                             std::uint32_t count, std::uint32_t block)
-{
-    switch (block) {
-    case 2:
-        return AddBlocksOf<2>(roots, powers, rootSums, powerSums, count, block);
-    case 4:
-        return AddBlocksOf<4>(roots, powers, rootSums, powerSums, count, block);
-    case 8:
-        return AddBlocksOf<8>(roots, powers, rootSums, powerSums, count, block);
-    case 16:
-        return AddBlocksOf<16>(roots, powers, rootSums, powerSums, count, block);
-    case 32:
-        return AddBlocksOf<32>(roots, powers, rootSums, powerSums, count, block);
-    default:
-        return AddBlocksOf<0>(roots, powers, rootSums, powerSums, count, block);
-    }
-}
-
 // Group g's sums from bin g / 2's, of magnitude and of power (a pair of groups per bin, so that
 // the stores vectorise); 0 in the padding up to stride.
 DECRACKLE_WIDE_KERNEL
@@ -1163,15 +1077,15 @@ void ProcessMR::SumGroups(std::uint32_t level, const float* __restrict roots, co
     const std::uint32_t block = 1u << read.octaves;
     if (block == 1) {
         // A block is one bin: the groups read the bins directly.
-        AddRuns(roots, powers, magnitude, power, groups, m_groupStep, m_groupWidth);
+        GroupSums::AddRuns(roots, powers, magnitude, power, groups, m_groupStep, m_groupWidth);
         return;
     }
     // Every block in bin order, then every group's blocks.
     const std::uint32_t blocks = (groups - 1) * m_groupStep + m_groupWidth;
     double* blockRoots = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level));
     double* blockPowers = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
-    AddBlocks(roots, powers, blockRoots, blockPowers, blocks, block);
-    AddRuns(blockRoots, blockPowers, magnitude, power, groups, m_groupStep, m_groupWidth);
+    GroupSums::AddBlocks(roots, powers, blockRoots, blockPowers, blocks, block);
+    GroupSums::AddRuns(blockRoots, blockPowers, magnitude, power, groups, m_groupStep, m_groupWidth);
 }
 
 // Each frame read feeds every group's running sums of magnitude and power; their sparsity ratio,
