@@ -336,7 +336,7 @@ void ProcessMR::SetupBandWeighting()
         raw.Configure(levels, 0, static_cast<std::int32_t>(m_sumStride), 0, true);
     m_levelWeights.Configure(levels, 0, static_cast<std::int32_t>(m_sumStride), 0, true);
     const std::uint32_t blocks = std::max(m_bins, (m_groupCount - 1) * m_groupStep + m_groupWidth);
-    m_groupSums.Configure(2 * levels, 0, sums, 0, true);
+    m_groupSums.Configure(levels, 0, sums, 0, true);
     m_blockSums.Configure(2 * levels, 0, static_cast<std::int32_t>(blocks), 0, true);
     m_groupTotals.assign(m_sumStride, 0.0);
     SetupGroupFloats();
@@ -371,7 +371,8 @@ void ProcessMR::SetupHannBanks()
 
 // Ring k holds enough of level k's power frames to reach, through ringOffset[k], the frames that
 // line up with the delayed level outputs at the centre of the running sums, and the running sums'
-// window more; it keeps group sums where they take less room than the frame's roots and powers.
+// window more; it keeps group sums, or the frames where groups pair the bins (as small, and no
+// sums to form).
 void ProcessMR::SetupRings()
 {
     const ProcessSR& first = *m_levels[0];
@@ -404,16 +405,18 @@ void ProcessMR::SetupRings()
                                                     f0 * octave - sizeGap - octave);
         m_groupFrames[k] = m_ringFrames[k] + 2 * m_halfLengths[k] + 1;
         LevelRead& read = m_levelReads[k];
-        read.keepsSums = std::size_t{m_sumStride} * sizeof(double) < std::size_t{m_ringBins[k]} * sizeof(float);
-        const auto channels = static_cast<std::int32_t>(m_channels);
-        const std::size_t frameValues = read.keepsSums ? 2 * std::size_t{m_sumStride} : 2 * std::size_t{m_ringBins[k]};
-        const auto ringValues = static_cast<std::int32_t>(m_groupFrames[k] * frameValues);
-        m_groupRings[k].Configure(channels, 0, read.keepsSums ? ringValues : 0, 0, true);
-        m_frameRings[k].Configure(channels, 0, read.keepsSums ? 0 : ringValues, 0, true);
-        m_frameRoots[k].assign(m_ringBins[k], 0.0f);
         read.octaves = std::clamp(static_cast<std::int32_t>(m_levelCount - m_wide - k) - 1, -kMaxOctaves, kMaxOctaves);
         read.width = AtLeastOne(ShiftByOctaves(m_groupWidth, read.octaves));
         read.ringBins = m_ringBins[k];
+        // What SumGroups gives such a level: group g is 0.0 + bin g / 2, every group within the bins.
+        read.binPairs = read.octaves == -1 && m_groupStep == 1 && read.width == 1 &&
+                        (m_groupCount - 1) / 2 < read.ringBins && read.ringBins <= m_sumStride;
+        const auto channels = static_cast<std::int32_t>(m_channels);
+        const std::size_t frameValues = read.binPairs ? 2 * std::size_t{m_ringBins[k]} : 2 * std::size_t{m_sumStride};
+        const auto ringValues = static_cast<std::int32_t>(m_groupFrames[k] * frameValues);
+        m_groupRings[k].Configure(channels, 0, read.binPairs ? 0 : ringValues, 0, true);
+        m_frameRings[k].Configure(channels, 0, read.binPairs ? ringValues : 0, 0, true);
+        m_frameRoots[k].assign(m_ringBins[k], 0.0f);
     }
     // Levels whose spectra have the same size store into one ring (the last one's).
     std::vector<std::uint32_t> sizes = m_ringBins;
@@ -503,9 +506,6 @@ void ProcessMR::SetupGroupBins()
             m_groupStarts[at] = start;
             m_groupValues[at] = static_cast<double>(bins) * static_cast<double>(2 * m_halfLengths[l] + 1);
         }
-        // What SumGroups gives such a level: group g is 0.0 + bin g / 2.
-        read.binPairs = !read.keepsSums && read.octaves == -1 && m_groupStep == 1 && read.width == 1 &&
-                        read.fullGroups == m_groupCount && read.ringBins <= m_sumStride;
     }
 }
 
@@ -625,7 +625,7 @@ void ProcessMR::Reset()
     m_shareWait = 0;
 }
 
-// The frame, or its group sums while its rows are at hand, goes straight into its ring slot.
+// The frame's group sums while its rows are at hand (or the frame), straight into its ring slot.
 void ProcessMR::StoreLevelPower(const float* const* rows, std::uint32_t binCount)
 {
     for (std::size_t k = m_groupRings.size(); k-- > 0;) {
@@ -635,15 +635,15 @@ void ProcessMR::StoreLevelPower(const float* const* rows, std::uint32_t binCount
         const std::size_t frame = m_framesStored[k];
         for (std::uint32_t c = 0; c < m_channels; ++c) {
             const auto channel = static_cast<std::int32_t>(c);
-            if (m_levelReads[k].keepsSums) {
+            if (m_levelReads[k].binPairs) {
+                float* roots = m_frameRings[k].GetChannel(channel) + frame * 2 * binCount;
+                DSP::SquareRoots(binCount, rows[c], roots);
+                std::copy_n(rows[c], binCount, roots + binCount);
+            } else {
                 double* sums = m_groupRings[k].GetChannel(channel) + frame * 2 * m_sumStride;
                 float* roots = m_frameRoots[k].data();
                 DSP::SquareRoots(binCount, rows[c], roots);
                 SumGroups(level, roots, rows[c], sums, sums + m_sumStride);
-            } else {
-                float* roots = m_frameRings[k].GetChannel(channel) + frame * 2 * binCount;
-                DSP::SquareRoots(binCount, rows[c], roots);
-                std::copy_n(rows[c], binCount, roots + binCount);
             }
         }
         if (++m_framesStored[k] == m_groupFrames[k])
@@ -976,7 +976,7 @@ void ProcessMR::PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::u
     const auto c = static_cast<std::int32_t>(channel);
     const double* sums = m_groupRings[level].GetChannel(c);
     const float* frames = m_frameRings[level].GetChannel(c);
-    const std::size_t frameValues = read.keepsSums ? 2 * std::size_t{m_sumStride} : 2 * std::size_t{read.ringBins};
+    const std::size_t frameValues = read.binPairs ? 2 * std::size_t{read.ringBins} : 2 * std::size_t{m_sumStride};
     // Signed throughout: the offset is negative and must not wrap.
     const std::int64_t first = stored + m_ringOffset[level] + static_cast<std::int64_t>(span.first);
     for (std::uint32_t f = 0; f < read.frames; ++f) {
@@ -984,12 +984,12 @@ void ProcessMR::PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::u
         const std::int64_t leaving = entering - window;
         const std::size_t in = static_cast<std::size_t>((entering % ringFrames + ringFrames) % ringFrames) * frameValues;
         const std::size_t out = static_cast<std::size_t>((leaving % ringFrames + ringFrames) % ringFrames) * frameValues;
-        if (read.keepsSums) {
-            read.sums[f] = sums + in;
-            read.leaving[f] = sums + out;
-        } else {
+        if (read.binPairs) {
             read.entering[f] = frames + in;
             read.leavingFrame[f] = frames + out;
+        } else {
+            read.sums[f] = sums + in;
+            read.leaving[f] = sums + out;
         }
     }
 }
@@ -1117,19 +1117,10 @@ void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uin
     LevelRead& read = m_levelReads[level];
     RunningHanns<double>& bank = m_hannSums[static_cast<std::size_t>(channel) * m_levelCount + level];
     if (read.binPairs) {
-        double* binSums = m_groupSums.GetChannel(static_cast<std::int32_t>(2 * level));
+        double* binSums = m_groupSums.GetChannel(static_cast<std::int32_t>(level));
         bank.Process(read.entering[frame], read.leavingFrame[frame], binSums);
         SpreadBinPairs(m_groupCount, m_sumStride, binSums, binSums + read.ringBins, sums, sums + m_sumStride);
         return;
-    }
-    if (!read.keepsSums) {
-        double* entering = m_groupSums.GetChannel(static_cast<std::int32_t>(2 * level));
-        double* leaving = m_groupSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
-        const std::uint32_t bins = read.ringBins;
-        SumGroups(level, read.entering[frame], read.entering[frame] + bins, entering, entering + m_sumStride);
-        SumGroups(level, read.leavingFrame[frame], read.leavingFrame[frame] + bins, leaving, leaving + m_sumStride);
-        read.sums[frame] = entering;
-        read.leaving[frame] = leaving;
     }
     bank.Process(read.sums[frame], read.leaving[frame], sums);
 }

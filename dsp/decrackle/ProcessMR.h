@@ -226,18 +226,18 @@ private:
     std::uint32_t m_shift = 0;
     std::vector<std::uint32_t> m_halfLengths;
     double m_maxRawWeight = 0.0;
-    // Per level, a ring of its power frames, per channel frame after frame, in the smaller of two
-    // forms: the group sums (magnitude and power of every group in the sums' layout, summed as the
-    // frame is stored), or the frame itself (its square roots, then its powers), summed when read.
-    // It holds the level's ring frames and the running sums' window more, so that a running sum
-    // finds there what leaves it. Per level, the frames stored (modulo the ring's frames).
+    // Per level, a ring of its power frames, per channel frame after frame: the group sums
+    // (magnitude and power of every group in the sums' layout, summed as the frame is stored), or,
+    // where groups pair the bins, the frame itself (its square roots, then its powers). It holds
+    // the level's ring frames and the running sums' window more, so that a running sum finds there
+    // what leaves it. Per level, the frames stored (modulo the ring's frames).
     std::vector<DataTailT<double>> m_groupRings;
     std::vector<DataTail> m_frameRings;
     std::vector<std::uint32_t> m_groupFrames;
     std::vector<std::uint32_t> m_framesStored;
-    // Per level, the square roots of the frame being stored; the group sums of the entering and the
-    // leaving frame (rows 2l and 2l + 1, in the sums' layout) of a level that keeps frames; the sums
-    // of every block of 2^d of its bins (rows 2l and 2l + 1).
+    // Per level, the square roots of the frame being stored; the running sums per bin of a level
+    // whose groups pair its bins (row l); the sums of every block of 2^d of its bins (rows 2l and
+    // 2l + 1).
     std::vector<AlignedVectorT<float>> m_frameRoots;
     DataTailT<double> m_groupSums;
     DataTailT<double> m_blockSums;
@@ -253,8 +253,9 @@ private:
     AlignedVectorT<double> m_groupValues;
 
     // What a level gives every group of the current channel and sub-chunk: the group sums (or the
-    // frames) read and those that leave the running sums (none when the level keeps its weights),
-    // and its octaves coarser than the common spectrum (at least -1, so at most two frames).
+    // frames, where groups pair the bins) read and those that leave the running sums (none when the
+    // level keeps its weights), and its octaves coarser than the common spectrum (at least -1, so at
+    // most two frames).
     static constexpr std::uint32_t kMaxFramesPerSubChunk = 2;
     struct LevelRead
     {
@@ -264,10 +265,8 @@ private:
         std::uint32_t ringBins = 0;
         // Groups 0 ... fullGroups - 1 sum all width bins; the others end at the last bin.
         std::uint32_t fullGroups = 0;
-        // The ring keeps group sums rather than frames.
-        bool keepsSums = false;
-        // Groups 2b and 2b + 1 sum bin b alone: the running sums run over the frame's roots and
-        // powers as they are, each answering a pair of groups.
+        // Groups 2b and 2b + 1 sum bin b alone: the ring keeps frames, and the running sums run
+        // over their roots and powers as they are, each answering a pair of groups.
         bool binPairs = false;
         const double* sums[kMaxFramesPerSubChunk] = {};
         const double* leaving[kMaxFramesPerSubChunk] = {};
