@@ -971,19 +971,24 @@ void ProcessMR::PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::u
     LevelRead& read = m_levelReads[level];
     const FrameSpan span = FramesRead(subChunk, read.octaves);
     read.frames = span.count;
+    if (read.frames == 0)
+        return;
     const auto ringFrames = static_cast<std::int64_t>(m_groupFrames[level]);
     const auto window = static_cast<std::int64_t>(2 * m_halfLengths[level] + 1);
     const auto c = static_cast<std::int32_t>(channel);
     const double* sums = m_groupRings[level].GetChannel(c);
     const float* frames = m_frameRings[level].GetChannel(c);
     const std::size_t frameValues = read.binPairs ? 2 * std::size_t{read.ringBins} : 2 * std::size_t{m_sumStride};
-    // Signed throughout: the offset is negative and must not wrap.
+    // Signed throughout: the offset is negative and must not wrap. The window is shorter than the
+    // ring.
     const std::int64_t first = stored + m_ringOffset[level] + static_cast<std::int64_t>(span.first);
-    for (std::uint32_t f = 0; f < read.frames; ++f) {
-        const std::int64_t entering = first + f;
-        const std::int64_t leaving = entering - window;
-        const std::size_t in = static_cast<std::size_t>((entering % ringFrames + ringFrames) % ringFrames) * frameValues;
-        const std::size_t out = static_cast<std::size_t>((leaving % ringFrames + ringFrames) % ringFrames) * frameValues;
+    std::int64_t entering = first % ringFrames;
+    if (entering < 0)
+        entering += ringFrames;
+    for (std::uint32_t f = 0; f < read.frames; ++f, entering = entering + 1 == ringFrames ? 0 : entering + 1) {
+        const std::int64_t leaving = entering < window ? entering - window + ringFrames : entering - window;
+        const std::size_t in = static_cast<std::size_t>(entering) * frameValues;
+        const std::size_t out = static_cast<std::size_t>(leaving) * frameValues;
         if (read.binPairs) {
             read.entering[f] = frames + in;
             read.leavingFrame[f] = frames + out;
