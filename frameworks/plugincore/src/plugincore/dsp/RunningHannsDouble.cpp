@@ -66,6 +66,15 @@ void RunningHanns<double>::Reset()
 
 namespace {
 
+// The rotation and entry weights of a bank's step.
+struct RunningHannsCoefficients
+{
+    double c;
+    double s;
+    double e;
+    double f;
+};
+
 // An input as the sums take it: a double as it is, a float widened and added to 0.0 (as a sum of
 // one float starting from 0.0 is formed).
 [[gnu::always_inline]] inline double Widened(double x)

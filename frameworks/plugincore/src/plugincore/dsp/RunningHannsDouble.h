@@ -20,15 +20,6 @@
 template <typename T>
 class RunningHanns;
 
-// The rotation and entry weights of a bank's step.
-struct RunningHannsCoefficients
-{
-    double c;
-    double s;
-    double e;
-    double f;
-};
-
 template <>
 class RunningHanns<double>
 {
