@@ -1,5 +1,6 @@
 #include "dsp/decrackle/ProcessMR.h"
 
+#include "dsp/decrackle/GroupSums.h"
 #include "dsp/decrackle/RoundHalfAway.h"
 #include "dsp/decrackle/SquareRoots.h"
 #include "dsp/decrackle/TransienceMixer.h"
@@ -54,20 +55,10 @@ std::uint32_t AtLeastOne(std::uint32_t value)
     return std::max(1u, value);
 }
 
-using Float4 = float __attribute__((vector_size(16)));
-using Double4 = double __attribute__((vector_size(32)));
-
-template <typename V, typename T>
-[[gnu::always_inline]] inline void LoadTo(V& v, const T* source)
-{
-    std::memcpy(&v, source, sizeof v);
-}
-
-template <typename V, typename T>
-[[gnu::always_inline]] inline void StoreFrom(T* destination, const V& v)
-{
-    std::memcpy(destination, &v, sizeof v);
-}
+using GroupSums::Double4;
+using GroupSums::Float4;
+using GroupSums::LoadTo;
+using GroupSums::StoreFrom;
 
 // A level's normalised weight from its raw weight and the inverse of the group's total: 0 below the
 // floor, at most 1 (std::min(w, 1.0)); lane by lane for vectors.
@@ -221,8 +212,11 @@ void ProcessMR::ClearSetup()
     m_groupStep = 0;
     m_groupCount = 0;
     m_halfLengths.clear();
-    m_levelPower.clear();
-    m_levelMagnitude.clear();
+    m_groupRings.clear();
+    m_frameRings.clear();
+    m_groupFrames.clear();
+    m_framesStored.clear();
+    m_frameRoots.clear();
     m_ringBins.clear();
     m_ringFrames.clear();
     m_ringOffset.clear();
@@ -341,12 +335,13 @@ void ProcessMR::SetupBandWeighting()
     for (DataTailT<double>& raw : m_rawWeights)
         raw.Configure(levels, 0, static_cast<std::int32_t>(m_sumStride), 0, true);
     m_levelWeights.Configure(levels, 0, static_cast<std::int32_t>(m_sumStride), 0, true);
-    m_groupSums.Configure(levels, 0, sums, 0, true);
     const std::uint32_t blocks = std::max(m_bins, (m_groupCount - 1) * m_groupStep + m_groupWidth);
+    m_groupSums.Configure(levels, 0, sums, 0, true);
     m_blockSums.Configure(2 * levels, 0, static_cast<std::int32_t>(blocks), 0, true);
     m_groupTotals.assign(m_sumStride, 0.0);
     SetupGroupFloats();
     SetupGroupBins();
+    SetupHannBanks();
     BuildLevelBias();
 }
 
@@ -359,14 +354,25 @@ void ProcessMR::SetupHannSums()
         m_halfLengths[k] =
             static_cast<std::uint32_t>(std::max(0, RoundHalfAway(static_cast<float>(m_smoothBase) * 0.5f * growth)));
     }
+}
+
+// Per channel and level, one running sum per group of magnitude and of power, or per bin of the
+// level's frame when groups pair its bins.
+void ProcessMR::SetupHannBanks()
+{
     m_hannSums.resize(m_channels * m_levelCount);
-    for (std::uint32_t c = 0; c < m_channels; ++c)
-        for (std::uint32_t k = 0; k < m_levelCount; ++k)
-            m_hannSums[c * m_levelCount + k].Setup(2 * m_sumStride, m_halfLengths[k], 0.0);
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        for (std::uint32_t k = 0; k < m_levelCount; ++k) {
+            const std::uint32_t sums = m_levelReads[k].binPairs ? 2 * m_ringBins[k] : 2 * m_sumStride;
+            m_hannSums[c * m_levelCount + k].Setup(sums, m_halfLengths[k], 0.0, false);
+        }
+    }
 }
 
 // Ring k holds enough of level k's power frames to reach, through ringOffset[k], the frames that
-// line up with the delayed level outputs at the centre of the running sums.
+// line up with the delayed level outputs at the centre of the running sums, and the running sums'
+// window more; it keeps group sums, or the frames where groups pair the bins (as small, and no
+// sums to form).
 void ProcessMR::SetupRings()
 {
     const ProcessSR& first = *m_levels[0];
@@ -374,8 +380,11 @@ void ProcessMR::SetupRings()
     const auto hop0 = static_cast<std::int64_t>(AtLeastOne(first.GetSpectrumHop()));
     const auto delay0 = static_cast<std::int64_t>(first.GetDelay());
     const auto f0 = static_cast<std::int64_t>(m_halfLengths[0]);
-    m_levelPower.resize(m_levelCount);
-    m_levelMagnitude.resize(m_levelCount);
+    m_groupRings.resize(m_levelCount);
+    m_frameRings.resize(m_levelCount);
+    m_groupFrames.resize(m_levelCount);
+    m_framesStored.assign(m_levelCount, 0);
+    m_frameRoots.resize(m_levelCount);
     m_levelReads.assign(m_levelCount, LevelRead());
     m_ringBins.resize(m_levelCount);
     m_ringFrames.resize(m_levelCount);
@@ -394,13 +403,20 @@ void ProcessMR::SetupRings()
         const std::int64_t sizeGap = ((fft0 - static_cast<std::int64_t>(level.GetFFTSize())) / hopK) / 2;
         m_ringOffset[k] = static_cast<std::int32_t>(static_cast<std::int64_t>(m_halfLengths[k]) - delayFrames -
                                                     f0 * octave - sizeGap - octave);
-        const auto ringFloats = static_cast<std::int32_t>(m_ringFrames[k] * m_ringBins[k]);
-        m_levelPower[k].Configure(static_cast<std::int32_t>(m_channels), 0, ringFloats, 0, true);
-        m_levelMagnitude[k].Configure(static_cast<std::int32_t>(m_channels), 0, ringFloats, 0, true);
+        m_groupFrames[k] = m_ringFrames[k] + 2 * m_halfLengths[k] + 1;
         LevelRead& read = m_levelReads[k];
         read.octaves = std::clamp(static_cast<std::int32_t>(m_levelCount - m_wide - k) - 1, -kMaxOctaves, kMaxOctaves);
         read.width = AtLeastOne(ShiftByOctaves(m_groupWidth, read.octaves));
         read.ringBins = m_ringBins[k];
+        // What SumGroups gives such a level: group g is 0.0 + bin g / 2, every group within the bins.
+        read.binPairs = read.octaves == -1 && m_groupStep == 1 && read.width == 1 &&
+                        (m_groupCount - 1) / 2 < read.ringBins && read.ringBins <= m_sumStride;
+        const auto channels = static_cast<std::int32_t>(m_channels);
+        const std::size_t frameValues = read.binPairs ? 2 * std::size_t{m_ringBins[k]} : 2 * std::size_t{m_sumStride};
+        const auto ringValues = static_cast<std::int32_t>(m_groupFrames[k] * frameValues);
+        m_groupRings[k].Configure(channels, 0, read.binPairs ? 0 : ringValues, 0, true);
+        m_frameRings[k].Configure(channels, 0, read.binPairs ? ringValues : 0, 0, true);
+        m_frameRoots[k].assign(m_ringBins[k], 0.0f);
     }
     // Levels whose spectra have the same size store into one ring (the last one's).
     std::vector<std::uint32_t> sizes = m_ringBins;
@@ -596,8 +612,9 @@ void ProcessMR::Reset()
     m_mixSpectrum.Fill(0.0f);
     m_transience->Reset();
     if (m_bandWeightingMode) {
-        ZeroAll(m_levelPower);
-        ZeroAll(m_levelMagnitude);
+        ZeroAll(m_groupRings);
+        ZeroAll(m_frameRings);
+        std::fill(m_framesStored.begin(), m_framesStored.end(), 0u);
         m_smoothSums.Fill(0.0);
         ResetAll(m_hannSums);
     }
@@ -608,17 +625,29 @@ void ProcessMR::Reset()
     m_shareWait = 0;
 }
 
+// The frame's group sums while its rows are at hand (or the frame), straight into its ring slot.
 void ProcessMR::StoreLevelPower(const float* const* rows, std::uint32_t binCount)
 {
-    for (std::size_t k = m_levelPower.size(); k-- > 0;) {
+    for (std::size_t k = m_groupRings.size(); k-- > 0;) {
         if (m_ringBins[k] != binCount)
             continue;
-        DataTail& ring = m_levelPower[k];
-        ring.WriteCircular(rows, static_cast<std::int32_t>(binCount), 0);
-        // Every write is one whole frame, so the fill stays on frame boundaries.
-        const std::int32_t at = ring.GetFill() - static_cast<std::int32_t>(binCount);
-        for (std::int32_t c = 0; c < ring.GetChannels(); ++c)
-            DSP::SquareRoots(binCount, ring.GetChannel(c) + at, m_levelMagnitude[k].GetChannel(c) + at);
+        const auto level = static_cast<std::uint32_t>(k);
+        const std::size_t frame = m_framesStored[k];
+        for (std::uint32_t c = 0; c < m_channels; ++c) {
+            const auto channel = static_cast<std::int32_t>(c);
+            if (m_levelReads[k].binPairs) {
+                float* roots = m_frameRings[k].GetChannel(channel) + frame * 2 * binCount;
+                DSP::SquareRoots(binCount, rows[c], roots);
+                std::copy_n(rows[c], binCount, roots + binCount);
+            } else {
+                double* sums = m_groupRings[k].GetChannel(channel) + frame * 2 * m_sumStride;
+                float* roots = m_frameRoots[k].data();
+                DSP::SquareRoots(binCount, rows[c], roots);
+                SumGroups(level, roots, rows[c], sums, sums + m_sumStride);
+            }
+        }
+        if (++m_framesStored[k] == m_groupFrames[k])
+            m_framesStored[k] = 0;
         return;
     }
 }
@@ -722,8 +751,7 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
         m_chunkInOffset = 0;
         // The count the rings will have once the levels have stored the chunk's frames.
         for (std::uint32_t l = 0; l < m_levelCount; ++l)
-            m_ringStored[l] = m_levelPower[l].GetFill() / static_cast<std::int32_t>(m_ringBins[l]) +
-                              static_cast<std::int64_t>(m_hop0 / m_levels[l]->GetHop());
+            m_ringStored[l] = std::int64_t{m_framesStored[l]} + static_cast<std::int64_t>(m_hop0 / m_levels[l]->GetHop());
         // The chunk's running sums, unless the last chunk's items worked them out.
         if (m_aheadNext) {
             m_aheadMixed ^= 1;
@@ -748,7 +776,7 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
     RunLevels();
     if (m_bandWeightingMode) {
         for (std::uint32_t l = 0; l < m_levelCount; ++l)
-            m_ringStored[l] = m_levelPower[l].GetFill() / static_cast<std::int32_t>(m_ringBins[l]);
+            m_ringStored[l] = m_framesStored[l];
     } else {
         m_transience->MeasureChunk(in, m_hop0, inOffset);
     }
@@ -936,102 +964,63 @@ void ProcessMR::PlanLevelReads(std::uint32_t channel)
         PlanLevelRead(l, channel, m_subChunk, m_ringStored[l]);
 }
 
-// `stored` counts the frames in the level's ring (modulo its frames) when the chunk is mixed.
+// `stored` counts the frames in the level's ring (modulo its group frames) when the chunk is mixed.
+// The frames leaving the running sums are the window's length earlier.
 void ProcessMR::PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored)
 {
-    const auto c = static_cast<std::int32_t>(channel);
     LevelRead& read = m_levelReads[level];
     const FrameSpan span = FramesRead(subChunk, read.octaves);
     read.frames = span.count;
-    const auto ringFrames = static_cast<std::int64_t>(m_ringFrames[level]);
-    // Signed throughout: the offset is negative and must not wrap.
-    const std::int64_t frame = stored + m_ringOffset[level] + static_cast<std::int64_t>(span.first);
-    std::int64_t r = (frame % ringFrames + ringFrames) % ringFrames;
-    for (std::uint32_t f = 0; f < read.frames; ++f) {
-        const std::size_t at = static_cast<std::size_t>(r) * read.ringBins;
-        read.power[f] = m_levelPower[level].GetChannel(c) + at;
-        read.magnitude[f] = m_levelMagnitude[level].GetChannel(c) + at;
-        if (++r == ringFrames)
-            r = 0;
+    if (read.frames == 0)
+        return;
+    const auto ringFrames = static_cast<std::int64_t>(m_groupFrames[level]);
+    const auto window = static_cast<std::int64_t>(2 * m_halfLengths[level] + 1);
+    const auto c = static_cast<std::int32_t>(channel);
+    const double* sums = m_groupRings[level].GetChannel(c);
+    const float* frames = m_frameRings[level].GetChannel(c);
+    const std::size_t frameValues = read.binPairs ? 2 * std::size_t{read.ringBins} : 2 * std::size_t{m_sumStride};
+    // Signed throughout: the offset is negative and must not wrap. The window is shorter than the
+    // ring.
+    const std::int64_t first = stored + m_ringOffset[level] + static_cast<std::int64_t>(span.first);
+    std::int64_t entering = first % ringFrames;
+    if (entering < 0)
+        entering += ringFrames;
+    for (std::uint32_t f = 0; f < read.frames; ++f, entering = entering + 1 == ringFrames ? 0 : entering + 1) {
+        const std::int64_t leaving = entering < window ? entering - window + ringFrames : entering - window;
+        const std::size_t in = static_cast<std::size_t>(entering) * frameValues;
+        const std::size_t out = static_cast<std::size_t>(leaving) * frameValues;
+        if (read.binPairs) {
+            read.entering[f] = frames + in;
+            read.leavingFrame[f] = frames + out;
+        } else {
+            read.sums[f] = sums + in;
+            read.leaving[f] = sums + out;
+        }
     }
 }
 
 namespace {
 
-// sums[i] = x[i step] + ... + x[i step + width - 1] added in order to 0 for i < count, of the roots
-// and of the powers, the sums advancing together (a step of 1 known, so that the loads are whole
-// vectors).
-template <std::uint32_t kStep, typename T>
-[[gnu::always_inline]] inline void AddRunsOf(const T* __restrict roots, const T* __restrict powers,
-                                             double* __restrict rootSums, double* __restrict powerSums,
-                                             std::uint32_t count, std::uint32_t runtimeStep, std::uint32_t width)
+// Group g's sums from bin g / 2's, of magnitude and of power (a pair of groups per bin, so that
+// the stores vectorise); 0 in the padding up to stride.
+DECRACKLE_WIDE_KERNEL
+void SpreadBinPairs(std::uint32_t groups, std::uint32_t stride, const double* __restrict binRoots,
+                    const double* __restrict binPowers, double* __restrict magnitude, double* __restrict power)
 {
-    // Indices in the pointers' width, so that they are affine for the vectoriser.
-    const std::size_t step = kStep != 0 ? kStep : runtimeStep;
-    const std::size_t sums = count;
-    for (std::size_t i = 0; i < sums; ++i) {
-        rootSums[i] = 0.0 + static_cast<double>(roots[i * step]);
-        powerSums[i] = 0.0 + static_cast<double>(powers[i * step]);
+    const std::size_t pairs = groups / 2;
+    for (std::size_t bin = 0; bin < pairs; ++bin) {
+        magnitude[2 * bin] = binRoots[bin];
+        magnitude[2 * bin + 1] = binRoots[bin];
+        power[2 * bin] = binPowers[bin];
+        power[2 * bin + 1] = binPowers[bin];
     }
-    for (std::size_t n = 1; n < width; ++n) {
-        for (std::size_t i = 0; i < sums; ++i) {
-            rootSums[i] += static_cast<double>(roots[i * step + n]);
-            powerSums[i] += static_cast<double>(powers[i * step + n]);
-        }
+    if (groups % 2 != 0) {
+        magnitude[groups - 1] = binRoots[pairs];
+        power[groups - 1] = binPowers[pairs];
     }
-}
-
-template <typename T>
-[[gnu::always_inline]] inline void AddRuns(const T* __restrict roots, const T* __restrict powers,
-                                           double* __restrict rootSums, double* __restrict powerSums,
-                                           std::uint32_t count, std::uint32_t step, std::uint32_t width)
-{
-    if (step == 1)
-        AddRunsOf<1>(roots, powers, rootSums, powerSums, count, step, width);
-    else
-        AddRunsOf<0>(roots, powers, rootSums, powerSums, count, step, width);
-}
-
-// sums[i] = x[i block] + ... + x[i block + block - 1] added in order to 0 for i < count, of the roots and
-// of the powers: block by block, each sum in a register while its bins are read in order (blocks of
-// a known size unrolled).
-template <std::uint32_t kBlock>
-[[gnu::always_inline]] inline void AddBlocksOf(const float* __restrict roots, const float* __restrict powers,
-                                               double* __restrict rootSums, double* __restrict powerSums,
-                                               std::uint32_t count, std::uint32_t runtimeBlock)
-{
-    const std::uint32_t block = kBlock != 0 ? kBlock : runtimeBlock;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const float* r = roots + static_cast<std::size_t>(i) * block;
-        const float* p = powers + static_cast<std::size_t>(i) * block;
-        double rootSum = 0.0 + static_cast<double>(r[0]);
-        double powerSum = 0.0 + static_cast<double>(p[0]);
-        for (std::uint32_t n = 1; n < block; ++n) {
-            rootSum += static_cast<double>(r[n]);
-            powerSum += static_cast<double>(p[n]);
-        }
-        rootSums[i] = rootSum;
-        powerSums[i] = powerSum;
-    }
-}
-
-[[gnu::always_inline]] inline void AddBlocks(const float* __restrict roots, const float* __restrict powers,
-                                             double* __restrict rootSums, double* __restrict powerSums,
-                                             std::uint32_t count, std::uint32_t block)
-{
-    switch (block) {
-    case 2:
-        return AddBlocksOf<2>(roots, powers, rootSums, powerSums, count, block);
-    case 4:
-        return AddBlocksOf<4>(roots, powers, rootSums, powerSums, count, block);
-    case 8:
-        return AddBlocksOf<8>(roots, powers, rootSums, powerSums, count, block);
-    case 16:
-        return AddBlocksOf<16>(roots, powers, rootSums, powerSums, count, block);
-    case 32:
-        return AddBlocksOf<32>(roots, powers, rootSums, powerSums, count, block);
-    default:
-        return AddBlocksOf<0>(roots, powers, rootSums, powerSums, count, block);
+    for (std::uint32_t g = groups; g < stride; ++g) {
+        magnitude[g] = 0.0;
+        power[g] = 0.0;
     }
 }
 
@@ -1041,13 +1030,11 @@ template <std::uint32_t kBlock>
 // least as coarse as the common spectrum sums its bins in blocks of 2^d first (a common bin each),
 // and each group adds its groupWidth blocks; a finer level sums every group's bins directly.
 DECRACKLE_WIDE_KERNEL
-void ProcessMR::SumGroups(std::uint32_t level, std::uint32_t frame, double* __restrict magnitude,
-                          double* __restrict power)
+void ProcessMR::SumGroups(std::uint32_t level, const float* __restrict roots, const float* __restrict powers,
+                          double* __restrict magnitude, double* __restrict power)
 {
     const LevelRead& read = m_levelReads[level];
     const std::uint32_t groups = m_groupCount;
-    const float* __restrict roots = read.magnitude[frame];
-    const float* __restrict powers = read.power[frame];
     if (read.octaves < 0 || read.fullGroups != groups) {
         const std::uint32_t* __restrict starts = m_groupStarts.data() + static_cast<std::size_t>(level) * groups;
         // The groups of width bins each advance together, from 0 and in bin order.
@@ -1095,15 +1082,15 @@ void ProcessMR::SumGroups(std::uint32_t level, std::uint32_t frame, double* __re
     const std::uint32_t block = 1u << read.octaves;
     if (block == 1) {
         // A block is one bin: the groups read the bins directly.
-        AddRuns(roots, powers, magnitude, power, groups, m_groupStep, m_groupWidth);
+        GroupSums::AddRuns(roots, powers, magnitude, power, groups, m_groupStep, m_groupWidth);
         return;
     }
     // Every block in bin order, then every group's blocks.
     const std::uint32_t blocks = (groups - 1) * m_groupStep + m_groupWidth;
     double* blockRoots = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level));
     double* blockPowers = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
-    AddBlocks(roots, powers, blockRoots, blockPowers, blocks, block);
-    AddRuns(blockRoots, blockPowers, magnitude, power, groups, m_groupStep, m_groupWidth);
+    GroupSums::AddBlocks(roots, powers, blockRoots, blockPowers, blocks, block);
+    GroupSums::AddRuns(blockRoots, blockPowers, magnitude, power, groups, m_groupStep, m_groupWidth);
 }
 
 // Each frame read feeds every group's running sums of magnitude and power; their sparsity ratio,
@@ -1132,9 +1119,15 @@ void ProcessMR::SmoothLevelBands(std::uint32_t level)
 
 void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums)
 {
-    double* groupSums = m_groupSums.GetChannel(static_cast<std::int32_t>(level));
-    SumGroups(level, frame, groupSums, groupSums + m_sumStride);
-    m_hannSums[static_cast<std::size_t>(channel) * m_levelCount + level].Process(groupSums, sums);
+    LevelRead& read = m_levelReads[level];
+    RunningHanns<double>& bank = m_hannSums[static_cast<std::size_t>(channel) * m_levelCount + level];
+    if (read.binPairs) {
+        double* binSums = m_groupSums.GetChannel(static_cast<std::int32_t>(level));
+        bank.Process(read.entering[frame], read.leavingFrame[frame], binSums);
+        SpreadBinPairs(m_groupCount, m_sumStride, binSums, binSums + read.ringBins, sums, sums + m_sumStride);
+        return;
+    }
+    bank.Process(read.sums[frame], read.leaving[frame], sums);
 }
 
 DECRACKLE_WIDE_KERNEL

@@ -71,9 +71,9 @@ public:
     // channels.
     void Setup();
     // Called by a level from its Process once per spectrum frame: one row of binCount power values
-    // per channel, stored into the ring of the (last) level whose spectrum has that many bins.
-    // Nothing when no ring matches. Levels run in parallel when their spectrum sizes differ, so a
-    // level stores only rows of its own size.
+    // per channel, stored (or its group sums) into the ring of the (last) level whose spectrum has
+    // that many bins. Nothing when no ring matches. Levels run in parallel when their spectrum sizes
+    // differ, so a level stores only rows of its own size.
     void StoreLevelPower(const float* const* rows, std::uint32_t binCount);
 
     float GetBaseWindowSeconds() const { return m_baseWindowSeconds; }
@@ -135,6 +135,7 @@ private:
     void SetupBandWeighting();
     void SetupRings();
     void SetupHannSums();
+    void SetupHannBanks();
     void SetupLevelOutputs();
     void SetupGroupFloats();
     void BuildLevelBias();
@@ -154,7 +155,7 @@ private:
     void SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums);
     void LevelRawWeights(std::uint32_t level, double* sums, double* raw) const;
     std::int32_t AheadRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const;
-    void SumGroups(std::uint32_t level, std::uint32_t frame, double* magnitude, double* power);
+    void SumGroups(std::uint32_t level, const float* roots, const float* powers, double* magnitude, double* power);
     void MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end, float* mix);
     template <bool kHard>
     void RawWeights(const double* values, const float* bias, double* magnitude, double* power, double* raw) const;
@@ -180,7 +181,6 @@ private:
     // Every level's output line: its history (the delay that lines the levels up), then one chunk.
     std::vector<SlidingRows> m_levelOut;
     std::vector<std::uint32_t> m_levelHistory;
-    std::vector<DataTail> m_levelPower;
     DataTailT<double> m_levelWeights;
     std::uint32_t m_smoothBase = 0;
     std::uint32_t m_groupWidth = 0;
@@ -226,10 +226,19 @@ private:
     std::uint32_t m_shift = 0;
     std::vector<std::uint32_t> m_halfLengths;
     double m_maxRawWeight = 0.0;
-    // Per level, the square roots of the power ring, frame for frame.
-    std::vector<DataTail> m_levelMagnitude;
-    // Per level, the magnitude and power sums of every group in one frame (row l, in the sums' layout),
-    // and of every block of 2^d of its bins (rows 2l and 2l + 1).
+    // Per level, a ring of its power frames, per channel frame after frame: the group sums
+    // (magnitude and power of every group in the sums' layout, summed as the frame is stored), or,
+    // where groups pair the bins, the frame itself (its square roots, then its powers). It holds
+    // the level's ring frames and the running sums' window more, so that a running sum finds there
+    // what leaves it. Per level, the frames stored (modulo the ring's frames).
+    std::vector<DataTailT<double>> m_groupRings;
+    std::vector<DataTail> m_frameRings;
+    std::vector<std::uint32_t> m_groupFrames;
+    std::vector<std::uint32_t> m_framesStored;
+    // Per level, the square roots of the frame being stored; the running sums per bin of a level
+    // whose groups pair its bins (row l); the sums of every block of 2^d of its bins (rows 2l and
+    // 2l + 1).
+    std::vector<AlignedVectorT<float>> m_frameRoots;
     DataTailT<double> m_groupSums;
     DataTailT<double> m_blockSums;
     // Per group, the inverse of the sum of the raw weights over the levels.
@@ -243,9 +252,10 @@ private:
     std::vector<std::uint32_t> m_groupStarts;
     AlignedVectorT<double> m_groupValues;
 
-    // What a level gives every group of the current channel and sub-chunk: the power and magnitude
-    // rows of the frames read (none when the level keeps its weights), and its octaves coarser than
-    // the common spectrum (at least -1, so at most two frames).
+    // What a level gives every group of the current channel and sub-chunk: the group sums (or the
+    // frames, where groups pair the bins) read and those that leave the running sums (none when the
+    // level keeps its weights), and its octaves coarser than the common spectrum (at least -1, so at
+    // most two frames).
     static constexpr std::uint32_t kMaxFramesPerSubChunk = 2;
     struct LevelRead
     {
@@ -255,11 +265,16 @@ private:
         std::uint32_t ringBins = 0;
         // Groups 0 ... fullGroups - 1 sum all width bins; the others end at the last bin.
         std::uint32_t fullGroups = 0;
-        const float* power[kMaxFramesPerSubChunk] = {};
-        const float* magnitude[kMaxFramesPerSubChunk] = {};
+        // Groups 2b and 2b + 1 sum bin b alone: the ring keeps frames, and the running sums run
+        // over their roots and powers as they are, each answering a pair of groups.
+        bool binPairs = false;
+        const double* sums[kMaxFramesPerSubChunk] = {};
+        const double* leaving[kMaxFramesPerSubChunk] = {};
+        const float* entering[kMaxFramesPerSubChunk] = {};
+        const float* leavingFrame[kMaxFramesPerSubChunk] = {};
     };
     std::vector<LevelRead> m_levelReads;
-    // Per ring, the frames stored in it (modulo its frames) when the current chunk is mixed.
+    // Per ring, the frames stored in it (modulo its group frames) when the current chunk is mixed.
     std::vector<std::int64_t> m_ringStored;
 
     // The mix of a chunk reads only level output and power frames of earlier chunks, so it may run

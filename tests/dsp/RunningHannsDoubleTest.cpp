@@ -149,4 +149,91 @@ TEST(RunningHannsDoubleBankTest, SetUpSizesAndScale)
         EXPECT_NEAR(answer, 7.0, 1e-12);
 }
 
+
+// A bank without a ring of its own and the ring its caller keeps: the inputs of the last N steps,
+// zeros before the first.
+constexpr std::uint32_t kInputRingSums = 6;
+
+template <typename T>
+class InputRing
+{
+public:
+    explicit InputRing(std::uint32_t halfLength)
+    {
+        m_bank.Setup(kInputRingSums, halfLength, 0.0, false);
+        m_inputs.assign(m_bank.GetLength(), std::vector<T>(kInputRingSums, T()));
+    }
+
+    // One step: x enters, the inputs of N steps earlier leave.
+    std::vector<double> Process(const std::vector<T>& x)
+    {
+        std::vector<T>& leaving = m_inputs[m_step++ % m_inputs.size()];
+        std::vector<double> answers(kInputRingSums);
+        m_bank.Process(x.data(), leaving.data(), answers.data());
+        leaving = x;
+        return answers;
+    }
+
+    void Reset()
+    {
+        m_bank.Reset();
+        for (std::vector<T>& inputs : m_inputs)
+            std::fill(inputs.begin(), inputs.end(), T());
+        m_step = 0;
+    }
+
+private:
+    Bank m_bank;
+    std::vector<std::vector<T>> m_inputs;
+    std::size_t m_step = 0;
+};
+
+// A bank fed its leaving inputs by the caller (a ring of its own, N inputs behind) answers what the
+// bank with its own ring answers, bit for bit, across many wraps and a reset.
+TEST(RunningHannsDoubleBankTest, LeavingInputsFromTheCallerGiveTheSameBits)
+{
+    for (std::uint32_t halfLength : {0u, 1u, 3u, 28u}) {
+        Bank own;
+        own.Setup(kInputRingSums, halfLength, 0.0);
+        InputRing<double> told(halfLength);
+        std::mt19937 random(11 + halfLength);
+        std::uniform_real_distribution<double> value(0.0, 1e4);
+        std::vector<double> x(kInputRingSums);
+        std::vector<double> expected(kInputRingSums);
+        const std::uint32_t n = own.GetLength();
+        for (std::uint32_t t = 0; t < 9 * n + 5; ++t) {
+            if (t == 4 * n + 2) {
+                own.Reset();
+                told.Reset();
+            }
+            for (double& v : x)
+                v = value(random) * value(random);
+            own.Process(x.data(), expected.data());
+            ASSERT_EQ(told.Process(x), expected) << "half-length " << halfLength << ", input " << t;
+        }
+    }
+}
+
+// Float inputs are taken as the sums of one float (0.0 + the input): the same bits as the double
+// form fed those sums, across wraps.
+TEST(RunningHannsDoubleBankTest, FloatInputsGiveTheBitsOfTheirOneFloatSums)
+{
+    for (std::uint32_t halfLength : {0u, 2u, 16u}) {
+        InputRing<double> wide(halfLength);
+        InputRing<float> narrow(halfLength);
+        std::mt19937 random(5 + halfLength);
+        std::uniform_real_distribution<float> value(0.0f, 1e3f);
+        std::vector<float> x(kInputRingSums);
+        std::vector<double> xWide(kInputRingSums);
+        for (std::uint32_t t = 0; t < 7 * (2 * halfLength + 1) + 3; ++t) {
+            for (std::uint32_t i = 0; i < kInputRingSums; ++i) {
+                // Some powers of a silent bin among them.
+                x[i] = (t + i) % 5 == 0 ? 0.0f : value(random) * value(random);
+                xWide[i] = 0.0 + static_cast<double>(x[i]);
+            }
+            ASSERT_EQ(narrow.Process(x), wide.Process(xWide)) << "half-length " << halfLength << ", input " << t;
+        }
+    }
+}
+
 } // namespace

@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 // The per-sum loops are compiled twice, for AVX2 and the baseline, the variant picked once at load
-// time; neither contracts multiplies and adds, so both round alike. The slots' copy and the
-// cleared lanes stay in the loops: split out as library calls, they cost more than the loops.
+// time; neither contracts multiplies and adds, so both round alike. The cleared lanes stay in the
+// loops: split out as library calls, they cost more than the loops.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define RUNNING_HANNS_WIDE __attribute__((target_clones("avx2", "default"), optimize("no-tree-loop-distribute-patterns")))
 #else
 #define RUNNING_HANNS_WIDE
 #endif
 
-void RunningHanns<double>::Setup(std::uint32_t count, std::uint32_t halfLength, double initialValue)
+void RunningHanns<double>::Setup(std::uint32_t count, std::uint32_t halfLength, double initialValue,
+                                 bool keepInputs)
 {
     m_clean = false;
     m_count = count;
@@ -27,7 +29,7 @@ void RunningHanns<double>::Setup(std::uint32_t count, std::uint32_t halfLength, 
     m_s = plainSum ? 0.0 : std::sin(angle);
     m_e = plainSum ? 0.0 : -std::cos(angle * 0.5);
     m_f = plainSum ? 0.0 : std::sin(angle * 0.5);
-    m_ring.resize(static_cast<std::size_t>(GetLength()) * count);
+    m_ring.resize(keepInputs ? static_cast<std::size_t>(GetLength()) * count : 0);
     m_lanes.resize(2 * kAccumulators * static_cast<std::size_t>(count));
     Reset();
 }
@@ -62,25 +64,48 @@ void RunningHanns<double>::Reset()
     m_clean = true;
 }
 
-// One input into every sum: the main lane steps by entering - leaving, the fresh lane by the
-// entering input (R' = c R + s I + e d, I' = c I - s R + f d, S' = S + d for a step d), the
-// entering inputs take the slots of the leaving ones, and the main lane answers S + R. At a wrap the
-// fresh lane has seen exactly one window: it gives the answer (free of the main lane's rounding) and
-// becomes the main lane, and the old main lane starts again from 0.
-RUNNING_HANNS_WIDE
-void RunningHanns<double>::Step(std::size_t count, const double* __restrict x, double* __restrict slot,
-                                double* __restrict r, double* __restrict im, double* __restrict s,
-                                double* __restrict freshR, double* __restrict freshI, double* __restrict freshS,
-                                double* __restrict out, bool wrap) const
+namespace {
+
+// The rotation and entry weights of a bank's step.
+struct RunningHannsCoefficients
 {
-    const double c = m_c;
-    const double sine = m_s;
-    const double e = m_e;
-    const double f = m_f;
+    double c;
+    double s;
+    double e;
+    double f;
+};
+
+// An input as the sums take it: a double as it is, a float widened and added to 0.0 (as a sum of
+// one float starting from 0.0 is formed).
+[[gnu::always_inline]] inline double Widened(double x)
+{
+    return x;
+}
+
+[[gnu::always_inline]] inline double Widened(float x)
+{
+    return 0.0 + static_cast<double>(x);
+}
+
+// One input into every sum: the main lane steps by entering - leaving, the fresh lane by the
+// entering input (R' = c R + s I + e d, I' = c I - s R + f d, S' = S + d for a step d), and the
+// main lane answers S + R. At a wrap the fresh lane has seen exactly one window: it gives the
+// answer (free of the main lane's rounding) and becomes the main lane, and the old main lane
+// starts again from 0.
+template <typename T>
+[[gnu::always_inline]] inline void StepSums(const RunningHannsCoefficients& k, std::size_t count,
+                                            const T* __restrict x, const T* __restrict leaving, double* __restrict r,
+                                            double* __restrict im, double* __restrict s, double* __restrict freshR,
+                                            double* __restrict freshI, double* __restrict freshS,
+                                            double* __restrict out, bool wrap)
+{
+    const double c = k.c;
+    const double sine = k.s;
+    const double e = k.e;
+    const double f = k.f;
     if (wrap) {
         for (std::size_t n = 0; n < count; ++n) {
-            const double in = x[n];
-            slot[n] = in;
+            const double in = Widened(x[n]);
             const double rotated = c * freshR[n] + sine * freshI[n] + e * in;
             freshI[n] = c * freshI[n] - sine * freshR[n] + f * in;
             freshR[n] = rotated;
@@ -93,9 +118,8 @@ void RunningHanns<double>::Step(std::size_t count, const double* __restrict x, d
         return;
     }
     for (std::size_t n = 0; n < count; ++n) {
-        const double in = x[n];
-        const double d = in - slot[n];
-        slot[n] = in;
+        const double in = Widened(x[n]);
+        const double d = in - Widened(leaving[n]);
         const double rotated = c * r[n] + sine * im[n] + e * d;
         im[n] = c * im[n] - sine * r[n] + f * d;
         r[n] = rotated;
@@ -109,17 +133,56 @@ void RunningHanns<double>::Step(std::size_t count, const double* __restrict x, d
     }
 }
 
+RUNNING_HANNS_WIDE
+void StepDoubles(const RunningHannsCoefficients& k, std::size_t count, const double* x, const double* leaving,
+                 double* const* lanes, double* out, bool wrap)
+{
+    StepSums(k, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5], out, wrap);
+}
+
+RUNNING_HANNS_WIDE
+void StepFloats(const RunningHannsCoefficients& k, std::size_t count, const float* x, const float* leaving,
+                double* const* lanes, double* out, bool wrap)
+{
+    StepSums(k, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5], out, wrap);
+}
+
+} // namespace
+
 void RunningHanns<double>::Process(const double* x, double* out)
+{
+    double* slot = m_ring.data() + static_cast<std::size_t>(m_position) * m_count;
+    Process(x, slot, out);
+    std::copy_n(x, m_count, slot);
+}
+
+template <typename T>
+void RunningHanns<double>::ProcessWith(const T* x, const T* leaving, double* out)
 {
     m_clean = false;
     const bool wrap = m_position + 1 == GetLength();
     const int fresh = 1 - m_mainLane;
-    Step(m_count, x, m_ring.data() + static_cast<std::size_t>(m_position) * m_count, Lane(m_mainLane, kR),
-         Lane(m_mainLane, kI), Lane(m_mainLane, kS), Lane(fresh, kR), Lane(fresh, kI), Lane(fresh, kS), out, wrap);
+    double* const lanes[] = {Lane(m_mainLane, kR), Lane(m_mainLane, kI), Lane(m_mainLane, kS),
+                             Lane(fresh, kR),      Lane(fresh, kI),      Lane(fresh, kS)};
+    const RunningHannsCoefficients k{m_c, m_s, m_e, m_f};
+    if constexpr (std::is_same_v<T, float>)
+        StepFloats(k, m_count, x, leaving, lanes, out, wrap);
+    else
+        StepDoubles(k, m_count, x, leaving, lanes, out, wrap);
     if (wrap) {
         m_position = 0;
         m_mainLane = fresh;
     } else {
         ++m_position;
     }
+}
+
+void RunningHanns<double>::Process(const double* x, const double* leaving, double* out)
+{
+    ProcessWith(x, leaving, out);
+}
+
+void RunningHanns<double>::Process(const float* x, const float* leaving, double* out)
+{
+    ProcessWith(x, leaving, out);
 }

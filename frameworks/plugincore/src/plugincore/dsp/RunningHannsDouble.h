@@ -24,13 +24,21 @@ template <>
 class RunningHanns<double>
 {
 public:
-    // count sums of half-length a, each starting from a ring full of the initial value.
-    void Setup(std::uint32_t count, std::uint32_t halfLength, double initialValue);
+    // count sums of half-length a, each starting from a ring full of the initial value. Without
+    // keepInputs the bank keeps no ring: the caller hands over the leaving inputs (Process with three
+    // arguments).
+    void Setup(std::uint32_t count, std::uint32_t halfLength, double initialValue, bool keepInputs = true);
     // Every ring full of the initial value again; nothing to do while nothing was pushed since the
     // last reset.
     void Reset();
     // Pushes x[i] into sum i for every sum and writes its answer to out[i]; out must not overlap x.
     void Process(const double* x, double* out);
+    // As Process, with the inputs kept by the caller: leaving[i] is what sum i was given N inputs
+    // earlier (the initial value before that); the same answers as Process bit for bit. None of the
+    // arrays may overlap.
+    void Process(const double* x, const double* leaving, double* out);
+    // As the above with float inputs, each taken as 0.0 + the input (the sum of one float).
+    void Process(const float* x, const float* leaving, double* out);
 
     bool IsClean() const { return m_clean; }
     std::size_t GetCount() const { return m_count; }
@@ -51,9 +59,8 @@ private:
     };
 
     double* Lane(int lane, Accumulator accumulator);
-    void Step(std::size_t count, const double* __restrict x, double* __restrict slot, double* __restrict r,
-              double* __restrict im, double* __restrict s, double* __restrict freshR, double* __restrict freshI,
-              double* __restrict freshS, double* __restrict out, bool wrap) const;
+    template <typename T>
+    void ProcessWith(const T* x, const T* leaving, double* out);
 
     bool m_clean = false;
     std::uint32_t m_count = 0;
@@ -67,7 +74,8 @@ private:
     double m_s = 0.0;
     double m_e = 0.0;
     double m_f = 0.0;
-    // N slots of count inputs: slot p of sum i at p x count + i; slot m_position holds the oldest.
+    // N slots of count inputs (none without keepInputs): slot p of sum i at p x count + i; slot
+    // m_position holds the oldest.
     DSP::AlignedVectorT<double> m_ring;
     // Two lanes of three accumulators of count values; m_mainLane says which lane is the main one.
     DSP::AlignedVectorT<double> m_lanes;

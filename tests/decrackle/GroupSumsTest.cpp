@@ -1,0 +1,102 @@
+#include "dsp/decrackle/GroupSums.h"
+#include "dsp/decrackle/WideKernel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The kernels as the engine builds them (AVX2 and baseline).
+DECRACKLE_WIDE_KERNEL
+void Blocks(const float* roots, const float* powers, double* rootSums, double* powerSums, std::uint32_t count,
+            std::uint32_t block)
+{
+    DSP::GroupSums::AddBlocks(roots, powers, rootSums, powerSums, count, block);
+}
+
+template <typename T>
+DECRACKLE_WIDE_KERNEL void Runs(const T* roots, const T* powers, double* rootSums, double* powerSums,
+                                std::uint32_t count, std::uint32_t step, std::uint32_t width)
+{
+    DSP::GroupSums::AddRuns(roots, powers, rootSums, powerSums, count, step, width);
+}
+
+// sums[i] = 0.0 + x[i step] + ... + x[i step + width - 1], one addition after the other.
+template <typename T>
+std::vector<double> PlainSums(const std::vector<T>& x, std::uint32_t count, std::uint32_t step, std::uint32_t width)
+{
+    std::vector<double> sums(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        double sum = 0.0;
+        for (std::uint32_t n = 0; n < width; ++n)
+            sum += static_cast<double>(x[static_cast<std::size_t>(i) * step + n]);
+        sums[i] = sum;
+    }
+    return sums;
+}
+
+// Values over many octaves, so that any other order of additions rounds differently.
+template <typename T>
+std::vector<T> SpreadValues(std::size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> mantissa(0.5f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    std::vector<T> x(count);
+    for (T& v : x)
+        v = static_cast<T>(std::ldexp(mantissa(random), exponent(random)));
+    return x;
+}
+
+// Blocks of every size the engine's levels use, and one of no known size, for counts around whole
+// fours: every sum bit for bit the plain one, of roots and of powers alike.
+TEST(GroupSumsTest, BlocksGiveThePlainSumsBitForBit)
+{
+    for (std::uint32_t block : {2u, 3u, 4u, 8u, 16u, 32u}) {
+        for (std::uint32_t count : {1u, 3u, 4u, 5u, 8u, 11u, 64u, 65u}) {
+            const std::size_t values = static_cast<std::size_t>(count) * block;
+            const auto roots = SpreadValues<float>(values, block * 100 + count);
+            const auto powers = SpreadValues<float>(values, block * 100 + count + 7);
+            std::vector<double> rootSums(count);
+            std::vector<double> powerSums(count);
+            Blocks(roots.data(), powers.data(), rootSums.data(), powerSums.data(), count, block);
+            EXPECT_EQ(rootSums, PlainSums(roots, count, block, block)) << "block " << block << ", count " << count;
+            EXPECT_EQ(powerSums, PlainSums(powers, count, block, block)) << "block " << block << ", count " << count;
+        }
+    }
+}
+
+// Overlapping runs of floats and of doubles (the engine's block sums), the steps and widths of its
+// group layouts and others, for counts around whole fours.
+TEST(GroupSumsTest, RunsGiveThePlainSumsBitForBit)
+{
+    struct Case
+    {
+        std::uint32_t step;
+        std::uint32_t width;
+    };
+    for (const Case c : {Case{1, 3}, Case{1, 1}, Case{1, 4}, Case{2, 5}, Case{3, 7}}) {
+        for (std::uint32_t count : {1u, 3u, 4u, 6u, 9u, 62u, 63u}) {
+            const std::size_t values = static_cast<std::size_t>(count - 1) * c.step + c.width;
+            const unsigned seed = c.step * 1000 + c.width * 100 + count;
+            const auto roots = SpreadValues<float>(values, seed);
+            const auto powers = SpreadValues<float>(values, seed + 1);
+            const auto wideRoots = SpreadValues<double>(values, seed + 2);
+            const auto widePowers = SpreadValues<double>(values, seed + 3);
+            std::vector<double> rootSums(count);
+            std::vector<double> powerSums(count);
+            Runs(roots.data(), powers.data(), rootSums.data(), powerSums.data(), count, c.step, c.width);
+            EXPECT_EQ(rootSums, PlainSums(roots, count, c.step, c.width)) << c.step << " " << c.width << " " << count;
+            EXPECT_EQ(powerSums, PlainSums(powers, count, c.step, c.width)) << c.step << " " << c.width << " " << count;
+            Runs(wideRoots.data(), widePowers.data(), rootSums.data(), powerSums.data(), count, c.step, c.width);
+            EXPECT_EQ(rootSums, PlainSums(wideRoots, count, c.step, c.width)) << c.step << " " << c.width << " " << count;
+            EXPECT_EQ(powerSums, PlainSums(widePowers, count, c.step, c.width))
+                << c.step << " " << c.width << " " << count;
+        }
+    }
+}
+
+} // namespace
