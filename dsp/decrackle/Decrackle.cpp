@@ -433,6 +433,7 @@ void Decrackle::SetupRings()
     const auto bands = static_cast<std::int32_t>(m_sizes.bandCount);
     m_spectra.Configure(rows, 0, static_cast<std::int32_t>(m_sizes.fftSize + 2), 0, true);
     m_magnitude.Configure(rows, 0, bins, 0, true);
+    m_power.Configure(channels, 0, bins, 0, true);
     m_rootMagnitude.Configure(static_cast<std::int32_t>(m_ringSlots), 0, channels * bins, 0, true);
     m_excitationSpread.Configure(static_cast<std::int32_t>(m_ringSlots), 0, channels * bins, 0, true);
     m_periodicity.Configure(rows, 0, bins, 0, true);
@@ -547,21 +548,24 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
     const auto hop = static_cast<std::int32_t>(m_sizes.hop);
     m_filterbank.Analyze(m_inputTail.GetChannelPointers(), hop, Rows(m_spectra, m_writeSlot),
                          static_cast<std::int32_t>(inIndex), 0);
+    // The power spectrum only feeds the engine and the level: it stays in a row of its own, and a
+    // detecting level takes the magnitudes and their roots into its rings in the same pass.
+    const SlotRows power = m_power.GetChannelPointers();
     for (std::uint32_t c = 0; c < m_channels; ++c) {
-        Util::PowerSpectrum(bins, Row(m_spectra, m_writeSlot, c), Row(m_magnitude, m_writeSlot, c));
-        Probe(DSP::DecrackleProbe::kPower, c, 0, Row(m_magnitude, m_writeSlot, c), bins);
+        const float* spectrum = Row(m_spectra, m_writeSlot, c);
+        if (IsDetecting())
+            DSP::PowerAndRoots(bins, spectrum, power[c], Row(m_magnitude, m_writeSlot, c),
+                               SlotRow(m_rootMagnitude, m_writeSlot, c));
+        else
+            Util::PowerSpectrum(bins, spectrum, power[c]);
+        Probe(DSP::DecrackleProbe::kPower, c, 0, power[c], bins);
     }
     if (m_owner != nullptr)
-        m_owner->StoreLevelPower(Rows(m_magnitude, m_writeSlot), bins);
+        m_owner->StoreLevelPower(power, bins);
     if (!IsDetecting())
         return;
 
     const float level = SmoothedLevel();
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
-        float* magnitude = Row(m_magnitude, m_writeSlot, c);
-        DSP::SquareRoots(bins, magnitude, magnitude);
-        DSP::SquareRoots(bins, magnitude, SlotRow(m_rootMagnitude, m_writeSlot, c));
-    }
     m_rootTotals.Append(SlotRow(m_rootMagnitude, m_writeSlot, 0));
     MeasureBands();
     MeasureExcitation();
@@ -597,13 +601,15 @@ void Decrackle::PassThrough(float* const* out, std::uint32_t count, std::uint32_
     }
 }
 
-// The Hann-weighted level centred on the frame being repaired, from the frame A hops newer.
+// The Hann-weighted level centred on the frame being repaired, from the frame A hops newer (its
+// magnitudes; the power of the newest frame when A reaches it).
 float Decrackle::SmoothedLevel()
 {
     const std::uint32_t slot = Slot(static_cast<std::int64_t>(m_outputSlot) + m_sizes.levelSmoothHalf);
+    const SlotRows rows = slot == m_writeSlot ? m_power.GetChannelPointers() : Rows(m_magnitude, slot);
     float sum = 0.0f;
     for (std::uint32_t c = 0; c < m_channels; ++c)
-        sum += Util::Sum(m_sizes.bins, Row(m_magnitude, slot, c));
+        sum += Util::Sum(m_sizes.bins, rows[c]);
     const float level = std::sqrt(sum / (static_cast<float>(m_sizes.fftSize) * static_cast<float>(m_channels)));
     return m_levelSmoother.Process(level) * m_levelSmoother.GetScale();
 }

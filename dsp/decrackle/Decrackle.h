@@ -174,6 +174,8 @@ private:
     DSP::DataTail m_inputTail;
     DSP::DataTailCirc m_delayLine;
     DSP::DataTail m_spectra;
+    // The newest frame's power spectrum, one row per channel; m_magnitude: the magnitudes of every slot.
+    DSP::DataTail m_power;
     DSP::DataTail m_magnitude;
     // m_rootMagnitude and m_excitationSpread: one row per slot, the channels' bins one after another
     // (the detection rows and their totals cover every channel in one loop).
