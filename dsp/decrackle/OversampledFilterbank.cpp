@@ -67,6 +67,19 @@ void AddWindowedPair(std::uint32_t count, const float* __restrict pair, const fl
     }
 }
 
+// first[i] = carryFirst[i] + pair[2i] × window[i] and second[i] = carrySecond[i] + pair[2i + 1] ×
+// window[i], likewise: what AddWindowedPair adds to copies of the carries.
+DECRACKLE_WIDE_KERNEL
+void CarriedWindowedPair(std::uint32_t count, const float* __restrict pair, const float* __restrict window,
+                         const float* __restrict carryFirst, const float* __restrict carrySecond,
+                         float* __restrict first, float* __restrict second)
+{
+    for (std::uint32_t i = 0; i < count; ++i) {
+        first[i] = carryFirst[i] + pair[2 * i] * window[i];
+        second[i] = carrySecond[i] + pair[2 * i + 1] * window[i];
+    }
+}
+
 // destination[i] += samples[i] × window[i], likewise.
 DECRACKLE_WIDE_KERNEL
 void AddWindowed(std::uint32_t count, const float* __restrict samples, const float* __restrict window,
@@ -111,6 +124,7 @@ bool OversampledFilterbank::Setup(std::int32_t fftSize, std::int32_t hop, float 
     m_packedFFT.SetPackedSize(static_cast<std::uint32_t>(fftSize));
     m_frame.assign(Count(fftSize), 0.0f);
     m_pairFrame.assign(2 * Count(fftSize), 0.0f);
+    m_zeros.assign(Count(hop), 0.0f);
     m_analysisWindow.assign(Count(length), 0.0f);
     m_synthesisWindow.assign(Count(length), 0.0f);
     if (m_channels != 0)
@@ -137,7 +151,7 @@ bool OversampledFilterbank::SetupForDuration(float seconds, std::uint32_t oversa
 void OversampledFilterbank::BuildBinFrequencies()
 {
     m_analysisHistory.Configure(Count(m_channels), Count(m_historyLength));
-    m_synthesisTail.Configure(Count(m_channels), Count(m_historyLength));
+    m_synthesisTail.Configure(Count(m_channels), Count(m_historyLength + m_hop));
     const std::int32_t bins = GetBinCount();
     const auto rate = static_cast<float>(m_sampleRate);
     const auto n = static_cast<float>(m_fftSize);
@@ -261,6 +275,8 @@ void OversampledFilterbank::Synthesize(float* const* out, std::int32_t count, co
 {
     if (count <= 0 || !IsSetUp())
         return;
+    if (count == m_hop && SynthesizeHop(out, spectra, outOffset, spectrumOffset))
+        return;
     const std::int32_t frames = count / m_hop;
     EmitCarry(out, outOffset, count);
     std::int32_t c = 0;
@@ -298,6 +314,36 @@ bool OversampledFilterbank::SynthesizePair(float* const* out, std::int32_t count
         AddWindowedPair(Count(m_windowLength - available), frame + 2 * available, window + available, tails[0],
                         tails[1]);
     }
+    return true;
+}
+
+// One frame per channel, channels in pairs, with a carry of at least a hop: each pair's frame is
+// added to its carry in the tail's current view, and the hop after the carry (room beyond the carry)
+// takes the frame's last hop on zeros, before the view moves on by the hop. The same sums as the
+// general path; false, before any output, where it cannot run.
+bool OversampledFilterbank::SynthesizeHop(float* const* out, const float* const* spectra, std::int32_t outOffset,
+                                          std::int32_t spectrumOffset)
+{
+    if (m_channels % 2 != 0 || m_historyLength < m_hop)
+        return false;
+    const std::uint32_t hop = Count(m_hop);
+    const std::uint32_t middle = Count(m_historyLength - m_hop);
+    const std::uint32_t last = Count(m_historyLength);
+    const float* window = m_synthesisKernel.data();
+    const float* frame = m_pairFrame.data();
+    const float* zeros = m_zeros.data();
+    for (std::int32_t c = 0; c < m_channels; c += 2) {
+        // Every pair runs the same plan: only the first can fail.
+        if (!m_packedFFT.InversePairUnscaled(spectra[c] + spectrumOffset, spectra[c + 1] + spectrumOffset,
+                                             m_pairFrame.data()))
+            return false;
+        float* first = m_synthesisTail.GetRow(Count(c));
+        float* second = m_synthesisTail.GetRow(Count(c + 1));
+        CarriedWindowedPair(hop, frame, window, first, second, out[c] + outOffset, out[c + 1] + outOffset);
+        AddWindowedPair(middle, frame + 2 * hop, window + hop, first + hop, second + hop);
+        CarriedWindowedPair(hop, frame + 2 * last, window + last, zeros, zeros, first + last, second + last);
+    }
+    m_synthesisTail.Slide(hop);
     return true;
 }
 

@@ -102,6 +102,8 @@ private:
     void EmitCarry(float* const* out, std::int32_t outOffset, std::int32_t count);
     void AddFrame(float* out, float* tail, std::int32_t available);
     bool SynthesizePair(float* const* out, std::int32_t count, const float* const* spectra, std::int32_t c);
+    bool SynthesizeHop(float* const* out, const float* const* spectra, std::int32_t outOffset,
+                       std::int32_t spectrumOffset);
 
     std::vector<float> m_lowerEdges;
     std::vector<float> m_upperEdges;
@@ -123,7 +125,9 @@ private:
     // The synthesis window times 1/N, for frames from the unscaled inverse: a power of two, so every
     // product rounds as the scaled frame times the window does.
     AlignedVector m_synthesisKernel;
+    AlignedVector m_zeros; // a hop of them
     SlidingRows m_analysisHistory;
+    // The carry of every channel, and a hop of room after it for the next frame's end.
     SlidingRows m_synthesisTail;
 };
 

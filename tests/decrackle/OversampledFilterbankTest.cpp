@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -207,20 +208,24 @@ TEST(OversampledFilterbankTest, PackedAnalysisGivesThePlainSpectraUpToRoundingAn
     }
 }
 
+// Blocks of one hop take a path of their own for pairs of channels (two pairs: four channels).
 TEST(OversampledFilterbankTest, OutputIsBitIdenticalAcrossBlockSizes)
 {
     for (const BankShape& s : kShapes) {
-        SCOPED_TRACE(Describe(s));
-        const Signal input = Noise(2, 4 * s.fftSize, 0.5f, 3);
-        OversampledFilterbank reference = MakeBank(s);
-        const Signal expected = RoundTrip(reference).Run(input, {s.hop});
-        for (const std::vector<std::int32_t>& blocks :
-             {std::vector<std::int32_t>{4 * s.hop}, {s.hop, 5 * s.hop, 2 * s.hop}}) {
-            OversampledFilterbank bank = MakeBank(s);
-            const Signal output = RoundTrip(bank).Run(input, blocks);
-            for (std::size_t c = 0; c < input.size(); ++c) {
-                const std::size_t n = std::min(output[c].size(), expected[c].size());
-                EXPECT_TRUE(std::equal(output[c].begin(), output[c].begin() + n, expected[c].begin()));
+        for (const std::int32_t channels : {2, 4}) {
+            SCOPED_TRACE(Describe(s) + " channels " + std::to_string(channels));
+            const Signal input = Noise(channels, 4 * s.fftSize, 0.5f, 3);
+            OversampledFilterbank reference = MakeBank(s, channels);
+            const Signal expected = RoundTrip(reference).Run(input, {s.hop});
+            for (const std::vector<std::int32_t>& blocks :
+                 {std::vector<std::int32_t>{4 * s.hop}, {s.hop, 5 * s.hop, 2 * s.hop}}) {
+                OversampledFilterbank bank = MakeBank(s, channels);
+                const Signal output = RoundTrip(bank).Run(input, blocks);
+                for (std::size_t c = 0; c < input.size(); ++c) {
+                    const std::size_t n = std::min(output[c].size(), expected[c].size());
+                    // Bit for bit, the signs of zeros included.
+                    EXPECT_EQ(std::memcmp(output[c].data(), expected[c].data(), n * sizeof(float)), 0) << c;
+                }
             }
         }
     }
