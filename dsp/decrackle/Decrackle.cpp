@@ -409,6 +409,7 @@ void Decrackle::Setup()
     m_ringSlots = m_sizes.GetRingSlots();
     SetupRings();
 
+    m_filterbank.SetStagedAnalysis(true);
     m_filterbank.Init(static_cast<std::int32_t>(m_channels), static_cast<std::int32_t>(m_sampleRate), m_maxBlock);
     m_filterbank.Setup(static_cast<std::int32_t>(m_sizes.fftSize), static_cast<std::int32_t>(m_sizes.hop),
                        m_sizes.fftSize / m_sizes.hop < kOversampling ? DSP::OversampledFilterbank::kHannWindow
@@ -416,7 +417,6 @@ void Decrackle::Setup()
                        DSP::OversampledFilterbank::kFullWindow);
     const auto channels = static_cast<std::int32_t>(m_channels);
     const auto maxBlock = static_cast<std::int32_t>(m_maxBlock);
-    m_inputTail.Configure(channels, static_cast<std::int32_t>(m_sampleRate), maxBlock, 0, true);
     // The delay of a level that passes its input through: GetDelay + a block of samples per channel.
     m_delayLine.Configure(channels, 0, IsDetecting() ? 0 : static_cast<std::int32_t>(GetDelay()) + maxBlock, 0, true);
     SetupSums();
@@ -479,9 +479,9 @@ void Decrackle::Reset()
     if (!IsSetUp())
         return;
     m_filterbank.Reset();
-    const std::initializer_list<DSP::DataTail*> tails{&m_inputTail,     &m_delayLine,      &m_spectra,
-                                                      &m_magnitude,     &m_rootMagnitude,  &m_bandLevel,
-                                                      &m_bandExcitation, &m_excitationSpread, &m_periodicity};
+    const std::initializer_list<DSP::DataTail*> tails{&m_delayLine,      &m_spectra,          &m_magnitude,
+                                                      &m_rootMagnitude,  &m_bandLevel,        &m_bandExcitation,
+                                                      &m_excitationSpread, &m_periodicity};
     for (DSP::DataTail* ring : tails)
         ring->Fill(0.0f);
     m_gainState.Fill(1.0f);
@@ -531,23 +531,23 @@ void Decrackle::Process(const float* const* in, std::uint32_t count, float* cons
 {
     if (!IsSetUp() || count == 0 || count % m_sizes.hop != 0 || count > m_maxBlock)
         return;
-    // The block is staged first, so that in and out may be the same buffers.
-    m_inputTail.Write(in, static_cast<std::int32_t>(count), static_cast<std::int32_t>(inOffset));
+    // The block is staged in the filter bank first, so that in and out may be the same buffers.
+    if (!m_filterbank.StageInput(in, static_cast<std::int32_t>(count), static_cast<std::int32_t>(inOffset)))
+        return;
     if (!IsDetecting())
         PassThrough(out, count, outOffset);
     for (std::uint32_t start = 0; start < count; start += m_sizes.hop) {
-        ProcessHop(out, start, outOffset + start);
+        ProcessHop(out, start / m_sizes.hop, outOffset + start);
         AdvanceSlots();
     }
-    m_inputTail.Consume(static_cast<std::int32_t>(count));
+    m_filterbank.ReleaseStaged(static_cast<std::int32_t>(count));
 }
 
-void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32_t outIndex)
+void Decrackle::ProcessHop(float* const* out, std::uint32_t frame, std::uint32_t outIndex)
 {
     const std::uint32_t bins = m_sizes.bins;
     const auto hop = static_cast<std::int32_t>(m_sizes.hop);
-    m_filterbank.Analyze(m_inputTail.GetChannelPointers(), hop, Rows(m_spectra, m_writeSlot),
-                         static_cast<std::int32_t>(inIndex), 0);
+    m_filterbank.AnalyzeStaged(static_cast<std::int32_t>(frame), Rows(m_spectra, m_writeSlot), 0);
     // The power spectrum only feeds the engine and the level: it stays in a row of its own, and a
     // detecting level takes the magnitudes and their roots into its rings in the same pass.
     const SlotRows power = m_power.GetChannelPointers();
@@ -584,7 +584,7 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
 void Decrackle::PassThrough(float* const* out, std::uint32_t count, std::uint32_t outOffset)
 {
     const auto frames = static_cast<std::int32_t>(count);
-    m_delayLine.WriteCircular(m_inputTail.GetChannelPointers(), frames, 0);
+    m_delayLine.WriteCircular(m_filterbank.GetStagedRows(), frames, m_filterbank.GetHistoryLength());
     const std::int32_t size = m_delayLine.GetSize();
     const auto delay = static_cast<std::int32_t>(GetDelay());
     const std::int32_t start = ((m_delayLine.GetFill() - frames - delay) % size + size) % size;

@@ -150,7 +150,7 @@ bool OversampledFilterbank::SetupForDuration(float seconds, std::uint32_t oversa
 
 void OversampledFilterbank::BuildBinFrequencies()
 {
-    m_analysisHistory.Configure(Count(m_channels), Count(m_historyLength));
+    m_analysisHistory.Configure(Count(m_channels), Count(m_historyLength) + (m_stagedAnalysis ? m_maxBlock : 0));
     m_synthesisTail.Configure(Count(m_channels), Count(m_historyLength + m_hop));
     const std::int32_t bins = GetBinCount();
     const auto rate = static_cast<float>(m_sampleRate);
@@ -254,8 +254,41 @@ void OversampledFilterbank::AnalyzeFrame(const float* history, const float* in, 
     float* frame = m_frame.data();
     Windowed(Count(m), history + (m_historyLength - m), window, frame);
     Windowed(Count(m_windowLength - m), in + d + m, window + m, frame + m);
+    TransformFrame(spectrum);
+}
+
+// The windowed frame, zero-padded to the FFT size, into the spectrum.
+void OversampledFilterbank::TransformFrame(float* spectrum)
+{
+    float* frame = m_frame.data();
     Util::ZeroFloat(Count(m_fftSize - m_windowLength), frame + m_windowLength);
     (m_packedAnalysis ? m_packedFFT : m_fft).Forward(frame, spectrum);
+}
+
+bool OversampledFilterbank::StageInput(const float* const* in, std::int32_t count, std::int32_t inOffset)
+{
+    if (!IsSetUp() || !m_stagedAnalysis || count <= 0 || count % m_hop != 0 || Count(count) > m_maxBlock)
+        return false;
+    for (std::int32_t c = 0; c < m_channels; ++c)
+        Util::CopyFloat(Count(count), in[c] + inOffset, m_analysisHistory.GetRow(Count(c)) + m_historyLength);
+    return true;
+}
+
+// Frame j covers the window's length of history and block from j hops in: one run of samples.
+void OversampledFilterbank::AnalyzeStaged(std::int32_t frameIndex, float* const* spectra, std::int32_t spectrumOffset)
+{
+    const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(frameIndex) * m_hop;
+    for (std::int32_t c = 0; c < m_channels; ++c) {
+        Windowed(Count(m_windowLength), m_analysisHistory.GetRow(Count(c)) + first, m_analysisWindow.data(),
+                 m_frame.data());
+        TransformFrame(spectra[c] + spectrumOffset);
+    }
+}
+
+void OversampledFilterbank::ReleaseStaged(std::int32_t count)
+{
+    if (IsSetUp() && count > 0)
+        m_analysisHistory.Slide(Count(count), Count(m_historyLength));
 }
 
 // Every channel's history becomes the last historyLength samples of its history followed by the block.
