@@ -425,17 +425,19 @@ void Decrackle::Setup()
     Reset();
 }
 
+// A level that passes its input through keeps only the spectrum of its newest frame, in slot 0.
 void Decrackle::SetupRings()
 {
-    const auto rows = static_cast<std::int32_t>(m_ringSlots * m_channels);
+    const std::uint32_t slots = IsDetecting() ? m_ringSlots : 0;
+    const auto rows = static_cast<std::int32_t>(slots * m_channels);
     const auto channels = static_cast<std::int32_t>(m_channels);
     const auto bins = static_cast<std::int32_t>(m_sizes.bins);
     const auto bands = static_cast<std::int32_t>(m_sizes.bandCount);
-    m_spectra.Configure(rows, 0, static_cast<std::int32_t>(m_sizes.fftSize + 2), 0, true);
+    m_spectra.Configure(IsDetecting() ? rows : channels, 0, static_cast<std::int32_t>(m_sizes.fftSize + 2), 0, true);
     m_magnitude.Configure(rows, 0, bins, 0, true);
     m_power.Configure(channels, 0, bins, 0, true);
-    m_rootMagnitude.Configure(static_cast<std::int32_t>(m_ringSlots), 0, channels * bins, 0, true);
-    m_excitationSpread.Configure(static_cast<std::int32_t>(m_ringSlots), 0, channels * bins, 0, true);
+    m_rootMagnitude.Configure(static_cast<std::int32_t>(slots), 0, channels * bins, 0, true);
+    m_excitationSpread.Configure(static_cast<std::int32_t>(slots), 0, channels * bins, 0, true);
     m_periodicity.Configure(rows, 0, bins, 0, true);
     m_bandLevel.Configure(rows, 0, bands, 0, true);
     m_bandExcitation.Configure(rows, 0, bands, 0, true);
@@ -547,13 +549,15 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t frame, std::uint32_t
 {
     const std::uint32_t bins = m_sizes.bins;
     const auto hop = static_cast<std::int32_t>(m_sizes.hop);
-    m_filterbank.AnalyzeStaged(static_cast<std::int32_t>(frame), Rows(m_spectra, m_writeSlot), 0);
+    const bool detecting = IsDetecting();
+    const std::uint32_t spectrumSlot = detecting ? m_writeSlot : 0;
+    m_filterbank.AnalyzeStaged(static_cast<std::int32_t>(frame), Rows(m_spectra, spectrumSlot), 0);
     // The power spectrum only feeds the engine and the level: it stays in a row of its own, and a
     // detecting level takes the magnitudes and their roots into its rings in the same pass.
     const SlotRows power = m_power.GetChannelPointers();
     for (std::uint32_t c = 0; c < m_channels; ++c) {
-        const float* spectrum = Row(m_spectra, m_writeSlot, c);
-        if (IsDetecting())
+        const float* spectrum = Row(m_spectra, spectrumSlot, c);
+        if (detecting)
             DSP::PowerAndRoots(bins, spectrum, power[c], Row(m_magnitude, m_writeSlot, c),
                                SlotRow(m_rootMagnitude, m_writeSlot, c));
         else
@@ -562,7 +566,7 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t frame, std::uint32_t
     }
     if (m_owner != nullptr)
         m_owner->StoreLevelPower(power, bins);
-    if (!IsDetecting())
+    if (!detecting)
         return;
 
     const float level = SmoothedLevel();
