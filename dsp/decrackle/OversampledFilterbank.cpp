@@ -287,7 +287,7 @@ void OversampledFilterbank::AnalyzeStaged(std::int32_t frameIndex, float* const*
 
 void OversampledFilterbank::ReleaseStaged(std::int32_t count)
 {
-    if (IsSetUp() && count > 0)
+    if (IsSetUp() && m_stagedAnalysis && count > 0)
         m_analysisHistory.Slide(Count(count), Count(m_historyLength));
 }
 

@@ -69,13 +69,13 @@ public:
     // Off by default; kept by Setup.
     void SetStagedAnalysis(bool staged) { m_stagedAnalysis = staged; }
 
-    // Analysis of a block frame by frame, as Analyze gives it, reading the block in place: StageInput
+    // Analysis of a block frame by frame, as Analyze gives it, reading the block in place. StageInput
     // copies count frames (a multiple of the hop, at most the maximum block of Init) of every channel
     // from in[c] + inOffset in after the history (false, nothing staged, for other counts or without
-    // room);
-    // AnalyzeStaged writes the spectrum of the frame that ends (frameIndex + 1) hops into the block to
-    // spectra[c] + spectrumOffset; ReleaseStaged(count) consumes the block. Until then GetStagedRows()
-    // answers every channel's history followed by the block (from GetHistoryLength() on).
+    // the room); AnalyzeStaged writes the spectrum of the frame that ends (frameIndex + 1) hops into
+    // the block to spectra[c] + spectrumOffset; ReleaseStaged(count) consumes the block. Until then
+    // GetStagedRows() answers every channel's history followed by the block (from GetHistoryLength()
+    // on).
     bool StageInput(const float* const* in, std::int32_t count, std::int32_t inOffset);
     void AnalyzeStaged(std::int32_t frameIndex, float* const* spectra, std::int32_t spectrumOffset);
     void ReleaseStaged(std::int32_t count);
