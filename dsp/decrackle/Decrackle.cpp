@@ -436,6 +436,7 @@ void Decrackle::SetupRings()
     m_spectra.Configure(IsDetecting() ? rows : channels, 0, static_cast<std::int32_t>(m_sizes.fftSize + 2), 0, true);
     m_magnitude.Configure(rows, 0, bins, 0, true);
     m_power.Configure(channels, 0, bins, 0, true);
+    m_magnitudeSums.assign(static_cast<std::size_t>(slots) * m_channels, 0.0f);
     m_rootMagnitude.Configure(static_cast<std::int32_t>(slots), 0, channels * bins, 0, true);
     m_excitationSpread.Configure(static_cast<std::int32_t>(slots), 0, channels * bins, 0, true);
     m_periodicity.Configure(rows, 0, bins, 0, true);
@@ -486,6 +487,7 @@ void Decrackle::Reset()
                                                       &m_excitationSpread, &m_periodicity};
     for (DSP::DataTail* ring : tails)
         ring->Fill(0.0f);
+    std::fill(m_magnitudeSums.begin(), m_magnitudeSums.end(), 0.0f);
     m_gainState.Fill(1.0f);
     const std::uint32_t span = m_sizes.contextSpan;
     m_writeSlot = m_ringSlots - 1;
@@ -557,10 +559,11 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t frame, std::uint32_t
     const SlotRows power = m_power.GetChannelPointers();
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         const float* spectrum = Row(m_spectra, spectrumSlot, c);
-        if (detecting)
-            DSP::PowerAndRoots(bins, spectrum, power[c], Row(m_magnitude, m_writeSlot, c),
-                               SlotRow(m_rootMagnitude, m_writeSlot, c));
-        else
+        if (detecting) {
+            float* magnitude = Row(m_magnitude, m_writeSlot, c);
+            DSP::PowerAndRoots(bins, spectrum, power[c], magnitude, SlotRow(m_rootMagnitude, m_writeSlot, c));
+            m_magnitudeSums[m_writeSlot * m_channels + c] = Util::Sum(bins, magnitude);
+        } else
             Util::PowerSpectrum(bins, spectrum, power[c]);
         Probe(DSP::DecrackleProbe::kPower, c, 0, power[c], bins);
     }
@@ -605,15 +608,15 @@ void Decrackle::PassThrough(float* const* out, std::uint32_t count, std::uint32_
     }
 }
 
-// The Hann-weighted level centred on the frame being repaired, from the frame A hops newer (its
-// magnitudes; the power of the newest frame when A reaches it).
+// The Hann-weighted level centred on the frame being repaired, from the frame A hops newer (the sums
+// of its magnitudes, taken when they were stored; the power of the newest frame when A reaches it).
 float Decrackle::SmoothedLevel()
 {
     const std::uint32_t slot = Slot(static_cast<std::int64_t>(m_outputSlot) + m_sizes.levelSmoothHalf);
-    const SlotRows rows = slot == m_writeSlot ? m_power.GetChannelPointers() : Rows(m_magnitude, slot);
     float sum = 0.0f;
     for (std::uint32_t c = 0; c < m_channels; ++c)
-        sum += Util::Sum(m_sizes.bins, rows[c]);
+        sum += slot == m_writeSlot ? Util::Sum(m_sizes.bins, m_power.GetChannel(static_cast<std::int32_t>(c)))
+                                   : m_magnitudeSums[slot * m_channels + c];
     const float level = std::sqrt(sum / (static_cast<float>(m_sizes.fftSize) * static_cast<float>(m_channels)));
     return m_levelSmoother.Process(level) * m_levelSmoother.GetScale();
 }

@@ -178,6 +178,8 @@ private:
     // The newest frame's power spectrum, one row per channel; m_magnitude: the magnitudes of every slot.
     DSP::DataTail m_power;
     DSP::DataTail m_magnitude;
+    // Per slot and channel: the sum of the slot's magnitudes (Util::Sum), for the level.
+    std::vector<float> m_magnitudeSums;
     // m_rootMagnitude and m_excitationSpread: one row per slot, the channels' bins one after another
     // (the detection rows and their totals cover every channel in one loop).
     DSP::DataTail m_rootMagnitude;
