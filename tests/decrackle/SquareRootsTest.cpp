@@ -45,9 +45,9 @@ TEST(SquareRootsTest, EveryCountGivesTheLibraryRootsBitForBit)
     }
 }
 
-// Every bin count from 0 to 41, with parts from the special values above and plain ones: power,
-// magnitude and root bit for bit what the power spectrum and two square-root passes give, and nothing
-// written past the count.
+// Every bin count from 0 to 41, with parts from the special values above and plain ones: power (also
+// alone), magnitude and root bit for bit what the power spectrum and two square-root passes give, and
+// nothing written past the count.
 TEST(SquareRootsTest, PowerAndRootsGiveThePowerSpectrumAndItsRootsBitForBit)
 {
     const std::vector<float> special = {0.0f,   -0.0f,   1.0f,   -2.0f,  1e-45f, 1e-20f, 1.9e19f,
@@ -63,6 +63,8 @@ TEST(SquareRootsTest, PowerAndRootsGiveThePowerSpectrumAndItsRootsBitForBit)
         std::vector<float> magnitude(count + 1, guard);
         std::vector<float> root(count + 1, guard);
         DSP::PowerAndRoots(count, spectrum.data(), power.data(), magnitude.data(), root.data());
+        std::vector<float> powerAlone(count + 1, guard);
+        DSP::Powers(count, spectrum.data(), powerAlone.data());
 
         std::vector<float> expectedPower(count + 1, guard);
         Util::PowerSpectrum(count, spectrum.data(), expectedPower.data());
@@ -73,6 +75,8 @@ TEST(SquareRootsTest, PowerAndRootsGiveThePowerSpectrumAndItsRootsBitForBit)
         for (std::uint32_t k = 0; k <= count; ++k) {
             EXPECT_EQ(std::bit_cast<std::uint32_t>(power[k]), std::bit_cast<std::uint32_t>(expectedPower[k]))
                 << "count " << count << " bin " << k;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(powerAlone[k]), std::bit_cast<std::uint32_t>(expectedPower[k]))
+                << "power alone, count " << count << " bin " << k;
             EXPECT_EQ(std::bit_cast<std::uint32_t>(magnitude[k]), std::bit_cast<std::uint32_t>(expectedMagnitude[k]))
                 << "count " << count << " bin " << k;
             EXPECT_EQ(std::bit_cast<std::uint32_t>(root[k]), std::bit_cast<std::uint32_t>(expectedRoot[k]))
