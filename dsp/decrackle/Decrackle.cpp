@@ -563,8 +563,9 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t frame, std::uint32_t
             float* magnitude = Row(m_magnitude, m_writeSlot, c);
             DSP::PowerAndRoots(bins, spectrum, power[c], magnitude, SlotRow(m_rootMagnitude, m_writeSlot, c));
             m_magnitudeSums[m_writeSlot * m_channels + c] = Util::Sum(bins, magnitude);
-        } else
+        } else {
             DSP::Powers(bins, spectrum, power[c]);
+        }
         Probe(DSP::DecrackleProbe::kPower, c, 0, power[c], bins);
     }
     if (m_owner != nullptr)
