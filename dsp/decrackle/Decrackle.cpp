@@ -390,6 +390,7 @@ void Decrackle::Setup()
     m_ringSlots = m_sizes.GetRingSlots();
     SetupRings();
 
+    m_filterbank.SetStagedAnalysis(true);
     m_filterbank.Init(static_cast<std::int32_t>(m_channels), static_cast<std::int32_t>(m_sampleRate), m_maxBlock);
     m_filterbank.Setup(static_cast<std::int32_t>(m_sizes.fftSize), static_cast<std::int32_t>(m_sizes.hop),
                        m_sizes.fftSize / m_sizes.hop < kOversampling ? DSP::OversampledFilterbank::kHannWindow
@@ -397,7 +398,6 @@ void Decrackle::Setup()
                        DSP::OversampledFilterbank::kFullWindow);
     const auto channels = static_cast<std::int32_t>(m_channels);
     const auto maxBlock = static_cast<std::int32_t>(m_maxBlock);
-    m_inputTail.Configure(channels, static_cast<std::int32_t>(m_sampleRate), maxBlock, 0, true);
     // The delay of a level that passes its input through: GetDelay + a block of samples per channel.
     m_delayLine.Configure(channels, 0, IsDetecting() ? 0 : static_cast<std::int32_t>(GetDelay()) + maxBlock, 0, true);
     SetupSums();
@@ -406,16 +406,20 @@ void Decrackle::Setup()
     Reset();
 }
 
+// A level that passes its input through keeps only the spectrum of its newest frame, in slot 0.
 void Decrackle::SetupRings()
 {
-    const auto rows = static_cast<std::int32_t>(m_ringSlots * m_channels);
+    const std::uint32_t slots = IsDetecting() ? m_ringSlots : 0;
+    const auto rows = static_cast<std::int32_t>(slots * m_channels);
     const auto channels = static_cast<std::int32_t>(m_channels);
     const auto bins = static_cast<std::int32_t>(m_sizes.bins);
     const auto bands = static_cast<std::int32_t>(m_sizes.bandCount);
-    m_spectra.Configure(rows, 0, static_cast<std::int32_t>(m_sizes.fftSize + 2), 0, true);
+    m_spectra.Configure(IsDetecting() ? rows : channels, 0, static_cast<std::int32_t>(m_sizes.fftSize + 2), 0, true);
     m_magnitude.Configure(rows, 0, bins, 0, true);
-    m_rootMagnitude.Configure(static_cast<std::int32_t>(m_ringSlots), 0, channels * bins, 0, true);
-    m_excitationSpread.Configure(static_cast<std::int32_t>(m_ringSlots), 0, channels * bins, 0, true);
+    m_power.Configure(channels, 0, bins, 0, true);
+    m_magnitudeSums.assign(static_cast<std::size_t>(slots) * m_channels, 0.0f);
+    m_rootMagnitude.Configure(static_cast<std::int32_t>(slots), 0, channels * bins, 0, true);
+    m_excitationSpread.Configure(static_cast<std::int32_t>(slots), 0, channels * bins, 0, true);
     m_periodicity.Configure(rows, 0, bins, 0, true);
     m_bandLevel.Configure(rows, 0, bands, 0, true);
     m_bandExcitation.Configure(rows, 0, bands, 0, true);
@@ -460,11 +464,12 @@ void Decrackle::Reset()
     if (!IsSetUp())
         return;
     m_filterbank.Reset();
-    const std::initializer_list<DSP::DataTail*> tails{&m_inputTail,     &m_delayLine,      &m_spectra,
-                                                      &m_magnitude,     &m_rootMagnitude,  &m_bandLevel,
-                                                      &m_bandExcitation, &m_excitationSpread, &m_periodicity};
+    const std::initializer_list<DSP::DataTail*> tails{&m_delayLine,      &m_spectra,          &m_magnitude,
+                                                      &m_rootMagnitude,  &m_bandLevel,        &m_bandExcitation,
+                                                      &m_excitationSpread, &m_periodicity};
     for (DSP::DataTail* ring : tails)
         ring->Fill(0.0f);
+    std::fill(m_magnitudeSums.begin(), m_magnitudeSums.end(), 0.0f);
     m_gainState.Fill(1.0f);
     const std::uint32_t span = m_sizes.contextSpan;
     m_writeSlot = m_ringSlots - 1;
@@ -512,38 +517,45 @@ void Decrackle::Process(const float* const* in, std::uint32_t count, float* cons
 {
     if (!IsSetUp() || count == 0 || count % m_sizes.hop != 0 || count > m_maxBlock)
         return;
-    // The block is staged first, so that in and out may be the same buffers.
-    m_inputTail.Write(in, static_cast<std::int32_t>(count), static_cast<std::int32_t>(inOffset));
+    // The block is staged in the filter bank first, so that in and out may be the same buffers.
+    if (!m_filterbank.StageInput(in, static_cast<std::int32_t>(count), static_cast<std::int32_t>(inOffset)))
+        return;
     if (!IsDetecting())
         PassThrough(out, count, outOffset);
     for (std::uint32_t start = 0; start < count; start += m_sizes.hop) {
-        ProcessHop(out, start, outOffset + start);
+        ProcessHop(out, start / m_sizes.hop, outOffset + start);
         AdvanceSlots();
     }
-    m_inputTail.Consume(static_cast<std::int32_t>(count));
+    m_filterbank.ReleaseStaged(static_cast<std::int32_t>(count));
 }
 
-void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32_t outIndex)
+void Decrackle::ProcessHop(float* const* out, std::uint32_t frame, std::uint32_t outIndex)
 {
     const std::uint32_t bins = m_sizes.bins;
     const auto hop = static_cast<std::int32_t>(m_sizes.hop);
-    m_filterbank.Analyze(m_inputTail.GetChannelPointers(), hop, Rows(m_spectra, m_writeSlot),
-                         static_cast<std::int32_t>(inIndex), 0);
+    const bool detecting = IsDetecting();
+    const std::uint32_t spectrumSlot = detecting ? m_writeSlot : 0;
+    m_filterbank.AnalyzeStaged(static_cast<std::int32_t>(frame), Rows(m_spectra, spectrumSlot), 0);
+    // The power spectrum only feeds the engine and the level: it stays in a row of its own, and a
+    // detecting level takes the magnitudes and their roots into its rings in the same pass.
+    const SlotRows power = m_power.GetChannelPointers();
     for (std::uint32_t c = 0; c < m_channels; ++c) {
-        Util::PowerSpectrum(bins, Row(m_spectra, m_writeSlot, c), Row(m_magnitude, m_writeSlot, c));
-        Probe(DSP::DecrackleProbe::kPower, c, 0, Row(m_magnitude, m_writeSlot, c), bins);
+        const float* spectrum = Row(m_spectra, spectrumSlot, c);
+        if (detecting) {
+            float* magnitude = Row(m_magnitude, m_writeSlot, c);
+            DSP::PowerAndRoots(bins, spectrum, power[c], magnitude, SlotRow(m_rootMagnitude, m_writeSlot, c));
+            m_magnitudeSums[m_writeSlot * m_channels + c] = Util::Sum(bins, magnitude);
+        } else {
+            DSP::Powers(bins, spectrum, power[c]);
+        }
+        Probe(DSP::DecrackleProbe::kPower, c, 0, power[c], bins);
     }
     if (m_owner != nullptr)
-        m_owner->StoreLevelPower(Rows(m_magnitude, m_writeSlot), bins);
-    if (!IsDetecting())
+        m_owner->StoreLevelPower(power, bins);
+    if (!detecting)
         return;
 
     const float level = SmoothedLevel();
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
-        float* magnitude = Row(m_magnitude, m_writeSlot, c);
-        DSP::SquareRoots(bins, magnitude, magnitude);
-        DSP::SquareRoots(bins, magnitude, SlotRow(m_rootMagnitude, m_writeSlot, c));
-    }
     MeasureBands();
     MeasureExcitation();
     MeasurePeriodicity();
@@ -561,7 +573,7 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32
 void Decrackle::PassThrough(float* const* out, std::uint32_t count, std::uint32_t outOffset)
 {
     const auto frames = static_cast<std::int32_t>(count);
-    m_delayLine.WriteCircular(m_inputTail.GetChannelPointers(), frames, 0);
+    m_delayLine.WriteCircular(m_filterbank.GetStagedRows(), frames, m_filterbank.GetHistoryLength());
     const std::int32_t size = m_delayLine.GetSize();
     const auto delay = static_cast<std::int32_t>(GetDelay());
     const std::int32_t start = ((m_delayLine.GetFill() - frames - delay) % size + size) % size;
@@ -578,13 +590,15 @@ void Decrackle::PassThrough(float* const* out, std::uint32_t count, std::uint32_
     }
 }
 
-// The Hann-weighted level centred on the frame being repaired, from the frame A hops newer.
+// The Hann-weighted level centred on the frame being repaired, from the frame A hops newer (the sums
+// of its magnitudes, taken when they were stored; the power of the newest frame when A reaches it).
 float Decrackle::SmoothedLevel()
 {
     const std::uint32_t slot = Slot(static_cast<std::int64_t>(m_outputSlot) + m_sizes.levelSmoothHalf);
     float sum = 0.0f;
     for (std::uint32_t c = 0; c < m_channels; ++c)
-        sum += Util::Sum(m_sizes.bins, Row(m_magnitude, slot, c));
+        sum += slot == m_writeSlot ? Util::Sum(m_sizes.bins, m_power.GetChannel(static_cast<std::int32_t>(c)))
+                                   : m_magnitudeSums[slot * m_channels + c];
     const float level = std::sqrt(sum / (static_cast<float>(m_sizes.fftSize) * static_cast<float>(m_channels)));
     return m_levelSmoother.Process(level) * m_levelSmoother.GetScale();
 }

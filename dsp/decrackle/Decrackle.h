@@ -140,7 +140,8 @@ private:
 
     void SetupRings();
     void SetupSums();
-    void ProcessHop(float* const* out, std::uint32_t inIndex, std::uint32_t outIndex);
+    // The hop of frame `frame` of the staged block, its output at out[c] + outIndex.
+    void ProcessHop(float* const* out, std::uint32_t frame, std::uint32_t outIndex);
     void PassThrough(float* const* out, std::uint32_t count, std::uint32_t outOffset);
     float SmoothedLevel();
     void MeasureBands();
@@ -170,11 +171,15 @@ private:
     float m_strength = 1.0f;
     float m_skew = 0.0f;
 
-    // The block being processed; the pass-through levels' delay ring (fill = write position).
-    DSP::DataTail m_inputTail;
+    // The pass-through levels' delay ring (fill = write position); the block being processed is
+    // staged in the filter bank.
     DSP::DataTailCirc m_delayLine;
     DSP::DataTail m_spectra;
+    // The newest frame's power spectrum, one row per channel; m_magnitude: the magnitudes of every slot.
+    DSP::DataTail m_power;
     DSP::DataTail m_magnitude;
+    // Per slot and channel: the sum of the slot's magnitudes (Util::Sum), for the level.
+    std::vector<float> m_magnitudeSums;
     // m_rootMagnitude and m_excitationSpread: one row per slot, the channels' bins one after another
     // (the detection rows and their totals cover every channel in one loop).
     DSP::DataTail m_rootMagnitude;

@@ -67,6 +67,19 @@ void AddWindowedPair(std::uint32_t count, const float* __restrict pair, const fl
     }
 }
 
+// first[i] = carryFirst[i] + pair[2i] × window[i] and second[i] = carrySecond[i] + pair[2i + 1] ×
+// window[i], likewise: what AddWindowedPair adds to copies of the carries.
+DECRACKLE_WIDE_KERNEL
+void CarriedWindowedPair(std::uint32_t count, const float* __restrict pair, const float* __restrict window,
+                         const float* __restrict carryFirst, const float* __restrict carrySecond,
+                         float* __restrict first, float* __restrict second)
+{
+    for (std::uint32_t i = 0; i < count; ++i) {
+        first[i] = carryFirst[i] + pair[2 * i] * window[i];
+        second[i] = carrySecond[i] + pair[2 * i + 1] * window[i];
+    }
+}
+
 // destination[i] += samples[i] × window[i], likewise.
 DECRACKLE_WIDE_KERNEL
 void AddWindowed(std::uint32_t count, const float* __restrict samples, const float* __restrict window,
@@ -111,6 +124,7 @@ bool OversampledFilterbank::Setup(std::int32_t fftSize, std::int32_t hop, float 
     m_packedFFT.SetPackedSize(static_cast<std::uint32_t>(fftSize));
     m_frame.assign(Count(fftSize), 0.0f);
     m_pairFrame.assign(2 * Count(fftSize), 0.0f);
+    m_zeros.assign(Count(hop), 0.0f);
     m_analysisWindow.assign(Count(length), 0.0f);
     m_synthesisWindow.assign(Count(length), 0.0f);
     if (m_channels != 0)
@@ -136,8 +150,8 @@ bool OversampledFilterbank::SetupForDuration(float seconds, std::uint32_t oversa
 
 void OversampledFilterbank::BuildBinFrequencies()
 {
-    m_analysisHistory.Configure(Count(m_channels), Count(m_historyLength));
-    m_synthesisTail.Configure(Count(m_channels), Count(m_historyLength));
+    m_analysisHistory.Configure(Count(m_channels), Count(m_historyLength) + (m_stagedAnalysis ? m_maxBlock : 0));
+    m_synthesisTail.Configure(Count(m_channels), Count(m_historyLength + m_hop));
     const std::int32_t bins = GetBinCount();
     const auto rate = static_cast<float>(m_sampleRate);
     const auto n = static_cast<float>(m_fftSize);
@@ -240,8 +254,41 @@ void OversampledFilterbank::AnalyzeFrame(const float* history, const float* in, 
     float* frame = m_frame.data();
     Windowed(Count(m), history + (m_historyLength - m), window, frame);
     Windowed(Count(m_windowLength - m), in + d + m, window + m, frame + m);
+    TransformFrame(spectrum);
+}
+
+// The windowed frame, zero-padded to the FFT size, into the spectrum.
+void OversampledFilterbank::TransformFrame(float* spectrum)
+{
+    float* frame = m_frame.data();
     Util::ZeroFloat(Count(m_fftSize - m_windowLength), frame + m_windowLength);
     (m_packedAnalysis ? m_packedFFT : m_fft).Forward(frame, spectrum);
+}
+
+bool OversampledFilterbank::StageInput(const float* const* in, std::int32_t count, std::int32_t inOffset)
+{
+    if (!IsSetUp() || !m_stagedAnalysis || count <= 0 || count % m_hop != 0 || Count(count) > m_maxBlock)
+        return false;
+    for (std::int32_t c = 0; c < m_channels; ++c)
+        Util::CopyFloat(Count(count), in[c] + inOffset, m_analysisHistory.GetRow(Count(c)) + m_historyLength);
+    return true;
+}
+
+// Frame j covers the window's length of history and block from j hops in: one run of samples.
+void OversampledFilterbank::AnalyzeStaged(std::int32_t frameIndex, float* const* spectra, std::int32_t spectrumOffset)
+{
+    const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(frameIndex) * m_hop;
+    for (std::int32_t c = 0; c < m_channels; ++c) {
+        Windowed(Count(m_windowLength), m_analysisHistory.GetRow(Count(c)) + first, m_analysisWindow.data(),
+                 m_frame.data());
+        TransformFrame(spectra[c] + spectrumOffset);
+    }
+}
+
+void OversampledFilterbank::ReleaseStaged(std::int32_t count)
+{
+    if (IsSetUp() && m_stagedAnalysis && count > 0)
+        m_analysisHistory.Slide(Count(count), Count(m_historyLength));
 }
 
 // Every channel's history becomes the last historyLength samples of its history followed by the block.
@@ -260,6 +307,8 @@ void OversampledFilterbank::Synthesize(float* const* out, std::int32_t count, co
                                        std::int32_t outOffset, std::int32_t spectrumOffset)
 {
     if (count <= 0 || !IsSetUp())
+        return;
+    if (count == m_hop && SynthesizeHop(out, spectra, outOffset, spectrumOffset))
         return;
     const std::int32_t frames = count / m_hop;
     EmitCarry(out, outOffset, count);
@@ -298,6 +347,36 @@ bool OversampledFilterbank::SynthesizePair(float* const* out, std::int32_t count
         AddWindowedPair(Count(m_windowLength - available), frame + 2 * available, window + available, tails[0],
                         tails[1]);
     }
+    return true;
+}
+
+// One frame per channel, channels in pairs, with a carry of at least a hop: each pair's frame is
+// added to its carry in the tail's current view, and the hop after the carry (room beyond the carry)
+// takes the frame's last hop on zeros, before the view moves on by the hop. The same sums as the
+// general path; false, before any output, where it cannot run.
+bool OversampledFilterbank::SynthesizeHop(float* const* out, const float* const* spectra, std::int32_t outOffset,
+                                          std::int32_t spectrumOffset)
+{
+    if (m_channels % 2 != 0 || m_historyLength < m_hop)
+        return false;
+    const std::uint32_t hop = Count(m_hop);
+    const std::uint32_t middle = Count(m_historyLength - m_hop);
+    const std::uint32_t last = Count(m_historyLength);
+    const float* window = m_synthesisKernel.data();
+    const float* frame = m_pairFrame.data();
+    const float* zeros = m_zeros.data();
+    for (std::int32_t c = 0; c < m_channels; c += 2) {
+        // Every pair runs the same plan: only the first can fail.
+        if (!m_packedFFT.InversePairUnscaled(spectra[c] + spectrumOffset, spectra[c + 1] + spectrumOffset,
+                                             m_pairFrame.data()))
+            return false;
+        float* first = m_synthesisTail.GetRow(Count(c));
+        float* second = m_synthesisTail.GetRow(Count(c + 1));
+        CarriedWindowedPair(hop, frame, window, first, second, out[c] + outOffset, out[c + 1] + outOffset);
+        AddWindowedPair(middle, frame + 2 * hop, window + hop, first + hop, second + hop);
+        CarriedWindowedPair(hop, frame + 2 * last, window + last, zeros, zeros, first + last, second + last);
+    }
+    m_synthesisTail.Slide(hop);
     return true;
 }
 

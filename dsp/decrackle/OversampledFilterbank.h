@@ -65,6 +65,21 @@ public:
     // Consumes the frames as Analyze does without transforming them: the history moves on, so that a
     // later Analyze answers what it would have answered after Analyze calls.
     void SkipAnalysis(const float* const* in, std::int32_t count, std::int32_t inOffset);
+    // Room after the history for a block of the maximum size of Init, which staged analysis needs.
+    // Off by default; kept by Setup.
+    void SetStagedAnalysis(bool staged) { m_stagedAnalysis = staged; }
+
+    // Analysis of a block frame by frame, as Analyze gives it, reading the block in place. StageInput
+    // copies count frames (a multiple of the hop, at most the maximum block of Init) of every channel
+    // from in[c] + inOffset in after the history (false, nothing staged, for other counts or without
+    // the room); AnalyzeStaged writes the spectrum of the frame that ends (frameIndex + 1) hops into
+    // the block to spectra[c] + spectrumOffset; ReleaseStaged(count) consumes the block. Until then
+    // GetStagedRows() answers every channel's history followed by the block (from GetHistoryLength()
+    // on).
+    bool StageInput(const float* const* in, std::int32_t count, std::int32_t inOffset);
+    void AnalyzeStaged(std::int32_t frameIndex, float* const* spectra, std::int32_t spectrumOffset);
+    void ReleaseStaged(std::int32_t count);
+    const float* const* GetStagedRows() const { return m_analysisHistory.GetRows(); }
     // Overwrites count samples (a multiple of the hop) of every channel at out[c] + outOffset with the
     // overlap-add of count / hop spectrum frames read from spectra[c] + spectrumOffset.
     void Synthesize(float* const* out, std::int32_t count, const float* const* spectra, std::int32_t outOffset,
@@ -98,10 +113,13 @@ private:
     void BuildWindows(float windowParameter);
     void ScaleWindows();
     void AnalyzeFrame(const float* history, const float* in, std::int32_t frameIndex, float* spectrum);
+    void TransformFrame(float* spectrum);
     void KeepHistory(const float* const* in, std::int32_t inOffset, std::int32_t count);
     void EmitCarry(float* const* out, std::int32_t outOffset, std::int32_t count);
     void AddFrame(float* out, float* tail, std::int32_t available);
     bool SynthesizePair(float* const* out, std::int32_t count, const float* const* spectra, std::int32_t c);
+    bool SynthesizeHop(float* const* out, const float* const* spectra, std::int32_t outOffset,
+                       std::int32_t spectrumOffset);
 
     std::vector<float> m_lowerEdges;
     std::vector<float> m_upperEdges;
@@ -114,6 +132,7 @@ private:
     std::int32_t m_hop = 0;
     std::int32_t m_historyLength = 0;
     bool m_packedAnalysis = false;
+    bool m_stagedAnalysis = false;
     RealFFT m_fft;       // the plain plan, for Analyze
     RealFFT m_packedFFT; // the packed one, for Synthesize (and Analyze if asked)
     AlignedVector m_frame;
@@ -123,7 +142,10 @@ private:
     // The synthesis window times 1/N, for frames from the unscaled inverse: a power of two, so every
     // product rounds as the scaled frame times the window does.
     AlignedVector m_synthesisKernel;
+    AlignedVector m_zeros; // a hop of them
+    // The history of every channel, and room after it for a staged block.
     SlidingRows m_analysisHistory;
+    // The carry of every channel, and a hop of room after it for the next frame's end.
     SlidingRows m_synthesisTail;
 };
 

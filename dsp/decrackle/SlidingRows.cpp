@@ -46,9 +46,14 @@ void SlidingRows::Clear()
 
 void SlidingRows::Slide(std::uint32_t n)
 {
+    Slide(n, m_view - std::min(n, m_view));
+}
+
+void SlidingRows::Slide(std::uint32_t n, std::uint32_t kept)
+{
     m_start += std::min(n, m_view);
     if (m_start + m_view > m_capacity) {
-        const std::uint32_t kept = m_view - std::min(n, m_view);
+        kept = std::min(kept, m_view - std::min(n, m_view));
         for (std::size_t r = 0; r < m_rows.size(); ++r) {
             float* row = m_buffer.data() + r * m_capacity;
             std::copy(row + m_start, row + m_start + kept, row);

@@ -27,6 +27,9 @@ public:
     void Clear();
     // The view moves on by n <= view values.
     void Slide(std::uint32_t n);
+    // The same when only the first kept <= view - n values of the moved view matter: the rest may
+    // hold anything afterwards.
+    void Slide(std::uint32_t n, std::uint32_t kept);
 
     float* const* GetRows() const { return m_rows.data(); }
     float* GetRow(std::uint32_t row) const { return m_rows[row]; }

@@ -11,4 +11,11 @@ namespace DSP {
 
 void SquareRoots(std::uint32_t count, const float* source, float* destination);
 
+// The power spectrum of count bins (real and imaginary parts interleaved: re × re + im × im, as
+// Util::PowerSpectrum gives it), its square roots and their square roots (as SquareRoots gives them),
+// in one pass. The four arrays must not overlap.
+void PowerAndRoots(std::uint32_t count, const float* spectrum, float* power, float* magnitude, float* root);
+// The power spectrum alone, as PowerAndRoots gives it.
+void Powers(std::uint32_t count, const float* spectrum, float* power);
+
 } // namespace DSP

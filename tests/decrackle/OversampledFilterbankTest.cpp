@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -175,6 +176,60 @@ std::vector<std::vector<float>> AnalyzeBlock(OversampledFilterbank& bank, const 
     return spectra;
 }
 
+// Staged blocks of one to eight hops, analysed frame by frame (a reset on the way), against Analyze
+// of the same blocks: every spectrum bit for bit, the staged rows holding the block after the history.
+// Counts that are not whole hops, exceed the room or meet a bank without it are refused.
+TEST(OversampledFilterbankTest, StagedAnalysisGivesTheSpectraOfAnalyzeBitForBit)
+{
+    for (const BankShape& s : kShapes) {
+        SCOPED_TRACE(Describe(s));
+        const std::int32_t maxBlock = 8 * s.hop;
+        OversampledFilterbank plain;
+        plain.Init(2, kRate, static_cast<std::uint32_t>(maxBlock));
+        ASSERT_TRUE(plain.Setup(s.fftSize, s.hop, s.window, s.windowLength));
+        OversampledFilterbank staged;
+        staged.SetStagedAnalysis(true);
+        staged.Init(2, kRate, static_cast<std::uint32_t>(maxBlock));
+        ASSERT_TRUE(staged.Setup(s.fftSize, s.hop, s.window, s.windowLength));
+
+        const Signal input = Noise(2, 6 * s.fftSize + 8 * s.hop, 0.5f, 17);
+        const std::int32_t frameFloats = plain.GetFrameFloats();
+        std::vector<std::vector<float>> expected(2, std::vector<float>(8 * static_cast<std::size_t>(frameFloats)));
+        std::vector<std::vector<float>> actual(2, std::vector<float>(static_cast<std::size_t>(frameFloats) + 3));
+        float* const expectedRows[2] = {expected[0].data(), expected[1].data()};
+        float* const actualRows[2] = {actual[0].data(), actual[1].data()};
+        const std::int32_t blocks[] = {s.hop, 3 * s.hop, 8 * s.hop, 2 * s.hop, 5 * s.hop};
+        std::int32_t start = 0;
+        for (std::size_t b = 0; start + blocks[b % 5] <= static_cast<std::int32_t>(input[0].size()); ++b) {
+            const std::int32_t count = blocks[b % 5];
+            if (b == 7) {
+                plain.Reset();
+                staged.Reset();
+            }
+            const float* const in[2] = {input[0].data() + start, input[1].data() + start};
+            plain.Analyze(in, count, expectedRows, 0, 0);
+            ASSERT_TRUE(staged.StageInput(in, count, 0)) << b;
+            for (std::size_t c = 0; c < 2; ++c)
+                ASSERT_TRUE(std::equal(in[c], in[c] + count, staged.GetStagedRows()[c] + staged.GetHistoryLength()));
+            for (std::int32_t j = 0; j < count / s.hop; ++j) {
+                staged.AnalyzeStaged(j, actualRows, 3);
+                for (std::size_t c = 0; c < 2; ++c)
+                    EXPECT_EQ(std::memcmp(actual[c].data() + 3, expected[c].data() + j * frameFloats,
+                                          static_cast<std::size_t>(frameFloats) * sizeof(float)),
+                              0)
+                        << "block " << b << " frame " << j << " channel " << c;
+            }
+            staged.ReleaseStaged(count);
+            start += count;
+        }
+
+        const float* const in[2] = {input[0].data(), input[1].data()};
+        EXPECT_FALSE(staged.StageInput(in, s.hop + 1, 0));
+        EXPECT_FALSE(staged.StageInput(in, maxBlock + s.hop, 0));
+        EXPECT_FALSE(plain.StageInput(in, s.hop, 0));
+    }
+}
+
 TEST(OversampledFilterbankTest, PackedAnalysisGivesThePlainSpectraUpToRoundingAndTheSameRoundTrip)
 {
     for (const BankShape& s : kShapes) {
@@ -207,20 +262,24 @@ TEST(OversampledFilterbankTest, PackedAnalysisGivesThePlainSpectraUpToRoundingAn
     }
 }
 
+// Blocks of one hop take a path of their own for pairs of channels (two pairs: four channels).
 TEST(OversampledFilterbankTest, OutputIsBitIdenticalAcrossBlockSizes)
 {
     for (const BankShape& s : kShapes) {
-        SCOPED_TRACE(Describe(s));
-        const Signal input = Noise(2, 4 * s.fftSize, 0.5f, 3);
-        OversampledFilterbank reference = MakeBank(s);
-        const Signal expected = RoundTrip(reference).Run(input, {s.hop});
-        for (const std::vector<std::int32_t>& blocks :
-             {std::vector<std::int32_t>{4 * s.hop}, {s.hop, 5 * s.hop, 2 * s.hop}}) {
-            OversampledFilterbank bank = MakeBank(s);
-            const Signal output = RoundTrip(bank).Run(input, blocks);
-            for (std::size_t c = 0; c < input.size(); ++c) {
-                const std::size_t n = std::min(output[c].size(), expected[c].size());
-                EXPECT_TRUE(std::equal(output[c].begin(), output[c].begin() + n, expected[c].begin()));
+        for (const std::int32_t channels : {2, 4}) {
+            SCOPED_TRACE(Describe(s) + " channels " + std::to_string(channels));
+            const Signal input = Noise(channels, 4 * s.fftSize, 0.5f, 3);
+            OversampledFilterbank reference = MakeBank(s, channels);
+            const Signal expected = RoundTrip(reference).Run(input, {s.hop});
+            for (const std::vector<std::int32_t>& blocks :
+                 {std::vector<std::int32_t>{4 * s.hop}, {s.hop, 5 * s.hop, 2 * s.hop}}) {
+                OversampledFilterbank bank = MakeBank(s, channels);
+                const Signal output = RoundTrip(bank).Run(input, blocks);
+                for (std::size_t c = 0; c < input.size(); ++c) {
+                    const std::size_t n = std::min(output[c].size(), expected[c].size());
+                    // Bit for bit, the signs of zeros included.
+                    EXPECT_EQ(std::memcmp(output[c].data(), expected[c].data(), n * sizeof(float)), 0) << c;
+                }
             }
         }
     }

@@ -212,12 +212,6 @@ T** DataTailT<T>::GetPointers(std::int32_t offset)
 }
 
 template <typename T>
-T* DataTailT<T>::GetChannel(std::int32_t channel) const
-{
-    return channel >= 0 && channel < m_channels ? m_channelPointers[static_cast<std::size_t>(channel)] : nullptr;
-}
-
-template <typename T>
 DataTailCircT<T>::DataTailCircT(const DataTailCircT& other) : DataTailT<T>()
 {
     this->CopyFrom(other, other.GetSize());

@@ -46,7 +46,11 @@ public:
     // Entry c = channel c's buffer + offset (null for an empty buffer).
     T** GetPointers(std::int32_t offset);
     T* const* GetChannelPointers() const { return m_channelPointers.data(); }
-    T* GetChannel(std::int32_t channel) const;
+    // Null for a channel out of range. Inline: the processors ask for rows of their rings per frame.
+    T* GetChannel(std::int32_t channel) const
+    {
+        return channel >= 0 && channel < m_channels ? m_channelPointers[static_cast<std::size_t>(channel)] : nullptr;
+    }
 
     std::int32_t GetChannels() const { return m_channels; }
     std::int32_t GetHistory() const { return m_history; }
