@@ -188,9 +188,9 @@ enum class MaskKind : std::uint8_t { kMixed, kZeros, kOnes };
 }
 
 // A row's gains from its ratios, smoothed mask and the neighbours' root magnitudes; the running
-// minimum over the rows takes them. kUniform: the smoothed mask is `uniform` in every bin (smoothed
-// is not read).
-template <bool kUniform>
+// minimum over the rows takes them (kFirst: the minimum starts at 1 and gainMin is not read).
+// kUniform: the smoothed mask is `uniform` in every bin (smoothed is not read).
+template <bool kUniform, bool kFirst>
 [[gnu::always_inline]] inline void RowGains(std::uint32_t bins, const double* __restrict past,
                                             const double* __restrict future, float inverseScale, float share,
                                             const float* __restrict ratio, const float* __restrict smoothed,
@@ -207,7 +207,7 @@ template <bool kUniform>
         const float estimate = hm * hm;
         const float gamma = ((em - estimate) * d + estimate + kMagnitudeFloor) / (em + kMagnitudeFloor);
         rowGain[k] = gamma;
-        gainMin[k] = std::min(gainMin[k], gamma);
+        gainMin[k] = std::min(kFirst ? 1.0f : gainMin[k], gamma);
     }
 }
 
@@ -733,7 +733,6 @@ void Decrackle::DetectAndRepair(float threshold)
     // Frame s2 is final (it was s1 M hops ago): its sums of K frames serve every row.
     m_spreadSums.Append(SlotRow(m_excitationSpread, m_smoothSlot, 0));
     m_rootSums.Append(SlotRow(m_rootMagnitude, m_smoothSlot, 0));
-    std::fill(m_gainMin.begin(), m_gainMin.end(), 1.0f);
     for (std::uint32_t j = 0; j < m_sizes.rows; ++j)
         DetectRow(j, threshold);
     for (std::uint32_t c = 0; c < m_channels; ++c)
@@ -778,12 +777,22 @@ void Decrackle::DetectRow(std::uint32_t row, float threshold)
     const float rootScale = m_rootSums.GetInverseScale();
     const float* magnitude = m_outputMagnitude.data();
     float* rowGain = m_rowGain.data();
-    if (uniform)
-        RowGains<true>(lanes, rootPast, rootFuture, rootScale, share, ratio, nullptr,
-                       m_uniformMask[kind == MaskKind::kOnes ? 1 : 0], magnitude, threshold, rowGain, m_gainMin.data());
+    const float uniformValue = m_uniformMask[kind == MaskKind::kOnes ? 1 : 0];
+    const float* smoothed = m_smoothed.data();
+    float* gainMin = m_gainMin.data();
+    // Row 0 starts the running minimum.
+    if (uniform && row == 0)
+        RowGains<true, true>(lanes, rootPast, rootFuture, rootScale, share, ratio, nullptr, uniformValue, magnitude,
+                             threshold, rowGain, gainMin);
+    else if (uniform)
+        RowGains<true, false>(lanes, rootPast, rootFuture, rootScale, share, ratio, nullptr, uniformValue, magnitude,
+                              threshold, rowGain, gainMin);
+    else if (row == 0)
+        RowGains<false, true>(lanes, rootPast, rootFuture, rootScale, share, ratio, smoothed, 0.0f, magnitude,
+                              threshold, rowGain, gainMin);
     else
-        RowGains<false>(lanes, rootPast, rootFuture, rootScale, share, ratio, m_smoothed.data(), 0.0f, magnitude,
-                        threshold, rowGain, m_gainMin.data());
+        RowGains<false, false>(lanes, rootPast, rootFuture, rootScale, share, ratio, smoothed, 0.0f, magnitude,
+                               threshold, rowGain, gainMin);
     for (std::uint32_t c = 0; c < m_channels; ++c)
         Probe(DSP::DecrackleProbe::kRowGain, c, row, rowGain + static_cast<std::size_t>(c) * bins, bins);
 }
