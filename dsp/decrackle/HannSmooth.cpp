@@ -101,7 +101,7 @@ template <typename Lanes>
 }
 
 using Float4 = float __attribute__((vector_size(16)));
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(DECRACKLE_AVX2_VARIANTS)
 using Float8 = float __attribute__((vector_size(32)));
 
 __attribute__((target("avx2"))) void SmoothBlocksAvx2(const float* x, float* dst, std::int32_t count, std::int32_t w)
@@ -118,8 +118,7 @@ void SmoothBlocksBaseline(const float* x, float* dst, std::int32_t count, std::i
 // would be broadcast through memory); the choice is made once. Both compute the same roundings.
 void SmoothBlocks(const float* x, float* dst, std::int32_t count, std::int32_t w)
 {
-    static const bool kAvx2 = __builtin_cpu_supports("avx2");
-    if (kAvx2)
+    if (HasAvx2())
         SmoothBlocksAvx2(x, dst, count, w);
     else
         SmoothBlocksBaseline(x, dst, count, w);

@@ -106,7 +106,7 @@ template <typename Lanes>
         FreshLanes<Float1, 1>(k, length, window, plain, cosine, sine, constants);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#if defined(DECRACKLE_AVX2_VARIANTS)
 using Float8 = float __attribute__((vector_size(32)));
 
 __attribute__((target("avx2"))) void FreshSumsAvx2(std::uint32_t count, std::uint32_t length,
@@ -121,8 +121,7 @@ __attribute__((target("avx2"))) void FreshSumsAvx2(std::uint32_t count, std::uin
 void FreshSums(std::uint32_t count, std::uint32_t length, const float* const* window, float* plain, float* cosine,
                float* sine, const float* constants)
 {
-    static const bool kAvx2 = __builtin_cpu_supports("avx2");
-    if (kAvx2)
+    if (HasAvx2())
         FreshSumsAvx2(count, length, window, plain, cosine, sine, constants);
     else
         FreshSumsIn<Float4>(count, length, window, plain, cosine, sine, constants);

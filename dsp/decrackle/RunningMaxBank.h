@@ -3,8 +3,8 @@
 // RunningMaxBank: for many rows at once, the largest of each row's last N values pushed, kept in a
 // ring of N slots of one value per row. O(N) per row and value in one vectorised pass, cheaper than
 // a tree per row for the short windows it serves. Values are compared with >, so for values without
-// NaN or zeros of both signs each answer is what RunningMax<float> answers. Sized in Setup; Push allocates nothing. Owned by
-// one processor.
+// NaN or zeros of both signs each answer is what RunningMax<float> answers. Sized in Setup; Push
+// allocates nothing. Owned by one processor.
 
 #include <cstdint>
 #include <vector>

@@ -11,3 +11,21 @@
 #else
 #define DECRACKLE_WIDE_KERNEL
 #endif
+
+// DECRACKLE_AVX2_VARIANTS: kernels with an explicit eight-lane variant (a function marked
+// target("avx2"), called where DSP::HasAvx2() says the processor has it) are built. The variant's
+// code does not contract multiplies and adds either.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define DECRACKLE_AVX2_VARIANTS 1
+
+namespace DSP {
+
+// Whether the processor has AVX2; asked once.
+inline bool HasAvx2()
+{
+    static const bool kAvx2 = __builtin_cpu_supports("avx2");
+    return kAvx2;
+}
+
+} // namespace DSP
+#endif
