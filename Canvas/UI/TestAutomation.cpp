@@ -80,7 +80,7 @@ Util::DynamicLibrary* LoadLibrary(State& state)
         state.library->SetKeepLoaded(true);
         state.libraryPath = path;
     }
-    const Util::ErrorModeScope quiet;
+    [[maybe_unused]] const Util::ErrorModeScope quiet;
     return state.library->Load() ? state.library.get() : nullptr;
 }
 

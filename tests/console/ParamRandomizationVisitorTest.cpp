@@ -100,8 +100,9 @@ TEST_F(RandomizationWalk, ANonDefaultScrambleMovesEveryValueThatCanMove)
         const auto rows = Walk({true, true, false, true, true}, seed);
         for (const auto& [name, row] : rows) {
             EXPECT_EQ(row[8], row[11]) << "the new value is the seed value: " << name << " seed " << seed;
-            if (name != "Fixed")
+            if (name != "Fixed") {
                 EXPECT_EQ(row[10], "0") << "off its default: " << name << " seed " << seed;
+            }
         }
         EXPECT_EQ(rows.at("Fixed")[11], "2.000000") << "a single value stays, avoided or not";
         EXPECT_EQ(counters.equalDefault, 1u);

@@ -118,8 +118,9 @@ struct InstanceFixture : PopoverFixture
     }
     void DestroyInstance()
     {
-        if (plugin)
+        if (plugin) {
             EXPECT_EQ(Call(PluginCoreOpcodes::kDestroy, plugin, nullptr), 0);
+        }
         plugin = nullptr;
     }
     // One process call of silence with the transport record (an empty one when none is given).
