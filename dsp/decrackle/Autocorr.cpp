@@ -1,9 +1,10 @@
 #include "dsp/decrackle/Autocorr.h"
 
 #include "dsp/decrackle/FourWaySum.h"
-#include "dsp/decrackle/WideKernel.h"
 #include "qvbase/util/KitFFT.h"
 #include "qvbase/util/KitMemory.h"
+#include "qvbase/util/KitVector.h"
+#include "qvbase/util/WideKernel.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -28,18 +29,11 @@ float FlushBelowNormal(float value)
 }
 
 // Values below the normal range flushed to 0, then scaled.
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void FlushAndScale(std::uint32_t count, const float* values, const float* scales, float* destination)
 {
     for (std::uint32_t i = 0; i < count; ++i)
         destination[i] = FlushBelowNormal(values[i]) * scales[i];
-}
-
-DECRACKLE_WIDE_KERNEL
-void MultiplyInto(std::uint32_t count, const float* a, const float* b, float* destination)
-{
-    for (std::uint32_t i = 0; i < count; ++i)
-        destination[i] = a[i] * b[i];
 }
 
 // re² + im² of the interleaved complex value at bin.
@@ -110,7 +104,7 @@ inline double FoldPair(std::size_t n, std::size_t j, float low, float high, cons
 // around their mean with the sine table, their terms added to sum one by one in the order of j. One
 // pass, eight pairs at a time; the last eight end at the last pair, overlapping pairs already done
 // (written again with the same values: the spectrum is only read; their terms are not added again).
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 double FoldPowerPairs(std::size_t n, const float* spectrum, const float* sine, const double* cosine, float* y,
                       double sum)
 {
@@ -207,7 +201,7 @@ void Autocorr::Compute(const float* source, float* destination, std::int32_t max
     // The input's tail past the values stays zero from one call to the next.
     float* input = m_input.data();
     if (applyWindow && used == m_length)
-        MultiplyInto(used, source, m_window.data(), input);
+        Util::Multiply(used, source, m_window.data(), input);
     else
         Util::CopyFloat(used, source, input);
     if (used < m_zeroFrom)

@@ -1,7 +1,8 @@
 #include "dsp/decrackle/BandSpread.h"
 
 #include "dsp/decrackle/HannSmooth.h"
-#include "dsp/decrackle/WideKernel.h"
+
+#include "qvbase/util/WideKernel.h"
 
 #include <algorithm>
 
@@ -66,7 +67,7 @@ void BandSpread::Setup(std::uint32_t bins, std::uint32_t width, std::uint32_t ha
 
 // Bin k of band b reads band b - 1 a band width below it and band b + 1 a band width above it (zeros
 // beyond the first and the last band).
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void BandSpread::Process(const float* bandValues, float* dst)
 {
     const std::uint32_t width = m_width;

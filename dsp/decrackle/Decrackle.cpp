@@ -4,10 +4,10 @@
 #include "dsp/decrackle/RoundHalfAway.h"
 #include "dsp/decrackle/ProcessMR.h"
 #include "dsp/decrackle/SquareRoots.h"
-#include "dsp/decrackle/WideKernel.h"
 
 #include "qvbase/util/KitMemory.h"
 #include "qvbase/util/KitVector.h"
+#include "qvbase/util/WideKernel.h"
 
 #include <algorithm>
 #include <bit>
@@ -658,7 +658,7 @@ void Decrackle::MeasurePeriodicity()
 // How far the excitation of each band stands out against its recent deviation, spread to the bins;
 // then the excitation spread of frame s1 becomes the detection quantity. Every channel's bands in one
 // pass (the band smoothers hold a filter per channel and band).
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void Decrackle::MeasureBandRatios()
 {
     const std::uint32_t bands = m_sizes.bandCount;
@@ -717,7 +717,7 @@ float Decrackle::Threshold(float level) const
     return std::max(threshold, 0.0f);
 }
 
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void Decrackle::DetectAndRepair(float threshold)
 {
     const std::uint32_t bins = m_sizes.bins;
@@ -742,7 +742,7 @@ void Decrackle::DetectAndRepair(float threshold)
 // One detection row, every channel in one loop over channels × bins: the frame s3 against the K
 // frames on either side of its centre window. The window sums of both quantities end at s2; the K
 // frames before the centre window end pastBack frames behind it, the K after it futureBack.
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void Decrackle::DetectRow(std::uint32_t row, float threshold)
 {
     const std::uint32_t bins = m_sizes.bins;
@@ -825,7 +825,7 @@ float* Decrackle::SlotRow(const DSP::DataTail& ring, std::uint32_t slot, std::ui
 
 // Smooths the per-hop gain across bins and in time, then scales the repaired frame (or, for the
 // residual, by what the gain takes away).
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void Decrackle::ApplyGain(std::uint32_t channel)
 {
     const std::uint32_t bins = m_sizes.bins;

@@ -181,7 +181,7 @@ private:
     // Per slot and channel: the sum of the slot's magnitudes (Util::Sum), for the level.
     std::vector<float> m_magnitudeSums;
     // m_rootMagnitude and m_excitationSpread: one row per slot, the channels' bins one after another
-    // (the detection rows and their totals cover every channel in one loop).
+    // (the detection rows and their window sums cover every channel in one loop).
     DSP::DataTail m_rootMagnitude;
     DSP::DataTail m_bandLevel;
     DSP::DataTail m_bandExcitation;

@@ -2,9 +2,8 @@
 
 #include "dsp/decrackle/FourWaySum.h"
 #include "dsp/decrackle/RoundHalfAway.h"
-#include "dsp/decrackle/WideKernel.h"
 #include "qvbase/util/KitMemory.h"
-#include "qvbase/util/KitVector.h"
+#include "qvbase/util/WideKernel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +55,6 @@ void Excitation::Setup(float windowSeconds, std::uint32_t order, float intervalS
     for (std::vector<float>& lags : m_laneLags)
         lags.assign(SolveOrder() + 1, 0.0f);
     m_coefficients.Configure(rows, 0, static_cast<std::int32_t>(SolveOrder() + 1), 0, true);
-    m_spareCoefficients.assign(std::size_t{LpcCoeffs::kLanes} * (SolveOrder() + 1), 0.0f);
     m_solver.Reserve(SolveOrder());
     Reset();
 }
@@ -142,12 +140,11 @@ void Excitation::ProcessBlock(const float* const* inputs, std::uint32_t offset, 
 }
 
 // New predictors for count (at most LpcCoeffs::kLanes) series from first on, their first solutions
-// side by side; lanes past count solve the first series again into spare rows.
+// side by side; lanes past count solve the first series again, writing the same values into its row.
 void Excitation::EstimateLanes(std::uint32_t first, std::uint32_t count, std::uint32_t position)
 {
     const float* lags[LpcCoeffs::kLanes];
     float* coefficients[LpcCoeffs::kLanes];
-    const std::uint32_t size = SolveOrder() + 1;
     for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l) {
         if (l < count) {
             ComputeLags(first + l, position, m_laneLags[l].data());
@@ -155,7 +152,7 @@ void Excitation::EstimateLanes(std::uint32_t first, std::uint32_t count, std::ui
             coefficients[l] = m_coefficients.GetChannel(static_cast<std::int32_t>(first + l));
         } else {
             lags[l] = m_laneLags[0].data();
-            coefficients[l] = m_spareCoefficients.data() + std::size_t{l} * size;
+            coefficients[l] = m_coefficients.GetChannel(static_cast<std::int32_t>(first));
         }
     }
     m_solver.LevinsonLanes(SolveOrder(), lags, coefficients, kInitialRegularisation);
@@ -195,7 +192,7 @@ void Excitation::Solve(std::uint32_t row, const float* lags)
 // Harmonic mean of the forward error (position predicted from the past) and the backward error
 // (position predicted from the values after it with the same coefficients), for every series. The
 // forward sum reads the coefficients backwards: no mirrored copy to keep or to load.
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void Excitation::Output(std::uint32_t position, float* const* outputs, std::uint32_t at) const
 {
     const float* const* history = m_history.GetRows();

@@ -78,8 +78,6 @@ private:
     std::int32_t m_lastAnalysis = kResetAnalysis;
     LpcCoeffs m_solver;
     std::array<std::vector<float>, LpcCoeffs::kLanes> m_laneLags;
-    // Where the lanes of a short group that repeat its first series leave their solutions.
-    std::vector<float> m_spareCoefficients;
 };
 
 } // namespace DSP

@@ -1,6 +1,6 @@
 #include "dsp/decrackle/HannSmooth.h"
 
-#include "dsp/decrackle/WideKernel.h"
+#include "qvbase/util/WideKernel.h"
 
 #include <algorithm>
 #include <array>
@@ -101,7 +101,7 @@ template <typename Lanes>
 }
 
 using Float4 = float __attribute__((vector_size(16)));
-#if defined(DECRACKLE_AVX2_VARIANTS)
+#if defined(QV_AVX2_VARIANTS)
 using Float8 = float __attribute__((vector_size(32)));
 
 __attribute__((target("avx2"))) void SmoothBlocksAvx2(const float* x, float* dst, std::int32_t count, std::int32_t w)
@@ -118,7 +118,7 @@ void SmoothBlocksBaseline(const float* x, float* dst, std::int32_t count, std::i
 // would be broadcast through memory); the choice is made once. Both compute the same roundings.
 void SmoothBlocks(const float* x, float* dst, std::int32_t count, std::int32_t w)
 {
-    if (HasAvx2())
+    if (Util::HasAvx2())
         SmoothBlocksAvx2(x, dst, count, w);
     else
         SmoothBlocksBaseline(x, dst, count, w);
@@ -133,7 +133,7 @@ void SmoothBlocks(const float* x, float* dst, std::int32_t count, std::int32_t w
 // Whether every value has the bits of the first (so that zeros of both signs take the sums). Most
 // rows that vary do so at once (spectra); the loop over the rest has no early exit, so that it
 // vectorises.
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 bool IsConstant(const float* src, std::int32_t n)
 {
     const auto first = std::bit_cast<std::uint32_t>(src[0]);

@@ -1,7 +1,8 @@
 #include "dsp/decrackle/LpcCoeffs.h"
 
 #include "dsp/decrackle/FourWaySum.h"
-#include "dsp/decrackle/WideKernel.h"
+
+#include "qvbase/util/WideKernel.h"
 
 #include <cmath>
 #include <cstring>
@@ -103,7 +104,7 @@ void LpcCoeffs::Reserve(std::uint32_t order)
         lanes->reserve((static_cast<std::size_t>(order) + 1) * kLanes);
 }
 
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void LpcCoeffs::Levinson(std::uint32_t order, const float* r, float* out, float regularisation,
                          double* reflections, double* error)
 {
@@ -152,7 +153,7 @@ void LpcCoeffs::Levinson(std::uint32_t order, const float* r, float* out, float 
         *error = e;
 }
 
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void LpcCoeffs::LevinsonLanes(std::uint32_t order, const float* const* r, float* const* out, float regularisation)
 {
     for (std::uint32_t l = 0; l < kLanes; ++l) {

@@ -1,10 +1,10 @@
 #include "dsp/decrackle/OversampledFilterbank.h"
 
-#include "dsp/decrackle/WideKernel.h"
-
 #include "qvbase/util/BesselI0.h"
 #include "qvbase/util/KitFFT.h"
 #include "qvbase/util/KitMemory.h"
+#include "qvbase/util/KitVector.h"
+#include "qvbase/util/WideKernel.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -47,17 +47,9 @@ void BuildCosineWindow(float* window, std::int32_t length, float c0, float c1, f
     }
 }
 
-// destination[i] = samples[i] × window[i], in vectors as wide as the processor has.
-DECRACKLE_WIDE_KERNEL
-void Windowed(std::uint32_t count, const float* __restrict samples, const float* __restrict window,
-              float* __restrict destination)
-{
-    for (std::uint32_t i = 0; i < count; ++i)
-        destination[i] = samples[i] * window[i];
-}
-
-// first[i] += pair[2i] × window[i] and second[i] += pair[2i + 1] × window[i], likewise.
-DECRACKLE_WIDE_KERNEL
+// first[i] += pair[2i] × window[i] and second[i] += pair[2i + 1] × window[i], in vectors as wide
+// as the processor has.
+QV_WIDE_KERNEL
 void AddWindowedPair(std::uint32_t count, const float* __restrict pair, const float* __restrict window,
                      float* __restrict first, float* __restrict second)
 {
@@ -68,8 +60,8 @@ void AddWindowedPair(std::uint32_t count, const float* __restrict pair, const fl
 }
 
 // first[i] = carryFirst[i] + pair[2i] × window[i] and second[i] = carrySecond[i] + pair[2i + 1] ×
-// window[i], likewise: what AddWindowedPair adds to copies of the carries.
-DECRACKLE_WIDE_KERNEL
+// window[i], likewise wide: what AddWindowedPair adds to copies of the carries.
+QV_WIDE_KERNEL
 void CarriedWindowedPair(std::uint32_t count, const float* __restrict pair, const float* __restrict window,
                          const float* __restrict carryFirst, const float* __restrict carrySecond,
                          float* __restrict first, float* __restrict second)
@@ -78,15 +70,6 @@ void CarriedWindowedPair(std::uint32_t count, const float* __restrict pair, cons
         first[i] = carryFirst[i] + pair[2 * i] * window[i];
         second[i] = carrySecond[i] + pair[2 * i + 1] * window[i];
     }
-}
-
-// destination[i] += samples[i] × window[i], likewise.
-DECRACKLE_WIDE_KERNEL
-void AddWindowed(std::uint32_t count, const float* __restrict samples, const float* __restrict window,
-                 float* __restrict destination)
-{
-    for (std::uint32_t i = 0; i < count; ++i)
-        destination[i] += samples[i] * window[i];
 }
 
 } // namespace
@@ -252,8 +235,8 @@ void OversampledFilterbank::AnalyzeFrame(const float* history, const float* in, 
     const std::int32_t m = std::max(0, -d);
     const float* window = m_analysisWindow.data();
     float* frame = m_frame.data();
-    Windowed(Count(m), history + (m_historyLength - m), window, frame);
-    Windowed(Count(m_windowLength - m), in + d + m, window + m, frame + m);
+    Util::Multiply(Count(m), history + (m_historyLength - m), window, frame);
+    Util::Multiply(Count(m_windowLength - m), in + d + m, window + m, frame + m);
     TransformFrame(spectrum);
 }
 
@@ -279,7 +262,7 @@ void OversampledFilterbank::AnalyzeStaged(std::int32_t frameIndex, float* const*
 {
     const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(frameIndex) * m_hop;
     for (std::int32_t c = 0; c < m_channels; ++c) {
-        Windowed(Count(m_windowLength), m_analysisHistory.GetRow(Count(c)) + first, m_analysisWindow.data(),
+        Util::Multiply(Count(m_windowLength), m_analysisHistory.GetRow(Count(c)) + first, m_analysisWindow.data(),
                  m_frame.data());
         TransformFrame(spectra[c] + spectrumOffset);
     }
@@ -400,8 +383,8 @@ void OversampledFilterbank::AddFrame(float* out, float* tail, std::int32_t avail
 {
     const float* window = m_synthesisKernel.data();
     const float* frame = m_frame.data();
-    AddWindowed(Count(available), frame, window, out);
-    AddWindowed(Count(m_windowLength - available), frame + available, window + available, tail);
+    Util::AddProduct(Count(available), frame, window, out);
+    Util::AddProduct(Count(m_windowLength - available), frame + available, window + available, tail);
 }
 
 } // namespace DSP

@@ -1,7 +1,8 @@
 #include "dsp/decrackle/PrefixSumInt.h"
 
 #include "dsp/decrackle/IntegerSums.h"
-#include "dsp/decrackle/WideKernel.h"
+
+#include "qvbase/util/WideKernel.h"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@ namespace {
 
 // after = before + the quantized frame. Restrict parameters: the compiler does not apply restrict to
 // local pointers and would check the arrays against each other at run time.
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void AddQuantized(std::uint32_t lanes, const std::uint64_t* __restrict before, const float* __restrict x,
                   float scale, float limit, std::uint64_t* __restrict after)
 {
@@ -19,7 +20,7 @@ void AddQuantized(std::uint32_t lanes, const std::uint64_t* __restrict before, c
 
 // AddQuantized, and sums = after - older: scaled as PrefixSumInt::Difference, or exact. older may
 // be before (a window of one frame); both are only read.
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void AddQuantized(std::uint32_t lanes, const std::uint64_t* __restrict before, const float* __restrict x,
                   float scale, float limit, std::uint64_t* __restrict after, const std::uint64_t* __restrict older,
                   float inverseScale, float* __restrict sums)
@@ -30,7 +31,7 @@ void AddQuantized(std::uint32_t lanes, const std::uint64_t* __restrict before, c
     }
 }
 
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void AddQuantized(std::uint32_t lanes, const std::uint64_t* __restrict before, const float* __restrict x,
                   float scale, float limit, std::uint64_t* __restrict after, const std::uint64_t* __restrict older,
                   float, double* __restrict sums)

@@ -21,7 +21,8 @@ public:
     void Setup(std::uint32_t frames, std::uint32_t lanes, float scale, std::uint32_t windowFrames);
     // As if every earlier frame had been zero.
     void Reset();
-    // Adds a frame of lanes values.
+    // Adds a frame of lanes values. The engine uses the forms below; this one, with totals deeper than
+    // a window, is the plain form the window sums are tested against.
     void Append(const float* x);
     // Append, and in the same pass the sums over the newest `window` frames (1 <= window <= frames):
     // as Difference gives them, or the exact integers.

@@ -4,11 +4,11 @@
 #include "dsp/decrackle/RoundHalfAway.h"
 #include "dsp/decrackle/SquareRoots.h"
 #include "dsp/decrackle/TransienceMixer.h"
-#include "dsp/decrackle/WideKernel.h"
 
 #include "qvbase/util/DenormalGuard.h"
 #include "qvbase/util/KitMemory.h"
 #include "qvbase/util/KitVector.h"
+#include "qvbase/util/WideKernel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -905,7 +905,7 @@ void ProcessMR::SmoothChunkAhead(std::uint32_t level, std::uint32_t set, std::in
 // them on its groups' output bins, added to the mix in level order. The level spectra of the
 // sub-chunk: analysed a chunk ahead while the mix is, else just now. The groups between the first
 // and the last have groupStep bins each; those of one or two bins go four at a time.
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void ProcessMR::MixWeighted(std::uint32_t channel)
 {
     m_channel = channel;
@@ -1003,7 +1003,7 @@ namespace {
 
 // Group g's sums from bin g / 2's, of magnitude and of power (a pair of groups per bin, so that
 // the stores vectorise); 0 in the padding up to stride.
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void SpreadBinPairs(std::uint32_t groups, std::uint32_t stride, const double* __restrict binRoots,
                     const double* __restrict binPowers, double* __restrict magnitude, double* __restrict power)
 {
@@ -1029,7 +1029,7 @@ void SpreadBinPairs(std::uint32_t groups, std::uint32_t stride, const double* __
 // Sum of the square roots and sum of the powers over every group's bins of one frame. A level at
 // least as coarse as the common spectrum sums its bins in blocks of 2^d first (a common bin each),
 // and each group adds its groupWidth blocks; a finer level sums every group's bins directly.
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void ProcessMR::SumGroups(std::uint32_t level, const float* __restrict roots, const float* __restrict powers,
                           double* __restrict magnitude, double* __restrict power)
 {
@@ -1039,26 +1039,9 @@ void ProcessMR::SumGroups(std::uint32_t level, const float* __restrict roots, co
         const std::uint32_t* __restrict starts = m_groupStarts.data() + static_cast<std::size_t>(level) * groups;
         // The groups of width bins each advance together, from 0 and in bin order.
         const std::uint32_t full = read.fullGroups;
-        if (read.octaves == -1 && m_groupStep == 1) {
-            // Groups 2b and 2b + 1 start at bin b.
-            const std::size_t pairs = full / 2;
-            for (std::size_t bin = 0; bin < pairs; ++bin) {
-                const double root = 0.0 + static_cast<double>(roots[bin]);
-                const double value = 0.0 + static_cast<double>(powers[bin]);
-                magnitude[2 * bin] = root;
-                magnitude[2 * bin + 1] = root;
-                power[2 * bin] = value;
-                power[2 * bin + 1] = value;
-            }
-            if (full % 2 != 0) {
-                magnitude[full - 1] = 0.0 + static_cast<double>(roots[pairs]);
-                power[full - 1] = 0.0 + static_cast<double>(powers[pairs]);
-            }
-        } else {
-            for (std::uint32_t group = 0; group < full; ++group) {
-                magnitude[group] = 0.0 + static_cast<double>(roots[starts[group]]);
-                power[group] = 0.0 + static_cast<double>(powers[starts[group]]);
-            }
+        for (std::uint32_t group = 0; group < full; ++group) {
+            magnitude[group] = 0.0 + static_cast<double>(roots[starts[group]]);
+            power[group] = 0.0 + static_cast<double>(powers[starts[group]]);
         }
         for (std::uint32_t n = 1; n < read.width; ++n) {
             for (std::uint32_t group = 0; group < full; ++group) {
@@ -1097,7 +1080,7 @@ void ProcessMR::SumGroups(std::uint32_t level, const float* __restrict roots, co
 // biased and raised to the eighth power, is the level's raw weight in the group. Only the last
 // frame's weights are mixed (a probe takes every frame's). A level not read in this sub-chunk keeps
 // its raw weights.
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void ProcessMR::SmoothLevelBands(std::uint32_t level)
 {
     const LevelRead& read = m_levelReads[level];
@@ -1130,7 +1113,7 @@ void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uin
     bank.Process(read.sums[frame], read.leaving[frame], sums);
 }
 
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void ProcessMR::LevelRawWeights(std::uint32_t level, double* sums, double* raw) const
 {
     const float* bias = m_levelBias.GetChannel(static_cast<std::int32_t>(level));

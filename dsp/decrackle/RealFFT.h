@@ -23,8 +23,8 @@ public:
     RealFFT& operator=(RealFFT&& other) noexcept;
     ~RealFFT() = default;
 
-    // Nothing when n is the current size. Otherwise a plan of 2^k points, k the smallest order >= 1
-    // with 2^k >= n. 0, or a size the kit cannot plan, leaves no plan and size 0.
+    // Nothing when n is the current size of a plain plan. Otherwise a plan of 2^k points, k the
+    // smallest order >= 1 with 2^k >= n. 0, or a size the kit cannot plan, leaves no plan and size 0.
     void SetSize(std::uint32_t n);
     // The same with the kit's packed set-up (fewer instructions, other roundings than the plain
     // plan's at some sizes): for transforms whose results may change by a rounding.

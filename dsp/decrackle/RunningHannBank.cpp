@@ -1,6 +1,6 @@
 #include "dsp/decrackle/RunningHannBank.h"
 
-#include "dsp/decrackle/WideKernel.h"
+#include "qvbase/util/WideKernel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kSumRows = 3;
 
 // One step of count filters' running sums (RunningHanns<float>::Filter::Step with x - leaving).
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void StepSums(std::uint32_t count, const float* __restrict entering, const float* __restrict leaving,
               float* __restrict plain, float* __restrict cosine, float* __restrict sine, float* __restrict sums,
               const float* constants)
@@ -106,7 +106,7 @@ template <typename Lanes>
         FreshLanes<Float1, 1>(k, length, window, plain, cosine, sine, constants);
 }
 
-#if defined(DECRACKLE_AVX2_VARIANTS)
+#if defined(QV_AVX2_VARIANTS)
 using Float8 = float __attribute__((vector_size(32)));
 
 __attribute__((target("avx2"))) void FreshSumsAvx2(std::uint32_t count, std::uint32_t length,
@@ -121,7 +121,7 @@ __attribute__((target("avx2"))) void FreshSumsAvx2(std::uint32_t count, std::uin
 void FreshSums(std::uint32_t count, std::uint32_t length, const float* const* window, float* plain, float* cosine,
                float* sine, const float* constants)
 {
-    if (HasAvx2())
+    if (Util::HasAvx2())
         FreshSumsAvx2(count, length, window, plain, cosine, sine, constants);
     else
         FreshSumsIn<Float4>(count, length, window, plain, cosine, sine, constants);

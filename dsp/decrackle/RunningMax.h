@@ -3,6 +3,7 @@
 // RunningMax<T>: the largest of the last N values pushed, kept in a tournament tree: leaves N ... 2N - 1
 // hold the values (the oldest is overwritten), node i holds the larger of nodes 2i and 2i + 1, node 1
 // the maximum. O(log N) per value. Sized in Setup; Push allocates nothing. Owned by one processor.
+// The engine uses RunningMaxBank; this plain form is what the bank is tested against.
 
 #include <algorithm>
 #include <cstdint>

@@ -20,9 +20,6 @@ public:
     // maxima may be values.
     void Push(const float* values, float* maxima);
 
-    std::uint32_t GetRows() const { return m_rows; }
-    std::uint32_t GetWindow() const { return m_window; }
-
 private:
     std::uint32_t m_rows = 0;
     std::uint32_t m_window = 1;

@@ -1,10 +1,10 @@
 #include "dsp/decrackle/SquareRoots.h"
 
-#include "dsp/decrackle/WideKernel.h"
+#include "qvbase/util/WideKernel.h"
 
 #include <cmath>
 
-#if defined(DECRACKLE_AVX2_VARIANTS)
+#if defined(QV_AVX2_VARIANTS)
 #include <immintrin.h>
 #elif defined(__SSE__)
 #include <xmmintrin.h>
@@ -27,7 +27,7 @@ void SquareRootsFrom(std::uint32_t n, std::uint32_t count, const float* source, 
         destination[n] = std::sqrt(source[n] > 0.0f ? source[n] : 0.0f);
 }
 
-#if defined(DECRACKLE_AVX2_VARIANTS)
+#if defined(QV_AVX2_VARIANTS)
 __attribute__((target("avx2"))) void SquareRootsAvx2(std::uint32_t count, const float* source, float* destination)
 {
     std::uint32_t n = 0;
@@ -74,7 +74,7 @@ void PowerAndRootsFrom(std::uint32_t n, std::uint32_t count, const float* __rest
     }
 }
 
-#if defined(DECRACKLE_AVX2_VARIANTS)
+#if defined(QV_AVX2_VARIANTS)
 // Eight bins at a time: the parts are split within each half of the vectors, so the sums come out in
 // the order 0, 1, 4, 5, 2, 3, 6, 7 and one permute puts them back in order.
 template <bool kRoots>
@@ -108,8 +108,8 @@ __attribute__((target("avx2"))) void PowerAndRootsAvx2(std::uint32_t count, cons
 
 void SquareRoots(std::uint32_t count, const float* source, float* destination)
 {
-#if defined(DECRACKLE_AVX2_VARIANTS)
-    if (HasAvx2()) {
+#if defined(QV_AVX2_VARIANTS)
+    if (Util::HasAvx2()) {
         SquareRootsAvx2(count, source, destination);
         return;
     }
@@ -119,8 +119,8 @@ void SquareRoots(std::uint32_t count, const float* source, float* destination)
 
 void PowerAndRoots(std::uint32_t count, const float* spectrum, float* power, float* magnitude, float* root)
 {
-#if defined(DECRACKLE_AVX2_VARIANTS)
-    if (HasAvx2()) {
+#if defined(QV_AVX2_VARIANTS)
+    if (Util::HasAvx2()) {
         PowerAndRootsAvx2<true>(count, spectrum, power, magnitude, root);
         return;
     }
@@ -130,8 +130,8 @@ void PowerAndRoots(std::uint32_t count, const float* spectrum, float* power, flo
 
 void Powers(std::uint32_t count, const float* spectrum, float* power)
 {
-#if defined(DECRACKLE_AVX2_VARIANTS)
-    if (HasAvx2()) {
+#if defined(QV_AVX2_VARIANTS)
+    if (Util::HasAvx2()) {
         PowerAndRootsAvx2<false>(count, spectrum, power, nullptr, nullptr);
         return;
     }

@@ -1,8 +1,10 @@
 #include "dsp/decrackle/GroupSums.h"
-#include "dsp/decrackle/WideKernel.h"
+
+#include "qvbase/util/WideKernel.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -10,7 +12,7 @@
 namespace {
 
 // The kernels as the engine builds them (AVX2 and baseline).
-DECRACKLE_WIDE_KERNEL
+QV_WIDE_KERNEL
 void Blocks(const float* roots, const float* powers, double* rootSums, double* powerSums, std::uint32_t count,
             std::uint32_t block)
 {
@@ -18,7 +20,7 @@ void Blocks(const float* roots, const float* powers, double* rootSums, double* p
 }
 
 template <typename T>
-DECRACKLE_WIDE_KERNEL void Runs(const T* roots, const T* powers, double* rootSums, double* powerSums,
+QV_WIDE_KERNEL void Runs(const T* roots, const T* powers, double* rootSums, double* powerSums,
                                 std::uint32_t count, std::uint32_t step, std::uint32_t width)
 {
     DSP::GroupSums::AddRuns(roots, powers, rootSums, powerSums, count, step, width);

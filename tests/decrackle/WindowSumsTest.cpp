@@ -70,6 +70,8 @@ TEST(WindowSumsTest, SumsEqualDifferencesOfTotals)
                 for (std::uint32_t k = 0; k < kLanes; ++k) {
                     ASSERT_EQ(scaled.Sum(back)[k], PrefixSumInt::Difference(newer[k], older[k], inverse))
                         << "lane " << k << ", back " << back << ", frame " << t;
+                    ASSERT_EQ(exact.Sum(back)[k], static_cast<double>(static_cast<std::int64_t>(newer[k] - older[k])))
+                        << "lane " << k << ", back " << back << ", frame " << t;
                     if (c.limitFrames < 2 * c.window)
                         continue;
                     const std::uint64_t both = newer[k] - older[k] + otherNewer[k];

@@ -1,5 +1,7 @@
 #include "plugincore/dsp/RunningHannsDouble.h"
 
+#include "qvbase/util/WideKernel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -8,8 +10,8 @@
 // The per-sum loops are compiled twice, for AVX2 and the baseline, the variant picked once at load
 // time; neither contracts multiplies and adds, so both round alike. The cleared lanes stay in the
 // loops: split out as library calls, they cost more than the loops.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define RUNNING_HANNS_WIDE __attribute__((target_clones("avx2", "default"), optimize("no-tree-loop-distribute-patterns")))
+#if defined(QV_TARGET_CLONES)
+#define RUNNING_HANNS_WIDE QV_WIDE_KERNEL __attribute__((optimize("no-tree-loop-distribute-patterns")))
 #else
 #define RUNNING_HANNS_WIDE
 #endif

@@ -32,6 +32,7 @@ public:
     // last reset.
     void Reset();
     // Pushes x[i] into sum i for every sum and writes its answer to out[i]; out must not overlap x.
+    // Needs keepInputs.
     void Process(const double* x, double* out);
     // As Process, with the inputs kept by the caller: leaving[i] is what sum i was given N inputs
     // earlier (the initial value before that); the same answers as Process bit for bit. None of the

@@ -1,5 +1,7 @@
 #include "qvbase/util/KitFFT.h"
 
+#include "qvbase/util/WideKernel.h"
+
 #include <fftw3.h>
 
 #include <cmath>
@@ -213,16 +215,9 @@ std::unique_ptr<State> NewState(State** setup, int order)
     return state;
 }
 
-// AVX2 and baseline variants picked at load time; the AVX2 one contracts no multiply-add.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define KIT_FFT_WIDE_KERNEL __attribute__((target_clones("avx2", "default")))
-#else
-#define KIT_FFT_WIDE_KERNEL
-#endif
-
 // The spectrum of N = 2h real samples from the h-point transform z of their even (real) and odd
 // (imaginary) samples: X[k] = E[k] + W^k O[k], E and O split from z[k] and conj z[h - k].
-KIT_FFT_WIDE_KERNEL
+QV_WIDE_KERNEL
 void SplitHalves(std::size_t h, const float* __restrict z, const float* __restrict factors,
                  float* __restrict spectrum)
 {
@@ -250,7 +245,7 @@ void SplitHalves(std::size_t h, const float* __restrict z, const float* __restri
 
 // The inverse's h-point series from a spectrum of N = 2h bins: z[k] = E + i O with E = X[k] + conj
 // X[h - k] and O = (X[k] - conj X[h - k]) W^-k; its inverse transform holds N times the samples.
-KIT_FFT_WIDE_KERNEL
+QV_WIDE_KERNEL
 void JoinHalves(std::size_t h, const float* __restrict spectrum, const float* __restrict factors,
                 float* __restrict z)
 {
@@ -275,7 +270,7 @@ void JoinHalves(std::size_t h, const float* __restrict spectrum, const float* __
 // The complex spectrum of first[t] + i second[t] from the spectra of the two real signals of N
 // points: y[k] = X1[k] + i X2[k], and for k > N/2 the conjugates of bin N - k; the imaginary parts
 // of bins 0 and N/2 are taken as 0, as the real inverse takes them.
-KIT_FFT_WIDE_KERNEL
+QV_WIDE_KERNEL
 void JoinPair(std::size_t n, const float* __restrict first, const float* __restrict second, float* __restrict y)
 {
     const std::size_t h = n / 2;
@@ -317,15 +312,6 @@ bool PlanPacked(IPP::FFTState_Float& state)
     return state.forward != nullptr && state.inverse != nullptr && state.pairInverse != nullptr;
 }
 
-bool HasAvx2()
-{
-#if defined(__x86_64__) && defined(__GNUC__)
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-
 bool InitRealSpec(IPP::FFTState_Float** setup, int order, bool packed)
 {
     auto state = NewState(setup, order);
@@ -334,7 +320,7 @@ bool InitRealSpec(IPP::FFTState_Float** setup, int order, bool packed)
     const int n = static_cast<int>(state->n);
     {
         std::lock_guard<std::mutex> guard(PlannerLock());
-        if (packed && state->n >= 4 && HasAvx2()) {
+        if (packed && state->n >= 4 && Util::HasAvx2()) {
             if (!PlanPacked(*state))
                 return false;
             *setup = state.release();

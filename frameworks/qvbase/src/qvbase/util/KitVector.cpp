@@ -1,5 +1,7 @@
 #include "qvbase/util/KitVector.h"
 
+#include "qvbase/util/WideKernel.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -34,6 +36,9 @@ void AddInPlace(std::uint32_t count, const float* source, float* destination)
         destination[i] += source[i];
 }
 
+// The window products of the filter banks and the autocorrelation: in vectors as wide as the
+// processor has.
+QV_WIDE_KERNEL
 void Multiply(std::uint32_t count, const float* a, const float* b, float* destination)
 {
     for (std::size_t i = 0; i < count; ++i)
@@ -46,6 +51,7 @@ void MultiplyInPlace(std::uint32_t count, const float* source, float* destinatio
         destination[i] *= source[i];
 }
 
+QV_WIDE_KERNEL
 void AddProduct(std::uint32_t count, const float* a, const float* b, float* destination)
 {
     for (std::size_t i = 0; i < count; ++i)
