@@ -248,9 +248,16 @@ void OversampledFilterbank::TransformFrame(float* spectrum)
     (m_packedAnalysis ? m_packedFFT : m_fft).Forward(frame, spectrum);
 }
 
+// Whether the history's view has room for a block of count frames after the history (it has when
+// staged analysis was on at the last Setup).
+bool OversampledFilterbank::HasStagingRoom(std::int32_t count) const
+{
+    return count > 0 && Count(m_historyLength) + Count(count) <= m_analysisHistory.GetView();
+}
+
 bool OversampledFilterbank::StageInput(const float* const* in, std::int32_t count, std::int32_t inOffset)
 {
-    if (!IsSetUp() || !m_stagedAnalysis || count <= 0 || count % m_hop != 0 || Count(count) > m_maxBlock)
+    if (!IsSetUp() || !HasStagingRoom(count) || count % m_hop != 0)
         return false;
     for (std::int32_t c = 0; c < m_channels; ++c)
         Util::CopyFloat(Count(count), in[c] + inOffset, m_analysisHistory.GetRow(Count(c)) + m_historyLength);
@@ -270,7 +277,7 @@ void OversampledFilterbank::AnalyzeStaged(std::int32_t frameIndex, float* const*
 
 void OversampledFilterbank::ReleaseStaged(std::int32_t count)
 {
-    if (IsSetUp() && m_stagedAnalysis && count > 0)
+    if (IsSetUp() && HasStagingRoom(count))
         m_analysisHistory.Slide(Count(count), Count(m_historyLength));
 }
 

@@ -65,8 +65,8 @@ public:
     // Consumes the frames as Analyze does without transforming them: the history moves on, so that a
     // later Analyze answers what it would have answered after Analyze calls.
     void SkipAnalysis(const float* const* in, std::int32_t count, std::int32_t inOffset);
-    // Room after the history for a block of the maximum size of Init, which staged analysis needs.
-    // Off by default; kept by Setup.
+    // Room after the history for a block of the maximum size of Init, which staged analysis needs:
+    // made by the next Setup. Off by default; kept by Setup.
     void SetStagedAnalysis(bool staged) { m_stagedAnalysis = staged; }
 
     // Analysis of a block frame by frame, as Analyze gives it, reading the block in place. StageInput
@@ -114,6 +114,7 @@ private:
     void ScaleWindows();
     void AnalyzeFrame(const float* history, const float* in, std::int32_t frameIndex, float* spectrum);
     void TransformFrame(float* spectrum);
+    bool HasStagingRoom(std::int32_t count) const;
     void KeepHistory(const float* const* in, std::int32_t inOffset, std::int32_t count);
     void EmitCarry(float* const* out, std::int32_t outOffset, std::int32_t count);
     void AddFrame(float* out, float* tail, std::int32_t available);

@@ -178,7 +178,8 @@ std::vector<std::vector<float>> AnalyzeBlock(OversampledFilterbank& bank, const 
 
 // Staged blocks of one to eight hops, analysed frame by frame (a reset on the way), against Analyze
 // of the same blocks: every spectrum bit for bit, the staged rows holding the block after the history.
-// Counts that are not whole hops, exceed the room or meet a bank without it are refused.
+// Counts that are not whole hops, exceed the room or meet a bank without it (also one whose staging
+// was turned on after its Setup) are refused.
 TEST(OversampledFilterbankTest, StagedAnalysisGivesTheSpectraOfAnalyzeBitForBit)
 {
     for (const BankShape& s : kShapes) {
@@ -227,6 +228,11 @@ TEST(OversampledFilterbankTest, StagedAnalysisGivesTheSpectraOfAnalyzeBitForBit)
         EXPECT_FALSE(staged.StageInput(in, s.hop + 1, 0));
         EXPECT_FALSE(staged.StageInput(in, maxBlock + s.hop, 0));
         EXPECT_FALSE(plain.StageInput(in, s.hop, 0));
+        // Turned on after Setup, staging has its room only from the next Setup on.
+        plain.SetStagedAnalysis(true);
+        EXPECT_FALSE(plain.StageInput(in, maxBlock, 0));
+        ASSERT_TRUE(plain.Setup(s.fftSize, s.hop, s.window, s.windowLength));
+        EXPECT_TRUE(plain.StageInput(in, maxBlock, 0));
     }
 }
 

@@ -312,6 +312,15 @@ TEST(KitFFTTest, PackedSetUpsGiveThePlainResultsForAnyArrays)
         EXPECT_LE(RelativeError(back.get(), expected.data(), n), 1e-5f);
         for (std::size_t i = 0; i < 4; ++i)
             EXPECT_EQ(back[n + i], kSentinel);
+
+        // As the plain inverse does, it ignores the imaginary parts of bins 0 and N/2.
+        FloatBlock withImaginary = MakeFloats(n + 2);
+        std::copy(spectrum.begin(), spectrum.end(), withImaginary.get());
+        withImaginary[1] = 1.0f;
+        withImaginary[n + 1] = -2.0f;
+        FloatBlock ignored = MakeFloats(n);
+        Util::FFT::InverseRealUnscaled(withImaginary.get(), ignored.get(), packed.get(), work.data());
+        EXPECT_TRUE(std::equal(back.get(), back.get() + n, ignored.get()));
     }
 }
 

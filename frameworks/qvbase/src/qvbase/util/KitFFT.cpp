@@ -243,28 +243,30 @@ void SplitHalves(std::size_t h, const float* __restrict z, const float* __restri
     spectrum[2 * h + 1] = 0.0f;
 }
 
+// z = E + i O of one bin pair: E = a + b and O = (a - b) (c + i s), b = conj X[h - k].
+inline void JoinBin(float ar, float ai, float br, float bi, float c, float s, float* z)
+{
+    const float er = ar + br;
+    const float ei = ai + bi;
+    const float dr = ar - br;
+    const float di = ai - bi;
+    const float oddRe = dr * c - di * s;
+    const float oddIm = dr * s + di * c;
+    z[0] = er - oddIm;
+    z[1] = ei + oddRe;
+}
+
 // The inverse's h-point series from a spectrum of N = 2h bins: z[k] = E + i O with E = X[k] + conj
 // X[h - k] and O = (X[k] - conj X[h - k]) W^-k; its inverse transform holds N times the samples.
+// The imaginary parts of bins 0 and h are taken as 0, as the real inverse takes them.
 QV_WIDE_KERNEL
 void JoinHalves(std::size_t h, const float* __restrict spectrum, const float* __restrict factors,
                 float* __restrict z)
 {
-    for (std::size_t k = 0; k < h; ++k) {
-        const float ar = spectrum[2 * k];
-        const float ai = spectrum[2 * k + 1];
-        const float br = spectrum[2 * (h - k)];
-        const float bi = -spectrum[2 * (h - k) + 1];
-        const float er = ar + br;
-        const float ei = ai + bi;
-        const float dr = ar - br;
-        const float di = ai - bi;
-        const float c = factors[2 * k];
-        const float s = factors[2 * k + 1];
-        const float oddRe = dr * c - di * s;
-        const float oddIm = dr * s + di * c;
-        z[2 * k] = er - oddIm;
-        z[2 * k + 1] = ei + oddRe;
-    }
+    JoinBin(spectrum[0], 0.0f, spectrum[2 * h], -0.0f, factors[0], factors[1], z);
+    for (std::size_t k = 1; k < h; ++k)
+        JoinBin(spectrum[2 * k], spectrum[2 * k + 1], spectrum[2 * (h - k)], -spectrum[2 * (h - k) + 1],
+                factors[2 * k], factors[2 * k + 1], z + 2 * k);
 }
 
 // The complex spectrum of first[t] + i second[t] from the spectra of the two real signals of N
