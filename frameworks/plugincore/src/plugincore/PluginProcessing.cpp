@@ -286,7 +286,7 @@ void Plugin::SetHostValue(std::uint32_t value)
 // The elements divide by the rate, and size their buffers and the engine's levels from it.
 bool Plugin::IsSupportedSampleRate(float sampleRate)
 {
-    return std::isfinite(sampleRate) && sampleRate > 0.0f && sampleRate <= kMaxSampleRate;
+    return std::isfinite(sampleRate) && sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate;
 }
 
 bool Plugin::SetStreamFormat(std::int32_t, float sampleRate, DSP::ChannelConfig channelConfig)
