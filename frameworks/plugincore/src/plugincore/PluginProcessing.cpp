@@ -516,16 +516,16 @@ void Plugin::RegisterCommand(DSP::Element* element, DSP::DSPCommand* command)
     if (!element || !command)
         return;
     std::lock_guard lock(m_processing.pendingCommandsLock);
-    m_processing.pendingCommands.emplace_back(element, command);
+    m_processing.pendingCommands.emplace(element, command);
 }
 
 void Plugin::UnregisterCommand(DSP::Element* element, DSP::DSPCommand* command)
 {
     std::lock_guard lock(m_processing.pendingCommandsLock);
-    auto& list = m_processing.pendingCommands;
-    const auto found = std::find(list.begin(), list.end(), PluginProcessingState::PendingCommand(element, command));
-    if (found != list.end())
-        list.erase(found);
+    auto& pending = m_processing.pendingCommands;
+    const auto found = pending.find(PluginProcessingState::PendingCommand(element, command));
+    if (found != pending.end())
+        pending.erase(found);
 }
 
 std::uint32_t Plugin::GetMaxBlockSize() const
