@@ -17,8 +17,10 @@
 //                           UI side changes the quality 100 times a second
 //   BM_InstanceCreation     create + stream format + activate (the time a host waits), and the teardown
 //   BM_TeardownWithQueuedWrites  the teardown of an instance whose host wrote "Strength" range(0) times
-//                           from its UI thread after a block and never ran the module's run loop;
-//                           "us_per_write" stays flat when the teardown is linear in the queued commands
+//                           from its UI thread right after a block (all of them queued for the next
+//                           block, within the 2.5 s the host counts as processing) and never ran the
+//                           module's run loop; the time stays near the fixed teardown when releasing
+//                           the queued commands is linear
 //
 // The settings of the instances go to a temporary database, never to the user's.
 
@@ -614,9 +616,6 @@ void BM_TeardownWithQueuedWrites(benchmark::State& state)
         plugin.reset();
         state.SetIterationTime(SecondsSince(start));
     }
-    state.counters["us_per_write"] = benchmark::Counter(
-        static_cast<double>(writes) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 
 BENCHMARK(BM_InstanceCreation)->Args({48000, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -625,8 +624,9 @@ BENCHMARK(BM_InstanceCreation)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TeardownWithQueuedWrites)
-    ->RangeMultiplier(10)
-    ->Range(1000, 100000)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
