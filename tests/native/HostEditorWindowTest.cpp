@@ -297,6 +297,14 @@ constexpr int kStrengthThumbX = 88;
 constexpr int kStrengthY = 140;
 constexpr int kCrackleOnlyX = 106;
 constexpr int kCrackleOnlyY = 218;
+constexpr int kSettingsButtonX = 393;
+constexpr int kSettingsButtonY = 20;
+constexpr int kLatencyButtonX = 286;
+constexpr int kLatencyButtonY = 132;
+constexpr int kCompensationBoxX = 142;
+constexpr int kCompensationBoxY = 93;
+// Long enough for a popover to have opened.
+constexpr int kPopoverMs = 1000;
 constexpr int kRenderTimeoutMs = 300000;
 
 // The line of the report that starts with the prefix, without it; empty when there is none.
@@ -490,6 +498,42 @@ TEST_F(HostEditorSession, LatencySettingsThatMisalignTheOutputKeepTheFileFromBei
     EXPECT_EQ(report.find("compensated"), std::string::npos) << report;
     EXPECT_FALSE(std::filesystem::exists(output));
     EXPECT_EQ(PendingOutputSize(), -1);
+}
+
+TEST_F(HostEditorSession, DelayCompensationSwitchedBackOnInTheLatencyPopoverLetsTheFileRender)
+{
+    REQUIRE_X_SERVER();
+    ASSERT_TRUE(m_user.IsReady()) << m_user.GetFailure();
+    StoreCompensation(false);
+    const std::string input = Path("in.wav");
+    const std::string output = Path("out.wav");
+    WriteTestWav(input);
+    HostProcess host({"--editor", input, output}, Display(), m_settings);
+    ASSERT_TRUE(host.Started());
+    const Window editor = WaitForEditor();
+    ASSERT_NE(editor, 0u) << host.GetOutputSoFar();
+    ASSERT_TRUE(host.WaitForOutput("nothing is rendered until it is changed\n", 1, 30000)) << host.GetOutputSoFar();
+
+    // The way the message gives: the settings, "Latency...", the check box.
+    m_user.Click(editor, kSettingsButtonX, kSettingsButtonY);
+    m_user.Settle(kPopoverMs);
+    m_user.Click(editor, kLatencyButtonX, kLatencyButtonY);
+    m_user.Settle(kPopoverMs);
+    m_user.Click(editor, kCompensationBoxX, kCompensationBoxY);
+    ASSERT_TRUE(host.WaitForOutput("progress: the latency can be compensated again\n", 1, 10000))
+        << host.GetOutputSoFar();
+    ASSERT_TRUE(host.WaitForOutput("progress: rendered with the editor's settings", 1, kRenderTimeoutMs))
+        << host.GetOutputSoFar();
+    Close(editor);
+    ASSERT_EQ(host.Wait(kRenderTimeoutMs), 0);
+    const std::string report = host.ReadOutput();
+    EXPECT_GT(std::stoul("0" + ReportLine(report, "latency:  ")), 0u) << report;
+    // Aligned as a render with the setting on from the start.
+    const std::string plain = Path("plain.wav");
+    HostProcess options({input, plain}, Display(), m_settings);
+    ASSERT_EQ(options.Wait(kRenderTimeoutMs), 0) << options.ReadOutput();
+    EXPECT_EQ(ReportLine(options.ReadOutput(), "latency:  "), ReportLine(report, "latency:  "));
+    EXPECT_TRUE(ReadFile(output) == ReadFile(plain)) << "the file differs from a render with the setting on";
 }
 
 TEST(HostEditorWindowTest, WithoutADisplayItFailsWithTheReason)
