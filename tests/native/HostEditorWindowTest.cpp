@@ -222,6 +222,19 @@ private:
     std::string m_text;
 };
 
+// What a window manager sends when the user closes the window.
+void RequestClose(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
 Window FindTopLevel(Display* display, const char* title)
 {
     Window root = 0;
@@ -274,14 +287,7 @@ TEST(HostEditorWindowTest, OpensTheModulesEditorWhileProcessingAndClosesCleanly)
     ASSERT_NE(editor, 0u) << "no top-level window named " << kEditorTitle;
     EXPECT_EQ(children, 1u) << "the module's editor is a child of the host's window";
 
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = editor;
-    event.xclient.message_type = XInternAtom(user, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(user, "WM_DELETE_WINDOW", False));
-    XSendEvent(user, editor, False, NoEventMask, &event);
-    XSync(user, False);
+    RequestClose(user, editor);
     EXPECT_EQ(host.Wait(10000), 0);
     const std::string text = host.ReadOutput();
     EXPECT_NE(text.find("editor:   445 x 240"), std::string::npos) << text;
@@ -346,17 +352,14 @@ protected:
         return editor;
     }
 
-    void Close(Window window)
+    void Close(Window window) { RequestClose(m_user.GetDisplay(), window); }
+
+    // The host's window once the host has warned that the latency settings keep it from rendering.
+    Window WaitForLatencyWarning(HostProcess& host)
     {
-        ::Display* display = m_user.GetDisplay();
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XSync(display, False);
+        const Window editor = host.Started() ? WaitForEditor() : 0;
+        const bool warned = host.WaitForOutput("nothing is rendered until it is changed\n", 1, 30000);
+        return warned ? editor : 0;
     }
 
     // The size of the output being written: the pending file beside out.wav; -1 when there is none.
@@ -483,10 +486,8 @@ TEST_F(HostEditorSession, LatencySettingsThatMisalignTheOutputKeepTheFileFromBei
     const std::string output = Path("out.wav");
     WriteTestWav(input);
     HostProcess host({"--editor", input, output}, Display(), m_settings);
-    ASSERT_TRUE(host.Started());
-    const Window editor = WaitForEditor();
+    const Window editor = WaitForLatencyWarning(host);
     ASSERT_NE(editor, 0u) << host.GetOutputSoFar();
-    ASSERT_TRUE(host.WaitForOutput("nothing is rendered until it is changed\n", 1, 30000)) << host.GetOutputSoFar();
     EXPECT_NE(host.GetOutputSoFar().find("warning: delay compensation is off"), std::string::npos)
         << host.GetOutputSoFar();
     Close(editor);
@@ -509,10 +510,8 @@ TEST_F(HostEditorSession, DelayCompensationSwitchedBackOnInTheLatencyPopoverLets
     const std::string output = Path("out.wav");
     WriteTestWav(input);
     HostProcess host({"--editor", input, output}, Display(), m_settings);
-    ASSERT_TRUE(host.Started());
-    const Window editor = WaitForEditor();
+    const Window editor = WaitForLatencyWarning(host);
     ASSERT_NE(editor, 0u) << host.GetOutputSoFar();
-    ASSERT_TRUE(host.WaitForOutput("nothing is rendered until it is changed\n", 1, 30000)) << host.GetOutputSoFar();
 
     // The way the message gives: the settings, "Latency...", the check box.
     m_user.Click(editor, kSettingsButtonX, kSettingsButtonY);
