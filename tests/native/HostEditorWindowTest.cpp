@@ -477,15 +477,28 @@ TEST_F(HostEditorSession, AContextMenuHeldOpenDoesNotHoldUpTheRender)
     EXPECT_TRUE(std::filesystem::exists(output));
 }
 
-TEST_F(HostEditorSession, LatencySettingsThatMisalignTheOutputKeepTheFileFromBeingWritten)
+// Delay compensation switched off in the settings the host's module reads.
+class HostEditorCompensationOff : public HostEditorSession
+{
+protected:
+    void SetUp() override
+    {
+        HostEditorSession::SetUp();
+        m_input = Path("in.wav");
+        m_output = Path("out.wav");
+        StoreCompensation(false);
+        WriteTestWav(m_input);
+    }
+
+    std::string m_input;
+    std::string m_output;
+};
+
+TEST_F(HostEditorCompensationOff, TheHostWarnsAndWritesNoFile)
 {
     REQUIRE_X_SERVER();
     ASSERT_TRUE(m_user.IsReady()) << m_user.GetFailure();
-    StoreCompensation(false);
-    const std::string input = Path("in.wav");
-    const std::string output = Path("out.wav");
-    WriteTestWav(input);
-    HostProcess host({"--editor", input, output}, Display(), m_settings);
+    HostProcess host({"--editor", m_input, m_output}, Display(), m_settings);
     const Window editor = WaitForLatencyWarning(host);
     ASSERT_NE(editor, 0u) << host.GetOutputSoFar();
     EXPECT_NE(host.GetOutputSoFar().find("warning: delay compensation is off"), std::string::npos)
@@ -497,19 +510,15 @@ TEST_F(HostEditorSession, LatencySettingsThatMisalignTheOutputKeepTheFileFromBei
     EXPECT_NE(report.find("\"Enable delay compensation\" on again in the editor's Latency popover"), std::string::npos)
         << report;
     EXPECT_EQ(report.find("compensated"), std::string::npos) << report;
-    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_FALSE(std::filesystem::exists(m_output));
     EXPECT_EQ(PendingOutputSize(), -1);
 }
 
-TEST_F(HostEditorSession, DelayCompensationSwitchedBackOnInTheLatencyPopoverLetsTheFileRender)
+TEST_F(HostEditorCompensationOff, SwitchedBackOnInTheLatencyPopoverTheFileRenders)
 {
     REQUIRE_X_SERVER();
     ASSERT_TRUE(m_user.IsReady()) << m_user.GetFailure();
-    StoreCompensation(false);
-    const std::string input = Path("in.wav");
-    const std::string output = Path("out.wav");
-    WriteTestWav(input);
-    HostProcess host({"--editor", input, output}, Display(), m_settings);
+    HostProcess host({"--editor", m_input, m_output}, Display(), m_settings);
     const Window editor = WaitForLatencyWarning(host);
     ASSERT_NE(editor, 0u) << host.GetOutputSoFar();
 
@@ -529,10 +538,10 @@ TEST_F(HostEditorSession, DelayCompensationSwitchedBackOnInTheLatencyPopoverLets
     EXPECT_GT(std::stoul("0" + ReportLine(report, "latency:  ")), 0u) << report;
     // Aligned as a render with the setting on from the start.
     const std::string plain = Path("plain.wav");
-    HostProcess options({input, plain}, Display(), m_settings);
+    HostProcess options({m_input, plain}, Display(), m_settings);
     ASSERT_EQ(options.Wait(kRenderTimeoutMs), 0) << options.ReadOutput();
     EXPECT_EQ(ReportLine(options.ReadOutput(), "latency:  "), ReportLine(report, "latency:  "));
-    EXPECT_TRUE(ReadFile(output) == ReadFile(plain)) << "the file differs from a render with the setting on";
+    EXPECT_TRUE(ReadFile(m_output) == ReadFile(plain)) << "the file differs from a render with the setting on";
 }
 
 TEST(HostEditorWindowTest, WithoutADisplayItFailsWithTheReason)
