@@ -1,8 +1,9 @@
 // vendaro_host: de-crackles an audio file through WX6Dcrackle.so, driving the module as a host-format
 // wrapper does: describe, create, stream format, state, parameters by host index, activation, blocks
-// with latency compensation, and teardown. The report goes to standard output; progress, warnings and
-// errors go to standard error. Every failure ends with one message and exit status 1, and leaves no
-// output file behind.
+// with latency compensation, and teardown. With --editor the editor decides the settings and the blocks
+// come from a processing thread of the host's own (EditorSession). The report goes to standard output;
+// progress, warnings and errors go to standard error. Every failure ends with one message and exit
+// status 1, and leaves no output file behind.
 
 #include "AudioReader.h"
 #include "AudioWriter.h"
