@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -445,8 +446,8 @@ TEST_F(HostEditorSession, AContextMenuHeldOpenDoesNotHoldUpTheRender)
     ASSERT_TRUE(m_user.IsReady()) << m_user.GetFailure();
     const std::string input = Path("in.wav");
     const std::string output = Path("out.wav");
-    // Four minutes of mono tone at Medium quality: a render of several seconds.
-    std::vector<float> tone(240 * 44100);
+    // Ten minutes of mono tone at Medium quality: a render of many seconds on any machine.
+    std::vector<float> tone(600 * 44100);
     for (std::size_t i = 0; i < tone.size(); ++i)
         tone[i] = 0.25f * float(std::sin(2.0 * std::numbers::pi * 440.0 * double(i) / 44100.0));
     WriteWav(input, tone, 1);
@@ -454,27 +455,27 @@ TEST_F(HostEditorSession, AContextMenuHeldOpenDoesNotHoldUpTheRender)
     ASSERT_TRUE(host.Started());
     const Window editor = WaitForEditor();
     ASSERT_NE(editor, 0u) << host.GetOutputSoFar();
-    ASSERT_TRUE(host.WaitForOutput("progress:  10%", 1, kRenderTimeoutMs)) << host.GetOutputSoFar();
+    constexpr std::intmax_t kSecondOfAudio = 2 * 44100;
+    ASSERT_TRUE(m_user.WaitUntil([&] { return PendingOutputSize() > kSecondOfAudio; }, kRenderTimeoutMs))
+        << host.GetOutputSoFar();
 
     const std::size_t shown = m_user.GetViewableTopLevels().size();
     m_user.RightClick(editor, kStrengthThumbX, kStrengthY);
     ASSERT_TRUE(m_user.WaitUntil([&] { return m_user.GetViewableTopLevels().size() > shown; }))
         << "no context menu opened";
     const std::intmax_t before = PendingOutputSize();
-    ASSERT_GE(before, 0) << "no output is being written";
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_GT(m_user.GetViewableTopLevels().size(), shown) << "the context menu closed by itself";
-    const std::intmax_t after = PendingOutputSize();
     // At least a second of audio in three seconds.
-    EXPECT_GT(after, before + 2 * 44100) << host.GetOutputSoFar();
+    EXPECT_GT(PendingOutputSize(), before + kSecondOfAudio) << host.GetOutputSoFar();
+    EXPECT_EQ(host.GetOutputSoFar().find("progress: rendered"), std::string::npos) << "the render was too short";
 
+    // Stopped before the end, the host leaves nothing behind.
     m_user.Key(XK_Escape);
-    Close(editor);
-    ASSERT_EQ(host.Wait(kRenderTimeoutMs), 0) << host.ReadOutput();
-    const std::string report = host.ReadOutput();
-    EXPECT_NE(report.find("time:     "), std::string::npos) << report;
-    EXPECT_NE(report.find(" for 240.000 s of audio"), std::string::npos) << report;
-    EXPECT_TRUE(std::filesystem::exists(output));
+    host.Signal(SIGTERM);
+    EXPECT_EQ(host.Wait(30000), 128 + SIGTERM);
+    EXPECT_EQ(PendingOutputSize(), -1);
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 // Delay compensation switched off in the settings the host's module reads.
