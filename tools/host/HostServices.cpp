@@ -57,9 +57,11 @@ std::int32_t HostServices::Answer(std::int32_t hostOpcode, std::int32_t context,
 {
     switch (hostOpcode) {
     case HostOpcodes::kParamChange: ++m_paramChanges; return kAnswered;
-    case HostOpcodes::kLatency:
-        (context == PluginCoreContexts::kUI ? m_uiLatency : m_processingLatency).store(As<HostLatencyBlock>(block).latency);
+    case HostOpcodes::kLatency: {
+        auto& latency = context == PluginCoreContexts::kUI ? m_uiLatency : m_processingLatency;
+        latency.store(As<HostLatencyBlock>(block).latency);
         return kAnswered;
+    }
     case HostOpcodes::kRequest:
     case HostOpcodes::kEndUICode:
     case HostOpcodes::kBeginUICode:

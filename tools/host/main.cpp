@@ -198,7 +198,8 @@ void SetUpParameters(PluginInstance& plugin, const PluginParameters& parameters,
 void PrintSettings(const HostReport& report, const std::string& settings, std::uint32_t latency, int sampleRate)
 {
     report.Line("settings: %s\n", settings.c_str());
-    report.Line("latency:  %u samples (%.1f ms), compensated\n", latency, latency * kMillisecondsPerSecond / sampleRate);
+    report.Line("latency:  %u samples (%.1f ms), compensated\n", latency,
+                latency * kMillisecondsPerSecond / sampleRate);
 }
 
 // An instance for the input's stream. A module that refuses the sample rate or the channels says only
