@@ -31,7 +31,6 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
-#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
