@@ -312,6 +312,15 @@ void PendingFile::Write(const void* bytes, std::size_t size)
         FailWriting(errno);
 }
 
+void PendingFile::Rewind()
+{
+    const int descriptor = GetDescriptor();
+    if (m_file.Get() >= 0 && ftruncate(descriptor, 0) != 0)
+        FailWriting(errno);
+    if (lseek(descriptor, 0, SEEK_SET) != 0)
+        FailWriting(errno);
+}
+
 void PendingFile::CopyIntoTarget()
 {
     if (lseek(m_file.Get(), 0, SEEK_SET) != 0)

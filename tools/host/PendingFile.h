@@ -11,7 +11,7 @@
 // destructor, or by the interrupt handler when the process is stopped by SIGINT, SIGTERM or SIGHUP.
 // The temporary file stays locked while its writer lives; one left by a run that was killed outright
 // (SIGKILL, a crash, a power cut) is removed by the next run on the same output.
-// Single-threaded.
+// Used by one thread at a time.
 
 #include "FileHandles.h"
 
@@ -65,6 +65,9 @@ public:
 
     // Throws HostError on a short write.
     void Write(const void* bytes, std::size_t size);
+    // Drops what was written (a device written in place is only sought back to its start), so that the
+    // content can be written again from offset 0. Throws HostError.
+    void Rewind();
     // Closes the file and puts it in place. Throws HostError.
     void Commit();
 
