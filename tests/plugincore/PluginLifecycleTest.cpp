@@ -484,6 +484,25 @@ TEST_F(LifecycleTest, ALockedSettingsFileHoldsUpNeitherCreationNorTheStreamForma
 // --- The UI timer -----------------------------------------------------------------------------------------
 
 // The timer lives on the constructing thread's run loop; the test moves that loop's clock.
+// A silent stereo host block and its process record.
+struct StereoBlock
+{
+    explicit StereoBlock(std::uint32_t frames) : left(frames), right(frames)
+    {
+        record.frameCount = frames;
+        record.channels = channels;
+        record.transport = &transport;
+    }
+    StereoBlock(const StereoBlock&) = delete;
+    StereoBlock& operator=(const StereoBlock&) = delete;
+
+    std::vector<float> left;
+    std::vector<float> right;
+    float* channels[2] = {left.data(), right.data()};
+    TransportRecord transport{};
+    ProcessRecord record{};
+};
+
 class TimerLifecycle : public LifecycleTest
 {
 protected:
@@ -540,13 +559,8 @@ TEST_F(TimerLifecycle, TicksReleaseExecutedCommandsAndCatchTheUISideUpAfterActiv
     ASSERT_NE(plugin->GetParamSet(), nullptr);
     constexpr std::uint32_t kStrength = 1;
     constexpr std::uint32_t kQuality = 0;
-    std::vector<float> left(256), right(256);
-    float* channels[] = {left.data(), right.data()};
-    TransportRecord transport{};
-    ProcessRecord record{};
-    record.frameCount = 256;
-    record.channels = channels;
-    record.transport = &transport;
+    StereoBlock silence(256);
+    ProcessRecord& record = silence.record;
     const auto set = [&](std::int64_t context, std::uint32_t index, float value) {
         ParamValueBlock block{index, value};
         EXPECT_EQ(Call(Ops::kSetParamValue, context, plugin, &block), 0);
@@ -598,13 +612,8 @@ TEST_F(TimerLifecycle, WithoutTheRunLoopTheCommandsInFlightStayBounded)
     ASSERT_NE(plugin, nullptr);
     ASSERT_EQ(Call(Ops::kActivate, kUI, plugin, nullptr), 0);
     constexpr std::uint32_t kStrength = 1;
-    std::vector<float> left(64), right(64);
-    float* channels[] = {left.data(), right.data()};
-    TransportRecord transport{};
-    ProcessRecord record{};
-    record.frameCount = 64;
-    record.channels = channels;
-    record.transport = &transport;
+    StereoBlock silence(64);
+    ProcessRecord& record = silence.record;
     ASSERT_EQ(Call(Ops::kProcess, kProcessing, plugin, &record), 0); // the host now processes
 
     std::size_t mostInFlight = 0;
