@@ -410,6 +410,7 @@ void Decrackle::Setup()
     SetupRings();
 
     m_filterbank.SetStagedAnalysis(true);
+    m_filterbank.SetPackedAnalysis(true);
     m_filterbank.Init(static_cast<std::int32_t>(m_channels), static_cast<std::int32_t>(m_sampleRate), m_maxBlock);
     m_filterbank.Setup(static_cast<std::int32_t>(m_sizes.fftSize), static_cast<std::int32_t>(m_sizes.hop),
                        m_sizes.fftSize / m_sizes.hop < kOversampling ? DSP::OversampledFilterbank::kHannWindow
