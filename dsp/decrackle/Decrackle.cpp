@@ -867,8 +867,9 @@ void Decrackle::ApplyGain(std::uint32_t channel)
     std::uint32_t k = 0;
 #if defined(__SSE2__)
     // Four bins at a time, each gain on the real and the imaginary part (the interleaved loop stays
-    // scalar otherwise).
-    for (; k + 4 <= bins; k += 4) {
+    // scalar otherwise); the same products either way.
+    const std::uint32_t vectorBins = Util::GetKernelTier() == Util::KernelTier::kPlain ? 0 : bins;
+    for (; k + 4 <= vectorBins; k += 4) {
         const __m128 four = _mm_loadu_ps(gain + k);
         float* pair = spectrum + 2 * k;
         _mm_storeu_ps(pair, _mm_mul_ps(_mm_loadu_ps(pair), _mm_unpacklo_ps(four, four)));
