@@ -794,15 +794,28 @@ void Decrackle::DetectRow(std::uint32_t row, float threshold)
         Probe(DSP::DecrackleProbe::kSoftMask, c, row, mask + first, bins);
     }
 
+    float* rowGain = m_rowGain.data();
+    float* gainMin = m_gainMin.data();
+    // A row that keeps every bin (most rows: no click) has every ramp at 1, so its gains are 1:
+    // nothing to take into the running minimum, which row 0 starts at 1.
+    if (uniform && kind == MaskKind::kOnes) {
+        if (row == 0)
+            std::fill(gainMin, gainMin + lanes, 1.0f);
+        if (m_probe != nullptr) {
+            std::fill(rowGain, rowGain + lanes, 1.0f);
+            for (std::uint32_t c = 0; c < m_channels; ++c)
+                Probe(DSP::DecrackleProbe::kRowGain, c, row, rowGain + static_cast<std::size_t>(c) * bins, bins);
+        }
+        return;
+    }
+
     const double* rootPast = m_rootSums.Sum(pastBack);
     const double* rootFuture = m_rootSums.Sum(futureBack);
     const float rootScale = m_rootSums.GetInverseScale();
     const float* magnitude = m_outputMagnitude.data();
     const float* inverseMagnitude = m_inverseMagnitude.data();
-    float* rowGain = m_rowGain.data();
     const float uniformValue = m_uniformMask[kind == MaskKind::kOnes ? 1 : 0];
     const float* smoothed = m_smoothed.data();
-    float* gainMin = m_gainMin.data();
     // Row 0 starts the running minimum.
     if (uniform && row == 0)
         RowGains<true, true>(lanes, rootPast, rootFuture, rootScale, share, ratio, nullptr, uniformValue, magnitude, inverseMagnitude,
