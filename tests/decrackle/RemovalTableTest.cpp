@@ -10,6 +10,7 @@
 #include "decrackle/DecrackleSignals.h"
 
 #include "qvbase/util/DenormalGuard.h"
+#include "qvbase/util/WideKernel.h"
 
 #include <gtest/gtest.h>
 
@@ -338,9 +339,8 @@ Row Measure(std::uint32_t quality, float rate, float strength)
 class RemovalTable : public testing::TestWithParam<Case>
 {};
 
-TEST_P(RemovalTable, FiguresStayWithinATenthOfADecibel)
+void ExpectTableRow(const Case& c)
 {
-    const Case& c = GetParam();
     const Row row = Measure(c.quality, c.rate, c.strength);
     std::printf("[ figures  ] {%uu, %.0f.0f, %.0f.0f, {%.2f, %.2f, %.2f, %.2f, %.2f, %.2f, %.2f}},\n", c.quality, c.rate,
                 c.strength, row.silenceClicksKept, row.quietToneClicksKept, row.denseCrackleSnrGain,
@@ -352,6 +352,23 @@ TEST_P(RemovalTable, FiguresStayWithinATenthOfADecibel)
     EXPECT_NEAR(row.musicHighBandKept, c.expected.musicHighBandKept, kToleranceDb) << "music above 4 kHz";
     EXPECT_NEAR(row.cleanMusicChange, c.expected.cleanMusicChange, kToleranceDb) << "clean music";
     EXPECT_NEAR(row.cleanSpeechChange, c.expected.cleanSpeechChange, kToleranceDb) << "clean speech";
+}
+
+TEST_P(RemovalTable, FiguresStayWithinATenthOfADecibel)
+{
+    ExpectTableRow(GetParam());
+}
+
+// The same rows at 48 kHz with the plain kernels (and the plain transform plans they bring).
+class RemovalTablePlainKernels : public testing::TestWithParam<Case>
+{};
+
+TEST_P(RemovalTablePlainKernels, FiguresStayWithinATenthOfADecibel)
+{
+    const Util::KernelTier before = Util::GetKernelTier();
+    Util::SetKernelTier(Util::KernelTier::kPlain);
+    ExpectTableRow(GetParam());
+    Util::SetKernelTier(before);
 }
 
 // quality, rate, strength, then the row in the order of its members.
@@ -376,10 +393,23 @@ const Case kTable[] = {
     {2u, 96000.0f, 10.0f, {-120.00, -13.96, 6.45, -9.44, -2.21, -28.52, -16.88}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Settings, RemovalTable, testing::ValuesIn(kTable), [](const testing::TestParamInfo<Case>& info) {
+std::string CaseName(const testing::TestParamInfo<Case>& info)
+{
     return std::string(DecrackleTest::kQualityNames[info.param.quality]) + "_" +
            std::to_string(static_cast<int>(info.param.rate)) + "Hz_strength" +
            std::to_string(static_cast<int>(info.param.strength));
-});
+}
+
+std::vector<Case> RowsAt(float rate)
+{
+    std::vector<Case> rows;
+    for (const Case& c : kTable)
+        if (c.rate == rate)
+            rows.push_back(c);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RemovalTable, testing::ValuesIn(kTable), CaseName);
+INSTANTIATE_TEST_SUITE_P(Settings, RemovalTablePlainKernels, testing::ValuesIn(RowsAt(48000.0f)), CaseName);
 
 } // namespace
