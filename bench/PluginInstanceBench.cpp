@@ -2,7 +2,8 @@
 // a host-format wrapper drives it (the offline host's classes: create, stream format, "Quality" by host
 // index, activate, reset, process in host blocks in place, deactivate, destroy), at 48 kHz stereo on ten
 // seconds of chords over noise with crackle, looped. "x_realtime" is audio seconds per CPU second. The
-// throughput benchmarks run the serial engine ("EngineThreads" 0): CPU per audio second on one core.
+// throughput benchmarks run the serial engine ("EngineThreads" 0) unless they name workers: CPU per
+// audio second on one core.
 //
 //   BM_InstanceProcess      the instance per quality, host block and "EngineThreads" (range(2): 0 serial,
 //                           2 the default workers); with workers "cpu_x_realtime" counts the CPU of all
