@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "native/XvfbServer.h"
+#include "x11/XvfbServer.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -2,8 +2,8 @@
 
 #include "ui/native/x11/X11Window.h"
 
-#include "native/X11TestClient.h"
-#include "native/XvfbServer.h"
+#include "x11/X11TestClient.h"
+#include "x11/XvfbServer.h"
 #include "qvbase/util/RunLoop.h"
 #include "ui/draw/WorkArea.h"
 
