@@ -1,14 +1,14 @@
 // The bundle in jalv on a dummy JACK server: the latency port follows Quality in the console host, and
 // the graphical host embeds the editor (under Xvfb). Each test starts its own server.
 
-#include "ChildProcess.h"
+#include "lv2/support/ChildProcess.h"
 #include "CoreInstance.h"
 #include "CoreModule.h"
 #include "HostAnswers.h"
 #include "PortLayout.h"
-#include "Lv2TestHost.h"
+#include "lv2/support/Lv2TestHost.h"
 #include "host/HostRunner.h"
-#include "native/XvfbServer.h"
+#include "x11/XvfbServer.h"
 
 #include <gtest/gtest.h>
 

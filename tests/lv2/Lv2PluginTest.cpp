@@ -1,7 +1,7 @@
 // The bundle's plug-ins in a host on liblilv: latency at every rate, quality and block length, the
 // host's bypass, state round trips and what a host may hand over instead of a chunk.
 
-#include "Lv2TestHost.h"
+#include "lv2/support/Lv2TestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace Lv2Test {
@@ -88,6 +89,11 @@ struct StreamCase
     double sampleRate;
     float quality;
 };
+
+void PrintTo(const StreamCase& stream, std::ostream* out)
+{
+    *out << stream.name;
+}
 
 class Lv2LatencyTest : public ::testing::TestWithParam<StreamCase>
 {

@@ -3,8 +3,8 @@
 // ffmpeg's lv2 filter against the offline host's output; jalv on a dummy JACK server. A tool that is
 // not installed fails its test (set-up installs them all).
 
-#include "ChildProcess.h"
-#include "Lv2TestHost.h"
+#include "lv2/support/ChildProcess.h"
+#include "lv2/support/Lv2TestHost.h"
 #include "host/HostRunner.h"
 #include "host/TestAudio.h"
 
