@@ -2,11 +2,8 @@
 // the graphical host embeds the editor (under Xvfb). Each test starts its own server.
 
 #include "lv2/support/ChildProcess.h"
-#include "CoreInstance.h"
-#include "CoreModule.h"
-#include "HostAnswers.h"
-#include "PortLayout.h"
 #include "lv2/support/Lv2TestHost.h"
+#include "lv2/support/ToolSupport.h"
 #include "host/HostRunner.h"
 #include "x11/XvfbServer.h"
 
@@ -33,14 +30,9 @@ constexpr double kJackRate = 48000.0;
 
 ChildProcess::Environment HostEnvironment(const TemporaryFolder& home, const std::string& server)
 {
-    return {{"LV2_PATH", std::string(VENDARO_LV2_BUNDLE_PARENT) + ":/usr/lib/lv2"},
-            {"HOME", home.GetPath().string()},
-            {"XDG_CONFIG_HOME", home / "config"},
-            {"XDG_DATA_HOME", home / "data"},
-            {"VENDARO_SETTINGS_DB", home / "settings.sqlite3"},
-            {"JACK_DEFAULT_SERVER", server},
-            {"JACK_NO_START_SERVER", "1"},
-            {"NO_AT_BRIDGE", "1"}};
+    ChildProcess::Environment environment = ToolEnvironment(home.GetPath());
+    environment.insert(environment.end(), {{"JACK_DEFAULT_SERVER", server}, {"JACK_NO_START_SERVER", "1"}, {"NO_AT_BRIDGE", "1"}});
+    return environment;
 }
 
 // A dummy JACK server of the test's own, without real-time scheduling.
@@ -130,22 +122,6 @@ TEST(Lv2JalvTest, ConsoleHostShowsTheLatencyFollowQuality)
     EXPECT_TRUE(showsLatency(low)) << jalv->GetOutput();
 }
 
-std::int32_t AnswerQueries(std::int32_t, std::int32_t hostOpcode, std::int32_t, std::int64_t, void* block)
-{
-    return Lv2Bundle::AnswerHostQuery(hostOpcode, block);
-}
-
-// The editor's size as the module gives it.
-std::pair<std::uint32_t, std::uint32_t> EditorSize()
-{
-    std::string failure;
-    const Lv2Bundle::CoreModule* module = Lv2Bundle::CoreModule::Load(VENDARO_LV2_BUNDLE, failure);
-    if (!module)
-        throw std::runtime_error(failure);
-    Lv2Bundle::CoreInstance instance(*module, &AnswerQueries, 0, float(kJackRate), Lv2Bundle::kStereoConfig);
-    return instance.GetEditorSize();
-}
-
 // Whether some window below top has the size, and the number of windows looked at.
 bool HasDescendantOfSize(Display* display, Window top, std::uint32_t width, std::uint32_t height)
 {
@@ -175,7 +151,7 @@ TEST(Lv2JalvTest, GraphicalHostEmbedsTheEditor)
     TemporaryFolder home;
     DummyJack jack(home);
     ASSERT_TRUE(jack.IsRunning()) << jack.GetOutput();
-    const auto [width, height] = EditorSize();
+    const auto [width, height] = ModuleEditorSize(kJackRate);
     auto jalv = StartJalv("/usr/bin/jalv.gtk3", {kStereoUri}, home, jack);
     ASSERT_TRUE(jalv && jalv->IsRunning()) << (jalv ? jalv->GetOutput() : "jalv never found the server");
     Display* display = XOpenDisplay(TestSupport::XvfbServer::Shared().GetDisplayName().c_str());

@@ -5,6 +5,7 @@
 
 #include "lv2/support/ChildProcess.h"
 #include "lv2/support/Lv2TestHost.h"
+#include "lv2/support/ToolSupport.h"
 #include "host/HostRunner.h"
 #include "host/TestAudio.h"
 
@@ -31,22 +32,11 @@ constexpr const char* kSchemaFolder = "/usr/lib/lv2";
 // The URI's colons escaped for both of ffmpeg's parsers (the filter graph's and the option list's).
 constexpr const char* kFfmpegFilter = "lv2=p=urn\\\\:vendaro\\\\:WX6Dcrackle\\\\:stereo";
 
-// The environment of every tool: the built bundle and the system's specification bundles, and a home,
-// settings store and configuration of the test's own.
-HostTest::Environment ToolEnvironment(const TemporaryFolder& home)
-{
-    return {{"LV2_PATH", std::string(VENDARO_LV2_BUNDLE_PARENT) + ":" + kSchemaFolder},
-            {"HOME", home.GetPath().string()},
-            {"XDG_CONFIG_HOME", home / "config"},
-            {"XDG_DATA_HOME", home / "data"},
-            {"VENDARO_SETTINGS_DB", home / "settings.sqlite3"}};
-}
-
 ProcessResult RunTool(const std::string& program, const std::vector<std::string>& arguments,
                       const TemporaryFolder& home)
 {
     HostTest::RunOptions options;
-    options.environment = ToolEnvironment(home);
+    options.environment = ToolEnvironment(home.GetPath());
     options.timeoutSeconds = 120;
     return HostTest::RunProgram(program, arguments, options);
 }
@@ -129,7 +119,7 @@ TestAudio CracklyTake(int sampleRate, sf_count_t frames)
 TestAudio HostRender(const TemporaryFolder& folder, const std::string& input)
 {
     const std::string output = folder / "host.wav";
-    const ProcessResult result = HostTest::RunHost({input, output, "--quiet"}, ToolEnvironment(folder));
+    const ProcessResult result = HostTest::RunHost({input, output, "--quiet"}, ToolEnvironment(folder.GetPath()));
     if (result.exitStatus != 0)
         ADD_FAILURE() << result.output;
     return HostTest::ReadAudio(output);

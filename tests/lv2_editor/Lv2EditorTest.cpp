@@ -4,13 +4,11 @@
 // a value the host sets shows in the editor, without a write back.
 
 #include "lv2/support/Lv2TestHost.h"
+#include "lv2/support/ToolSupport.h"
 #include "x11/X11User.h"
 #include "x11/XvfbServer.h"
 #include "x11/editor/X11Editor.h"
 
-#include "CoreInstance.h"
-#include "CoreModule.h"
-#include "HostAnswers.h"
 #include "PortLayout.h"
 
 #include "ui/draw/DIBits.h"
@@ -85,21 +83,6 @@ void Touch(LV2UI_Feature_Handle handle, std::uint32_t port, bool grabbed)
 {
     auto& host = *static_cast<HostSide*>(handle);
     host.events.push_back({grabbed ? HostSide::Event::kTouchBegin : HostSide::Event::kTouchEnd, port, 0.0f});
-}
-
-std::int32_t AnswerQueries(std::int32_t, std::int32_t hostOpcode, std::int32_t, std::int64_t, void* block)
-{
-    return Lv2Bundle::AnswerHostQuery(hostOpcode, block);
-}
-
-std::pair<std::uint32_t, std::uint32_t> ModuleEditorSize()
-{
-    std::string failure;
-    const Lv2Bundle::CoreModule* module = Lv2Bundle::CoreModule::Load(VENDARO_LV2_BUNDLE, failure);
-    if (!module)
-        throw std::runtime_error(failure);
-    Lv2Bundle::CoreInstance instance(*module, &AnswerQueries, 0, float(kSampleRate), Lv2Bundle::kStereoConfig);
-    return instance.GetEditorSize();
 }
 
 // The bundle's editor binary as lilv finds it; kept loaded, as hosts do.
@@ -236,7 +219,7 @@ protected:
 
 TEST_F(Lv2EditorTest, OpensAsTheParentsChildAtTheModulesSize)
 {
-    const auto [width, height] = ModuleEditorSize();
+    const auto [width, height] = ModuleEditorSize(kSampleRate);
     HostedEditor editor(m_plugin, m_user);
     ASSERT_TRUE(editor.IsOpen());
     m_user.Settle(200);
@@ -251,7 +234,7 @@ TEST_F(Lv2EditorTest, OpensAsTheParentsChildAtTheModulesSize)
 
 TEST_F(Lv2EditorTest, DragOnStrengthWritesThePortInsideATouchAndDropsTheEcho)
 {
-    const auto [width, height] = ModuleEditorSize();
+    const auto [width, height] = ModuleEditorSize(kSampleRate);
     int x = 0, y = 0;
     ASSERT_TRUE(StrengthSliderPoint(int(width), int(height), &x, &y));
     HostedEditor editor(m_plugin, m_user);
