@@ -20,12 +20,18 @@ std::int32_t AnswerQueries(std::int32_t, std::int32_t hostOpcode, std::int32_t, 
 
 std::vector<std::pair<std::string, std::string>> ToolEnvironment(const std::filesystem::path& home)
 {
-    return {{"LV2_PATH", std::string(VENDARO_LV2_BUNDLE_PARENT) + ":/usr/lib/lv2"},
-            {"HOME", home.string()},
-            {"XDG_CONFIG_HOME", (home / "config").string()},
-            {"XDG_DATA_HOME", (home / "data").string()},
-            {"XDG_CACHE_HOME", (home / "cache").string()},
-            {"VENDARO_SETTINGS_DB", (home / "settings.sqlite3").string()}};
+    std::vector<std::pair<std::string, std::string>> environment = {
+        {"LV2_PATH", std::string(VENDARO_LV2_BUNDLE_PARENT) + ":/usr/lib/lv2"},
+        {"HOME", home.string()},
+        {"XDG_CONFIG_HOME", (home / "config").string()},
+        {"XDG_DATA_HOME", (home / "data").string()},
+        {"XDG_CACHE_HOME", (home / "cache").string()},
+        {"VENDARO_SETTINGS_DB", (home / "settings.sqlite3").string()}};
+#ifdef VENDARO_SANITIZER_PRELOAD
+    // The hosts are not built with the sanitizers: their leaks are not the bundle's to report.
+    environment.insert(environment.end(), {{"LD_PRELOAD", VENDARO_SANITIZER_PRELOAD}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+#endif
+    return environment;
 }
 
 std::pair<std::uint32_t, std::uint32_t> ModuleEditorSize(double sampleRate)
