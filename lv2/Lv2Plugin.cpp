@@ -187,8 +187,8 @@ EditorAccess::OpenedEditor Lv2Plugin::OpenEditor(std::uint64_t parent, Listener&
     OpenedEditor opened;
     try {
         const auto [width, height] = m_core->GetEditorSize();
-        m_listener = &listener;
         m_editorThread = std::this_thread::get_id();
+        m_listener = &listener;
         opened.window = m_core->OpenEditor(parent, width, height);
         opened.width = width;
         opened.height = height;
@@ -224,17 +224,19 @@ std::int32_t Lv2Plugin::HostCallback(std::int32_t magic, std::int32_t hostOpcode
 
 std::int32_t Lv2Plugin::OnHostCall(std::int32_t hostOpcode, std::int32_t context, void* block)
 {
-    const bool toEditor = hostOpcode == HostOpcodes::kParamChange && block && context == kUI && m_listener &&
-                          std::this_thread::get_id() == m_editorThread;
-    if (toEditor) {
+    Listener* listener = nullptr;
+    if (hostOpcode == HostOpcodes::kParamChange && block && context == kUI &&
+        std::this_thread::get_id() == m_editorThread.load())
+        listener = m_listener.load();
+    if (listener) {
         const auto& change = *static_cast<const HostParamChangeBlock*>(block);
         for (std::uint32_t port = 0; port < kControlPortCount; ++port) {
             if (m_parameters[port].index != change.paramIndex)
                 continue;
             if (change.kind == HostParamChangeBlock::kKindValue)
-                m_listener->OnValue(port, ToPortValue(port, change.value));
+                listener->OnValue(port, ToPortValue(port, change.value));
             else
-                m_listener->OnGesture(port, change.kind == HostParamChangeBlock::kKindBegin);
+                listener->OnGesture(port, change.kind == HostParamChangeBlock::kKindBegin);
         }
     }
     return AnswerHostQuery(hostOpcode, block);

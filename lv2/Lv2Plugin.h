@@ -72,9 +72,10 @@ private:
     float* m_outputs[kMaxChannels] = {};
     LV2_URID m_chunkKey = 0;
     LV2_URID m_chunkType = 0;
-    // Set while the editor is open; reports are passed on only on the editor's thread.
-    Listener* m_listener = nullptr;
-    std::thread::id m_editorThread;
+    // Set while the editor is open; reports are passed on only on the editor's thread (the module also
+    // calls back from the host's other threads, state restores among them).
+    std::atomic<Listener*> m_listener{nullptr};
+    std::atomic<std::thread::id> m_editorThread{};
 };
 
 } // namespace Lv2Bundle
