@@ -264,3 +264,12 @@ std::size_t BestLag(const std::vector<float>& input, const std::vector<float>& o
 }
 
 } // namespace Lv2Test
+
+// The leak checker's thread stopper crashes at exit while it walks the thread-local storage of the
+// module, which stays loaded (as in every host): in the programs that load it through a host, thread-
+// local storage is not taken as a root. What only it would hold is reported as leaked, so no leak is
+// hidden by this.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_options()
+{
+    return "use_tls=0";
+}
