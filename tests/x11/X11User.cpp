@@ -119,6 +119,8 @@ bool X11User::WaitUntil(const std::function<bool()>& done, int timeoutMs)
 void X11User::Settle(int minimumMs)
 {
     XSync(m_display, False);
+    if (m_stepDepth > 0)
+        return;
     const auto start = Clock::now();
     const auto earliest = start + std::chrono::milliseconds(minimumMs);
     const auto latest = start + std::chrono::milliseconds(std::max(minimumMs, kSettleLimitMs));
@@ -139,6 +141,57 @@ void X11User::WaitPastDoubleClick()
     if (const auto connection = UI::Native::X11::Connection::ForCurrentThread())
         time = connection->GetDoubleClickTime();
     Settle(static_cast<int>(time) + 50);
+}
+
+bool X11User::Run(std::vector<std::function<void()>> steps, int timeoutMs)
+{
+    struct State
+    {
+        std::size_t next = 0;
+        int idleTicks = 0;
+        bool late = false;
+        bool done = false;
+    };
+    auto state = std::make_shared<State>();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const std::shared_ptr<UI::RunLoop>& loop = UI::RunLoop::Current();
+    const UI::RunLoop::TimerId timer = loop->AddTimer(UI::RunLoop::kMinimumIntervalMs, [&, state] {
+        if (state->done)
+            return;
+        if (state->late || Clock::now() >= deadline) {
+            // Out of time: Escape on every tick until the program's own loops end.
+            state->late = true;
+            XTestFakeKeyEvent(m_display, CodeOf(XK_Escape), True, CurrentTime);
+            XTestFakeKeyEvent(m_display, CodeOf(XK_Escape), False, CurrentTime);
+            XSync(m_display, False);
+            return;
+        }
+        XSync(m_display, False);
+        const std::shared_ptr<UI::Native::X11::Connection> connection = UI::Native::X11::Connection::ForCurrentThread();
+        ::Display* ours = connection ? connection->GetDisplay() : nullptr;
+        if (ours)
+            XSync(ours, False);
+        if (ours && XPending(ours) > 0) {
+            state->idleTicks = 0;
+            return;
+        }
+        if (++state->idleTicks < kIdleRoundsNeeded)
+            return;
+        state->idleTicks = 0;
+        if (state->next >= steps.size()) {
+            state->done = true;
+            return;
+        }
+        ++m_stepDepth;
+        steps[state->next++]();
+        --m_stepDepth;
+        XSync(m_display, False);
+    });
+    while (!state->done && !state->late)
+        Pump();
+    loop->RemoveTimer(timer);
+    Settle();
+    return !state->late && state->next == steps.size();
 }
 
 void X11User::Flush()

@@ -62,6 +62,13 @@ public:
     void Settle(int minimumMs = 0);
     // Pumps for the time, so that the next click is no second click of the last.
     void WaitPastDoubleClick();
+    // Runs the steps one after another, each once the program is idle, from a timer of this thread's UI
+    // loop: so also inside the loops the program runs itself (menus, inline editors, message boxes),
+    // which a test waiting in Settle could not reach. Input sent inside a step does not settle; checks
+    // inside a step see the program as it is between two steps. Past the time, Escape is pressed until
+    // the program's own loops end; answers whether every step ran in time.
+    bool Run(std::vector<std::function<void()>> steps, int timeoutMs = 10000);
+    bool IsRunningSteps() const { return m_stepDepth > 0; }
 
     // Pointer, in the window's coordinates; each call settles afterwards.
     void MoveTo(Window window, int x, int y);
@@ -130,6 +137,7 @@ private:
     Display* m_display = nullptr;
     std::string m_failure;
     std::function<bool()> m_pump;
+    int m_stepDepth = 0;
 };
 
 } // namespace TestSupport

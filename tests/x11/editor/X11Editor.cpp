@@ -191,7 +191,12 @@ UI::Window* X11Editor::FindIn(UI::Window* root, const String& name)
 UI::Window* X11Editor::Find(const String& name) const
 {
     UI::Frame* frame = GetFrame();
-    return frame ? FindIn(frame->GetRootWindow(), name) : nullptr;
+    if (!frame)
+        return nullptr;
+    for (UI::Window* top : frame->GetTopLevelWindows())
+        if (UI::Window* found = FindIn(top, name))
+            return found;
+    return nullptr;
 }
 
 X11Editor::Point X11Editor::ScreenPointOf(const UI::Window* window, int dx, int dy) const

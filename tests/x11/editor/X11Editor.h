@@ -54,7 +54,7 @@ public:
     const std::filesystem::path& GetHome() const { return m_home; }
     TestHostCallback& GetHostCallback() { return *m_callback; }
 
-    // The first window of that name in the frame, depth first; null when none.
+    // The first window of that name among the frame's top-level windows, depth first; null when none.
     UI::Window* Find(const String& name) const;
     static UI::Window* FindIn(UI::Window* root, const String& name);
     // A point of a canvas window in root coordinates: its centre, or (dx, dy) from its top-left.

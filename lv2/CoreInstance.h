@@ -1,0 +1,73 @@
+#pragma once
+
+// CoreInstance: one instance of the module, created and destroyed through its entry point. Set-up,
+// parameters from the editor, state and the editor go in as the UI context; processing and the host's
+// own parameter values as the processing context. Failures of set-up throw std::runtime_error; the
+// calls of the processing thread answer the module's result and never throw.
+
+#include "plugincore/ParamDescriptionRecord.h"
+#include "plugincore/PluginCoreBlocks.h"
+#include "plugincore/ProcessRecord.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Lv2Bundle {
+
+class CoreModule;
+
+class CoreInstance
+{
+public:
+    // The host-information text: the language stays English, since ports are found by English name.
+    static constexpr const char* kHostInfo = "Host:LV2|Version:1.0|Lang:en";
+    // The closest host format: a host with its own UI and automation threads.
+    static constexpr std::int32_t kHostFormat = PluginCoreHostFormats::kVST3;
+
+    CoreInstance(const CoreModule& module, PluginCoreHostCallbackFunction callback, std::int64_t reference,
+                 float sampleRate, std::int32_t channelConfig);
+    ~CoreInstance();
+    CoreInstance(const CoreInstance&) = delete;
+    CoreInstance& operator=(const CoreInstance&) = delete;
+
+    const CoreModule& GetModule() const { return m_module; }
+
+    std::vector<ParamDescriptionRecord> GetParamDescriptions();
+    // The index of the parameter with that name; throws when there is none.
+    static std::uint32_t FindParameter(const std::vector<ParamDescriptionRecord>& records, const char* name);
+    std::int32_t SetParamValue(std::int32_t context, std::uint32_t index, float value);
+
+    void Activate();
+    void Deactivate();
+    // The processing side's latency in samples (0 when the module does not answer).
+    std::uint32_t GetLatency();
+    // One block, processed in place; the transport moves on by the block.
+    std::int32_t Process(std::uint32_t frames, float** channels);
+
+    // The full state chunk; empty when the module has none.
+    std::vector<std::uint8_t> SaveState();
+    // False when the module refused the chunk.
+    bool RestoreState(std::vector<std::uint8_t> chunk);
+
+    // The editor's size as the module gives it.
+    std::pair<std::uint32_t, std::uint32_t> GetEditorSize();
+    // The editor as a child of the parent window; answers its own window, 0 when it did not open.
+    std::uint64_t OpenEditor(std::uint64_t parent, std::uint32_t width, std::uint32_t height);
+    void CloseEditor();
+
+private:
+    std::int32_t Call(std::int32_t opcode, std::int32_t context, void* block);
+    void Require(std::int32_t opcode, std::int32_t context, void* block, const char* action);
+
+    const CoreModule& m_module;
+    void* m_instance = nullptr;
+    bool m_activated = false;
+    bool m_editorOpen = false;
+    // The module keeps a pointer to the transport record: it lives as long as the instance.
+    TransportRecord m_transport{};
+    ProcessRecord m_record{};
+};
+
+} // namespace Lv2Bundle
