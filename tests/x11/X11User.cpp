@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace TestSupport {
 
@@ -178,6 +179,12 @@ bool X11User::Run(std::vector<std::function<void()>> steps, int timeoutMs)
         if (++state->idleTicks < kIdleRoundsNeeded)
             return;
         state->idleTicks = 0;
+        if (!m_queued.empty()) {
+            const FakeEvent event = m_queued.front();
+            m_queued.pop_front();
+            Perform(event);
+            return;
+        }
         if (state->next >= steps.size()) {
             state->done = true;
             return;
@@ -190,6 +197,7 @@ bool X11User::Run(std::vector<std::function<void()>> steps, int timeoutMs)
     while (!state->done && !state->late)
         Pump();
     loop->RemoveTimer(timer);
+    m_queued.clear();
     Settle();
     return !state->late && state->next == steps.size();
 }
@@ -208,28 +216,44 @@ void X11User::RootPoint(Window window, int x, int y, int* rootX, int* rootY) con
         XTranslateCoordinates(m_display, window, GetRoot(), x, y, rootX, rootY, &child);
 }
 
+void X11User::Send(const FakeEvent& event)
+{
+    if (m_stepDepth > 0) {
+        // Inside a step: one event a turn of the program's loop, as a person's arrive.
+        m_queued.push_back(event);
+        return;
+    }
+    Perform(event);
+    Settle(event.settleMs);
+}
+
+void X11User::Perform(const FakeEvent& event)
+{
+    switch (event.kind) {
+    case FakeEvent::kMotion:
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), event.x, event.y, CurrentTime);
+        break;
+    case FakeEvent::kButton: XTestFakeButtonEvent(m_display, event.code, event.press, CurrentTime); break;
+    case FakeEvent::kKey: XTestFakeKeyEvent(m_display, event.code, event.press, CurrentTime); break;
+    }
+    Flush();
+}
+
 void X11User::MoveTo(Window window, int x, int y)
 {
-    int rootX = 0;
-    int rootY = 0;
-    RootPoint(window, x, y, &rootX, &rootY);
-    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), rootX, rootY, CurrentTime);
-    Flush();
-    Settle();
+    FakeEvent event{FakeEvent::kMotion};
+    RootPoint(window, x, y, &event.x, &event.y);
+    Send(event);
 }
 
 void X11User::ButtonDown(unsigned button)
 {
-    XTestFakeButtonEvent(m_display, button, True, CurrentTime);
-    Flush();
-    Settle();
+    Send({FakeEvent::kButton, button, true});
 }
 
 void X11User::ButtonUp(unsigned button)
 {
-    XTestFakeButtonEvent(m_display, button, False, CurrentTime);
-    Flush();
-    Settle();
+    Send({FakeEvent::kButton, button, false});
 }
 
 void X11User::Click(Window window, int x, int y, unsigned button)
@@ -241,13 +265,9 @@ void X11User::Click(Window window, int x, int y, unsigned button)
 
 void X11User::DoubleClick(Window window, int x, int y)
 {
-    MoveTo(window, x, y);
-    for (int i = 0; i < 2; ++i) {
-        XTestFakeButtonEvent(m_display, Button1, True, CurrentTime);
-        XTestFakeButtonEvent(m_display, Button1, False, CurrentTime);
-        Flush();
-        Settle();
-    }
+    Click(window, x, y);
+    ButtonDown(Button1);
+    ButtonUp(Button1);
 }
 
 void X11User::Wheel(Window window, int x, int y, int notches)
@@ -255,10 +275,8 @@ void X11User::Wheel(Window window, int x, int y, int notches)
     MoveTo(window, x, y);
     const unsigned button = notches > 0 ? Button4 : Button5;
     for (int i = 0; i < std::abs(notches); ++i) {
-        XTestFakeButtonEvent(m_display, button, True, CurrentTime);
-        XTestFakeButtonEvent(m_display, button, False, CurrentTime);
-        Flush();
-        Settle();
+        ButtonDown(button);
+        ButtonUp(button);
     }
 }
 
@@ -268,12 +286,10 @@ void X11User::Drag(Window window, int fromX, int fromY, int toX, int toY, int st
     ButtonDown(Button1);
     steps = std::max(steps, 1);
     for (int i = 1; i <= steps; ++i) {
-        int rootX = 0;
-        int rootY = 0;
-        RootPoint(window, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps, &rootX, &rootY);
-        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), rootX, rootY, CurrentTime);
-        Flush();
-        Settle(kDragStepMs);
+        FakeEvent event{FakeEvent::kMotion};
+        RootPoint(window, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps, &event.x, &event.y);
+        event.settleMs = kDragStepMs;
+        Send(event);
     }
     ButtonUp(Button1);
 }
@@ -308,30 +324,27 @@ void X11User::ModifiersDown(unsigned modifiers)
 {
     for (const auto& key : kModifierKeys)
         if (modifiers & key.modifier)
-            XTestFakeKeyEvent(m_display, CodeOf(key.keysym), True, CurrentTime);
+            Send({FakeEvent::kKey, CodeOf(key.keysym), true});
 }
 
 void X11User::ModifiersUp(unsigned modifiers)
 {
     for (const auto& key : kModifierKeys)
         if (modifiers & key.modifier)
-            XTestFakeKeyEvent(m_display, CodeOf(key.keysym), False, CurrentTime);
+            Send({FakeEvent::kKey, CodeOf(key.keysym), false});
 }
 
 void X11User::KeyDown(KeySym keysym)
 {
-    XTestFakeKeyEvent(m_display, CodeOf(keysym), True, CurrentTime);
-    Flush();
-    Settle();
+    Send({FakeEvent::kKey, CodeOf(keysym), true});
 }
 
 void X11User::KeyUp(KeySym keysym)
 {
-    XTestFakeKeyEvent(m_display, CodeOf(keysym), False, CurrentTime);
-    Flush();
-    Settle();
+    Send({FakeEvent::kKey, CodeOf(keysym), false});
 }
 
+// Each event settles before the next: the program reads the modifiers' state as the key arrives.
 void X11User::Key(KeySym keysym, unsigned modifiers)
 {
     bool needsShift = false;
@@ -339,11 +352,9 @@ void X11User::Key(KeySym keysym, unsigned modifiers)
     if (needsShift)
         modifiers |= kShift;
     ModifiersDown(modifiers);
-    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
-    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    Send({FakeEvent::kKey, code, true});
+    Send({FakeEvent::kKey, code, false});
     ModifiersUp(modifiers);
-    Flush();
-    Settle();
 }
 
 void X11User::Type(std::string_view text)
