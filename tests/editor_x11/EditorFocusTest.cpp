@@ -97,4 +97,20 @@ TEST_F(EditorFocusTest, TheSliderKeepsTheFocusAfterAnInlineEdit)
     }));
 }
 
+// The design chord works from the keyboard: the key-down's character is the virtual key.
+TEST_F(EditorFocusTest, CtrlShiftAltDTogglesRunTimeDesign)
+{
+    X11User& user = editor.User();
+    UI::Canvas* canvas = editor.GetFrame()->GetCanvas();
+    ASSERT_FALSE(canvas->IsRuntimeDesignOn());
+    editor.Click(strength, HandlePoint(*strength).x, HandlePoint(*strength).y);
+    const unsigned chord = X11User::kControl | X11User::kShift | X11User::kAlt;
+    user.Key(XK_d, chord);
+    EXPECT_TRUE(canvas->IsRuntimeDesignOn());
+    user.Key(XK_d, chord);
+    EXPECT_FALSE(canvas->IsRuntimeDesignOn());
+    user.Key(XK_d, X11User::kControl | X11User::kShift);
+    EXPECT_FALSE(canvas->IsRuntimeDesignOn()) << "without Alt the chord is another key";
+}
+
 } // namespace
