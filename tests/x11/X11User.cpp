@@ -26,6 +26,7 @@ constexpr int kIdleRoundsNeeded = 3;
 constexpr int kIdleSleepMs = 2;
 constexpr int kSettleLimitMs = 5000;
 constexpr int kDragStepMs = 10;
+constexpr int kLeftInLoopMs = 2000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -152,19 +153,31 @@ bool X11User::Run(std::vector<std::function<void()>> steps, int timeoutMs)
         int idleTicks = 0;
         bool late = false;
         bool done = false;
+        Clock::time_point doneAt;
     };
     auto state = std::make_shared<State>();
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     const std::shared_ptr<UI::RunLoop>& loop = UI::RunLoop::Current();
     const UI::RunLoop::TimerId timer = loop->AddTimer(UI::RunLoop::kMinimumIntervalMs, [&, state] {
-        if (state->done)
-            return;
-        if (state->late || Clock::now() >= deadline) {
-            // Out of time: Escape on every tick until the program's own loops end.
-            state->late = true;
+        const auto pressEscape = [this] {
             XTestFakeKeyEvent(m_display, CodeOf(XK_Escape), True, CurrentTime);
             XTestFakeKeyEvent(m_display, CodeOf(XK_Escape), False, CurrentTime);
             XSync(m_display, False);
+        };
+        // Late: Escape on every tick until the program's own loops end and Run's loop is reached.
+        if (state->late) {
+            pressEscape();
+            return;
+        }
+        // Done, yet still ticking long after: the last step left the program in a loop of its own.
+        if (state->done) {
+            state->late = Clock::now() >= state->doneAt + std::chrono::milliseconds(kLeftInLoopMs);
+            return;
+        }
+        if (Clock::now() >= deadline) {
+            state->late = true;
+            state->done = true;
+            pressEscape();
             return;
         }
         XSync(m_display, False);
@@ -187,6 +200,7 @@ bool X11User::Run(std::vector<std::function<void()>> steps, int timeoutMs)
         }
         if (state->next >= steps.size()) {
             state->done = true;
+            state->doneAt = Clock::now();
             return;
         }
         ++m_stepDepth;
@@ -194,7 +208,7 @@ bool X11User::Run(std::vector<std::function<void()>> steps, int timeoutMs)
         --m_stepDepth;
         XSync(m_display, False);
     });
-    while (!state->done && !state->late)
+    while (!state->done)
         Pump();
     loop->RemoveTimer(timer);
     m_queued.clear();
