@@ -243,11 +243,13 @@ std::optional<int> MenuTextEntrySupport::Choose(const PopupMenu& menu, UI::Nativ
     if (windows.empty())
         return std::nullopt;
     XSync(display, False);
-    // The grabs are best effort: without them the menu still works inside its windows.
+    // The grabs are best effort: without them the menu still works inside its windows. Every pointer
+    // and key event goes to the first menu window (not owner events): a press on the editor's own
+    // windows, or Escape with the keyboard focus in them, reaches the menu and not the window under it.
     const unsigned int pointerMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    const bool pointerGrabbed = XGrabPointer(display, windows.front()->GetXid(), True, pointerMask, GrabModeAsync,
+    const bool pointerGrabbed = XGrabPointer(display, windows.front()->GetXid(), False, pointerMask, GrabModeAsync,
                                              GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-    const bool keyboardGrabbed = XGrabKeyboard(display, windows.front()->GetXid(), True, GrabModeAsync,
+    const bool keyboardGrabbed = XGrabKeyboard(display, windows.front()->GetXid(), False, GrabModeAsync,
                                                GrabModeAsync, CurrentTime) == GrabSuccess;
     while (!session.IsFinished()) {
         DispatchAndWait();
