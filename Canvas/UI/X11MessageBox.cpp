@@ -88,11 +88,16 @@ public:
     {
         if (m_window) {
             XDestroyWindow(m_display, m_window);
-            // The keyboard goes back where it was (the editor), when that window is still there.
-            if (m_previousFocus != None && m_previousFocus != PointerRoot) {
+            // The keyboard goes back where it was (the editor, or the window under the pointer without a
+            // window manager); to the owner when that window has gone meanwhile (a pop-up list).
+            if (m_previousFocus == PointerRoot) {
+                XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+            } else if (IsShown(m_previousFocus)) {
                 XSetInputFocus(m_display, m_previousFocus, RevertToParent, CurrentTime);
-                ErrorTrap::Failed(m_display);
+            } else if (IsShown(m_owner)) {
+                XSetInputFocus(m_display, m_owner, RevertToParent, CurrentTime);
             }
+            ErrorTrap::Failed(m_display);
         }
         XFlush(m_display);
     }
@@ -105,6 +110,13 @@ public:
 private:
     // The window's ancestor that is a child of the root; the window itself when that cannot be read.
     ::Window TopLevelOf(::Window window, ::Window root) const;
+    // A window of the display that is mapped with all its ancestors; false for none or a stale one.
+    bool IsShown(::Window window) const
+    {
+        XWindowAttributes attributes{};
+        return window != None && XGetWindowAttributes(m_display, window, &attributes) &&
+               attributes.map_state == IsViewable;
+    }
     void Present();
     std::optional<int> Handle(XEvent& event);
 
@@ -112,6 +124,7 @@ private:
     DrawnMessageBox& m_box;
     ::Window m_window = 0;
     ::Window m_previousFocus = None;
+    ::Window m_owner = None;
     Atom m_deleteWindow = 0;
     MemoryDrawContext m_context{"MessageBox"};
 };
@@ -182,6 +195,7 @@ bool BoxWindow::Create(const MessageBoxRequest& request)
     }
     int revert = 0;
     XGetInputFocus(m_display, &m_previousFocus, &revert);
+    m_owner = static_cast<::Window>(request.ownerWindow);
     XMapRaised(m_display, m_window);
     return !ErrorTrap::Failed(m_display);
 }

@@ -11,6 +11,7 @@
 #include "ui/controls/Slider.h"
 #include "ui/rodudod/PushButtons.h"
 
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
@@ -109,7 +110,11 @@ TEST_F(EditorModalTest, TheEditorsOwnBoxBlocksItAndTakesTheKeyboard)
             EXPECT_EQ(Box(), shown);
             user.Key(XK_Return);
         },
-        [&] { EXPECT_EQ(Box(), 0u) << "Return answers the box"; },
+        [&] {
+            EXPECT_EQ(Box(), 0u) << "Return answers the box";
+            // The list that had the keyboard went with the choice: the editor has it again.
+            EXPECT_EQ(user.GetInputFocus(), editor.GetEditorWindow()) << "the keyboard goes back to the editor";
+        },
     }));
     EXPECT_EQ(*quality->GetSelectedIndex(), 1u);
     user.WaitPastDoubleClick();
@@ -122,6 +127,8 @@ TEST_F(EditorModalTest, TheEditorsOwnBoxBlocksItAndTakesTheKeyboard)
 TEST_F(EditorModalTest, AfterABoxWithoutOwnerTheQualityListTakesTheMouse)
 {
     X11User& user = editor.User();
+    // Without a window manager the keyboard follows the pointer, and so it must after the box.
+    XSetInputFocus(user.GetDisplay(), PointerRoot, RevertToPointerRoot, CurrentTime);
     UI::Window* help = editor.Find("Help Button");
     ASSERT_NE(help, nullptr);
     const X11Editor::Point helpPoint = editor.ScreenPointOf(help);
@@ -135,6 +142,7 @@ TEST_F(EditorModalTest, AfterABoxWithoutOwnerTheQualityListTakesTheMouse)
         },
         [&] {
             EXPECT_EQ(Box(), 0u);
+            EXPECT_EQ(user.GetInputFocus(), static_cast<X11User::Window>(PointerRoot));
             user.Click(user.GetRoot(), box.x, box.y);
         },
         [&] {
