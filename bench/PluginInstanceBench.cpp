@@ -2,9 +2,16 @@
 // a host-format wrapper drives it (the offline host's classes: create, stream format, "Quality" by host
 // index, activate, reset, process in host blocks in place, deactivate, destroy), at 48 kHz stereo on ten
 // seconds of chords over noise with crackle, looped. "x_realtime" is audio seconds per CPU second. The
-// throughput benchmarks run the serial engine ("EngineThreads" 0): CPU per audio second on one core.
+// throughput benchmarks run the serial engine ("EngineThreads" 0) unless they name workers: CPU per
+// audio second on one core.
 //
-//   BM_InstanceProcess      the instance per quality and host block
+//   BM_InstanceProcess      the instance per quality, host block and "EngineThreads" (range(2): 0 serial,
+//                           2 the default workers); with workers "cpu_x_realtime" counts the CPU of all
+//                           threads (the work they are left after a call included), "wall_x_realtime"
+//                           the wall time of the calls
+//   BM_EngineWorkersCPU     a serial instance and one with the default workers, alternating in slices of
+//                           the same audio: "cpu_ratio" is the median over the slices of the CPU of all
+//                           threads with workers over the serial CPU, "wall_ratio" the same of wall time
 //   BM_EngineAlone          the de-crackle engine fed hop by hop, as its element feeds it
 //   BM_EntryPointOverhead   both, alternating in slices of 8192 frames of the same audio; "overhead_pct"
 //                           is the median over the slices of the instance's CPU time per frame over the
@@ -16,6 +23,11 @@
 //   BM_QualityChangeCallTimes  the worst process call, paced in real time at 512-frame blocks, while the
 //                           UI side changes the quality 100 times a second
 //   BM_InstanceCreation     create + stream format + activate (the time a host waits), and the teardown
+//   BM_TeardownWithQueuedWrites  the teardown of an instance whose host wrote "Strength" range(0) times
+//                           from its UI thread right after a block (all of them queued for the next
+//                           block, within the 2.5 s the host counts as processing) and never ran the
+//                           module's run loop; the time stays near the fixed teardown when releasing
+//                           the queued commands is linear
 //
 // The settings of the instances go to a temporary database, never to the user's.
 
@@ -97,6 +109,33 @@ double ProcessCPUSeconds()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double ThreadCPUSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Waits until the process's other threads (the engine's workers finishing what a call left them) have
+// used no CPU for a while, and answers the process CPU time then: a slice's CPU includes all its work.
+double SettledProcessCPUSeconds()
+{
+    constexpr auto kPoll = std::chrono::milliseconds(2);
+    // Longer than a scheduler tick, at which the CPU time of a thread running elsewhere moves.
+    constexpr int kQuietPolls = 6;
+    constexpr int kMaxPolls = 500;
+    // This thread's own CPU moves between the two clock reads.
+    constexpr double kQuietSeconds = 20e-6;
+    double others = ProcessCPUSeconds() - ThreadCPUSeconds();
+    for (int quiet = 0, polls = 0; quiet < kQuietPolls && polls < kMaxPolls; ++polls) {
+        std::this_thread::sleep_for(kPoll);
+        const double now = ProcessCPUSeconds() - ThreadCPUSeconds();
+        quiet = std::abs(now - others) < kQuietSeconds ? quiet + 1 : 0;
+        others = now;
+    }
+    return ProcessCPUSeconds();
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
@@ -282,6 +321,15 @@ std::uint32_t RunEngine(EngineAlone& engine, ClipReader& reader, std::uint32_t f
     return whole;
 }
 
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 void SetRealTimeCounter(benchmark::State& state, double framesPerIteration)
 {
     state.counters["x_realtime"] = benchmark::Counter(
@@ -293,22 +341,108 @@ std::string QualityLabel(std::uint32_t quality)
     return std::string(kQualityNames[quality]) + " 48000 Hz stereo";
 }
 
+std::string EngineLabel(std::uint32_t engineThreads)
+{
+    return engineThreads == kSerialEngine ? std::string("serial engine")
+                                          : std::to_string(engineThreads) + " engine workers";
+}
+
+// The CPU time of all threads and the wall time of one slice through an instance. The CPU is read once
+// the workers have settled, so that it holds the work a call leaves them; the wall time is the calls'.
+struct SliceTimes
+{
+    double cpu = 0.0;
+    double wall = 0.0;
+};
+
+SliceTimes TimeSlice(HostedInstance& instance, ClipReader& reader, std::uint32_t block, std::uint32_t frames)
+{
+    const double cpuStart = SettledProcessCPUSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    RunInstance(instance, reader, block, frames);
+    SliceTimes times;
+    times.wall = SecondsSince(wallStart);
+    times.cpu = SettledProcessCPUSeconds() - cpuStart;
+    return times;
+}
+
 void BM_InstanceProcess(benchmark::State& state)
 {
     const auto quality = static_cast<std::uint32_t>(state.range(0));
     const auto block = static_cast<std::uint32_t>(state.range(1));
-    HostedInstance instance(quality, kSerialEngine);
+    const auto engineThreads = static_cast<std::uint32_t>(state.range(2));
+    HostedInstance instance(quality, engineThreads);
     ClipReader reader;
     RunInstance(instance, reader, block, kChunkFrames); // warm-up
+    SliceTimes total;
     for (auto _ : state) {
-        RunInstance(instance, reader, block, kChunkFrames);
+        if (engineThreads == kSerialEngine) {
+            RunInstance(instance, reader, block, kChunkFrames);
+        } else {
+            const SliceTimes slice = TimeSlice(instance, reader, block, kChunkFrames);
+            total.cpu += slice.cpu;
+            total.wall += slice.wall;
+        }
         state.PauseTiming();
         instance.RunDueUIWork();
         state.ResumeTiming();
     }
     SetRealTimeCounter(state, kChunkFrames);
+    if (engineThreads != kSerialEngine) {
+        const double audioSeconds = kChunkFrames / kSampleRate * static_cast<double>(state.iterations());
+        state.counters["cpu_x_realtime"] = audioSeconds / total.cpu;
+        state.counters["wall_x_realtime"] = audioSeconds / total.wall;
+    }
     state.counters["latency"] = instance.GetLatency();
-    state.SetLabel(QualityLabel(quality) + ", host block " + std::to_string(block));
+    state.SetLabel(QualityLabel(quality) + ", host block " + std::to_string(block) + ", " + EngineLabel(engineThreads));
+}
+
+// Slice by slice through a serial instance and one with the default workers, in alternating order, so
+// that both see the same machine state; the medians of the per-slice ratios, which a neighbour's burst of
+// load moves little.
+void BM_EngineWorkersCPU(benchmark::State& state)
+{
+    const auto quality = static_cast<std::uint32_t>(state.range(0));
+    const auto block = static_cast<std::uint32_t>(state.range(1));
+    HostedInstance serial(quality, kSerialEngine);
+    HostedInstance parallel(quality, kDefaultEngineWorkers);
+    ClipReader serialReader;
+    ClipReader parallelReader;
+    RunInstance(serial, serialReader, block, kChunkFrames); // warm-up
+    RunInstance(parallel, parallelReader, block, kChunkFrames);
+    std::vector<double> cpuRatios;
+    std::vector<double> wallRatios;
+    SliceTimes serialTotal;
+    SliceTimes parallelTotal;
+    for (auto _ : state) {
+        for (std::uint32_t slice = 0; slice < kChunkFrames / kSliceFrames; ++slice) {
+            const bool serialFirst = cpuRatios.size() % 2 == 0;
+            const SliceTimes first = serialFirst ? TimeSlice(serial, serialReader, block, kSliceFrames)
+                                                 : TimeSlice(parallel, parallelReader, block, kSliceFrames);
+            const SliceTimes second = serialFirst ? TimeSlice(parallel, parallelReader, block, kSliceFrames)
+                                                  : TimeSlice(serial, serialReader, block, kSliceFrames);
+            const SliceTimes& one = serialFirst ? first : second;
+            const SliceTimes& two = serialFirst ? second : first;
+            serialTotal.cpu += one.cpu;
+            serialTotal.wall += one.wall;
+            parallelTotal.cpu += two.cpu;
+            parallelTotal.wall += two.wall;
+            cpuRatios.push_back(two.cpu / one.cpu);
+            wallRatios.push_back(two.wall / one.wall);
+        }
+        state.PauseTiming();
+        serial.RunDueUIWork();
+        parallel.RunDueUIWork();
+        state.ResumeTiming();
+    }
+    const double audioSeconds = static_cast<double>(cpuRatios.size()) * kSliceFrames / kSampleRate;
+    state.counters["cpu_ratio"] = Median(cpuRatios);
+    state.counters["wall_ratio"] = Median(wallRatios);
+    state.counters["serial_cpu_x_realtime"] = audioSeconds / serialTotal.cpu;
+    state.counters["workers_cpu_x_realtime"] = audioSeconds / parallelTotal.cpu;
+    state.counters["workers_wall_x_realtime"] = audioSeconds / parallelTotal.wall;
+    state.SetLabel(QualityLabel(quality) + ", host block " + std::to_string(block) + ", serial against " +
+                   EngineLabel(kDefaultEngineWorkers));
 }
 
 void BM_EngineAlone(benchmark::State& state)
@@ -323,15 +457,6 @@ void BM_EngineAlone(benchmark::State& state)
     SetRealTimeCounter(state, frames);
     state.counters["hop"] = engine.GetHop();
     state.SetLabel(QualityLabel(quality) + ", engine hop blocks");
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
 }
 
 // Slice by slice through the engine and the instance, in alternating order, so that both see the same
@@ -466,8 +591,7 @@ void BM_ProcessCallTimes(benchmark::State& state)
     state.counters["first_second_max_us"] = firstSecond.GetWorst() * kMicroseconds;
     state.counters["block_us"] = blockSeconds * kMicroseconds;
     state.SetLabel(QualityLabel(quality) + ", host block " + std::to_string(block) + ", " +
-                   (engineThreads == kSerialEngine ? std::string("serial engine")
-                                                   : std::to_string(engineThreads) + " engine workers") +
+                   EngineLabel(engineThreads) +
                    ", " + std::to_string(kClipSeconds) + " s timed");
 }
 
@@ -494,8 +618,7 @@ void BM_PacedCallTimes(benchmark::State& state)
     state.counters["p99_call_us"] = steady.GetQuantile(0.99) * kMicroseconds;
     state.counters["block_us"] = blockSeconds * kMicroseconds;
     state.SetLabel(QualityLabel(quality) + ", host block " + std::to_string(block) + ", " +
-                   (engineThreads == kSerialEngine ? std::string("serial engine")
-                                                   : std::to_string(engineThreads) + " engine workers") +
+                   EngineLabel(engineThreads) +
                    ", 5 s in real time");
 }
 
@@ -588,15 +711,52 @@ void BM_InstanceCreation(benchmark::State& state)
 
 } // namespace
 
+void BM_TeardownWithQueuedWrites(benchmark::State& state)
+{
+    const auto writes = static_cast<std::uint32_t>(state.range(0));
+    const Session& session = GetSession();
+    constexpr std::uint32_t kBlock = 512;
+    std::vector<float> left(kBlock), right(kBlock);
+    float* channels[] = {left.data(), right.data()};
+    for (auto _ : state) {
+        HostServices services;
+        auto plugin = std::make_unique<PluginInstance>(*session.module, services, kSampleRate, kStereo);
+        plugin->SetStreamFormat(kSampleRate, kStereo);
+        plugin->Activate();
+        plugin->Process(kBlock, channels); // the host processes: the writes wait for the next block
+        const PluginParameters parameters(plugin->GetParamDescriptions());
+        HostOptions options;
+        for (std::uint32_t write = 0; write < writes; ++write) {
+            options.strength = 1.0f + static_cast<float>(write % 9);
+            parameters.Apply(*plugin, options);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        plugin.reset();
+        state.SetIterationTime(SecondsSince(start));
+    }
+}
+
 BENCHMARK(BM_InstanceCreation)->Args({48000, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstanceCreation)
     ->ArgsProduct({{static_cast<std::int64_t>(kSampleRate), static_cast<std::int64_t>(kOtherSampleRate)}, {0}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TeardownWithQueuedWrites)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineAlone)->DenseRange(0, 2)->MinTime(kThroughputSeconds)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_InstanceProcess)
-    ->ArgsProduct({{0, 1, 2}, {64, 512, 4096}})
+    ->ArgsProduct({{0, 1, 2}, {64, 512, 4096}, {kSerialEngine, kDefaultEngineWorkers}})
     ->MinTime(kThroughputSeconds)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_EngineWorkersCPU)
+    ->ArgsProduct({{0, 1, 2}, {64, 512}})
+    ->MinTime(kOverheadSeconds)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_EntryPointOverhead)

@@ -6,8 +6,8 @@
 // host window exist, with the main window as its delegate. UI thread.
 
 #include "console/Delegate.h"
+#include "qvbase/util/Object.h"
 #include "qvbase/util/String.h"
-#include "ui/properties/Object.h"
 
 #include <cstdint>
 #include <functional>

@@ -11,11 +11,11 @@
 #include "Canvas/UI/FrameAnimator.h"
 #include "plugincore/controller/KeyValueCoding.h"
 #include "qvbase/util/CheckedValue.h"
+#include "qvbase/util/Object.h"
 #include "qvbase/util/Signal.h"
 #include "qvbase/util/String.h"
 #include "ui/draw/DrawContext.h"
 #include "ui/properties/Geometry.h"
-#include "ui/properties/Object.h"
 
 #include <array>
 #include <cstdint>

@@ -9,12 +9,12 @@
 
 #include "Canvas/UI/Cursor.h"
 #include "qvbase/util/CheckedValue.h"
+#include "qvbase/util/Object.h"
 #include "qvbase/util/Signal.h"
 #include "qvbase/util/String.h"
 #include "qvbase/util/TopLevelWindow.h"
 #include "ui/draw/DrawContext.h"
 #include "ui/properties/Geometry.h"
-#include "ui/properties/Object.h"
 
 #include <cstdint>
 #include <functional>

@@ -10,10 +10,10 @@
 #include "Canvas/UI/Cursor.h"
 #include "Canvas/UI/DragInfo.h"
 #include "ui/properties/Geometry.h"
-#include "ui/properties/Object.h"
 #include "ui/properties/PropertyHolder.h"
 
 #include "qvbase/util/CheckedValue.h"
+#include "qvbase/util/Object.h"
 #include "qvbase/util/Signal.h"
 #include "qvbase/util/String.h"
 

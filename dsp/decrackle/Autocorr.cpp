@@ -142,8 +142,8 @@ void Autocorr::Setup(std::uint32_t length, std::int32_t maxLag, bool keepSecondS
     m_length = length;
     m_fftSize = static_cast<std::uint32_t>(fftSize);
     m_spectrumBins = m_fftSize / 2 + 1;
-    m_fft.SetSize(m_fftSize);
-    m_halfFft.SetSize(m_fftSize / 2);
+    m_fft.SetPackedSize(m_fftSize);
+    m_halfFft.SetPackedSize(m_fftSize / 2);
 
     m_window.resize(length);
     for (std::uint32_t t = 0; t < length; ++t)

@@ -80,6 +80,13 @@ inline float Ramp(float value, float low, float high)
     return std::min(1.0f, std::max(0.0f, (value - low) / (high - low)));
 }
 
+// Ramp(value, low, high) with 1 / (high - low) given: the loops over bins multiply instead of
+// dividing. An infinite inverse (low == high) gives 1 above low and 0 at or below it, as Ramp does.
+[[gnu::always_inline]] inline float RampBy(float value, float low, float inverseSpan)
+{
+    return std::min(1.0f, std::max(0.0f, (value - low) * inverseSpan));
+}
+
 // The band and bin loops below take their arrays as restrict parameters: the compiler does not apply
 // restrict to local pointers and would otherwise check every pair of arrays against each other at run
 // time (and keep a scalar copy of each loop).
@@ -158,6 +165,16 @@ inline float Ramp(float value, float low, float high)
     }
 }
 
+// The magnitudes copied, and 1 / (magnitude + floor) beside them.
+[[gnu::always_inline]] inline void MagnitudesAndInverses(std::uint32_t count, const float* __restrict magnitude,
+                                                         float* __restrict copy, float* __restrict inverse)
+{
+    for (std::uint32_t k = 0; k < count; ++k) {
+        copy[k] = magnitude[k];
+        inverse[k] = 1.0f / (magnitude[k] + kMagnitudeFloor);
+    }
+}
+
 // What a row's soft mask holds: values of both kinds, or +0 or 1 in every bin.
 enum class MaskKind : std::uint8_t { kMixed, kZeros, kOnes };
 
@@ -170,14 +187,14 @@ enum class MaskKind : std::uint8_t { kMixed, kZeros, kOnes };
                                                  float centreScale, float threshold, float* __restrict ratio,
                                                  float* __restrict mask)
 {
-    const float maskHigh = kSoftMaskSpan * threshold;
+    const float inverseSpan = 1.0f / (kSoftMaskSpan * threshold - threshold);
     // Bits set in some mask value, and bits in which some value differs from 1.
     constexpr auto kOneBits = std::bit_cast<std::uint32_t>(1.0f);
     std::uint32_t notZero = 0;
     std::uint32_t notOne = 0;
     for (std::uint32_t k = 0; k < bins; ++k) {
         ratio[k] = (future[k] * share + past[k] * share + kRatioFloor) * weight[k] / (centre[k] * centreScale + kRatioFloor);
-        mask[k] = Ramp(ratio[k], threshold, maskHigh);
+        mask[k] = RampBy(ratio[k], threshold, inverseSpan);
         const auto bits = std::bit_cast<std::uint32_t>(mask[k]);
         notZero |= bits;
         notOne |= bits ^ kOneBits;
@@ -189,23 +206,25 @@ enum class MaskKind : std::uint8_t { kMixed, kZeros, kOnes };
 
 // A row's gains from its ratios, smoothed mask and the neighbours' root magnitudes; the running
 // minimum over the rows takes them (kFirst: the minimum starts at 1 and gainMin is not read).
-// kUniform: the smoothed mask is `uniform` in every bin (smoothed is not read).
+// kUniform: the smoothed mask is `uniform` in every bin (smoothed is not read). inverseMagnitude holds
+// 1 / (magnitude + floor), formed once for all rows.
 template <bool kUniform, bool kFirst>
 [[gnu::always_inline]] inline void RowGains(std::uint32_t bins, const double* __restrict past,
                                             const double* __restrict future, float inverseScale, float share,
                                             const float* __restrict ratio, const float* __restrict smoothed,
-                                            float uniform, const float* __restrict magnitude, float threshold,
+                                            float uniform, const float* __restrict magnitude,
+                                            const float* __restrict inverseMagnitude, float threshold,
                                             float* __restrict rowGain, float* __restrict gainMin)
 {
     const float gainLow = kGainLow * threshold;
-    const float gainHigh = kGainHigh * threshold;
+    const float inverseSpan = 1.0f / (kGainHigh * threshold - gainLow);
     for (std::uint32_t k = 0; k < bins; ++k) {
         const float neighbourSum = static_cast<float>(past[k] + future[k]) * inverseScale;
-        const float d = Ramp(ratio[k] - kSoftMaskOffset + (kUniform ? uniform : smoothed[k]), gainLow, gainHigh);
+        const float d = RampBy(ratio[k] - kSoftMaskOffset + (kUniform ? uniform : smoothed[k]), gainLow, inverseSpan);
         const float em = magnitude[k];
         const float hm = neighbourSum * 0.5f * share;
         const float estimate = hm * hm;
-        const float gamma = ((em - estimate) * d + estimate + kMagnitudeFloor) / (em + kMagnitudeFloor);
+        const float gamma = ((em - estimate) * d + estimate + kMagnitudeFloor) * inverseMagnitude[k];
         rowGain[k] = gamma;
         gainMin[k] = std::min(kFirst ? 1.0f : gainMin[k], gamma);
     }
@@ -391,6 +410,7 @@ void Decrackle::Setup()
     SetupRings();
 
     m_filterbank.SetStagedAnalysis(true);
+    m_filterbank.SetPackedAnalysis(true);
     m_filterbank.Init(static_cast<std::int32_t>(m_channels), static_cast<std::int32_t>(m_sampleRate), m_maxBlock);
     m_filterbank.Setup(static_cast<std::int32_t>(m_sizes.fftSize), static_cast<std::int32_t>(m_sizes.hop),
                        m_sizes.fftSize / m_sizes.hop < kOversampling ? DSP::OversampledFilterbank::kHannWindow
@@ -447,7 +467,8 @@ void Decrackle::SetupSums()
     for (DSP::RunningHannBank* smoother : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother})
         smoother->Setup(m_channels * m_sizes.bandCount, m_sizes.bandSmoothHalf, true);
     for (std::vector<float>* scratch :
-         {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_binWeight, &m_outputMagnitude, &m_bandRatio})
+         {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_binWeight, &m_outputMagnitude, &m_inverseMagnitude,
+          &m_bandRatio})
         scratch->assign(lanes, 0.0f);
     m_spread.assign(bins, 0.0f);
     m_centreSum.assign(static_cast<std::size_t>(rows) * m_channels * bins, 0.0f);
@@ -728,7 +749,8 @@ void Decrackle::DetectAndRepair(float threshold)
         BinWeights(bins, periodicity, ratio, weight);
         Probe(DSP::DecrackleProbe::kBinWeight, c, 0, weight, bins);
         const float* magnitude = Row(m_magnitude, m_outputSlot, c);
-        std::copy(magnitude, magnitude + bins, m_outputMagnitude.data() + static_cast<std::size_t>(c) * bins);
+        const std::size_t first = static_cast<std::size_t>(c) * bins;
+        MagnitudesAndInverses(bins, magnitude, m_outputMagnitude.data() + first, m_inverseMagnitude.data() + first);
     }
     // Frame s2 is final (it was s1 M hops ago): its sums of K frames serve every row.
     m_spreadSums.Append(SlotRow(m_excitationSpread, m_smoothSlot, 0));
@@ -772,26 +794,40 @@ void Decrackle::DetectRow(std::uint32_t row, float threshold)
         Probe(DSP::DecrackleProbe::kSoftMask, c, row, mask + first, bins);
     }
 
+    float* rowGain = m_rowGain.data();
+    float* gainMin = m_gainMin.data();
+    // A row that keeps every bin (most rows: no click) has every ramp at 1, so its gains are 1:
+    // nothing to take into the running minimum, which row 0 starts at 1.
+    if (uniform && kind == MaskKind::kOnes) {
+        if (row == 0)
+            std::fill(gainMin, gainMin + lanes, 1.0f);
+        if (m_probe != nullptr) {
+            std::fill(rowGain, rowGain + lanes, 1.0f);
+            for (std::uint32_t c = 0; c < m_channels; ++c)
+                Probe(DSP::DecrackleProbe::kRowGain, c, row, rowGain + static_cast<std::size_t>(c) * bins, bins);
+        }
+        return;
+    }
+
     const double* rootPast = m_rootSums.Sum(pastBack);
     const double* rootFuture = m_rootSums.Sum(futureBack);
     const float rootScale = m_rootSums.GetInverseScale();
     const float* magnitude = m_outputMagnitude.data();
-    float* rowGain = m_rowGain.data();
+    const float* inverseMagnitude = m_inverseMagnitude.data();
     const float uniformValue = m_uniformMask[kind == MaskKind::kOnes ? 1 : 0];
     const float* smoothed = m_smoothed.data();
-    float* gainMin = m_gainMin.data();
     // Row 0 starts the running minimum.
     if (uniform && row == 0)
-        RowGains<true, true>(lanes, rootPast, rootFuture, rootScale, share, ratio, nullptr, uniformValue, magnitude,
+        RowGains<true, true>(lanes, rootPast, rootFuture, rootScale, share, ratio, nullptr, uniformValue, magnitude, inverseMagnitude,
                              threshold, rowGain, gainMin);
     else if (uniform)
-        RowGains<true, false>(lanes, rootPast, rootFuture, rootScale, share, ratio, nullptr, uniformValue, magnitude,
+        RowGains<true, false>(lanes, rootPast, rootFuture, rootScale, share, ratio, nullptr, uniformValue, magnitude, inverseMagnitude,
                               threshold, rowGain, gainMin);
     else if (row == 0)
-        RowGains<false, true>(lanes, rootPast, rootFuture, rootScale, share, ratio, smoothed, 0.0f, magnitude,
+        RowGains<false, true>(lanes, rootPast, rootFuture, rootScale, share, ratio, smoothed, 0.0f, magnitude, inverseMagnitude,
                               threshold, rowGain, gainMin);
     else
-        RowGains<false, false>(lanes, rootPast, rootFuture, rootScale, share, ratio, smoothed, 0.0f, magnitude,
+        RowGains<false, false>(lanes, rootPast, rootFuture, rootScale, share, ratio, smoothed, 0.0f, magnitude, inverseMagnitude,
                                threshold, rowGain, gainMin);
     for (std::uint32_t c = 0; c < m_channels; ++c)
         Probe(DSP::DecrackleProbe::kRowGain, c, row, rowGain + static_cast<std::size_t>(c) * bins, bins);
@@ -844,8 +880,9 @@ void Decrackle::ApplyGain(std::uint32_t channel)
     std::uint32_t k = 0;
 #if defined(__SSE2__)
     // Four bins at a time, each gain on the real and the imaginary part (the interleaved loop stays
-    // scalar otherwise).
-    for (; k + 4 <= bins; k += 4) {
+    // scalar otherwise); the same products either way.
+    const std::uint32_t vectorBins = Util::GetKernelTier() == Util::KernelTier::kPlain ? 0 : bins;
+    for (; k + 4 <= vectorBins; k += 4) {
         const __m128 four = _mm_loadu_ps(gain + k);
         float* pair = spectrum + 2 * k;
         _mm_storeu_ps(pair, _mm_mul_ps(_mm_loadu_ps(pair), _mm_unpacklo_ps(four, four)));

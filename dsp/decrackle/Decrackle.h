@@ -232,11 +232,12 @@ private:
     std::vector<float> m_spread;
     // The centre windows' sums: row by row, in each the channels' bins one after another.
     std::vector<float> m_centreSum;
-    // Per hop, the channels' bins one after another: the bin weights, the magnitudes of frame s3,
-    // and a row's ratios, mask, smoothed mask and gains, and the minimum gains over the rows (each
-    // channel's smoothed gains use the first bins of m_smoothed).
+    // Per hop, the channels' bins one after another: the bin weights, the magnitudes of frame s3 and
+    // their inverses, and a row's ratios, mask, smoothed mask and gains, and the minimum gains over
+    // the rows (each channel's smoothed gains use the first bins of m_smoothed).
     std::vector<float> m_binWeight;
     std::vector<float> m_outputMagnitude;
+    std::vector<float> m_inverseMagnitude;
     // The band ratios spread to the bins, channel after channel.
     std::vector<float> m_bandRatio;
     // Per hop, channel after channel: band values, means, deviations and excitations, and the band

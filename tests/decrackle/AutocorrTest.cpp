@@ -41,7 +41,7 @@ std::vector<double> Reference(const std::vector<float>& x, std::uint32_t maxLag,
     return r;
 }
 
-// The autocorrelation computed the plain way, with the window, tables and FFT sizes of an Autocorr:
+// The autocorrelation computed the plain way, with the window, tables and transforms of an Autocorr:
 // the whole padded block transformed, its whole power spectrum and every output of the cosine
 // transform formed, then the lags read from them and divided by the window's own autocorrelation.
 class PlainAutocorr
@@ -50,8 +50,8 @@ public:
     explicit PlainAutocorr(const Autocorr& sized)
         : m_length(sized.GetLength()), m_fftSize(sized.GetFFTSize()), m_window(sized.GetWindow(), sized.GetWindow() + m_length)
     {
-        m_fft.SetSize(m_fftSize);
-        m_halfFft.SetSize(m_fftSize / 2);
+        m_fft.SetPackedSize(m_fftSize);
+        m_halfFft.SetPackedSize(m_fftSize / 2);
         m_work.assign(m_fftSize, 0.0f);
         m_spectrum.assign(m_fftSize + 2, 0.0f);
         const std::uint32_t half = m_fftSize / 2;

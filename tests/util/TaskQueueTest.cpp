@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -288,6 +289,55 @@ TEST(TaskQueue, DestructorCompletesAStartedRun)
         ASSERT_TRUE(queue.Start(8, item));
     }
     EXPECT_EQ(done.load(), 8u);
+}
+
+double CPUSeconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The CPU that the threads other than this one use.
+double OtherThreadsCPUSeconds()
+{
+    return CPUSeconds(CLOCK_PROCESS_CPUTIME_ID) - CPUSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// Runs that come milliseconds apart, as the chunks of a host's processing calls: once a run has
+// returned, the workers go to sleep instead of spinning for a next run that is milliseconds away. A
+// worker that spins after each run for the longest spin uses at least that much CPU after it.
+TEST(TaskQueue, WorkersSleepAfterRunsThatComeFarApart)
+{
+    constexpr std::uint32_t kWorkers = 2;
+    constexpr std::uint32_t kItems = 3 * (kWorkers + 1);
+    constexpr int kRuns = 20;
+    constexpr auto kGap = std::chrono::milliseconds(3);
+    Util::TaskQueue queue(Util::TaskQueue::Workers{kWorkers});
+    std::atomic<std::uint32_t> calls{0};
+    // Items long enough that every worker wakes and works within the run.
+    const Util::TaskQueue::Function item = [&](std::uint32_t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++calls;
+    };
+    double afterRuns = 0.0;
+    for (int run = 0; run < kRuns; ++run) {
+        // Both forms the engine uses: a run waited for at once, and one started and completed later.
+        if (run % 2 == 0) {
+            queue.Run(kItems, item);
+        } else {
+            queue.Start(kItems, item);
+            queue.Wait();
+        }
+        const double end = OtherThreadsCPUSeconds();
+        std::this_thread::sleep_for(kGap);
+        afterRuns += OtherThreadsCPUSeconds() - end;
+    }
+    EXPECT_EQ(calls.load(), kItems * kRuns);
+    const double oneSpinPerRun =
+        kRuns * kWorkers * std::chrono::duration<double>(Util::TaskQueue::kMaxWorkerSpin).count();
+    EXPECT_LT(afterRuns, oneSpinPerRun / 2)
+        << "the workers used " << afterRuns * 1e6 << " us of CPU after " << kRuns << " runs";
 }
 
 } // namespace

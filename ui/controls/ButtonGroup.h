@@ -6,9 +6,8 @@
 // them by pointer and drops a member that is destroyed before it. Radio buttons, on/off buttons, mouse-over
 // pixmap buttons and other buttons are each driven their own way. UI thread.
 
-#include "ui/properties/Object.h"
-
 #include "qvbase/util/CheckedValue.h"
+#include "qvbase/util/Object.h"
 #include "qvbase/util/Signal.h"
 #include "qvbase/util/String.h"
 

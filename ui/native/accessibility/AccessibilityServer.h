@@ -10,7 +10,8 @@
 
 #include "Canvas/UI/AccessibilityServerRoot.h"
 #include "ui/properties/Geometry.h"
-#include "ui/properties/Object.h"
+
+#include "qvbase/util/Object.h"
 
 #include <cstdint>
 #include <functional>

@@ -11,7 +11,8 @@
 #include "plugincore/controller/FloatParam.h"
 #include "plugincore/controller/GrabbedParamHandle.h"
 #include "plugincore/controller/LinkedParam.h"
-#include "ui/properties/Object.h"
+
+#include "qvbase/util/Object.h"
 
 #include <cstddef>
 #include <memory>

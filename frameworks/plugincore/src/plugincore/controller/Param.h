@@ -6,8 +6,8 @@
 
 #include "plugincore/controller/DestructorObserver.h"
 #include "plugincore/controller/ParamStorage.h"
-#include "ui/properties/Object.h"
 
+#include "qvbase/util/Object.h"
 #include "qvbase/util/Signal.h"
 #include "qvbase/util/String.h"
 

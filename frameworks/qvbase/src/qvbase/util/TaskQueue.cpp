@@ -1,6 +1,7 @@
 #include "qvbase/util/TaskQueue.h"
 
 #include "qvbase/util/DenormalGuard.h"
+#include "qvbase/util/SpinBudget.h"
 
 #include <pthread.h>
 
@@ -15,11 +16,9 @@ namespace {
 constexpr const char* kWorkerName = "TaskQueue";
 // The sticky exception flags of the control and status register; the rest is the mode.
 constexpr std::uint32_t kStatusFlags = 0x3F;
-// A worker stays awake this long after a run, so that the runs of one processing call follow each
-// other without a wake-up; the caller spins this long for the last items before it sleeps.
-constexpr auto kWorkerSpin = std::chrono::microseconds(50);
-constexpr auto kCallerSpin = std::chrono::microseconds(50);
 constexpr unsigned kPausesPerClockRead = 32;
+
+using Clock = std::chrono::steady_clock;
 
 std::uint64_t PackItems(std::uint32_t count, std::uint32_t next)
 {
@@ -35,18 +34,20 @@ void Pause()
 #endif
 }
 
-// Spins until ready() holds or the time is up; answers whether it held.
+// Spins until ready() holds or the time is up; answers whether it held. No time: one look.
 template <typename Ready>
-bool SpinUntil(std::chrono::microseconds limit, Ready ready)
+bool SpinUntil(std::chrono::nanoseconds limit, Ready ready)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
+    if (limit.count() <= 0)
+        return ready();
+    const auto end = Clock::now() + limit;
     for (;;) {
         for (unsigned i = 0; i < kPausesPerClockRead; ++i) {
             if (ready())
                 return true;
             Pause();
         }
-        if (std::chrono::steady_clock::now() >= end)
+        if (Clock::now() >= end)
             return ready();
     }
 }
@@ -182,15 +183,18 @@ void TaskQueue::Complete(std::uint32_t count)
 void TaskQueue::WorkerLoop()
 {
     std::uint32_t seen = 0;
+    SpinBudget spin(kMaxWorkerSpin);
     for (;;) {
         std::uint32_t now = seen;
-        const bool woken = SpinUntil(kWorkerSpin, [&] { return (now = m_wake.load(std::memory_order_acquire)) != seen; });
+        const auto idle = Clock::now();
+        const bool woken = SpinUntil(spin.Get(), [&] { return (now = m_wake.load(std::memory_order_acquire)) != seen; });
         if (!woken) {
             m_sleepers.fetch_add(1);
             while ((now = m_wake.load()) == seen)
                 m_wake.wait(seen);
             m_sleepers.fetch_sub(1);
         }
+        spin.Learn(Clock::now() - idle);
         seen = now;
         if (m_stopping.load())
             return;
@@ -240,12 +244,17 @@ void TaskQueue::Call(std::uint32_t index) noexcept
 
 void TaskQueue::WaitUntilDone(std::uint32_t count)
 {
-    if (SpinUntil(kCallerSpin, [&] { return m_done.load(std::memory_order_acquire) == count; }))
+    const auto isDone = [&] { return m_done.load(std::memory_order_acquire) == count; };
+    if (isDone())
         return;
-    m_callerWaiting.store(true);
-    for (std::uint32_t done = m_done.load(); done != count; done = m_done.load())
-        m_done.wait(done);
-    m_callerWaiting.store(false);
+    const auto start = Clock::now();
+    if (!SpinUntil(m_callerSpin.Get(), isDone)) {
+        m_callerWaiting.store(true);
+        for (std::uint32_t done = m_done.load(); done != count; done = m_done.load())
+            m_done.wait(done);
+        m_callerWaiting.store(false);
+    }
+    m_callerSpin.Learn(Clock::now() - start);
 }
 
 } // namespace Util

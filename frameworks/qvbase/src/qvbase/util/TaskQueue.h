@@ -7,13 +7,17 @@
 // the calling thread and the workers, so the function must be safe for concurrent indices.
 //
 // A run hands its items over through atomics only: it allocates nothing, takes no lock and starts
-// no thread, so it may be called on the processing thread. Workers sleep between runs and call
+// no thread, so it may be called on the processing thread. Workers sleep between runs (spinning
+// only through gaps shorter than kMaxWorkerSpin, as their last gap predicts) and call
 // every item in the calling thread's floating-point mode (rounding, flush-to-zero,
 // denormals-are-zero), so an item computes the same on any thread. One run at a time per queue: a
 // run started while another is shared (from one of its items, say) runs inline. Start and Wait
 // split a run in two, so that the workers go on with it after the caller has returned.
 
+#include "qvbase/util/SpinBudget.h"
+
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -38,6 +42,10 @@ public:
     // Workers of a parallel queue built from the flag alone.
     static constexpr std::uint32_t kDefaultWorkers = 2;
     static constexpr std::uint32_t kMaxWorkers = 8;
+    // The longest a worker spins for the next run, and the caller for the last items of its run,
+    // before sleeping; each spins only as long as its last wait suggests (SpinBudget).
+    static constexpr std::chrono::microseconds kMaxWorkerSpin{50};
+    static constexpr std::chrono::microseconds kMaxCallerSpin{50};
 
     struct Workers
     {
@@ -103,6 +111,8 @@ private:
     // Items of the run that have returned.
     alignas(64) std::atomic<std::uint32_t> m_done{0};
     std::atomic<bool> m_callerWaiting{false};
+    // The calling thread's spin for the last items (one run at a time, so one caller at a time).
+    SpinBudget m_callerSpin{kMaxCallerSpin};
     // Raised once per run; workers sleep on it.
     alignas(64) std::atomic<std::uint32_t> m_wake{0};
     std::atomic<std::uint32_t> m_sleepers{0};

@@ -13,23 +13,33 @@
 #endif
 
 // QV_AVX2_VARIANTS: kernels with an explicit eight-lane variant (a function marked target("avx2"),
-// called where Util::HasAvx2() says the processor has it) are built. The variant's code does not
+// called where Util::HasAvx2() says the kernels take it) are built. The variant's code does not
 // contract multiplies and adds either.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define QV_AVX2_VARIANTS 1
 #endif
 
+#include <cstdint>
+
 namespace Util {
 
-// Whether the processor has AVX2; asked once.
+// The kernels' instruction sets, lowest first: plain loops, the baseline's four-lane vectors (SSE2 on
+// x86-64), and the explicit eight-lane AVX2 variants.
+enum class KernelTier : std::uint8_t { kPlain, kSse, kAvx2 };
+
+// The highest tier this processor runs.
+KernelTier GetMachineKernelTier();
+// The tier the explicit kernels take: the machine's, unless VENDARO_KERNELS ("plain" or "sse", read
+// once at load) or SetKernelTier asked for a lower one. The one place that chooses between them.
+KernelTier GetKernelTier();
+// For tests: the tier from now on, at most the machine's. Kernels planned at set-up (the packed
+// FFT plans) follow it from their next set-up.
+void SetKernelTier(KernelTier tier);
+
+// Whether the kernels take their AVX2 variants.
 inline bool HasAvx2()
 {
-#if defined(__x86_64__) && defined(__GNUC__)
-    static const bool kAvx2 = __builtin_cpu_supports("avx2");
-    return kAvx2;
-#else
-    return false;
-#endif
+    return GetKernelTier() == KernelTier::kAvx2;
 }
 
 } // namespace Util

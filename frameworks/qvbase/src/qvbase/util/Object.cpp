@@ -1,4 +1,4 @@
-#include "ui/properties/Object.h"
+#include "qvbase/util/Object.h"
 
 #include <algorithm>
 

@@ -1,0 +1,68 @@
+#include "qvbase/util/WideKernel.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace Util {
+
+namespace {
+
+KernelTier MachineTier()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx2"))
+        return KernelTier::kAvx2;
+    return KernelTier::kSse;
+#else
+    return KernelTier::kPlain;
+#endif
+}
+
+KernelTier AtMost(KernelTier tier, KernelTier limit)
+{
+    return static_cast<std::uint8_t>(tier) < static_cast<std::uint8_t>(limit) ? tier : limit;
+}
+
+// The machine's tier, or the lower one the environment names.
+KernelTier InitialTier()
+{
+    const KernelTier machine = MachineTier();
+    const char* asked = std::getenv("VENDARO_KERNELS");
+    if (asked == nullptr)
+        return machine;
+    if (std::strcmp(asked, "plain") == 0)
+        return KernelTier::kPlain;
+    if (std::strcmp(asked, "sse") == 0)
+        return AtMost(KernelTier::kSse, machine);
+    return machine;
+}
+
+std::atomic<KernelTier>& Tier()
+{
+    static std::atomic<KernelTier> tier{InitialTier()};
+    return tier;
+}
+
+// Read at load, so that the processing thread never reads the environment.
+[[maybe_unused]] const KernelTier kLoaded = Tier().load(std::memory_order_relaxed);
+
+} // namespace
+
+KernelTier GetMachineKernelTier()
+{
+    static const KernelTier machine = MachineTier();
+    return machine;
+}
+
+KernelTier GetKernelTier()
+{
+    return Tier().load(std::memory_order_relaxed);
+}
+
+void SetKernelTier(KernelTier tier)
+{
+    Tier().store(AtMost(tier, GetMachineKernelTier()), std::memory_order_relaxed);
+}
+
+} // namespace Util
