@@ -86,8 +86,19 @@ public:
     BoxWindow(Display* display, DrawnMessageBox& box) : m_display(display), m_box(box) {}
     ~BoxWindow()
     {
-        if (m_window)
+        if (m_window) {
             XDestroyWindow(m_display, m_window);
+            // The keyboard goes back where it was (the editor, or the window under the pointer without a
+            // window manager); to the owner when that window has gone meanwhile (a pop-up list).
+            if (m_previousFocus == PointerRoot) {
+                XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+            } else if (IsShown(m_previousFocus)) {
+                XSetInputFocus(m_display, m_previousFocus, RevertToParent, CurrentTime);
+            } else if (IsShown(m_owner)) {
+                XSetInputFocus(m_display, m_owner, RevertToParent, CurrentTime);
+            }
+            ErrorTrap::Failed(m_display);
+        }
         XFlush(m_display);
     }
     BoxWindow(const BoxWindow&) = delete;
@@ -97,12 +108,23 @@ public:
     int Run();
 
 private:
+    // The window's ancestor that is a child of the root; the window itself when that cannot be read.
+    ::Window TopLevelOf(::Window window, ::Window root) const;
+    // A window of the display that is mapped with all its ancestors; false for none or a stale one.
+    bool IsShown(::Window window) const
+    {
+        XWindowAttributes attributes{};
+        return window != None && XGetWindowAttributes(m_display, window, &attributes) &&
+               attributes.map_state == IsViewable;
+    }
     void Present();
     std::optional<int> Handle(XEvent& event);
 
     Display* m_display;
     DrawnMessageBox& m_box;
     ::Window m_window = 0;
+    ::Window m_previousFocus = None;
+    ::Window m_owner = None;
     Atom m_deleteWindow = 0;
     MemoryDrawContext m_context{"MessageBox"};
 };
@@ -115,11 +137,31 @@ bool BoxWindow::Create(const MessageBoxRequest& request)
     if (DefaultDepth(m_display, screen) < 24 || visual->c_class != TrueColor)
         return false;
     const Size size = m_box.GetSize();
-    const int x = std::max(0, (DisplayWidth(m_display, screen) - size.width) / 2);
-    const int y = std::max(0, (DisplayHeight(m_display, screen) - size.height) / 2);
-    m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), x, y, static_cast<unsigned>(size.width),
+    // Centred over the owner (the editor) when it is a window of this display, else over the screen.
+    const ::Window root = RootWindow(m_display, screen);
+    Rect over{0, DisplayWidth(m_display, screen) - 1, 0, DisplayHeight(m_display, screen) - 1};
+    ::Window ownerTop = 0;
+    if (request.ownerWindow != 0) {
+        const ::Window owner = static_cast<::Window>(request.ownerWindow);
+        XWindowAttributes attributes{};
+        int left = 0;
+        int top = 0;
+        ::Window child = 0;
+        if (XGetWindowAttributes(m_display, owner, &attributes) &&
+            XTranslateCoordinates(m_display, owner, root, 0, 0, &left, &top, &child)) {
+            over = Rect{left, left + attributes.width - 1, top, top + attributes.height - 1};
+            ownerTop = TopLevelOf(owner, root);
+        }
+        ErrorTrap::Failed(m_display);
+    }
+    const int x = std::clamp(over.left + (over.Width() - size.width) / 2, 0,
+                             std::max(0, DisplayWidth(m_display, screen) - size.width));
+    const int y = std::clamp(over.top + (over.Height() - size.height) / 2, 0,
+                             std::max(0, DisplayHeight(m_display, screen) - size.height));
+    m_window = XCreateSimpleWindow(m_display, root, x, y, static_cast<unsigned>(size.width),
                                    static_cast<unsigned>(size.height), 0, 0, 0);
-    XSelectInput(m_display, m_window, ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask);
+    XSelectInput(m_display, m_window,
+                 ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
 
     const char* title = request.title.CStr() ? request.title.CStr() : "";
     Xutf8SetWMProperties(m_display, m_window, title, title, nullptr, 0, nullptr, nullptr, nullptr);
@@ -145,13 +187,34 @@ bool BoxWindow::Create(const MessageBoxRequest& request)
         SetAtomProperty(m_display, m_window, "_NET_WM_STATE", {"_NET_WM_STATE_MODAL"});
     if (ErrorTrap::Failed(m_display))
         return false;
-    // The owner may be no window of this display: a failure to name it is no failure of the box.
-    if (request.ownerWindow != 0) {
-        XSetTransientForHint(m_display, m_window, static_cast<::Window>(request.ownerWindow));
+    // Transient for the owner's top-level window, which the window manager knows (the editor itself is
+    // a child of the host's window).
+    if (ownerTop != 0) {
+        XSetTransientForHint(m_display, m_window, ownerTop);
         ErrorTrap::Failed(m_display);
     }
+    int revert = 0;
+    XGetInputFocus(m_display, &m_previousFocus, &revert);
+    m_owner = static_cast<::Window>(request.ownerWindow);
     XMapRaised(m_display, m_window);
     return !ErrorTrap::Failed(m_display);
+}
+
+::Window BoxWindow::TopLevelOf(::Window window, ::Window root) const
+{
+    for (;;) {
+        ::Window rootReturn = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, window, &rootReturn, &parent, &children, &count))
+            return window;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return window;
+        window = parent;
+    }
 }
 
 void BoxWindow::Present()
@@ -180,6 +243,11 @@ std::optional<int> BoxWindow::Handle(XEvent& event)
     case Expose:
         if (event.xexpose.count == 0)
             Present();
+        return std::nullopt;
+    case MapNotify:
+        // The box takes the keyboard once it is viewable, also without a window manager to give it.
+        XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
+        ErrorTrap::Failed(m_display);
         return std::nullopt;
     case KeyPress: {
         const KeySym symbol = XLookupKeysym(&event.xkey, 0);

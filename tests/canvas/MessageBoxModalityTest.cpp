@@ -13,7 +13,7 @@ namespace {
 using CanvasTest::ProbeWindow;
 using TestSupport::ScriptedMessageBoxes;
 
-TEST(MessageBoxModality, ABoxOfOneEditorTakesTheInputOfTheOtherEditorsWindowsUntilItIsAnswered)
+TEST(MessageBoxModality, ABoxTakesTheInputOfItsOwnerAndTheOtherEditorsWindowsUntilItIsAnswered)
 {
     UI::Canvas firstCanvas, secondCanvas;
     UI::HeadlessHostWindow first(firstCanvas, {100, 100});
@@ -32,7 +32,9 @@ TEST(MessageBoxModality, ABoxOfOneEditorTakesTheInputOfTheOtherEditorsWindowsUnt
                      second.Mouse(UI::Frame::kLeftDown, {5, 5}, UI::ModifierFlags::kLeftButton)};
     };
     EXPECT_FALSE(UI::AskYesNo(first.GetNativeWindow(), "Quit", "Save first?", true, false, 3));
-    EXPECT_EQ(duringBox, (std::vector<bool>{true, false, false, false})) << "no input reaches a disabled window";
+    EXPECT_EQ(duringBox, (std::vector<bool>{false, false, false, false}))
+        << "the owner's own box blocks it too; no input reaches a disabled window";
+    EXPECT_TRUE(first.IsInputEnabled());
     EXPECT_TRUE(second.IsInputEnabled());
     EXPECT_TRUE(secondTool.IsInputEnabled());
     EXPECT_TRUE(second.Mouse(UI::Frame::kLeftDown, {5, 5}, UI::ModifierFlags::kLeftButton));

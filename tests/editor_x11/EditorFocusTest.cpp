@@ -97,4 +97,41 @@ TEST_F(EditorFocusTest, TheSliderKeepsTheFocusAfterAnInlineEdit)
     }));
 }
 
+// The design chord works from the keyboard: the key-down's character is the virtual key.
+TEST_F(EditorFocusTest, CtrlShiftAltDTogglesRunTimeDesign)
+{
+    X11User& user = editor.User();
+    UI::Canvas* canvas = editor.GetFrame()->GetCanvas();
+    ASSERT_FALSE(canvas->IsRuntimeDesignOn());
+    editor.Click(strength, HandlePoint(*strength).x, HandlePoint(*strength).y);
+    const unsigned chord = X11User::kControl | X11User::kShift | X11User::kAlt;
+    user.Key(XK_d, chord);
+    EXPECT_TRUE(canvas->IsRuntimeDesignOn());
+    user.Key(XK_d, chord);
+    EXPECT_FALSE(canvas->IsRuntimeDesignOn());
+    user.Key(XK_d, X11User::kControl | X11User::kShift);
+    EXPECT_FALSE(canvas->IsRuntimeDesignOn()) << "without Alt the chord is another key";
+}
+
+// A double click on the readout opens the inline editor with the whole text selected, as one click and
+// F2 do: typing replaces the value.
+TEST_F(EditorFocusTest, DoubleClickingTheReadoutSelectsTheWholeText)
+{
+    X11User& user = editor.User();
+    UI::Window* readout = editor.Find("Vavadariri Strength SliderGroup Slider Readout");
+    ASSERT_NE(readout, nullptr);
+    const String before = strength->GetReadoutText();
+    ASSERT_STREQ(before.CStr(), "5.0");
+    const X11Editor::Point point = editor.ScreenPointOf(readout, readout->GetWidth() - 4);
+    EXPECT_TRUE(user.Run({
+        [&] { user.DoubleClick(user.GetRoot(), point.x, point.y); },
+        [&] {
+            EXPECT_TRUE(IsEditingInline());
+            user.Type("8\n");
+        },
+    }));
+    EXPECT_FALSE(IsEditingInline());
+    EXPECT_STREQ(strength->GetReadoutText().CStr(), "8.0");
+}
+
 } // namespace

@@ -128,7 +128,7 @@ TEST_F(X11UserTest, PointerInputArrivesInWindowCoordinates)
     user.DoubleClick(recorder.window, 20, 20);
     const std::vector<XEvent> doubled = recorder.Of(ButtonPress);
     ASSERT_EQ(doubled.size(), 2u);
-    EXPECT_LT(doubled[1].xbutton.time - doubled[0].xbutton.time, 200u);
+    EXPECT_LT(doubled[1].xbutton.time - doubled[0].xbutton.time, 400u) << "within a double-click time";
 }
 
 TEST_F(X11UserTest, KeysCarryTheirModifiersAndTextTypesAsKeys)

@@ -173,7 +173,9 @@ TEST_F(ModalTest, TheBoxDisablesTheThreadsOtherWindowsAndEnablesThemAgain)
 {
     boxes.Script({ScriptedMessageBoxes::kEnter});
     UI::ShowMessageBox(101, "T", "X", false, 0);
-    EXPECT_EQ(enabledWhileShown, (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(enabledWhileShown, (std::vector<bool>{false, false, false, false}))
+        << "no box of this platform disables its owner itself: the owner is disabled too";
+    EXPECT_TRUE(owner.IsInputEnabled());
     EXPECT_TRUE(other.IsInputEnabled());
     EXPECT_TRUE(doomed->IsInputEnabled());
     EXPECT_FALSE(disabledBefore.IsInputEnabled()) << "disabled by someone else, it stays so";
@@ -202,6 +204,21 @@ TEST_F(ModalTest, WindowsMadeOrDestroyedMeanwhileAndNestedScopesAreLeftToTheirOw
         EXPECT_TRUE(other.IsInputEnabled());
     }
     EXPECT_FALSE(disabledBefore.IsInputEnabled());
+}
+
+// Windows whose native window is closed all report handle 0: each is enabled again all the same.
+TEST_F(ModalTest, ClosedWindowsSharingHandleZeroAreAllEnabledAgain)
+{
+    FakeTopLevel closedFirst{0};
+    FakeTopLevel closedSecond{0};
+    {
+        UI::Native::ModalWindowDisabler disabler(0);
+        EXPECT_FALSE(closedFirst.IsInputEnabled());
+        EXPECT_FALSE(closedSecond.IsInputEnabled());
+    }
+    EXPECT_TRUE(closedFirst.IsInputEnabled());
+    EXPECT_TRUE(closedSecond.IsInputEnabled());
+    EXPECT_TRUE(other.IsInputEnabled());
 }
 
 TEST_F(ModalTest, AnExceptionFromTheBoxStillEnablesTheWindows)

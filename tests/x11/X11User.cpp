@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace TestSupport {
 
@@ -25,6 +26,7 @@ constexpr int kIdleRoundsNeeded = 3;
 constexpr int kIdleSleepMs = 2;
 constexpr int kSettleLimitMs = 5000;
 constexpr int kDragStepMs = 10;
+constexpr int kLeftInLoopMs = 2000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -151,19 +153,31 @@ bool X11User::Run(std::vector<std::function<void()>> steps, int timeoutMs)
         int idleTicks = 0;
         bool late = false;
         bool done = false;
+        Clock::time_point doneAt;
     };
     auto state = std::make_shared<State>();
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     const std::shared_ptr<UI::RunLoop>& loop = UI::RunLoop::Current();
     const UI::RunLoop::TimerId timer = loop->AddTimer(UI::RunLoop::kMinimumIntervalMs, [&, state] {
-        if (state->done)
-            return;
-        if (state->late || Clock::now() >= deadline) {
-            // Out of time: Escape on every tick until the program's own loops end.
-            state->late = true;
+        const auto pressEscape = [this] {
             XTestFakeKeyEvent(m_display, CodeOf(XK_Escape), True, CurrentTime);
             XTestFakeKeyEvent(m_display, CodeOf(XK_Escape), False, CurrentTime);
             XSync(m_display, False);
+        };
+        // Late: Escape on every tick until the program's own loops end and Run's loop is reached.
+        if (state->late) {
+            pressEscape();
+            return;
+        }
+        // Done, yet still ticking long after: the last step left the program in a loop of its own.
+        if (state->done) {
+            state->late = Clock::now() >= state->doneAt + std::chrono::milliseconds(kLeftInLoopMs);
+            return;
+        }
+        if (Clock::now() >= deadline) {
+            state->late = true;
+            state->done = true;
+            pressEscape();
             return;
         }
         XSync(m_display, False);
@@ -178,8 +192,15 @@ bool X11User::Run(std::vector<std::function<void()>> steps, int timeoutMs)
         if (++state->idleTicks < kIdleRoundsNeeded)
             return;
         state->idleTicks = 0;
+        if (!m_queued.empty()) {
+            const FakeEvent event = m_queued.front();
+            m_queued.pop_front();
+            Perform(event);
+            return;
+        }
         if (state->next >= steps.size()) {
             state->done = true;
+            state->doneAt = Clock::now();
             return;
         }
         ++m_stepDepth;
@@ -187,9 +208,10 @@ bool X11User::Run(std::vector<std::function<void()>> steps, int timeoutMs)
         --m_stepDepth;
         XSync(m_display, False);
     });
-    while (!state->done && !state->late)
+    while (!state->done)
         Pump();
     loop->RemoveTimer(timer);
+    m_queued.clear();
     Settle();
     return !state->late && state->next == steps.size();
 }
@@ -208,28 +230,44 @@ void X11User::RootPoint(Window window, int x, int y, int* rootX, int* rootY) con
         XTranslateCoordinates(m_display, window, GetRoot(), x, y, rootX, rootY, &child);
 }
 
+void X11User::Send(const FakeEvent& event)
+{
+    if (m_stepDepth > 0) {
+        // Inside a step: one event a turn of the program's loop, as a person's arrive.
+        m_queued.push_back(event);
+        return;
+    }
+    Perform(event);
+    Settle(event.settleMs);
+}
+
+void X11User::Perform(const FakeEvent& event)
+{
+    switch (event.kind) {
+    case FakeEvent::kMotion:
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), event.x, event.y, CurrentTime);
+        break;
+    case FakeEvent::kButton: XTestFakeButtonEvent(m_display, event.code, event.press, CurrentTime); break;
+    case FakeEvent::kKey: XTestFakeKeyEvent(m_display, event.code, event.press, CurrentTime); break;
+    }
+    Flush();
+}
+
 void X11User::MoveTo(Window window, int x, int y)
 {
-    int rootX = 0;
-    int rootY = 0;
-    RootPoint(window, x, y, &rootX, &rootY);
-    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), rootX, rootY, CurrentTime);
-    Flush();
-    Settle();
+    FakeEvent event{FakeEvent::kMotion};
+    RootPoint(window, x, y, &event.x, &event.y);
+    Send(event);
 }
 
 void X11User::ButtonDown(unsigned button)
 {
-    XTestFakeButtonEvent(m_display, button, True, CurrentTime);
-    Flush();
-    Settle();
+    Send({FakeEvent::kButton, button, true});
 }
 
 void X11User::ButtonUp(unsigned button)
 {
-    XTestFakeButtonEvent(m_display, button, False, CurrentTime);
-    Flush();
-    Settle();
+    Send({FakeEvent::kButton, button, false});
 }
 
 void X11User::Click(Window window, int x, int y, unsigned button)
@@ -241,13 +279,9 @@ void X11User::Click(Window window, int x, int y, unsigned button)
 
 void X11User::DoubleClick(Window window, int x, int y)
 {
-    MoveTo(window, x, y);
-    for (int i = 0; i < 2; ++i) {
-        XTestFakeButtonEvent(m_display, Button1, True, CurrentTime);
-        XTestFakeButtonEvent(m_display, Button1, False, CurrentTime);
-        Flush();
-        Settle();
-    }
+    Click(window, x, y);
+    ButtonDown(Button1);
+    ButtonUp(Button1);
 }
 
 void X11User::Wheel(Window window, int x, int y, int notches)
@@ -255,10 +289,8 @@ void X11User::Wheel(Window window, int x, int y, int notches)
     MoveTo(window, x, y);
     const unsigned button = notches > 0 ? Button4 : Button5;
     for (int i = 0; i < std::abs(notches); ++i) {
-        XTestFakeButtonEvent(m_display, button, True, CurrentTime);
-        XTestFakeButtonEvent(m_display, button, False, CurrentTime);
-        Flush();
-        Settle();
+        ButtonDown(button);
+        ButtonUp(button);
     }
 }
 
@@ -268,12 +300,10 @@ void X11User::Drag(Window window, int fromX, int fromY, int toX, int toY, int st
     ButtonDown(Button1);
     steps = std::max(steps, 1);
     for (int i = 1; i <= steps; ++i) {
-        int rootX = 0;
-        int rootY = 0;
-        RootPoint(window, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps, &rootX, &rootY);
-        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), rootX, rootY, CurrentTime);
-        Flush();
-        Settle(kDragStepMs);
+        FakeEvent event{FakeEvent::kMotion};
+        RootPoint(window, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps, &event.x, &event.y);
+        event.settleMs = kDragStepMs;
+        Send(event);
     }
     ButtonUp(Button1);
 }
@@ -308,30 +338,27 @@ void X11User::ModifiersDown(unsigned modifiers)
 {
     for (const auto& key : kModifierKeys)
         if (modifiers & key.modifier)
-            XTestFakeKeyEvent(m_display, CodeOf(key.keysym), True, CurrentTime);
+            Send({FakeEvent::kKey, CodeOf(key.keysym), true});
 }
 
 void X11User::ModifiersUp(unsigned modifiers)
 {
     for (const auto& key : kModifierKeys)
         if (modifiers & key.modifier)
-            XTestFakeKeyEvent(m_display, CodeOf(key.keysym), False, CurrentTime);
+            Send({FakeEvent::kKey, CodeOf(key.keysym), false});
 }
 
 void X11User::KeyDown(KeySym keysym)
 {
-    XTestFakeKeyEvent(m_display, CodeOf(keysym), True, CurrentTime);
-    Flush();
-    Settle();
+    Send({FakeEvent::kKey, CodeOf(keysym), true});
 }
 
 void X11User::KeyUp(KeySym keysym)
 {
-    XTestFakeKeyEvent(m_display, CodeOf(keysym), False, CurrentTime);
-    Flush();
-    Settle();
+    Send({FakeEvent::kKey, CodeOf(keysym), false});
 }
 
+// Each event settles before the next: the program reads the modifiers' state as the key arrives.
 void X11User::Key(KeySym keysym, unsigned modifiers)
 {
     bool needsShift = false;
@@ -339,11 +366,9 @@ void X11User::Key(KeySym keysym, unsigned modifiers)
     if (needsShift)
         modifiers |= kShift;
     ModifiersDown(modifiers);
-    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
-    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    Send({FakeEvent::kKey, code, true});
+    Send({FakeEvent::kKey, code, false});
     ModifiersUp(modifiers);
-    Flush();
-    Settle();
 }
 
 void X11User::Type(std::string_view text)

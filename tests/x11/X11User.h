@@ -7,6 +7,7 @@
 // window; the program's loop is pumped between steps by the pump (by default this thread's UI loop).
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,13 +65,13 @@ public:
     void WaitPastDoubleClick();
     // Runs the steps one after another, each once the program is idle, from a timer of this thread's UI
     // loop: so also inside the loops the program runs itself (menus, inline editors, message boxes),
-    // which a test waiting in Settle could not reach. Input sent inside a step does not settle; checks
-    // inside a step see the program as it is between two steps. Past the time, Escape is pressed until
+    // which a test waiting in Settle could not reach. Input sent inside a step goes out one event a
+    // turn before the next step; checks inside a step see the program as it is between two steps. Past the time, Escape is pressed until
     // the program's own loops end; answers whether every step ran in time.
     bool Run(std::vector<std::function<void()>> steps, int timeoutMs = 10000);
     bool IsRunningSteps() const { return m_stepDepth > 0; }
 
-    // Pointer, in the window's coordinates; each call settles afterwards.
+    // Pointer, in the window's coordinates; each event settles before the next.
     void MoveTo(Window window, int x, int y);
     void ButtonDown(unsigned button = kLeftButton);
     void ButtonUp(unsigned button = kLeftButton);
@@ -82,7 +83,7 @@ public:
     // Press at from, move in steps, release at to.
     void Drag(Window window, int fromX, int fromY, int toX, int toY, int steps = 8);
 
-    // Keys by keysym, with modifiers held around it; each call settles afterwards.
+    // Keys by keysym, with modifiers held around it; each event settles before the next.
     void KeyDown(KeySym keysym);
     void KeyUp(KeySym keysym);
     void Key(KeySym keysym, unsigned modifiers = 0);
@@ -127,6 +128,23 @@ public:
     bool SavePng(Window window, const std::string& path) const;
 
 private:
+    struct FakeEvent
+    {
+        enum Kind
+        {
+            kMotion,
+            kButton,
+            kKey,
+        } kind = kMotion;
+        unsigned code = 0;
+        bool press = false;
+        int x = 0;
+        int y = 0;
+        int settleMs = 0;
+    };
+    // Sends the event and settles; inside a step it waits for its turn.
+    void Send(const FakeEvent& event);
+    void Perform(const FakeEvent& event);
     bool Pump();
     void Flush();
     KeyCode CodeOf(KeySym keysym, bool* needsShift = nullptr) const;
@@ -138,6 +156,7 @@ private:
     std::string m_failure;
     std::function<bool()> m_pump;
     int m_stepDepth = 0;
+    std::deque<FakeEvent> m_queued;
 };
 
 } // namespace TestSupport

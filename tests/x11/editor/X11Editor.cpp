@@ -102,6 +102,10 @@ X11Editor::~X11Editor()
     XMapWindow(host, m_hostWindow);
     if (!m_user->WaitUntil([&] { return m_user->IsShown(m_hostWindow); }, kShowTimeoutMs))
         return ::testing::AssertionFailure() << "the host's window never showed";
+    // The keyboard focus on the host's window, as a window manager gives it to a newly mapped one: keys
+    // go to the window under the pointer inside it.
+    XSetInputFocus(host, m_hostWindow, RevertToPointerRoot, CurrentTime);
+    XSync(host, False);
 
     UI::MainWindow::InstallInFactory();
     m_callback = std::make_unique<TestHostCallback>();
@@ -149,6 +153,7 @@ void X11Editor::Close()
     // Windows destroyed inside their own events go on the next dispatch.
     UI::RunLoop::Current()->Dispatch();
     if (m_user && m_hostWindow) {
+        XSetInputFocus(m_user->GetDisplay(), PointerRoot, RevertToPointerRoot, CurrentTime);
         XDestroyWindow(m_user->GetDisplay(), m_hostWindow);
         XSync(m_user->GetDisplay(), False);
         m_hostWindow = 0;

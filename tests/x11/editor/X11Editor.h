@@ -2,7 +2,8 @@
 
 // The real editor under the tests' X server, as a host shows it: an instance made through the entry
 // point, its editor opened in the X11 backend as the child of a bare Xlib top-level window that another
-// client (the host) owns, and the user of X11User sending input to it. Home, settings, presets and
+// client (the host) owns and that has the keyboard focus, as a window manager gives it, and the user of
+// X11User sending input to it. Home, settings, presets and
 // pictures go to a temporary folder of its own. UI thread.
 
 #include "x11/X11User.h"

@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace UI::Native::X11 {
 
@@ -98,6 +99,8 @@ int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
     options.rect = session.parent ? screenRect.Offset(Point{} - ScreenOrigin(*connection, options.parent))
                                   : screenRect;
     bool changed = true;
+    const auto secondClickEnd =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(connection->GetDoubleClickTime());
     const auto handler = [&](const NativeEvent& event) {
         InlineEditInput input;
         switch (event.kind) {
@@ -117,6 +120,10 @@ int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
             break;
         case NativeEvent::Kind::Mouse:
             if (event.mouseType != NativeEvent::kLeftDown && event.mouseType != NativeEvent::kRightDown)
+                return;
+            // The second press of the double click that opened the edit lands in it: the whole text
+            // stays selected.
+            if (event.mouseType == NativeEvent::kLeftDown && std::chrono::steady_clock::now() < secondClickEnd)
                 return;
             input.kind = InlineEditInput::Kind::PressInside;
             input.point = event.point;
@@ -236,11 +243,13 @@ std::optional<int> MenuTextEntrySupport::Choose(const PopupMenu& menu, UI::Nativ
     if (windows.empty())
         return std::nullopt;
     XSync(display, False);
-    // The grabs are best effort: without them the menu still works inside its windows.
+    // The grabs are best effort: without them the menu still works inside its windows. Every pointer
+    // and key event goes to the first menu window (not owner events): a press on the editor's own
+    // windows, or Escape with the keyboard focus in them, reaches the menu and not the window under it.
     const unsigned int pointerMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    const bool pointerGrabbed = XGrabPointer(display, windows.front()->GetXid(), True, pointerMask, GrabModeAsync,
+    const bool pointerGrabbed = XGrabPointer(display, windows.front()->GetXid(), False, pointerMask, GrabModeAsync,
                                              GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-    const bool keyboardGrabbed = XGrabKeyboard(display, windows.front()->GetXid(), True, GrabModeAsync,
+    const bool keyboardGrabbed = XGrabKeyboard(display, windows.front()->GetXid(), False, GrabModeAsync,
                                                GrabModeAsync, CurrentTime) == GrabSuccess;
     while (!session.IsFinished()) {
         DispatchAndWait();

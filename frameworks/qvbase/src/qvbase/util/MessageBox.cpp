@@ -107,13 +107,15 @@ MessageBoxRequest MakeRequest(std::uint64_t ownerWindow, const String& title, co
     return request;
 }
 
-// The box modal to the thread's other windows, reported to the automation log when logged.
+// The box modal to the thread's windows, reported to the automation log when logged. The drawn box and
+// zenity leave their owner enabled, unlike the system box the GUI was made for: the owner is disabled
+// too, so that its own box blocks it.
 int ShowModal(const MessageBoxRequest& request, bool logged)
 {
     std::optional<Native::DialogLogScope> log;
     if (logged)
         log.emplace(request.title, request.text);
-    Native::ModalWindowDisabler disabler(request.ownerWindow);
+    Native::ModalWindowDisabler disabler(request.ownerWindow, true);
     const int answer = Present(request);
     disabler.Restore();
     if (log)

@@ -64,13 +64,4 @@ std::vector<TopLevelWindow*> TopLevelWindow::GetThreadWindows()
     return windows;
 }
 
-TopLevelWindow* TopLevelWindow::FindThreadWindow(std::uint64_t handle)
-{
-    for (TopLevelWindow* window : GetThreadWindows()) {
-        if (window->GetTopLevelHandle() == handle)
-            return window;
-    }
-    return nullptr;
-}
-
 } // namespace UI::Native

@@ -26,8 +26,6 @@ public:
 
     // The top-level windows of the calling thread, in the order they were made.
     static std::vector<TopLevelWindow*> GetThreadWindows();
-    // The calling thread's window with the handle; null once it is gone.
-    static TopLevelWindow* FindThreadWindow(std::uint64_t handle);
 
 protected:
     virtual void OnInputEnabledChanged(bool) {}
