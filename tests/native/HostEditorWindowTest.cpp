@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "native/X11TestClient.h"
 #include "native/XvfbServer.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -13,7 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <map>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -74,17 +79,30 @@ unsigned CountChildren(Display* display, Window window)
 class HostProcess
 {
 public:
-    explicit HostProcess(const std::vector<std::string>& arguments, const char* display)
+    // home, when given, holds the program's settings, presets and pictures instead of the user's.
+    explicit HostProcess(const std::vector<std::string>& arguments, const char* display, const std::string& home = {})
     {
         int pipeFds[2] = {-1, -1};
         if (::pipe(pipeFds) != 0)
             return;
         std::vector<std::string> environment;
+        const std::vector<std::string> replaced = {"DISPLAY=", "HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=",
+                                                   "VENDARO_SETTINGS_DB="};
         for (char** entry = environ; *entry; ++entry) {
-            if (std::strncmp(*entry, "DISPLAY=", 8) != 0)
+            const bool keep = home.empty() ? std::strncmp(*entry, "DISPLAY=", 8) != 0
+                                           : std::none_of(replaced.begin(), replaced.end(), [&](const std::string& v) {
+                                                 return std::strncmp(*entry, v.c_str(), v.size()) == 0;
+                                             });
+            if (keep)
                 environment.emplace_back(*entry);
         }
         environment.push_back(std::string("DISPLAY=") + display);
+        if (!home.empty()) {
+            environment.push_back("HOME=" + home);
+            environment.push_back("XDG_CONFIG_HOME=" + home + "/.config");
+            environment.push_back("XDG_DATA_HOME=" + home + "/.local/share");
+            environment.push_back("VENDARO_SETTINGS_DB=" + home + "/settings.sqlite3");
+        }
         std::vector<char*> env;
         for (std::string& entry : environment)
             env.push_back(entry.data());
@@ -141,6 +159,7 @@ public:
         return text;
     }
     bool Started() const { return m_pid > 0; }
+    pid_t GetPid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;
@@ -167,6 +186,113 @@ Window FindTopLevel(Display* display, const char* title)
     if (children)
         XFree(children);
     return found;
+}
+
+// The first child of a window, 0 for none.
+Window FirstChild(Display* display, Window window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    const Window first = count > 0 ? children[0] : 0;
+    if (children)
+        XFree(children);
+    return first;
+}
+
+// WCAG contrast of two sRGB colours.
+double Contrast(unsigned long a, unsigned long b)
+{
+    const auto luminance = [](unsigned long rgb) {
+        const auto channel = [](unsigned long v) {
+            const double c = static_cast<double>(v & 0xFF) / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(HostEditorWindowTest, TheWindowNamesItsProgramAndTheEditorIsDrawnToItsLastRow)
+{
+    REQUIRE_X_SERVER();
+    const std::string display = TestSupport::XvfbServer::Shared().GetDisplayName();
+    Display* user = XOpenDisplay(display.c_str());
+    ASSERT_NE(user, nullptr);
+    std::string folder = (std::filesystem::temp_directory_path() / "host-editor-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::filesystem::path input = std::filesystem::path(folder) / "in.wav";
+    WriteTestWav(input);
+    HostProcess host({"--editor", input.string(), (std::filesystem::path(folder) / "out.wav").string()},
+                     display.c_str(), folder);
+    ASSERT_TRUE(host.Started());
+
+    // Up once the footer's Bypass button is drawn: something light near the bottom left.
+    Window editor = 0;
+    Window child = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        editor = FindTopLevel(user, kEditorTitle);
+        XWindowAttributes attributes{};
+        if (editor && XGetWindowAttributes(user, editor, &attributes) && attributes.map_state == IsViewable)
+            child = FirstChild(user, editor);
+        if (child && TestSupport::PixelAt(user, child, 2, 2) != 0 && TestSupport::PixelAt(user, child, 40, 84) != 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(child, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(user, editor, &hint));
+    EXPECT_STREQ(hint.res_name, "vendaro_host");
+    EXPECT_STREQ(hint.res_class, "Vendaro");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(user, editor, XInternAtom(user, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                                 &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(*reinterpret_cast<long*>(data), static_cast<long>(host.GetPid()));
+    XFree(data);
+    XTextProperty machine{};
+    EXPECT_TRUE(XGetWMClientMachine(user, editor, &machine)) << "_NET_WM_PID goes with the machine's name";
+    if (machine.value)
+        XFree(machine.value);
+
+    // The footer reaches the last row: no row of the editor's background shows under it.
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(user, child, &attributes));
+    ASSERT_EQ(attributes.height, 240);
+    for (const int x : {5, 150, 300, 440})
+        EXPECT_EQ(TestSupport::PixelAt(user, child, x, 239), TestSupport::PixelAt(user, child, x, 230)) << x;
+
+    // The Quality box's face: its most common colour inside, against the black of its text.
+    std::map<unsigned long, int> colours;
+    for (int y = 84; y < 99; ++y)
+        for (int x = 33; x < 95; ++x)
+            ++colours[TestSupport::PixelAt(user, child, x, y)];
+    const auto face = std::max_element(colours.begin(), colours.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_GE(Contrast(face->first, 0x000000), 4.5) << std::hex << face->first;
+    std::size_t dark = 0;
+    for (const auto& [colour, n] : colours)
+        if (Contrast(colour, face->first) >= 4.5)
+            dark += static_cast<std::size_t>(n);
+    EXPECT_GT(dark, 20u) << "the box's text stands out from its face";
+
+    XCloseDisplay(user);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(HostEditorWindowTest, OpensTheModulesEditorWhileProcessingAndClosesCleanly)
