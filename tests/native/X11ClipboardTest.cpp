@@ -1,0 +1,262 @@
+// The CLIPBOARD selection on the private X server: what the process copies is served to a second client
+// as other programs ask for it, and what another program copies is what a paste reads.
+
+#include <gtest/gtest.h>
+
+#include "ui/native/x11/X11Clipboard.h"
+
+#include "native/X11TestClient.h"
+#include "native/XvfbServer.h"
+#include "qvbase/util/Clipboard.h"
+
+#include <X11/Xatom.h>
+
+#include <poll.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using UI::Native::X11::Connection;
+namespace Clip = Util::Clipboard;
+
+// Another program on its own connection and thread, owning CLIPBOARD and answering requests for it.
+class ForeignOwner
+{
+public:
+    // offerUtf8 false: only STRING (Latin-1) is answered, as older programs do.
+    ForeignOwner(std::string bytes, bool offerUtf8) : m_bytes(std::move(bytes)), m_offerUtf8(offerUtf8)
+    {
+        m_display = XOpenDisplay(nullptr);
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+        m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
+        XSync(m_display, False);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~ForeignOwner()
+    {
+        m_stop = true;
+        m_thread.join();
+        XCloseDisplay(m_display);
+    }
+    int Requests() const { return m_requests; }
+
+private:
+    void Serve()
+    {
+        while (!m_stop) {
+            if (XPending(m_display) == 0) {
+                pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+                ::poll(&fd, 1, 20);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type != SelectionRequest)
+                continue;
+            ++m_requests;
+            const XSelectionRequestEvent& request = event.xselectionrequest;
+            XEvent answer{};
+            answer.xselection.type = SelectionNotify;
+            answer.xselection.requestor = request.requestor;
+            answer.xselection.selection = request.selection;
+            answer.xselection.target = request.target;
+            answer.xselection.property = None;
+            if (request.target == XA_STRING || (m_offerUtf8 && request.target == m_utf8)) {
+                XChangeProperty(m_display, request.requestor, request.property, request.target, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(m_bytes.data()),
+                                static_cast<int>(m_bytes.size()));
+                answer.xselection.property = request.property;
+            }
+            XSendEvent(m_display, request.requestor, False, NoEventMask, &answer);
+            XFlush(m_display);
+        }
+    }
+
+    std::string m_bytes;
+    bool m_offerUtf8;
+    Display* m_display = nullptr;
+    Window m_window = 0;
+    Atom m_clipboard = 0;
+    Atom m_utf8 = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_requests{0};
+    std::thread m_thread;
+};
+
+class X11ClipboardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        REQUIRE_X_SERVER();
+        connection = Connection::ForCurrentThread();
+        ASSERT_NE(connection, nullptr);
+        reader = XOpenDisplay(nullptr);
+        ASSERT_NE(reader, nullptr);
+        readerWindow = XCreateSimpleWindow(reader, DefaultRootWindow(reader), 0, 0, 1, 1, 0, 0, 0);
+        XSync(reader, False);
+    }
+    void TearDown() override
+    {
+        if (reader)
+            XCloseDisplay(reader);
+        Util::SetClipboardText(0, String());
+    }
+
+    struct Read
+    {
+        bool answered = false;
+        Atom type = None;
+        std::string bytes;
+        std::vector<Atom> atoms;
+    };
+
+    // What the second client gets when it asks the selection's owner for the target.
+    Read ReadAs(const char* target)
+    {
+        const Atom clipboard = XInternAtom(reader, "CLIPBOARD", False);
+        const Atom property = XInternAtom(reader, "TEST_READ", False);
+        XConvertSelection(reader, clipboard, XInternAtom(reader, target, False), property, readerWindow, CurrentTime);
+        XEvent event{};
+        Read read;
+        if (!TestSupport::PumpUntil(connection->GetDisplay(), reader, [&] {
+                return XCheckTypedWindowEvent(reader, readerWindow, SelectionNotify, &event) == True;
+            }))
+            return read;
+        if (event.xselection.property == None)
+            return read;
+        read.answered = true;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(reader, readerWindow, property, 0, 1 << 24, True, AnyPropertyType, &read.type, &format,
+                           &count, &after, &data);
+        if (format == 8)
+            read.bytes.assign(reinterpret_cast<const char*>(data), count);
+        if (format == 32)
+            for (unsigned long i = 0; i < count; ++i)
+                read.atoms.push_back(reinterpret_cast<const Atom*>(data)[i]);
+        XFree(data);
+        return read;
+    }
+
+    std::shared_ptr<Connection> connection;
+    Display* reader = nullptr;
+    Window readerWindow = 0;
+};
+
+TEST_F(X11ClipboardTest, ACopyOwnsClipboardAndAnswersTargetsUtf8AndLatin1)
+{
+    const Clip::Format slider = Clip::RegisterFormat(Clip::kSliderValueFormatName);
+    Clip::SetData(0, slider, {1, 2, 3, 4}, "5.00000 \xC2\xB5s \xE2\x82\xAC");
+    const Atom clipboard = XInternAtom(reader, "CLIPBOARD", False);
+    EXPECT_EQ(XGetSelectionOwner(reader, clipboard), connection->GetClipboard().GetWindow());
+
+    const Read targets = ReadAs("TARGETS");
+    ASSERT_TRUE(targets.answered);
+    EXPECT_EQ(targets.type, XA_ATOM);
+    const std::vector<Atom> expected = {XInternAtom(reader, "TARGETS", False),
+                                        XInternAtom(reader, "UTF8_STRING", False), XA_STRING};
+    EXPECT_EQ(targets.atoms, expected);
+
+    const Read utf8 = ReadAs("UTF8_STRING");
+    ASSERT_TRUE(utf8.answered);
+    EXPECT_EQ(utf8.type, XInternAtom(reader, "UTF8_STRING", False));
+    EXPECT_EQ(utf8.bytes, "5.00000 \xC2\xB5s \xE2\x82\xAC");
+
+    const Read latin1 = ReadAs("STRING");
+    ASSERT_TRUE(latin1.answered);
+    EXPECT_EQ(latin1.type, XA_STRING);
+    EXPECT_EQ(latin1.bytes, "5.00000 \xB5s ?") << "micro sign in Latin-1, the euro sign has none";
+
+    EXPECT_FALSE(ReadAs("image/png").answered) << "a target not offered is refused";
+    EXPECT_TRUE(Clip::HasFormat(slider)) << "while the process owns the selection its private data stays";
+
+    // A second copy replaces what is served.
+    Util::SetClipboardText(0, "dumpparams\nStrength=5");
+    EXPECT_EQ(ReadAs("UTF8_STRING").bytes, "dumpparams\nStrength=5");
+}
+
+TEST_F(X11ClipboardTest, ABitmapCopyIsOfferedAsABmpFileAndNoText)
+{
+    std::vector<std::uint8_t> bitmap(40 + 2 * 4, 0);
+    bitmap[0] = 40;
+    bitmap[4] = 2; // 2 x 1 pixels
+    bitmap[8] = 1;
+    bitmap[40] = 0x11;
+    bitmap[47] = 0x88;
+    Clip::SetData(0, Clip::kBitmapFormat, bitmap, String());
+    const Read targets = ReadAs("TARGETS");
+    ASSERT_TRUE(targets.answered);
+    EXPECT_EQ(targets.atoms, (std::vector<Atom>{XInternAtom(reader, "TARGETS", False),
+                                                XInternAtom(reader, "image/bmp", False)}));
+    EXPECT_FALSE(ReadAs("UTF8_STRING").answered) << "no text was copied";
+    const Read bmp = ReadAs("image/bmp");
+    ASSERT_TRUE(bmp.answered);
+    ASSERT_EQ(bmp.bytes.size(), 14 + bitmap.size());
+    EXPECT_EQ(bmp.bytes.substr(0, 2), "BM");
+    EXPECT_EQ(static_cast<unsigned char>(bmp.bytes[2]), 14 + bitmap.size()) << "the file's size";
+    EXPECT_EQ(static_cast<unsigned char>(bmp.bytes[10]), 54) << "the rows start after both headers";
+    EXPECT_EQ(bmp.bytes.substr(14), std::string(bitmap.begin(), bitmap.end()));
+}
+
+TEST_F(X11ClipboardTest, ALargeCopyArrivesWhole)
+{
+    std::string big(3 << 20, 'x');
+    for (std::size_t i = 0; i < big.size(); i += 1000)
+        big[i] = static_cast<char>('a' + i / 1000 % 26);
+    Util::SetClipboardText(0, String::FromStd(big));
+    const Read read = ReadAs("UTF8_STRING");
+    ASSERT_TRUE(read.answered);
+    EXPECT_EQ(read.bytes.size(), big.size());
+    EXPECT_TRUE(read.bytes == big);
+}
+
+TEST_F(X11ClipboardTest, APasteReadsWhatAnotherProgramCopied)
+{
+    const Clip::Format slider = Clip::RegisterFormat(Clip::kSliderValueFormatName);
+    Clip::SetData(0, slider, {1, 2, 3, 4}, "ours");
+    struct Case
+    {
+        std::string offered;
+        bool utf8;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"8.5", true, "8.5"},
+        {"-12 \xC2\xB5s", true, "-12 \xC2\xB5s"},
+        {"7 \xB5s", false, "7 \xC2\xB5s"}, // STRING only: Latin-1 read back as UTF-8
+    };
+    for (const Case& c : cases) {
+        ForeignOwner owner(c.offered, c.utf8);
+        EXPECT_FALSE(Clip::HasFormat(slider)) << "another program's copy replaces our private data";
+        EXPECT_EQ(Clip::GetText(0, Clip::kMaxTextSize).Bytes(), c.read) << c.offered;
+        EXPECT_GT(owner.Requests(), 0);
+    }
+}
+
+TEST_F(X11ClipboardTest, AForeignTextAboveTheReadersLimitReadsAsNone)
+{
+    ForeignOwner owner(std::string(Clip::kMaxTextSize + 10, '7'), true);
+    EXPECT_TRUE(Clip::GetText(0, Clip::kMaxTextSize).IsNull());
+    EXPECT_FALSE(Clip::GetText(0, Clip::kMaxTextSize * 2).IsNull()) << "a reader with room gets it";
+}
+
+TEST_F(X11ClipboardTest, TheLatin1FormsRoundTheCharactersTheyCanHold)
+{
+    using UI::Native::X11::Latin1ToUtf8;
+    using UI::Native::X11::Utf8ToLatin1;
+    EXPECT_EQ(Utf8ToLatin1("a\xC3\xA9z"), "a\xE9z");
+    EXPECT_EQ(Utf8ToLatin1("\xE2\x82\xAC\xF0\x9F\x8E\xB5!"), "?" "?!");
+    EXPECT_EQ(Latin1ToUtf8("a\xE9z\xFF"), "a\xC3\xA9z\xC3\xBF");
+    EXPECT_EQ(Utf8ToLatin1(Latin1ToUtf8("\x01\x7F\x80\xB5\xFF")), "\x01\x7F\x80\xB5\xFF");
+}
+
+} // namespace
