@@ -9,7 +9,7 @@ BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
     libfreetype-dev libagg-dev libpng-dev zlib1g-dev libtinyxml2-dev libjsoncpp-dev
-    libsqlite3-dev libfftw3-dev libcurl4-openssl-dev libx11-dev libxext-dev xvfb libfontconfig-dev
+    libsqlite3-dev libfftw3-dev libcurl4-openssl-dev libx11-dev libxext-dev libxtst-dev xvfb libfontconfig-dev
     libsndfile1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core zenity
 )
 

@@ -131,9 +131,12 @@ void Frame::OnHostKillFocus()
     }
 }
 
+// X11 reports focus changes after the fact: a window may have taken the focus while the host window had
+// it (an inline edit that just closed, a click), and the FocusIn that follows finds nothing remembered.
+// That focus stays; only a remembered window is handed the focus.
 void Frame::OnHostSetFocus()
 {
-    if (m_nativeHandle)
+    if (m_nativeHandle && m_rememberedFocus)
         SetFocus(m_rememberedFocus);
 }
 

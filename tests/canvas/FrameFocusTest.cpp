@@ -120,12 +120,13 @@ TEST_F(FrameFocusTest, DesignToggleReachesNoWindow)
     parent->handlesKeys = true;
     log.clear();
     host->SetModifierKeys(true, true, true);
-    EXPECT_TRUE(host->Key(Frame::kKeyDown, 'D', 'd', UI::ModifierFlags::kCtrl | UI::ModifierFlags::kShift));
+    // A key-down's character is its virtual key, as the native layer sends it.
+    EXPECT_TRUE(host->Key(Frame::kKeyDown, 'D', 'D', UI::ModifierFlags::kCtrl | UI::ModifierFlags::kShift));
     EXPECT_TRUE(canvas.IsRuntimeDesignOn());
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(Frame().IsFocusHighlightOn());
     host->SetModifierKeys(false, false, false);
-    host->Key(Frame::kKeyDown, 'D', 'd');
+    host->Key(Frame::kKeyDown, 'D', 'D');
     EXPECT_EQ(log.front(), "b.key68");
 }
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "native/X11TestClient.h"
-#include "native/XvfbServer.h"
+#include "x11/X11TestClient.h"
+#include "x11/XvfbServer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

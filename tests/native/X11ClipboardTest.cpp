@@ -5,8 +5,8 @@
 
 #include "ui/native/x11/X11Clipboard.h"
 
-#include "native/X11TestClient.h"
-#include "native/XvfbServer.h"
+#include "x11/X11TestClient.h"
+#include "x11/XvfbServer.h"
 #include "qvbase/util/Clipboard.h"
 
 #include <X11/Xatom.h>

@@ -3,8 +3,8 @@
 
 #include "canvas/CanvasTestSupport.h"
 
-#include "native/X11TestClient.h"
-#include "native/XvfbServer.h"
+#include "x11/X11TestClient.h"
+#include "x11/XvfbServer.h"
 #include "qvbase/util/RunLoop.h"
 #include "ui/draw/PNG.h"
 #include "ui/native/headless/HeadlessPlatformSupport.h"

@@ -2,7 +2,7 @@
 
 #include "ui/native/x11/X11MenuTextEntrySupport.h"
 
-#include "native/XvfbServer.h"
+#include "x11/XvfbServer.h"
 #include "qvbase/util/FilePath.h"
 #include "qvbase/util/RunLoop.h"
 #include "ui/draw/PNG.h"

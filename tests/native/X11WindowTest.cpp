@@ -2,8 +2,8 @@
 
 #include "ui/native/x11/X11Window.h"
 
-#include "native/X11TestClient.h"
-#include "native/XvfbServer.h"
+#include "x11/X11TestClient.h"
+#include "x11/XvfbServer.h"
 #include "qvbase/util/RunLoop.h"
 #include "ui/draw/WorkArea.h"
 
@@ -257,6 +257,7 @@ TEST_F(X11WindowTest, KeysArriveAsVirtualKeysWithTheirCharacters)
         EXPECT_EQ(events[i].kind, NativeEvent::Kind::Key) << i;
         EXPECT_EQ(events[i].keyType, expected[i].type) << i;
         EXPECT_EQ(events[i].keyCode, expected[i].code) << i;
+        EXPECT_EQ(events[i].character, expected[i].code & 0xFF) << i << ": the key's or the character's low byte";
         EXPECT_EQ(events[i].repeat, expected[i].repeat) << i;
     }
     EXPECT_EQ(events[7].modifiers, NativeEvent::kShift);

@@ -44,8 +44,8 @@ struct NativeEvent
     Point point;
     std::uint32_t flags = 0;
     std::int32_t extra = 0;
-    // Key: the type, the virtual-key code (for a character the character byte), the character byte, the
-    // modifier bits and whether the key is repeating.
+    // Key: the type, the virtual-key code (for a character the character byte), the character byte (for
+    // a key-down or key-up the virtual key's low byte), the modifier bits and whether the key is repeating.
     int keyType = kKeyDown;
     std::uint32_t keyCode = 0;
     std::uint8_t character = 0;

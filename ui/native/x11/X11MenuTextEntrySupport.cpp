@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace UI::Native::X11 {
 
@@ -98,6 +99,8 @@ int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
     options.rect = session.parent ? screenRect.Offset(Point{} - ScreenOrigin(*connection, options.parent))
                                   : screenRect;
     bool changed = true;
+    const auto secondClickEnd =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(connection->GetDoubleClickTime());
     const auto handler = [&](const NativeEvent& event) {
         InlineEditInput input;
         switch (event.kind) {
@@ -117,6 +120,10 @@ int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
             break;
         case NativeEvent::Kind::Mouse:
             if (event.mouseType != NativeEvent::kLeftDown && event.mouseType != NativeEvent::kRightDown)
+                return;
+            // The second press of the double click that opened the edit lands in it: the whole text
+            // stays selected.
+            if (event.mouseType == NativeEvent::kLeftDown && std::chrono::steady_clock::now() < secondClickEnd)
                 return;
             input.kind = InlineEditInput::Kind::PressInside;
             input.point = event.point;

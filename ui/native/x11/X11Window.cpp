@@ -525,6 +525,8 @@ void NativeWindow::HandleKey(XKeyEvent key, bool press)
     record.kind = NativeEvent::Kind::Key;
     record.keyType = press ? NativeEvent::kKeyDown : NativeEvent::kKeyUp;
     record.keyCode = VirtualKeyFromKeySym(keySym);
+    // A key-down or key-up carries its virtual key as the character byte, as the GUI's keys expect.
+    record.character = static_cast<std::uint8_t>(record.keyCode & 0xFF);
     record.modifiers = (key.state & ShiftMask ? NativeEvent::kShift : 0) | (key.state & ControlMask ? NativeEvent::kControl : 0);
     record.time = static_cast<std::uint32_t>(key.time);
     if (!press) {

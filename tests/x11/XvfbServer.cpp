@@ -1,4 +1,4 @@
-#include "native/XvfbServer.h"
+#include "x11/XvfbServer.h"
 
 #include <gtest/gtest.h>
 

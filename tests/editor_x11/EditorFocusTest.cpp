@@ -1,0 +1,137 @@
+// The editor's keyboard focus, key commands and inline editing under a real X server, driven by XTest
+// input as a user drives it.
+
+#include "x11/editor/X11Editor.h"
+
+#include "Canvas/UI/Canvas.h"
+#include "Canvas/UI/Frame.h"
+#include "Canvas/UI/Window.h"
+#include "ui/controls/Slider.h"
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using TestSupport::X11Editor;
+using TestSupport::X11User;
+
+constexpr const char* kStrengthSlider = "Vavadariri Strength SliderGroup Slider";
+
+class EditorFocusTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(editor.Open());
+        strength = dynamic_cast<UI::Slider*>(editor.Find(kStrengthSlider));
+        ASSERT_NE(strength, nullptr);
+    }
+
+    // A point on the slider's handle, in the slider's coordinates.
+    static UI::Point HandlePoint(const UI::Slider& slider)
+    {
+        const int y = slider.GetHeight() / 2;
+        for (int x = 0; x < slider.GetWidth(); ++x)
+            if (slider.HitTestHandle({x, y}))
+                return {x + 2, y};
+        return {slider.GetWidth() / 2, y};
+    }
+
+    // The inline editor: a child window of the editor's that holds the keyboard focus.
+    bool IsEditingInline()
+    {
+        const X11User::Window focus = editor.User().GetInputFocus();
+        return focus != editor.GetEditorWindow() && editor.User().GetParent(focus) == editor.GetEditorWindow();
+    }
+
+    // The top-level windows shown besides the host's: the editor's pop-ups and boxes.
+    std::vector<X11User::Window> PopUps()
+    {
+        std::vector<X11User::Window> shown = editor.User().GetViewableTopLevels();
+        std::erase(shown, editor.GetHostWindow());
+        return shown;
+    }
+
+    X11Editor editor;
+    UI::Slider* strength = nullptr;
+};
+
+// After an inline edit the slider keeps the focus: the focus events the server delivers after the
+// edit closed must not drop it.
+TEST_F(EditorFocusTest, TheSliderKeepsTheFocusAfterAnInlineEdit)
+{
+    X11User& user = editor.User();
+    const UI::Point handle = HandlePoint(*strength);
+    editor.Click(strength, handle.x, handle.y);
+    ASSERT_TRUE(strength->IsFocused());
+    const String before = strength->GetReadoutText();
+    user.Key(XK_Right);
+    const String stepped = strength->GetReadoutText();
+    EXPECT_STRNE(stepped.CStr(), before.CStr());
+
+    // The inline editor runs a loop of its own: the keys go in as steps.
+    EXPECT_TRUE(user.Run({
+        [&] { user.Key(XK_F2); },
+        [&] {
+            EXPECT_TRUE(IsEditingInline()) << "F2 opens the inline editor";
+            user.Key(XK_Return);
+        },
+        [&] {
+            EXPECT_FALSE(IsEditingInline());
+            user.Key(XK_Right);
+        },
+        [&] {
+            EXPECT_TRUE(strength->IsFocused());
+            EXPECT_STRNE(strength->GetReadoutText().CStr(), stepped.CStr()) << "Right still steps the slider";
+            EXPECT_TRUE(editor.GetFrame()->IsFocusHighlightOn());
+            user.Key(XK_F2);
+        },
+        [&] {
+            EXPECT_TRUE(IsEditingInline()) << "F2 opens the inline editor again";
+            user.Key(XK_Escape);
+        },
+    }));
+}
+
+// The design chord works from the keyboard: the key-down's character is the virtual key.
+TEST_F(EditorFocusTest, CtrlShiftAltDTogglesRunTimeDesign)
+{
+    X11User& user = editor.User();
+    UI::Canvas* canvas = editor.GetFrame()->GetCanvas();
+    ASSERT_FALSE(canvas->IsRuntimeDesignOn());
+    editor.Click(strength, HandlePoint(*strength).x, HandlePoint(*strength).y);
+    const unsigned chord = X11User::kControl | X11User::kShift | X11User::kAlt;
+    user.Key(XK_d, chord);
+    EXPECT_TRUE(canvas->IsRuntimeDesignOn());
+    user.Key(XK_d, chord);
+    EXPECT_FALSE(canvas->IsRuntimeDesignOn());
+    user.Key(XK_d, X11User::kControl | X11User::kShift);
+    EXPECT_FALSE(canvas->IsRuntimeDesignOn()) << "without Alt the chord is another key";
+}
+
+// A double click on the readout opens the inline editor with the whole text selected, as one click and
+// F2 do: typing replaces the value.
+TEST_F(EditorFocusTest, DoubleClickingTheReadoutSelectsTheWholeText)
+{
+    X11User& user = editor.User();
+    UI::Window* readout = editor.Find("Vavadariri Strength SliderGroup Slider Readout");
+    ASSERT_NE(readout, nullptr);
+    const String before = strength->GetReadoutText();
+    ASSERT_STREQ(before.CStr(), "5.0");
+    const X11Editor::Point point = editor.ScreenPointOf(readout, readout->GetWidth() - 4);
+    EXPECT_TRUE(user.Run({
+        [&] { user.DoubleClick(user.GetRoot(), point.x, point.y); },
+        [&] {
+            EXPECT_TRUE(IsEditingInline());
+            user.Type("8\n");
+        },
+    }));
+    EXPECT_FALSE(IsEditingInline());
+    EXPECT_STREQ(strength->GetReadoutText().CStr(), "8.0");
+}
+
+} // namespace
