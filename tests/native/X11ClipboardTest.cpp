@@ -5,89 +5,21 @@
 
 #include "ui/native/x11/X11Clipboard.h"
 
+#include "x11/ClipboardClient.h"
 #include "x11/X11TestClient.h"
 #include "x11/XvfbServer.h"
 #include "qvbase/util/Clipboard.h"
 
 #include <X11/Xatom.h>
 
-#include <poll.h>
-
-#include <atomic>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 using UI::Native::X11::Connection;
 namespace Clip = Util::Clipboard;
-
-// Another program on its own connection and thread, owning CLIPBOARD and answering requests for it.
-class ForeignOwner
-{
-public:
-    // offerUtf8 false: only STRING (Latin-1) is answered, as older programs do.
-    ForeignOwner(std::string bytes, bool offerUtf8) : m_bytes(std::move(bytes)), m_offerUtf8(offerUtf8)
-    {
-        m_display = XOpenDisplay(nullptr);
-        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
-        m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
-        m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
-        XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
-        XSync(m_display, False);
-        m_thread = std::thread([this] { Serve(); });
-    }
-    ~ForeignOwner()
-    {
-        m_stop = true;
-        m_thread.join();
-        XCloseDisplay(m_display);
-    }
-    int Requests() const { return m_requests; }
-
-private:
-    void Serve()
-    {
-        while (!m_stop) {
-            if (XPending(m_display) == 0) {
-                pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
-                ::poll(&fd, 1, 20);
-                continue;
-            }
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.type != SelectionRequest)
-                continue;
-            ++m_requests;
-            const XSelectionRequestEvent& request = event.xselectionrequest;
-            XEvent answer{};
-            answer.xselection.type = SelectionNotify;
-            answer.xselection.requestor = request.requestor;
-            answer.xselection.selection = request.selection;
-            answer.xselection.target = request.target;
-            answer.xselection.property = None;
-            if (request.target == XA_STRING || (m_offerUtf8 && request.target == m_utf8)) {
-                XChangeProperty(m_display, request.requestor, request.property, request.target, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(m_bytes.data()),
-                                static_cast<int>(m_bytes.size()));
-                answer.xselection.property = request.property;
-            }
-            XSendEvent(m_display, request.requestor, False, NoEventMask, &answer);
-            XFlush(m_display);
-        }
-    }
-
-    std::string m_bytes;
-    bool m_offerUtf8;
-    Display* m_display = nullptr;
-    Window m_window = 0;
-    Atom m_clipboard = 0;
-    Atom m_utf8 = 0;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_requests{0};
-    std::thread m_thread;
-};
 
 class X11ClipboardTest : public ::testing::Test
 {
@@ -99,8 +31,6 @@ protected:
         ASSERT_NE(connection, nullptr);
         reader = XOpenDisplay(nullptr);
         ASSERT_NE(reader, nullptr);
-        readerWindow = XCreateSimpleWindow(reader, DefaultRootWindow(reader), 0, 0, 1, 1, 0, 0, 0);
-        XSync(reader, False);
     }
     void TearDown() override
     {
@@ -109,47 +39,18 @@ protected:
         Util::SetClipboardText(0, String());
     }
 
-    struct Read
-    {
-        bool answered = false;
-        Atom type = None;
-        std::string bytes;
-        std::vector<Atom> atoms;
-    };
+    using Read = TestSupport::ClipboardRead;
 
     // What the second client gets when it asks the selection's owner for the target.
     Read ReadAs(const char* target)
     {
-        const Atom clipboard = XInternAtom(reader, "CLIPBOARD", False);
-        const Atom property = XInternAtom(reader, "TEST_READ", False);
-        XConvertSelection(reader, clipboard, XInternAtom(reader, target, False), property, readerWindow, CurrentTime);
-        XEvent event{};
-        Read read;
-        if (!TestSupport::PumpUntil(connection->GetDisplay(), reader, [&] {
-                return XCheckTypedWindowEvent(reader, readerWindow, SelectionNotify, &event) == True;
-            }))
-            return read;
-        if (event.xselection.property == None)
-            return read;
-        read.answered = true;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(reader, readerWindow, property, 0, 1 << 24, True, AnyPropertyType, &read.type, &format,
-                           &count, &after, &data);
-        if (format == 8)
-            read.bytes.assign(reinterpret_cast<const char*>(data), count);
-        if (format == 32)
-            for (unsigned long i = 0; i < count; ++i)
-                read.atoms.push_back(reinterpret_cast<const Atom*>(data)[i]);
-        XFree(data);
-        return read;
+        return TestSupport::ReadClipboard(reader, target, [this](const std::function<bool()>& done) {
+            return TestSupport::PumpUntil(connection->GetDisplay(), reader, done);
+        });
     }
 
     std::shared_ptr<Connection> connection;
     Display* reader = nullptr;
-    Window readerWindow = 0;
 };
 
 TEST_F(X11ClipboardTest, ACopyOwnsClipboardAndAnswersTargetsUtf8AndLatin1)
@@ -235,7 +136,7 @@ TEST_F(X11ClipboardTest, APasteReadsWhatAnotherProgramCopied)
         {"7 \xB5s", false, "7 \xC2\xB5s"}, // STRING only: Latin-1 read back as UTF-8
     };
     for (const Case& c : cases) {
-        ForeignOwner owner(c.offered, c.utf8);
+        TestSupport::ClipboardOwner owner(c.offered, c.utf8);
         EXPECT_FALSE(Clip::HasFormat(slider)) << "another program's copy replaces our private data";
         EXPECT_EQ(Clip::GetText(0, Clip::kMaxTextSize).Bytes(), c.read) << c.offered;
         EXPECT_GT(owner.Requests(), 0);
@@ -244,7 +145,7 @@ TEST_F(X11ClipboardTest, APasteReadsWhatAnotherProgramCopied)
 
 TEST_F(X11ClipboardTest, AForeignTextAboveTheReadersLimitReadsAsNone)
 {
-    ForeignOwner owner(std::string(Clip::kMaxTextSize + 10, '7'), true);
+    TestSupport::ClipboardOwner owner(std::string(Clip::kMaxTextSize + 10, '7'), true);
     EXPECT_TRUE(Clip::GetText(0, Clip::kMaxTextSize).IsNull());
     EXPECT_FALSE(Clip::GetText(0, Clip::kMaxTextSize * 2).IsNull()) << "a reader with room gets it";
 }
