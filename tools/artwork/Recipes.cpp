@@ -34,6 +34,7 @@ constexpr std::uint32_t kRedEdge = 0xFFE0766E;
 constexpr std::uint32_t kLightFace = 0xFFC4C9CC;
 constexpr std::uint32_t kLightFaceHi = 0xFFD8DCDE; // top line
 constexpr std::uint32_t kLightEdge = 0xFF7D8488;
+constexpr std::uint32_t kLightFacePressed = 0xFFB0B6BA;
 constexpr std::uint32_t kDarkGlyph = 0xFF1A1C1E; // glyphs on the light face
 } // namespace Colour
 
@@ -486,9 +487,10 @@ void AddChecksAndArrows(Table& t)
 
 void AddComboParts(Table& t)
 {
+    // The popover's drop-down box: black text too, on the light face (a shade darker while pressed).
     const std::pair<const char*, Draw> states[] = {
-        {"Unpressed", Face(Colour::kEdge, Colour::kRaisedHi, 0xFF464B4F)},
-        {"Pressed", Face(Colour::kEdge, Colour::kPanel, Colour::kPanel)}};
+        {"Unpressed", Face(Colour::kLightEdge, Colour::kLightFace, Colour::kLightFaceHi)},
+        {"Pressed", Face(Colour::kLightEdge, Colour::kLightFacePressed, Colour::kLightFacePressed)}};
     for (const auto& [state, draw] : states) {
         const std::string suffix = std::string("_") + state + ".png";
         t.AddThreePart("png/ComboBox_Popover_Left" + suffix, "png/ComboBox_Popover_Center" + suffix,
