@@ -150,6 +150,28 @@ TEST_F(X11ClipboardTest, AForeignTextAboveTheReadersLimitReadsAsNone)
     EXPECT_FALSE(Clip::GetText(0, Clip::kMaxTextSize * 2).IsNull()) << "a reader with room gets it";
 }
 
+TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersIsAskedOnce)
+{
+    // Owns CLIPBOARD and reads no event.
+    Display* silent = XOpenDisplay(nullptr);
+    ASSERT_NE(silent, nullptr);
+    const Window window = XCreateSimpleWindow(silent, DefaultRootWindow(silent), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(silent, XInternAtom(silent, "CLIPBOARD", False), window, CurrentTime);
+    XSync(silent, False);
+    EXPECT_TRUE(Clip::GetText(0, Clip::kMaxTextSize).IsNull()) << "no answer reads as no text";
+    EXPECT_FALSE(Clip::HasFormat(Clip::kTextFormat));
+    EXPECT_TRUE(Clip::GetText(0, Clip::kMaxTextSize).IsNull());
+    XSync(silent, False);
+    int requests = 0;
+    for (XEvent event; XCheckTypedEvent(silent, SelectionRequest, &event);)
+        ++requests;
+    EXPECT_EQ(requests, 1) << "each read would have waited for it";
+    XCloseDisplay(silent);
+
+    TestSupport::ClipboardOwner other("7");
+    EXPECT_EQ(Clip::GetText(0, Clip::kMaxTextSize).Bytes(), "7") << "a new owner is asked again";
+}
+
 TEST_F(X11ClipboardTest, TheLatin1FormsRoundTheCharactersTheyCanHold)
 {
     using UI::Native::X11::Latin1ToUtf8;

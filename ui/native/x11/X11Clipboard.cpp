@@ -103,6 +103,7 @@ ClipboardService::ClipboardService(Connection& connection)
 ClipboardService::~ClipboardService()
 {
     Util::Clipboard::RemoveSystemClipboard(this);
+    ForgetSilentOwner();
     m_connection.Unregister(m_window);
     XDestroyWindow(m_display, m_window);
     XFlush(m_display);
@@ -125,6 +126,8 @@ void ClipboardService::HandleEvent(const XEvent& event)
 {
     if (event.type == SelectionRequest)
         Answer(event.xselectionrequest);
+    else if (event.type == DestroyNotify && event.xdestroywindow.window == m_silentOwner)
+        ForgetSilentOwner();
     else if (event.type == SelectionClear && event.xselectionclear.selection == m_clipboard) {
         m_text.clear();
         m_bmpFile.clear();
@@ -190,8 +193,14 @@ std::optional<std::string> ClipboardService::Request(Atom target, std::size_t ma
             break;
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
-        if (left <= 0)
+        if (left <= 0) {
+            ForgetSilentOwner();
+            m_silentOwner = XGetSelectionOwner(m_display, m_clipboard);
+            // Its end frees its id for another client's window: its DestroyNotify ends the silence.
+            XSelectInput(m_display, m_silentOwner, StructureNotifyMask);
+            m_connection.Register(m_silentOwner, this);
             return std::string();
+        }
         pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
         ::poll(&fd, 1, static_cast<int>(left));
     }
@@ -216,11 +225,24 @@ std::optional<std::string> ClipboardService::Request(Atom target, std::size_t ma
     return type == XA_STRING ? Latin1ToUtf8(text) : text;
 }
 
+void ClipboardService::ForgetSilentOwner()
+{
+    if (m_silentOwner)
+        m_connection.Unregister(m_silentOwner);
+    m_silentOwner = 0;
+}
+
 std::optional<std::string> ClipboardService::ReadForeign(std::size_t maxSize)
 {
     const ::Window owner = XGetSelectionOwner(m_display, m_clipboard);
     if (owner == None || owner == m_window)
         return std::nullopt;
+    // An owner that let a request time out is not asked again: each read would stall the editor.
+    XEvent gone;
+    if (m_silentOwner && XCheckTypedWindowEvent(m_display, m_silentOwner, DestroyNotify, &gone))
+        ForgetSilentOwner();
+    if (owner == m_silentOwner)
+        return std::string();
     std::optional<std::string> text = Request(m_utf8, maxSize);
     if (!text)
         text = Request(XA_STRING, maxSize);

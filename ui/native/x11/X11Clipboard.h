@@ -5,7 +5,8 @@
 // window of ours the selection's owner; other programs get TARGETS, UTF8_STRING and STRING (Latin-1,
 // '?' for what it cannot hold) of a text, and image/bmp of a bitmap, as long as the connection is open. A text too large for one X
 // request is refused rather than sent in pieces. A paste asks the program that owns the selection for
-// UTF8_STRING, then STRING, and waits up to a second for its answer; an answer sent in pieces (INCR)
+// UTF8_STRING, then STRING, and waits up to a second for its answer (an owner that lets that pass
+// is not asked again); an answer sent in pieces (INCR)
 // is taken as too large. UI thread of the connection.
 
 #include "qvbase/util/Clipboard.h"
@@ -42,6 +43,7 @@ private:
     // The property the request was answered in, None when refused.
     Atom Convert(::Window requestor, Atom target, Atom property);
     std::optional<std::string> Request(Atom target, std::size_t maxSize);
+    void ForgetSilentOwner();
 
     Connection& m_connection;
     ::Display* m_display;
@@ -52,6 +54,7 @@ private:
     Atom m_incr;
     Atom m_transfer;
     Atom m_bmp;
+    ::Window m_silentOwner = 0;
     std::string m_text;
     // A BMP file: the file header, then the bitmap block.
     std::vector<std::uint8_t> m_bmpFile;
