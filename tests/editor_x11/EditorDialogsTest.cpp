@@ -96,21 +96,34 @@ TEST_F(EditorDialogsTest, ImportShowsZenitysFileDialog)
 {
     OpenPresets();
     X11User& user = editor.User();
-    std::vector<std::string> shown;
+    const auto dialog = [&] {
+        for (const X11User::Window window : Others())
+            if (user.GetName(window) == "Import Preset")
+                return window;
+        return X11User::Window{0};
+    };
+    bool shown = false;
+    bool closed = false;
     EXPECT_TRUE(user.Run(
         {
             [&] { editor.Click(editor.Find("Import App Presets Button")); },
             [&] {
-                ASSERT_TRUE(user.WaitUntil([&] { return !Others().empty(); }, 15000)) << "zenity's window";
-                user.Settle(300);
-                shown = OtherNames();
-                CloseWindow(Others().back());
+                shown = user.WaitUntil([&] { return dialog() != 0; }, 15000);
+                // Closed as the user closes it; a request zenity gets before it is ready goes unseen, so it
+                // is sent again until the window has gone.
+                int turns = 0;
+                closed = shown && user.WaitUntil([&] {
+                    const X11User::Window window = dialog();
+                    if (window && turns++ % 20 == 0)
+                        CloseWindow(window);
+                    return window == 0;
+                }, 10000);
             },
         },
         30000));
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "Import Preset"), shown.end())
-        << "the file dialog under the dialog's title";
-    EXPECT_TRUE(user.WaitUntil([&] { return Others().empty(); }, 10000)) << "closing it cancels, no box follows";
+    EXPECT_TRUE(shown) << "zenity's file dialog under the dialog's title";
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(user.WaitUntil([&] { return Others().empty(); }, 5000)) << "closing it cancels, no box follows";
 }
 
 TEST_F(EditorDialogsTest, RenamingAPresetToANameWithASlashSaysWhy)
