@@ -19,7 +19,8 @@
 #include <vector>
 
 // Xlib's macros last.
-#include <X11/Xlib.h>
+#include "x11/X11TestClient.h"
+
 #include <X11/keysym.h>
 
 namespace {
@@ -40,26 +41,15 @@ protected:
         std::erase(shown, editor.GetHostWindow());
         return shown;
     }
-    std::vector<std::string> OtherNames()
+    // The shown window of that name (a tool tip may show beside it); 0 for none.
+    X11User::Window Shown(const std::string& name)
     {
-        std::vector<std::string> names;
         for (const X11User::Window window : Others())
-            names.push_back(editor.User().GetName(window));
-        return names;
+            if (editor.User().GetName(window) == name)
+                return window;
+        return 0;
     }
-    // What a window manager sends when the user closes the window.
-    void CloseWindow(X11User::Window window)
-    {
-        Display* display = editor.User().GetDisplay();
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
-    }
+    void CloseWindow(X11User::Window window) { TestSupport::SendCloseRequest(editor.User().GetDisplay(), window); }
     // The preset manager, open and still.
     void OpenPresets()
     {
@@ -79,29 +69,25 @@ TEST_F(EditorDialogsTest, ImportWithoutADialogProgramSaysSoInABox)
     UI::Native::SetFileDialogPresenter(std::make_shared<UI::Native::ZenityFileDialogPresenter>(String(missing.c_str())));
     OpenPresets();
     X11User& user = editor.User();
-    std::vector<std::string> shown;
+    bool shown = false;
     EXPECT_TRUE(user.Run({
         [&] { editor.Click(editor.Find("Import App Presets Button")); },
         [&] {
-            shown = OtherNames();
-            if (!Others().empty())
-                CloseWindow(Others().back());
+            const X11User::Window box = Shown("Import Preset");
+            shown = box != 0;
+            if (box)
+                CloseWindow(box);
         },
     }));
-    EXPECT_EQ(shown, std::vector<std::string>{"Import Preset"}) << "a box over the editor, not nothing";
-    EXPECT_TRUE(user.WaitUntil([&] { return Others().empty(); })) << "and it closes";
+    EXPECT_TRUE(shown) << "a box over the editor, not nothing";
+    EXPECT_TRUE(user.WaitUntil([&] { return Shown("Import Preset") == 0; })) << "and it closes";
 }
 
 TEST_F(EditorDialogsTest, ImportShowsZenitysFileDialog)
 {
     OpenPresets();
     X11User& user = editor.User();
-    const auto dialog = [&] {
-        for (const X11User::Window window : Others())
-            if (user.GetName(window) == "Import Preset")
-                return window;
-        return X11User::Window{0};
-    };
+    const auto dialog = [&] { return Shown("Import Preset"); };
     bool shown = false;
     bool closed = false;
     EXPECT_TRUE(user.Run(
@@ -123,25 +109,27 @@ TEST_F(EditorDialogsTest, ImportShowsZenitysFileDialog)
         30000));
     EXPECT_TRUE(shown) << "zenity's file dialog under the dialog's title";
     EXPECT_TRUE(closed);
-    EXPECT_TRUE(user.WaitUntil([&] { return Others().empty(); }, 5000)) << "closing it cancels, no box follows";
+    user.Settle(500);
+    EXPECT_EQ(dialog(), 0u) << "closing it cancels, no box follows";
 }
 
 TEST_F(EditorDialogsTest, RenamingAPresetToANameWithASlashSaysWhy)
 {
     OpenPresets();
     X11User& user = editor.User();
-    std::vector<std::string> shown;
+    bool shown = false;
     EXPECT_TRUE(user.Run({
         [&] { editor.Click(editor.Find("Add Button")); },
         [&] { user.Type("a/b\n"); },
         [&] {
-            shown = OtherNames();
-            if (!Others().empty())
-                CloseWindow(Others().back());
+            const X11User::Window box = Shown("Rename Preset");
+            shown = box != 0;
+            if (box)
+                CloseWindow(box);
         },
     }));
-    EXPECT_EQ(shown, std::vector<std::string>{"Rename Preset"});
-    EXPECT_TRUE(user.WaitUntil([&] { return Others().empty(); }));
+    EXPECT_TRUE(shown) << "a box says why the name is refused";
+    EXPECT_TRUE(user.WaitUntil([&] { return Shown("Rename Preset") == 0; }));
 }
 
 // The styled slider's value editor shows its text centred.

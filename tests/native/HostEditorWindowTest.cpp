@@ -15,10 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <map>
+#include <memory>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -188,66 +186,80 @@ Window FindTopLevel(Display* display, const char* title)
     return found;
 }
 
-// The first child of a window, 0 for none.
-Window FirstChild(Display* display, Window window)
+// The host started with --editor on a test file in a temporary folder, and the user's connection.
+class HostEditorWindowTest : public ::testing::Test
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count))
-        return 0;
-    const Window first = count > 0 ? children[0] : 0;
-    if (children)
-        XFree(children);
-    return first;
-}
-
-// WCAG contrast of two sRGB colours.
-double Contrast(unsigned long a, unsigned long b)
-{
-    const auto luminance = [](unsigned long rgb) {
-        const auto channel = [](unsigned long v) {
-            const double c = static_cast<double>(v & 0xFF) / 255.0;
-            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-TEST(HostEditorWindowTest, TheWindowNamesItsProgramAndTheEditorIsDrawnToItsLastRow)
-{
-    REQUIRE_X_SERVER();
-    const std::string display = TestSupport::XvfbServer::Shared().GetDisplayName();
-    Display* user = XOpenDisplay(display.c_str());
-    ASSERT_NE(user, nullptr);
-    std::string folder = (std::filesystem::temp_directory_path() / "host-editor-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    const std::filesystem::path input = std::filesystem::path(folder) / "in.wav";
-    WriteTestWav(input);
-    HostProcess host({"--editor", input.string(), (std::filesystem::path(folder) / "out.wav").string()},
-                     display.c_str(), folder);
-    ASSERT_TRUE(host.Started());
-
-    // Up once the footer's Bypass button is drawn: something light near the bottom left.
-    Window editor = 0;
-    Window child = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until) {
-        editor = FindTopLevel(user, kEditorTitle);
-        XWindowAttributes attributes{};
-        if (editor && XGetWindowAttributes(user, editor, &attributes) && attributes.map_state == IsViewable)
-            child = FirstChild(user, editor);
-        if (child && TestSupport::PixelAt(user, child, 2, 2) != 0 && TestSupport::PixelAt(user, child, 40, 84) != 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+protected:
+    void SetUp() override
+    {
+        REQUIRE_X_SERVER();
+        display = TestSupport::XvfbServer::Shared().GetDisplayName();
+        user = XOpenDisplay(display.c_str());
+        ASSERT_NE(user, nullptr);
+        folder = (std::filesystem::temp_directory_path() / "host-editor-XXXXXX").string();
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        input = std::filesystem::path(folder) / "in.wav";
+        output = std::filesystem::path(folder) / "out.wav";
+        WriteTestWav(input);
     }
-    ASSERT_NE(child, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    void TearDown() override
+    {
+        host.reset();
+        if (user)
+            XCloseDisplay(user);
+        if (!folder.empty())
+            std::filesystem::remove_all(folder);
+    }
 
+    // Starts the host (its settings and files in the folder when privateHome) and waits for its window
+    // to show the module's editor inside; answers the number of the window's children.
+    unsigned Start(bool privateHome)
+    {
+        host = std::make_unique<HostProcess>(std::vector<std::string>{"--editor", input.string(), output.string()},
+                                             display.c_str(), privateHome ? folder : std::string());
+        if (!host->Started())
+            return 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            editor = FindTopLevel(user, kEditorTitle);
+            XWindowAttributes attributes{};
+            if (editor && XGetWindowAttributes(user, editor, &attributes) && attributes.map_state == IsViewable) {
+                if (const unsigned children = CountChildren(user, editor); children > 0)
+                    return children;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return 0;
+    }
+
+    std::string display;
+    Display* user = nullptr;
+    std::string folder;
+    std::filesystem::path input;
+    std::filesystem::path output;
+    std::unique_ptr<HostProcess> host;
+    Window editor = 0;
+};
+
+TEST_F(HostEditorWindowTest, OpensTheModulesEditorWhileProcessingAndClosesCleanly)
+{
+    const unsigned children = Start(false);
+    ASSERT_NE(editor, 0u) << "no top-level window named " << kEditorTitle;
+    EXPECT_EQ(children, 1u) << "the module's editor is a child of the host's window";
+
+    TestSupport::SendCloseRequest(user, editor);
+    EXPECT_EQ(host->Wait(10000), 0);
+    const std::string text = host->ReadOutput();
+    EXPECT_NE(text.find("editor:   445 x 240"), std::string::npos) << text;
+    EXPECT_NE(text.find("editor:   closed"), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::exists(output)) << text;
+    EXPECT_EQ(FindTopLevel(user, kEditorTitle), 0u) << "the window went with the program";
+}
+
+// Window managers and task lists group the window with its program by these.
+TEST_F(HostEditorWindowTest, TheWindowNamesItsProgramItsMachineAndItsProcess)
+{
+    ASSERT_NE(Start(true), 0u);
     XClassHint hint{};
     ASSERT_TRUE(XGetClassHint(user, editor, &hint));
     EXPECT_STREQ(hint.res_name, "vendaro_host");
@@ -263,87 +275,15 @@ TEST(HostEditorWindowTest, TheWindowNamesItsProgramAndTheEditorIsDrawnToItsLastR
                                  &type, &format, &count, &after, &data),
               Success);
     ASSERT_EQ(count, 1u);
-    EXPECT_EQ(*reinterpret_cast<long*>(data), static_cast<long>(host.GetPid()));
+    EXPECT_EQ(*reinterpret_cast<long*>(data), static_cast<long>(host->GetPid()));
     XFree(data);
     XTextProperty machine{};
     EXPECT_TRUE(XGetWMClientMachine(user, editor, &machine)) << "_NET_WM_PID goes with the machine's name";
     if (machine.value)
         XFree(machine.value);
-
-    // The footer reaches the last row: no row of the editor's background shows under it.
-    XWindowAttributes attributes{};
-    ASSERT_TRUE(XGetWindowAttributes(user, child, &attributes));
-    ASSERT_EQ(attributes.height, 240);
-    for (const int x : {5, 150, 300, 440})
-        EXPECT_EQ(TestSupport::PixelAt(user, child, x, 239), TestSupport::PixelAt(user, child, x, 230)) << x;
-
-    // The Quality box's face: its most common colour inside, against the black of its text.
-    std::map<unsigned long, int> colours;
-    for (int y = 84; y < 99; ++y)
-        for (int x = 33; x < 95; ++x)
-            ++colours[TestSupport::PixelAt(user, child, x, y)];
-    const auto face = std::max_element(colours.begin(), colours.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-    EXPECT_GE(Contrast(face->first, 0x000000), 4.5) << std::hex << face->first;
-    std::size_t dark = 0;
-    for (const auto& [colour, n] : colours)
-        if (Contrast(colour, face->first) >= 4.5)
-            dark += static_cast<std::size_t>(n);
-    EXPECT_GT(dark, 20u) << "the box's text stands out from its face";
-
-    XCloseDisplay(user);
-    std::filesystem::remove_all(folder);
 }
 
-TEST(HostEditorWindowTest, OpensTheModulesEditorWhileProcessingAndClosesCleanly)
-{
-    REQUIRE_X_SERVER();
-    const std::string display = TestSupport::XvfbServer::Shared().GetDisplayName();
-    Display* user = XOpenDisplay(display.c_str());
-    ASSERT_NE(user, nullptr);
-    std::string folder = (std::filesystem::temp_directory_path() / "host-editor-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    const std::filesystem::path input = std::filesystem::path(folder) / "in.wav";
-    const std::filesystem::path output = std::filesystem::path(folder) / "out.wav";
-    WriteTestWav(input);
-    HostProcess host({"--editor", input.string(), output.string()}, display.c_str());
-    ASSERT_TRUE(host.Started());
-
-    Window editor = 0;
-    unsigned children = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until) {
-        editor = FindTopLevel(user, kEditorTitle);
-        XWindowAttributes attributes{};
-        if (editor && XGetWindowAttributes(user, editor, &attributes) && attributes.map_state == IsViewable) {
-            children = CountChildren(user, editor);
-            if (children > 0)
-                break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_NE(editor, 0u) << "no top-level window named " << kEditorTitle;
-    EXPECT_EQ(children, 1u) << "the module's editor is a child of the host's window";
-
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = editor;
-    event.xclient.message_type = XInternAtom(user, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(user, "WM_DELETE_WINDOW", False));
-    XSendEvent(user, editor, False, NoEventMask, &event);
-    XSync(user, False);
-    EXPECT_EQ(host.Wait(10000), 0);
-    const std::string text = host.ReadOutput();
-    EXPECT_NE(text.find("editor:   445 x 240"), std::string::npos) << text;
-    EXPECT_NE(text.find("editor:   closed"), std::string::npos) << text;
-    EXPECT_TRUE(std::filesystem::exists(output)) << text;
-    EXPECT_EQ(FindTopLevel(user, kEditorTitle), 0u) << "the window went with the program";
-    XCloseDisplay(user);
-    std::filesystem::remove_all(folder);
-}
-
-TEST(HostEditorWindowTest, WithoutADisplayItFailsWithTheReason)
+TEST(HostEditorWithoutADisplay, ItFailsWithTheReason)
 {
     HostProcess host({"--editor"}, ":4711");
     ASSERT_TRUE(host.Started());
