@@ -44,6 +44,7 @@ protected:
     // What the second client gets when it asks the selection's owner for the target.
     Read ReadAs(const char* target)
     {
+        XSync(connection->GetDisplay(), False); // our last copy reached the server first
         return TestSupport::ReadClipboard(reader, target, [this](const std::function<bool()>& done) {
             return TestSupport::PumpUntil(connection->GetDisplay(), reader, done);
         });
@@ -57,6 +58,7 @@ TEST_F(X11ClipboardTest, ACopyOwnsClipboardAndAnswersTargetsUtf8AndLatin1)
 {
     const Clip::Format slider = Clip::RegisterFormat(Clip::kSliderValueFormatName);
     Clip::SetData(0, slider, {1, 2, 3, 4}, "5.00000 \xC2\xB5s \xE2\x82\xAC");
+    XSync(connection->GetDisplay(), False); // the server has it before the other client asks
     const Atom clipboard = XInternAtom(reader, "CLIPBOARD", False);
     EXPECT_EQ(XGetSelectionOwner(reader, clipboard), connection->GetClipboard().GetWindow());
 

@@ -93,9 +93,8 @@ ClipboardService::ClipboardService(Connection& connection)
       m_bmp(connection.GetAtom("image/bmp"))
 {
     XSetWindowAttributes attributes{};
-    attributes.event_mask = PropertyChangeMask;
-    m_window = XCreateWindow(m_display, connection.GetRoot(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
-                             CWEventMask, &attributes);
+    m_window = XCreateWindow(m_display, connection.GetRoot(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
+                             &attributes);
     m_connection.Register(m_window, this);
     Util::Clipboard::InstallSystemClipboard(this);
 }
@@ -107,11 +106,6 @@ ClipboardService::~ClipboardService()
     m_connection.Unregister(m_window);
     XDestroyWindow(m_display, m_window);
     XFlush(m_display);
-}
-
-bool ClipboardService::OwnsSelection() const
-{
-    return XGetSelectionOwner(m_display, m_clipboard) == m_window;
 }
 
 void ClipboardService::Offer(const std::string& text, const std::vector<std::uint8_t>& bitmap)
@@ -189,8 +183,12 @@ std::optional<std::string> ClipboardService::Request(Atom target, std::size_t ma
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
     XEvent event{};
     for (;;) {
-        if (XCheckTypedWindowEvent(m_display, m_window, SelectionNotify, &event))
-            break;
+        // An answer to an earlier request that timed out is not this one's.
+        if (XCheckTypedWindowEvent(m_display, m_window, SelectionNotify, &event)) {
+            if (event.xselection.target == target)
+                break;
+            continue;
+        }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
         if (left <= 0) {

@@ -36,7 +36,6 @@ public:
     void HandleEvent(const XEvent& event) override;
 
     ::Window GetWindow() const { return m_window; }
-    bool OwnsSelection() const;
 
 private:
     void Answer(const XSelectionRequestEvent& request);
