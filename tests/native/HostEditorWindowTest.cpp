@@ -1,6 +1,6 @@
 // tools/host --editor on the private X server: the host's top-level window opens with the module's editor
-// inside it as a child window while the file is processed, and the window manager's close request ends
-// the program cleanly, the output written.
+// inside it as a child window while the file is processed, names its program, machine and process, and
+// the window manager's close request ends the program cleanly, the output written.
 
 #include <gtest/gtest.h>
 
