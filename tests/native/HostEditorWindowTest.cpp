@@ -211,12 +211,12 @@ protected:
             std::filesystem::remove_all(folder);
     }
 
-    // Starts the host (its settings and files in the folder when privateHome) and waits for its window
-    // to show the module's editor inside; answers the number of the window's children.
-    unsigned Start(bool privateHome)
+    // Starts the host, its settings and files in the folder, and waits for its window to show the
+    // module's editor inside; answers the number of the window's children.
+    unsigned Start()
     {
         host = std::make_unique<HostProcess>(std::vector<std::string>{"--editor", input.string(), output.string()},
-                                             display.c_str(), privateHome ? folder : std::string());
+                                             display.c_str(), folder);
         if (!host->Started())
             return 0;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -243,7 +243,7 @@ protected:
 
 TEST_F(HostEditorWindowTest, OpensTheModulesEditorWhileProcessingAndClosesCleanly)
 {
-    const unsigned children = Start(false);
+    const unsigned children = Start();
     ASSERT_NE(editor, 0u) << "no top-level window named " << kEditorTitle;
     EXPECT_EQ(children, 1u) << "the module's editor is a child of the host's window";
 
@@ -259,7 +259,7 @@ TEST_F(HostEditorWindowTest, OpensTheModulesEditorWhileProcessingAndClosesCleanl
 // Window managers and task lists group the window with its program by these.
 TEST_F(HostEditorWindowTest, TheWindowNamesItsProgramItsMachineAndItsProcess)
 {
-    ASSERT_NE(Start(true), 0u);
+    ASSERT_NE(Start(), 0u);
     XClassHint hint{};
     ASSERT_TRUE(XGetClassHint(user, editor, &hint));
     EXPECT_STREQ(hint.res_name, "vendaro_host");
