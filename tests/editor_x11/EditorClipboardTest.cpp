@@ -96,4 +96,27 @@ TEST_F(EditorClipboardTest, AnotherProgramsCopyIsWhatPasteTakes)
     EXPECT_EQ(Read("UTF8_STRING").bytes, "8.50000");
 }
 
+// The developer console's "cv", typed into the console entry that Ctrl+Shift+Alt and a double click in
+// the editor's top-left corner open, copies the versions for other programs.
+TEST_F(EditorClipboardTest, TheConsolesVersionCopyIsOnClipboard)
+{
+    X11User& user = editor.User();
+    EXPECT_TRUE(user.Run({
+        [&] {
+            user.KeyDown(XK_Control_L);
+            user.KeyDown(XK_Shift_L);
+            user.KeyDown(XK_Alt_L);
+            user.DoubleClick(editor.GetEditorWindow(), 5, 5);
+        },
+        [&] {
+            user.KeyUp(XK_Alt_L);
+            user.KeyUp(XK_Shift_L);
+            user.KeyUp(XK_Control_L);
+        },
+        [&] { user.Type("cv\n"); },
+    }));
+    const std::string text = Read("UTF8_STRING").bytes;
+    EXPECT_EQ(text.rfind("WX6Dcrackle Advanced ", 0), 0u) << text;
+}
+
 } // namespace
