@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 namespace HostTest {
@@ -101,6 +102,20 @@ TEST_F(HostReport, VersionNamesTheModuleItsVersionAndBuild)
     EXPECT_EQ(real.exitStatus, 0) << real.output;
     EXPECT_NE(real.standardOutput.find(" (build "), std::string::npos) << real.output;
     EXPECT_NE(real.standardOutput.find("WX6Dcrackle.so\n"), std::string::npos) << real.output;
+}
+
+TEST_F(HostReport, ATerminatedRunKeepsTheReportPrintedBeforeAndLeavesNoFile)
+{
+    // 31 s in 485 blocks of 20 ms each: the first progress line comes seconds before the end.
+    RunOptions options{{{kSlowVariable, "20"}}};
+    options.terminateOn = "progress:  10%";
+    const ProcessResult result = RunHostWithStandIn({WriteInput(kRate * 31), m_folder / "out.wav"}, options);
+    EXPECT_EQ(result.exitStatus, 128 + SIGTERM) << result.output;
+    for (const char* line : {"module:   Fake module 0.1 (build 42), ", "\ninput:    ", "\nsettings: ",
+                             "\nlatency:  300 samples"})
+        EXPECT_NE(result.standardOutput.find(line), std::string::npos) << line << " in\n" << result.standardOutput;
+    EXPECT_EQ(result.standardOutput.find("output:"), std::string::npos) << result.standardOutput;
+    EXPECT_EQ(m_folder.ListNames(), std::vector<std::string>{"in.wav"});
 }
 
 // --- Speed ------------------------------------------------------------------------------------------------

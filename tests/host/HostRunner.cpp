@@ -76,9 +76,12 @@ Channel OpenTerminal()
 }
 
 // Reads both channels until they close (a terminal answers EIO once the child is gone), killing the
-// child when the time is up.
-void CollectOutput(pid_t child, const Channel& out, const Channel& error, int timeoutSeconds, ProcessResult& result)
+// child when the time is up, and sending it SIGTERM when asked.
+void CollectOutput(pid_t child, const Channel& out, const Channel& error, const RunOptions& options,
+                   ProcessResult& result)
 {
+    const int timeoutSeconds = options.timeoutSeconds;
+    bool terminated = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     std::array<pollfd, 2> entries{{{out.readEnd, POLLIN, 0}, {error.readEnd, POLLIN, 0}}};
     std::array<std::string*, 2> targets{&result.standardOutput, &result.standardError};
@@ -104,6 +107,11 @@ void CollectOutput(pid_t child, const Channel& out, const Channel& error, int ti
             }
             targets[i]->append(buffer.data(), std::size_t(count));
             result.output.append(buffer.data(), std::size_t(count));
+            if (!terminated && !options.terminateOn.empty() &&
+                result.standardError.find(options.terminateOn) != std::string::npos) {
+                kill(child, SIGTERM);
+                terminated = true;
+            }
         }
     }
 }
@@ -160,7 +168,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
         result.output = "cannot start " + program;
         return result;
     }
-    CollectOutput(child, out, error, options.timeoutSeconds, result);
+    CollectOutput(child, out, error, options, result);
     int status = 0;
     waitpid(child, &status, 0);
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : kSignalStatusBase + WTERMSIG(status);
@@ -176,7 +184,10 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
 ProcessResult RunHost(const std::vector<std::string>& arguments, RunOptions options)
 {
     static const TemporaryFolder settingsFolder; // one store for every run, apart from the files under test
-    options.environment.emplace_back(kSettingsVariable, settingsFolder / kSettingsFile);
+    const bool ownStore = std::any_of(options.environment.begin(), options.environment.end(),
+                                      [](const auto& entry) { return entry.first == kSettingsVariable; });
+    if (!ownStore)
+        options.environment.emplace_back(kSettingsVariable, settingsFolder / kSettingsFile);
     return RunProgram(VENDARO_HOST_PATH, arguments, options);
 }
 

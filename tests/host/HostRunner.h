@@ -46,6 +46,7 @@ struct RunOptions
     Environment environment; // added to (or replacing) the current entries
     bool errorToTerminal = false; // standard error is a pseudo-terminal
     int timeoutSeconds = 120; // then the program is killed (exit status 128 + 9)
+    std::string terminateOn; // when not empty: SIGTERM is sent once standard error shows this text
 };
 
 // Runs program with the arguments.
@@ -54,7 +55,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const Environment& environment = {});
 
-// The built host.
+// The built host, with a settings store of the tests' own unless the environment names one.
 ProcessResult RunHost(const std::vector<std::string>& arguments, RunOptions options);
 ProcessResult RunHost(const std::vector<std::string>& arguments, const Environment& environment = {});
 // The built host with the stand-in module.

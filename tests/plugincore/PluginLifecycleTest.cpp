@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -483,6 +484,25 @@ TEST_F(LifecycleTest, ALockedSettingsFileHoldsUpNeitherCreationNorTheStreamForma
 // --- The UI timer -----------------------------------------------------------------------------------------
 
 // The timer lives on the constructing thread's run loop; the test moves that loop's clock.
+// A silent stereo host block and its process record.
+struct StereoBlock
+{
+    explicit StereoBlock(std::uint32_t frames) : left(frames), right(frames)
+    {
+        record.frameCount = frames;
+        record.channels = channels;
+        record.transport = &transport;
+    }
+    StereoBlock(const StereoBlock&) = delete;
+    StereoBlock& operator=(const StereoBlock&) = delete;
+
+    std::vector<float> left;
+    std::vector<float> right;
+    float* channels[2] = {left.data(), right.data()};
+    TransportRecord transport{};
+    ProcessRecord record{};
+};
+
 class TimerLifecycle : public LifecycleTest
 {
 protected:
@@ -539,13 +559,8 @@ TEST_F(TimerLifecycle, TicksReleaseExecutedCommandsAndCatchTheUISideUpAfterActiv
     ASSERT_NE(plugin->GetParamSet(), nullptr);
     constexpr std::uint32_t kStrength = 1;
     constexpr std::uint32_t kQuality = 0;
-    std::vector<float> left(256), right(256);
-    float* channels[] = {left.data(), right.data()};
-    TransportRecord transport{};
-    ProcessRecord record{};
-    record.frameCount = 256;
-    record.channels = channels;
-    record.transport = &transport;
+    StereoBlock silence(256);
+    ProcessRecord& record = silence.record;
     const auto set = [&](std::int64_t context, std::uint32_t index, float value) {
         ParamValueBlock block{index, value};
         EXPECT_EQ(Call(Ops::kSetParamValue, context, plugin, &block), 0);
@@ -584,6 +599,37 @@ TEST_F(TimerLifecycle, TicksReleaseExecutedCommandsAndCatchTheUISideUpAfterActiv
     processThenTick();
     EXPECT_EQ(get(kUI, kQuality), 1.0f);
     EXPECT_EQ(Latency(plugin, kUI), Latency(plugin, kProcessing));
+    Destroy(plugin);
+}
+
+// A host need not pump the run loop: with blocks coming and the editor's road taken for every write, the
+// commands that wait for the UI side stay few however many writes there were (they grew with every
+// write, and teardown then took seconds), and the last write holds.
+TEST_F(TimerLifecycle, WithoutTheRunLoopTheCommandsInFlightStayBounded)
+{
+    DSPSetTesting::UseSourceResources();
+    Plugin* plugin = Create(m_host);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_EQ(Call(Ops::kActivate, kUI, plugin, nullptr), 0);
+    constexpr std::uint32_t kStrength = 1;
+    StereoBlock silence(64);
+    ProcessRecord& record = silence.record;
+    ASSERT_EQ(Call(Ops::kProcess, kProcessing, plugin, &record), 0); // the host now processes
+
+    std::size_t mostInFlight = 0;
+    for (int write = 0; write < 5000; ++write) {
+        ParamValueBlock block{kStrength, 1.0f + static_cast<float>(write % 9)};
+        ASSERT_EQ(Call(Ops::kSetParamValue, kUI, plugin, &block), 0);
+        ASSERT_EQ(Call(Ops::kProcess, kProcessing, plugin, &record), 0);
+        mostInFlight = std::max(mostInFlight, plugin->CountPendingCommands());
+    }
+    EXPECT_LE(mostInFlight, 2u);
+    ParamValueBlock last{kStrength, 6.5f};
+    ASSERT_EQ(Call(Ops::kSetParamValue, kUI, plugin, &last), 0);
+    ASSERT_EQ(Call(Ops::kProcess, kProcessing, plugin, &record), 0);
+    ParamValueBlock read{kStrength, -1.0f};
+    ASSERT_EQ(Call(Ops::kGetParamValue, kProcessing, plugin, &read), 0);
+    EXPECT_EQ(read.value, 6.5f);
     Destroy(plugin);
 }
 

@@ -105,6 +105,14 @@ sf_count_t AudioReader::Read(float* interleaved, sf_count_t frames)
     return read;
 }
 
+void AudioReader::Rewind()
+{
+    if (sf_seek(m_file.get(), 0, SEEK_SET) != 0)
+        throw HostError(Quoted(m_path) + " cannot be read again from its start: " + sf_strerror(m_file.get()));
+    m_readError.clear();
+    m_nonFiniteSamples = 0;
+}
+
 std::string AudioReader::GetDamage(sf_count_t framesRead) const
 {
     std::string damage = m_headerProblems;

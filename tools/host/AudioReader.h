@@ -28,6 +28,8 @@ public:
 
     // Up to frames frames; fewer only at the end of the file, or where it is damaged.
     sf_count_t Read(float* interleaved, sf_count_t frames);
+    // Back to the first frame, with what the reads found wrong forgotten. Throws HostError.
+    void Rewind();
     // After the last read: what is wrong with the file, empty when nothing is.
     std::string GetDamage(sf_count_t framesRead) const;
 

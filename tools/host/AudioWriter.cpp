@@ -11,15 +11,28 @@ AudioWriter::AudioWriter(const std::string& path, int format, const SF_INFO& inp
     m_info.samplerate = inputInfo.samplerate;
     m_info.channels = inputInfo.channels;
     m_info.format = format;
+    Open(input);
+}
+
+void AudioWriter::Open(SNDFILE* input)
+{
     m_file.reset(sf_open_fd(m_pending.GetDescriptor(), SFM_WRITE, &m_info, SF_FALSE));
     if (!m_file)
-        throw HostError("cannot write \"" + path + "\": " + sf_strerror(nullptr));
+        throw HostError("cannot write \"" + m_pending.GetTarget() + "\": " + sf_strerror(nullptr));
     const float fullScale = GetIntegerFullScale(m_info.format);
     if (fullScale != 0.0f) {
         UseRawIntegerSamples(m_file.get(), m_info.format);
         m_gain = fullScale;
     }
     CopyTextTags(input);
+}
+
+void AudioWriter::Restart(SNDFILE* input)
+{
+    // The frames written are dropped, so the header that closing writes does not matter.
+    m_file.reset();
+    m_pending.Rewind();
+    Open(input);
 }
 
 void AudioWriter::CopyTextTags(SNDFILE* input)

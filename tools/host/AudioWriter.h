@@ -24,10 +24,14 @@ public:
 
     // Throws HostError on a write error.
     void Write(const float* interleaved, sf_count_t frames);
+    // Drops the frames written so far: the file starts again, empty, with the input's tags. Throws
+    // HostError.
+    void Restart(SNDFILE* input);
     // Finishes the file and renames it onto the path. Throws HostError.
     void Commit();
 
 private:
+    void Open(SNDFILE* input);
     void CopyTextTags(SNDFILE* input);
 
     PendingFile m_pending;

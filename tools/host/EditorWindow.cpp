@@ -96,16 +96,14 @@ std::uint64_t EditorWindow::GetNativeWindow() const
     return m_host ? m_host->GetNativeWindow() : 0;
 }
 
-void EditorWindow::RunUntilClosed(const PluginModule& module)
+void EditorWindow::RunOnce(const PluginModule& module, int extra, int maxWaitMs)
 {
     const std::shared_ptr<UI::RunLoop>& loop = UI::RunLoop::Current();
-    while (!IsClosed()) {
-        const int wait = ShorterWait(loop->Dispatch(), module.DispatchUIWork());
-        if (IsClosed())
-            break;
-        pollfd descriptors[] = {{loop->GetFd(), POLLIN, 0}, {module.GetRunLoopFd(), POLLIN, 0}};
-        ::poll(descriptors, 2, wait);
-    }
+    const int wait = ShorterWait(ShorterWait(loop->Dispatch(), module.DispatchUIWork()), maxWaitMs);
+    if (IsClosed())
+        return;
+    pollfd descriptors[] = {{loop->GetFd(), POLLIN, 0}, {module.GetRunLoopFd(), POLLIN, 0}, {extra, POLLIN, 0}};
+    ::poll(descriptors, 3, wait);
 }
 
 } // namespace OfflineHost

@@ -1,7 +1,7 @@
 #pragma once
 
 // The host's editor window: a top-level X11 window of the editor's size, the parent the module's
-// editor opens in (opcode 28). The host's UI loop and the module's run on this thread.
+// editor opens in (opcode 28). The host's UI loop and the module's run on the thread that made it.
 
 #include <cstdint>
 #include <memory>
@@ -30,8 +30,9 @@ public:
     // The X11 window the editor is to be a child of.
     std::uint64_t GetNativeWindow() const;
     bool IsClosed() const { return *m_closed; }
-    // Runs both UI loops, sleeping on their descriptors between deadlines, until the window is closed.
-    void RunUntilClosed(const PluginModule& module);
+    // Runs both UI loops' due work, then sleeps on their descriptors and on extra (unless -1) until one
+    // is readable, a deadline comes or maxWaitMs pass.
+    void RunOnce(const PluginModule& module, int extra, int maxWaitMs);
 
 private:
     std::unique_ptr<UI::Native::PlatformSupportFactoryImpl> m_platform;

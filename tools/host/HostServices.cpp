@@ -16,6 +16,7 @@ constexpr std::int32_t kNoBlock = PluginCoreResults::kNoBlock;
 constexpr std::int32_t kNotHandled = PluginCoreResults::kUnsupported;
 
 constexpr std::uint32_t kActivationGranted = 1;
+constexpr double kNanosecondsPerSecond = 1e9;
 
 template <typename Block>
 Block& As(void* block)
@@ -40,21 +41,27 @@ std::int32_t HostServices::Callback(std::int32_t magic, std::int32_t hostOpcode,
 
 void HostServices::AddCallTime(std::int32_t context, double seconds)
 {
-    (context == PluginCoreContexts::kUI ? m_uiSeconds : m_processingSeconds) += seconds;
+    const auto nanoseconds = static_cast<std::int64_t>(seconds * kNanosecondsPerSecond);
+    (context == PluginCoreContexts::kUI ? m_uiNanoseconds : m_processingNanoseconds).fetch_add(nanoseconds);
 }
 
 std::optional<std::int32_t> HostServices::GetReportedLatency(std::int32_t context) const
 {
-    return context == PluginCoreContexts::kUI ? m_uiLatency : m_processingLatency;
+    const std::int64_t latency = (context == PluginCoreContexts::kUI ? m_uiLatency : m_processingLatency).load();
+    if (latency == kNoLatency)
+        return std::nullopt;
+    return static_cast<std::int32_t>(latency);
 }
 
 std::int32_t HostServices::Answer(std::int32_t hostOpcode, std::int32_t context, void* block)
 {
     switch (hostOpcode) {
     case HostOpcodes::kParamChange: ++m_paramChanges; return kAnswered;
-    case HostOpcodes::kLatency:
-        (context == PluginCoreContexts::kUI ? m_uiLatency : m_processingLatency) = As<HostLatencyBlock>(block).latency;
+    case HostOpcodes::kLatency: {
+        auto& latency = context == PluginCoreContexts::kUI ? m_uiLatency : m_processingLatency;
+        latency.store(As<HostLatencyBlock>(block).latency);
         return kAnswered;
+    }
     case HostOpcodes::kRequest:
     case HostOpcodes::kEndUICode:
     case HostOpcodes::kBeginUICode:
@@ -69,8 +76,12 @@ std::int32_t HostServices::Answer(std::int32_t hostOpcode, std::int32_t context,
     }
     case HostOpcodes::kControlEvent: return kAnswered; // an offline host takes no control events
     case HostOpcodes::kActivation: As<HostActivationBlock>(block) = {kActivationGranted, 0, 0}; return kAnswered;
-    case HostOpcodes::kProcessingTime: As<HostTimeBlock>(block).seconds = float(m_processingSeconds); return kAnswered;
-    case HostOpcodes::kUITime: As<HostTimeBlock>(block).seconds = float(m_uiSeconds); return kAnswered;
+    case HostOpcodes::kProcessingTime:
+        As<HostTimeBlock>(block).seconds = float(double(m_processingNanoseconds.load()) / kNanosecondsPerSecond);
+        return kAnswered;
+    case HostOpcodes::kUITime:
+        As<HostTimeBlock>(block).seconds = float(double(m_uiNanoseconds.load()) / kNanosecondsPerSecond);
+        return kAnswered;
     default: return kNotHandled; // private messages included: the host understands none
     }
 }

@@ -3,10 +3,12 @@
 // HostServices: the host side of the module's host callback. Answers every host opcode the way an
 // offline host can: no added latency, the host's name and version, activation granted, the time spent
 // in processing and UI calls; notifications are taken and kept where the host uses them (the latency
-// reports). The module reaches the object through the reference value handed over at creation. Lives
-// on the host's one thread.
+// reports). The module reaches the object through the reference value handed over at creation. The
+// module calls it from the host's processing thread and from its UI thread, so what it keeps is atomic.
 
+#include <atomic>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace OfflineHost {
@@ -31,16 +33,19 @@ public:
 
     // The latency the module last reported for a context (0 processing, 1 UI), if it did.
     std::optional<std::int32_t> GetReportedLatency(std::int32_t context) const;
-    std::uint32_t GetParamChangeCount() const { return m_paramChanges; }
+    std::uint32_t GetParamChangeCount() const { return m_paramChanges.load(); }
 
 private:
+    // A latency slot that no report has filled yet.
+    static constexpr std::int64_t kNoLatency = std::numeric_limits<std::int64_t>::min();
+
     std::int32_t Answer(std::int32_t hostOpcode, std::int32_t context, void* block);
 
-    double m_processingSeconds = 0.0;
-    double m_uiSeconds = 0.0;
-    std::optional<std::int32_t> m_processingLatency;
-    std::optional<std::int32_t> m_uiLatency;
-    std::uint32_t m_paramChanges = 0;
+    std::atomic<std::int64_t> m_processingNanoseconds{0};
+    std::atomic<std::int64_t> m_uiNanoseconds{0};
+    std::atomic<std::int64_t> m_processingLatency{kNoLatency};
+    std::atomic<std::int64_t> m_uiLatency{kNoLatency};
+    std::atomic<std::uint32_t> m_paramChanges{0};
 };
 
 } // namespace OfflineHost

@@ -12,7 +12,21 @@ namespace OfflineHost {
 
 OfflineRender::OfflineRender(PluginInstance& plugin, const PluginModule& module, std::uint32_t channels,
                              std::uint32_t blockSize, std::uint32_t latency, bool showProgress)
-    : m_plugin(plugin), m_module(module), m_channels(channels), m_blockSize(blockSize), m_latency(latency),
+    : OfflineRender(plugin, channels, blockSize, latency, showProgress)
+{
+    m_module = &module;
+}
+
+OfflineRender::OfflineRender(PluginInstance& plugin, std::uint32_t channels, std::uint32_t blockSize,
+                             std::uint32_t latency, bool showProgress, const std::atomic<bool>& stop)
+    : OfflineRender(plugin, channels, blockSize, latency, showProgress)
+{
+    m_stop = &stop;
+}
+
+OfflineRender::OfflineRender(PluginInstance& plugin, std::uint32_t channels, std::uint32_t blockSize,
+                             std::uint32_t latency, bool showProgress)
+    : m_plugin(plugin), m_channels(channels), m_blockSize(blockSize), m_latency(latency),
       m_showProgress(showProgress),
       m_interleaved(std::size_t(blockSize) * channels), m_planar(channels, std::vector<float>(blockSize)),
       m_channelPointers(channels)
@@ -29,16 +43,21 @@ sf_count_t OfflineRender::Run(AudioReader& reader, AudioWriter& writer)
     const bool isLong = double(info.frames) / info.samplerate > kProgressThresholdSeconds;
     ProgressReport progress(info.frames, info.samplerate, m_showProgress && isLong);
     for (;;) {
+        if (m_stop && m_stop->load()) {
+            m_stopped = true;
+            break;
+        }
         const sf_count_t frames = FillBlock(reader);
         if (frames == 0)
             break;
         ProcessBlock(frames);
         WriteBlock(writer, frames);
-        m_module.RunDueUIWork();
+        if (m_module)
+            m_module->RunDueUIWork();
         progress.Update(m_framesRead);
     }
     progress.Finish();
-    if (m_framesWritten != m_framesRead)
+    if (!m_stopped && m_framesWritten != m_framesRead)
         throw HostError("internal error: " + std::to_string(m_framesWritten) + " frames written for " +
                         std::to_string(m_framesRead) + " read");
     return m_framesWritten;

@@ -9,7 +9,9 @@
 // written in place, never replaced: through its own descriptor when it can seek, else into an unnamed
 // temporary file whose bytes Commit copies into it. Not committed, the temporary file is removed by the
 // destructor, or by the interrupt handler when the process is stopped by SIGINT, SIGTERM or SIGHUP.
-// Single-threaded.
+// The temporary file stays locked while its writer lives; one left by a run that was killed outright
+// (SIGKILL, a crash, a power cut) is removed by the next run on the same output.
+// Used by one thread at a time.
 
 #include "FileHandles.h"
 
@@ -63,6 +65,9 @@ public:
 
     // Throws HostError on a short write.
     void Write(const void* bytes, std::size_t size);
+    // Drops what was written (a device written in place is only sought back to its start), so that the
+    // content can be written again from offset 0. Throws HostError.
+    void Rewind();
     // Closes the file and puts it in place. Throws HostError.
     void Commit();
 

@@ -40,6 +40,8 @@ constexpr OpcodeName kOpcodeNames[] = {
     {Opcodes::kSetStreamFormat, "setting the stream format"},
     {Opcodes::kGetLatency, "reporting the latency"},
     {Opcodes::kReset, "resetting the instance"},
+    {Opcodes::kSetTransportState, "stopping the transport"},
+    {Opcodes::kSettle, "settling the instance"},
     {Opcodes::kProcess, "processing audio"},
     {Opcodes::kStateChunk, "saving and restoring the state"},
     {Opcodes::kEditor, "opening the editor"},
@@ -225,6 +227,25 @@ std::uint32_t PluginInstance::GetLatency()
     WordBlock latency{0};
     Require(Opcodes::kGetLatency, Call(Opcodes::kGetLatency, kProcessing, &latency));
     return latency.value;
+}
+
+std::uint32_t PluginInstance::GetLatency(std::int32_t context)
+{
+    WordBlock latency{0};
+    Require(Opcodes::kGetLatency, Call(Opcodes::kGetLatency, context, &latency));
+    return latency.value;
+}
+
+void PluginInstance::StopTransport()
+{
+    TransportStateBlock stopped{0, 0};
+    Require(Opcodes::kSetTransportState, Call(Opcodes::kSetTransportState, kUI, &stopped));
+}
+
+void PluginInstance::Settle()
+{
+    Require(Opcodes::kSettle, Call(Opcodes::kSettle, kProcessing, nullptr));
+    m_transport = TransportRecord{};
 }
 
 void PluginInstance::Process(std::uint32_t frames, float** channels)

@@ -2,7 +2,8 @@
 
 // PluginInstance: one instance of the module, driven the way a host-format wrapper drives it. Created by
 // opcode 1, destroyed by opcode 7 (after a deactivation when it was activated). Set-up, parameters and
-// state go in as the UI context, audio as the processing context; the host has one thread for both.
+// state go in as the UI context, audio as the processing context. Audio may come from a thread of its
+// own while the UI calls come from another, as a host's processing and UI threads call.
 // Every call that the module refuses throws HostError naming what was asked and the module's answer.
 
 #include "plugincore/DescriptionRecord.h"
@@ -45,8 +46,16 @@ public:
     // Runs the pending parameter work on the processing side; answers the processing latency.
     std::uint32_t Reset();
     std::uint32_t GetLatency();
+    // The latency last reported to the given side (opcode 18), without waiting for the processing side.
+    std::uint32_t GetLatency(std::int32_t context);
     // One host block, processed in place; the transport record moves on by the block.
     void Process(std::uint32_t frames, float** channels);
+    // While no block is processed: tells the module that the transport stopped, so that parameter
+    // changes apply at once instead of waiting for the next block.
+    void StopTransport();
+    // Before audio starts again from the start of a file, while no block is processed: the elements
+    // settle (opcode 21) and the transport record goes back to sample 0.
+    void Settle();
 
     // Opcode 28: the editor opened as a child of the parent window, and closed again.
     void OpenEditor(std::uint64_t parentWindow, std::uint32_t width, std::uint32_t height);

@@ -5,8 +5,8 @@
 
 #include "plugincore/PluginCoreBlocks.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace OfflineHost {
@@ -38,11 +38,13 @@ std::vector<std::string> SplitEnumNames(const ParamDescriptionRecord& record)
     return names;
 }
 
+// The shortest text that reads back as the same float, so that the report's values given as options
+// set exactly what was reported.
 std::string FormatNumber(float value)
 {
     char text[32];
-    std::snprintf(text, sizeof(text), "%g", double(value));
-    return text;
+    const std::to_chars_result end = std::to_chars(text, text + sizeof(text), value);
+    return std::string(text, end.ptr);
 }
 
 } // namespace
@@ -114,14 +116,21 @@ std::string PluginParameters::FormatValue(const Parameter& parameter, float valu
     }
 }
 
-std::string PluginParameters::Describe(PluginInstance& plugin) const
+PluginParameters::Values PluginParameters::Read(PluginInstance& plugin) const
+{
+    Values values{};
+    for (std::size_t slot = 0; slot < kNames.size(); ++slot)
+        values[slot] = plugin.GetParamValue(m_parameters[slot].index);
+    return values;
+}
+
+std::string PluginParameters::Describe(const Values& values) const
 {
     std::string text;
     for (std::size_t slot = 0; slot < kNames.size(); ++slot) {
-        const Parameter& parameter = m_parameters[slot];
         if (!text.empty())
             text += ", ";
-        text += std::string(kNames[slot]) + " " + FormatValue(parameter, plugin.GetParamValue(parameter.index));
+        text += std::string(kNames[slot]) + " " + FormatValue(m_parameters[slot], values[slot]);
     }
     return text;
 }

@@ -25,14 +25,18 @@ public:
     static constexpr const char* kCrackleOnly = "Output crackle only";
     static constexpr const char* kBypass = "Global bypass";
     static constexpr std::array<const char*, 5> kNames = {kQuality, kStrength, kSkew, kCrackleOnly, kBypass};
+    using Values = std::array<float, kNames.size()>;
 
     // Throws HostError, saying that parameters are not available, when one of the five is missing.
     explicit PluginParameters(const std::vector<ParamDescriptionRecord>& records);
 
     // Sets the values the options give; the others keep theirs. Throws HostError.
     void Apply(PluginInstance& plugin, const HostOptions& options) const;
-    // "Quality Medium, Strength 5, ..." as the module reads them now.
-    std::string Describe(PluginInstance& plugin) const;
+    // The five as the module reads them now, in the order of kNames.
+    Values Read(PluginInstance& plugin) const;
+    // "Quality Medium, Strength 5, ..." for the values, or as the module reads them now.
+    std::string Describe(const Values& values) const;
+    std::string Describe(PluginInstance& plugin) const { return Describe(Read(plugin)); }
 
 private:
     struct Parameter

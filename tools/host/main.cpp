@@ -1,16 +1,20 @@
 // vendaro_host: de-crackles an audio file through WX6Dcrackle.so, driving the module as a host-format
 // wrapper does: describe, create, stream format, state, parameters by host index, activation, blocks
-// with latency compensation, and teardown. The report goes to standard output; progress, warnings and
-// errors go to standard error. Every failure ends with one message and exit status 1, and leaves no
-// output file behind.
+// with latency compensation, and teardown. With --editor the editor decides the settings and the blocks
+// come from a processing thread of the host's own (EditorSession). The report goes to standard output;
+// progress, warnings and errors go to standard error. Every failure ends with one message and exit
+// status 1, and leaves no output file behind.
 
 #include "AudioReader.h"
 #include "AudioWriter.h"
 #include "EditorScreenshot.h"
+#include "EditorSession.h"
 #include "EditorWindow.h"
 #include "HostError.h"
 #include "HostOptions.h"
+#include "HostReport.h"
 #include "HostServices.h"
+#include "LatencyCheck.h"
 #include "OfflineRender.h"
 #include "PendingFile.h"
 #include "PluginInstance.h"
@@ -26,7 +30,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -37,7 +40,6 @@ namespace OfflineHost {
 
 namespace {
 
-constexpr const char* kProgramName = "vendaro_host";
 constexpr const char* kProductName = "WX6Dcrackle";
 constexpr const char* kDefaultModulePath = VENDARO_MODULE_PATH;
 constexpr const char* kDemoClipPath = VENDARO_DEMO_CLIP;
@@ -53,37 +55,6 @@ std::string Quoted(const std::string& path)
 {
     return "\"" + path + "\"";
 }
-
-// What the host tells the user: report lines on standard output, warnings on standard error; only
-// errors (printed by main) when quiet.
-class Report
-{
-public:
-    explicit Report(bool quiet) : m_quiet(quiet) {}
-
-    bool IsQuiet() const { return m_quiet; }
-
-    __attribute__((format(printf, 2, 3))) void Line(const char* format, ...) const
-    {
-        if (m_quiet)
-            return;
-        va_list arguments;
-        va_start(arguments, format);
-        std::vprintf(format, arguments);
-        va_end(arguments);
-    }
-
-    void Warning(const std::string& text) const
-    {
-        if (m_quiet)
-            return;
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s: warning: %s\n", kProgramName, text.c_str());
-    }
-
-private:
-    bool m_quiet;
-};
 
 // Mono and stereo have their own layouts; 3 to 24 channels are the discrete layouts.
 std::int32_t GetChannelConfig(const AudioReader& reader)
@@ -192,7 +163,7 @@ OutputPlan PlanOutput(const HostOptions& options, const AudioReader& reader)
     return plan;
 }
 
-void PrintInput(const Report& report, const AudioReader& reader, bool isDemo)
+void PrintInput(const HostReport& report, const AudioReader& reader, bool isDemo)
 {
     const SF_INFO& info = reader.GetInfo();
     report.Line("input:    %s%s (%s, %d Hz, %d channel%s, %.2f s)\n", isDemo ? "the demo clip " : "",
@@ -200,7 +171,7 @@ void PrintInput(const Report& report, const AudioReader& reader, bool isDemo)
                 info.channels == 1 ? "" : "s", double(info.frames) / info.samplerate);
 }
 
-void PrintTiming(const Report& report, double seconds, sf_count_t frames, int sampleRate)
+void PrintTiming(const HostReport& report, double seconds, sf_count_t frames, int sampleRate)
 {
     const double audioSeconds = double(frames) / sampleRate;
     report.Line("time:     %.3f s for %.3f s of audio", seconds, audioSeconds);
@@ -214,17 +185,21 @@ void PrintTiming(const Report& report, double seconds, sf_count_t frames, int sa
 }
 
 // Restores the state file, then applies the options over it.
-void SetUpParameters(const Report& report, PluginInstance& plugin, const HostOptions& options,
+void SetUpParameters(PluginInstance& plugin, const PluginParameters& parameters, const HostOptions& options,
                      const std::vector<std::uint8_t>& state, std::uint32_t stateVersion)
 {
     if (!options.loadState.empty() && !plugin.RestoreState(state, stateVersion)) {
         throw HostError(Quoted(options.loadState) + " is not a " + kProductName +
                         " state file (or it is damaged)");
     }
-    const PluginParameters parameters(plugin.GetParamDescriptions());
     parameters.Apply(plugin, options);
-    const std::string settings = report.IsQuiet() ? std::string() : parameters.Describe(plugin);
+}
+
+void PrintSettings(const HostReport& report, const std::string& settings, std::uint32_t latency, int sampleRate)
+{
     report.Line("settings: %s\n", settings.c_str());
+    report.Line("latency:  %u samples (%.1f ms), compensated\n", latency,
+                latency * kMillisecondsPerSecond / sampleRate);
 }
 
 // An instance for the input's stream. A module that refuses the sample rate or the channels says only
@@ -245,42 +220,44 @@ std::unique_ptr<PluginInstance> CreateInstance(const PluginModule& module, HostS
     }
 }
 
-// State, parameters and activation; answers the latency to compensate.
-std::uint32_t PrepareInstance(const Report& report, PluginInstance& plugin, const HostOptions& options,
-                              const std::vector<std::uint8_t>& state, const PluginCoreDescription& description,
-                              const SF_INFO& info)
+// State, parameters and activation; answers the latency the module reports.
+std::uint32_t PrepareInstance(PluginInstance& plugin, const PluginParameters& parameters, const HostOptions& options,
+                              const std::vector<std::uint8_t>& state, const PluginCoreDescription& description)
 {
-    SetUpParameters(report, plugin, options, state, static_cast<std::uint32_t>(description.buildNumber));
+    SetUpParameters(plugin, parameters, options, state, static_cast<std::uint32_t>(description.buildNumber));
     plugin.Activate();
     plugin.Reset();
-    const std::uint32_t latency = plugin.GetLatency();
-    report.Line("latency:  %u samples (%.1f ms), compensated\n", latency,
-                latency * kMillisecondsPerSecond / info.samplerate);
-    return latency;
+    return plugin.GetLatency();
 }
 
-void RenderFile(const Report& report, PluginInstance& plugin, const PluginModule& module, AudioReader& reader,
-                const OutputPlan& output, std::uint32_t blockSize, std::uint32_t latency)
+std::unique_ptr<AudioWriter> OpenOutput(const HostReport& report, const OutputPlan& output, const AudioReader& reader)
 {
     const SF_INFO& info = reader.GetInfo();
-    AudioWriter writer(output.path, output.format, info, reader.GetHandle());
+    auto writer = std::make_unique<AudioWriter>(output.path, output.format, info, reader.GetHandle());
     if ((output.format & SF_FORMAT_SUBMASK) != (info.format & SF_FORMAT_SUBMASK)) {
         report.Line("note:     %s cannot hold %s; the output is %s\n", DescribeContainer(output.format).c_str(),
                     DescribeSubtype(info.format).c_str(), DescribeFormat(output.format).c_str());
     }
-    const auto start = std::chrono::steady_clock::now();
-    OfflineRender render(plugin, module, std::uint32_t(info.channels), blockSize, latency, !report.IsQuiet());
-    const sf_count_t frames = render.Run(reader, writer);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const std::string damage = reader.GetDamage(frames);
+    return writer;
+}
+
+// Puts the rendered file in place, with the state it was rendered with when asked.
+void FinishOutput(const HostReport& report, AudioWriter& writer, const AudioReader& reader, const OutputPlan& output,
+                  const RenderedFile& file, const std::string& stateFile)
+{
+    const std::string damage = reader.GetDamage(file.frames);
     if (!damage.empty()) {
-        report.Warning(Quoted(reader.GetPath()) + " is damaged (" + damage + "); " + std::to_string(frames) +
+        report.Warning(Quoted(reader.GetPath()) + " is damaged (" + damage + "); " + std::to_string(file.frames) +
                        " frames were read and processed");
     }
     writer.Commit();
     report.Line("output:   %s\n", output.path.c_str());
     report.Line("format:   %s\n", DescribeFormat(output.format).c_str());
-    PrintTiming(report, seconds, frames, info.samplerate);
+    PrintTiming(report, file.seconds, file.frames, reader.GetInfo().samplerate);
+    if (!stateFile.empty()) {
+        WriteStateFile(stateFile, file.settings.state);
+        report.Line("state:    %s\n", stateFile.c_str());
+    }
 }
 
 const char* GetModulePath(const HostOptions& options)
@@ -303,7 +280,7 @@ int PrintVersion(const HostOptions& options)
 
 int RunHost(const HostOptions& options)
 {
-    const Report report(options.quiet);
+    const HostReport report(options.quiet);
     if (options.editor)
         EditorWindow::RequireDisplayName();
     // The files are checked before the module is loaded.
@@ -322,28 +299,36 @@ int RunHost(const HostOptions& options)
     HostServices services;
     const std::unique_ptr<PluginInstance> instance = CreateInstance(module, services, reader, channelConfig);
     PluginInstance& plugin = *instance;
-    const std::uint32_t latency = PrepareInstance(report, plugin, options, state, description, reader.GetInfo());
-    // Taken before the audio, so that a module without state chunks fails before the long part.
-    const std::vector<std::uint8_t> savedState =
-        options.saveState.empty() ? std::vector<std::uint8_t>{} : plugin.SaveState();
-    // The editor opens before the audio, so that it shows while the file is processed.
-    std::unique_ptr<EditorWindow> editor;
+    const PluginParameters parameters(plugin.GetParamDescriptions());
+    const std::uint32_t latency = PrepareInstance(plugin, parameters, options, state, description);
+    const int sampleRate = reader.GetInfo().samplerate;
     if (options.editor) {
-        const auto [width, height] = plugin.ConstrainEditorSize(0, 0);
-        editor = std::make_unique<EditorWindow>(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
-        plugin.OpenEditor(editor->GetNativeWindow(), width, height);
-        report.Line("editor:   %u x %u; close its window to finish\n", width, height);
+        // The editor decides the settings; the report follows once its window is closed.
+        const std::unique_ptr<AudioWriter> writer = OpenOutput(report, output, reader);
+        EditorSession session(report, {plugin, module, description, parameters, reader, *writer, options.blockSize,
+                                       !options.saveState.empty()});
+        const RenderedFile file = session.Run();
+        PrintSettings(report, file.settings.description, file.settings.latency, sampleRate);
+        FinishOutput(report, *writer, reader, output, file, options.saveState);
+        return 0;
     }
-    RenderFile(report, plugin, module, reader, output, options.blockSize, latency);
-    if (!options.saveState.empty()) {
-        WriteStateFile(options.saveState, savedState);
-        report.Line("state:    %s\n", options.saveState.c_str());
-    }
-    if (editor) {
-        editor->RunUntilClosed(module);
-        plugin.CloseEditor();
-        report.Line("editor:   closed\n");
-    }
+    const std::string misalignment = FindLatencyMisalignment(description, latency);
+    if (!misalignment.empty())
+        throw HostError(misalignment);
+    RenderedFile file;
+    file.settings.description = report.IsQuiet() ? std::string() : parameters.Describe(plugin);
+    file.settings.latency = latency;
+    PrintSettings(report, file.settings.description, latency, sampleRate);
+    // Taken before the audio, so that a module without state chunks fails before the long part.
+    if (!options.saveState.empty())
+        file.settings.state = plugin.SaveState();
+    const std::unique_ptr<AudioWriter> writer = OpenOutput(report, output, reader);
+    const auto start = std::chrono::steady_clock::now();
+    OfflineRender render(plugin, module, std::uint32_t(reader.GetInfo().channels), options.blockSize, latency,
+                         !report.IsQuiet());
+    file.frames = render.Run(reader, *writer);
+    file.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    FinishOutput(report, *writer, reader, output, file, options.saveState);
     return 0;
 }
 
@@ -360,7 +345,7 @@ bool HasPNGExtension(const std::string& path)
 // in place; a named file must end in .png.
 int RunScreenshot(const HostOptions& options)
 {
-    const Report report(options.quiet);
+    const HostReport report(options.quiet);
     const OutputPlace place = CheckOutputPath("the screenshot", options.screenshot, nullptr);
     if (place.kind != OutputPlace::Kind::Other && !HasPNGExtension(options.screenshot))
         throw HostError("the screenshot " + Quoted(options.screenshot) + " must be named .png");
@@ -375,7 +360,10 @@ int RunScreenshot(const HostOptions& options)
     constexpr float kSampleRate = 48000.0f;
     PluginInstance plugin(core, services, kSampleRate, DSP::ChannelConfigs::kStereo);
     plugin.SetStreamFormat(kSampleRate, DSP::ChannelConfigs::kStereo);
-    SetUpParameters(report, plugin, options, state, static_cast<std::uint32_t>(description.buildNumber));
+    const PluginParameters parameters(plugin.GetParamDescriptions());
+    SetUpParameters(plugin, parameters, options, state, static_cast<std::uint32_t>(description.buildNumber));
+    const std::string settings = report.IsQuiet() ? std::string() : parameters.Describe(plugin);
+    report.Line("settings: %s\n", settings.c_str());
     const auto [width, height] = plugin.ConstrainEditorSize(0, 0);
     const std::vector<std::uint8_t> png = screenshot.Render(plugin, width, height);
     PendingFile file(options.screenshot);
@@ -400,6 +388,8 @@ void PrintError(const std::string& message)
 int main(int argc, char** argv)
 {
     using namespace OfflineHost;
+    // Whole lines reach a redirected standard output as they are printed, so a signal loses none.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     PendingFile::InstallInterruptCleanup();
     try {
         const HostOptions options = ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
