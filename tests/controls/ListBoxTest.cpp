@@ -514,18 +514,26 @@ TEST_F(ListBoxRenameTest, CancelledOrUnchangedRenamesEmitNothingButFocusTheList)
     EXPECT_EQ(requests.size(), 2u);
 }
 
-TEST_F(ListBoxRenameTest, NamesWithACharacterAFileNameCannotHoldAreRefused)
+TEST_F(ListBoxRenameTest, NamesWithACharacterAFileNameCannotHoldAreRefusedAndSaySo)
 {
     ListBox* list = MakeRenamingList();
-    for (const char* name : {"a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b"}) {
-        AnswerEditor(name);
+    std::vector<std::string> refused;
+    Util::ConnectTrackedSlot(list->renameRefused, [&](const String& text) { refused.push_back(text.Bytes()); },
+                             tracker);
+    const std::vector<std::string> names = {"a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b"};
+    for (const std::string& name : names) {
+        AnswerEditor(name.c_str());
         list->EditItemText(0u);
         EXPECT_EQ(list->GetItemText(0), String("Row 0")) << name;
     }
     EXPECT_TRUE(renames.empty());
+    EXPECT_EQ(refused, names) << "each refusal is reported with the name typed";
     AnswerEditor("a.b-c (2)");
     list->EditItemText(0u);
     EXPECT_EQ(list->GetItemText(0), String("a.b-c (2)"));
+    AnswerEditor("x/y", false);
+    list->EditItemText(0u);
+    EXPECT_EQ(refused.size(), names.size()) << "a cancelled edit refuses nothing";
 }
 
 // --- Rows ---------------------------------------------------------------------------------------------

@@ -78,7 +78,7 @@ struct ModuleWrapperTest : ::testing::Test
     static std::pair<int, int> Columns(const UI::Window& w) { return {w.GetRect().left, w.GetRect().right}; }
 };
 
-TEST_F(ModuleWrapperTest, ShippedSizesGiveHeaderBodyAndOverlappingFooterRows)
+TEST_F(ModuleWrapperTest, ShippedSizesGiveHeaderBodyAndFooterRowsThatTileTheWrapper)
 {
     auto wrapper = Make();
     EXPECT_EQ(wrapper->Header()->GetName(), String("Decrackle Header Background"));
@@ -86,7 +86,7 @@ TEST_F(ModuleWrapperTest, ShippedSizesGiveHeaderBodyAndOverlappingFooterRows)
     EXPECT_EQ(wrapper->Footer()->GetName(), String("Decrackle Footer Background"));
     EXPECT_EQ(Rows(*wrapper->Header()), std::make_pair(0, 39));
     EXPECT_EQ(Rows(*wrapper->Controls()), std::make_pair(40, 359));
-    EXPECT_EQ(Rows(*wrapper->Footer()), std::make_pair(359, 398));
+    EXPECT_EQ(Rows(*wrapper->Footer()), std::make_pair(360, 399)) << "down to the last row";
     EXPECT_EQ(Columns(*wrapper->Footer()), std::make_pair(0, 599));
     EXPECT_TRUE(diagnostics.empty());
     EXPECT_TRUE(wrapper->tints.empty()) << "the tint is not applied at construction";
@@ -133,7 +133,7 @@ TEST_F(ModuleWrapperTest, WindowsLineUpFromBothEdgesAndTheCentre)
 
     wrapper->SetRect(0, 0, 400, 300);
     EXPECT_EQ(Columns(*c), std::make_pair(360, 389)) << "a resize lays out again";
-    EXPECT_EQ(Rows(*wrapper->Footer()), std::make_pair(259, 298));
+    EXPECT_EQ(Rows(*wrapper->Footer()), std::make_pair(260, 299));
 }
 
 TEST_F(ModuleWrapperTest, FooterHeightChangesLayTheBodyOutFirst)
@@ -141,7 +141,7 @@ TEST_F(ModuleWrapperTest, FooterHeightChangesLayTheBodyOutFirst)
     auto wrapper = Make();
     wrapper->SetPropertyValue(ModuleWrapper::kFooterHeightProperty, Util::ValueHolder::Of(std::uint32_t{60}));
     EXPECT_EQ(Rows(*wrapper->Controls()), std::make_pair(40, 339));
-    EXPECT_EQ(Rows(*wrapper->Footer()), std::make_pair(339, 398));
+    EXPECT_EQ(Rows(*wrapper->Footer()), std::make_pair(340, 399));
     wrapper->SetPropertyValue(ModuleWrapper::kHeaderHeightProperty, Util::ValueHolder::Of(std::uint32_t{0}));
     EXPECT_EQ(Rows(*wrapper->Controls()).first, 0);
     EXPECT_EQ(wrapper->Header()->GetHeight(), 0);
@@ -192,7 +192,7 @@ TEST_F(ModuleWrapperTest, AWindowDestroyedByItsOwnerLeavesItsList)
     EXPECT_TRUE(wrapper->GetFooterRightWindows().empty());
     EXPECT_EQ(wrapper->GetHeaderWindow(), nullptr);
     wrapper->SetRect(0, 0, 500, 300);
-    EXPECT_EQ(Rows(*wrapper->Footer()), std::make_pair(259, 298)) << "a layout after it runs";
+    EXPECT_EQ(Rows(*wrapper->Footer()), std::make_pair(260, 299)) << "a layout after it runs";
     wrapper->AddHeaderWindowLeft(Piece(nullptr, "C", 30, 20));
     wrapper.reset();
 }
@@ -221,7 +221,7 @@ TEST_F(ModuleWrapperTest, RendersItsThreeStrips)
     EXPECT_EQ(screen.Row(379)[590] & 0xFFFFFFu, 0x202021u);
     EXPECT_EQ(screen.Row(200)[300] & 0xFFFFFFu, 0x141212u);
     EXPECT_EQ(screen.Row(380)[300] & 0xFFFFFFu, 0x202021u);
-    EXPECT_EQ(screen.Row(399)[300] & 0xFFFFFFu, 0x000000u) << "the last row is left free";
+    EXPECT_EQ(screen.Row(399)[300] & 0xFFFFFFu, 0x202021u) << "the footer covers the last row";
 }
 
 } // namespace

@@ -96,11 +96,15 @@ TEST_F(SimpleSliderGroupTest, OwnRangeAndReadoutOverrideReplaceTheParameters)
     EXPECT_EQ(group->GetSlider()->GetReadoutText(), String("Auto")) << "on every update";
 }
 
-TEST_F(SimpleSliderGroupTest, SetValueFromCodeTakesTheTypedRoad)
+TEST_F(SimpleSliderGroupTest, SetValueFromCodeTakesTheTypedRoadKeepingItsDigits)
 {
-    auto group = Make();
-    group->SetValue(-20.0f);
-    EXPECT_FLOAT_EQ(param.LoadValue(), -20.0f);
+    Controller::FloatParamMemory wide{0.0f, {-100000.0f, 100000.0f}, "Hz"};
+    auto group = std::make_unique<SimpleSliderGroup>(&frame, &root, "Freq", "Freq", 0, &wide);
+    // Six significant digits would read 12345.7, -98765.4 and 1234.57 back.
+    for (const float value : {-20.0f, 12345.67f, -98765.43f, 1234.567f, 0.25f}) {
+        group->SetValue(value);
+        EXPECT_NEAR(wide.LoadValue(), value, 1e-3f) << value;
+    }
 }
 
 TEST_F(SimpleSliderGroupTest, AMinusInfinityMinimumReadsMinusInfAndFollowsEachBinding)

@@ -10,6 +10,7 @@
 #include "presets/WxPresetFile.h"
 
 #include "ui/controls/ButtonGroup.h"
+#include "ui/controls/Text.h"
 #include "ui/rodudod/CheckBox.h"
 #include "ui/rodudod/EditBox.h"
 #include "ui/rodudod/ListBox.h"
@@ -179,9 +180,15 @@ TEST_F(PresetManager, RenamesRefuseFileNameCharactersAndNeverTakeAnotherPresetsN
     };
     for (const char* refused : {"a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b"}) {
         SCOPED_TRACE(refused);
+        const std::size_t shown = boxes.GetShown().size();
         renameBeta(refused);
         EXPECT_EQ(Rows()[3], "Beta");
         EXPECT_TRUE(fs::exists(PresetFolder() / "Beta.xml"));
+        ASSERT_EQ(boxes.GetShown().size(), shown + 1) << "the refusal is explained";
+        EXPECT_EQ(Utf8(boxes.GetShown().back().title), "Rename Preset");
+        EXPECT_EQ(Utf8(boxes.GetShown().back().text),
+                  "The preset keeps its name: a preset name may not contain any of these characters:\n"
+                  "/ \\ : * ? \" < > |");
     }
 
     renameBeta("ALPHA");
@@ -477,6 +484,33 @@ TEST_F(PresetManager, SettingsAreKeptAcrossPopovers)
     EXPECT_TRUE(m_dialog->GetShowOnStartBox()->IsChecked());
     EXPECT_EQ(Utf8(m_dialog->GetActivePresetName()), "Mine");
     EXPECT_EQ(m_dialog->GetList()->selection, checked_value<unsigned int>(2u));
+}
+
+TEST_F(PresetManager, TheCommentShowsWholeForEveryEntry)
+{
+    const std::string longComment(200, 'w');
+    SavePresetFile(PresetFolder() / "Long.xml", longComment.c_str());
+    SavePresetFile(PresetFolder() / "Short.xml", "x");
+    Make().MoveTo(70, 9);
+    Open();
+    UI::Rodudod::EditBox& edit = *m_dialog->GetCommentEdit();
+    const UI::Text& caption = *edit.GetTextCaption();
+    for (const char* row : {"Short", "Current settings", "Default", "Long", "Short", "Current settings"}) {
+        SCOPED_TRACE(row);
+        Select(row);
+        const String shown = caption.GetText();
+        EXPECT_GE(caption.GetWidth(), caption.GetTextWidth(shown)) << "the caption holds its whole text";
+        EXPECT_LE(caption.GetRect().right, edit.GetWidth() - 1) << "and lies inside the field";
+        if (Comment() == longComment) {
+            EXPECT_NE(Utf8(shown), longComment) << "too long for the field: elided";
+            EXPECT_EQ(Utf8(edit.GetToolTip()), longComment) << "and shown whole in the tip";
+        } else {
+            EXPECT_EQ(Utf8(shown), Comment()) << "whole";
+        }
+    }
+    Select("Current settings");
+    Render();
+    SavePicture("preset-comment");
 }
 
 TEST_F(PresetManager, OpeningDrawsThePopoverOverTheEditorAndClosingTakesItAway)

@@ -22,6 +22,7 @@
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/ToolTip.h"
 #include "qvbase/util/ConfigFile.h"
+#include "qvbase/util/EmbeddedResources.h"
 #include "qvbase/util/RunLoop.h"
 #include "ui/controls/Bitmap.h"
 #include "ui/controls/PixmapButton.h"
@@ -41,13 +42,16 @@
 #include "support/OpenerStandIn.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestHostCallback.h"
+#include "util/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <variant>
@@ -316,6 +320,25 @@ TEST_F(MainWindowTest, TheLayoutPlacesTheControlsAndRenamesSkew)
     EXPECT_EQ(editor.GetSkewGroup()->GetOrientation(), UI::Orientation::Horizontal) << "the layout turns it";
     EXPECT_EQ(editor.GetStrengthGroup()->GetStringProperty("ToolTip").ValueOr(String("")),
               String("Overall strength of vavadariri"));
+}
+
+TEST_F(MainWindowTest, TheShippedLayoutSavesBackAsItWasRead)
+{
+    CreateAndOpen();
+    TempFolder temp;
+    ASSERT_TRUE(temp.IsValid());
+    const std::string name = "UI/Layout/Layout_MainWindow.layout";
+    Util::EmbeddedResources& resources = Util::EmbeddedResources::Instance();
+    const Util::EmbeddedResources::FileData shipped = resources.GetFile(String(name.c_str()));
+    ASSERT_NE(shipped.data, nullptr);
+    std::filesystem::create_directories(temp.Path() / "UI/Layout");
+    resources.SetOverrideFolder(FilePath::AsDirectory(String(temp.Path().c_str())));
+    const bool saved = Editor()->GetFrame()->SaveLayout();
+    resources.SetOverrideFolder(FilePath());
+    ASSERT_TRUE(saved);
+    std::ifstream in(temp.Path() / name, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, std::string(reinterpret_cast<const char*>(shipped.data), shipped.size));
 }
 
 TEST_F(MainWindowTest, BypassFollowsTheButtonAndTheParameter)

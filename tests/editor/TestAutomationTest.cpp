@@ -300,6 +300,20 @@ TEST_F(TestAutomationHook, TheFirstEditorOpenStartsItWithThePluginsIdentity)
     EXPECT_EQ(m_fake.Request("getPluginInfo"), "error=m_pAppMainWin is NULL\n") << "editor closed, canvas kept";
 }
 
+TEST_F(TestAutomationHook, PluginInfoCarriesTheTimesTheHostReports)
+{
+    m_host.SetReaction(HostOpcodes::kProcessingTime,
+                       [](std::int32_t, void* block) { static_cast<HostTimeBlock*>(block)->seconds = 1.5f; });
+    m_host.SetReaction(HostOpcodes::kUITime,
+                       [](std::int32_t, void* block) { static_cast<HostTimeBlock*>(block)->seconds = 0.25f; });
+    UseLibrary(VENDARO_FAKE_AUTOMATION_PATH);
+    CreateInstance();
+    ASSERT_EQ(Editor(Sub::kOpen), PluginCoreResults::kDone);
+    const std::string info = m_fake.Request("getPluginInfo");
+    EXPECT_NE(info.find("\nDSP seconds=1.500000\nUI seconds=0.250000\n"), std::string::npos) << info;
+    ASSERT_EQ(Editor(Sub::kClose), 0);
+}
+
 TEST_F(TestAutomationHook, WidgetRequestsFindWindowsByTheirNamePath)
 {
     UseLibrary(VENDARO_FAKE_AUTOMATION_PATH);

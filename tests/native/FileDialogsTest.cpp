@@ -132,6 +132,28 @@ TEST_F(FileDialogsTest, TheDialogRunsInsideTheLogScopeAndTheDisablerIsRestoredAt
     EXPECT_EQ(Request().owner, 77u);
 }
 
+TEST_F(FileDialogsTest, WhenNoDialogCanBeShownAMessageBoxSaysWhyAndTheAnswerIsNull)
+{
+    const std::function<FilePath()> dialogs[] = {
+        [] { return OpenFileDialogEx({}, "", "", "", 0, "Import Preset", 7, nullptr, nullptr); },
+        [] { return SaveFileDialog({}, "a.png", "", "", 0, "Import Preset", 7, nullptr, nullptr); },
+        [] { return BrowseForFolder({}, "Import Preset", 7); },
+    };
+    for (const auto& dialog : dialogs) {
+        events.clear();
+        FileDialogAnswer none;
+        none.outcome = FileDialogAnswer::Outcome::Unavailable;
+        none.failure = "/usr/bin/zenity is not installed.";
+        presenter->Add(none);
+        EXPECT_TRUE(dialog().IsEmpty());
+        EXPECT_EQ(events, (std::vector<std::string>{
+                              "log Import Preset|", "disable 7", "present", "restore",
+                              "message Import Preset|The file dialog could not be shown: /usr/bin/zenity is not "
+                              "installed.|0|1",
+                              "dismissed Import Preset"}));
+    }
+}
+
 TEST_F(FileDialogsTest, FiltersAndTheSelectedFilterReachTheDialogAndComeBack)
 {
     int selected = 99;
@@ -241,7 +263,7 @@ TEST_F(FileDialogsTest, RecentFoldersNavigateKeepTheTypedNameAndLoseFoldersThatA
     presenter->AddRecentFolderChoice(0, "mix");
     presenter->AddRecentFolderChoice(0, "mix2");
     presenter->AddRecentFolderChoice(7, "ignored");
-    presenter->Add({FileDialogAnswer::Outcome::Chosen, {In("kept/mix2")}, 1, -1, String()});
+    presenter->Add({FileDialogAnswer::Outcome::Chosen, {In("kept/mix2")}, 1, -1, String(), String()});
     EXPECT_EQ(SaveFileDialog(FilePath::AsDirectory(In("kept")), "first", "A\nB", "*.a\n*.b", 0, "Save", 9, &selected,
                              &recent),
               FilePath(In("kept/mix2")));

@@ -206,6 +206,7 @@ public:
     }
     const std::string& GetOutputSoFar() const { return m_text; }
     bool Started() const { return m_pid > 0; }
+    pid_t GetPid() const { return m_pid; }
     void Signal(int number) const { ::kill(m_pid, number); }
 
 private:
@@ -392,6 +393,24 @@ protected:
     std::filesystem::path m_folder;
     std::string m_settings;
 };
+
+// Window managers and task lists group the window with its program by these.
+TEST_F(HostEditorSession, TheWindowNamesItsProgramItsMachineAndItsProcess)
+{
+    REQUIRE_X_SERVER();
+    ASSERT_TRUE(m_user.IsReady()) << m_user.GetFailure();
+    WriteTestWav(Path("in.wav"));
+    HostProcess host({"--editor", Path("in.wav"), Path("out.wav")}, Display(), m_settings);
+    ASSERT_TRUE(host.Started());
+    const Window editor = WaitForEditor();
+    ASSERT_NE(editor, 0u);
+    EXPECT_EQ(m_user.GetClass(editor), "vendaro_host/Vendaro");
+    EXPECT_EQ(m_user.GetProperty32(editor, "_NET_WM_PID"), std::vector<long>{static_cast<long>(host.GetPid())});
+    XTextProperty machine{};
+    EXPECT_TRUE(XGetWMClientMachine(m_user.GetDisplay(), editor, &machine)) << "_NET_WM_PID goes with the machine";
+    if (machine.value)
+        XFree(machine.value);
+}
 
 TEST_F(HostEditorSession, WhatTheUserLeavesInTheEditorIsWhatTheFileAndTheStateGet)
 {

@@ -95,7 +95,7 @@ TEST(ZenityOutput, PathsAreReadFromOneLine)
     EXPECT_TRUE(ZenityFileDialogPresenter::ParseOutput("\n", false).empty());
 }
 
-TEST_F(ZenityPresenterTest, TheChoiceIsReadAndACancelOrAMissingZenityIsTheNegativeAnswer)
+TEST_F(ZenityPresenterTest, TheChoiceIsReadACancelIsNegativeAndAMissingOrFailingZenityIsNoDialog)
 {
     FileDialogRequest request;
     request.kind = FileDialogKind::OpenMultiple;
@@ -107,10 +107,29 @@ TEST_F(ZenityPresenterTest, TheChoiceIsReadAndACancelOrAMissingZenityIsTheNegati
     EXPECT_EQ(Arguments(), (std::vector<std::string>{"--file-selection", "--title=", "--multiple", "--separator=//",
                                                      "--filename=a;b `c`"}));
 
-    EXPECT_EQ(Fake("printf '/m/x.wav\\n'\nexit 1\n").Present(request).outcome, FileDialogAnswer::Outcome::Cancelled);
-    EXPECT_EQ(Fake("exit 0\n").Present(request).outcome, FileDialogAnswer::Outcome::Cancelled);
-    EXPECT_EQ(ZenityFileDialogPresenter(String((folder / "none").c_str())).Present(request).outcome,
-              FileDialogAnswer::Outcome::Cancelled);
+    using Outcome = FileDialogAnswer::Outcome;
+    struct Case
+    {
+        std::string body;
+        Outcome outcome;
+        std::string failure;
+    };
+    const std::string program = (folder / "zenity").string();
+    const Case cases[] = {
+        {"printf '/m/x.wav\\n'\nexit 1\n", Outcome::Cancelled, ""},
+        {"exit 0\n", Outcome::Cancelled, ""},
+        {"exit 255\n", Outcome::Unavailable, program + " ended with status 255."},
+        {"kill -9 $$\n", Outcome::Unavailable, program + " ended with status 137."},
+    };
+    for (const Case& c : cases) {
+        const FileDialogAnswer answer = Fake(c.body).Present(request);
+        EXPECT_EQ(answer.outcome, c.outcome) << c.body;
+        EXPECT_EQ(answer.failure.Bytes(), c.failure) << c.body;
+    }
+    const std::string none = (folder / "none").string();
+    const FileDialogAnswer missing = ZenityFileDialogPresenter(String(none.c_str())).Present(request);
+    EXPECT_EQ(missing.outcome, Outcome::Unavailable);
+    EXPECT_EQ(missing.failure.Bytes(), none + " is not installed.");
 }
 
 TEST_F(ZenityPresenterTest, TheRunLoopKeepsDispatchingWhileTheDialogIsUp)

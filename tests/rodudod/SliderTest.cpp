@@ -17,12 +17,14 @@ struct SliderTest : RodudodTest::HostFixture
 {
     UI::Window* parent = new UI::Window(&frame, nullptr, "Panel");
     int edits = 0;
+    int editAlignment = -1;
 
     SliderTest()
     {
         parent->SetRect(0, 0, 240, 80);
-        UI::SetInlineTextEditHook([this](const UI::InlineTextEditRequest&, String&) {
+        UI::SetInlineTextEditHook([this](const UI::InlineTextEditRequest& request, String&) {
             ++edits;
+            editAlignment = request.alignment;
             return false;
         });
     }
@@ -116,6 +118,7 @@ TEST_F(SliderTest, TheReadoutStandsInTheParentAndPressingItOpensTheEditor)
     readout->clicked();
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(edits, 1) << "the in-line editor opens over the readout box";
+    EXPECT_EQ(editAlignment, 1) << "with its text centred";
     host->SetModifierKeys(false, true, false);
     readout->clicked();
     EXPECT_EQ(pressed, 2);

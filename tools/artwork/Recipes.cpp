@@ -30,6 +30,12 @@ constexpr std::uint32_t kPlum = 0xFF3E3540;
 constexpr std::uint32_t kPlumEdge = 0xFF5A4C5D;
 constexpr std::uint32_t kRed = 0xFFC2544C;
 constexpr std::uint32_t kRedEdge = 0xFFE0766E;
+// The light face of the drop-down boxes, whose text is black.
+constexpr std::uint32_t kLightFace = 0xFFC4C9CC;
+constexpr std::uint32_t kLightFaceHi = 0xFFD8DCDE; // top line
+constexpr std::uint32_t kLightEdge = 0xFF7D8488;
+constexpr std::uint32_t kLightFacePressed = 0xFFB0B6BA;
+constexpr std::uint32_t kDarkGlyph = 0xFF1A1C1E; // glyphs on the light face
 } // namespace Colour
 
 // The settings popover's tab view, a shade above the popover's own panel.
@@ -321,9 +327,9 @@ void AddPanels(Table& t)
     t.AddNinePart("png/ControlBackground/ControlBackground", 4, PanelOf(3, Colour::kEdgeDark, Colour::kWell));
     t.AddNinePart("png/ControlBackground/ControlBackgroundHighlight", 4, PanelOf(3, Colour::kAccent, Colour::kWell));
     t.AddNinePart("png/ControlBackground/TolvaneStyle_ControlBackground", 4,
-                  Face(Colour::kEdge, Colour::kRaised, Colour::kRaisedHi));
+                  Face(Colour::kLightEdge, Colour::kLightFace, Colour::kLightFaceHi));
     t.AddNinePart("png/ControlBackground/TolvaneStyle_ControlBackgroundHighlight", 4,
-                  Face(Colour::kAccent, Colour::kRaised, Colour::kRaisedHi));
+                  Face(Colour::kAccent, Colour::kLightFace, Colour::kLightFaceHi));
     t.AddNinePart("png/IndentedBackground", 3, PanelOf(2, Colour::kEdgeDark, Colour::kWell));
     t.AddNinePart("png/TarnwickPluginBackgroundPanel", 5, PanelOf(4, Colour::kEdge, Colour::kPanel));
     // The popover's frame: a dark outline, the light edge and the panel.
@@ -452,7 +458,7 @@ void AddChecksAndArrows(Table& t)
     t.Add("png/Checkbox_Popover_Off.png", 12, 12, PanelOf(2, Colour::kEdge, Colour::kWell));
     t.Add("png/AlteredSelectionState.png", 11, 2, [](Sketch& s) { s.Fill(0, 0, 11, 2, Colour::kAccent); });
     t.Add("png/MDL MNU Arrow Black.png", 16, 10,
-          [](Sketch& s) { Triangle(s, 4, 3, 7, 4, false, Colour::kGlyph); });
+          [](Sketch& s) { Triangle(s, 4, 3, 7, 4, false, Colour::kDarkGlyph); });
     t.Add("png/ComboBox_SpinButton_Up.png", 15, 10, [](Sketch& s) { Triangle(s, 4, 3, 7, 4, true, Colour::kWhite); });
     t.Add("png/ComboBox_SpinButton_Down.png", 15, 10,
           [](Sketch& s) { Triangle(s, 4, 3, 7, 4, false, Colour::kWhite); });
@@ -481,9 +487,10 @@ void AddChecksAndArrows(Table& t)
 
 void AddComboParts(Table& t)
 {
+    // The popover's drop-down box: black text too, on the light face (a shade darker while pressed).
     const std::pair<const char*, Draw> states[] = {
-        {"Unpressed", Face(Colour::kEdge, Colour::kRaisedHi, 0xFF464B4F)},
-        {"Pressed", Face(Colour::kEdge, Colour::kPanel, Colour::kPanel)}};
+        {"Unpressed", Face(Colour::kLightEdge, Colour::kLightFace, Colour::kLightFaceHi)},
+        {"Pressed", Face(Colour::kLightEdge, Colour::kLightFacePressed, Colour::kLightFacePressed)}};
     for (const auto& [state, draw] : states) {
         const std::string suffix = std::string("_") + state + ".png";
         t.AddThreePart("png/ComboBox_Popover_Left" + suffix, "png/ComboBox_Popover_Center" + suffix,

@@ -440,12 +440,16 @@ void ListBox::EditItemText(checked_value<unsigned int> index)
     request.rejectedCharacters.assign(m_refusedRenameCharacters.begin(), m_refusedRenameCharacters.end());
 
     // The editor does not filter: a name holding a refused character is refused whole.
-    const bool changed = RunInlineTextEdit(request, text) && text != oldText && !IsRefusedName(text);
+    const bool committed = RunInlineTextEdit(request, text) && text != oldText;
+    const bool refused = committed && IsRefusedName(text);
+    const bool changed = committed && !refused;
     if (changed)
         SetItemText(i, text);
     TakeFocus();
     if (changed)
         itemRenamed(i, oldText);
+    if (refused)
+        renameRefused(text);
     Invalidate();
 }
 

@@ -53,6 +53,8 @@ public:
     Signal<unsigned int> iconClicked;
     // The row and the text it had before an in-line rename changed it.
     Signal<unsigned int, const String&> itemRenamed;
+    // An in-line rename committed a name holding a refused character; the row kept its text.
+    Signal<const String&> renameRefused;
     // For owners to connect to; the list never emits it.
     Signal<> deleteRequested;
     // A Ctrl+Shift wheel turn over a row, in notches, while wheel-to-rows is on.

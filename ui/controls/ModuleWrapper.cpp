@@ -46,7 +46,7 @@ void ModuleWrapper::RegisterProperties()
     AddSize(kHeaderHeightProperty, &ModuleWrapper::LayoutHeader, &ModuleWrapper::Layout);
     AddSize(kHeaderPaddingProperty, &ModuleWrapper::LayoutHeader, nullptr);
     AddSize(kHeaderSpacingProperty, &ModuleWrapper::LayoutHeader, nullptr);
-    // The footer sits on the body's last row: the body goes first.
+    // The footer sits right below the body, down to the last row: the body goes first.
     AddSize(kFooterHeightProperty, &ModuleWrapper::Layout, &ModuleWrapper::LayoutFooter);
     AddSize(kFooterPaddingProperty, &ModuleWrapper::LayoutFooter, nullptr);
     AddSize(kFooterSpacingProperty, &ModuleWrapper::LayoutFooter, nullptr);
@@ -119,7 +119,7 @@ void ModuleWrapper::LayoutFooter()
 {
     LayoutStrip({m_footerBox, m_footerCenterWindow, m_footerLeft, m_footerRight, GetSize(kFooterHeightProperty),
                  GetSize(kFooterPaddingProperty), GetSize(kFooterSpacingProperty)},
-                m_controlsBox->GetRect().bottom);
+                m_controlsBox->GetRect().bottom + 1);
 }
 
 void ModuleWrapper::LayoutStrip(const Strip& strip, std::int32_t top)

@@ -4,7 +4,6 @@
 #include "ui/controls/Text.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace UI {
@@ -98,9 +97,7 @@ bool SimpleSliderGroup::OnMouseWheel(Point point, std::int32_t delta, std::uint3
 // Set from code, a value takes the road of a typed one.
 void SimpleSliderGroup::SetValue(float value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    CommitTypedValue(String::FromStd(text));
+    CommitTypedValue(String("%1").Arg(value));
 }
 
 void SimpleSliderGroup::SetValueRange(float min, float max)

@@ -33,6 +33,8 @@ Slider::Slider(Frame* frame, Window* parent, const String& name, int orientation
     : Window(frame, parent, name), m_orientation(orientation), m_homeEndReversed(orientation != 0)
 {
     SetLayoutRect({0, kLayoutSize - 1, 0, kLayoutSize - 1});
+    // Layouts place the slider (inside its group, too); the readout follows the slider.
+    SetLayoutRole(LayoutRole::Placed);
     m_readout = std::make_unique<Text>(frame, this, name + kReadoutNameSuffix, String(""),
                                        checked_value<DefaultFont>(), Text::kInternalDesignRole,
                                        checked_value<Point>(), checked_value<std::uint32_t>(),
@@ -405,6 +407,7 @@ void Slider::BeginReadoutEdit()
     request.anchor = GetAbsolutePosition() + centre;
     request.width = width;
     request.rejectedCharacters = GetEditRejectedCharacters();
+    request.alignment = m_inlineEditAlignment;
     String text = m_editText ? *m_editText : GetReadoutText();
     if (RunInlineTextEdit(request, text))
         textEntered(text);

@@ -158,6 +158,8 @@ public:
     void SetOutsidePressesHandled(bool handled) { m_outsidePressesHandled = handled; }
     void SetPassThroughKeys(std::vector<std::int32_t> keys) { m_passThroughKeys = std::move(keys); }
     void SetReadoutCentred(bool centred) { m_readoutCentred = centred ? 1 : 0; }
+    // The in-line editor's text: 0 left, 1 centred, 2 right.
+    void SetInlineEditAlignment(int alignment) { m_inlineEditAlignment = alignment; }
 
     // --- Readout -------------------------------------------------------------------------------------
     Text* GetReadoutTextWindow() const { return m_readout.get(); }
@@ -201,6 +203,7 @@ private:
 
     std::int32_t m_orientation;
     std::int32_t m_readoutCentred = 1;
+    int m_inlineEditAlignment = 0;
     bool m_takesFocus = true;
     std::unique_ptr<Text> m_readout;
     bool m_editAllowed = true;

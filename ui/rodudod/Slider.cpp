@@ -68,7 +68,9 @@ Slider::Slider(Frame* frame, Window* parent, const String& name, int orientation
         m_background = new ButtonBackground(frame, this, name + String(" Background"), 6, 0);
 
     if (m_hasReadout) {
-        auto readout = std::make_unique<SliderReadoutText>(frame, this, name + String(" Readout"), String(""));
+        // Placed by the slider, like the generic readout it replaces: layouts leave it out.
+        auto readout = std::make_unique<SliderReadoutText>(frame, this, name + String(" Readout"), String(""),
+                                                           checked_value<DefaultFont>(), Text::kInternalDesignRole);
         readout->SetDeletedWithParent(false);
         readout->SetCursor(Cursor(CursorShape::IBeam, 0), false);
         m_styledReadout = readout.get();
@@ -157,6 +159,7 @@ void Slider::RegisterProperties()
         ApplyReadoutFont();
     SetIgnoreModifiedClicks(true);
     SetReadoutCentred(true);
+    SetInlineEditAlignment(1);
 
     AddColorProperty(kGrooveActiveColor, 0xFF363636);
     AddColorProperty(kGrooveOffsetColor, 0xFF606060);

@@ -2,7 +2,7 @@
 
 // UI::Native::FileDialogPresenter: what shows a file or folder dialog to the user and answers what was
 // chosen: zenity on the desktop, a scripted presenter in tests. A request says what the dialog shows;
-// the answer is a choice, a cancel, or the choice of a line of the recent-folder list (the dialog then
+// the answer is a choice, a cancel, no dialog at all, or the choice of a line of the recent-folder list (the dialog then
 // changes folder and asks again). UI thread; Present blocks until the dialog closes.
 
 #include "qvbase/util/FilePath.h"
@@ -56,6 +56,8 @@ struct FileDialogAnswer
         Cancelled,
         Chosen,
         RecentFolderChosen,
+        // No dialog could be shown: the program that shows them is missing or failed.
+        Unavailable,
     };
 
     Outcome outcome = Outcome::Cancelled;
@@ -66,6 +68,8 @@ struct FileDialogAnswer
     // RecentFolderChosen: the chosen line and the text that was in the file-name box.
     int recentFolder = -1;
     String typedFileName;
+    // Unavailable: why, in a sentence for the user.
+    String failure;
 };
 
 class FileDialogPresenter

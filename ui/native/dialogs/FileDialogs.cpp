@@ -95,6 +95,11 @@ public:
                 if (m_recent && followedFilter)
                     *followedFilter = *answer.filterIndex;
             }
+            if (answer.outcome == FileDialogAnswer::Outcome::Unavailable) {
+                m_hooks->ShowMessageBox(m_request.owner, m_request.title, String(kNoDialogText).Arg(answer.failure),
+                                        false, kNoDialogIcon);
+                return {};
+            }
             if (answer.outcome == FileDialogAnswer::Outcome::RecentFolderChosen && m_recent) {
                 ChooseRecentFolder(answer);
                 continue;

@@ -20,15 +20,15 @@ public:
     void Add(FileDialogAnswer answer) { m_script.push_back(std::move(answer)); }
     void AddChoice(std::vector<String> paths, std::optional<int> filterIndex = std::nullopt)
     {
-        Add({FileDialogAnswer::Outcome::Chosen, std::move(paths), filterIndex, -1, String()});
+        Add({FileDialogAnswer::Outcome::Chosen, std::move(paths), filterIndex, -1, String(), String()});
     }
     void AddCancel(std::optional<int> filterIndex = std::nullopt)
     {
-        Add({FileDialogAnswer::Outcome::Cancelled, {}, filterIndex, -1, String()});
+        Add({FileDialogAnswer::Outcome::Cancelled, {}, filterIndex, -1, String(), String()});
     }
     void AddRecentFolderChoice(int line, const String& typedFileName)
     {
-        Add({FileDialogAnswer::Outcome::RecentFolderChosen, {}, std::nullopt, line, typedFileName});
+        Add({FileDialogAnswer::Outcome::RecentFolderChosen, {}, std::nullopt, line, typedFileName, String()});
     }
 
     FileDialogAnswer Present(const FileDialogRequest& request) override

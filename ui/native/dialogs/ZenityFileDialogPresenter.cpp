@@ -121,15 +121,28 @@ std::vector<String> ZenityFileDialogPresenter::ParseOutput(const String& output,
 
 FileDialogAnswer ZenityFileDialogPresenter::Present(const FileDialogRequest& request)
 {
-    if (::access(m_program.Bytes().c_str(), X_OK) != 0)
-        return {};
+    FileDialogAnswer unavailable;
+    unavailable.outcome = FileDialogAnswer::Outcome::Unavailable;
+    if (::access(m_program.Bytes().c_str(), X_OK) != 0) {
+        unavailable.failure = String(kMissingText).Arg(m_program);
+        return unavailable;
+    }
     const std::optional<Util::StartedProcess> started = Util::StartProcessWithOutput(m_program, MakeArguments(request));
-    if (!started)
-        return {};
+    if (!started) {
+        unavailable.failure = String(kNotStartedText).Arg(m_program);
+        return unavailable;
+    }
     const std::string output = ReadOutputDispatching(started->outputFd);
     ::close(started->outputFd);
-    if (Util::WaitForProcess(started->pid) != 0)
+    constexpr int kChosen = 0;
+    constexpr int kCancelled = 1;
+    const int status = Util::WaitForProcess(started->pid);
+    if (status == kCancelled)
         return {};
+    if (status != kChosen) {
+        unavailable.failure = String(kFailedText).Arg(m_program).Arg(status);
+        return unavailable;
+    }
     FileDialogAnswer answer;
     answer.paths = ParseOutput(String::FromStd(output), request.kind == FileDialogKind::OpenMultiple);
     answer.outcome = answer.paths.empty() ? FileDialogAnswer::Outcome::Cancelled : FileDialogAnswer::Outcome::Chosen;

@@ -3,6 +3,7 @@
 #include "qvbase/util/RunLoop.h"
 #include "ui/draw/WorkArea.h"
 #include "ui/native/DoubleClickDetector.h"
+#include "ui/native/x11/X11Clipboard.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -87,12 +88,14 @@ Connection::Connection(::Display* display, std::shared_ptr<RunLoop> loop)
     // Held keys then repeat as presses alone, without the release X puts between them.
     XkbSetDetectableAutoRepeat(m_display, True, nullptr);
     m_sourceId = m_loop->AddSource(ConnectionNumber(m_display), [this] { return Pump(); });
+    m_clipboard = std::make_unique<ClipboardService>(*this);
 }
 
 Connection::~Connection()
 {
     if (m_isWorkAreaSource)
         SetWorkAreaSource({});
+    m_clipboard.reset();
     m_loop->RemoveSource(m_sourceId);
     m_cursors.reset();
     XCloseDisplay(m_display);

@@ -4,7 +4,7 @@
 // UI::RunLoop: its events are read and handed to the registered windows on every dispatch. It also
 // answers what the GUI asks the system: the pointer, the window under a screen point, focus, the
 // modifier keys (physical state through XQueryKeymap), the monitor work area and the double-click
-// settings. X errors of its requests are recorded, never fatal. UI thread of its run loop.
+// settings, and it serves the CLIPBOARD selection. X errors of its requests are recorded, never fatal. UI thread of its run loop.
 
 #include "ui/native/x11/X11Cursors.h"
 #include "ui/properties/Geometry.h"
@@ -22,6 +22,8 @@ class RunLoop;
 }
 
 namespace UI::Native::X11 {
+
+class ClipboardService;
 
 // What a connection hands the events of one window to.
 class EventSink
@@ -73,6 +75,9 @@ public:
     // _NET_WORKAREA of the current desktop; the whole screen where the window manager names none.
     Rect GetWorkArea();
 
+    // The CLIPBOARD selection, served while the connection is open.
+    ClipboardService& GetClipboard() { return *m_clipboard; }
+
     // The X cursor of a cursor value, made once per connection.
     ::Cursor GetCursor(const Cursor& cursor) { return m_cursors->Get(cursor); }
 
@@ -106,6 +111,7 @@ private:
     std::uint32_t m_doubleClickTime;
     std::int32_t m_doubleClickBox;
     std::unique_ptr<CursorCache> m_cursors;
+    std::unique_ptr<ClipboardService> m_clipboard;
 };
 
 } // namespace UI::Native::X11

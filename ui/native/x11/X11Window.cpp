@@ -3,12 +3,16 @@
 #include "ui/native/x11/X11KeyMap.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace UI::Native::X11 {
 
@@ -101,6 +105,31 @@ std::vector<std::uint32_t> TypedUnits(XKeyEvent& key)
     return units;
 }
 
+// WM_CLASS (the program's name, class "Vendaro"), the machine and _NET_WM_PID, by which window managers
+// and task lists group the window with its program and can end an unresponsive one.
+void SetClientIdentity(Connection& connection, ::Window window)
+{
+    ::Display* display = connection.GetDisplay();
+    std::string name = program_invocation_short_name ? program_invocation_short_name : "";
+    if (name.empty())
+        name = "vendaro";
+    std::string className = "Vendaro";
+    XClassHint hint{name.data(), className.data()};
+    XSetClassHint(display, window, &hint);
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0 && host[0] != 0) {
+        XTextProperty machine{};
+        char* list[] = {host};
+        if (XStringListToTextProperty(list, 1, &machine)) {
+            XSetWMClientMachine(display, window, &machine);
+            XFree(machine.value);
+        }
+    }
+    const long pid = static_cast<long>(::getpid());
+    XChangeProperty(display, window, connection.GetAtom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+}
+
 } // namespace
 
 std::unique_ptr<NativeWindow> NativeWindow::Create(std::shared_ptr<Connection> connection, const Options& options,
@@ -156,6 +185,7 @@ NativeWindow::NativeWindow(std::shared_ptr<Connection> connection, ::Window wind
                         reinterpret_cast<const unsigned char*>(&type), 1);
         if (options.parent != 0)
             XSetTransientForHint(m_display, m_window, options.parent);
+        SetClientIdentity(*m_connection, m_window);
         SetTitle(options.title);
     }
     m_connection->Register(m_window, this);

@@ -226,9 +226,9 @@ bool MainPluginWindow::HandleAutomationQuery(const String& query, const TestAuto
     answer.SetUInt(static_cast<std::uint32_t>(m_definition->GetBuildNumber()), "VersionNumber");
     answer.SetString(m_definition->GetFullName(), "FullName");
     answer.SetString(m_definition->GetShortName(), "ShortName");
-    // The host interface here has no query for its processing and UI times: both answer 0.
-    answer.SetFloat(0.0f, "DSP seconds");
-    answer.SetFloat(0.0f, "UI seconds");
+    // The times the host reports; 0 when it does not answer.
+    answer.SetFloat(m_plugin ? m_plugin->QueryProcessingTime() : 0.0f, "DSP seconds");
+    answer.SetFloat(m_plugin ? m_plugin->QueryUITime() : 0.0f, "UI seconds");
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace Util::Clipboard {
 
@@ -25,6 +26,46 @@ Content& Shared()
     return content;
 }
 
+struct Installed
+{
+    std::mutex lock;
+    SystemClipboard* clipboard = nullptr;
+    std::thread::id thread;
+};
+
+Installed& System()
+{
+    static Installed installed;
+    return installed;
+}
+
+// The desktop's clipboard when the calling thread installed it.
+SystemClipboard* SystemForThisThread()
+{
+    Installed& system = System();
+    std::lock_guard<std::mutex> guard(system.lock);
+    return system.clipboard && system.thread == std::this_thread::get_id() ? system.clipboard : nullptr;
+}
+
+// Before a read: a copy made in another program replaces the content, as text alone.
+void TakeForeignCopy()
+{
+    SystemClipboard* system = SystemForThisThread();
+    if (!system)
+        return;
+    const std::optional<std::string> foreign = system->ReadForeign(kMaxForeignTextSize);
+    if (!foreign)
+        return;
+    Content& content = Shared();
+    std::lock_guard<std::mutex> guard(content.lock);
+    content.blocks.clear();
+    if (!foreign->empty()) {
+        std::vector<std::uint8_t>& block = content.blocks[kTextFormat];
+        block.assign(foreign->begin(), foreign->end());
+        block.push_back(0);
+    }
+}
+
 } // namespace
 
 Format RegisterFormat(const String& name)
@@ -44,6 +85,7 @@ Format RegisterFormat(const String& name)
 
 bool HasFormat(Format format)
 {
+    TakeForeignCopy();
     Content& content = Shared();
     std::lock_guard<std::mutex> guard(content.lock);
     return content.blocks.count(format) != 0;
@@ -51,6 +93,7 @@ bool HasFormat(Format format)
 
 void GetData(Owner /*owner*/, Format format, std::vector<std::uint8_t>& data, std::size_t maxSize)
 {
+    TakeForeignCopy();
     Content& content = Shared();
     std::lock_guard<std::mutex> guard(content.lock);
     const auto found = content.blocks.find(format);
@@ -72,17 +115,40 @@ String GetText(Owner owner, std::size_t maxSize)
 std::int32_t SetData(Owner /*owner*/, checked_value<Format> privateFormat, const std::vector<std::uint8_t>& data,
                      const String& text)
 {
-    Content& content = Shared();
-    std::lock_guard<std::mutex> guard(content.lock);
-    content.blocks.clear();
-    if (privateFormat && *privateFormat != kNoFormat && !data.empty())
-        content.blocks[*privateFormat] = data;
-    if (!text.IsEmpty()) {
-        std::vector<std::uint8_t>& block = content.blocks[kTextFormat];
-        block.assign(text.View().begin(), text.View().end());
-        block.push_back(0);
+    std::vector<std::uint8_t> bitmap;
+    {
+        Content& content = Shared();
+        std::lock_guard<std::mutex> guard(content.lock);
+        content.blocks.clear();
+        if (privateFormat && *privateFormat != kNoFormat && !data.empty())
+            content.blocks[*privateFormat] = data;
+        if (!text.IsEmpty()) {
+            std::vector<std::uint8_t>& block = content.blocks[kTextFormat];
+            block.assign(text.View().begin(), text.View().end());
+            block.push_back(0);
+        }
+        if (privateFormat && *privateFormat == kBitmapFormat)
+            bitmap = data;
     }
+    if (SystemClipboard* system = SystemForThisThread())
+        system->Offer(text.IsEmpty() ? std::string() : std::string(text.View()), bitmap);
     return kClosed;
+}
+
+void InstallSystemClipboard(SystemClipboard* clipboard)
+{
+    Installed& system = System();
+    std::lock_guard<std::mutex> guard(system.lock);
+    system.clipboard = clipboard;
+    system.thread = std::this_thread::get_id();
+}
+
+void RemoveSystemClipboard(SystemClipboard* clipboard)
+{
+    Installed& system = System();
+    std::lock_guard<std::mutex> guard(system.lock);
+    if (system.clipboard == clipboard)
+        system.clipboard = nullptr;
 }
 
 } // namespace Util::Clipboard

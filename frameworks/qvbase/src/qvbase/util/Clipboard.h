@@ -1,14 +1,18 @@
 #pragma once
 
-// Util::Clipboard: the clipboard shared by the windows of this process. One text block and one block per
-// private format; writing replaces the whole content. Each call holds the clipboard for one operation,
-// so any thread may call; the system calls it from the UI thread.
+// Util::Clipboard: the clipboard of this process. One text block and one block per private format;
+// writing replaces the whole content. Each call holds the clipboard for one operation, so any thread may
+// call; the system calls it from the UI thread. Where the windowing layer installs the desktop's
+// clipboard, a write also offers the text to other programs, and while another program holds the
+// desktop's clipboard a read sees its text alone (the private blocks were replaced by that copy).
 
 #include "qvbase/util/CheckedValue.h"
 #include "qvbase/util/String.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace Util::Clipboard {
@@ -19,6 +23,8 @@ using Format = std::uint32_t;
 
 // Plain text: bytes as they are, with a terminating zero byte.
 inline constexpr Format kTextFormat = 1;
+// A device-independent bitmap: its 40-byte header, then the rows.
+inline constexpr Format kBitmapFormat = 8;
 // Registered formats get ids from here up to 0xFFFF.
 inline constexpr Format kFirstRegisteredFormat = 0xC000;
 inline constexpr Format kLastRegisteredFormat = 0xFFFF;
@@ -48,6 +54,27 @@ String GetText(Owner owner, std::size_t maxSize);
 // then the text when it is not empty. Answers 1 (the clipboard was opened and closed).
 std::int32_t SetData(Owner owner, checked_value<Format> privateFormat, const std::vector<std::uint8_t>& data,
                      const String& text);
+
+// The desktop's clipboard as the windowing layer sees it. Called only on the thread that installed it.
+class SystemClipboard
+{
+public:
+    virtual ~SystemClipboard() = default;
+    // Takes the desktop's clipboard for this process and offers the text and the bitmap block (each
+    // only when it is not empty).
+    virtual void Offer(const std::string& text, const std::vector<std::uint8_t>& bitmap) = 0;
+    // The text another program holds on the desktop's clipboard: empty when it offers none, cannot be read
+    // or is larger than maxSize bytes. None when this process holds it or nobody does.
+    virtual std::optional<std::string> ReadForeign(std::size_t maxSize) = 0;
+};
+
+// Installs the desktop's clipboard for the calling thread; null, or Remove with the installed one, goes
+// back to the process's own.
+void InstallSystemClipboard(SystemClipboard* clipboard);
+void RemoveSystemClipboard(SystemClipboard* clipboard);
+
+// The largest text read from another program.
+inline constexpr std::size_t kMaxForeignTextSize = 1 << 20;
 
 } // namespace Util::Clipboard
 

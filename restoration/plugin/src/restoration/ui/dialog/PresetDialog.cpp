@@ -44,6 +44,7 @@ constexpr const char* kBackgroundName = "Presets Popover Background";
 constexpr const char* kSortLabelColor = "LabelTextColor";
 constexpr std::uint32_t kQuestionIcon = 3;
 constexpr std::uint32_t kNoIcon = 0;
+constexpr std::uint32_t kWarningIcon = 2;
 constexpr int kReadMode = 1;
 constexpr DefaultFont kActiveRowFont = static_cast<DefaultFont>(9);
 constexpr DefaultFont kRowFont = static_cast<DefaultFont>(0);
@@ -214,9 +215,12 @@ void Preset::CreateWindows(std::int32_t arrowPosition)
     m_list->SetCellHeight(kRowHeight);
     m_list->SetRenameOptions(RefusedPresetNameCharacters());
 
+    // The small face fits the fixed entries' comments; a longer comment ends in an ellipsis and shows
+    // whole in the tool tip.
     m_commentEdit = new Rodudod::EditBox(GetFrame(), this, String("Comment Edit"), String(""), false,
-                                         Rodudod::EditBox::kIndented, 0);
+                                         Rodudod::EditBox::kIndented, 0, DEFAULTFONT_SMALL);
     m_commentEdit->alignment = 0;
+    m_commentEdit->elideCaption = true;
 }
 
 void Preset::ConnectSignals()
@@ -238,6 +242,7 @@ void Preset::ConnectSignals()
     Util::ConnectTrackedSlot(m_list->itemDoubleClicked, [this](unsigned int row) { OnRowDoubleClicked(row); }, *this);
     Util::ConnectTrackedSlot(m_list->itemRenamed,
                              [this](unsigned int row, const String& oldText) { OnItemRenamed(row, oldText); }, *this);
+    Util::ConnectTrackedSlot(m_list->renameRefused, [this](const String&) { OnRenameRefused(); }, *this);
     Util::ConnectTrackedSlot(m_list->deleteRequested, [this] { RemovePreset(); }, *this);
     Util::ConnectTrackedSlot(m_commentEdit->edited, [this] { OnCommentEdited(); }, *this);
 }
@@ -501,6 +506,18 @@ void Preset::OnRowDoubleClicked(unsigned int row)
     const PresetObject preset = FindPreset(m_list->GetItemText(row));
     if (preset && !IsReadOnly(*preset) && !IsBuiltIn(*preset))
         m_list->EditItemText(row);
+}
+
+void Preset::OnRenameRefused()
+{
+    std::string characters;
+    for (const char c : RefusedPresetNameCharacters()) {
+        if (!characters.empty())
+            characters += ' ';
+        characters += c;
+    }
+    ShowMessageBox(GetFrame()->GetNativeHandle(), String(kRenameRefusedTitle),
+                   String(kRenameRefusedText).Arg(String::FromStd(characters)), false, kWarningIcon);
 }
 
 void Preset::OnItemRenamed(unsigned int row, const String& oldText)

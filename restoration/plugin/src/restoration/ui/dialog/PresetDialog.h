@@ -59,6 +59,9 @@ public:
     static constexpr const char* kInvalidPresetText = "Error: invalid preset, please select another.";
     static constexpr const char* kCommentPrompt = "[Click here to enter a comment]";
     static constexpr const char* kRemoveTitle = "Remove Preset";
+    static constexpr const char* kRenameRefusedTitle = "Rename Preset";
+    static constexpr const char* kRenameRefusedText =
+        "The preset keeps its name: a preset name may not contain any of these characters:\n%1";
     static constexpr const char* kRemoveQuestion = "Are you sure you want to remove '%1'?";
     static constexpr const char* kFolderTitle = "Choose a preset folder";
     static constexpr const char* kImportTitle = "Import Preset";
@@ -152,6 +155,8 @@ private:
     void OnRowSelected();
     void OnRowDoubleClicked(unsigned int row);
     void OnItemRenamed(unsigned int row, const String& oldText);
+    // Says why an in-line rename was refused.
+    void OnRenameRefused();
     void OnCommentEdited();
 
     Plugin& m_plugin;
