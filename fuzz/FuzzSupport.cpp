@@ -1,7 +1,10 @@
 #include "FuzzSupport.h"
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -64,6 +67,18 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::vector<std::uint8_t> Compress(Bytes text)
+{
+    uLongf length = compressBound(static_cast<uLong>(text.size()));
+    std::vector<std::uint8_t> stored(4 + length);
+    if (compress(stored.data() + 4, &length, text.data(), static_cast<uLong>(text.size())) != Z_OK)
+        Fail("zlib refuses to compress");
+    const auto declared = static_cast<std::uint32_t>(text.size());
+    std::memcpy(stored.data(), &declared, 4);
+    stored.resize(4 + length);
+    return stored;
+}
+
 void Fail(const std::string& message)
 {
     std::fprintf(stderr, "fuzz check failed: %s\n", message.c_str());
@@ -71,3 +86,10 @@ void Fail(const std::string& message)
 }
 
 } // namespace Fuzz
+
+// Every target starts in its sandbox, before anything reads the environment.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Fuzz::Sandbox();
+    return 0;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
-// Helpers of the fuzz targets. Sandbox() makes, once per process, a private folder that stands in for
+// Helpers of the fuzz targets. Sandbox() makes, once per process (every target's LLVMFuzzerInitialize
+// calls it), a private folder that stands in for
 // the user's home, settings database, configuration, data, cache and temporary folders (the variables
 // are set before any store or path is made), and removes it when the process exits. Inputs become
 // files inside it; nothing of the user's is read or written.
@@ -23,6 +24,10 @@ const std::filesystem::path& Sandbox();
 // Writes the bytes to path, replacing what is there.
 void WriteFile(const std::filesystem::path& path, Bytes bytes);
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path);
+
+// The stored form of state chunks and compressed presets: the text's length (32-bit little-endian),
+// then a zlib stream of the text.
+std::vector<std::uint8_t> Compress(Bytes text);
 
 // A fault the sanitizers cannot see: the message goes to stderr and the process aborts, which
 // libFuzzer reports as a crash with the input kept.

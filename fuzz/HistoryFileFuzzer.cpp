@@ -51,12 +51,6 @@ bool SameMarkers(const Util::HistoryList& a, const Util::HistoryList& b)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    Fuzz::Sandbox();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Fuzz::Instance* const made = new Fuzz::Instance; // alive until the process ends

@@ -31,12 +31,6 @@ std::int32_t Editor(const Fuzz::Instance& instance, std::uint32_t subOpcode)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    Fuzz::Sandbox();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static UI::HeadlessPlatformSupport* const platform = new UI::HeadlessPlatformSupport;

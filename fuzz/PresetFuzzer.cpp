@@ -12,9 +12,6 @@
 #include "presets/WxPresetFile.h"
 #include "support/TestElementHost.h"
 
-#include <zlib.h>
-
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -44,30 +41,12 @@ std::unique_ptr<WxPresetFile> MakeFile(std::size_t type, DSP::DSPSet* set)
                                           WxPresetFile::kProductLegacyPluginVersion);
 }
 
-std::vector<std::uint8_t> Compress(Fuzz::Bytes text)
-{
-    uLongf length = compressBound(static_cast<uLong>(text.size()));
-    std::vector<std::uint8_t> file(4 + length);
-    if (compress(file.data() + 4, &length, text.data(), static_cast<uLong>(text.size())) != Z_OK)
-        Fuzz::Fail("zlib refuses to compress");
-    const auto declared = static_cast<std::uint32_t>(text.size());
-    std::memcpy(file.data(), &declared, 4);
-    file.resize(4 + length);
-    return file;
-}
-
 FilePath PathOf(const std::filesystem::path& path)
 {
     return FilePath(path.c_str());
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    Fuzz::Sandbox();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -79,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path folder = Fuzz::Sandbox() / "data";
     const std::filesystem::path in = folder / "In.xml";
     if (mode & 0x80)
-        Fuzz::WriteFile(in, Compress(rest));
+        Fuzz::WriteFile(in, Fuzz::Compress(rest));
     else
         Fuzz::WriteFile(in, rest);
 

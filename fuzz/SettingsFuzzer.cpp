@@ -120,12 +120,6 @@ T Value(Fuzz::Bytes bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    Fuzz::Sandbox();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Util::ConfigFile* const store = new Util::ConfigFile("Fuzz");

@@ -7,24 +7,9 @@
 #include "FuzzInstance.h"
 #include "FuzzSupport.h"
 
-#include <zlib.h>
-
-#include <cstring>
 #include <vector>
 
 namespace {
-
-std::vector<std::uint8_t> Wrap(Fuzz::Bytes text)
-{
-    uLongf length = compressBound(static_cast<uLong>(text.size()));
-    std::vector<std::uint8_t> chunk(4 + length);
-    if (compress(chunk.data() + 4, &length, text.data(), static_cast<uLong>(text.size())) != Z_OK)
-        Fuzz::Fail("zlib refuses to compress");
-    const auto declared = static_cast<std::uint32_t>(text.size());
-    std::memcpy(chunk.data(), &declared, 4);
-    chunk.resize(4 + length);
-    return chunk;
-}
 
 void CheckRoundTrip(const Fuzz::Instance& instance)
 {
@@ -36,12 +21,6 @@ void CheckRoundTrip(const Fuzz::Instance& instance)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    Fuzz::Sandbox();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Fuzz::Instance* const made = new Fuzz::Instance; // alive until the process ends
@@ -51,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t versionByte = input.Byte();
     const Fuzz::Bytes rest = input.Rest();
     const std::vector<std::uint8_t> chunk =
-        (mode & 1) ? Wrap(rest) : std::vector<std::uint8_t>(rest.begin(), rest.end());
+        (mode & 1) ? Fuzz::Compress(rest) : std::vector<std::uint8_t>(rest.begin(), rest.end());
     switch ((mode >> 1) & 3) {
     case 0:
         if (instance.Restore(chunk, Fuzz::Instance::kStateVersion))
