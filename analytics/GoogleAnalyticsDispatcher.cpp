@@ -3,9 +3,11 @@
 #include "analytics/Event.h"
 #include "qvbase/network/ConnectionError.h"
 #include "qvbase/network/Http.h"
+#include "qvbase/network/SecureUrl.h"
 #include "qvbase/util/Url.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace Analytics {
 
@@ -28,19 +30,8 @@ constexpr const char* kNumberPairPattern = "&%1=%2";
 constexpr const char* kLabelName = "el";
 constexpr const char* kValueName = "ev";
 
-constexpr const char* kSecureScheme = "https";
-constexpr const char* kPlainScheme = "http";
-constexpr const char* kLoopbackHosts[] = {"127.0.0.1", "localhost", "[::1]"};
-
-String HostWithoutPort(const String& host)
-{
-    if (host.StartsWith("[")) {
-        const checked_value<unsigned> close = host.Find(']');
-        return close ? host.Left(*close + 1) : host;
-    }
-    const checked_value<unsigned> colon = host.Find(':');
-    return colon ? host.Left(*colon) : host;
-}
+// Said once, when the dispatcher is configured with an endpoint that it will never send to.
+constexpr const char* kRefusedEndpointText = "Usage analytics: the collector \"%s\" is refused (%s); nothing is sent.\n";
 
 void AppendNumber(String& hit, std::int64_t number)
 {
@@ -61,26 +52,15 @@ GoogleAnalyticsDispatcher::~GoogleAnalyticsDispatcher() = default;
 void GoogleAnalyticsDispatcher::Configure(const Identity& identity, const String& endpoint)
 {
     m_identity = identity;
-    m_endpoint = endpoint;
+    const Network::UrlCheck checked = Network::CheckSecureUrl(endpoint);
+    m_endpoint = checked.IsAccepted() ? checked.url : String();
+    if (!checked.IsAccepted() && !endpoint.IsEmpty())
+        std::fprintf(stderr, kRefusedEndpointText, endpoint.Bytes().c_str(), checked.refusal.Bytes().c_str());
 }
 
 bool GoogleAnalyticsDispatcher::IsAcceptedEndpoint(const String& url)
 {
-    for (char c : url.View())
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f)
-            return false;
-    const String scheme = Util::Url::GetScheme(url).ToLower();
-    const String host = HostWithoutPort(Util::Url::GetHost(url)).ToLower();
-    if (host.IsEmpty() || host.Find('@'))
-        return false;
-    if (scheme == kSecureScheme)
-        return true;
-    if (scheme != kPlainScheme)
-        return false;
-    for (const char* loopback : kLoopbackHosts)
-        if (host == loopback)
-            return true;
-    return false;
+    return Network::CheckSecureUrl(url).IsAccepted();
 }
 
 bool GoogleAnalyticsDispatcher::HasIdentity() const
@@ -106,7 +86,7 @@ checked_value<String> GoogleAnalyticsDispatcher::BuildHit(const Event& event) co
 
 bool GoogleAnalyticsDispatcher::Dispatch(const Event& event)
 {
-    if (!IsAcceptedEndpoint(m_endpoint))
+    if (m_endpoint.IsEmpty())
         return false;
     const checked_value<String> hit = BuildHit(event);
     if (!hit)

@@ -40,7 +40,8 @@ public:
     checked_value<String> BuildHit(const Event& event) const;
     std::size_t GetPoolSize() const { return m_pool.size(); }
 
-    // https with a host, or http to 127.0.0.1, localhost or [::1]; no blanks or control bytes.
+    // What Network::CheckSecureUrl accepts: https with a host and no user info. An endpoint it refuses
+    // is said on standard error when it is configured, and nothing is sent.
     static bool IsAcceptedEndpoint(const String& url);
 
 private:

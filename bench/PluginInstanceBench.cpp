@@ -16,6 +16,11 @@
 //   BM_QualityChangeCallTimes  the worst process call, paced in real time at 512-frame blocks, while the
 //                           UI side changes the quality 100 times a second
 //   BM_InstanceCreation     create + stream format + activate (the time a host waits), and the teardown
+//   BM_TeardownWithQueuedWrites  the teardown of an instance whose host wrote "Strength" range(0) times
+//                           from its UI thread right after a block (all of them queued for the next
+//                           block, within the 2.5 s the host counts as processing) and never ran the
+//                           module's run loop; the time stays near the fixed teardown when releasing
+//                           the queued commands is linear
 //
 // The settings of the instances go to a temporary database, never to the user's.
 
@@ -588,9 +593,41 @@ void BM_InstanceCreation(benchmark::State& state)
 
 } // namespace
 
+void BM_TeardownWithQueuedWrites(benchmark::State& state)
+{
+    const auto writes = static_cast<std::uint32_t>(state.range(0));
+    const Session& session = GetSession();
+    constexpr std::uint32_t kBlock = 512;
+    std::vector<float> left(kBlock), right(kBlock);
+    float* channels[] = {left.data(), right.data()};
+    for (auto _ : state) {
+        HostServices services;
+        auto plugin = std::make_unique<PluginInstance>(*session.module, services, kSampleRate, kStereo);
+        plugin->SetStreamFormat(kSampleRate, kStereo);
+        plugin->Activate();
+        plugin->Process(kBlock, channels); // the host processes: the writes wait for the next block
+        const PluginParameters parameters(plugin->GetParamDescriptions());
+        HostOptions options;
+        for (std::uint32_t write = 0; write < writes; ++write) {
+            options.strength = 1.0f + static_cast<float>(write % 9);
+            parameters.Apply(*plugin, options);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        plugin.reset();
+        state.SetIterationTime(SecondsSince(start));
+    }
+}
+
 BENCHMARK(BM_InstanceCreation)->Args({48000, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstanceCreation)
     ->ArgsProduct({{static_cast<std::int64_t>(kSampleRate), static_cast<std::int64_t>(kOtherSampleRate)}, {0}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TeardownWithQueuedWrites)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineAlone)->DenseRange(0, 2)->MinTime(kThroughputSeconds)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

@@ -16,12 +16,12 @@ function(vendaro_test_folder name folder)
     if(NOT _sources)
         return()
     endif()
-    add_executable(${name} ${_sources} ${PROJECT_SOURCE_DIR}/tests/LeakSuppressions.cpp)
-    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main Threads::Threads)
+    # The tests' own main gives every run a temporary folder for everything it writes (settings, presets,
+    # history, pictures) and finds the fixtures in the source tree, inside CTest or not.
+    add_executable(${name} ${_sources} ${PROJECT_SOURCE_DIR}/tests/LeakSuppressions.cpp
+        ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp)
+    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest Threads::Threads)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-        PROPERTIES ENVIRONMENT "VENDARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-        # Tests never read or write the user's own settings.
-        ENVIRONMENT_MODIFICATION "VENDARO_SETTINGS_DB=set:${PROJECT_BINARY_DIR}/test-settings/settings.sqlite3"
-        DISCOVERY_TIMEOUT 60)
+    target_compile_definitions(${name} PRIVATE VENDARO_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()

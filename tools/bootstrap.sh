@@ -10,7 +10,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config
     libfreetype-dev libagg-dev libpng-dev zlib1g-dev libtinyxml2-dev libjsoncpp-dev
     libsqlite3-dev libfftw3-dev libcurl4-openssl-dev libx11-dev libxext-dev xvfb libfontconfig-dev
-    libsndfile1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+    libsndfile1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core ccache
     clang-16 libclang-rt-16-dev
 )
 
@@ -30,6 +30,12 @@ if ((${#missing[@]})); then
     $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# Rebuilds of the same sources (the sanitizer and second-compiler builds, a new clone) come from ccache.
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+    LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" ${CMAKE_EXTRA_ARGS:-}
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "${LAUNCHER[@]}" ${CMAKE_EXTRA_ARGS:-}
 fi

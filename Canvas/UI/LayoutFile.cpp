@@ -491,7 +491,7 @@ void ApplyMetrics(Window& window, const XMLElement& element)
         const checked_value<int> value = text.IsEmpty() ? checked_value<int>() : text.ToInt(10);
         if (!value)
             return;
-        window.SetMetric(number, *value, true);
+        window.SetMetric(number, ClampOutsideCoordinate(*value), true);
     }
 }
 
@@ -512,12 +512,13 @@ bool ApplyNestedLayout(const FilePath& folder, Window* window, const XMLElement&
 void ReadGeometry(Window& window, const XMLElement& element)
 {
     const Rect& rect = window.GetRect();
+    // Numbers beyond the outside range are limited to it, sizes to 0 and above, before any sum is made.
     const auto read = [&element](const char* name, std::int32_t fallback) {
         const String text = Attribute(element, name);
-        return text.IsEmpty() ? fallback : text.ToInt(10).ValueOr(0);
+        return ClampOutsideCoordinate(text.IsEmpty() ? fallback : text.ToInt(10).ValueOr(0));
     };
-    window.SetRect(read("X", rect.left), read("Y", rect.top), read("Width", rect.Width()),
-                   read("Height", rect.Height()));
+    window.SetRect(read("X", rect.left), read("Y", rect.top), std::max(0, read("Width", rect.Width())),
+                   std::max(0, read("Height", rect.Height())));
     window.SetLayoutRect(window.GetRect());
 }
 

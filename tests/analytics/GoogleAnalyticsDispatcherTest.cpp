@@ -183,35 +183,78 @@ TEST(DispatcherRefusals, EmptyIdentityTextsOrActionSendNothing)
     EXPECT_EQ(configured.GetPoolSize(), 0u);
 }
 
-TEST(DispatcherRefusals, OnlySecureOrLoopbackCollectors)
+// Endpoints are read by libcurl's own parser: https with a host and no user info only. Plain http goes
+// nowhere (the hits would cross the network in clear), except to the loopback address while a test
+// server allows it.
+TEST(DispatcherRefusals, OnlyHttpsCollectorsWithoutUserInfo)
 {
     const struct
     {
         const char* url;
         bool accepted;
+        bool acceptedWhileATestServerRuns;
     } cases[] = {
-        {"https://collector.example.org/collect", true},
-        {"HTTPS://collector.example.org:8443/collect", true},
-        {"http://127.0.0.1:5555/collect", true},
-        {"http://localhost/collect", true},
-        {"http://[::1]:80/collect", true},
-        {"", false},
-        {"http://collector.example.org/collect", false},
-        {"http://127.0.0.1.example.org/collect", false},
-        {"http://localhost@evil.example/collect", false},
-        {"ftp://collector.example.org/collect", false},
-        {"collector.example.org/collect", false},
-        {"https:///collect", false},
-        {"https://collector.example.org/coll ect", false},
-        {"https://collector.example.org/\ncollect", false},
+        {"https://collector.example.org/collect", true, true},
+        {"HTTPS://collector.example.org:8443/collect", true, true},
+        {"https://[2001:db8::1]/collect", true, true},
+        {"http://127.0.0.1:5555/collect", false, true},
+        {"http://localhost/collect", false, true},
+        {"http://[::1]:80/collect", false, true},
+        {"", false, false},
+        {"http://collector.example.org/collect", false, false},
+        {"http://127.0.0.2/collect", false, false},
+        {"http://127.0.0.1.example.org/collect", false, false},
+        {"http://localhost@evil.example/collect", false, false},
+        // User info, whatever the scheme: the port of a "host" before "@" hid the real host.
+        {"http://127.0.0.1:1@127.0.0.2:18082/collect", false, false},
+        {"https://user@collector.example.org/collect", false, false},
+        {"https://user:secret@collector.example.org/collect", false, false},
+        {"https://:secret@collector.example.org/collect", false, false},
+        {"https://collector.example.org:1@evil.example/collect", false, false},
+        {"ftp://collector.example.org/collect", false, false},
+        {"file:///etc/hostname", false, false},
+        {"collector.example.org/collect", false, false},
+        {"https:///collect", false, false},
+        {"https://collector.example.org/coll ect", false, false},
+        {"https://collector.example.org/\ncollect", false, false},
+        {"https://collector.example.org:99999/collect", false, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GoogleAnalyticsDispatcher::IsAcceptedEndpoint(c.url), c.accepted) << c.url;
+    const LoopbackHttpServer server;
+    for (const auto& c : cases)
+        EXPECT_EQ(GoogleAnalyticsDispatcher::IsAcceptedEndpoint(c.url), c.acceptedWhileATestServerRuns) << c.url;
+}
 
+// A refused endpoint is said when the dispatcher is configured, and nothing is ever posted.
+TEST(DispatcherRefusals, APlainHttpCollectorIsRefusedWithAMessage)
+{
     GoogleAnalyticsDispatcher dispatcher;
+    ::testing::internal::CaptureStderr();
     dispatcher.Configure(kIdentity, "http://collector.example.org/collect");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Usage analytics: the collector \"http://collector.example.org/collect\" is refused (plain http "
+                    "would send the data unencrypted; name an https address); nothing is sent.\n");
     EXPECT_FALSE(dispatcher.Dispatch(Event("Cat", "Act", Event::kEventType, 1)));
     EXPECT_EQ(dispatcher.GetPoolSize(), 0u);
+
+    GoogleAnalyticsDispatcher unset;
+    ::testing::internal::CaptureStderr();
+    unset.Configure(kIdentity, "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "no collector is no mistake";
+}
+
+// The text "http://127.0.0.1:1@127.0.0.2:<port>/collect" names the host 127.0.0.2 with user info: the
+// hit went there in clear text with an Authorization header. Now nothing reaches that host.
+TEST(DispatcherRefusals, UserInfoThatHidesTheRealHostSendsNothing)
+{
+    LoopbackHttpServer other(LoopbackHttpServer::Mode::kAnswer, "ok", "127.0.0.2");
+    ASSERT_TRUE(other.IsListening());
+    GoogleAnalyticsDispatcher dispatcher;
+    dispatcher.Configure(kIdentity, String(("http://127.0.0.1:1@127.0.0.2:" + std::to_string(other.GetPort()) + "/collect").c_str()));
+    EXPECT_FALSE(dispatcher.Dispatch(Event("Cat", "Act", Event::kEventType, 1)));
+    EXPECT_FALSE(other.WaitForRequests(1, 500ms));
+    EXPECT_TRUE(other.GetRequests().empty());
 }
 
 TEST(DispatcherPool, BurstsGrowThePoolAndFinishedRequestsAreReused)

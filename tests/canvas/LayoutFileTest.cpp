@@ -225,6 +225,36 @@ TEST_F(LayoutFileTest, GeometryAttributesReadAsDecimalIntegers)
     EXPECT_EQ(w->GetLayoutRect().Height(), 5);
 }
 
+// Numbers from a layout are limited to the outside range before they take part in geometry (the
+// extremes of 32 bits overflowed the rectangle's sums): sizes to 0 and above, metrics like coordinates.
+TEST_F(LayoutFileTest, GeometryAndMetricsAreLimitedToTheOutsideRange)
+{
+    struct Case
+    {
+        const char* attributes;
+        Rect expected;
+        std::int32_t metric;
+    };
+    constexpr std::int32_t kMax = UI::kMaxOutsideCoordinate;
+    const Case cases[] = {
+        {R"(X="-2147483648" Y="2147483647" Width="-2147483648" Height="2147483647" Metric0="2147483647")",
+         Rect(-kMax, -kMax - 1, kMax, 2 * kMax - 1), kMax},
+        {R"(X="2147483647" Y="-2147483648" Width="2147483647" Height="-1" Metric0="-2147483648")",
+         Rect(kMax, 2 * kMax - 1, -kMax, -kMax - 1), -kMax},
+        {R"(X="-1048576" Y="1048576" Width="1048576" Height="0" Metric0="1048576")",
+         Rect(-kMax, -1, kMax, kMax - 1), kMax},
+    };
+    LayoutProbe* main = Probe(nullptr, "Main");
+    LayoutProbe* w = Probe(main, "W");
+    for (const Case& c : cases) {
+        WriteLayout("Extremes", std::string("<Child Name=\"W\" ") + c.attributes + " />");
+        ASSERT_TRUE(LoadInto(main, "Extremes")) << c.attributes;
+        EXPECT_EQ(w->GetRect(), c.expected) << c.attributes;
+        EXPECT_EQ(w->GetMetrics(), std::vector<std::int32_t>{c.metric}) << c.attributes;
+        EXPECT_GE(w->GetAbsoluteRect().Width(), 0) << c.attributes;
+    }
+}
+
 TEST_F(LayoutFileTest, RootGeometryMovesAWindowButNotAFrame)
 {
     LayoutProbe* top = Probe(nullptr, "Top");

@@ -79,6 +79,13 @@ TEST(RectTest, TextForm)
         {"[(0,0)-(9,9)]", false, Rect()},
         {"", false, Rect()},
         {"garbage", false, Rect()},
+        // Numbers outside the outside range, or beyond 32 bits, are refused before any sum is made.
+        {"[(-2147483648,0)-(-2147483648,0) 1x1]", false, Rect()},
+        {"[(0,0)-(2147483646,0) 2147483647x1]", false, Rect()},
+        {"[(0,0)-(99999999999,0) 100000000000x1]", false, Rect()},
+        {"[(-1048576,0)-(1048575,0) 2097152x1]", false, Rect()},
+        {"[(-1048576,0)-(1048576,9) 1048577x10]", false, Rect()},
+        {"[(-1048576,0)-(-1,9) 1048576x10]", true, Rect(-1048576, -1, 0, 9)},
     };
     for (const Case& c : cases) {
         bool ok = !c.ok;

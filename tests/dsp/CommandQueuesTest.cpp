@@ -298,12 +298,33 @@ TEST_F(CommandQueuesTest, DestructionUnregistersAndDeletesEveryCommandStillQueue
 {
     PostRange(0, 1000);
     m_queues->ProcessPending(); // 511 in the UI FIFO, the rest in the overflow
-    PostRange(1000, 1005);
     m_queues.reset();
-    EXPECT_EQ(m_log.deleted, Concat(Ids(1000, 1005), Ids(0, 1000)))
-        << "the Process FIFO first, then the way back in order";
+    EXPECT_EQ(m_log.deleted, Ids(0, 1000)) << "the way back in order";
+    EXPECT_EQ(InFlight(), 0u);
+    EXPECT_EQ(m_host.GetUnregisterCallCount(), 1000u);
+
+    m_queues = std::make_unique<DSP::CommandQueues>("Decrackle", m_host, m_element);
+    PostRange(1000, 1005); // in the Process FIFO
+    m_queues.reset();
+    EXPECT_EQ(m_log.deleted, Concat(Ids(0, 1000), Ids(1000, 1005)));
     EXPECT_EQ(InFlight(), 0u);
     EXPECT_EQ(m_host.GetUnregisterCallCount(), 1005u);
+}
+
+// A host that never services the UI side still posts from it: each post first takes in what came back
+// (the way back in order, overflow included), so the commands in flight stay those not yet run.
+TEST_F(CommandQueuesTest, PostingTakesInWhatCameBackFirst)
+{
+    for (int round = 0; round < 3; ++round) {
+        PostRange(round * 1000, round * 1000 + 1000);
+        m_queues->ProcessPending(); // 511 in the UI FIFO, the rest in the overflow
+        EXPECT_EQ(InFlight(), 1000u);
+    }
+    Post(5000);
+    EXPECT_EQ(m_log.deleted, Concat(Ids(0, 1000), Concat(Ids(1000, 2000), Ids(2000, 3000))))
+        << "each round's commands were taken in by the next round's first post";
+    EXPECT_EQ(InFlight(), 1u);
+    EXPECT_FALSE(m_queues->HasOverflow());
 }
 
 // A processing thread runs blocks under the lock while the UI thread posts and services: every

@@ -736,7 +736,8 @@ TEST_F(ElementTest, ProcessingAllocatesNothingAfterSetUp)
 
 // --- Lifetime ----------------------------------------------------------------------------------------
 
-TEST_F(ElementTest, DestructionDeletesAndUnregistersTheCommandsOfBothQueues)
+// Posting takes in what came back first, so the three executed commands go before the two new ones wait.
+TEST_F(ElementTest, DestructionDeletesAndUnregistersTheCommandsStillQueued)
 {
     CommandCounts counts;
     bool signalled = false;
@@ -748,9 +749,11 @@ TEST_F(ElementTest, DestructionDeletesAndUnregistersTheCommandsOfBothQueues)
         for (int i = 0; i < 3; ++i)
             element.PostCommand(std::make_unique<CountingCommand>(counts));
         element.Process(0, nullptr); // these three wait in the way back
+        EXPECT_EQ(host.GetCommandsInFlight().size(), 3u);
         for (int i = 0; i < 2; ++i)
             element.PostCommand(std::make_unique<CountingCommand>(counts));
-        EXPECT_EQ(host.GetCommandsInFlight().size(), 5u);
+        EXPECT_EQ(host.GetCommandsInFlight().size(), 2u);
+        EXPECT_EQ(counts.deleted, 3);
         EXPECT_EQ(element.GetName(), String("Filter"));
     }
     EXPECT_TRUE(signalled);

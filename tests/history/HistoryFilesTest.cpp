@@ -4,7 +4,9 @@
 #include "history/LargestAllocation.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -126,43 +128,48 @@ struct ReadCase
     // Null: the initial state.
     std::optional<std::vector<std::string>> names;
     Markers markers = Markers(kMarkerCount);
+    // Not read whole: moved aside, so that writing the history again cannot destroy it.
+    bool setAside = true;
 };
 
 const std::vector<ReadCase> kReadCases = {
-    {"header alone", [](Image& f, auto&) { f.Header(); }, std::nullopt},
+    {"header alone", [](Image& f, auto&) { f.Header(); }, std::nullopt, Markers(kMarkerCount), false},
     {"two snapshots",
      [](Image& f, auto& chunk) { f.Header().Snapshot(chunk('a'), "A").Snapshot(chunk('b'), "B"); },
-     std::vector<std::string>{"A", "B"}},
+     std::vector<std::string>{"A", "B"}, Markers(kMarkerCount), false},
     {"markers before, between and after snapshots; a later one of an index wins",
      [](Image& f, auto& chunk) {
          f.Header().Marker(1, 5).Snapshot(chunk('a'), "A").Marker(0, 1).Snapshot(chunk('b'), "B").Marker(3, 0).Marker(1, 9);
      },
-     std::vector<std::string>{"A", "B"}, Markers{1, 9, std::nullopt, 0}},
+     std::vector<std::string>{"A", "B"}, Markers{1, 9, std::nullopt, 0}, false},
     {"a marker index past the markers stops the reading and keeps what was read",
      [](Image& f, auto& chunk) {
          f.Header().Snapshot(chunk('a'), "A").Marker(0, 0).Marker(4, 1).Snapshot(chunk('b'), "B").U32(999);
      },
      std::vector<std::string>{"A"}, Markers{0, std::nullopt, std::nullopt, std::nullopt}},
-    {"a marker index past the markers before any snapshot leaves the list empty",
-     [](Image& f, auto& chunk) { f.Header().Marker(4, 0).Snapshot(chunk('a'), "A"); }, std::vector<std::string>{}},
-    {"markers alone", [](Image& f, auto&) { f.Header().Marker(0, 3); }, std::nullopt, Markers{3, std::nullopt, std::nullopt, std::nullopt}},
-    {"unknown tag after a snapshot drops it", [](Image& f, auto& chunk) { f.Header().Snapshot(chunk('a'), "A").U32(12345); },
-     std::nullopt},
+    {"a marker index past the markers before any snapshot gives the initial state",
+     [](Image& f, auto& chunk) { f.Header().Marker(4, 0).Snapshot(chunk('a'), "A"); }, std::nullopt},
+    {"markers alone", [](Image& f, auto&) { f.Header().Marker(0, 3); }, std::nullopt,
+     Markers{3, std::nullopt, std::nullopt, std::nullopt}, false},
+    {"unknown tag after a snapshot keeps the snapshot",
+     [](Image& f, auto& chunk) { f.Header().Snapshot(chunk('a'), "A").U32(12345); }, std::vector<std::string>{"A"}},
+    {"unknown tag first", [](Image& f, auto& chunk) { f.Header().U32(12345).Snapshot(chunk('a'), "A"); }, std::nullopt},
     {"magic of the other file", [](Image& f, auto& chunk) { f.OtherFilesHeader().Snapshot(chunk('a'), "A"); },
      std::nullopt},
     {"another state version", [](Image& f, auto& chunk) { f.OtherVersionsHeader().Snapshot(chunk('a'), "A"); },
      std::nullopt},
     {"header cut short", [](Image& f, auto&) { f.U32(0).Raw("\x03\x00"); }, std::nullopt},
-    {"tag cut short", [](Image& f, auto& chunk) { f.Header().Snapshot(chunk('a'), "A").Raw("\x50\x3D"); }, std::nullopt},
+    {"tag cut short", [](Image& f, auto& chunk) { f.Header().Snapshot(chunk('a'), "A").Raw("\x50\x3D"); },
+     std::vector<std::string>{"A"}},
     {"marker record cut short", [](Image& f, auto& chunk) { f.Header().Snapshot(chunk('a'), "A").U32(17711).U32(0); },
-     std::nullopt},
+     std::vector<std::string>{"A"}},
     {"name count beyond the end of the file",
      [](Image& f, auto& chunk) { f.Header().SnapshotData(chunk('a')).U32(1000).Raw("abc"); }, std::nullopt},
     {"name count of the stream's limit beyond the end of the file",
      [](Image& f, auto& chunk) { f.Header().SnapshotData(chunk('a')).U32(200000).Raw("abc"); }, std::nullopt},
     {"name of 200001 bytes", [](Image& f, auto&) { f.Header().Snapshot("", std::string(200001, 'n')); }, std::nullopt},
     {"name of 200000 bytes", [](Image& f, auto& chunk) { f.Header().Snapshot(chunk('a'), std::string(200000, 'n')); },
-     std::vector<std::string>{std::string(200000, 'n')}},
+     std::vector<std::string>{std::string(200000, 'n')}, Markers(kMarkerCount), false},
 };
 
 TEST_P(HistoryFiles, ReadsEveryRecordByItsRules)
@@ -184,12 +191,59 @@ TEST_P(HistoryFiles, ReadsEveryRecordByItsRules)
         else
             EXPECT_TRUE(IsInitial(list)) << Names(list).size() << " snapshots";
         EXPECT_EQ(SetMarkers(list), row.markers);
+
+        const std::vector<std::filesystem::path> aside = SetAsideFiles();
+        if (row.setAside) {
+            EXPECT_FALSE(std::filesystem::exists(m_plugin.historyPath));
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_TRUE(TempFolder::Read(aside[0]) == image.Bytes());
+        } else {
+            EXPECT_TRUE(aside.empty());
+            EXPECT_TRUE(Stored() == image.Bytes());
+        }
+        RemoveSetAsideFiles();
     }
 }
 
-// Cut anywhere, a file gives the records before the cut when it falls between two of them, and the
-// initial state when it falls inside the header or a record.
-TEST_P(HistoryFiles, EveryTruncationGivesACompletePrefixOrTheInitialState)
+// The history of a file that cannot be read whole goes on beside it: the next write makes a new file and
+// the old one stays as it was, under its new name; a file damaged after it was read is set aside by the
+// write itself, and nothing is written when it cannot be.
+TEST_P(HistoryFiles, AFileNotReadWholeIsNeverOverwritten)
+{
+    Image image = NewImage();
+    image.Header().Marker(4, 0).Snapshot(Chunk('a'), "A");
+    Store(image.Bytes());
+    Util::HistoryList list = Read();
+    ASSERT_TRUE(IsInitial(list));
+    list.snapshots.push_back({ToBytes(Chunk('n')), "New"});
+    Write(list);
+    ASSERT_EQ(SetAsideFiles().size(), 1u);
+    EXPECT_TRUE(TempFolder::Read(SetAsideFiles()[0]) == image.Bytes());
+    EXPECT_EQ(Names(Read()), (std::vector<std::string>{Fmt().initialName, "New"}));
+    EXPECT_EQ(SetAsideFiles().size(), 1u) << "a file read whole stays in place";
+
+    // Damaged behind the reader's back: the second one set aside in the same second gets a number.
+    Store(image.Bytes());
+    Write(list);
+    const std::vector<std::filesystem::path> aside = SetAsideFiles();
+    ASSERT_EQ(aside.size(), 2u);
+    for (const std::filesystem::path& path : aside)
+        EXPECT_TRUE(TempFolder::Read(path) == image.Bytes()) << path;
+    EXPECT_EQ(Names(Read()), (std::vector<std::string>{Fmt().initialName, "New"}));
+
+    // A folder that takes no new name keeps the damaged file and writes nothing.
+    RemoveSetAsideFiles();
+    Store(image.Bytes());
+    std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    Write(list);
+    std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    if (::geteuid() != 0) // root writes into any folder
+        EXPECT_TRUE(Stored() == image.Bytes());
+}
+
+// Cut anywhere, a file gives the records before the cut, and the initial state when it falls inside the
+// header or the first record.
+TEST_P(HistoryFiles, EveryTruncationGivesTheCompleteRecordsBeforeTheCut)
 {
     Image image = NewImage();
     image.Header();
@@ -199,17 +253,18 @@ TEST_P(HistoryFiles, EveryTruncationGivesACompletePrefixOrTheInitialState)
         boundaries.push_back(image.Size());
     }
 
+    const std::vector<std::string> all{"a", "b", "c"};
     for (std::size_t length = 0; length < image.Size(); ++length) {
         SCOPED_TRACE(length);
         Store(image.Bytes().substr(0, length));
         const Util::HistoryList list = Read();
-        const auto boundary = std::find(boundaries.begin() + 1, boundaries.end(), length);
-        if (boundary == boundaries.end()) {
+        RemoveSetAsideFiles();
+        const std::size_t whole = static_cast<std::size_t>(
+            std::upper_bound(boundaries.begin() + 1, boundaries.end(), length) - (boundaries.begin() + 1));
+        if (length < boundaries[0] || whole == 0)
             EXPECT_TRUE(IsInitial(list));
-            continue;
-        }
-        const std::vector<std::string> all{"a", "b", "c"};
-        EXPECT_EQ(Names(list), std::vector<std::string>(all.begin(), all.begin() + (boundary - boundaries.begin())));
+        else
+            EXPECT_EQ(Names(list), std::vector<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(whole)));
     }
 }
 
@@ -250,6 +305,7 @@ TEST_P(HistoryFiles, RandomlyDamagedFilesAreReadSafely)
             Fmt().read(m_plugin, list);
             largest = watch.Bytes();
         }
+        RemoveSetAsideFiles();
         EXPECT_LE(largest, 16 * bytes.size() + 64 * 1024);
         ASSERT_EQ(list.markers.size(), kMarkerCount);
         if (IsInitial(list))

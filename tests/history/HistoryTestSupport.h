@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -196,6 +197,24 @@ protected:
 
     void Store(const std::string& bytes) const { TempFolder::Write(m_plugin.historyPath, bytes); }
     std::string Stored() const { return TempFolder::Read(m_plugin.historyPath); }
+
+    // The files that the readers set aside ("QvWX6Dcrackle-unreadable-<date>-<time>[-<n>].hst"), by name.
+    std::vector<std::filesystem::path> SetAsideFiles() const
+    {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("QvWX6Dcrackle-unreadable-") && name.ends_with(".hst"))
+                found.push_back(entry.path());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    void RemoveSetAsideFiles() const
+    {
+        for (const std::filesystem::path& path : SetAsideFiles())
+            std::filesystem::remove(path);
+    }
 
     Util::HistoryList Read()
     {

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <future>
 
@@ -240,6 +244,56 @@ TEST_F(OutputFiles, AContainerThatCannotHoldTheChannelsIsRefused)
     EXPECT_EQ(result.exitStatus, kFailure);
     EXPECT_NE(result.output.find("cannot hold 9 channels"), std::string::npos) << result.output;
     EXPECT_EQ(m_folder.ListNames(), std::vector<std::string>{"in.wav"});
+}
+
+// --- Runs that were killed ------------------------------------------------------------------------------
+
+constexpr const char* kPartialPrefix = ".out.wav.partial-";
+
+std::vector<std::string> PartialFiles(const std::vector<std::string>& names)
+{
+    std::vector<std::string> partial;
+    for (const std::string& name : names) {
+        if (name.starts_with(kPartialPrefix))
+            partial.push_back(name);
+    }
+    return partial;
+}
+
+// A run killed outright leaves its temporary file; the next run on the same output removes it, and only
+// it: a temporary file whose writer still holds it and look-alike names stay.
+TEST_F(OutputFiles, ATemporaryFileLeftByAKilledRunIsRemovedByTheNextRunOnThatOutput)
+{
+    // Every block of the stand-in takes a second, the run is killed after two.
+    const ProcessResult killed =
+        RunHostWithStandIn({m_input, m_folder / "out.wav"}, RunOptions{{{"VENDARO_FAKE_SLOW", "1000"}}, false, 2});
+    ASSERT_EQ(killed.exitStatus, 128 + SIGKILL) << killed.output;
+    const std::vector<std::string> left = PartialFiles(m_folder.ListNames());
+    ASSERT_EQ(left.size(), 1u) << "the killed run wrote no temporary file";
+
+    const std::vector<std::string> kept = {
+        std::string(kPartialPrefix) + "Busy01", // its writer still runs
+        std::string(kPartialPrefix) + "short",
+        std::string(kPartialPrefix) + "longer7",
+        std::string(kPartialPrefix) + "ab-def",
+        ".other.wav.partial-abcdef",
+        "out.wav.partial-abcdef",
+    };
+    for (const std::string& name : kept)
+        std::ofstream(m_folder / name) << "not the host's to remove";
+    const int busy = open((m_folder / kept[0]).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(flock(busy, LOCK_EX | LOCK_NB), 0);
+
+    const ProcessResult result = Run({m_folder / "out.wav"});
+    close(busy);
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    ExpectTheInput(m_folder / "out.wav");
+    const std::vector<std::string> names = m_folder.ListNames();
+    for (const std::string& name : kept)
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " was removed";
+    EXPECT_EQ(std::find(names.begin(), names.end(), left[0]), names.end()) << left[0] << " is still there";
+    EXPECT_EQ(names.size(), kept.size() + 2) << "in.wav, out.wav and the look-alikes";
 }
 
 // --- Names ------------------------------------------------------------------------------------------------

@@ -142,16 +142,19 @@ TEST_F(ModuleHost, NonFiniteSamplesAreReadAsSilenceWithAWarning)
     EXPECT_GT(*std::max_element(output.samples.begin() + 20000, output.samples.end()), 0.2f);
 }
 
-// The module refuses a sample rate far beyond audio's without saying which value it was: the host names
-// the input's stream, and leaves no output behind.
+// The module refuses a sample rate below 8 kHz or far beyond audio's without saying which value it was:
+// the host names the input's stream, and leaves no output behind.
 TEST_F(ModuleHost, ARefusedSampleRateIsNamedInTheError)
 {
-    WriteAudio(m_folder / "in.wav", MakeSine(2000000, 1, kPcm16Wav, 2000));
-    const ProcessResult result = RunHost({m_folder / "in.wav", m_folder / "out.wav"});
-    EXPECT_EQ(result.exitStatus, kFailure) << result.output;
-    EXPECT_NE(result.standardError.find("in.wav\" at 2000000 Hz with 1 channel: "), std::string::npos)
-        << result.standardError;
-    EXPECT_FALSE(std::filesystem::exists(m_folder / "out.wav"));
+    for (const int rate : {2000000, 4000}) {
+        WriteAudio(m_folder / "in.wav", MakeSine(rate, 1, kPcm16Wav, 2000));
+        const ProcessResult result = RunHost({m_folder / "in.wav", m_folder / "out.wav"});
+        EXPECT_EQ(result.exitStatus, kFailure) << result.output;
+        EXPECT_NE(result.standardError.find("in.wav\" at " + std::to_string(rate) + " Hz with 1 channel: "),
+                  std::string::npos)
+            << result.standardError;
+        EXPECT_FALSE(std::filesystem::exists(m_folder / "out.wav"));
+    }
 }
 
 } // namespace

@@ -85,6 +85,25 @@ TEST(Http, FailuresEndTheRequestWithTheirText)
     }
 }
 
+// Only what the URL check accepts is sent: user info (which would go out as credentials) and plain http
+// to anything but the test server's loopback address end the request before it connects.
+TEST(Http, UrlsTheCheckRefusesAreNeverSent)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.IsListening());
+    const std::string port = std::to_string(server.GetPort());
+    for (const std::string& url : {"http://user:secret@127.0.0.1:" + port + "/collect",
+                                   "http://127.0.0.2:1@127.0.0.1:" + port + "/collect",
+                                   "http://127.0.0.2:" + port + "/collect"}) {
+        SCOPED_TRACE(url);
+        Network::Http http;
+        http.Post(String(url.c_str()), "v=1", kLongTimeoutMs);
+        ASSERT_TRUE(WaitUntilDone(http, 5s));
+        EXPECT_EQ(http.GetErrorText(), String("Unable to query size information."));
+    }
+    EXPECT_FALSE(server.WaitForRequests(1, 200ms));
+}
+
 TEST(Http, ServerThatNeverAnswersTimesOut)
 {
     LoopbackHttpServer server(LoopbackHttpServer::Mode::kSilent);

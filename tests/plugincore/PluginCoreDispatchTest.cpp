@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <future>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -378,12 +379,13 @@ TEST(DispatchCreate, RefusesAMissingBlockOrResultPlace)
 }
 
 // A rate the stream format would refuse makes no instance: the elements would divide by it, or size
-// their buffers and the engine from it until memory runs out.
-TEST(DispatchCreate, RefusesRatesThatAreNotPositiveFiniteOrAbove768kHz)
+// their buffers and the engine from it until memory runs out (a rate of 1e-10 Hz asked for gigabytes).
+TEST(DispatchCreate, RefusesRatesThatAreNotFiniteOrOutside8To768kHz)
 {
     InstanceTesting::ScopedSettingsDatabase settings;
     TestHostCallback host;
-    for (const float rate : {0.0f, -0.0f, -44100.0f, std::nanf(""), INFINITY, -INFINITY, 768001.0f, 1e7f, 1e9f}) {
+    for (const float rate : {0.0f, -0.0f, -44100.0f, std::nanf(""), INFINITY, -INFINITY, 768001.0f, 1e7f, 1e9f,
+                             1e-10f, std::numeric_limits<float>::denorm_min(), 1.0f, 7999.0f}) {
         Plugin* plugin = reinterpret_cast<Plugin*>(std::uintptr_t{1});
         PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&host, &plugin, rate, kStereo);
         EXPECT_EQ(CallEntry(Ops::kCreate, 0, nullptr, &info), 6) << rate;

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -584,6 +585,42 @@ TEST_F(TimerLifecycle, TicksReleaseExecutedCommandsAndCatchTheUISideUpAfterActiv
     processThenTick();
     EXPECT_EQ(get(kUI, kQuality), 1.0f);
     EXPECT_EQ(Latency(plugin, kUI), Latency(plugin, kProcessing));
+    Destroy(plugin);
+}
+
+// A host need not pump the run loop: with blocks coming and the editor's road taken for every write, the
+// commands that wait for the UI side stay few however many writes there were (they grew with every
+// write, and teardown then took seconds), and the last write holds.
+TEST_F(TimerLifecycle, WithoutTheRunLoopTheCommandsInFlightStayBounded)
+{
+    DSPSetTesting::UseSourceResources();
+    Plugin* plugin = Create(m_host);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_EQ(Call(Ops::kActivate, kUI, plugin, nullptr), 0);
+    constexpr std::uint32_t kStrength = 1;
+    std::vector<float> left(64), right(64);
+    float* channels[] = {left.data(), right.data()};
+    TransportRecord transport{};
+    ProcessRecord record{};
+    record.frameCount = 64;
+    record.channels = channels;
+    record.transport = &transport;
+    ASSERT_EQ(Call(Ops::kProcess, kProcessing, plugin, &record), 0); // the host now processes
+
+    std::size_t mostInFlight = 0;
+    for (int write = 0; write < 5000; ++write) {
+        ParamValueBlock block{kStrength, 1.0f + static_cast<float>(write % 9)};
+        ASSERT_EQ(Call(Ops::kSetParamValue, kUI, plugin, &block), 0);
+        ASSERT_EQ(Call(Ops::kProcess, kProcessing, plugin, &record), 0);
+        mostInFlight = std::max(mostInFlight, plugin->CountPendingCommands());
+    }
+    EXPECT_LE(mostInFlight, 2u);
+    ParamValueBlock last{kStrength, 6.5f};
+    ASSERT_EQ(Call(Ops::kSetParamValue, kUI, plugin, &last), 0);
+    ASSERT_EQ(Call(Ops::kProcess, kProcessing, plugin, &record), 0);
+    ParamValueBlock read{kStrength, -1.0f};
+    ASSERT_EQ(Call(Ops::kGetParamValue, kProcessing, plugin, &read), 0);
+    EXPECT_EQ(read.value, 6.5f);
     Destroy(plugin);
 }
 

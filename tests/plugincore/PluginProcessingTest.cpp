@@ -379,13 +379,14 @@ TEST_F(PluginProcessing, LatencySettingsPersistForTheNextInstance)
 
 // --- Stream format ---------------------------------------------------------------------------------------
 
-// The same format again is done without a rebuild; a rate that is not positive and finite, or is above
-// 768 kHz, is refused (6) and changes nothing, whatever the configuration.
+// The same format again is done without a rebuild; a rate that is not finite, is below 8 kHz or is
+// above 768 kHz, is refused (6) and changes nothing, whatever the configuration.
 TEST_F(PluginProcessing, TheSameFormatAgainDoesNothingAndABadRateIsRefused)
 {
     const DSP::Element* before = Decrackle();
     ASSERT_EQ(SetFormat(kRate, kStereo), 0);
-    for (float rate : {0.0f, -44100.0f, std::nanf(""), INFINITY, -INFINITY, 768001.0f, 1e9f}) {
+    for (float rate : {0.0f, -44100.0f, std::nanf(""), INFINITY, -INFINITY, 768001.0f, 1e9f, 1e-10f,
+                       std::numeric_limits<float>::denorm_min(), 1.0f, 7999.0f}) {
         for (const std::int32_t config : {kStereo, kMono}) {
             EXPECT_EQ(SetFormat(rate, config), 6) << rate;
             EXPECT_EQ(Decrackle(), before) << rate;

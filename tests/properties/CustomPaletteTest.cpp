@@ -100,6 +100,11 @@ TEST(CustomPaletteTest, SavedEntriesOverrideAndExtendThePaletteWhenSwitchedOn)
     store.Put("Palette/Alpha.Faded", 300u);
     store.Put("Palette/Bool.Flag", 2u);
     store.Put("Palette/Int.Offset", 0xFFFFFFFEu);
+    // Ints place and size windows: ones no screen has are not taken.
+    store.Put("Palette/Int.Lowest", 0x80000000u);
+    store.Put("Palette/Int.Highest", 0x7FFFFFFFu);
+    store.Put("Palette/Int.JustBeyond", 1048577u);
+    store.Put("Palette/Int.Edge", 1048576u);
     store.Put("Palette/color.LowerCase", String("FFFFFF"));
 
     UI::WXPalette palette;
@@ -112,6 +117,9 @@ TEST(CustomPaletteTest, SavedEntriesOverrideAndExtendThePaletteWhenSwitchedOn)
     EXPECT_EQ(*palette.GetAlpha("Faded"), 44);
     EXPECT_TRUE(*palette.GetBool("Flag"));
     EXPECT_EQ(*palette.GetInt("Offset"), -2);
+    for (const char* name : {"Lowest", "Highest", "JustBeyond"})
+        EXPECT_FALSE(palette.GetInt(name)) << name;
+    EXPECT_EQ(*palette.GetInt("Edge"), 1048576);
     // Built-in entries the store does not name stay.
     EXPECT_EQ(*palette.GetColor("ButtonTextColor"), 0xFFFFFFFFu);
 }

@@ -46,6 +46,12 @@ TEST(PropertyTextTest, ReadersAndTheirFailureValues)
     EXPECT_FALSE(ParseUInt(""));
     EXPECT_EQ(*ParseInt(" +12 "), 12);
     EXPECT_FALSE(ParseInt("12ab"));
+    for (const char* text : {"2147483647", "-2147483648", "1048577", "-1048577"})
+        EXPECT_FALSE(ParseInt(text)) << text;
+    EXPECT_EQ(*ParseInt("-1048576"), -1048576);
+    for (const char* text : {"4294967295", "2147483648", "1048577"})
+        EXPECT_FALSE(ParseUInt(text)) << text;
+    EXPECT_EQ(*ParseUInt("1048576"), 1048576u);
 
     EXPECT_EQ(ParsePoint("10, 20").value, (Point{10, 20}));
     EXPECT_FALSE(ParsePoint("1, 2, 3").ok);
@@ -58,6 +64,15 @@ TEST(PropertyTextTest, ReadersAndTheirFailureValues)
     EXPECT_EQ(ParseRect("3, 4, 10").value, Rect{});
     // A far edge past 32 bits is refused rather than wrapped.
     EXPECT_FALSE(ParseRect("2147483647, 0, 10, 1").ok);
+    // Every number of a geometric text is range-checked: one that no screen has is refused.
+    for (const char* text : {"-2147483648, 0, 1, 1", "0, 0, -2147483648, 1", "0, 0, 1, 2147483647", "1048576, 0, 2, 1"})
+        EXPECT_FALSE(ParseRect(text).ok) << text;
+    EXPECT_EQ(ParseRect("-1048576, 0, 1048576, 1").value, (Rect{-1048576, -1, 0, 0}));
+    for (const char* text : {"-2147483648, 0", "0, 2147483647", "1048577, 0"}) {
+        EXPECT_FALSE(ParsePoint(text).ok) << text;
+        EXPECT_FALSE(ParseSize(text).ok) << text;
+    }
+    EXPECT_EQ(ParsePoint("-1048576, 1048576").value, (Point{-1048576, 1048576}));
 
     EXPECT_EQ(ParseUIntRange("8, 2").value, (UIntRange{2, 8}));
     EXPECT_EQ(ParseUIntRange("8").value, (UIntRange{1, 0}));
@@ -89,7 +104,7 @@ TEST(PropertyTextTest, EveryStandardTypeRoundTripsThroughTheRegistry)
     registry.RegisterStandardTypes();
     const std::pair<const char*, const char*> cases[] = {
         {"Int", "-42"},
-        {"UInt", "4294967295"},
+        {"UInt", "1048576"}, // the largest a layout or style sheet gives
         {"Point", "10, -20"},
         {"Size", "640, 480"},
         {"Rect", "3, 4, 10, 20"},

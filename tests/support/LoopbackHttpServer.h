@@ -4,6 +4,10 @@
 // analytics hits. It listens on a free port, records every request it receives (method, path, headers,
 // body) and answers each with the configured reply, or, in the silent mode, keeps the connection open
 // without a word. One thread of its own, ended by the destructor; nothing leaves the loopback address.
+// While it lives, the HTTP client may send plain http to the loopback address (which it refuses
+// otherwise).
+
+#include "qvbase/network/SecureUrl.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -38,13 +42,17 @@ public:
         std::string body;
     };
 
-    explicit LoopbackHttpServer(Mode mode = Mode::kAnswer, std::string replyBody = "ok")
-        : m_mode(mode), m_replyBody(std::move(replyBody))
+    // address: another address of the loopback network (127.0.0.0/8) may stand for a remote host.
+    explicit LoopbackHttpServer(Mode mode = Mode::kAnswer, std::string replyBody = "ok",
+                                std::string listenAddress = "127.0.0.1")
+        : m_mode(mode), m_replyBody(std::move(replyBody)), m_address(std::move(listenAddress))
     {
+        Network::AddPlainLoopbackHttpPermitForTests();
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::inet_pton(AF_INET, m_address.c_str(), &address.sin_addr) != 1)
+            return;
         address.sin_port = 0;
         socklen_t length = sizeof(address);
         if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
@@ -65,6 +73,7 @@ public:
         for (int fd : {m_listener, m_wake[0], m_wake[1]})
             if (fd >= 0)
                 ::close(fd);
+        Network::RemovePlainLoopbackHttpPermitForTests();
     }
 
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
@@ -74,7 +83,7 @@ public:
     std::uint16_t GetPort() const { return m_port; }
     std::string GetUrl(const std::string& path = "/collect") const
     {
-        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+        return "http://" + m_address + ":" + std::to_string(m_port) + path;
     }
 
     // Waits until at least count requests arrived (or connections, in the silent mode).
@@ -205,6 +214,7 @@ private:
 
     Mode m_mode;
     std::string m_replyBody;
+    std::string m_address;
     int m_listener = -1;
     int m_wake[2] = {-1, -1};
     std::uint16_t m_port = 0;

@@ -802,4 +802,50 @@ TEST_F(ConfigFileTest, AProcessStoresItsDeferredWritesAtExit)
     EXPECT_EQ(FileDword(m_path, "FromChild"), 7u);
 }
 
+// At the exit the last attempt at deferred writes may wait for another process's lock: it says so on
+// standard error before it waits, naming the file, and stores the writes once the lock goes.
+TEST_F(ConfigFileTest, AnExitThatWaitsForAnotherProcesssLockSaysWhatItWaitsFor)
+{
+    ASSERT_TRUE(m_store.SetInt("Before", 1));
+    int toChild[2] = {-1, -1};
+    int errorOut[2] = {-1, -1};
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(errorOut), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(errorOut[1], STDERR_FILENO);
+        char go = 0;
+        if (read(toChild[0], &go, 1) != 1)
+            _exit(2);
+        ConfigFile store(kKeyPath);
+        const bool ok = store.SetInt("One", 1) && store.SetInt("Two", 2);
+        std::exit(ok ? 0 : 1);
+    }
+    close(errorOut[1]);
+    TestSupport::SettingsFileLock lock(m_path);
+    ASSERT_TRUE(lock.IsHeld());
+    const char go = 'g';
+    EXPECT_EQ(write(toChild[1], &go, 1), 1);
+    // The lock goes as soon as the child says it waits; a child that never says so waits its 5 s.
+    std::string said;
+    char buffer[256];
+    ssize_t count = 0;
+    while (said.find('\n') == std::string::npos && (count = read(errorOut[0], buffer, sizeof buffer)) > 0)
+        said.append(buffer, static_cast<std::size_t>(count));
+    lock.Release();
+    while ((count = read(errorOut[0], buffer, sizeof buffer)) > 0)
+        said.append(buffer, static_cast<std::size_t>(count));
+    close(errorOut[0]);
+    close(toChild[0]);
+    close(toChild[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(said, "Waiting up to 5 s for the settings file \"" + m_path +
+                        "\": another process holds it, and 2 settings changed here must still be stored.\n");
+    EXPECT_EQ(FileDword(m_path, "One"), 1u);
+    EXPECT_EQ(FileDword(m_path, "Two"), 2u);
+}
+
 } // namespace

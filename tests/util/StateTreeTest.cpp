@@ -98,6 +98,29 @@ TEST(StateTreeJsonTest, TextIsWrittenUpToItsFirstNul)
     EXPECT_EQ(read->at("T").GetIf<String>()->Bytes(), "ab");
 }
 
+// Keys are kept whole: keys that differ only after a zero byte are two members of the text, never one
+// key written twice, and each comes back with its own value.
+TEST(StateTreeJsonTest, KeysWithZeroBytesStayDistinct)
+{
+    const StateTree inner{{String::FromBytes("x\0", 2), 1u}, {"x", 2u}};
+    const StateTree tree{
+        {"", 1u},
+        {String::FromBytes("\0", 1), 2u},
+        {String::FromBytes("\0\0", 2), 3u},
+        {String::FromBytes("a\0b", 3), 4u},
+        {"a", 5u},
+        {"Inner", inner},
+        {"List", StateValue::Array{inner}},
+    };
+    const String text = StateTree::ToJsonText(tree);
+    for (const char* key : {"\"\" :", "\"\\u0000\" :", "\"\\u0000\\u0000\" :", "\"a\\u0000b\" :", "\"a\" :"})
+        EXPECT_NE(text.View().find(key), std::string_view::npos) << key << " in\n" << text.Bytes();
+    const checked_value<StateTree> read = Read(text.Bytes());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, tree);
+    EXPECT_EQ(StateTree::ToJsonText(*read).Bytes(), text.Bytes());
+}
+
 TEST(StateTreeJsonTest, LengthCountsTheTerminator)
 {
     EXPECT_TRUE(StateTree::FromJsonText(nullptr, 0));

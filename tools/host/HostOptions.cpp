@@ -66,6 +66,46 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Decimal digits from position i on; answers the position after them.
+std::size_t SkipDigits(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
+    return i;
+}
+
+// A decimal number as a person types it: an optional sign, digits with an optional fraction, and an
+// optional decimal exponent. No blanks, no hexadecimal ("0x5"), no "inf" or "nan".
+bool IsDecimalNumber(std::string_view text)
+{
+    std::size_t i = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    const std::size_t integerEnd = SkipDigits(text, i);
+    bool digits = integerEnd > i;
+    i = integerEnd;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t fractionEnd = SkipDigits(text, i + 1);
+        digits = digits || fractionEnd > i + 1;
+        i = fractionEnd;
+    }
+    if (!digits)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        const std::size_t exponentEnd = SkipDigits(text, i);
+        if (exponentEnd == i)
+            return false;
+        i = exponentEnd;
+    }
+    return i == text.size();
+}
+
 float ParseNumber(const std::string& option, const std::string& text, float minimum, float maximum)
 {
     char* end = nullptr;
@@ -76,7 +116,7 @@ float ParseNumber(const std::string& option, const std::string& text, float mini
         value = 0.0f;
         errno = 0;
     }
-    const bool whole = !text.empty() && end == text.c_str() + text.size() && errno == 0;
+    const bool whole = IsDecimalNumber(text) && end == text.c_str() + text.size() && errno == 0;
     if (!whole || !std::isfinite(value) || value < minimum || value > maximum) {
         throw UsageError(option + " takes a number from " + std::to_string(int(minimum)) + " to " +
                          std::to_string(int(maximum)) + ", not \"" + text + "\"");
@@ -89,7 +129,8 @@ std::uint32_t ParseBlockSize(const std::string& option, const std::string& text)
     char* end = nullptr;
     errno = 0;
     const unsigned long value = std::strtoul(text.c_str(), &end, 10);
-    const bool whole = !text.empty() && text[0] != '-' && end == text.c_str() + text.size() && errno == 0;
+    const bool digitsOnly = !text.empty() && SkipDigits(text, 0) == text.size();
+    const bool whole = digitsOnly && end == text.c_str() + text.size() && errno == 0;
     if (!whole || value < 1 || value > kMaximumBlockSize)
         throw UsageError(option + " takes a frame count from 1 to " + std::to_string(kMaximumBlockSize) +
                          ", not \"" + text + "\"");

@@ -2,7 +2,9 @@
 
 #include "HostError.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,12 +13,16 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace OfflineHost {
 
 namespace {
 
 constexpr const char* kTemporaryPattern = ".partial-XXXXXX";
+constexpr std::size_t kRandomPartLength = 6; // the XXXXXX that mkostemp fills
+// A temporary file that vanished or changed under the lock (a cleanup of another run took it) is made again.
+constexpr int kCreateAttempts = 4;
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPermissionBits = 07777;
 constexpr int kMaxLinksFollowed = 40; // the kernel's own limit
@@ -93,6 +99,55 @@ std::string MakeTemporaryName(const std::string& name, std::size_t limit)
     while (kept > 0 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)
         --kept;
     return "." + name.substr(0, kept) + kTemporaryPattern;
+}
+
+bool IsRandomPart(std::string_view text)
+{
+    if (text.size() != kRandomPartLength)
+        return false;
+    for (const char c : text) {
+        const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alphanumeric)
+            return false;
+    }
+    return true;
+}
+
+// Whether the open file is still the one the path names.
+bool StillNamedBy(int descriptor, const std::string& path)
+{
+    struct stat opened{};
+    struct stat named{};
+    return fstat(descriptor, &opened) == 0 && lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+// Removes the temporary files of earlier runs on the same output whose writer is gone: a writer holds
+// an exclusive lock on its temporary file for as long as it lives, and the system drops the lock when
+// the process ends, however it ends (kill -9 included). Only regular files of this user whose names
+// are exactly the output's temporary pattern are looked at; a file still locked is left alone.
+void RemoveStalePartialFiles(const std::string& folder, const std::string& temporaryPattern)
+{
+    const std::string prefix = temporaryPattern.substr(0, temporaryPattern.size() - kRandomPartLength);
+    DIR* directory = opendir(folder.c_str());
+    if (!directory)
+        return;
+    while (const dirent* entry = readdir(directory)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix) || !IsRandomPart(name.substr(prefix.size())))
+            continue;
+        const std::string path = folder + "/" + std::string(name);
+        UniqueDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+        struct stat status{};
+        if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+            status.st_uid != geteuid())
+            continue;
+        if (flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+            continue; // its writer still runs
+        if (StillNamedBy(file.Get(), path))
+            unlink(path.c_str());
+    }
+    closedir(directory);
 }
 
 // A file without a name in the temporary folder: it vanishes with its last descriptor.
@@ -200,12 +255,23 @@ PendingFile::PendingFile(std::string target) : m_target(std::move(target))
 void PendingFile::CreateBeside(const OutputPlace& place)
 {
     const std::string folder = GetFolderPart(m_finalPath);
-    std::string pattern = folder + "/" + MakeTemporaryName(GetNamePart(m_finalPath), GetNameLimit(folder));
-    m_file.Reset(mkostemp(pattern.data(), O_CLOEXEC));
-    if (m_file.Get() < 0) {
-        throw HostError("cannot create the output " + Quoted(m_target) + " (a file in " + folder +
-                        "): " + SystemMessage(errno));
+    const std::string temporaryName = MakeTemporaryName(GetNamePart(m_finalPath), GetNameLimit(folder));
+    RemoveStalePartialFiles(folder, temporaryName);
+    std::string pattern;
+    for (int attempt = 0; attempt < kCreateAttempts && m_file.Get() < 0; ++attempt) {
+        pattern = folder + "/" + temporaryName;
+        m_file.Reset(mkostemp(pattern.data(), O_CLOEXEC));
+        if (m_file.Get() < 0) {
+            throw HostError("cannot create the output " + Quoted(m_target) + " (a file in " + folder +
+                            "): " + SystemMessage(errno));
+        }
+        // Held until the process ends: it tells later runs that this file is still being written.
+        if (flock(m_file.Get(), LOCK_EX) != 0 || !StillNamedBy(m_file.Get(), pattern))
+            m_file.Reset();
     }
+    if (m_file.Get() < 0)
+        throw HostError("cannot create the output " + Quoted(m_target) + " (a file in " + folder +
+                        "): its temporary file was removed while it was made");
     m_temporary = pattern;
     m_slot = RegisterPendingPath(m_temporary);
     if (place.kind == OutputPlace::Kind::Regular) {
@@ -274,6 +340,8 @@ void PendingFile::Commit()
             FailWriting(errno);
         return;
     }
+    // The lock lives on in a copy of the descriptor until the rename, so no cleanup takes the file first.
+    const UniqueDescriptor lock(dup(m_file.Get()));
     if (close(m_file.Release()) != 0)
         FailWriting(errno);
     if (rename(m_temporary.c_str(), m_finalPath.c_str()) != 0)

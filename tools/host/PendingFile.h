@@ -9,6 +9,8 @@
 // written in place, never replaced: through its own descriptor when it can seek, else into an unnamed
 // temporary file whose bytes Commit copies into it. Not committed, the temporary file is removed by the
 // destructor, or by the interrupt handler when the process is stopped by SIGINT, SIGTERM or SIGHUP.
+// The temporary file stays locked while its writer lives; one left by a run that was killed outright
+// (SIGKILL, a crash, a power cut) is removed by the next run on the same output.
 // Single-threaded.
 
 #include "FileHandles.h"

@@ -71,14 +71,20 @@ Rect Rect::FromString(const String& text, bool* ok)
         *ok = false;
     if (text.IsEmpty())
         return {};
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0, w = 0, h = 0;
-    if (std::sscanf(text.CStr(), "[(%d,%d)-(%d,%d) %dx%d]", &x1, &y1, &x2, &y2, &w, &h) != 6)
+    // Read wide, so that no number overflows on the way in.
+    long long x1 = 0, y1 = 0, x2 = 0, y2 = 0, w = 0, h = 0;
+    if (std::sscanf(text.CStr(), "[(%lld,%lld)-(%lld,%lld) %lldx%lld]", &x1, &y1, &x2, &y2, &w, &h) != 6)
         return {};
+    for (const long long value : {x1, y1, x2, y2, w, h}) {
+        if (!IsOutsideCoordinateInRange(value))
+            return {};
+    }
     if (w != x2 - x1 + 1 || h != y2 - y1 + 1)
         return {};
     if (ok)
         *ok = true;
-    return {x1, x1 + w - 1, y1, y1 + h - 1};
+    return {static_cast<std::int32_t>(x1), static_cast<std::int32_t>(x2), static_cast<std::int32_t>(y1),
+            static_cast<std::int32_t>(y2)};
 }
 
 } // namespace UI

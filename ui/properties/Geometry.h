@@ -10,6 +10,24 @@
 
 namespace UI {
 
+// The range of every coordinate and size that comes from outside (layout files, style sheets, property
+// texts, settings): far beyond any screen, and small enough that sums of a few of them, and their
+// scaled values, stay within 32 bits.
+constexpr std::int32_t kMaxOutsideCoordinate = 1 << 20;
+
+constexpr bool IsOutsideCoordinateInRange(std::int64_t value)
+{
+    return value >= -kMaxOutsideCoordinate && value <= kMaxOutsideCoordinate;
+}
+
+// value limited to [-kMaxOutsideCoordinate, kMaxOutsideCoordinate].
+constexpr std::int32_t ClampOutsideCoordinate(std::int64_t value)
+{
+    return static_cast<std::int32_t>(value < -kMaxOutsideCoordinate ? -kMaxOutsideCoordinate
+                                     : value > kMaxOutsideCoordinate ? kMaxOutsideCoordinate
+                                                                     : value);
+}
+
 struct Point
 {
     std::int32_t x = 0;
@@ -73,8 +91,8 @@ struct Rect
     Rect Scale(float factor) const;
 
     String ToString() const;
-    // The canonical empty rectangle and a false flag unless the text holds six integers whose size
-    // matches the corners.
+    // The canonical empty rectangle and a false flag unless the text holds six integers in the outside
+    // range whose size matches the corners.
     static Rect FromString(const String& text, bool* ok = nullptr);
 
     friend bool operator==(const Rect&, const Rect&) = default;

@@ -117,7 +117,10 @@ void Palette::LoadCustomEntries(Palette& palette, const Util::ConfigFile& store,
         } else if (const String boolName = nameAfter(kBoolPrefix); !boolName.IsNull()) {
             palette.SetBool(boolName, store.GetBool(path, false));
         } else if (const String intName = nameAfter(kIntPrefix); !intName.IsNull()) {
-            palette.SetInt(intName, static_cast<std::int32_t>(store.GetUnsigned(path, 0)));
+            // Palette ints size and place windows: one outside the coordinate range is not taken.
+            const auto value = static_cast<std::int32_t>(store.GetUnsigned(path, 0));
+            if (UI::IsOutsideCoordinateInRange(value))
+                palette.SetInt(intName, value);
         }
     }
 }

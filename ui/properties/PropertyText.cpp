@@ -79,9 +79,17 @@ Parsed<bool> ParseBool(const String& text)
     return {};
 }
 
-checked_value<std::int32_t> ParseInt(const String& text) { return text.ToInt(10); }
+checked_value<std::int32_t> ParseInt(const String& text)
+{
+    const checked_value<std::int32_t> value = text.ToInt(10);
+    return value && IsOutsideCoordinateInRange(*value) ? value : checked_value<std::int32_t>();
+}
 
-checked_value<std::uint32_t> ParseUInt(const String& text) { return text.ToUnsigned(10); }
+checked_value<std::uint32_t> ParseUInt(const String& text)
+{
+    const checked_value<std::uint32_t> value = text.ToUnsigned(10);
+    return value && IsOutsideCoordinateInRange(*value) ? value : checked_value<std::uint32_t>();
+}
 
 checked_value<float> ParseFloat(const String& text) { return text.ToFloat(); }
 
@@ -92,7 +100,7 @@ Parsed<Point> ParsePoint(const String& text)
         return {};
     const checked_value<int> x = pieces[0].ToInt(10);
     const checked_value<int> y = pieces[1].ToInt(10);
-    if (!x || !y)
+    if (!x || !y || !IsOutsideCoordinateInRange(*x) || !IsOutsideCoordinateInRange(*y))
         return {};
     return {{*x, *y}, true};
 }
@@ -105,7 +113,7 @@ Parsed<Size> ParseSize(const String& text)
         return failure;
     const checked_value<int> width = pieces[0].ToInt(10);
     const checked_value<int> height = pieces[1].ToInt(10);
-    if (!width || !height)
+    if (!width || !height || !IsOutsideCoordinateInRange(*width) || !IsOutsideCoordinateInRange(*height))
         return failure;
     return {{*width, *height}, true};
 }
@@ -118,15 +126,15 @@ Parsed<Rect> ParseRect(const String& text)
     checked_value<int> numbers[4];
     for (std::size_t i = 0; i < 4; ++i) {
         numbers[i] = pieces[i].ToInt(10);
-        if (!numbers[i])
+        if (!numbers[i] || !IsOutsideCoordinateInRange(*numbers[i]))
             return {};
     }
     const std::int64_t left = *numbers[0];
     const std::int64_t top = *numbers[1];
     const std::int64_t right = left + *numbers[2] - 1;
     const std::int64_t bottom = top + *numbers[3] - 1;
-    // A far edge beyond 32 bits has no rectangle.
-    if (right < INT32_MIN || right > INT32_MAX || bottom < INT32_MIN || bottom > INT32_MAX)
+    // A far edge beyond the range has no rectangle.
+    if (!IsOutsideCoordinateInRange(right) || !IsOutsideCoordinateInRange(bottom))
         return {};
     return {{*numbers[0], static_cast<std::int32_t>(right), *numbers[1], static_cast<std::int32_t>(bottom)}, true};
 }

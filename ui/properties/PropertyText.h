@@ -45,9 +45,12 @@ namespace PropertyText {
 inline constexpr const char* kInvalidText = "invalid";
 
 Parsed<bool> ParseBool(const String& text);
+// The int properties of layouts and style sheets are offsets, sizes, fonts, alphas and counts: a number
+// beyond +-kMaxOutsideCoordinate is refused, like text that is not a number.
 checked_value<std::int32_t> ParseInt(const String& text);
 checked_value<std::uint32_t> ParseUInt(const String& text);
 checked_value<float> ParseFloat(const String& text);
+// Geometry: every number, and a rectangle's far edges, within +-kMaxOutsideCoordinate, else a failure.
 Parsed<Point> ParsePoint(const String& text);             // failure {0, 0}
 Parsed<Size> ParseSize(const String& text);               // failure {-1, -1}
 Parsed<Rect> ParseRect(const String& text);               // "left, top, width, height"; failure {0, -1, 0, -1}

@@ -197,9 +197,12 @@ public:
     // Keeps the host's activation answer (host opcode 18; cleared when the query fails).
     void Activate();
     void Deactivate();
-    // The highest sample rate an instance takes, at creation and in a stream-format change.
+    // The lowest and highest sample rates an instance takes, at creation and in a stream-format change.
+    // Below the lowest the engine's shortest window no longer spans its smallest transform, and the
+    // band widths it derives from the rate grow without bound.
+    static constexpr float kMinSampleRate = 8000.0f;
     static constexpr float kMaxSampleRate = 768000.0f;
-    // A positive, finite rate up to kMaxSampleRate.
+    // A finite rate from kMinSampleRate to kMaxSampleRate.
     static bool IsSupportedSampleRate(float sampleRate);
     // Re-initialises when the rate or the configuration differs and no re-initialisation runs; false
     // (nothing changed) for a rate IsSupportedSampleRate refuses.

@@ -286,7 +286,7 @@ void Plugin::SetHostValue(std::uint32_t value)
 // The elements divide by the rate, and size their buffers and the engine's levels from it.
 bool Plugin::IsSupportedSampleRate(float sampleRate)
 {
-    return std::isfinite(sampleRate) && sampleRate > 0.0f && sampleRate <= kMaxSampleRate;
+    return std::isfinite(sampleRate) && sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate;
 }
 
 bool Plugin::SetStreamFormat(std::int32_t, float sampleRate, DSP::ChannelConfig channelConfig)
@@ -516,16 +516,16 @@ void Plugin::RegisterCommand(DSP::Element* element, DSP::DSPCommand* command)
     if (!element || !command)
         return;
     std::lock_guard lock(m_processing.pendingCommandsLock);
-    m_processing.pendingCommands.emplace_back(element, command);
+    m_processing.pendingCommands.emplace(element, command);
 }
 
 void Plugin::UnregisterCommand(DSP::Element* element, DSP::DSPCommand* command)
 {
     std::lock_guard lock(m_processing.pendingCommandsLock);
-    auto& list = m_processing.pendingCommands;
-    const auto found = std::find(list.begin(), list.end(), PluginProcessingState::PendingCommand(element, command));
-    if (found != list.end())
-        list.erase(found);
+    auto& pending = m_processing.pendingCommands;
+    const auto found = pending.find(PluginProcessingState::PendingCommand(element, command));
+    if (found != pending.end())
+        pending.erase(found);
 }
 
 std::uint32_t Plugin::GetMaxBlockSize() const

@@ -18,10 +18,13 @@
 #include "qvbase/util/SeqLock.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -50,6 +53,15 @@ private:
 struct PluginProcessingState
 {
     using PendingCommand = std::pair<DSP::Element*, DSP::DSPCommand*>;
+    struct PendingCommandHash
+    {
+        std::size_t operator()(const PendingCommand& pending) const
+        {
+            const std::size_t element = std::hash<DSP::Element*>()(pending.first);
+            return element ^ (std::hash<DSP::DSPCommand*>()(pending.second) + 0x9e3779b97f4a7c15ull + (element << 6) +
+                              (element >> 2));
+        }
+    };
 
     // The end of a block's processing: not running, no block flags, no extra-bus view.
     void EndBlock()
@@ -107,6 +119,7 @@ struct PluginProcessingState
     // Set by the host; nothing reads it.
     checked_value<std::uint32_t> hostValue;
     mutable std::mutex pendingCommandsLock;
-    std::vector<PendingCommand> pendingCommands;
+    // Hashed, so that registering and removing one command costs the same however many are in flight.
+    std::unordered_multiset<PendingCommand, PendingCommandHash> pendingCommands;
     PluginBufferSizeLog bufferSizeLog;
 };

@@ -44,6 +44,7 @@ void CommandQueues::Post(std::unique_ptr<DSPCommand> command, const std::functio
 {
     if (!command)
         return;
+    ReclaimReturned();
     m_host.RegisterCommand(m_owner, command.get());
     if (m_host.IsProcessingRunning()) {
         m_processFifo.Push(command.release());
@@ -105,12 +106,17 @@ void CommandQueues::DrainOverflow(void (CommandQueues::*handle)(DSPCommand*))
     }
 }
 
-void CommandQueues::Service()
+void CommandQueues::ReclaimReturned()
 {
     DSPCommand* command = nullptr;
     while (m_uiFifo.TryPop(command))
         ReturnToUISide(command);
     DrainOverflow(&CommandQueues::ReturnToUISide);
+}
+
+void CommandQueues::Service()
+{
+    ReclaimReturned();
     if (!m_host.IsProcessingRunning())
         RunQueuedCommandsHere();
 }

@@ -47,7 +47,9 @@ public:
     CommandQueues(const CommandQueues&) = delete;
     CommandQueues& operator=(const CommandQueues&) = delete;
 
-    // Registers the command and queues it while the host processes; otherwise, when the processing
+    // First takes in what the processing side handed back (as Service does), so that the commands
+    // waiting for the UI side stay bounded when the host never runs Service. Then registers the command
+    // and queues it while the host processes; otherwise, when the processing
     // lock is free, runs processPendingCommands (the owner's whole ProcessPendingCommands, so order
     // is kept), then the command itself, and deletes it unless it stays active.
     void Post(std::unique_ptr<DSPCommand> command, const std::function<void()>& processPendingCommands);
@@ -65,6 +67,8 @@ public:
 
 private:
     void HandBack(DSPCommand* command);
+    // UI side: the UI FIFO, then the overflow, each command re-queued or deleted.
+    void ReclaimReturned();
     // Takes the whole overflow and hands each command to handle, oldest first.
     void DrainOverflow(void (CommandQueues::*handle)(DSPCommand*));
     void ReturnToUISide(DSPCommand* command);

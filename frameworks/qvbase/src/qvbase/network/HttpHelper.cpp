@@ -1,5 +1,7 @@
 #include "qvbase/network/HttpHelper.h"
 
+#include "qvbase/network/SecureUrl.h"
+
 #include <mutex>
 
 namespace Network {
@@ -73,14 +75,21 @@ void HttpHelper::Run()
     }
 }
 
-// Any scheme but http and https is refused by libcurl; certificates and host names are always verified
-// and redirects are never followed.
+// Only what CheckSecureUrl accepts is sent, as libcurl wrote it back, and libcurl refuses any scheme but
+// https (and http, where tests allow it to the loopback address); certificates and host names are
+// always verified and redirects are never followed.
 HttpHelper::Outcome HttpHelper::SendRequest(CURL* easy)
 {
+    const UrlCheck checked = CheckSecureUrl(m_url);
+    if (!checked.IsAccepted()) {
+        SetErrorText(kSendFailedText);
+        return Outcome::kFailed;
+    }
     HeaderList headers;
     headers.list = curl_slist_append(nullptr, kContentTypeHeader);
-    curl_easy_setopt(easy, CURLOPT_URL, m_url.Bytes().c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+    curl_easy_setopt(easy, CURLOPT_URL, checked.url.Bytes().c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR,
+                     IsPlainLoopbackHttpAllowed() ? kTestProtocols : kAllowedProtocols);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

@@ -22,7 +22,9 @@ public:
     static constexpr const char* kContentTypeHeader = "Content-Type: application/x-www-form-urlencoded";
     static constexpr const char* kNoHandleText = "Unable to obtain internet handle.";
     static constexpr const char* kSendFailedText = "Unable to query size information.";
-    static constexpr const char* kAllowedProtocols = "http,https";
+    static constexpr const char* kAllowedProtocols = "https";
+    // While a test allows plain http to the loopback address (Network::AddPlainLoopbackHttpPermitForTests).
+    static constexpr const char* kTestProtocols = "http,https";
     // A reply is kept up to this many bytes; the rest is read and dropped.
     static constexpr std::size_t kMaxReplyBytes = 65536;
     // The longest wait in one poll when nothing happens.

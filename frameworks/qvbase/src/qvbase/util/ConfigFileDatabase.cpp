@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -156,6 +157,13 @@ bool Contains(const std::vector<std::string>& names, std::string_view name)
 }
 
 using Clock = std::chrono::steady_clock;
+
+// What the last attempt at deferred writes says when another process holds the file at the exit.
+constexpr const char* kExitWaitText =
+    "Waiting up to %d s for the settings file \"%s\": another process holds it, and %zu %s changed here "
+    "must still be stored.\n";
+constexpr const char* kExitGaveUpText =
+    "The settings file \"%s\" is still held by another process; not stored: %zu %s changed here.\n";
 
 // A read right after the file was found busy does not wait again.
 constexpr auto kBusyMemory = std::chrono::seconds(1);
@@ -518,7 +526,10 @@ private:
                 std::unique_ptr<Connection>& connection = connections[file->GetPath()];
                 if (!connection)
                     connection = std::make_unique<Connection>(file->GetPath());
-                Flush(*file, *connection, last ? ConfigFileDatabase::kBusyTimeoutMs : ConfigFileDatabase::kShortWaitMs);
+                if (last)
+                    FlushAtExit(*file, *connection);
+                else
+                    Flush(*file, *connection, ConfigFileDatabase::kShortWaitMs);
             }
             guard.lock();
             std::erase_if(m_files, [](const std::shared_ptr<DeferredWrites>& file) { return file->IsEmpty(); });
@@ -535,20 +546,37 @@ private:
         }
     }
 
-    // One attempt at storing everything deferred for the file, in one transaction.
-    static void Flush(DeferredWrites& file, Connection& connection, int waitMs)
+    // One attempt at storing everything deferred for the file, in one transaction. False when the file
+    // was still busy.
+    static bool Flush(DeferredWrites& file, Connection& connection, int waitMs)
     {
         const std::vector<DeferredWrites::Entry> entries = file.Snapshot();
         if (entries.empty())
-            return;
+            return true;
         const Connection::Outcome outcome = connection.Transaction(true, waitMs, [&](sqlite3* db) {
             return std::all_of(entries.begin(), entries.end(), [db](const DeferredWrites::Entry& entry) {
                 return entry.value ? ApplyWrite(db, entry.root, entry.key, entry.name, *entry.value, entry.keepStored)
                                    : ApplyDelete(db, entry.root, entry.key, entry.name);
             });
         });
-        if (outcome != Connection::Outcome::Busy)
-            file.Remove(entries.back().sequence);
+        if (outcome == Connection::Outcome::Busy)
+            return false;
+        file.Remove(entries.back().sequence);
+        return true;
+    }
+
+    // The last attempt, while the process ends: a file that another process holds delays the exit by up
+    // to the full busy time-out, so the wait and its outcome are told on standard error.
+    static void FlushAtExit(DeferredWrites& file, Connection& connection)
+    {
+        if (Flush(file, connection, 0))
+            return;
+        const std::size_t count = file.Snapshot().size();
+        const char* noun = count == 1 ? "setting" : "settings";
+        std::fprintf(stderr, kExitWaitText, ConfigFileDatabase::kBusyTimeoutMs / 1000, file.GetPath().c_str(), count,
+                     noun);
+        if (!Flush(file, connection, ConfigFileDatabase::kBusyTimeoutMs))
+            std::fprintf(stderr, kExitGaveUpText, file.GetPath().c_str(), count, noun);
     }
 
     std::mutex m_lock;

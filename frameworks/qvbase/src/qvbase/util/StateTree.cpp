@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace Util {
 
@@ -202,10 +203,155 @@ bool operator==(const StateValue& a, const StateValue& b)
     return a.m_value == b.m_value;
 }
 
+namespace {
+
+// The JSON library's styled layout (three blanks per level, " : " after a member name, an array of
+// scalars on one line when it fits in 74 columns, a final line break), written here because the
+// library's styled writer cuts member names at their first zero byte: "a\0b" and "a" became one key
+// written twice. Names and texts are quoted whole by the library's own quoting.
+class StyledText
+{
+public:
+    std::string Write(const Json::Value& root)
+    {
+        WriteValue(root);
+        m_text += '\n';
+        return std::move(m_text);
+    }
+
+private:
+    static constexpr std::size_t kIndentSize = 3;
+    static constexpr std::size_t kRightMargin = 74;
+
+    void WriteValue(const Json::Value& value)
+    {
+        switch (value.type()) {
+        case Json::nullValue: Push("null"); break;
+        case Json::intValue: Push(Json::valueToString(value.asLargestInt())); break;
+        case Json::uintValue: Push(Json::valueToString(value.asLargestUInt())); break;
+        case Json::realValue: Push(Json::valueToString(value.asDouble())); break;
+        case Json::booleanValue: Push(Json::valueToString(value.asBool())); break;
+        case Json::stringValue: Push(Quote(value)); break;
+        case Json::arrayValue: WriteArray(value); break;
+        case Json::objectValue: WriteObject(value); break;
+        }
+    }
+
+    void WriteObject(const Json::Value& value)
+    {
+        const Json::Value::Members names = value.getMemberNames();
+        if (names.empty()) {
+            Push("{}");
+            return;
+        }
+        WriteWithIndent("{");
+        Indent();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            WriteWithIndent(Quote(Json::Value(names[i])));
+            m_text += " : ";
+            WriteValue(value[names[i]]);
+            if (i + 1 < names.size())
+                m_text += ',';
+        }
+        Unindent();
+        WriteWithIndent("}");
+    }
+
+    void WriteArray(const Json::Value& value)
+    {
+        const Json::ArrayIndex size = value.size();
+        if (size == 0) {
+            Push("[]");
+            return;
+        }
+        if (!IsMultilineArray(value)) {
+            m_text += "[ ";
+            for (Json::ArrayIndex i = 0; i < size; ++i)
+                m_text += (i > 0 ? ", " : "") + m_children[i];
+            m_text += " ]";
+            return;
+        }
+        WriteWithIndent("[");
+        Indent();
+        const bool written = !m_children.empty();
+        for (Json::ArrayIndex i = 0; i < size; ++i) {
+            if (written) {
+                WriteWithIndent(m_children[i]);
+            } else {
+                WriteIndent();
+                WriteValue(value[i]);
+            }
+            if (i + 1 < size)
+                m_text += ',';
+        }
+        Unindent();
+        WriteWithIndent("]");
+    }
+
+    // Fills m_children with the elements' texts when the array might fit on one line.
+    bool IsMultilineArray(const Json::Value& value)
+    {
+        const Json::ArrayIndex size = value.size();
+        bool multiline = size * 3 >= kRightMargin;
+        m_children.clear();
+        for (Json::ArrayIndex i = 0; i < size && !multiline; ++i)
+            multiline = (value[i].isArray() || value[i].isObject()) && !value[i].empty();
+        if (multiline)
+            return true;
+        m_children.reserve(size);
+        m_collecting = true;
+        std::size_t length = 4 + (size - 1) * 2; // "[ ", ", " between, " ]"
+        for (Json::ArrayIndex i = 0; i < size; ++i) {
+            WriteValue(value[i]);
+            length += m_children[i].size();
+        }
+        m_collecting = false;
+        return length >= kRightMargin;
+    }
+
+    void Push(const std::string& text)
+    {
+        if (m_collecting)
+            m_children.push_back(text);
+        else
+            m_text += text;
+    }
+
+    void WriteIndent()
+    {
+        if (!m_text.empty()) {
+            if (m_text.back() == ' ')
+                return; // after " : "
+            if (m_text.back() != '\n')
+                m_text += '\n';
+        }
+        m_text += m_indent;
+    }
+
+    void WriteWithIndent(const std::string& text)
+    {
+        WriteIndent();
+        m_text += text;
+    }
+
+    void Indent() { m_indent.append(kIndentSize, ' '); }
+    void Unindent() { m_indent.resize(m_indent.size() - kIndentSize); }
+
+    // A text quoted and escaped as the library quotes it, every byte kept.
+    std::string Quote(const Json::Value& text) { return Json::writeString(m_quoting, text); }
+
+    std::string m_text;
+    std::string m_indent;
+    std::vector<std::string> m_children;
+    bool m_collecting = false;
+    Json::StreamWriterBuilder m_quoting;
+};
+
+} // namespace
+
 String StateTree::ToJsonText(const StateTree& tree)
 {
-    Json::StyledWriter writer;
-    return String::FromStd(writer.write(MembersToJson(tree)));
+    return String::FromStd(StyledText().Write(MembersToJson(tree)));
 }
 
 namespace {

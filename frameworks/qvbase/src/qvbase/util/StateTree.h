@@ -33,7 +33,8 @@ public:
     static constexpr int kJsonStackLimit = 256;
     static constexpr int kMaxNestingDepth = 64;
 
-    // Styled JSON text of the tree (the JSON library's styled writer).
+    // Styled JSON text of the tree (the JSON library's styled layout). Keys are written whole, zero
+    // bytes included, so that distinct keys stay distinct.
     static String ToJsonText(const StateTree& tree);
 
     // Reads the first length - 1 bytes (the last byte is the text's terminator); a length of 0 gives

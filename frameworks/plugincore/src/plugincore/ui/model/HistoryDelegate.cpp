@@ -23,9 +23,9 @@ void HistoryDelegate::ReadHistoryFile(HistoryList& list)
     list.snapshots.clear();
     for (HistoryMarker& marker : list.markers)
         marker.set = false;
-    using ReadResult = HistoryFileFormat::ReadResult;
-    const ReadResult result = FrameworkFormat(*this).Read(FilePath(GetHistoryFilePath()), list);
-    if (result == ReadResult::Failed || (result == ReadResult::Complete && list.snapshots.empty()))
+    const FilePath path(GetHistoryFilePath());
+    HistoryFileFormat::SetAsideUnlessComplete(path, FrameworkFormat(*this).Read(path, list));
+    if (list.snapshots.empty())
         ResetToInitialState(list);
 }
 

@@ -47,8 +47,9 @@ public:
     // Writes every snapshot and set marker of list; failures leave the previous file as it was.
     virtual void WriteHistoryFile(const HistoryList& list);
     // Replaces the snapshots and marker values of list by the file's. Every marker's flag is cleared
-    // first. A missing, foreign or damaged file leaves the initial state; a marker record naming a
-    // marker the list does not have ends the reading and keeps what was read.
+    // first. Reading ends at damage or at a marker record naming a marker the list does not have, and
+    // keeps what was read; a file not read whole is set aside, so that no later write replaces it. No
+    // snapshot read (a missing, foreign or empty file) leaves the initial state.
     virtual void ReadHistoryFile(HistoryList& list);
 
     // One snapshot of the current state, named kInitialStateName; the markers are left alone.

@@ -6,9 +6,13 @@
 #include "qvbase/util/FileStream.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <string>
 #include <functional>
 #include <new>
 #include <utility>
@@ -22,6 +26,10 @@ using Exception::DataStreamIO;
 using ::Exception::InvalidHistoryFile;
 
 constexpr const char* kTemporarySuffix = ".%1.tmp";
+constexpr const char* kSetAsideMark = "-unreadable-";
+constexpr const char* kSetAsideTimeFormat = "%Y%m%d-%H%M%S";
+// Names tried with "-2", "-3", ... when files were set aside within the same second.
+constexpr int kSetAsideAttempts = 100;
 
 std::uint64_t BytesLeft(const DataStream& stream)
 {
@@ -104,7 +112,51 @@ bool ReplaceFile(const FilePath& target, std::uint64_t size, const std::function
     return false;
 }
 
+// "folder/name.ext" -> {"folder/name", ".ext"}; a name without a dot, or one that only starts with it, has
+// no extension.
+std::pair<std::string, std::string> SplitExtension(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot <= slash + 1) || dot == 0)
+        return {path, ""};
+    return {path.substr(0, dot), path.substr(dot)};
+}
+
+std::string LocalTimeStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char stamp[32] = {};
+    if (!localtime_r(&now, &local) || std::strftime(stamp, sizeof stamp, kSetAsideTimeFormat, &local) == 0)
+        std::snprintf(stamp, sizeof stamp, "%lld", static_cast<long long>(now));
+    return stamp;
+}
+
 } // namespace
+
+bool HistoryFileFormat::SetAside(const FilePath& path)
+{
+    const std::string from = path.ToNativeString().Bytes();
+    const auto [base, extension] = SplitExtension(from);
+    const std::string stem = base + kSetAsideMark + LocalTimeStamp();
+    for (int attempt = 1; attempt <= kSetAsideAttempts; ++attempt) {
+        const std::string to = stem + (attempt == 1 ? "" : "-" + std::to_string(attempt)) + extension;
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == ENOENT)
+            return !File(path).Exists();
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+void HistoryFileFormat::SetAsideUnlessComplete(const FilePath& path, ReadResult result)
+{
+    if (result != ReadResult::Complete && File(path).Exists())
+        (void)SetAside(path);
+}
 
 HistoryFileFormat::HistoryFileFormat(std::uint32_t magic, std::uint32_t stateVersion,
                                      std::optional<std::uint32_t> snapshotSize)
@@ -204,6 +256,12 @@ std::uint64_t HistoryFileFormat::ReadSnapshotSize(DataStream& stream, const Head
 
 bool HistoryFileFormat::Write(const FilePath& path, const HistoryList& list) const
 {
+    if (File(path).Exists()) {
+        HistoryList previous;
+        previous.markers.resize(list.markers.size());
+        if (Read(path, previous) != ReadResult::Complete && !SetAside(path))
+            return false;
+    }
     return ReplaceFile(path, GetFileSize(list), [&](DataStream& stream) { WriteContents(stream, list); });
 }
 

@@ -10,7 +10,9 @@
 //
 // A file is outside input: every count is checked against the bytes left in the file before anything
 // is allocated for it. Writing goes to a temporary file beside the target that replaces it only when
-// complete, so a failed write keeps the previous file. UI thread only; no state between calls.
+// complete, so a failed write keeps the previous file. A file that cannot be read whole is never
+// replaced: it is set aside under a name that says so, and the history starts again beside it. UI thread
+// only; no state between calls.
 
 #include "plugincore/ui/model/HistoryList.h"
 
@@ -55,8 +57,16 @@ public:
     ReadResult Read(const FilePath& path, HistoryList& list) const;
 
     // All snapshots in order, then a record for every set marker in index order. False when the file
-    // could not be written; the previous file at path is then unchanged.
+    // could not be written; the previous file at path is then unchanged. A previous file that this
+    // format cannot read whole (for lists of this many markers) is set aside first, and nothing is
+    // written when that fails.
     bool Write(const FilePath& path, const HistoryList& list) const;
+
+    // Moves the file at path out of the way, beside it: "<base>-unreadable-<YYYYMMDD-HHMMSS>[-<n>]<ext>"
+    // (local time), never over another file. True when nothing is left at path.
+    static bool SetAside(const FilePath& path);
+    // Sets the file aside when it exists and the result says it was not read whole.
+    static void SetAsideUnlessComplete(const FilePath& path, ReadResult result);
 
 private:
     HistoryFileFormat(std::uint32_t magic, std::uint32_t stateVersion, std::optional<std::uint32_t> snapshotSize);

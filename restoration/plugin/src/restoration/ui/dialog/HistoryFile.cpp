@@ -14,16 +14,18 @@ Util::HistoryFileFormat ProductFormat(Util::HistoryDelegate& plugin)
 }
 
 // Drops each record's padding; the history ends before the first record that holds no whole chunk.
-void TrimToChunks(Util::HistoryDelegate& plugin, Util::HistoryList& list)
+// False when records were dropped.
+bool TrimToChunks(Util::HistoryDelegate& plugin, Util::HistoryList& list)
 {
     for (auto snapshot = list.snapshots.begin(); snapshot != list.snapshots.end(); ++snapshot) {
         const std::uint32_t length = plugin.GetChunkLength(snapshot->data);
         if (length == 0 || length > snapshot->data.size()) {
             list.snapshots.erase(snapshot, list.snapshots.end());
-            return;
+            return false;
         }
         snapshot->data.resize(length);
     }
+    return true;
 }
 
 } // namespace
@@ -37,13 +39,12 @@ void HistoryFile::Read(Util::HistoryDelegate& plugin, Util::HistoryList& list)
 {
     list.snapshots.clear();
     using ReadResult = Util::HistoryFileFormat::ReadResult;
-    const ReadResult result = ProductFormat(plugin).Read(GetPath(plugin), list);
-    if (result == ReadResult::Failed) {
-        Reset(plugin, list);
-        return;
-    }
-    TrimToChunks(plugin, list);
-    if (result == ReadResult::Complete && list.snapshots.empty())
+    const FilePath path = GetPath(plugin);
+    ReadResult result = ProductFormat(plugin).Read(path, list);
+    if (!TrimToChunks(plugin, list))
+        result = ReadResult::Failed;
+    Util::HistoryFileFormat::SetAsideUnlessComplete(path, result);
+    if (list.snapshots.empty())
         Reset(plugin, list);
 }
 

@@ -27,9 +27,10 @@ public:
     static FilePath GetPath(Util::HistoryDelegate& plugin);
 
     // Replaces the snapshots of list by the file's and sets the markers its records name (other
-    // markers keep their flags). The snapshots end before the first record that holds no whole chunk.
-    // A missing, foreign or damaged file, or one without a snapshot, leaves the initial state; a marker
-    // record naming a marker the list does not have ends the reading and keeps what was read.
+    // markers keep their flags). The snapshots end before the first record that holds no whole chunk,
+    // before damage, or at a marker record naming a marker the list does not have. A file not read whole
+    // (foreign, of another state version, damaged, or stopped early) is set aside so that no later write
+    // replaces it, and what was read of it is kept. No snapshot read leaves the initial state.
     static void Read(Util::HistoryDelegate& plugin, Util::HistoryList& list);
     // Writes every snapshot and set marker; a failure leaves the previous file as it was.
     static void Write(Util::HistoryDelegate& plugin, const Util::HistoryList& list);
