@@ -41,8 +41,8 @@ String PresetDescription()
     static constexpr const char* kOptions[] = {
         " status: Shows the current status of our preset save/load settings.\n",
         " saveall: Saves all of the presets in the current preset directory using the current save settings.\n",
-        " verbose [on|off]: When on, we save all information in preset files, including element name, parameter "
-        "name, parameter range; even saves parameters that currently have default values.\n",
+        (" verbose [on|off]: When on, we save all information in preset files, including element name, parameter "
+         "name, parameter range; even saves parameters that currently have default values.\n"),
     };
     String text("");
     for (const char* option : kOptions)

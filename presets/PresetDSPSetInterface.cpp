@@ -14,8 +14,6 @@ namespace {
 
 // The flags of a state restore: written from the UI side, controllers notified.
 constexpr DSP::ParamChangeFlags kApplyFlags{0, DSP::Element::kUISide};
-// Passed with the bytes of an applied extra-bytes entry.
-constexpr int kExtraBytesApplyMode = 0;
 
 bool SameBytes(const String& a, const String& b) { return a.View() == b.View(); }
 

@@ -12,6 +12,7 @@ PACKAGES=(
     libsqlite3-dev libfftw3-dev libcurl4-openssl-dev libx11-dev libxext-dev libxtst-dev xvfb libfontconfig-dev
     libsndfile1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core ccache zenity
     lv2-dev lilv-utils liblilv-dev jalv jackd2 serdi sordi ffmpeg
+    clang-16 libclang-rt-16-dev
 )
 
 missing=()

@@ -64,7 +64,6 @@ inline double FoldPair(std::size_t n, std::size_t j, float low, float high, cons
 {
     using Lanes = FloatLanes<8>::Type;
     using Quarter = FloatLanes<4>::Type;
-    using Indices = std::int32_t __attribute__((vector_size(32)));
     using Doubles = double __attribute__((vector_size(32)));
     Lanes lowFirst;
     Lanes lowSecond;
@@ -77,16 +76,17 @@ inline double FoldPair(std::size_t n, std::size_t j, float low, float high, cons
     highFirst *= highFirst;
     highSecond *= highSecond;
     // re² + im² of each bin; the high bins from n − j down.
-    const Lanes low = __builtin_shuffle(lowFirst, lowSecond, Indices{0, 2, 4, 6, 8, 10, 12, 14}) +
-                      __builtin_shuffle(lowFirst, lowSecond, Indices{1, 3, 5, 7, 9, 11, 13, 15});
-    const Lanes high = __builtin_shuffle(highFirst, highSecond, Indices{14, 12, 10, 8, 6, 4, 2, 0}) +
-                       __builtin_shuffle(highFirst, highSecond, Indices{15, 13, 11, 9, 7, 5, 3, 1});
+    const Lanes low = __builtin_shufflevector(lowFirst, lowSecond, 0, 2, 4, 6, 8, 10, 12, 14) +
+                      __builtin_shufflevector(lowFirst, lowSecond, 1, 3, 5, 7, 9, 11, 13, 15);
+    const Lanes high = __builtin_shufflevector(highFirst, highSecond, 14, 12, 10, 8, 6, 4, 2, 0) +
+                       __builtin_shufflevector(highFirst, highSecond, 15, 13, 11, 9, 7, 5, 3, 1);
     Lanes sines;
     std::memcpy(&sines, sine + j, sizeof sines);
     const Lanes mean = 0.5f * (low + high);
     const Lanes difference = low - high;
     const Lanes below = mean - sines * difference;
-    const Lanes above = __builtin_shuffle(mean + sines * difference, Indices{7, 6, 5, 4, 3, 2, 1, 0});
+    const Lanes aboveForward = mean + sines * difference;
+    const Lanes above = __builtin_shufflevector(aboveForward, aboveForward, 7, 6, 5, 4, 3, 2, 1, 0);
     std::memcpy(y + j, &below, sizeof below);
     std::memcpy(y + (n - j - 7), &above, sizeof above);
     Doubles cosinesFirst;

@@ -96,7 +96,6 @@ inline void EightWayDotPairMirrored(std::uint32_t count, const float* a0, const 
                                     const float* b1, float& dot0, float& dot1)
 {
     using Lanes = FloatLanes<8>::Type;
-    using Indices = std::int32_t __attribute__((vector_size(32)));
     Lanes sums0 = {};
     Lanes sums1 = {};
     // Pointers walk the arrays, the mirrored vector ending where the previous one began.
@@ -111,7 +110,7 @@ inline void EightWayDotPairMirrored(std::uint32_t count, const float* a0, const 
         Lanes y1;
         LoadVectors(x0, reversed, a0, mirror);
         LoadVectors(x1, y1, a1, b1);
-        sums0 += x0 * __builtin_shuffle(reversed, Indices{7, 6, 5, 4, 3, 2, 1, 0});
+        sums0 += x0 * __builtin_shufflevector(reversed, reversed, 7, 6, 5, 4, 3, 2, 1, 0);
         sums1 += x1 * y1;
         a0 += 8;
         a1 += 8;
@@ -131,10 +130,10 @@ inline void EightWayDotPairMirrored(std::uint32_t count, const float* a0, const 
     sums0[0] = first0;
     sums1[0] = first1;
     // Pairwise: [s0 + s1, s2 + s3, s4 + s5, s6 + s7] of both, then of those, then the last pair.
-    const Lanes pairs = __builtin_shuffle(sums0, sums1, Indices{0, 2, 4, 6, 8, 10, 12, 14}) +
-                        __builtin_shuffle(sums0, sums1, Indices{1, 3, 5, 7, 9, 11, 13, 15});
-    const Lanes quads = __builtin_shuffle(pairs, Indices{0, 2, 4, 6, 0, 2, 4, 6}) +
-                        __builtin_shuffle(pairs, Indices{1, 3, 5, 7, 1, 3, 5, 7});
+    const Lanes pairs = __builtin_shufflevector(sums0, sums1, 0, 2, 4, 6, 8, 10, 12, 14) +
+                        __builtin_shufflevector(sums0, sums1, 1, 3, 5, 7, 9, 11, 13, 15);
+    const Lanes quads = __builtin_shufflevector(pairs, pairs, 0, 2, 4, 6, 0, 2, 4, 6) +
+                        __builtin_shufflevector(pairs, pairs, 1, 3, 5, 7, 1, 3, 5, 7);
     dot0 = quads[0] + quads[1];
     dot1 = quads[2] + quads[3];
 }

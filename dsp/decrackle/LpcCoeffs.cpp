@@ -42,20 +42,19 @@ using Lanes = double __attribute__((vector_size(sizeof(double) * LpcCoeffs::kLan
 }
 
 using Floats = float __attribute__((vector_size(sizeof(float) * LpcCoeffs::kLanes)));
-using FloatIndices = std::int32_t __attribute__((vector_size(sizeof(Floats))));
 static_assert(LpcCoeffs::kLanes == 4, "the transposes below are of four by four values");
 
 // The four vectors rows[i] as columns: lane i of column c holds lane c of rows[i].
 [[gnu::always_inline]] inline void Transpose(Floats* rows)
 {
-    const Floats low01 = __builtin_shuffle(rows[0], rows[1], FloatIndices{0, 4, 1, 5});
-    const Floats high01 = __builtin_shuffle(rows[0], rows[1], FloatIndices{2, 6, 3, 7});
-    const Floats low23 = __builtin_shuffle(rows[2], rows[3], FloatIndices{0, 4, 1, 5});
-    const Floats high23 = __builtin_shuffle(rows[2], rows[3], FloatIndices{2, 6, 3, 7});
-    rows[0] = __builtin_shuffle(low01, low23, FloatIndices{0, 1, 4, 5});
-    rows[1] = __builtin_shuffle(low01, low23, FloatIndices{2, 3, 6, 7});
-    rows[2] = __builtin_shuffle(high01, high23, FloatIndices{0, 1, 4, 5});
-    rows[3] = __builtin_shuffle(high01, high23, FloatIndices{2, 3, 6, 7});
+    const Floats low01 = __builtin_shufflevector(rows[0], rows[1], 0, 4, 1, 5);
+    const Floats high01 = __builtin_shufflevector(rows[0], rows[1], 2, 6, 3, 7);
+    const Floats low23 = __builtin_shufflevector(rows[2], rows[3], 0, 4, 1, 5);
+    const Floats high23 = __builtin_shufflevector(rows[2], rows[3], 2, 6, 3, 7);
+    rows[0] = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
+    rows[1] = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
+    rows[2] = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
+    rows[3] = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
 }
 
 // lanes[t × kLanes + l] = r[l][order − t] in double precision, four t at a time.

@@ -218,6 +218,9 @@ TEST(DispatcherRefusals, OnlyHttpsCollectorsWithoutUserInfo)
         {"https://collector.example.org/coll ect", false, false},
         {"https://collector.example.org/\ncollect", false, false},
         {"https://collector.example.org:99999/collect", false, false},
+        // Found by fuzzing: a port that is no number, and bytes no host holds.
+        {"http://[::1]:8o0/collect", false, false},
+        {"https://analytics.examp\xFF\xFF*com/collect", false, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GoogleAnalyticsDispatcher::IsAcceptedEndpoint(c.url), c.accepted) << c.url;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kBlack = 0xFF000000;
 constexpr std::uint32_t kGrey = 0xFF888888;
 

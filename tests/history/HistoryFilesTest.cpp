@@ -237,8 +237,9 @@ TEST_P(HistoryFiles, AFileNotReadWholeIsNeverOverwritten)
     std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
     Write(list);
     std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-    if (::geteuid() != 0) // root writes into any folder
+    if (::geteuid() != 0) { // root writes into any folder
         EXPECT_TRUE(Stored() == image.Bytes());
+    }
 }
 
 // Cut anywhere, a file gives the records before the cut, and the initial state when it falls inside the

@@ -136,7 +136,8 @@ TEST(WxPresetFileRulesTest, ImporterFollowsTheFileType)
         const auto file = FileOfType(c.fileType);
         file->CreateLegacyHandler();
         ASSERT_NE(file->GetLegacyHandler(), nullptr);
-        EXPECT_EQ(std::type_index(typeid(*file->GetLegacyHandler())), c.handler) << c.fileType.Bytes();
+        const Preset::LegacyPresetFileHandlerBase& handler = *file->GetLegacyHandler();
+        EXPECT_EQ(std::type_index(typeid(handler)), c.handler) << c.fileType.Bytes();
     }
 
     // The combined modules' roots are read as older presets by the product's importer.

@@ -2,6 +2,8 @@
 
 #include "qvbase/util/ConfigFile.h"
 
+#include "support/ScopedSettingsDatabase.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -161,6 +163,35 @@ TEST(CustomPaletteTest, SaveThenLoadGivesEveryEntryBack)
     EXPECT_TRUE(*loaded.GetBool("Flag"));
     EXPECT_FALSE(*loaded.GetBool("Off"));
     EXPECT_EQ(*loaded.GetInt("Offset"), -2);
+}
+
+// Through the real settings store: names with a separator or control bytes keep their entries.
+TEST(CustomPaletteTest, NamesWithSeparatorsOrControlBytesComeBackFromTheSettingsDatabase)
+{
+    TestSupport::ScopedSettingsDatabase database;
+    ASSERT_TRUE(database.IsValid());
+    Util::ConfigFile store("SOFTWARE/Vendaro/Test/Palette");
+    UI::Palette saved;
+    saved.SetColor("Fill/Hover", 0xFF102030u);
+    saved.SetAlpha("Drop\x07Shadow", 9);
+    saved.SetBool("a/b/c", true);
+    saved.SetInt("Inset/", -3);
+    UI::Palette::SaveEntries(saved, store, "Palette/CustomPaletteEnable", "Palette");
+    std::vector<String> subKeys;
+    store.GetSubKeyNames(subKeys, "Palette");
+    EXPECT_TRUE(subKeys.empty()) << "no entry became a sub-key";
+
+    UI::Palette loaded;
+    UI::Palette::LoadCustomPalette(loaded, store);
+    EXPECT_EQ(loaded.GetColor("Fill/Hover"), checked_value<std::uint32_t>(0xFF102030u));
+    EXPECT_EQ(loaded.GetAlpha("Drop\x07Shadow"), checked_value<std::uint8_t>(9));
+    EXPECT_EQ(loaded.GetBool("a/b/c"), checked_value<bool>(true));
+    EXPECT_EQ(loaded.GetInt("Inset/"), checked_value<std::int32_t>(-3));
+
+    UI::Palette::DeleteCustomEntries(store, "Palette/CustomPaletteEnable", "Palette");
+    std::vector<String> left;
+    store.GetValueNames(left, "Palette");
+    EXPECT_EQ(left, std::vector<String>{String("CustomPaletteEnable")});
 }
 
 TEST(CustomPaletteTest, ResetAllDeletesOnlyTheCustomValuesAndSwitchesOff)

@@ -252,11 +252,15 @@ TEST(StyledCanvasSetUp, FramesAndScrollViewsGetTheStyledPartsWhileTheOtherSlotsK
     std::unique_ptr<UI::Window> tip(kit.CreateToolTip(&frame));
     std::unique_ptr<UI::Window> defaultTip(defaults.CreateToolTip(&frame));
     ASSERT_TRUE(tip && defaultTip);
-    EXPECT_EQ(typeid(*tip), typeid(*defaultTip));
+    const UI::Window& tipWindow = *tip;
+    const UI::Window& defaultTipWindow = *defaultTip;
+    EXPECT_EQ(typeid(tipWindow), typeid(defaultTipWindow));
     std::unique_ptr<UI::Window> splitter(kit.CreateSplitter(&frame, nullptr, "S", 0, false));
     std::unique_ptr<UI::Window> defaultSplitter(defaults.CreateSplitter(&frame, nullptr, "S", 0, false));
     ASSERT_TRUE(splitter && defaultSplitter);
-    EXPECT_EQ(typeid(*splitter), typeid(*defaultSplitter));
+    const UI::Window& splitterWindow = *splitter;
+    const UI::Window& defaultSplitterWindow = *defaultSplitter;
+    EXPECT_EQ(typeid(splitterWindow), typeid(defaultSplitterWindow));
     EXPECT_EQ(kit.HasPushButtonCreator(), defaults.HasPushButtonCreator());
     EXPECT_EQ(kit.HasCheckBoxCreator(), defaults.HasCheckBoxCreator());
     EXPECT_EQ(kit.HasEditBoxCreator(), defaults.HasEditBoxCreator());

@@ -118,6 +118,7 @@ TEST(ConfigFilePaths, NameSplitsIntoKeyAndValue)
         {"K", "a\\b\\c", "K\\a\\b", "c"},
         {"K", "a\\/b/c", "K\\a/b", "c"},  // escaped slash inside a sub-key name
         {"K", "x/a\\/b", "K\\x", "a/b"},  // ... and inside a value name
+        {"K", "a\x07" "b/c\x07" "d", "K\\a\x07" "b", "c\x07" "d"}, // control bytes are plain bytes
         {"K\\", "a/c", "K\\a", "c"},      // no doubled separator
         {"K", "a/", "K\\a", ""},          // the key's default value
         {"", "a/c", "\\a", "c"},
@@ -140,6 +141,13 @@ TEST_F(ConfigFileTest, EscapedSlashAddressesOneSubKey)
     EXPECT_TRUE(Database().ReadValue(kUserRoot, {"SOFTWARE", "Vendaro", "Test", "a/b"}, "c"));
     EXPECT_EQ(m_store.GetInt("a\\/b/c", 0), 5);
     EXPECT_EQ(m_store.GetInt("a/b/c", -1), -1);
+
+    // A listed name holding "/" reads its value once escaped.
+    ASSERT_TRUE(m_store.SetInt("p\\/q", 7));
+    m_store.GetValueNames(names, String());
+    ASSERT_EQ(Texts(names), std::vector<std::string>{"p/q"});
+    EXPECT_EQ(ConfigFile::EscapeName(names[0]), String("p\\/q"));
+    EXPECT_EQ(m_store.GetInt(ConfigFile::EscapeName(names[0]), 0), 7);
 }
 
 TEST_F(ConfigFileTest, KeyPathWithTrailingSlashListsItsSubKeys)
@@ -321,7 +329,8 @@ TEST_F(ConfigFileTest, MissingValuesGiveDefaultsAndCreateNothing)
 TEST_F(ConfigFileTest, NamesAreStoredVerbatim)
 {
     const std::vector<std::string> names = {
-        "it's", "say \"hi\"", "x'); DROP TABLE config_values; --", "100%_done", "tab\tname", "\xC3\xBCnic\xC3\xB6" "de"};
+        "it's", "say \"hi\"", "x'); DROP TABLE config_values; --", "100%_done", "tab\tname", "bell\x07name",
+        "\xC3\xBCnic\xC3\xB6" "de"};
     for (const std::string& name : names) {
         ASSERT_TRUE(m_store.SetString(String::FromStd(name), String::FromStd(name))) << name;
         ASSERT_TRUE(m_store.SetInt(String::FromStd(name + "/v"), 1)) << name;

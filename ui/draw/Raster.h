@@ -70,7 +70,9 @@ private:
 // Fills a vertex source (non-zero winding) with anti-aliasing shaped by the gamma. (GCC sees AGG's
 // vertex reads through some adaptors as maybe uninitialised; they are not.)
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <typename VertexSource>
 void FillPath(DIBits& bits, const Rect& clip, VertexSource& path, std::uint32_t rgb, unsigned alpha,
               Compositing compositing, double gamma = 1.0)

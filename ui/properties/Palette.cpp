@@ -102,7 +102,7 @@ void Palette::LoadCustomEntries(Palette& palette, const Util::ConfigFile& store,
     std::vector<String> valueNames;
     store.GetValueNames(valueNames, paletteKey);
     for (const String& valueName : valueNames) {
-        const String path = paletteKey + "/" + valueName;
+        const String path = paletteKey + "/" + Util::ConfigFile::EscapeName(valueName);
         // The palette name follows the prefix; prefixes are matched case-sensitively.
         const auto nameAfter = [&valueName](const char* prefix) {
             const String text(prefix);
@@ -134,20 +134,23 @@ void Palette::SaveEntries(const Palette& palette, Util::ConfigFile& store, const
                           const String& paletteKey)
 {
     store.SetBool(enablePath, true);
-    const String prefix = paletteKey + "/";
+    // A "/" in a palette name stays in the value's name instead of making a sub-key.
+    const auto path = [&paletteKey](const char* prefix, const String& name) {
+        return paletteKey + "/" + Util::ConfigFile::EscapeName(prefix + name);
+    };
     std::vector<String> names;
     palette.GetColorNames(names);
     for (const String& name : names)
-        store.SetString(prefix + kColorPrefix + name, ColorToString(*palette.GetColor(name), true));
+        store.SetString(path(kColorPrefix, name), ColorToString(*palette.GetColor(name), true));
     palette.GetAlphaNames(names);
     for (const String& name : names)
-        store.SetInt(prefix + kAlphaPrefix + name, *palette.GetAlpha(name));
+        store.SetInt(path(kAlphaPrefix, name), *palette.GetAlpha(name));
     palette.GetBoolNames(names);
     for (const String& name : names)
-        store.SetBool(prefix + kBoolPrefix + name, *palette.GetBool(name));
+        store.SetBool(path(kBoolPrefix, name), *palette.GetBool(name));
     palette.GetIntNames(names);
     for (const String& name : names)
-        store.SetUnsigned(prefix + kIntPrefix + name, static_cast<std::uint32_t>(*palette.GetInt(name)));
+        store.SetUnsigned(path(kIntPrefix, name), static_cast<std::uint32_t>(*palette.GetInt(name)));
 }
 
 void Palette::DeleteCustomEntries(Util::ConfigFile& store, const String& enablePath, const String& paletteKey)
@@ -158,7 +161,7 @@ void Palette::DeleteCustomEntries(Util::ConfigFile& store, const String& enableP
     for (const String& valueName : valueNames) {
         for (const char* prefix : {kColorPrefix, kAlphaPrefix, kBoolPrefix, kIntPrefix}) {
             if (valueName.StartsWith(String(prefix))) {
-                store.DeleteValue(paletteKey + "/" + valueName);
+                store.DeleteValue(paletteKey + "/" + Util::ConfigFile::EscapeName(valueName));
                 break;
             }
         }

@@ -60,7 +60,7 @@ public:
     void OnResize() override;
 
 private:
-    void Refresh();
+    void Refresh() override;
 
     std::vector<std::uint32_t> m_bands;
     std::uint32_t m_start = 0;

@@ -18,8 +18,7 @@ constexpr std::uint32_t kUnsetColor = 0x000F0F0F;
 
 SliderGroup::SliderGroup(Frame* frame, Window* parent, const String& name, const String& label, int orientation,
                          Controller::FloatParam* param, int sliderKind)
-    : UI::SliderGroup(frame, parent, name, orientation == 0 ? Orientation::Horizontal : Orientation::Vertical, param),
-      m_orientation(orientation), m_sliderKind(sliderKind)
+    : UI::SliderGroup(frame, parent, name, orientation == 0 ? Orientation::Horizontal : Orientation::Vertical, param)
 {
     AddStyleClass(String(kStyleClass));
     SetCopyPasteAllowed(true);

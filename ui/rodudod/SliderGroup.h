@@ -69,8 +69,6 @@ public:
 private:
     bool BoolProperty(const char* name) const { return GetPropertyValue<bool>(name).ValueOr(false); }
 
-    int m_orientation;
-    int m_sliderKind;
     String m_unitsText;
     std::uint32_t m_labelColor = 0;
     Slider* m_styledSlider = nullptr;

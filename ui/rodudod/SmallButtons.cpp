@@ -31,7 +31,7 @@ void DrawFace(DrawContext& context, StretchableBits* face, const Window& window,
 
 SmallOnOffButton::SmallOnOffButton(Frame* frame, Window* parent, const String& name, const String& caption,
                                    ParamType* param, int variant)
-    : OnOffButton(frame, parent, name, param), m_variant(variant)
+    : OnOffButton(frame, parent, name, param)
 {
     SetCaption(caption);
     ApplyPalette();

@@ -39,7 +39,6 @@ private:
     std::unique_ptr<StretchableBits> m_offHeld;
     std::unique_ptr<StretchableBits> m_on;
     std::unique_ptr<StretchableBits> m_onHeld;
-    int m_variant;
 };
 
 class SmallPushButton : public UI::PushButton

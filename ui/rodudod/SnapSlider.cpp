@@ -11,12 +11,6 @@
 
 namespace UI::Rodudod {
 
-namespace {
-
-constexpr std::uint32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
-
-} // namespace
-
 SnapSlider::SnapSlider(Frame* frame, Window* parent, const String& name, int orientation, std::vector<String> labels,
                        ParamType* param)
     : Slider(frame, parent, name, orientation, kStandard, true), ParamView<unsigned int>(this, param), m_name(name),

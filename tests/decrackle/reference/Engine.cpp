@@ -24,7 +24,7 @@ std::int64_t Scale(std::int64_t value, std::int64_t shift)
 } // namespace
 
 Engine::Engine(std::uint32_t quality, std::uint32_t channels, float sampleRate, std::uint32_t maxBlock)
-    : m_quality(quality), m_channels(channels), m_sampleRate(sampleRate), m_maxBlock(maxBlock),
+    : m_channels(channels), m_sampleRate(sampleRate), m_maxBlock(maxBlock),
       m_baseWindow(quality == 0 ? 0.05f : 0.1f)
 {
     const std::uint32_t count = quality == 0 ? 6 : 7;

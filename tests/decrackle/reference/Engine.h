@@ -77,7 +77,6 @@ private:
     void UpdateLevel(std::uint32_t c, std::uint32_t l, std::int64_t subChunk);
     void Report(std::string_view stage, std::uint32_t channel, std::uint32_t index, const double* values) const;
 
-    std::uint32_t m_quality;
     std::uint32_t m_channels;
     float m_sampleRate;
     std::uint32_t m_maxBlock;

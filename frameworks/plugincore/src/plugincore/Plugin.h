@@ -340,7 +340,7 @@ public:
     bool WriteSnapshotChunk(std::uint32_t size, std::uint8_t* buffer);
     bool WriteStateChunk(std::uint32_t size, std::uint8_t* buffer);
     // False, with nothing changed, for a chunk that does not decode or parse.
-    bool RestoreStateChunk(std::uint32_t size, const std::uint8_t* data, std::uint32_t version);
+    bool RestoreStateChunk(std::uint32_t size, const std::uint8_t* data, std::uint32_t version) override;
     bool RestoreStateChunkVersioned(std::uint32_t size, const std::uint8_t* data, float version,
                                     std::uint8_t& accepted) override;
 

@@ -13,8 +13,9 @@ namespace {
 constexpr char kSeparator = '/';
 constexpr char kKeySeparator = '\\';
 constexpr std::string_view kEscapedSeparator = "\\/";
-// Stands for an escaped "/" while the separators are rewritten.
-constexpr char kEscapeMark = '\x07';
+// Stands for an escaped "/" while the separators are rewritten: a NUL, which no name holds (names end
+// at their first NUL), unlike any printable or control byte.
+constexpr char kEscapeMark = '\0';
 
 // Text as the database sees it: the bytes before the first NUL.
 std::string TextOf(const String& text)
@@ -156,6 +157,18 @@ String ConfigFile::ValueName(const String& valueName)
     const std::string name = MarkSeparators(TextOf(valueName));
     const std::size_t slash = name.rfind(kSeparator);
     return String::FromStd(UnmarkEscapes(slash == std::string::npos ? name : name.substr(slash + 1)));
+}
+
+String ConfigFile::EscapeName(const String& name)
+{
+    std::string escaped;
+    for (char c : TextOf(name)) {
+        if (c == kSeparator)
+            escaped += kEscapedSeparator;
+        else
+            escaped += c;
+    }
+    return String::FromStd(escaped);
 }
 
 ConfigFile::Location ConfigFile::Locate(const String& valueName) const

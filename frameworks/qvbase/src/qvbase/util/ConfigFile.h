@@ -105,6 +105,8 @@ public:
     static String BuildKeyPath(const String& keyPath, const String& valueName);
     // The last component of a value name.
     static String ValueName(const String& valueName);
+    // A listed name (which may hold "/") as one component of a value name: every "/" escaped.
+    static String EscapeName(const String& name);
 
 private:
     struct Location

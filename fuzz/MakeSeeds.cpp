@@ -1,0 +1,200 @@
+// Writes the generated part of the fuzz targets' seed corpora into <folder>/<target name>/: files the
+// product itself writes (a state chunk and its tree text, both history files, a saved preset, a string
+// width cache) and small hand-made inputs of the other parsers. The fixtures of the tests and the
+// resources are seeds as they stand (see run-fuzz.sh). Run from the fuzz build: fuzz_make_seeds <folder>.
+
+#include "FuzzInstance.h"
+#include "FuzzSupport.h"
+
+#include "plugincore/Plugin.h"
+#include "plugincore/dsp/ChannelConfig.h"
+#include "plugincore/dspset/ProductDSPSet.h"
+#include "plugincore/ui/model/HistoryList.h"
+#include "presets/PresetDSPSetInterface.h"
+#include "presets/WxPresetFile.h"
+#include "qvbase/util/LengthPrefixedZlib.h"
+#include "restoration/ui/dialog/HistoryFile.h"
+#include "support/TestElementHost.h"
+#include "ui/draw/StringWidthCache.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+fs::path g_root;
+
+Bytes Prefixed(std::initializer_list<std::uint8_t> prefix, const Bytes& body)
+{
+    Bytes bytes(prefix);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
+Bytes FromText(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+void Seed(const char* target, const char* name, const Bytes& bytes)
+{
+    const fs::path folder = g_root / target;
+    fs::create_directories(folder);
+    Fuzz::WriteFile(folder / name, bytes);
+}
+
+void StateChunks(const Fuzz::Instance& instance)
+{
+    const Bytes chunk = instance.Save();
+    const Util::InflatedText text = Util::InflateLengthPrefixed(chunk, 1u << 24);
+    Seed("state_chunk", "chunk", Prefixed({0, 3}, chunk));
+    Seed("state_chunk", "tree-text", Prefixed({1, 3}, text.text));
+    Seed("state_chunk", "tree-text-then-process", Prefixed({7, 3}, text.text));
+    Seed("state_chunk", "older-version", Prefixed({3, 2}, text.text));
+    Seed("state_chunk", "versioned", Prefixed({5, 48}, text.text));
+}
+
+void HistoryFiles(const Fuzz::Instance& instance)
+{
+    Plugin& plugin = instance.GetPlugin();
+    Util::HistoryDelegate& delegate = plugin;
+    Util::HistoryList list;
+    list.markers.resize(2);
+    UI::Dialog::HistoryFile::Reset(delegate, list);
+    Util::HistorySnapshot second;
+    second.data = instance.Save();
+    second.name = "Strength 2.5";
+    list.snapshots.push_back(second);
+    list.markers[1] = {1, true};
+    const fs::path path(delegate.GetHistoryFilePath().Bytes());
+    fs::create_directories(path.parent_path());
+    UI::Dialog::HistoryFile::Write(delegate, list);
+    Seed("history", "product", Prefixed({1 | (2 << 1)}, Fuzz::ReadFile(path)));
+    delegate.WriteHistoryFile(list);
+    Seed("history", "framework", Prefixed({0 | (2 << 1)}, Fuzz::ReadFile(path)));
+}
+
+void Presets()
+{
+    TestSupport::TestElementHost host;
+    DSP::ProductDSPSet set{&host};
+    set.Setup(48000.0f, DSP::ChannelConfigs::kStereo);
+    const auto file = Preset::WxPresetFile::CreateForProduct(&set, nullptr);
+    const fs::path path = Fuzz::Sandbox() / "data" / "seed.xml";
+    // Values at their defaults are left out of the file: every parameter is moved off its default.
+    Preset::PresetContents contents = set.GetPresetInterface()->GetCurrentPreset();
+    for (auto& [key, value] : contents.params) {
+        if (auto* f = std::get_if<Preset::FloatParamValue>(&value))
+            f->value = f->value == f->parameter.GetRange().max ? f->parameter.GetRange().min : f->parameter.GetRange().max;
+        else if (auto* b = std::get_if<Preset::BoolParamValue>(&value))
+            b->value = !b->value;
+        else if (auto* e = std::get_if<Preset::EnumParamValue>(&value))
+            e->value = e->value == 0 ? 1 : 0;
+    }
+    file->SaveToFile(FilePath(path.c_str()), contents, false);
+    const Bytes saved = Fuzz::ReadFile(path);
+    Seed("preset", "product", Prefixed({0}, saved));
+    Seed("preset", "product-compressed", Prefixed({0x80}, saved));
+    const std::string head = "<?xml version=\"1.0\" standalone=\"yes\" ?>\n";
+    const std::string older = " PresetVer=\"2\" PluginVer=\"5000\">";
+    Seed("preset", "product-older",
+         Prefixed({0}, FromText(head + "<ZEReraruvoz" + older +
+                                "<Declicker Enabled=\"1\">"
+                                "<Param ElementID=\"DeclickerCanopy\" ParamID=\"Declicker Rodure Vavadariri Strength\" "
+                                "Value=\"2.5\"/>"
+                                "<Param ElementID=\"DeclickerCanopy\" ParamID=\"Declicker Rodure Mode\" Value=\"1\"/>"
+                                "</Declicker></ZEReraruvoz>\n")));
+    const struct
+    {
+        std::uint8_t type;
+        const char* root;
+        const char* category;
+    } others[] = {
+        {1, "ZEDelikavoz", "Declicker"},    {2, "ZEVoxadenuvoz", "DenoiserZL"},
+        {3, "ZESpectradenuvoz", "Denoiser"}, {4, "ZEChannelOpsMixavoz", "ChannelOps"},
+        {5, "ZEGainavoz", "WXGain"},         {6, "ZEDeconstructavoz", "Deconstruct"},
+    };
+    for (const auto& other : others)
+        Seed("preset", (std::string("older-") + other.root).c_str(),
+             Prefixed({other.type},
+                      FromText(head + "<" + other.root + older + "<" + other.category + " Enabled=\"1\">" +
+                               "<Param ElementID=\"1\" ParamID=\"2\" Value=\"0.5\"/>" +
+                               "<ExtraBytes ElementID=\"1\" Value=\"AAEC\"/>" + "</" + other.category + "></" +
+                               other.root + ">\n")));
+}
+
+void StringWidthCache()
+{
+    const fs::path folder = Fuzz::Sandbox() / "cache";
+    {
+        UI::StringWidthCache cache(FilePath::AsDirectory(folder.c_str()));
+        cache.Store("DejaVu Sans 11", "Strength", 52);
+        cache.Store("DejaVu Sans 11", "Amplitude skew", 91);
+        cache.Store("DejaVu Sans Bold 9", "", 0);
+    }
+    Seed("string_width_cache", "three-entries", Fuzz::ReadFile(folder / UI::StringWidthCache::kFileName));
+}
+
+// One settings record: type byte, name, zero byte, length byte, value.
+void Record(Bytes& bytes, std::uint8_t type, const std::string& name, const Bytes& value)
+{
+    bytes.push_back(type);
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.push_back(0);
+    bytes.push_back(static_cast<std::uint8_t>(value.size()));
+    bytes.insert(bytes.end(), value.begin(), value.end());
+}
+
+void Settings()
+{
+    // Type byte: the low two bits pick "Color.", "Alpha.", "Bool." or "Int."; the next ones the setter:
+    // 0 text, 1 32-bit, 2 64-bit, 3 float, 4 binary.
+    Bytes palette{1};
+    Record(palette, 0 | (0 << 2), "Background", FromText("#102030"));
+    Record(palette, 0 | (0 << 2), "Shadow", FromText("0A0B0C.80"));
+    Record(palette, 1 | (1 << 2), "Disabled", {0x80, 0, 0, 0});
+    Record(palette, 2 | (1 << 2), "Drop Shadow", {1, 0, 0, 0});
+    Record(palette, 3 | (1 << 2), "Corner Radius", {0xfe, 0xff, 0xff, 0xff});
+    Record(palette, 3 | (2 << 2), "Wide", {1, 2, 3, 4, 5, 6, 7, 8});
+    Seed("settings", "palette", palette);
+    Bytes texts{0};
+    for (const char* text : {"1, 2, 3, 4", "-2147483648", "4294967295", "0.1", "1e39", "true", "5, 6", "0.5, 0.25"})
+        Record(texts, 0, "Text", FromText(text));
+    Seed("settings", "property-texts", texts);
+}
+
+void AnalyticsEndpoints()
+{
+    Seed("analytics_endpoint", "https", FromText("https://analytics.example.com/collect"));
+    Seed("analytics_endpoint", "loopback", FromText("http://127.0.0.1:18082/collect"));
+    Seed("analytics_endpoint", "ipv6-loopback", FromText("http://[::1]:8080/collect?v=1"));
+    Seed("analytics_endpoint", "file-url", FromText("file:///tmp/some%20folder/a.txt"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    g_root = fs::absolute(argv[1]);
+    Fuzz::Sandbox();
+    {
+        Fuzz::Instance instance;
+        StateChunks(instance);
+        HistoryFiles(instance);
+    }
+    Presets();
+    StringWidthCache();
+    Settings();
+    AnalyticsEndpoints();
+    return 0;
+}
