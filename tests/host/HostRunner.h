@@ -46,7 +46,7 @@ struct RunOptions
     Environment environment; // added to (or replacing) the current entries
     bool errorToTerminal = false; // standard error is a pseudo-terminal
     int timeoutSeconds = 120; // then the program is killed (exit status 128 + 9)
-    std::string terminateOn; // when not empty: SIGTERM is sent once standard error shows this text
+    std::string terminateOn{}; // when not empty: SIGTERM is sent once standard error shows this text
 };
 
 // Runs program with the arguments.
