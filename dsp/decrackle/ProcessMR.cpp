@@ -298,14 +298,9 @@ bool ProcessMR::SetupFilterbanks()
             return false;
         m_levelSpectra[l].Configure(channels, spectrumRate, frameFloats, 0, true);
     }
-    m_spectrumSource.resize(m_levelCount);
-    for (std::uint32_t l = 0; l < m_levelCount; ++l)
-        m_spectrumSource[l] = l;
-    m_aheadSource[0] = m_spectrumSource;
-    m_aheadSource[1] = m_spectrumSource;
-    m_levelOutputs.assign(m_levelCount, ProcessSR::Output::kProcessed);
-    m_levelOutputsKnown = false;
-    m_shareWait = 0;
+    m_sharing.Setup(m_levelCount);
+    m_aheadSource[0] = m_sharing.GetSources();
+    m_aheadSource[1] = m_sharing.GetSources();
     m_synthesisBank.Init(channels, static_cast<std::int32_t>(m_sampleRate), m_maxBlock);
     const auto size = static_cast<std::int32_t>(m_fftSize);
     if (!m_synthesisBank.Setup(size, static_cast<std::int32_t>(m_hop), parameter, size))
@@ -446,7 +441,7 @@ void ProcessMR::SetupLevelOutputs()
     // The chunks after which a change of the levels' outputs has left every line and mixing bank,
     // with one more for the rows analysed a chunk ahead.
     const std::uint32_t held = *std::max_element(m_levelHistory.begin(), m_levelHistory.end()) + m_fftSize;
-    m_shareWaitChunks = (held + m_hop0 - 1) / m_hop0 + 2;
+    m_sharing.SetWaitChunks((held + m_hop0 - 1) / m_hop0 + 2);
 }
 
 // The mix of a chunk may run beside its levels when it reads nothing they write: each level's
@@ -623,8 +618,7 @@ void ProcessMR::Reset()
     ZeroAll(m_rawWeights);
     m_levelWeights.Fill(0.0);
     m_ahead = Ahead::kNone;
-    m_levelOutputsKnown = false;
-    m_shareWait = 0;
+    m_sharing.Reset();
 }
 
 // The frame's group sums while its rows are at hand (or the frame), straight into its ring slot.
@@ -694,46 +688,9 @@ bool ProcessMR::MixesBesideLevels()
     return CanMixBesideLevels() && m_probe == nullptr && queue != nullptr && queue->IsParallel();
 }
 
-// A level passing its input through reads the spectra of the first such level whose line leaves with
-// the same delay: the same samples enter both banks, unless the levels' outputs changed or differed
-// within the samples that the lines and banks still hold.
-void ProcessMR::FindSpectrumSources()
-{
-    const ProcessSR::Output none = ProcessSR::Output::kProcessed;
-    ProcessSR::Output shared = none;
-    bool differ = false;
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        const ProcessSR::Output output = m_levels[l]->GetOutput();
-        differ = differ || (m_levelOutputsKnown && output != m_levelOutputs[l]);
-        m_levelOutputs[l] = output;
-        if (output == none)
-            continue;
-        differ = differ || (shared != none && output != shared);
-        shared = output;
-    }
-    m_levelOutputsKnown = true;
-    if (differ)
-        m_shareWait = m_shareWaitChunks;
-    const bool share = m_shareWait == 0;
-    if (m_shareWait > 0)
-        --m_shareWait;
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        m_spectrumSource[l] = l;
-        if (!share || m_levelOutputs[l] == none)
-            continue;
-        const std::uint64_t delay = std::uint64_t{m_levelHistory[l]} + m_levels[l]->GetDelay();
-        for (std::uint32_t r = 0; r < l; ++r) {
-            if (m_levelOutputs[r] != none && std::uint64_t{m_levelHistory[r]} + m_levels[r]->GetDelay() == delay) {
-                m_spectrumSource[l] = r;
-                break;
-            }
-        }
-    }
-}
-
 void ProcessMR::AnalyzeLevel(std::uint32_t level, std::int32_t count, float* const* spectra, std::int32_t at)
 {
-    if (m_spectrumSource[level] == level)
+    if (m_sharing.GetSource(level) == level)
         m_filterBanks[level].Analyze(m_levelOut[level].GetRows(), count, spectra, at, 0);
     else
         m_filterBanks[level].SkipAnalysis(m_levelOut[level].GetRows(), count, at);
@@ -743,7 +700,7 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
                              std::uint32_t outOffset)
 {
     CompleteChunk();
-    FindSpectrumSources();
+    m_sharing.Find(m_levels.data(), m_levelHistory.data());
     m_chunkOut = out;
     m_chunkOutOffset = outOffset;
     if (MixesBesideLevels()) {
@@ -822,7 +779,7 @@ void ProcessMR::ProcessLevelAhead(std::uint32_t level)
 
 void ProcessMR::AnalyzeChunkAhead(std::uint32_t level, std::uint32_t set, std::uint32_t at)
 {
-    m_aheadSource[set][level] = m_spectrumSource[level];
+    m_aheadSource[set][level] = m_sharing.GetSource(level);
     AnalyzeLevel(level, static_cast<std::int32_t>(m_hop0), m_aheadSpectra[set][level].GetChannelPointers(),
                  static_cast<std::int32_t>(at));
 }
@@ -852,7 +809,7 @@ void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint
         }
         const float* levels[TransienceMixer::kLevels];
         for (std::uint32_t k = 0; k < TransienceMixer::kLevels; ++k)
-            levels[k] = m_levelSpectra[m_spectrumSource[std::min(k, m_levelCount - 1)]].GetChannel(
+            levels[k] = m_levelSpectra[m_sharing.GetSource(std::min(k, m_levelCount - 1))].GetChannel(
                 static_cast<std::int32_t>(c));
         m_transience->Mix(levels, m_mixSpectrum.GetChannel(static_cast<std::int32_t>(c)), subChunk * m_hop);
     }
@@ -925,7 +882,7 @@ void ProcessMR::MixWeighted(std::uint32_t channel, bool ahead)
     const std::size_t at = static_cast<std::size_t>(m_subChunk) * 2 * m_bins;
     for (std::uint32_t l = 0; l < m_levelCount; ++l)
         m_mixSources[l] = ahead ? m_aheadSpectra[m_aheadMixed][m_aheadSource[m_aheadMixed][l]].GetChannel(c) + at
-                                        : m_levelSpectra[m_spectrumSource[l]].GetChannel(c);
+                                        : m_levelSpectra[m_sharing.GetSource(l)].GetChannel(c);
     float* mix = m_mixSpectrum.GetChannel(c);
     const std::uint32_t* floats = m_groupFloats.data();
     MixGroup(0, 0, floats[1], mix);

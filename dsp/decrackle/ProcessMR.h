@@ -20,6 +20,7 @@
 #include "dsp/decrackle/OversampledFilterbank.h"
 #include "dsp/decrackle/ProcessSR.h"
 #include "dsp/decrackle/SlidingRows.h"
+#include "dsp/decrackle/SpectrumSharing.h"
 
 #include "plugincore/dsp/DataTail.h"
 #include "plugincore/dsp/RunningHanns.h"
@@ -163,7 +164,6 @@ private:
     void SetupGroupBins();
     void RunItems(std::uint32_t count, const Util::TaskQueue::Function& function);
     void RunLevels();
-    void FindSpectrumSources();
     // Level l's spectra into spectra from its output rows from `at` on, or, when it reads another
     // level's, only its bank's history.
     void AnalyzeLevel(std::uint32_t level, std::int32_t count, float* const* spectra, std::int32_t at);
@@ -220,17 +220,10 @@ private:
     // The mix's synthesis: a bank of its own, since level 0's bank analyses on a worker meanwhile.
     OversampledFilterbank m_synthesisBank;
     std::vector<DataTail> m_levelSpectra;
-    // Per level, the level whose spectra stand for its own: levels whose outputs are equal sample for
-    // sample (delayed input or zeros alike, leaving their lines with the same delay) are analysed
-    // once. Found at every chunk; for the spectra analysed a chunk ahead, kept with their set. Once
-    // the levels' outputs change or differ, each level reads its own until every line and bank holds
-    // only what came after (m_shareWait chunks more), or until a reset.
-    std::vector<std::uint32_t> m_spectrumSource;
+    // Per level, the level whose spectra stand for its own, found at every chunk; for the spectra
+    // analysed a chunk ahead, kept with their set.
+    SpectrumSharing m_sharing;
     std::vector<std::uint32_t> m_aheadSource[2];
-    std::vector<ProcessSR::Output> m_levelOutputs;
-    bool m_levelOutputsKnown = false;
-    std::uint32_t m_shareWait = 0;
-    std::uint32_t m_shareWaitChunks = 0;
     DataTail m_mixSpectrum;
     std::unique_ptr<TransienceMixer> m_transience;
 
