@@ -569,16 +569,29 @@ template <std::uint32_t kBins, bool kFirst>
     }
 }
 
+// What the mix of a channel's groups reads and writes: per level, its raw weights, its normalised
+// weights and its spectrum; per group, the inverse of the raw weights' total.
+struct GroupMixTables
+{
+    std::uint32_t levels;
+    const double* const* raw;
+    double* const* weights;
+    const float* const* sources;
+    const double* inverses;
+};
+
 // Four middle groups of kBins bins each from float `at`, every level's weights one vector and the
 // mix in registers until all levels are in (at least one level). The row tables are restrict
-// parameters, so that the weights' stores do not make every level reload them.
+// locals, so that the weights' stores do not make every level reload them.
 template <std::uint32_t kBins>
-[[gnu::always_inline]] inline void MixFourGroups(std::uint32_t levels, const double* const* __restrict raw,
-                                                 double* const* __restrict weights,
-                                                 const float* const* __restrict sources,
-                                                 const double* __restrict inverses, std::uint32_t group,
-                                                 std::uint32_t at, float* __restrict mix)
+[[gnu::always_inline]] inline void MixFourGroups(const GroupMixTables& tables, std::uint32_t group, std::uint32_t at,
+                                                 float* __restrict mix)
 {
+    const std::uint32_t levels = tables.levels;
+    const double* const* __restrict raw = tables.raw;
+    double* const* __restrict weights = tables.weights;
+    const float* const* __restrict sources = tables.sources;
+    const double* __restrict inverses = tables.inverses;
     constexpr std::uint32_t kVectors = 2 * kBins;
     Double4 inverse;
     LoadTo(inverse, inverses + group);
@@ -891,15 +904,19 @@ void ProcessMR::MixWeighted(std::uint32_t channel, bool ahead)
     const std::uint32_t span = 2 * m_groupStep;
     std::uint32_t group = 1;
     std::uint32_t start = floats[1];
-    const std::uint32_t levels = m_levelCount;
-    double* const* weights = m_levelWeights.GetChannelPointers();
-    const float* const* sources = m_mixSources.data();
+    const GroupMixTables tables{
+        .levels = m_levelCount,
+        .raw = raw,
+        .weights = m_levelWeights.GetChannelPointers(),
+        .sources = m_mixSources.data(),
+        .inverses = inverse,
+    };
     if (span == 2) {
         for (; group + 4 < groups; group += 4, start += 4 * span)
-            MixFourGroups<1>(levels, raw, weights, sources, inverse, group, start, mix);
+            MixFourGroups<1>(tables, group, start, mix);
     } else if (span == 4) {
         for (; group + 4 < groups; group += 4, start += 4 * span)
-            MixFourGroups<2>(levels, raw, weights, sources, inverse, group, start, mix);
+            MixFourGroups<2>(tables, group, start, mix);
     }
     for (; group + 1 < groups; ++group, start += span)
         MixGroup(group, start, start + span, mix);
