@@ -225,14 +225,12 @@ struct RowRatioInputs
     return notOne == 0 ? MaskKind::kOnes : MaskKind::kMixed;
 }
 
-// A row's gains from its ratios, smoothed mask and the neighbours' root magnitudes; the running
-// minimum over the rows takes them (kFirst: the minimum starts at 1 and gainMin is not read).
-// kUniform: the smoothed mask is `uniform` in every bin (smoothed is not read). inverseMagnitude holds
-// 1 / (magnitude + floor), formed once for all rows.
+// What a row's gains read: its ratios, its smoothed mask (or one value for every bin), the
+// neighbours' root-magnitude sums (scaled by inverseScale to sums and by share to a mean), the
+// output magnitudes and their inverses, and the detection threshold.
 struct RowGainInputs
 {
     std::uint32_t bins;
-    // The neighbours' root-magnitude sums, scaled by inverseScale to sums and by share to a mean.
     const double* past;
     const double* future;
     float inverseScale;
@@ -245,6 +243,10 @@ struct RowGainInputs
     float threshold;
 };
 
+// A row's gains from its ratios, smoothed mask and the neighbours' root magnitudes; the running
+// minimum over the rows takes them (kFirst: the minimum starts at 1 and gainMin is not read).
+// kUniform: the smoothed mask is `uniform` in every bin (smoothed is not read). inverseMagnitude holds
+// 1 / (magnitude + floor), formed once for all rows.
 template <bool kUniform, bool kFirst>
 [[gnu::always_inline]] inline void RowGains(const RowGainInputs& in, float* __restrict rowGain,
                                             float* __restrict gainMin)
