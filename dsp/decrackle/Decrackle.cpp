@@ -178,20 +178,41 @@ inline float Ramp(float value, float low, float high)
 // What a row's soft mask holds: values of both kinds, or +0 or 1 in every bin.
 enum class MaskKind : std::uint8_t { kMixed, kZeros, kOnes };
 
-// A row's detection ratios and soft mask. This loop and the gains' take their arrays as restrict
-// parameters: the compiler does not apply restrict to local pointers and would otherwise check every
-// pair of arrays against each other at run time.
-[[gnu::always_inline]] inline MaskKind RowRatios(std::uint32_t bins, const float* __restrict past,
-                                                 const float* __restrict future, float share,
-                                                 const float* __restrict weight, const float* __restrict centre,
-                                                 float centreScale, float threshold, float* __restrict ratio,
+// What a detection row reads: the spread sums of the neighbours before and after the centre window
+// (each scaled by share to a mean), the bins' weights, the centre window's sums (scaled by
+// centreScale to their mean) and the detection threshold.
+struct RowRatioInputs
+{
+    std::uint32_t bins;
+    const float* past;
+    const float* future;
+    float share;
+    const float* weight;
+    const float* centre;
+    float centreScale;
+    float threshold;
+};
+
+// A row's detection ratios and soft mask. This loop and the gains' unpack their arrays into restrict
+// locals, so that the compiler does not check every pair of arrays against each other at run time;
+// here that alone does not reach the vectoriser, so the loop also says it has no dependences.
+[[gnu::always_inline]] inline MaskKind RowRatios(const RowRatioInputs& in, float* __restrict ratio,
                                                  float* __restrict mask)
 {
+    const std::uint32_t bins = in.bins;
+    const float* __restrict past = in.past;
+    const float* __restrict future = in.future;
+    const float* __restrict weight = in.weight;
+    const float* __restrict centre = in.centre;
+    const float share = in.share;
+    const float centreScale = in.centreScale;
+    const float threshold = in.threshold;
     const float inverseSpan = 1.0f / (kSoftMaskSpan * threshold - threshold);
     // Bits set in some mask value, and bits in which some value differs from 1.
     constexpr auto kOneBits = std::bit_cast<std::uint32_t>(1.0f);
     std::uint32_t notZero = 0;
     std::uint32_t notOne = 0;
+#pragma GCC ivdep
     for (std::uint32_t k = 0; k < bins; ++k) {
         ratio[k] = (future[k] * share + past[k] * share + kRatioFloor) * weight[k] / (centre[k] * centreScale + kRatioFloor);
         mask[k] = RampBy(ratio[k], threshold, inverseSpan);
@@ -204,18 +225,43 @@ enum class MaskKind : std::uint8_t { kMixed, kZeros, kOnes };
     return notOne == 0 ? MaskKind::kOnes : MaskKind::kMixed;
 }
 
+// What a row's gains read: its ratios, its smoothed mask (or one value for every bin), the
+// neighbours' root-magnitude sums (scaled by inverseScale to sums and by share to a mean), the
+// output magnitudes and their inverses, and the detection threshold.
+struct RowGainInputs
+{
+    std::uint32_t bins;
+    const double* past;
+    const double* future;
+    float inverseScale;
+    float share;
+    const float* ratio;
+    const float* smoothed;
+    float uniform;
+    const float* magnitude;
+    const float* inverseMagnitude;
+    float threshold;
+};
+
 // A row's gains from its ratios, smoothed mask and the neighbours' root magnitudes; the running
 // minimum over the rows takes them (kFirst: the minimum starts at 1 and gainMin is not read).
 // kUniform: the smoothed mask is `uniform` in every bin (smoothed is not read). inverseMagnitude holds
 // 1 / (magnitude + floor), formed once for all rows.
 template <bool kUniform, bool kFirst>
-[[gnu::always_inline]] inline void RowGains(std::uint32_t bins, const double* __restrict past,
-                                            const double* __restrict future, float inverseScale, float share,
-                                            const float* __restrict ratio, const float* __restrict smoothed,
-                                            float uniform, const float* __restrict magnitude,
-                                            const float* __restrict inverseMagnitude, float threshold,
-                                            float* __restrict rowGain, float* __restrict gainMin)
+[[gnu::always_inline]] inline void RowGains(const RowGainInputs& in, float* __restrict rowGain,
+                                            float* __restrict gainMin)
 {
+    const std::uint32_t bins = in.bins;
+    const double* __restrict past = in.past;
+    const double* __restrict future = in.future;
+    const float* __restrict ratio = in.ratio;
+    const float* __restrict smoothed = in.smoothed;
+    const float* __restrict magnitude = in.magnitude;
+    const float* __restrict inverseMagnitude = in.inverseMagnitude;
+    const float inverseScale = in.inverseScale;
+    const float share = in.share;
+    const float uniform = in.uniform;
+    const float threshold = in.threshold;
     const float gainLow = kGainLow * threshold;
     const float inverseSpan = 1.0f / (kGainHigh * threshold - gainLow);
     for (std::uint32_t k = 0; k < bins; ++k) {
@@ -781,8 +827,17 @@ void Decrackle::DetectRow(std::uint32_t row, float threshold)
     const float share = 1.0f / static_cast<float>(neighbours);
     float* ratio = m_ratio.data();
     float* mask = m_softMask.data();
-    const MaskKind kind = RowRatios(lanes, m_spreadSums.Sum(pastBack), m_spreadSums.Sum(futureBack), share,
-                                    m_binWeight.data(), centre, centreScale, threshold, ratio, mask);
+    const RowRatioInputs ratioInputs{
+        .bins = lanes,
+        .past = m_spreadSums.Sum(pastBack),
+        .future = m_spreadSums.Sum(futureBack),
+        .share = share,
+        .weight = m_binWeight.data(),
+        .centre = centre,
+        .centreScale = centreScale,
+        .threshold = threshold,
+    };
+    const MaskKind kind = RowRatios(ratioInputs, ratio, mask);
     // A mask that keeps every bin or none in every channel (most rows) smooths to one value, known
     // from the set-up; otherwise each channel's mask is smoothed across its bins.
     const bool uniform = kind != MaskKind::kMixed && m_uniformMaskKnown;
@@ -809,26 +864,28 @@ void Decrackle::DetectRow(std::uint32_t row, float threshold)
         return;
     }
 
-    const double* rootPast = m_rootSums.Sum(pastBack);
-    const double* rootFuture = m_rootSums.Sum(futureBack);
-    const float rootScale = m_rootSums.GetInverseScale();
-    const float* magnitude = m_outputMagnitude.data();
-    const float* inverseMagnitude = m_inverseMagnitude.data();
-    const float uniformValue = m_uniformMask[kind == MaskKind::kOnes ? 1 : 0];
-    const float* smoothed = m_smoothed.data();
+    const RowGainInputs gainInputs{
+        .bins = lanes,
+        .past = m_rootSums.Sum(pastBack),
+        .future = m_rootSums.Sum(futureBack),
+        .inverseScale = m_rootSums.GetInverseScale(),
+        .share = share,
+        .ratio = ratio,
+        .smoothed = uniform ? nullptr : m_smoothed.data(),
+        .uniform = uniform ? m_uniformMask[kind == MaskKind::kOnes ? 1 : 0] : 0.0f,
+        .magnitude = m_outputMagnitude.data(),
+        .inverseMagnitude = m_inverseMagnitude.data(),
+        .threshold = threshold,
+    };
     // Row 0 starts the running minimum.
     if (uniform && row == 0)
-        RowGains<true, true>(lanes, rootPast, rootFuture, rootScale, share, ratio, nullptr, uniformValue, magnitude, inverseMagnitude,
-                             threshold, rowGain, gainMin);
+        RowGains<true, true>(gainInputs, rowGain, gainMin);
     else if (uniform)
-        RowGains<true, false>(lanes, rootPast, rootFuture, rootScale, share, ratio, nullptr, uniformValue, magnitude, inverseMagnitude,
-                              threshold, rowGain, gainMin);
+        RowGains<true, false>(gainInputs, rowGain, gainMin);
     else if (row == 0)
-        RowGains<false, true>(lanes, rootPast, rootFuture, rootScale, share, ratio, smoothed, 0.0f, magnitude, inverseMagnitude,
-                              threshold, rowGain, gainMin);
+        RowGains<false, true>(gainInputs, rowGain, gainMin);
     else
-        RowGains<false, false>(lanes, rootPast, rootFuture, rootScale, share, ratio, smoothed, 0.0f, magnitude, inverseMagnitude,
-                               threshold, rowGain, gainMin);
+        RowGains<false, false>(gainInputs, rowGain, gainMin);
     for (std::uint32_t c = 0; c < m_channels; ++c)
         Probe(DSP::DecrackleProbe::kRowGain, c, row, rowGain + static_cast<std::size_t>(c) * bins, bins);
 }

@@ -148,7 +148,8 @@ void ProcessMR::Init(std::uint32_t channels, float sampleRate, std::uint32_t max
 {
     CompleteChunk();
     ProcessSR::Init(channels, sampleRate, maxBlock);
-    m_initialized = true;
+    if (m_state == State::kUninitialised)
+        m_state = State::kNotSetUp;
     for (std::uint32_t l = 0; l < m_levelCount; ++l) {
         ProcessSR* level = m_levels[l];
         level->SetOwner(this);
@@ -162,7 +163,7 @@ void ProcessMR::SetWindowSeconds(float seconds)
 {
     CompleteChunk();
     m_baseWindowSeconds = seconds;
-    if (m_initialized)
+    if (IsInitialized())
         Init(m_channels, m_sampleRate, m_maxBlock);
 }
 
@@ -205,7 +206,8 @@ double ProcessMR::GetLevelWeight(std::uint32_t level, std::uint32_t group) const
 
 void ProcessMR::ClearSetup()
 {
-    m_ready = false;
+    if (IsInitialized())
+        m_state = State::kNotSetUp;
     m_wide = 0;
     m_smoothBase = 0;
     m_groupWidth = 0;
@@ -220,9 +222,7 @@ void ProcessMR::ClearSetup()
     m_ringBins.clear();
     m_ringFrames.clear();
     m_ringOffset.clear();
-    m_ringPerLevel = true;
-    m_mixBesideLevels = false;
-    m_aheadNext = false;
+    m_ahead = Ahead::kNone;
 }
 
 void ProcessMR::Setup()
@@ -236,13 +236,15 @@ void ProcessMR::Setup()
         return;
     SetupCommonSize();
     // Every chunk must split into whole mixing hops.
-    if (m_hop == 0 || m_hop0 % m_hop != 0 || !SetupFilterbanks())
+    if (m_hop == 0 || m_hop0 % m_hop != 0 || !SetupFilterbanks()) {
+        m_state = State::kNotSetUp;
         return;
-    if (m_bandWeightingMode)
+    }
+    if (IsBandWeightingMode())
         SetupBandWeighting();
     SetupLevelOutputs();
-    m_mixBesideLevels = SetupMixBesideLevels();
-    if (m_mixBesideLevels) {
+    if (SetupMixBesideLevels()) {
+        m_state = State::kMixBesideLevels;
         const auto channels = static_cast<std::int32_t>(m_channels);
         m_chunkInput.Configure(channels, 0, static_cast<std::int32_t>(m_hop0), 0, true);
         const auto rows = static_cast<std::int32_t>(m_channels * (m_hop0 / m_hop) * m_levelCount);
@@ -257,7 +259,6 @@ void ProcessMR::Setup()
     m_transience->Setup(m_channels, m_sampleRate, m_maxBlock, m_baseWindowSeconds, m_fftSize,
                         m_levelHistory.back());
     m_maxRawWeight = std::numeric_limits<double>::max() / static_cast<double>(m_levelCount);
-    m_ready = true;
 }
 
 void ProcessMR::SetupCommonSize()
@@ -268,8 +269,9 @@ void ProcessMR::SetupCommonSize()
         m_fftSize *= 2;
     m_fftSize = std::min(m_fftSize, 2 * m_hop0);
     m_hop = m_fftSize / 2;
-    m_bandWeightingMode = m_levels[0]->GetSpectrumSize() != 0;
-    if (m_bandWeightingMode) {
+    // Set up from here on unless a later step fails; SetupRings tells whether rings are shared.
+    m_state = m_levels[0]->GetSpectrumSize() != 0 ? State::kSharedRings : State::kOnsetMask;
+    if (IsBandWeightingMode()) {
         m_wide = m_levelCount >= kWideLevelCount ? 1 : 0;
         const ProcessSR& last = *m_levels.back();
         m_fftSize = last.GetSpectrumSize() << m_wide;
@@ -296,14 +298,9 @@ bool ProcessMR::SetupFilterbanks()
             return false;
         m_levelSpectra[l].Configure(channels, spectrumRate, frameFloats, 0, true);
     }
-    m_spectrumSource.resize(m_levelCount);
-    for (std::uint32_t l = 0; l < m_levelCount; ++l)
-        m_spectrumSource[l] = l;
-    m_aheadSource[0] = m_spectrumSource;
-    m_aheadSource[1] = m_spectrumSource;
-    m_levelOutputs.assign(m_levelCount, ProcessSR::Output::kProcessed);
-    m_levelOutputsKnown = false;
-    m_shareWait = 0;
+    m_sharing.Setup(m_levelCount);
+    m_aheadSource[0] = m_sharing.GetSources();
+    m_aheadSource[1] = m_sharing.GetSources();
     m_synthesisBank.Init(channels, static_cast<std::int32_t>(m_sampleRate), m_maxBlock);
     const auto size = static_cast<std::int32_t>(m_fftSize);
     if (!m_synthesisBank.Setup(size, static_cast<std::int32_t>(m_hop), parameter, size))
@@ -421,7 +418,7 @@ void ProcessMR::SetupRings()
     // Levels whose spectra have the same size store into one ring (the last one's).
     std::vector<std::uint32_t> sizes = m_ringBins;
     std::sort(sizes.begin(), sizes.end());
-    m_ringPerLevel = std::adjacent_find(sizes.begin(), sizes.end()) == sizes.end();
+    m_state = std::adjacent_find(sizes.begin(), sizes.end()) == sizes.end() ? State::kRingPerLevel : State::kSharedRings;
 }
 
 // Every level's output line delays it so that all leave with level 0's delay plus the shift that
@@ -430,7 +427,7 @@ void ProcessMR::SetupLevelOutputs()
 {
     const ProcessSR& first = *m_levels[0];
     std::int64_t shift = 0;
-    if (m_bandWeightingMode)
+    if (IsBandWeightingMode())
         shift = static_cast<std::int64_t>(m_halfLengths[0]) * first.GetSpectrumHop() + first.GetFFTSize() / 2 -
                 (static_cast<std::int64_t>(m_fftSize) - m_hop) / 2;
     m_shift = static_cast<std::uint32_t>(std::max<std::int64_t>(0, shift));
@@ -444,7 +441,7 @@ void ProcessMR::SetupLevelOutputs()
     // The chunks after which a change of the levels' outputs has left every line and mixing bank,
     // with one more for the rows analysed a chunk ahead.
     const std::uint32_t held = *std::max_element(m_levelHistory.begin(), m_levelHistory.end()) + m_fftSize;
-    m_shareWaitChunks = (held + m_hop0 - 1) / m_hop0 + 2;
+    m_sharing.SetWaitChunks((held + m_hop0 - 1) / m_hop0 + 2);
 }
 
 // The mix of a chunk may run beside its levels when it reads nothing they write: each level's
@@ -452,7 +449,7 @@ void ProcessMR::SetupLevelOutputs()
 // frames a chunk's mix reads were all stored before the chunk, in ring slots its own frames leave.
 bool ProcessMR::SetupMixBesideLevels() const
 {
-    if (!m_bandWeightingMode || !m_ringPerLevel)
+    if (m_state != State::kRingPerLevel)
         return false;
     const std::uint32_t subChunks = m_hop0 / m_hop;
     for (std::uint32_t k = 0; k < m_levelCount; ++k) {
@@ -512,7 +509,7 @@ void ProcessMR::SetupGroupBins()
 // bias[g][l] = exp(l ((G - g)^2 (b - a) - G^2 b) / (L G^2)), in single precision.
 void ProcessMR::BuildLevelBias()
 {
-    if (!m_initialized || !m_bandWeightingMode || m_groupCount == 0 || m_levelCount == 0)
+    if (!IsBandWeightingMode() || m_groupCount == 0 || m_levelCount == 0)
         return;
     m_levelBias.Configure(static_cast<std::int32_t>(m_levelCount), 0, static_cast<std::int32_t>(m_groupCount), 0, true);
     const float groups = static_cast<float>(m_groupCount);
@@ -572,16 +569,29 @@ template <std::uint32_t kBins, bool kFirst>
     }
 }
 
+// What the mix of a channel's groups reads and writes: per level, its raw weights, its normalised
+// weights and its spectrum; per group, the inverse of the raw weights' total.
+struct GroupMixTables
+{
+    std::uint32_t levels;
+    const double* const* raw;
+    double* const* weights;
+    const float* const* sources;
+    const double* inverses;
+};
+
 // Four middle groups of kBins bins each from float `at`, every level's weights one vector and the
 // mix in registers until all levels are in (at least one level). The row tables are restrict
-// parameters, so that the weights' stores do not make every level reload them.
+// locals, so that the weights' stores do not make every level reload them.
 template <std::uint32_t kBins>
-[[gnu::always_inline]] inline void MixFourGroups(std::uint32_t levels, const double* const* __restrict raw,
-                                                 double* const* __restrict weights,
-                                                 const float* const* __restrict sources,
-                                                 const double* __restrict inverses, std::uint32_t group,
-                                                 std::uint32_t at, float* __restrict mix)
+[[gnu::always_inline]] inline void MixFourGroups(const GroupMixTables& tables, std::uint32_t group, std::uint32_t at,
+                                                 float* __restrict mix)
 {
+    const std::uint32_t levels = tables.levels;
+    const double* const* __restrict raw = tables.raw;
+    double* const* __restrict weights = tables.weights;
+    const float* const* __restrict sources = tables.sources;
+    const double* __restrict inverses = tables.inverses;
     constexpr std::uint32_t kVectors = 2 * kBins;
     Double4 inverse;
     LoadTo(inverse, inverses + group);
@@ -611,7 +621,7 @@ void ProcessMR::Reset()
         levelOut.Clear();
     m_mixSpectrum.Fill(0.0f);
     m_transience->Reset();
-    if (m_bandWeightingMode) {
+    if (IsBandWeightingMode()) {
         ZeroAll(m_groupRings);
         ZeroAll(m_frameRings);
         std::fill(m_framesStored.begin(), m_framesStored.end(), 0u);
@@ -620,9 +630,8 @@ void ProcessMR::Reset()
     }
     ZeroAll(m_rawWeights);
     m_levelWeights.Fill(0.0);
-    m_aheadNext = false;
-    m_levelOutputsKnown = false;
-    m_shareWait = 0;
+    m_ahead = Ahead::kNone;
+    m_sharing.Reset();
 }
 
 // The frame's group sums while its rows are at hand (or the frame), straight into its ring slot.
@@ -678,7 +687,7 @@ void ProcessMR::RunItems(std::uint32_t count, const Util::TaskQueue::Function& f
 // levels that share one store into it in level order.
 void ProcessMR::RunLevels()
 {
-    if (!m_ringPerLevel) {
+    if (m_state == State::kSharedRings) {
         for (std::uint32_t l = 0; l < m_levelCount; ++l)
             ProcessLevel(l);
         return;
@@ -689,49 +698,12 @@ void ProcessMR::RunLevels()
 bool ProcessMR::MixesBesideLevels()
 {
     const Util::TaskQueue* queue = GetTaskQueue();
-    return m_mixBesideLevels && m_probe == nullptr && queue != nullptr && queue->IsParallel();
-}
-
-// A level passing its input through reads the spectra of the first such level whose line leaves with
-// the same delay: the same samples enter both banks, unless the levels' outputs changed or differed
-// within the samples that the lines and banks still hold.
-void ProcessMR::FindSpectrumSources()
-{
-    const ProcessSR::Output none = ProcessSR::Output::kProcessed;
-    ProcessSR::Output shared = none;
-    bool differ = false;
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        const ProcessSR::Output output = m_levels[l]->GetOutput();
-        differ = differ || (m_levelOutputsKnown && output != m_levelOutputs[l]);
-        m_levelOutputs[l] = output;
-        if (output == none)
-            continue;
-        differ = differ || (shared != none && output != shared);
-        shared = output;
-    }
-    m_levelOutputsKnown = true;
-    if (differ)
-        m_shareWait = m_shareWaitChunks;
-    const bool share = m_shareWait == 0;
-    if (m_shareWait > 0)
-        --m_shareWait;
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        m_spectrumSource[l] = l;
-        if (!share || m_levelOutputs[l] == none)
-            continue;
-        const std::uint64_t delay = std::uint64_t{m_levelHistory[l]} + m_levels[l]->GetDelay();
-        for (std::uint32_t r = 0; r < l; ++r) {
-            if (m_levelOutputs[r] != none && std::uint64_t{m_levelHistory[r]} + m_levels[r]->GetDelay() == delay) {
-                m_spectrumSource[l] = r;
-                break;
-            }
-        }
-    }
+    return CanMixBesideLevels() && m_probe == nullptr && queue != nullptr && queue->IsParallel();
 }
 
 void ProcessMR::AnalyzeLevel(std::uint32_t level, std::int32_t count, float* const* spectra, std::int32_t at)
 {
-    if (m_spectrumSource[level] == level)
+    if (m_sharing.GetSource(level) == level)
         m_filterBanks[level].Analyze(m_levelOut[level].GetRows(), count, spectra, at, 0);
     else
         m_filterBanks[level].SkipAnalysis(m_levelOut[level].GetRows(), count, at);
@@ -741,7 +713,7 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
                              std::uint32_t outOffset)
 {
     CompleteChunk();
-    FindSpectrumSources();
+    m_sharing.Find(m_levels.data(), m_levelHistory.data());
     m_chunkOut = out;
     m_chunkOutOffset = outOffset;
     if (MixesBesideLevels()) {
@@ -753,50 +725,46 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
         for (std::uint32_t l = 0; l < m_levelCount; ++l)
             m_ringStored[l] = std::int64_t{m_framesStored[l]} + static_cast<std::int64_t>(m_hop0 / m_levels[l]->GetHop());
         // The chunk's running sums, unless the last chunk's items worked them out.
-        if (m_aheadNext) {
+        if (m_ahead == Ahead::kDone) {
             m_aheadMixed ^= 1;
         } else {
             m_aheadTarget = m_aheadMixed;
             RunItems(m_levelCount, m_aheadItem);
         }
-        m_aheadNext = true;
         m_aheadTarget = m_aheadMixed ^ 1;
         // The workers take the levels and the next chunk's sums; the mix runs here.
         Util::TaskQueue* queue = GetTaskQueue();
         if (queue->Start(m_levelCount, m_levelAheadItem))
             m_levelsQueue = queue;
-        m_mixingAhead = true;
-        MixChunk();
-        m_mixingAhead = false;
-        m_slidePending = true;
+        MixChunk(true);
+        m_ahead = Ahead::kRunning;
         return;
     }
     m_chunkIn = in;
     m_chunkInOffset = inOffset;
     RunLevels();
-    if (m_bandWeightingMode) {
+    if (IsBandWeightingMode()) {
         for (std::uint32_t l = 0; l < m_levelCount; ++l)
             m_ringStored[l] = m_framesStored[l];
     } else {
         m_transience->MeasureChunk(in, m_hop0, inOffset);
     }
     // After chunks of the parallel engine (a probe set since), the sums of this chunk are out already.
-    m_mixingAhead = m_aheadNext;
-    if (m_aheadNext)
+    const bool ahead = m_ahead == Ahead::kDone;
+    if (ahead)
         m_aheadMixed ^= 1;
-    m_aheadNext = false;
-    MixChunk();
-    m_mixingAhead = false;
+    m_ahead = Ahead::kNone;
+    MixChunk(ahead);
     for (SlidingRows& levelOut : m_levelOut)
         levelOut.Slide(m_hop0);
-    if (!m_bandWeightingMode)
+    if (!IsBandWeightingMode())
         m_transience->EndChunk();
 }
 
-void ProcessMR::MixChunk()
+void ProcessMR::MixChunk(bool ahead)
 {
     for (std::uint32_t i = 0; i < m_hop0 / m_hop; ++i)
-        MixSubChunk(i, m_chunkOut, m_chunkOutOffset + i * m_hop);
+        MixSubChunk(i, m_chunkOut, m_chunkOutOffset + i * m_hop, ahead);
 }
 
 void ProcessMR::CompleteChunk()
@@ -806,8 +774,8 @@ void ProcessMR::CompleteChunk()
         m_levelsQueue = nullptr;
         queue->Wait();
     }
-    if (m_slidePending) {
-        m_slidePending = false;
+    if (m_ahead == Ahead::kRunning) {
+        m_ahead = Ahead::kDone;
         for (SlidingRows& levelOut : m_levelOut)
             levelOut.Slide(m_hop0);
     }
@@ -824,7 +792,7 @@ void ProcessMR::ProcessLevelAhead(std::uint32_t level)
 
 void ProcessMR::AnalyzeChunkAhead(std::uint32_t level, std::uint32_t set, std::uint32_t at)
 {
-    m_aheadSource[set][level] = m_spectrumSource[level];
+    m_aheadSource[set][level] = m_sharing.GetSource(level);
     AnalyzeLevel(level, static_cast<std::int32_t>(m_hop0), m_aheadSpectra[set][level].GetChannelPointers(),
                  static_cast<std::int32_t>(at));
 }
@@ -835,18 +803,18 @@ void ProcessMR::ProcessLevel(std::uint32_t level)
     m_levels[level]->Process(m_chunkIn, m_hop0, m_levelOut[level].GetRows(), m_chunkInOffset, m_levelHistory[level]);
 }
 
-void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint32_t outOffset)
+void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint32_t outOffset, bool ahead)
 {
     const auto hop = static_cast<std::int32_t>(m_hop);
     const auto at = static_cast<std::int32_t>(subChunk * m_hop);
-    if (!m_mixingAhead) {
+    if (!ahead) {
         for (std::uint32_t k = 0; k < m_levelCount; ++k)
             AnalyzeLevel(k, hop, m_levelSpectra[k].GetChannelPointers(), at);
     }
     m_subChunk = subChunk;
     for (std::uint32_t c = 0; c < m_channels; ++c) {
-        if (m_bandWeightingMode) {
-            if (m_mixingAhead)
+        if (IsBandWeightingMode()) {
+            if (ahead)
                 MixChannelAhead(c);
             else
                 MixChannelByGroups(c);
@@ -854,7 +822,7 @@ void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint
         }
         const float* levels[TransienceMixer::kLevels];
         for (std::uint32_t k = 0; k < TransienceMixer::kLevels; ++k)
-            levels[k] = m_levelSpectra[m_spectrumSource[std::min(k, m_levelCount - 1)]].GetChannel(
+            levels[k] = m_levelSpectra[m_sharing.GetSource(std::min(k, m_levelCount - 1))].GetChannel(
                 static_cast<std::int32_t>(c));
         m_transience->Mix(levels, m_mixSpectrum.GetChannel(static_cast<std::int32_t>(c)), subChunk * m_hop);
     }
@@ -868,7 +836,7 @@ void ProcessMR::MixChannelByGroups(std::uint32_t channel)
     m_channel = channel;
     PlanLevelReads(channel);
     RunItems(m_levelCount, m_bandItem);
-    MixWeighted(channel);
+    MixWeighted(channel, false);
 }
 
 void ProcessMR::MixChannelAhead(std::uint32_t channel)
@@ -881,7 +849,7 @@ void ProcessMR::MixChannelAhead(std::uint32_t channel)
         const std::int32_t row = AheadRow(channel, m_subChunk, l);
         LevelRawWeights(l, m_aheadSums[m_aheadMixed].GetChannel(row), raw[l]);
     }
-    MixWeighted(channel);
+    MixWeighted(channel, true);
 }
 
 std::int32_t ProcessMR::AheadRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const
@@ -906,7 +874,7 @@ void ProcessMR::SmoothChunkAhead(std::uint32_t level, std::uint32_t set, std::in
 // sub-chunk: analysed a chunk ahead while the mix is, else just now. The groups between the first
 // and the last have groupStep bins each; those of one or two bins go four at a time.
 QV_WIDE_KERNEL
-void ProcessMR::MixWeighted(std::uint32_t channel)
+void ProcessMR::MixWeighted(std::uint32_t channel, bool ahead)
 {
     m_channel = channel;
     const auto c = static_cast<std::int32_t>(channel);
@@ -926,8 +894,8 @@ void ProcessMR::MixWeighted(std::uint32_t channel)
     }
     const std::size_t at = static_cast<std::size_t>(m_subChunk) * 2 * m_bins;
     for (std::uint32_t l = 0; l < m_levelCount; ++l)
-        m_mixSources[l] = m_mixingAhead ? m_aheadSpectra[m_aheadMixed][m_aheadSource[m_aheadMixed][l]].GetChannel(c) + at
-                                        : m_levelSpectra[m_spectrumSource[l]].GetChannel(c);
+        m_mixSources[l] = ahead ? m_aheadSpectra[m_aheadMixed][m_aheadSource[m_aheadMixed][l]].GetChannel(c) + at
+                                        : m_levelSpectra[m_sharing.GetSource(l)].GetChannel(c);
     float* mix = m_mixSpectrum.GetChannel(c);
     const std::uint32_t* floats = m_groupFloats.data();
     MixGroup(0, 0, floats[1], mix);
@@ -936,15 +904,19 @@ void ProcessMR::MixWeighted(std::uint32_t channel)
     const std::uint32_t span = 2 * m_groupStep;
     std::uint32_t group = 1;
     std::uint32_t start = floats[1];
-    const std::uint32_t levels = m_levelCount;
-    double* const* weights = m_levelWeights.GetChannelPointers();
-    const float* const* sources = m_mixSources.data();
+    const GroupMixTables tables{
+        .levels = m_levelCount,
+        .raw = raw,
+        .weights = m_levelWeights.GetChannelPointers(),
+        .sources = m_mixSources.data(),
+        .inverses = inverse,
+    };
     if (span == 2) {
         for (; group + 4 < groups; group += 4, start += 4 * span)
-            MixFourGroups<1>(levels, raw, weights, sources, inverse, group, start, mix);
+            MixFourGroups<1>(tables, group, start, mix);
     } else if (span == 4) {
         for (; group + 4 < groups; group += 4, start += 4 * span)
-            MixFourGroups<2>(levels, raw, weights, sources, inverse, group, start, mix);
+            MixFourGroups<2>(tables, group, start, mix);
     }
     for (; group + 1 < groups; ++group, start += span)
         MixGroup(group, start, start + span, mix);

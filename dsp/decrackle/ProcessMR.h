@@ -20,6 +20,7 @@
 #include "dsp/decrackle/OversampledFilterbank.h"
 #include "dsp/decrackle/ProcessSR.h"
 #include "dsp/decrackle/SlidingRows.h"
+#include "dsp/decrackle/SpectrumSharing.h"
 
 #include "plugincore/dsp/DataTail.h"
 #include "plugincore/dsp/RunningHanns.h"
@@ -59,7 +60,7 @@ public:
     std::uint32_t GetDelay() const override;
 
     virtual Util::TaskQueue* GetTaskQueue() = 0;
-    virtual bool IsInitialized() const { return m_initialized; }
+    virtual bool IsInitialized() const { return m_state != State::kUninitialised; }
     // Level bias exp(l ((G - g)^2 (b - a) - G^2 b) / (L G^2)) of level l in group g of G.
     virtual void SetLevelBias(float a, float b);
     // Weights follow the (bias x ratio^2)^2 instead of its eighth power.
@@ -79,7 +80,7 @@ public:
     float GetBaseWindowSeconds() const { return m_baseWindowSeconds; }
     std::uint32_t GetLevelCount() const { return m_levelCount; }
     ProcessSR* GetLevel(std::uint32_t level) const { return level < m_levelCount ? m_levels[level] : nullptr; }
-    bool IsBandWeightingMode() const { return m_bandWeightingMode; }
+    bool IsBandWeightingMode() const { return m_state >= State::kSharedRings; }
     // The mixing filter banks' transform size and hop; bins = size / 2 + 1.
     std::uint32_t GetCommonFFTSize() const { return m_fftSize; }
     std::uint32_t GetCommonHop() const { return m_hop; }
@@ -101,7 +102,7 @@ public:
     // The weight of a level in a group for the channel mixed last.
     double GetLevelWeight(std::uint32_t level, std::uint32_t group) const;
     // Whether a chunk's mix may run beside its levels on a parallel queue (band weighting only).
-    bool CanMixBesideLevels() const { return m_mixBesideLevels; }
+    bool CanMixBesideLevels() const { return m_state == State::kMixBesideLevels; }
     // Waits for the work the last chunk left to the workers; the next chunk and every call that
     // changes the engine or its levels do so first.
     void CompleteChunk();
@@ -128,7 +129,7 @@ protected:
     void AnalyzeChunkAhead(std::uint32_t level, std::uint32_t set, std::uint32_t at);
 
 private:
-    bool IsSetUp() const { return m_ready; }
+    bool IsSetUp() const { return m_state >= State::kOnsetMask; }
     void ClearSetup();
     void SetupCommonSize();
     bool SetupFilterbanks();
@@ -142,12 +143,13 @@ private:
     void ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset, std::uint32_t outOffset);
     bool SetupMixBesideLevels() const;
     bool MixesBesideLevels();
-    void MixChunk();
-    void MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint32_t outOffset);
+    // ahead: from the running sums and spectra worked out a chunk ahead.
+    void MixChunk(bool ahead);
+    void MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint32_t outOffset, bool ahead);
     void MixChannelByGroups(std::uint32_t channel);
     // As MixChannelByGroups, from the running sums worked out a chunk ahead.
     void MixChannelAhead(std::uint32_t channel);
-    void MixWeighted(std::uint32_t channel);
+    void MixWeighted(std::uint32_t channel, bool ahead);
     void PlanLevelReads(std::uint32_t channel);
     void PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored);
     // Level l's frame f of its plan into the running sums of the channel; the sums of magnitude and
@@ -162,12 +164,25 @@ private:
     void SetupGroupBins();
     void RunItems(std::uint32_t count, const Util::TaskQueue::Function& function);
     void RunLevels();
-    void FindSpectrumSources();
     // Level l's spectra into spectra from its output rows from `at` on, or, when it reads another
     // level's, only its bank's history.
     void AnalyzeLevel(std::uint32_t level, std::int32_t count, float* const* spectra, std::int32_t at);
 
-    bool m_initialized = false;
+    // What the engine is set up for: nothing before Init; after it, no usable set-up (no levels, or
+    // sizes that do not fit) or a mixing mode. Band weighting runs the levels in turn while two of
+    // them store into one ring, else on the queue; with a ring per level the chunk's mix may also
+    // run beside the levels (SetupMixBesideLevels). Ordered: every state from kOnsetMask on is set
+    // up, every one from kSharedRings on weighs by bands.
+    enum class State : std::uint8_t
+    {
+        kUninitialised,
+        kNotSetUp,
+        kOnsetMask,
+        kSharedRings,
+        kRingPerLevel,
+        kMixBesideLevels,
+    };
+    State m_state = State::kUninitialised;
     bool m_softWeighting = false;
     float m_baseWindowSeconds = kDefaultBaseWindowSeconds;
     float m_biasA = 0.0f;
@@ -190,8 +205,6 @@ private:
     std::vector<std::uint32_t> m_ringBins;
     std::vector<std::uint32_t> m_ringFrames;
     std::vector<std::int32_t> m_ringOffset;
-    // No two levels store into one ring, so the levels may run in parallel.
-    bool m_ringPerLevel = true;
     // Level l's bias in group g at row l, column g.
     DataTail m_levelBias;
     // Rows of running sums per group: magnitude from 0, power from m_sumStride (the group count
@@ -207,22 +220,13 @@ private:
     // The mix's synthesis: a bank of its own, since level 0's bank analyses on a worker meanwhile.
     OversampledFilterbank m_synthesisBank;
     std::vector<DataTail> m_levelSpectra;
-    // Per level, the level whose spectra stand for its own: levels whose outputs are equal sample for
-    // sample (delayed input or zeros alike, leaving their lines with the same delay) are analysed
-    // once. Found at every chunk; for the spectra analysed a chunk ahead, kept with their set. Once
-    // the levels' outputs change or differ, each level reads its own until every line and bank holds
-    // only what came after (m_shareWait chunks more), or until a reset.
-    std::vector<std::uint32_t> m_spectrumSource;
+    // Per level, the level whose spectra stand for its own, found at every chunk; for the spectra
+    // analysed a chunk ahead, kept with their set.
+    SpectrumSharing m_sharing;
     std::vector<std::uint32_t> m_aheadSource[2];
-    std::vector<ProcessSR::Output> m_levelOutputs;
-    bool m_levelOutputsKnown = false;
-    std::uint32_t m_shareWait = 0;
-    std::uint32_t m_shareWaitChunks = 0;
     DataTail m_mixSpectrum;
-    bool m_bandWeightingMode = false;
     std::unique_ptr<TransienceMixer> m_transience;
 
-    bool m_ready = false;
     std::uint32_t m_shift = 0;
     std::vector<std::uint32_t> m_halfLengths;
     double m_maxRawWeight = 0.0;
@@ -280,10 +284,8 @@ private:
     // The mix of a chunk reads only level output and power frames of earlier chunks, so it may run
     // beside the chunk's levels: the levels then read a copy of the chunk's input, which the mix
     // overwrites when the engine runs in place, and the level outputs slide once they are done.
-    bool m_mixBesideLevels = false;
     DataTail m_chunkInput;
     Util::TaskQueue* m_levelsQueue = nullptr;
-    bool m_slidePending = false;
     // The running sums are worked out a chunk ahead by the levels' items, so that the chunk's call
     // mixes only: per channel, sub-chunk and level (AheadRow), the sums of magnitude and power after
     // the level's last frame read there. Two sets: the one mixed and the next.
@@ -292,9 +294,16 @@ private:
     std::vector<DataTail> m_aheadSpectra[2];
     std::uint32_t m_aheadMixed = 0;
     std::uint32_t m_aheadTarget = 0;
-    // The other set holds the next chunk's sums.
-    bool m_aheadNext = false;
-    bool m_mixingAhead = false;
+    // The chunk pipeline of the parallel engine: nothing handed on; the workers on the last chunk's
+    // levels and the next chunk's sums (the level outputs slide once they are done); the next
+    // chunk's sums out in the other set.
+    enum class Ahead : std::uint8_t
+    {
+        kNone,
+        kRunning,
+        kDone,
+    };
+    Ahead m_ahead = Ahead::kNone;
 
     // The chunk or sub-chunk the work items belong to.
     const float* const* m_chunkIn = nullptr;
