@@ -205,6 +205,11 @@ int CountClicks(const std::vector<float>& samples)
 // Needs the ardour package: without it the programs are missing and the test fails.
 TEST(Lv2ArdourTest, ExportIsLatencyCompensatedAtLowAndHighWithTheDecrackleApplied)
 {
+#ifdef VENDARO_SANITIZER_PRELOAD
+    // A sanitized bundle needs the sanitizer runtimes preloaded into the host, and Ardour started so
+    // hangs in its own start-up (translation set-up, before any plug-in is loaded).
+    GTEST_SKIP() << "Ardour does not start with the sanitizer runtimes preloaded";
+#endif
     ASSERT_TRUE(std::filesystem::exists(kArdourLua) && std::filesystem::exists(kArdourExport))
         << "Ardour's headless programs are missing (the ardour package)";
     TemporaryFolder folder;
