@@ -100,6 +100,7 @@ void CoreInstance::Activate()
 {
     if (m_activated)
         return;
+    EndProcessing();
     Require(Opcodes::kActivate, kUI, nullptr, "activate");
     WordBlock latency{0};
     Require(Opcodes::kReset, kProcessing, &latency, "reset");
@@ -111,7 +112,14 @@ void CoreInstance::Deactivate()
     if (!m_activated)
         return;
     Call(Opcodes::kDeactivate, kUI, nullptr);
+    EndProcessing();
     m_activated = false;
+}
+
+void CoreInstance::EndProcessing()
+{
+    TransportStateBlock stopped{0, 0};
+    Call(Opcodes::kSetTransportState, kUI, &stopped);
 }
 
 std::uint32_t CoreInstance::GetLatency()

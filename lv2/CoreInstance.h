@@ -39,6 +39,9 @@ public:
     static std::uint32_t FindParameter(const std::vector<ParamDescriptionRecord>& records, const char* name);
     std::int32_t SetParamValue(std::int32_t context, std::uint32_t index, float value);
 
+    // Both tell the module that the host does not process until the next block: a setting made in
+    // between (a Quality among them) is applied at once, so the next block already runs it and reports
+    // its latency, instead of being handed over while blocks come.
     void Activate();
     void Deactivate();
     // The processing side's latency in samples (0 when the module does not answer).
@@ -60,6 +63,8 @@ public:
 private:
     std::int32_t Call(std::int32_t opcode, std::int32_t context, void* block);
     void Require(std::int32_t opcode, std::int32_t context, void* block, const char* action);
+    // Ends the module's window of host processing (it otherwise lasts a while after the last block).
+    void EndProcessing();
 
     const CoreModule& m_module;
     void* m_instance = nullptr;

@@ -204,6 +204,70 @@ TEST(Lv2PluginTest, LatencyPortFollowsQualityChangesWithinTheMaximum)
     EXPECT_NE(byQuality[0], byQuality[1]) << "Low and High report the same latency";
 }
 
+// How hosts bring a new setting to an instance that has processed before: between deactivate and
+// activate, or after activate and before the first run, as a port or in a restored chunk. Hosts read
+// the latency after that first run (often one with no audio), so the setting takes effect at once.
+struct ReactivationCase
+{
+    const char* name;
+    bool setWhileInactive; // else after activate
+    bool asChunk;          // else as the port
+    std::uint32_t firstRun; // frames of the run the latency is read after
+};
+
+void PrintTo(const ReactivationCase& reactivation, std::ostream* out)
+{
+    *out << reactivation.name;
+}
+
+class Lv2ReactivationTest : public ::testing::TestWithParam<ReactivationCase>
+{
+};
+
+TEST_P(Lv2ReactivationTest, QualitySetBeforeTheFirstRunTakesEffectInIt)
+{
+    const ReactivationCase& reactivation = GetParam();
+    TestPlugin high(kStereoUri, 48000.0);
+    ASSERT_TRUE(high.IsValid());
+    high.SetControl("quality", kHigh);
+    high.RunSilence(32);
+    const float expected = high.GetLatency();
+    const std::string chunk = high.SaveState();
+
+    TestPlugin plugin(kStereoUri, 48000.0);
+    ASSERT_TRUE(plugin.IsValid());
+    plugin.RunSilence(1024); // Low, and the module counts the host as processing
+    ASSERT_NE(plugin.GetLatency(), expected);
+    lilv_instance_deactivate(plugin.GetInstance());
+    const auto set = [&] {
+        if (reactivation.asChunk)
+            plugin.RestoreState(chunk);
+        else
+            plugin.SetControl("quality", kHigh);
+    };
+    if (reactivation.setWhileInactive)
+        set();
+    lilv_instance_activate(plugin.GetInstance());
+    if (!reactivation.setWhileInactive)
+        set();
+    plugin.RunSilence(reactivation.firstRun);
+    EXPECT_EQ(plugin.GetLatency(), expected) << "the first run after activation still reports the old quality";
+
+    const Channels input = Bursts(48000.0, plugin.GetChannels(), MaximumLatency(plugin));
+    std::vector<float> latencies;
+    const Channels output = plugin.Process(input, {1024}, &latencies);
+    EXPECT_TRUE(std::all_of(latencies.begin(), latencies.end(), [&](float value) { return value == expected; }));
+    EXPECT_EQ(BestLag(input[0], output[0], MaximumLatency(plugin)), std::size_t(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostOrders, Lv2ReactivationTest,
+    ::testing::Values(ReactivationCase{"PortWhileInactive", true, false, 1024},
+                      ReactivationCase{"PortAfterActivateRunWithoutAudio", false, false, 0},
+                      ReactivationCase{"ChunkWhileInactive", true, true, 1024},
+                      ReactivationCase{"ChunkAfterActivate", false, true, 1024}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Lv2PluginTest, EnabledOffIsTheModulesBypassDelayedByTheLatency)
 {
     TestPlugin processed(kStereoUri, 48000.0);
