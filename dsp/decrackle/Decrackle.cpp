@@ -212,7 +212,11 @@ struct RowRatioInputs
     constexpr auto kOneBits = std::bit_cast<std::uint32_t>(1.0f);
     std::uint32_t notZero = 0;
     std::uint32_t notOne = 0;
+#if defined(__clang__)
+#pragma clang loop vectorize(assume_safety)
+#else
 #pragma GCC ivdep
+#endif
     for (std::uint32_t k = 0; k < bins; ++k) {
         ratio[k] = (future[k] * share + past[k] * share + kRatioFloor) * weight[k] / (centre[k] * centreScale + kRatioFloor);
         mask[k] = RampBy(ratio[k], threshold, inverseSpan);
