@@ -4,8 +4,8 @@
 #include "ui/native/dialogs/FileDialogs.h"
 #include "ui/native/dialogs/ModalDialogHooks.h"
 #include "ui/native/dialogs/ScriptedFileDialogPresenter.h"
+#include "support/FakeTopLevel.h"
 #include "support/ScriptedMessageBoxes.h"
-#include "qvbase/util/TopLevelWindow.h"
 #include "util/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -304,23 +304,13 @@ TEST(FileDialogDefaults, TheReplaceQuestionIsAMessageBoxWithNoAsTheDefault)
     EXPECT_EQ(presenter->GetRequests().size(), 2u) << "Enter chose No: the dialog was shown again";
 }
 
-// A top-level window of the thread, as the disabler sees it.
-class FakeTopLevel : public TopLevelWindow
-{
-public:
-    explicit FakeTopLevel(std::uint64_t handle) : m_handle(handle) {}
-    std::uint64_t GetTopLevelHandle() const override { return m_handle; }
-
-private:
-    std::uint64_t m_handle;
-};
-
 // The dialog program disables no window: with the default hooks, the owner and every other window of
 // the thread take no input while the dialog is up, nor while the box saying it could not be shown is,
 // and all take it again after, whatever the dialog answered.
 TEST(FileDialogDefaults, TheOwnerTakesNoInputWhileTheDialogIsUp)
 {
     using Outcome = FileDialogAnswer::Outcome;
+    using TestSupport::FakeTopLevel;
     const Outcome outcomes[] = {Outcome::Chosen, Outcome::Cancelled, Outcome::Unavailable};
     FakeTopLevel owner{201};
     FakeTopLevel other{202};
