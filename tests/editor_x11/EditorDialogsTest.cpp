@@ -1,6 +1,6 @@
 // The editor's file dialogs, message boxes and inline editors under a real X server, driven by XTest
-// input as a user drives them: preset Import with zenity and without any dialog program, a refused
-// preset rename, and the slider's value editor.
+// input as a user drives them: preset Import with zenity and without any dialog program, the editor
+// blocked while a file dialog is up, a refused preset rename, and the slider's value editor.
 
 #include "x11/editor/X11Editor.h"
 
@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -111,6 +113,86 @@ TEST_F(EditorDialogsTest, ImportShowsZenitysFileDialog)
     EXPECT_TRUE(closed);
     user.Settle(500);
     EXPECT_EQ(dialog(), 0u) << "closing it cancels, no box follows";
+}
+
+// While the file dialog is up (a stand-in for zenity, held open until the test lets it end), the editor
+// takes no click: a second click on Import opens no second dialog. Once the dialog has ended, cancelled
+// or failed with its box, the same click opens the dialog again.
+TEST_F(EditorDialogsTest, TheEditorTakesNoInputWhileAFileDialogIsUp)
+{
+    struct Case
+    {
+        const char* ending; // how the stand-in ends once let go
+        const char* box;    // the box shown after it, if any
+    };
+    const Case cases[] = {
+        {"exit 1", nullptr},         // cancelled
+        {"exit 7", "Import Preset"}, // failed: a box says the dialog could not be shown
+    };
+    OpenPresets();
+    UI::Window* import = editor.Find("Import App Presets Button");
+    UI::Window* add = editor.Find("Add Button");
+    X11User& user = editor.User();
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        const std::filesystem::path folder = editor.GetHome() / ("dialog" + std::to_string(round++));
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path starts = folder / "starts";
+        const std::filesystem::path go = folder / "go";
+        const std::filesystem::path program = folder / "zenity";
+        std::ofstream(program) << "#!/bin/sh\necho x >> '" << starts.string() << "'\ni=0\nwhile [ ! -e '"
+                               << go.string() << "' ]; do i=$((i+1)); [ $i -gt 2000 ] && exit 5; sleep 0.01; done\n"
+                               << c.ending << "\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        UI::Native::SetFileDialogPresenter(
+            std::make_shared<UI::Native::ZenityFileDialogPresenter>(String(program.string().c_str())));
+        const auto startCount = [&] {
+            std::ifstream in(starts);
+            return static_cast<int>(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
+        };
+        // Closes the failure's box once it shows; answers whether it showed (true when none is due).
+        const auto closeBox = [&] {
+            if (!c.box)
+                return true;
+            const bool shown = user.WaitUntil([&] { return Shown(c.box) != 0; }, 5000);
+            if (shown)
+                CloseWindow(Shown(c.box));
+            return shown;
+        };
+
+        bool started = false;
+        bool boxShown = false;
+        EXPECT_TRUE(user.Run(
+            {
+                [&] { editor.Click(import); },
+                [&] {
+                    started = user.WaitUntil([&] { return startCount() == 1; }, 5000);
+                    user.WaitPastDoubleClick();
+                    editor.Click(import);
+                },
+                [&] {
+                    user.Settle(300);
+                    EXPECT_EQ(startCount(), 1) << "no second dialog while one is up";
+                    EXPECT_TRUE(add->IsVisible()) << "the popover stays";
+                    std::ofstream(go) << "x";
+                },
+                [&] { boxShown = closeBox(); },
+            },
+            20000));
+        EXPECT_TRUE(started) << "the dialog program runs";
+        EXPECT_TRUE(boxShown) << "a box says the dialog could not be shown";
+        EXPECT_TRUE(user.WaitUntil([&] { return !c.box || Shown(c.box) == 0; }));
+        user.Settle(300);
+        user.WaitPastDoubleClick();
+        // Let go already, the stand-in ends at once.
+        bool again = false;
+        EXPECT_TRUE(user.Run({[&] { editor.Click(import); }, [&] { again = closeBox(); }}, 20000));
+        EXPECT_EQ(startCount(), 2) << "after the dialog the editor takes the click again";
+        EXPECT_TRUE(again);
+        EXPECT_TRUE(user.WaitUntil([&] { return !c.box || Shown(c.box) == 0; }));
+        user.WaitPastDoubleClick();
+    }
 }
 
 TEST_F(EditorDialogsTest, RenamingAPresetToANameWithASlashSaysWhy)

@@ -4,6 +4,7 @@
 #include "ui/native/dialogs/FileDialogs.h"
 #include "ui/native/dialogs/ModalDialogHooks.h"
 #include "ui/native/dialogs/ScriptedFileDialogPresenter.h"
+#include "support/FakeTopLevel.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "util/TempFolder.h"
 
@@ -301,6 +302,39 @@ TEST(FileDialogDefaults, TheReplaceQuestionIsAMessageBoxWithNoAsTheDefault)
     ASSERT_EQ(boxes.GetShown().size(), 2u);
     EXPECT_EQ(boxes.GetShown()[0].title, String("Export"));
     EXPECT_EQ(presenter->GetRequests().size(), 2u) << "Enter chose No: the dialog was shown again";
+}
+
+// The dialog program disables no window: with the default hooks, the owner and every other window of
+// the thread take no input while the dialog is up, nor while the box saying it could not be shown is,
+// and all take it again after, whatever the dialog answered.
+TEST(FileDialogDefaults, TheOwnerTakesNoInputWhileTheDialogIsUp)
+{
+    using Outcome = FileDialogAnswer::Outcome;
+    using TestSupport::FakeTopLevel;
+    const Outcome outcomes[] = {Outcome::Chosen, Outcome::Cancelled, Outcome::Unavailable};
+    FakeTopLevel owner{201};
+    FakeTopLevel other{202};
+    const auto enabled = [&] { return std::vector<bool>{owner.IsInputEnabled(), other.IsInputEnabled()}; };
+    SetModalDialogHooks(nullptr);
+    for (const Outcome outcome : outcomes) {
+        SCOPED_TRACE(static_cast<int>(outcome));
+        auto presenter = std::make_shared<ScriptedFileDialogPresenter>();
+        std::vector<bool> whileUp;
+        presenter->onPresent = [&](const FileDialogRequest&) { whileUp = enabled(); };
+        presenter->Add({outcome, {String("/a/b.wav")}, std::nullopt, -1, String(), String("gone")});
+        SetFileDialogPresenter(presenter);
+        TestSupport::ScriptedMessageBoxes boxes;
+        std::vector<bool> whileBox;
+        boxes.whileShown = [&](const UI::MessageBoxRequest&) { whileBox = enabled(); };
+        boxes.Script({TestSupport::ScriptedMessageBoxes::kEnter});
+        OpenFileDialogEx({}, "", "", "", 0, "Import", 201, nullptr, nullptr);
+        SetFileDialogPresenter(nullptr);
+        EXPECT_EQ(whileUp, (std::vector<bool>{false, false}));
+        if (outcome == Outcome::Unavailable) {
+            EXPECT_EQ(whileBox, (std::vector<bool>{false, false})) << "the box is modal to its owner too";
+        }
+        EXPECT_EQ(enabled(), (std::vector<bool>{true, true})) << "both take input again";
+    }
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "qvbase/util/DialogLogScope.h"
 #include "qvbase/util/ModalWindowDisabler.h"
-#include "qvbase/util/TopLevelWindow.h"
+#include "support/FakeTopLevel.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +15,8 @@
 
 namespace {
 
+using TestSupport::FakeTopLevel;
 using TestSupport::ScriptedMessageBoxes;
-
-class FakeTopLevel : public UI::Native::TopLevelWindow
-{
-public:
-    explicit FakeTopLevel(std::uint64_t handle) : m_handle(handle) {}
-    std::uint64_t GetTopLevelHandle() const override { return m_handle; }
-
-private:
-    std::uint64_t m_handle;
-};
 
 TEST(MessageBox, ThePresenterGetsTheRequestAndAnswersForTheBox)
 {

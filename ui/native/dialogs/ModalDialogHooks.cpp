@@ -31,10 +31,11 @@ private:
     std::optional<DialogLogScope> m_scope;
 };
 
+// The dialog runs in another program, which leaves the owner enabled: the owner is disabled too.
 class DisablerScope : public ModalScope
 {
 public:
-    explicit DisablerScope(std::uint64_t owner) : m_disabler(owner) {}
+    explicit DisablerScope(std::uint64_t owner) : m_disabler(owner, true) {}
     void Restore() override { m_disabler.Restore(); }
 
 private:
