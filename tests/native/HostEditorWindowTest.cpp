@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "x11/X11TestClient.h"
 #include "x11/X11User.h"
 #include "x11/XvfbServer.h"
 
@@ -223,19 +224,6 @@ private:
     std::string m_text;
 };
 
-// What a window manager sends when the user closes the window.
-void RequestClose(Display* display, Window window)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XSync(display, False);
-}
-
 Window FindTopLevel(Display* display, const char* title)
 {
     Window root = 0;
@@ -288,7 +276,7 @@ TEST(HostEditorWindowTest, OpensTheModulesEditorWhileProcessingAndClosesCleanly)
     ASSERT_NE(editor, 0u) << "no top-level window named " << kEditorTitle;
     EXPECT_EQ(children, 1u) << "the module's editor is a child of the host's window";
 
-    RequestClose(user, editor);
+    TestSupport::SendCloseRequest(user, editor);
     EXPECT_EQ(host.Wait(10000), 0);
     const std::string text = host.ReadOutput();
     EXPECT_NE(text.find("editor:   445 x 240"), std::string::npos) << text;
@@ -353,7 +341,7 @@ protected:
         return editor;
     }
 
-    void Close(Window window) { RequestClose(m_user.GetDisplay(), window); }
+    void Close(Window window) { TestSupport::SendCloseRequest(m_user.GetDisplay(), window); }
 
     // The host's window once the host has warned that the latency settings keep it from rendering.
     Window WaitForLatencyWarning(HostProcess& host)
