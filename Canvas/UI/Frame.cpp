@@ -5,6 +5,7 @@
 #include "Canvas/UI/FocusIndicator.h"
 #include "Canvas/UI/FrameDesigner.h"
 #include "Canvas/UI/HostWindow.h"
+#include "Canvas/UI/PlatformSupport.h"
 #include "Canvas/UI/TestAutomation.h"
 #include "Canvas/UI/Window.h"
 #include "Canvas/UI/ZOrder.h"
@@ -415,8 +416,18 @@ void Frame::SendTopLevelToBack(Window* window, Window* below)
 void Frame::SetCurrentDialog(Dialog::Marker* dialog)
 {
     Dialog::Marker* previous = GetCurrentDialog();
-    if (previous && previous != dialog)
+    if (previous && previous != dialog) {
+        // A dialog replacing another keeps the focus the first one found.
+        m_replacingDialog = true;
         previous->CloseDialog(false);
+        m_replacingDialog = false;
+    } else if (!previous && dialog) {
+        // The dialog takes the keyboard: its keys come to this frame wherever the pointer is. Closing it
+        // gives the focus back to the window that had it.
+        m_focusBeforeDialog = m_focusWindow;
+        if (m_hostWindow && m_hostWindow->GetNativeWindow() && !m_hostWindow->HasFocus())
+            Native::PlatformSupport::SetFocus(m_hostWindow->GetNativeWindow());
+    }
     m_currentDialog = dialog;
     m_currentDialogWindow = dialog ? dialog->GetDialogWindow() : nullptr;
 }
@@ -431,6 +442,11 @@ void Frame::OnDialogClosed(Dialog::Marker* dialog)
     if (dialog && dialog == m_currentDialog) {
         m_currentDialog = nullptr;
         m_currentDialogWindow = nullptr;
+        if (!m_replacingDialog) {
+            Window* back = std::exchange(m_focusBeforeDialog, nullptr);
+            if (back && !m_shuttingDown && IsEligibleForFocus(back))
+                SetFocus(back);
+        }
     }
     m_dialogClosed();
 }
@@ -464,6 +480,8 @@ void Frame::OnWindowRemoved(Window* window, bool destroyed)
         m_focusWindow = nullptr;
     if (inside(m_rememberedFocus))
         m_rememberedFocus = nullptr;
+    if (inside(m_focusBeforeDialog))
+        m_focusBeforeDialog = nullptr;
     if (inside(m_captureWindow))
         m_captureWindow = nullptr;
     if (inside(m_dragTarget))

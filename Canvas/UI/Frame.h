@@ -287,6 +287,9 @@ private:
     int m_inputKind = kInputNone;
     Window* m_focusWindow = nullptr;
     Window* m_rememberedFocus = nullptr;
+    // The focus window when the current dialog opened; set back when it closes.
+    Window* m_focusBeforeDialog = nullptr;
+    bool m_replacingDialog = false;
     bool m_timeoutEnabled = true;
     std::uint32_t m_highlightStart = 0;
     bool m_highlightOn = false;

@@ -216,8 +216,9 @@ void Base::Show()
     m_state = kOpening;
     Window::Show();
     BringToFront();
-    GetFrame()->SetFocus(nullptr);
+    // The frame notes the focus before the dialog takes it.
     GetFrame()->SetCurrentDialog(this);
+    GetFrame()->SetFocus(nullptr);
 
     OnShowing();
     std::vector<Window*> order;
