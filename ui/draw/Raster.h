@@ -42,8 +42,13 @@ public:
         if (y < m_clip.top || y > m_clip.bottom)
             return;
         std::uint32_t* row = m_bits.Row(y);
+        unsigned spans = scanline.num_spans();
+        if (spans == 0)
+            return;
+        // Advanced only between spans: the serialized glyph scanlines read the next span's header on
+        // each step, and there is none after the last.
         auto span = scanline.begin();
-        for (unsigned n = scanline.num_spans(); n > 0; --n, ++span) {
+        for (;; ++span) {
             const int length = span->len;
             const bool solid = length < 0;
             const int count = std::abs(length);
@@ -56,6 +61,8 @@ public:
                 row[x] = m_compositing == Compositing::Straight ? BlendStraight(row[x], m_rgb, a)
                                                                 : BlendOver(row[x], m_rgb, a);
             }
+            if (--spans == 0)
+                break;
         }
     }
 
