@@ -1,5 +1,5 @@
 // The bundle in the LV2 tools and hosts of the system: its Turtle read by serdi, checked against the
-// specification's schemas by sord_validate and listed by lv2info; files rendered by lv2apply and by
+// LV2 core schemas by sord_validate and listed by lv2info; files rendered by lv2apply and by
 // ffmpeg's lv2 filter against the offline host's output; jalv on a dummy JACK server. A tool that is
 // not installed fails its test (set-up installs them all).
 

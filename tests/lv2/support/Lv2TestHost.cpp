@@ -19,7 +19,7 @@ namespace Lv2Test {
 
 namespace {
 
-// Where the system keeps the LV2 specification bundles (lv2-dev).
+// Where the system keeps the LV2 core and extension bundles (lv2-dev).
 constexpr const char* kSystemLv2Path = "/usr/lib/lv2";
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 // A small LV2 host on liblilv for the bundle's tests: a world that sees only the built bundle and the
-// LV2 specification bundles of the system, a URID map, and plug-in instances run the way a host runs
+// system's LV2 core and extension bundles, a URID map, and plug-in instances run the way a host runs
 // them (ports connected to the host's buffers, controls set between runs, state through lilv).
 
 #include <lilv/lilv.h>
@@ -36,7 +36,7 @@ private:
     LV2_URID_Unmap m_unmap;
 };
 
-// The process's world: the built bundle (and the system's specification bundles) loaded once.
+// The process's world: the built bundle and the system's LV2 core and extension bundles, loaded once.
 class TestWorld
 {
 public:

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the tests that run the bundle in other programs share: the environment those programs get (the
-// built bundle and the system's specification bundles on LV2_PATH; a home, settings store and XDG
-// folders inside the test's own folder), and the editor's size as the module gives it.
+// built bundle and the system's LV2 core and extension bundles on LV2_PATH; a home, settings store and
+// XDG folders inside the test's own folder), and the editor's size as the module gives it.
 
 #include <cstdint>
 #include <filesystem>
