@@ -153,11 +153,26 @@ inline float Ramp(float value, float low, float high)
         destination[k] = source[k] < 0.0f ? 0.0f : source[k];
 }
 
+// What the gains' smoothing in time reads: the gains smoothed across bins, the step towards them, and
+// flip and sign (0 and 1 for the repaired frame, 1 and -1 for the residual).
+struct GainSmoothingInputs
+{
+    std::uint32_t count;
+    const float* smoothed;
+    float smoothing;
+    float flip;
+    float sign;
+};
+
 // The gain state follows the smoothed gain; gain becomes flip + sign × state⁴ × gain.
-[[gnu::always_inline]] inline void SmoothedGains(std::uint32_t count, const float* __restrict smoothed,
-                                                 float smoothing, float flip, float sign, float* __restrict state,
+[[gnu::always_inline]] inline void SmoothedGains(const GainSmoothingInputs& in, float* __restrict state,
                                                  float* __restrict gain)
 {
+    const std::uint32_t count = in.count;
+    const float* __restrict smoothed = in.smoothed;
+    const float smoothing = in.smoothing;
+    const float flip = in.flip;
+    const float sign = in.sign;
     for (std::uint32_t k = 0; k < count; ++k) {
         state[k] += (smoothed[k] - state[k]) * smoothing;
         const float squared = state[k] * state[k];
@@ -929,13 +944,15 @@ void Decrackle::ApplyGain(std::uint32_t channel)
     float* __restrict gain = m_gainMin.data() + static_cast<std::size_t>(channel) * bins;
     Probe(DSP::DecrackleProbe::kGainMin, channel, 0, gain, bins);
     DSP::HannSmooth(gain, m_smoothed.data(), bins, std::max(1u, bins / kGainSmoothDivisor));
-    float* state = Row(m_gainState, 0, channel);
-    const float* smoothed = m_smoothed.data();
-    const float smoothing = m_gainSmoothing;
-    const float flip = m_residualOnly ? 1.0f : 0.0f;
-    const float sign = m_residualOnly ? -1.0f : 1.0f;
+    const GainSmoothingInputs smoothing{
+        .count = bins,
+        .smoothed = m_smoothed.data(),
+        .smoothing = m_gainSmoothing,
+        .flip = m_residualOnly ? 1.0f : 0.0f,
+        .sign = m_residualOnly ? -1.0f : 1.0f,
+    };
     // γ, or 1 - γ for the residual.
-    SmoothedGains(bins, smoothed, smoothing, flip, sign, state, gain);
+    SmoothedGains(smoothing, Row(m_gainState, 0, channel), gain);
     Probe(DSP::DecrackleProbe::kGain, channel, 0, gain, bins);
     float* __restrict spectrum = Row(m_spectra, m_outputSlot, channel);
     std::uint32_t k = 0;

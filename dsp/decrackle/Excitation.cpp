@@ -200,12 +200,10 @@ void Excitation::Output(std::uint32_t position, float* const* outputs, std::uint
     const std::uint32_t taps = m_order + 1;
     for (std::uint32_t r = 0; r < m_rows; ++r) {
         const float* x = history[r];
-        float forwardSum;
-        float backwardSum;
-        EightWayDotPairMirrored(taps, x + position - m_order, coefficients[r], x + position, coefficients[r],
-                                forwardSum, backwardSum);
-        const float forward = std::fabs(forwardSum);
-        const float backward = std::fabs(backwardSum);
+        const DotPair sums =
+            EightWayDotPairMirrored({taps, x + position - m_order, coefficients[r], x + position, coefficients[r]});
+        const float forward = std::fabs(sums.dot0);
+        const float backward = std::fabs(sums.dot1);
         outputs[r][at] = 2.0f * forward * backward / (forward + backward + kErrorFloor);
     }
 }

@@ -89,17 +89,38 @@ inline float EightWayDot(std::uint32_t count, const float* a, const float* b)
     return PartialSumsDot<8>(count, a, b);
 }
 
+// The two products of EightWayDotPairMirrored: a0 with b0 read from its end, a1 with b1, each of count
+// values.
+struct MirroredDotPair
+{
+    std::uint32_t count;
+    const float* a0;
+    const float* b0;
+    const float* a1;
+    const float* b1;
+};
+
+// Both results of EightWayDotPairMirrored.
+struct DotPair
+{
+    float dot0;
+    float dot1;
+};
+
 // EightWayDot(count, a0, b0 reversed) and EightWayDot(count, a1, b1) in one pass, each summed bit for
 // bit as EightWayDot sums it: the first product reads b0 from its end (term k is a0[k] b0[count - 1 - k]),
 // so that one array serves as a predictor and its mirror; the two reductions share their shuffles.
-inline void EightWayDotPairMirrored(std::uint32_t count, const float* a0, const float* b0, const float* a1,
-                                    const float* b1, float& dot0, float& dot1)
+inline DotPair EightWayDotPairMirrored(const MirroredDotPair& in)
 {
     using Lanes = FloatLanes<8>::Type;
+    const std::uint32_t count = in.count;
+    const float* a0 = in.a0;
+    const float* a1 = in.a1;
+    const float* b1 = in.b1;
     Lanes sums0 = {};
     Lanes sums1 = {};
     // Pointers walk the arrays, the mirrored vector ending where the previous one began.
-    const float* mirror = b0 + count;
+    const float* mirror = in.b0 + count;
     const std::uint32_t vectors = count / 8;
 #pragma GCC unroll 2
     for (std::uint32_t v = 0; v < vectors; ++v) {
@@ -134,8 +155,7 @@ inline void EightWayDotPairMirrored(std::uint32_t count, const float* a0, const 
                         __builtin_shufflevector(sums0, sums1, 1, 3, 5, 7, 9, 11, 13, 15);
     const Lanes quads = __builtin_shufflevector(pairs, pairs, 0, 2, 4, 6, 0, 2, 4, 6) +
                         __builtin_shufflevector(pairs, pairs, 1, 3, 5, 7, 1, 3, 5, 7);
-    dot0 = quads[0] + quads[1];
-    dot1 = quads[2] + quads[3];
+    return {quads[0] + quads[1], quads[2] + quads[3]};
 }
 
 // The same in double precision, the four partial sums held in two vector registers.

@@ -51,11 +51,9 @@ TEST(FourWaySumTest, MirroredDotPairIsTwoEightWayDots)
     const float* b1 = values.data() + 661;
     for (std::uint32_t count : {0u, 1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 25u, 49u, 97u, 200u, 213u}) {
         const std::vector<float> reversed(std::make_reverse_iterator(b0 + count), std::make_reverse_iterator(b0));
-        float dot0 = -1.0f;
-        float dot1 = -1.0f;
-        DSP::EightWayDotPairMirrored(count, a0, b0, a1, b1, dot0, dot1);
-        EXPECT_EQ(dot0, DSP::EightWayDot(count, a0, reversed.data())) << count;
-        EXPECT_EQ(dot1, DSP::EightWayDot(count, a1, b1)) << count;
+        const DSP::DotPair dots = DSP::EightWayDotPairMirrored({count, a0, b0, a1, b1});
+        EXPECT_EQ(dots.dot0, DSP::EightWayDot(count, a0, reversed.data())) << count;
+        EXPECT_EQ(dots.dot1, DSP::EightWayDot(count, a1, b1)) << count;
     }
 }
 
