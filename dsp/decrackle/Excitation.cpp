@@ -192,8 +192,8 @@ void Excitation::Solve(std::uint32_t row, const float* lags)
 // Harmonic mean of the forward error (position predicted from the past) and the backward error
 // (position predicted from the values after it with the same coefficients), for every series. The
 // forward sum reads the coefficients backwards: no mirrored copy to keep or to load.
-QV_WIDE_KERNEL
-void Excitation::Output(std::uint32_t position, float* const* outputs, std::uint32_t at) const
+[[gnu::always_inline]] inline void Excitation::OutputErrors(std::uint32_t position, float* const* outputs,
+                                                           std::uint32_t at) const
 {
     const float* const* history = m_history.GetRows();
     const float* const* coefficients = m_coefficients.GetChannelPointers();
@@ -206,6 +206,30 @@ void Excitation::Output(std::uint32_t position, float* const* outputs, std::uint
         const float backward = std::fabs(sums.dot1);
         outputs[r][at] = 2.0f * forward * backward / (forward + backward + kErrorFloor);
     }
+}
+
+QV_WIDE_KERNEL
+void Excitation::OutputPlain(std::uint32_t position, float* const* outputs, std::uint32_t at) const
+{
+    OutputErrors(position, outputs, at);
+}
+
+#if defined(QV_FUSED_KERNEL)
+QV_FUSED_KERNEL void Excitation::OutputFused(std::uint32_t position, float* const* outputs, std::uint32_t at) const
+{
+    OutputErrors(position, outputs, at);
+}
+#endif
+
+void Excitation::Output(std::uint32_t position, float* const* outputs, std::uint32_t at) const
+{
+#if defined(QV_FUSED_KERNEL)
+    if (Util::HasFusedKernels()) {
+        OutputFused(position, outputs, at);
+        return;
+    }
+#endif
+    OutputPlain(position, outputs, at);
 }
 
 } // namespace DSP

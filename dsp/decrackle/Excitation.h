@@ -63,7 +63,12 @@ private:
     void EstimateLanes(std::uint32_t first, std::uint32_t count, std::uint32_t position);
     void ComputeLags(std::uint32_t row, std::uint32_t position, float* lags);
     void Solve(std::uint32_t row, const float* lags);
+    // The errors of every series at position into outputs[r][at]: the fused variant where the kernels
+    // take it (Util::HasFusedKernels), the plain one otherwise; one body for both.
     void Output(std::uint32_t position, float* const* outputs, std::uint32_t at) const;
+    void OutputErrors(std::uint32_t position, float* const* outputs, std::uint32_t at) const;
+    void OutputPlain(std::uint32_t position, float* const* outputs, std::uint32_t at) const;
+    void OutputFused(std::uint32_t position, float* const* outputs, std::uint32_t at) const;
 
     std::uint32_t m_rows = 0;
     std::uint32_t m_blockSize = 0;

@@ -103,9 +103,8 @@ void LpcCoeffs::Reserve(std::uint32_t order)
         lanes->reserve((static_cast<std::size_t>(order) + 1) * kLanes);
 }
 
-QV_WIDE_KERNEL
-void LpcCoeffs::Levinson(std::uint32_t order, const float* r, float* out, float regularisation,
-                         double* reflections, double* error)
+[[gnu::always_inline]] inline void LpcCoeffs::SolveOne(std::uint32_t order, const float* r, float* out,
+                                                  float regularisation, double* reflections, double* error)
 {
     const std::size_t size = static_cast<std::size_t>(order) + 1;
     m_current.resize(size);
@@ -152,8 +151,8 @@ void LpcCoeffs::Levinson(std::uint32_t order, const float* r, float* out, float 
         *error = e;
 }
 
-QV_WIDE_KERNEL
-void LpcCoeffs::LevinsonLanes(std::uint32_t order, const float* const* r, float* const* out, float regularisation)
+[[gnu::always_inline]] inline void LpcCoeffs::SolveLanes(std::uint32_t order, const float* const* r, float* const* out,
+                                                    float regularisation, double* reflections, double* error)
 {
     for (std::uint32_t l = 0; l < kLanes; ++l) {
         if (r[l][0] == 0.0f) {
@@ -206,21 +205,84 @@ void LpcCoeffs::LevinsonLanes(std::uint32_t order, const float* const* r, float*
                 sums[part] += form(at + part * kLanes);
         const std::uint32_t t = 4 * fours;
         StoreLanes(next + std::size_t{i} * kLanes, k);
-        const Lanes last = LoadLanes(m_laneLags.data() + std::size_t{order - 1} * kLanes) * k;
-        if (t < whole) {
-            // i a multiple of 4: the last whole four ends with k.
+        // i a multiple of 4: the last whole four ends with k, in the last partial sum; otherwise the
+        // terms after the last whole four and k go to the first.
+        const bool endsFour = t < whole;
+        if (endsFour) {
             for (std::uint32_t part = 0; part < 3; ++part)
                 sums[part] += form(at + part * kLanes);
-            sums[3] += last;
         } else {
             for (std::uint32_t term = t; term + 1 < i; ++term, at += kLanes)
                 sums[0] += form(at);
-            sums[0] += last;
         }
+        // The term of k is added in one place, so that the variants that contract fuse its product
+        // into the addition as they do in Levinson.
+        Lanes& kept = endsFour ? sums[3] : sums[0];
+        kept += LoadLanes(m_laneLags.data() + std::size_t{order - 1} * kLanes) * k;
         e *= 1.0 - k * k;
+        if (reflections != nullptr)
+            reflections[i - 1] = k[0];
         std::swap(a, next);
     }
     Deinterleave(order, a, out);
+    if (error != nullptr)
+        *error = e[0];
+}
+
+// The plain variants, vectorised as wide as the processor allows without contracting multiplies and
+// adds, so that every tier below AVX2 gives the same bits; and the AVX2 one, which contracts them into
+// fused multiply-adds (fewer instructions, one rounding fewer per term). At that tier Levinson solves
+// its row in every lane of it, so that a row comes out the same alone or beside others there too.
+QV_WIDE_KERNEL
+void LpcCoeffs::LevinsonPlain(std::uint32_t order, const float* r, float* out, float regularisation,
+                              double* reflections, double* error)
+{
+    SolveOne(order, r, out, regularisation, reflections, error);
+}
+
+QV_WIDE_KERNEL
+void LpcCoeffs::LevinsonLanesPlain(std::uint32_t order, const float* const* r, float* const* out,
+                                   float regularisation)
+{
+    SolveLanes(order, r, out, regularisation, nullptr, nullptr);
+}
+
+#if defined(QV_AVX2_VARIANTS)
+QV_FUSED_KERNEL void
+LpcCoeffs::LevinsonLanesFused(std::uint32_t order, const float* const* r, float* const* out, float regularisation,
+                              double* reflections, double* error)
+{
+    SolveLanes(order, r, out, regularisation, reflections, error);
+}
+#endif
+
+void LpcCoeffs::Levinson(std::uint32_t order, const float* r, float* out, float regularisation, double* reflections,
+                         double* error)
+{
+#if defined(QV_AVX2_VARIANTS)
+    if (Util::HasFusedKernels() && r[0] != 0.0f) {
+        const float* rows[kLanes];
+        float* outs[kLanes];
+        for (std::uint32_t l = 0; l < kLanes; ++l) {
+            rows[l] = r;
+            outs[l] = out;
+        }
+        LevinsonLanesFused(order, rows, outs, regularisation, reflections, error);
+        return;
+    }
+#endif
+    LevinsonPlain(order, r, out, regularisation, reflections, error);
+}
+
+void LpcCoeffs::LevinsonLanes(std::uint32_t order, const float* const* r, float* const* out, float regularisation)
+{
+#if defined(QV_AVX2_VARIANTS)
+    if (Util::HasFusedKernels()) {
+        LevinsonLanesFused(order, r, out, regularisation, nullptr, nullptr);
+        return;
+    }
+#endif
+    LevinsonLanesPlain(order, r, out, regularisation);
 }
 
 } // namespace DSP

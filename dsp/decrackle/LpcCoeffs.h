@@ -32,6 +32,18 @@ public:
     void LevinsonLanes(std::uint32_t order, const float* const* r, float* const* out, float regularisation);
 
 private:
+    // The recursions, inlined into each variant; SolveLanes gives the reflections and the error of its
+    // first lane when asked.
+    void SolveOne(std::uint32_t order, const float* r, float* out, float regularisation, double* reflections,
+                  double* error);
+    void SolveLanes(std::uint32_t order, const float* const* r, float* const* out, float regularisation,
+                    double* reflections, double* error);
+    void LevinsonPlain(std::uint32_t order, const float* r, float* out, float regularisation, double* reflections,
+                       double* error);
+    void LevinsonLanesPlain(std::uint32_t order, const float* const* r, float* const* out, float regularisation);
+    void LevinsonLanesFused(std::uint32_t order, const float* const* r, float* const* out, float regularisation,
+                            double* reflections, double* error);
+
     std::vector<double> m_current;
     std::vector<double> m_previous;
     // r[order - t] at t, in double precision: the recursion's sums run forward over it.

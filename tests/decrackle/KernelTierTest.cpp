@@ -1,8 +1,11 @@
 // The kernels with explicit variants give the same bits at every instruction set this processor
-// runs (plain loops, baseline vectors, AVX2), chosen by the one tier switch; the whole engine at the
-// plain tier stays within the removal table's tolerance of its output at the machine's tier.
+// runs (plain loops, baseline vectors, AVX2), chosen by the one tier switch, except the fused ones,
+// which agree with the others to rounding; the whole engine at the plain tier stays within the
+// removal table's tolerance of its output at the machine's tier.
 
+#include "dsp/decrackle/Excitation.h"
 #include "dsp/decrackle/HannSmooth.h"
+#include "dsp/decrackle/LpcCoeffs.h"
 #include "dsp/decrackle/MRDecrackle.h"
 #include "dsp/decrackle/RunningHannBank.h"
 #include "dsp/decrackle/SquareRoots.h"
@@ -14,12 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -152,6 +158,98 @@ TEST(KernelTier, ExplicitKernelsGiveTheSameBitsAtEveryTier)
                     << c.name << ", " << count << " values, tier " << static_cast<int>(tier);
             }
         }
+    }
+}
+
+// Noise through a two-pole resonance and its autocorrelation up to lag order, as the excitation's
+// band series give it: a predictor with large coefficients to find.
+std::vector<float> ResonantAutocorrelation(std::uint32_t order, std::uint32_t seed)
+{
+    const std::vector<float> noise = Values(600, -1.0f, 1.0f, seed);
+    std::vector<double> x(noise.size());
+    for (std::size_t t = 0; t < x.size(); ++t)
+        x[t] = noise[t] + (t >= 1 ? 1.7 * x[t - 1] : 0.0) - (t >= 2 ? 0.85 * x[t - 2] : 0.0);
+    std::vector<float> r(order + 1);
+    for (std::uint32_t j = 0; j <= order; ++j) {
+        double sum = 0.0;
+        for (std::size_t t = 0; t + j < x.size(); ++t)
+            sum += x[t] * x[t + j];
+        r[j] = static_cast<float>(sum / static_cast<double>(x.size()));
+    }
+    return r;
+}
+
+// Largest difference over the largest magnitude of the plain tier's values.
+double RelativeDifference(const std::vector<float>& values, const std::vector<float>& plain)
+{
+    double difference = 0.0;
+    double largest = 0.0;
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+        difference = std::max(difference, std::fabs(static_cast<double>(values[k]) - plain[k]));
+        largest = std::max(largest, std::fabs(static_cast<double>(plain[k])));
+    }
+    return difference / std::max(largest, 1e-30);
+}
+
+// The predictor (fused multiply-adds at the AVX2 tier): at every tier a row solved beside others comes
+// out bit for bit as alone, and every tier's predictors and excitation agree with the plain tier's to
+// rounding. The excitation's fallback for large coefficients is taken by none of these rows.
+TEST(KernelTier, FusedPredictorAgreesWithThePlainOneToRounding)
+{
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<float>> plainRows; // by order and lane
+    std::vector<float> plainExcitation;
+    for (KernelTier tier : MachineTiers()) {
+        TierScope scope(tier);
+        for (std::uint32_t order : {2u, 7u, 24u, 96u}) {
+            DSP::LpcCoeffs solver;
+            solver.Reserve(order);
+            std::vector<std::vector<float>> lags;
+            for (std::uint32_t l = 0; l < DSP::LpcCoeffs::kLanes; ++l)
+                lags.push_back(ResonantAutocorrelation(order, 10 * order + l));
+            const float* r[DSP::LpcCoeffs::kLanes];
+            float* out[DSP::LpcCoeffs::kLanes];
+            std::vector<std::vector<float>> rows(DSP::LpcCoeffs::kLanes, std::vector<float>(order + 1));
+            for (std::uint32_t l = 0; l < DSP::LpcCoeffs::kLanes; ++l) {
+                r[l] = lags[l].data();
+                out[l] = rows[l].data();
+            }
+            solver.LevinsonLanes(order, r, out, DSP::Excitation::kInitialRegularisation);
+            for (std::uint32_t l = 0; l < DSP::LpcCoeffs::kLanes; ++l) {
+                std::vector<float> alone(order + 1);
+                solver.Levinson(order, r[l], alone.data(), DSP::Excitation::kInitialRegularisation);
+                EXPECT_TRUE(SameBits(rows[l], alone))
+                    << "order " << order << ", lane " << l << ", tier " << static_cast<int>(tier);
+                if (tier == KernelTier::kPlain)
+                    plainRows[{order, l}] = rows[l];
+                else
+                    EXPECT_LT(RelativeDifference(rows[l], plainRows.at({order, l})), 1e-5)
+                        << "order " << order << ", lane " << l << ", tier " << static_cast<int>(tier);
+            }
+        }
+
+        // Band series of a fine level: 14 series, order 48, one value a call.
+        constexpr std::uint32_t kSeries = 14;
+        constexpr std::uint32_t kValues = 1500;
+        DSP::Excitation excitation;
+        excitation.Configure(kSeries, 3000.0f, 1);
+        excitation.Setup(0.1f, 48, 0.01f);
+        std::vector<std::vector<float>> inputs;
+        for (std::uint32_t s = 0; s < kSeries; ++s)
+            inputs.push_back(Values(kValues, 0.5f, 1.5f, 300 + s));
+        std::vector<float> outputs(kSeries * kValues);
+        std::vector<const float*> in(kSeries);
+        std::vector<float*> out(kSeries);
+        for (std::uint32_t t = 0; t < kValues; ++t) {
+            for (std::uint32_t s = 0; s < kSeries; ++s) {
+                in[s] = inputs[s].data() + t;
+                out[s] = outputs.data() + s * kValues + t;
+            }
+            excitation.Process(in.data(), 1, out.data());
+        }
+        if (tier == KernelTier::kPlain)
+            plainExcitation = outputs;
+        else
+            EXPECT_LT(RelativeDifference(outputs, plainExcitation), 1e-4) << "tier " << static_cast<int>(tier);
     }
 }
 

@@ -60,6 +60,16 @@ KernelTier GetKernelTier()
     return Tier().load(std::memory_order_relaxed);
 }
 
+bool HasFusedKernels()
+{
+#if defined(QV_AVX2_VARIANTS)
+    static const bool hasFma = __builtin_cpu_supports("fma");
+    return hasFma && HasAvx2();
+#else
+    return false;
+#endif
+}
+
 void SetKernelTier(KernelTier tier)
 {
     Tier().store(AtMost(tier, GetMachineKernelTier()), std::memory_order_relaxed);

@@ -19,6 +19,15 @@
 #define QV_AVX2_VARIANTS 1
 #endif
 
+// QV_FUSED_KERNEL: marks the explicit AVX2 variant of a kernel whose multiplies and adds may be fused
+// (contracted into FMA instructions: fewer instructions, one rounding fewer per fused pair), called
+// where Util::HasFusedKernels() says so. Its output differs from the other tiers' by rounding, so the
+// tests compare it with them within a tolerance. The variant's body is an always-inline function
+// shared with the plain variant, compiled in each with that variant's options.
+#if defined(QV_AVX2_VARIANTS)
+#define QV_FUSED_KERNEL __attribute__((target("avx2,fma"), optimize("fp-contract=fast")))
+#endif
+
 #include <cstdint>
 
 namespace Util {
@@ -41,5 +50,9 @@ inline bool HasAvx2()
 {
     return GetKernelTier() == KernelTier::kAvx2;
 }
+
+// Whether the kernels take their fused (QV_FUSED_KERNEL) variants: the AVX2 tier on a processor with
+// FMA. False where the variants are not built.
+bool HasFusedKernels();
 
 } // namespace Util
