@@ -107,23 +107,21 @@ struct DotPair
     float dot1;
 };
 
-// EightWayDot(count, a0, b0 reversed) and EightWayDot(count, a1, b1) in one pass, each summed bit for
-// bit as EightWayDot sums it: the first product reads b0 from its end (term k is a0[k] b0[count - 1 - k]),
-// so that one array serves as a predictor and its mirror; the two reductions share their shuffles.
-inline DotPair EightWayDotPairMirrored(const MirroredDotPair& in)
+// Σ a0[k] b0[count − 1 − k] and Σ a1[k] b1[k] in one pass: the first product reads b0 from its end, so
+// that one array serves as a predictor and its mirror. Each is summed as EightWayDot sums it, except
+// that the even and the odd vectors of products gather in sums of their own, added lane by lane before
+// the leftover products: four chains of additions in flight instead of two (a fused multiply-add waits
+// longer on its sum than an addition does). The two reductions share their shuffles.
+[[gnu::always_inline]] inline DotPair EightWayDotPairMirrored(const MirroredDotPair& in)
 {
     using Lanes = FloatLanes<8>::Type;
     const std::uint32_t count = in.count;
     const float* a0 = in.a0;
     const float* a1 = in.a1;
     const float* b1 = in.b1;
-    Lanes sums0 = {};
-    Lanes sums1 = {};
     // Pointers walk the arrays, the mirrored vector ending where the previous one began.
     const float* mirror = in.b0 + count;
-    const std::uint32_t vectors = count / 8;
-#pragma GCC unroll 2
-    for (std::uint32_t v = 0; v < vectors; ++v) {
+    auto add = [&](Lanes& sums0, Lanes& sums1) {
         mirror -= 8;
         Lanes x0;
         Lanes reversed;
@@ -136,7 +134,20 @@ inline DotPair EightWayDotPairMirrored(const MirroredDotPair& in)
         a0 += 8;
         a1 += 8;
         b1 += 8;
+    };
+    Lanes sums0 = {};
+    Lanes sums1 = {};
+    Lanes odd0 = {};
+    Lanes odd1 = {};
+    const std::uint32_t vectors = count / 8;
+    for (std::uint32_t v = 0; v + 2 <= vectors; v += 2) {
+        add(sums0, sums1);
+        add(odd0, odd1);
     }
+    if (vectors % 2 != 0)
+        add(sums0, sums1);
+    sums0 += odd0;
+    sums1 += odd1;
     // The leftover products go to the first partial sums, held as scalars meanwhile.
     float first0 = sums0[0];
     float first1 = sums1[0];

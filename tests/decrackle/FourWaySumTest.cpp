@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <random>
 #include <vector>
 
@@ -35,10 +34,32 @@ TEST(FourWaySumTest, DotProductsSumEveryTerm)
     }
 }
 
-// The pair of eight-way dot products in one pass gives each product bit for bit as EightWayDot does
-// (the first with its second array read backwards), for lengths around the vector width with and
-// without leftover products.
-TEST(FourWaySumTest, MirroredDotPairIsTwoEightWayDots)
+// The summation order of EightWayDotPairMirrored written out one term at a time: eight partial sums
+// (k mod 8) in two sets, the even vectors' and the odd vectors', added lane by lane, the products left
+// after the last whole vector added to the first, then pairwise.
+float PairedEightWayDot(std::uint32_t count, const float* a, const float* b, bool mirrored)
+{
+    float even[8] = {};
+    float odd[8] = {};
+    const std::uint32_t whole = count / 8 * 8;
+    auto term = [&](std::uint32_t k) { return a[k] * (mirrored ? b[count - 1 - k] : b[k]); };
+    for (std::uint32_t k = 0; k < whole; ++k)
+        ((k / 8) % 2 == 0 ? even : odd)[k % 8] += term(k);
+    float partial[8];
+    for (std::uint32_t i = 0; i < 8; ++i)
+        partial[i] = even[i] + odd[i];
+    for (std::uint32_t k = whole; k < count; ++k)
+        partial[0] += term(k);
+    for (std::uint32_t width = 4; width > 0; width /= 2)
+        for (std::uint32_t i = 0; i < width; ++i)
+            partial[i] = partial[2 * i] + partial[2 * i + 1];
+    return partial[0];
+}
+
+// The pair of dot products in one pass sums each product in its stated order (the first with its second
+// array read backwards), for lengths around the vector width, odd and even counts of whole vectors,
+// with and without leftover products; and each is the product itself.
+TEST(FourWaySumTest, MirroredDotPairSumsInItsOrder)
 {
     std::mt19937 random(4);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
@@ -50,10 +71,21 @@ TEST(FourWaySumTest, MirroredDotPairIsTwoEightWayDots)
     const float* a1 = values.data() + 443;
     const float* b1 = values.data() + 661;
     for (std::uint32_t count : {0u, 1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 25u, 49u, 97u, 200u, 213u}) {
-        const std::vector<float> reversed(std::make_reverse_iterator(b0 + count), std::make_reverse_iterator(b0));
         const DSP::DotPair dots = DSP::EightWayDotPairMirrored({count, a0, b0, a1, b1});
-        EXPECT_EQ(dots.dot0, DSP::EightWayDot(count, a0, reversed.data())) << count;
-        EXPECT_EQ(dots.dot1, DSP::EightWayDot(count, a1, b1)) << count;
+        EXPECT_EQ(dots.dot0, PairedEightWayDot(count, a0, b0, true)) << count;
+        EXPECT_EQ(dots.dot1, PairedEightWayDot(count, a1, b1, false)) << count;
+        double expected0 = 0.0;
+        double expected1 = 0.0;
+        double magnitude = 0.0;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const double term0 = static_cast<double>(a0[k]) * b0[count - 1 - k];
+            const double term1 = static_cast<double>(a1[k]) * b1[k];
+            expected0 += term0;
+            expected1 += term1;
+            magnitude += std::fabs(term0) + std::fabs(term1);
+        }
+        EXPECT_NEAR(dots.dot0, expected0, 1e-6 * magnitude + 1e-12) << count;
+        EXPECT_NEAR(dots.dot1, expected1, 1e-6 * magnitude + 1e-12) << count;
     }
 }
 
