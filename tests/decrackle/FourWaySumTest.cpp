@@ -39,17 +39,23 @@ TEST(FourWaySumTest, DotProductsSumEveryTerm)
 // after the last whole vector added to the first, then pairwise.
 float PairedEightWayDot(std::uint32_t count, const float* a, const float* b, bool mirrored)
 {
+    std::vector<float> terms(count);
+    for (std::uint32_t k = 0; k < count; ++k)
+        terms[k] = a[k] * (mirrored ? b[count - 1 - k] : b[k]);
     float even[8] = {};
     float odd[8] = {};
     const std::uint32_t whole = count / 8 * 8;
-    auto term = [&](std::uint32_t k) { return a[k] * (mirrored ? b[count - 1 - k] : b[k]); };
-    for (std::uint32_t k = 0; k < whole; ++k)
-        ((k / 8) % 2 == 0 ? even : odd)[k % 8] += term(k);
+    for (std::uint32_t k = 0; k < whole; ++k) {
+        if ((k / 8) % 2 == 0)
+            even[k % 8] += terms[k];
+        else
+            odd[k % 8] += terms[k];
+    }
     float partial[8];
     for (std::uint32_t i = 0; i < 8; ++i)
         partial[i] = even[i] + odd[i];
     for (std::uint32_t k = whole; k < count; ++k)
-        partial[0] += term(k);
+        partial[0] += terms[k];
     for (std::uint32_t width = 4; width > 0; width /= 2)
         for (std::uint32_t i = 0; i < width; ++i)
             partial[i] = partial[2 * i] + partial[2 * i + 1];
