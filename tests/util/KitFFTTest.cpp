@@ -328,7 +328,7 @@ TEST(KitFFTTest, PackedSetUpsGiveThePlainResultsForAnyArrays)
 // ignores the imaginary parts of bins 0 and N/2; the sources stay as they were.
 TEST(KitFFTTest, PairInverseGivesBothSignalsOfThePlainInverse)
 {
-    for (const int order : {2, 3, 5, 6, 7, 8, 11}) {
+    for (const int order : {2, 3, 4, 5, 6, 7, 8, 11}) {
         const std::size_t n = std::size_t{1} << order;
         SCOPED_TRACE(n);
         IPP::FFTState_Float* made = nullptr;

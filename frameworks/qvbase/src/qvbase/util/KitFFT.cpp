@@ -311,20 +311,44 @@ void JoinHalves(std::size_t h, const float* __restrict spectrum, const float* __
                 factors[2 * k], factors[2 * k + 1], z + 2 * k);
 }
 
+// Bins k ... k + 3 of JoinPair and their mirrors N - k - 3 ... N - k, from one vector of four bins of
+// each spectrum: y[k] = (Re X1 - Im X2, Im X1 + Re X2) and y[N - k] = (Re X1 + Im X2, Re X2 - Im X1).
+[[gnu::always_inline]] inline void JoinPairFour(std::size_t n, std::size_t k, const float* first, const float* second,
+                                                float* y)
+{
+    const SplitLanes lowSigns = {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
+    const SplitLanes highSigns = {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f};
+    SplitLanes a;
+    SplitLanes b;
+    std::memcpy(&a, first + 2 * k, sizeof a);
+    std::memcpy(&b, second + 2 * k, sizeof b);
+    const SplitLanes swapped = __builtin_shufflevector(b, b, 1, 0, 3, 2, 5, 4, 7, 6);
+    const SplitLanes low = a + swapped * lowSigns;
+    const SplitLanes high = a * highSigns + swapped;
+    const SplitLanes mirrored = __builtin_shufflevector(high, high, 6, 7, 4, 5, 2, 3, 0, 1);
+    std::memcpy(y + 2 * k, &low, sizeof low);
+    std::memcpy(y + 2 * (n - k - 3), &mirrored, sizeof mirrored);
+}
+
 // The complex spectrum of first[t] + i second[t] from the spectra of the two real signals of N
 // points: y[k] = X1[k] + i X2[k], and for k > N/2 the conjugates of bin N - k; the imaginary parts
-// of bins 0 and N/2 are taken as 0, as the real inverse takes them.
+// of bins 0 and N/2 are taken as 0, as the real inverse takes them. Four bins at a time; the last
+// four end at bin N/2 - 1 and may overlap bins already done (written again with the same values).
 QV_WIDE_KERNEL
 void JoinPair(std::size_t n, const float* __restrict first, const float* __restrict second, float* __restrict y)
 {
     const std::size_t h = n / 2;
-    for (std::size_t k = 1; k < h; ++k) {
-        y[2 * k] = first[2 * k] - second[2 * k + 1];
-        y[2 * k + 1] = first[2 * k + 1] + second[2 * k];
-    }
-    for (std::size_t k = 1; k < h; ++k) {
-        y[2 * (n - k)] = first[2 * k] + second[2 * k + 1];
-        y[2 * (n - k) + 1] = second[2 * k] - first[2 * k + 1];
+    if (h < 8) {
+        for (std::size_t k = 1; k < h; ++k) {
+            y[2 * k] = first[2 * k] - second[2 * k + 1];
+            y[2 * k + 1] = first[2 * k + 1] + second[2 * k];
+            y[2 * (n - k)] = first[2 * k] + second[2 * k + 1];
+            y[2 * (n - k) + 1] = second[2 * k] - first[2 * k + 1];
+        }
+    } else {
+        for (std::size_t k = 1; k + 4 <= h; k += 4)
+            JoinPairFour(n, k, first, second, y);
+        JoinPairFour(n, h - 4, first, second, y);
     }
     y[0] = first[0];
     y[1] = second[0];
