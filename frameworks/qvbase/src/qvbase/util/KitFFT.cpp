@@ -356,9 +356,32 @@ void JoinPair(std::size_t n, const float* __restrict first, const float* __restr
     y[2 * h + 1] = second[2 * h];
 }
 
+// Plans for problems that FFTW's estimate plans poorly on processors with AVX: the 32-point complex
+// transforms of the packed set-ups (out of place, arrays aligned as AllocateArray aligns them) get its
+// SSE2 codelet, which takes twice the time of these AVX decompositions. Made once with
+// FFTW_EXHAUSTIVE; fixed here so that every run plans the same. A build of FFTW that does not know
+// these codelets rejects the whole text, and then plans by estimate alone.
+constexpr const char* kPackedWisdom = R"((fftw-3.3.10 fftwf_wisdom #x9e7d4dee #xdb14fed1 #x34bf76a4 #xeb6e8fdf
+  (fftwf_codelet_t2fv_4_avx 0 #x1040 #x1040 #x0 #x2e409fb5 #xc8ae30f5 #x9595d1bf #xf92668ad)
+  (fftwf_codelet_n2fv_8_avx 0 #x1040 #x1040 #x0 #x7762d90b #x5d2dda4d #xd0913aaa #x2277f831)
+  (fftwf_codelet_t2bv_8_avx 0 #x1040 #x1040 #x0 #x9d2a9389 #xa11bb061 #xea224368 #xb6d89bb4)
+  (fftwf_codelet_n2bv_4_avx 0 #x1040 #x1040 #x0 #x72481b60 #x078edd36 #xa4bee45e #xf79fa7d2)
+))";
+
+// Before the first packed plan of the process, under the planner lock.
+void ImportPackedWisdom()
+{
+    static bool imported = false;
+    if (imported)
+        return;
+    imported = true;
+    fftwf_import_wisdom_from_string(kPackedWisdom);
+}
+
 // The complex plans of a packed set-up of n points, n >= 4, and its split factors.
 bool PlanPacked(IPP::FFTState_Float& state)
 {
+    ImportPackedWisdom();
     const std::size_t h = state.n / 2;
     state.packed = true;
     state.factors.resize(2 * (h + 1));
