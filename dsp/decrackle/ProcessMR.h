@@ -107,7 +107,7 @@ public:
     float GetLevelBias(std::uint32_t group, std::uint32_t level) const;
     // The weight of a level in a group for the channel mixed last.
     double GetLevelWeight(std::uint32_t level, std::uint32_t group) const;
-    // Whether a chunk's mix may run beside its levels on a parallel queue (band weighting only).
+    // Whether a chunk's mix may run while its levels are pending (band weighting only).
     bool CanMixBesideLevels() const { return m_state == State::kMixBesideLevels; }
     // Waits for the work the last chunk left pending or runs it; the next chunk and every call that
     // changes the engine or its levels do so first.
