@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +40,9 @@ struct HostEvents
 {
     std::uint32_t probeOn = 0;
     std::uint32_t probeOff = 0;
-    std::uint32_t reset = 0;
-    std::uint32_t quality = 0; // the block at which the quality changes to (quality + 1) % 3
+    std::uint32_t settings = 0; // the residual output on, new strength and skew
+    std::uint32_t reset = 0;    // the settings back, then a reset
+    std::uint32_t quality = 0;  // the quality changes to (quality + 1) % 3
 };
 
 // Host blocks of the sizes in turn into the engine as its element feeds it: each block brings its
@@ -58,8 +60,12 @@ std::size_t RunHost(MRDecrackle& engine, Signal& signal, const std::vector<std::
             engine.SetProbe(probe);
         if (probe != nullptr && block == events.probeOff)
             engine.SetProbe(nullptr);
-        if (block == events.reset)
+        if (block == events.settings)
+            engine.SetLevelSettings(true, 11.0f - strength, 2.0f);
+        if (block == events.reset) {
+            engine.SetLevelSettings(false, strength, 0.0f);
             engine.Reset();
+        }
         if (block == events.quality) {
             engine.Configure((quality + 1) % 3);
             engine.SetLevelSettings(false, strength, 0.0f);
@@ -83,6 +89,7 @@ struct IdentityCase
     float rate;
     float strength;
     std::vector<std::uint32_t> sizes;
+    bool changesQuality; // else a reset
 };
 
 std::string Describe(const IdentityCase& c)
@@ -91,7 +98,8 @@ std::string Describe(const IdentityCase& c)
     for (std::uint32_t size : c.sizes)
         sizes += (sizes.empty() ? "" : ",") + std::to_string(size);
     return std::string(DecrackleTest::kQualityNames[c.quality]) + " at " + std::to_string(static_cast<int>(c.rate)) +
-           " Hz, strength " + std::to_string(static_cast<int>(c.strength)) + ", host blocks " + sizes;
+           " Hz, strength " + std::to_string(static_cast<int>(c.strength)) + ", host blocks " + sizes +
+           (c.changesQuality ? ", quality change" : ", reset");
 }
 
 std::size_t FirstDifference(const Signal& a, const Signal& b, std::size_t frames)
@@ -106,19 +114,17 @@ std::size_t FirstDifference(const Signal& a, const Signal& b, std::size_t frames
 // The serial engine spreads the work a chunk leaves pending over the host calls that follow; the
 // output stays the one of the engine that runs a chunk's levels before its mix (a probe set) and
 // of the parallel engine, every sample bit for bit, at every quality and rate, for host blocks of
-// 1, 64, odd sizes and larger than a chunk, through a probe set and cleared, a reset and a quality
-// change.
+// 1, 64, odd sizes and larger than a chunk, through a probe set and cleared, new level settings, and
+// a reset or a quality change.
 TEST(ChunkAheadTest, SpreadWorkGivesTheOutputOfTheInlineAndParallelEngines)
 {
     const IdentityCase cases[] = {
-        {0, 44100.0f, 5.0f, {64}},
-        {1, 48000.0f, 10.0f, {1}},
-        {2, 48000.0f, 5.0f, {37, 100, 1, 64}},
-        {1, 96000.0f, 5.0f, {64, kBigBlock}},
-        {2, 96000.0f, 10.0f, {64}},
-        {0, 48000.0f, 10.0f, {kBigBlock, 3}},
-        {2, 44100.0f, 10.0f, {1, 513, 64, 7}},
-        {1, 44100.0f, 5.0f, {64, 3, 1000}},
+        {0, 44100.0f, 5.0f, {64}, true},
+        {1, 48000.0f, 10.0f, {1}, false},
+        {2, 48000.0f, 5.0f, {37, 100, 1, 64}, true},
+        {1, 96000.0f, 10.0f, {64, kBigBlock}, false},
+        {2, 96000.0f, 10.0f, {1, 513, 64, 7}, false},
+        {0, 48000.0f, 10.0f, {kBigBlock, 3}, true},
     };
     Util::TaskQueue parallel(Util::TaskQueue::Workers{2});
     SilentProbe probe;
@@ -134,19 +140,29 @@ TEST(ChunkAheadTest, SpreadWorkGivesTheOutputOfTheInlineAndParallelEngines)
             engine->SetLevelSettings(false, c.strength, 0.0f);
         }
         inlineEngine.SetProbe(&probe);
-        const std::uint32_t hop = spreadEngine.GetHop();
-        const std::size_t frames = spreadEngine.GetDelay() + 40 * std::size_t{hop};
+        // What a chunk's levels do reaches the output a latency later, and only what they do once
+        // their own output carries the signal: the changes come that long after the start, the
+        // reset or quality change that long after them, and the stream ends that long after it.
+        const std::size_t hop = spreadEngine.GetHop();
+        const std::size_t delay = spreadEngine.GetDelay();
+        const std::uint32_t next = c.changesQuality ? (c.quality + 1) % 3 : c.quality;
+        const std::size_t settled = delay + 2 * hop;
+        const std::size_t last = settled + 12 * hop + delay;
+        const std::size_t frames =
+            last + Decrackle::GetDelaySamples(c.rate, next) + 4 * std::size_t{Decrackle::GetHopSize(c.rate, next)};
         // The events by host block, spaced by the mean block.
         std::size_t total = 0;
         for (std::uint32_t size : c.sizes)
             total += size;
-        const auto blocksPerChunk = static_cast<double>(hop) * static_cast<double>(c.sizes.size()) / static_cast<double>(total);
-        const auto at = [&](double chunks) { return static_cast<std::uint32_t>(chunks * blocksPerChunk) + 1; };
-        const std::size_t settled = spreadEngine.GetDelay() / hop + 2;
-        const HostEvents events{.probeOn = at(static_cast<double>(settled) + 4),
-                                .probeOff = at(static_cast<double>(settled) + 7),
-                                .reset = at(static_cast<double>(settled) + 14),
-                                .quality = at(static_cast<double>(settled) + 24)};
+        const auto at = [&](std::size_t frame) {
+            return static_cast<std::uint32_t>(frame * c.sizes.size() / total) + 1;
+        };
+        const std::uint32_t never = std::numeric_limits<std::uint32_t>::max();
+        const HostEvents events{.probeOn = at(settled + 3 * hop),
+                                .probeOff = at(settled + 6 * hop),
+                                .settings = at(settled + 9 * hop),
+                                .reset = c.changesQuality ? never : at(last),
+                                .quality = c.changesQuality ? at(last) : never};
         const Signal input = DecrackleTest::CrackledTone(c.rate, 2, static_cast<std::uint32_t>(frames), 500.0, 0.5f, 13);
         Util::DenormalGuard guard;
         Signal outputs[3] = {input, input, input};
@@ -154,7 +170,7 @@ TEST(ChunkAheadTest, SpreadWorkGivesTheOutputOfTheInlineAndParallelEngines)
         for (std::uint32_t e = 0; e < 3; ++e)
             processed[e] = RunHost(*engines[e], outputs[e], c.sizes, events, e == 0 ? nullptr : &probe, c.quality,
                                    c.strength);
-        ASSERT_EQ(spreadEngine.GetConfiguredQuality(), (c.quality + 1) % 3);
+        ASSERT_EQ(spreadEngine.GetConfiguredQuality(), next);
         ASSERT_EQ(processed[1], processed[0]);
         ASSERT_EQ(processed[2], processed[0]);
         ASSERT_GT(processed[0], frames / 2);
