@@ -61,7 +61,7 @@ public:
     // The chunk's share of the frames by which spread work is due: 4/5.
     static constexpr std::uint32_t kDueNumerator = 4;
     static constexpr std::uint32_t kDueDenominator = 5;
-    // A level's chunk runs in steps of about this share of the chunk, at least one hop each.
+    // A level's chunk runs in about this many steps of whole hops (fewer when it has fewer hops).
     static constexpr std::uint32_t kLevelStepsPerChunk = 16;
 
     explicit ChunkAhead(Steps& steps);
@@ -73,7 +73,6 @@ public:
     void Configure(const Layout& layout);
     // Nothing worked out ahead, nothing pending; the next chunk works out its own sums first.
     void Clear();
-    bool IsConfigured() const { return m_layout.chunk != 0; }
 
     // The call that completes a chunk, before its mix: keeps a copy of the chunk's input for the
     // levels, and makes the sums and spectra of the chunk the mixed set, working them out now when
