@@ -19,7 +19,8 @@
 //   BM_ProcessCallTimes     mean and worst single process call over ten seconds after a first one, and
 //                           the worst call of that first second; range(2) is "EngineThreads" (0 serial,
 //                           2 the default workers)
-//   BM_PacedCallTimes       the same, paced in real time as a host calls
+//   BM_PacedCallTimes       the same, paced in real time as a host calls; both also give the calling
+//                           thread's CPU per call ("_cpu": worst, 99th percentile, calls over the block)
 //   BM_QualityChangeCallTimes  the worst process call, paced in real time at 512-frame blocks, while the
 //                           UI side changes the quality 100 times a second
 //   BM_InstanceCreation     create + stream format + activate (the time a host waits), and the teardown
@@ -546,10 +547,11 @@ private:
     std::uint64_t m_overBudget = 0;
 };
 
-// Processes frames in host blocks, timing each call; the host's UI work runs between calls, outside the
-// timing, as a UI thread would run it.
+// Processes frames in host blocks, timing each call (and, with cpuTimes, the calling thread's CPU time
+// of each, which a busy machine's preemption does not inflate); the host's UI work runs between calls,
+// outside the timing, as a UI thread would run it.
 void TimeCalls(HostedInstance& instance, ClipReader& reader, std::uint32_t block, std::uint32_t frames,
-               CallTimes& times, bool paced = false)
+               CallTimes& times, bool paced = false, CallTimes* cpuTimes = nullptr)
 {
     std::uint32_t sinceUIWork = 0;
     const auto begin = std::chrono::steady_clock::now();
@@ -558,15 +560,26 @@ void TimeCalls(HostedInstance& instance, ClipReader& reader, std::uint32_t block
         if (paced)
             std::this_thread::sleep_until(begin + std::chrono::duration<double>(done / block * blockSeconds));
         float** channels = reader.Next(block);
+        const double cpuStart = cpuTimes != nullptr ? ThreadCPUSeconds() : 0.0;
         const auto start = std::chrono::steady_clock::now();
         instance.Process(block, channels);
         times.Add(SecondsSince(start));
+        if (cpuTimes != nullptr)
+            cpuTimes->Add(ThreadCPUSeconds() - cpuStart);
         sinceUIWork += block;
         if (sinceUIWork >= kUIWorkFrames) {
             instance.RunDueUIWork();
             sinceUIWork = 0;
         }
     }
+}
+
+// The calling thread's CPU per call: worst, 99th percentile and the calls over the block's period.
+void SetCallCPUCounters(benchmark::State& state, const CallTimes& cpu)
+{
+    state.counters["max_call_cpu_us"] = cpu.GetWorst() * kMicroseconds;
+    state.counters["p99_call_cpu_us"] = cpu.GetQuantile(0.99) * kMicroseconds;
+    state.counters["calls_over_block_cpu"] = static_cast<double>(cpu.GetOverBudget());
 }
 
 // The first second after activation, then ten seconds of steady processing.
@@ -581,8 +594,10 @@ void BM_ProcessCallTimes(benchmark::State& state)
     CallTimes firstSecond(blockSeconds);
     TimeCalls(instance, reader, block, kWarmUpFrames, firstSecond);
     CallTimes steady(blockSeconds);
+    CallTimes steadyCPU(blockSeconds);
     for (auto _ : state)
-        TimeCalls(instance, reader, block, kClipFrames, steady);
+        TimeCalls(instance, reader, block, kClipFrames, steady, false, &steadyCPU);
+    SetCallCPUCounters(state, steadyCPU);
     state.counters["mean_call_us"] = steady.GetMean() * kMicroseconds;
     state.counters["max_call_us"] = steady.GetWorst() * kMicroseconds;
     state.counters["calls_over_block"] = static_cast<double>(steady.GetOverBudget());
@@ -609,8 +624,10 @@ void BM_PacedCallTimes(benchmark::State& state)
     CallTimes warmUp(blockSeconds);
     TimeCalls(instance, reader, block, kWarmUpFrames, warmUp, true);
     CallTimes steady(blockSeconds);
+    CallTimes steadyCPU(blockSeconds);
     for (auto _ : state)
-        TimeCalls(instance, reader, block, kTimedFrames, steady, true);
+        TimeCalls(instance, reader, block, kTimedFrames, steady, true, &steadyCPU);
+    SetCallCPUCounters(state, steadyCPU);
     state.counters["mean_call_us"] = steady.GetMean() * kMicroseconds;
     state.counters["max_call_us"] = steady.GetWorst() * kMicroseconds;
     state.counters["calls_over_block"] = static_cast<double>(steady.GetOverBudget());

@@ -127,14 +127,10 @@ float WindowParameter(std::uint32_t fftSize, std::uint32_t hop)
 
 ProcessMR::ProcessMR()
     : m_transience(std::make_unique<TransienceMixer>())
+    , m_ahead(*this)
     // Shortest windows first: they cost the most, so the longer ones fill in behind them.
     , m_levelItem([this](std::uint32_t item) { ProcessLevel(m_levelCount - 1 - item); })
     , m_bandItem([this](std::uint32_t level) { SmoothLevelBands(level); })
-    , m_aheadItem([this](std::uint32_t level) {
-        SmoothChunkAhead(level, m_aheadTarget, m_ringStored[level]);
-        AnalyzeChunkAhead(level, m_aheadTarget, 0);
-    })
-    , m_levelAheadItem([this](std::uint32_t item) { ProcessLevelAhead(m_levelCount - 1 - item); })
 {
 }
 
@@ -222,7 +218,7 @@ void ProcessMR::ClearSetup()
     m_ringBins.clear();
     m_ringFrames.clear();
     m_ringOffset.clear();
-    m_ahead = Ahead::kNone;
+    m_ahead.Clear();
 }
 
 void ProcessMR::Setup()
@@ -245,16 +241,7 @@ void ProcessMR::Setup()
     SetupLevelOutputs();
     if (SetupMixBesideLevels()) {
         m_state = State::kMixBesideLevels;
-        const auto channels = static_cast<std::int32_t>(m_channels);
-        m_chunkInput.Configure(channels, 0, static_cast<std::int32_t>(m_hop0), 0, true);
-        const auto rows = static_cast<std::int32_t>(m_channels * (m_hop0 / m_hop) * m_levelCount);
-        const auto chunkFloats = static_cast<std::int32_t>(m_hop0 / m_hop * 2 * m_bins);
-        for (std::uint32_t set = 0; set < 2; ++set) {
-            m_aheadSums[set].Configure(rows, 0, static_cast<std::int32_t>(2 * m_sumStride), 0, true);
-            m_aheadSpectra[set].resize(m_levelCount);
-            for (DataTail& spectra : m_aheadSpectra[set])
-                spectra.Configure(channels, 0, chunkFloats, 0, true);
-        }
+        SetupChunkAhead();
     }
     m_transience->Setup(m_channels, m_sampleRate, m_maxBlock, m_baseWindowSeconds, m_fftSize,
                         m_levelHistory.back());
@@ -299,8 +286,6 @@ bool ProcessMR::SetupFilterbanks()
         m_levelSpectra[l].Configure(channels, spectrumRate, frameFloats, 0, true);
     }
     m_sharing.Setup(m_levelCount);
-    m_aheadSource[0] = m_sharing.GetSources();
-    m_aheadSource[1] = m_sharing.GetSources();
     m_synthesisBank.Init(channels, static_cast<std::int32_t>(m_sampleRate), m_maxBlock);
     const auto size = static_cast<std::int32_t>(m_fftSize);
     if (!m_synthesisBank.Setup(size, static_cast<std::int32_t>(m_hop), parameter, size))
@@ -472,6 +457,22 @@ bool ProcessMR::SetupMixBesideLevels() const
     return true;
 }
 
+void ProcessMR::SetupChunkAhead()
+{
+    std::vector<std::uint32_t> hops(m_levelCount);
+    for (std::uint32_t k = 0; k < m_levelCount; ++k)
+        hops[k] = m_levels[k]->GetHop();
+    m_ahead.Configure({
+        .channels = m_channels,
+        .levels = m_levelCount,
+        .chunk = m_hop0,
+        .subChunk = m_hop,
+        .sumValues = 2 * m_sumStride,
+        .frameFloats = 2 * m_bins,
+        .levelHops = hops.data(),
+    });
+}
+
 // A group's output bins: groupStep bins from the middle of its statistics, widened to bin 0 for the
 // first group and to the last bin for the last, so that the groups partition the bins. Kept as the
 // first float of every group's bins in the mix, and the end of the last.
@@ -630,7 +631,7 @@ void ProcessMR::Reset()
     }
     ZeroAll(m_rawWeights);
     m_levelWeights.Fill(0.0);
-    m_ahead = Ahead::kNone;
+    m_ahead.Clear();
     m_sharing.Reset();
 }
 
@@ -695,10 +696,10 @@ void ProcessMR::RunLevels()
     RunItems(m_levelCount, m_levelItem);
 }
 
-bool ProcessMR::MixesBesideLevels()
+// A probe takes the stages of the mix as it works them out, chunk by chunk.
+bool ProcessMR::MixesBesideLevels() const
 {
-    const Util::TaskQueue* queue = GetTaskQueue();
-    return CanMixBesideLevels() && m_probe == nullptr && queue != nullptr && queue->IsParallel();
+    return CanMixBesideLevels() && m_probe == nullptr;
 }
 
 void ProcessMR::AnalyzeLevel(std::uint32_t level, std::int32_t count, float* const* spectra, std::int32_t at)
@@ -717,27 +718,12 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
     m_chunkOut = out;
     m_chunkOutOffset = outOffset;
     if (MixesBesideLevels()) {
-        for (std::uint32_t c = 0; c < m_channels; ++c)
-            std::copy_n(in[c] + inOffset, m_hop0, m_chunkInput.GetChannel(static_cast<std::int32_t>(c)));
-        m_chunkIn = m_chunkInput.GetChannelPointers();
-        m_chunkInOffset = 0;
-        // The count the rings will have once the levels have stored the chunk's frames.
-        for (std::uint32_t l = 0; l < m_levelCount; ++l)
-            m_ringStored[l] = std::int64_t{m_framesStored[l]} + static_cast<std::int64_t>(m_hop0 / m_levels[l]->GetHop());
-        // The chunk's running sums, unless the last chunk's items worked them out.
-        if (m_ahead == Ahead::kDone) {
-            m_aheadMixed ^= 1;
-        } else {
-            m_aheadTarget = m_aheadMixed;
-            RunItems(m_levelCount, m_aheadItem);
-        }
-        m_aheadTarget = m_aheadMixed ^ 1;
-        // The workers take the levels and the next chunk's sums; the mix runs here.
+        // The chunk's running sums, unless the last chunk worked them out; the levels and the next
+        // chunk's sums are left pending, and the mix runs here.
         Util::TaskQueue* queue = GetTaskQueue();
-        if (queue->Start(m_levelCount, m_levelAheadItem))
-            m_levelsQueue = queue;
+        m_ahead.BeginChunk(in, inOffset, m_framesStored.data(), queue);
+        m_ahead.Start(queue);
         MixChunk(true);
-        m_ahead = Ahead::kRunning;
         return;
     }
     m_chunkIn = in;
@@ -749,12 +735,8 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
     } else {
         m_transience->MeasureChunk(in, m_hop0, inOffset);
     }
-    // After chunks of the parallel engine (a probe set since), the sums of this chunk are out already.
-    const bool ahead = m_ahead == Ahead::kDone;
-    if (ahead)
-        m_aheadMixed ^= 1;
-    m_ahead = Ahead::kNone;
-    MixChunk(ahead);
+    // After a chunk mixed beside its levels (a probe set since), the sums of this chunk are out already.
+    MixChunk(m_ahead.TakeWorkedOut());
     for (SlidingRows& levelOut : m_levelOut)
         levelOut.Slide(m_hop0);
     if (!IsBandWeightingMode())
@@ -769,38 +751,38 @@ void ProcessMR::MixChunk(bool ahead)
 
 void ProcessMR::CompleteChunk()
 {
-    if (m_levelsQueue != nullptr) {
-        Util::TaskQueue* queue = m_levelsQueue;
-        m_levelsQueue = nullptr;
-        queue->Wait();
-    }
-    if (m_ahead == Ahead::kRunning) {
-        m_ahead = Ahead::kDone;
-        for (SlidingRows& levelOut : m_levelOut)
-            levelOut.Slide(m_hop0);
-    }
-}
-
-void ProcessMR::ProcessLevelAhead(std::uint32_t level)
-{
-    ProcessLevel(level);
-    SmoothChunkAhead(level, m_aheadTarget,
-                     m_ringStored[level] + static_cast<std::int64_t>(m_hop0 / m_levels[level]->GetHop()));
-    // The rows that the slide makes the next chunk's.
-    AnalyzeChunkAhead(level, m_aheadTarget, m_hop0);
-}
-
-void ProcessMR::AnalyzeChunkAhead(std::uint32_t level, std::uint32_t set, std::uint32_t at)
-{
-    m_aheadSource[set][level] = m_sharing.GetSource(level);
-    AnalyzeLevel(level, static_cast<std::int32_t>(m_hop0), m_aheadSpectra[set][level].GetChannelPointers(),
-                 static_cast<std::int32_t>(at));
+    if (!m_ahead.Complete())
+        return;
+    for (SlidingRows& levelOut : m_levelOut)
+        levelOut.Slide(m_hop0);
 }
 
 void ProcessMR::ProcessLevel(std::uint32_t level)
 {
     Util::DenormalGuard guard;
     m_levels[level]->Process(m_chunkIn, m_hop0, m_levelOut[level].GetRows(), m_chunkInOffset, m_levelHistory[level]);
+}
+
+// Frames from `offset` of a chunk that starts in[c] into the level's output line behind its history.
+void ProcessMR::ProcessLevelFrames(std::uint32_t level, const float* const* in, std::uint32_t offset,
+                                   std::uint32_t count)
+{
+    Util::DenormalGuard guard;
+    m_levels[level]->Process(in, count, m_levelOut[level].GetRows(), offset, m_levelHistory[level] + offset);
+}
+
+void ProcessMR::SmoothSubChunk(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk,
+                               std::int64_t stored, double* sums)
+{
+    PlanLevelRead(level, channel, subChunk, stored);
+    for (std::uint32_t f = 0; f < m_levelReads[level].frames; ++f)
+        SmoothFrame(level, channel, f, sums);
+}
+
+std::uint32_t ProcessMR::AnalyzeChunk(std::uint32_t level, float* const* spectra, std::uint32_t at)
+{
+    AnalyzeLevel(level, static_cast<std::int32_t>(m_hop0), spectra, static_cast<std::int32_t>(at));
+    return m_sharing.GetSource(level);
 }
 
 void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint32_t outOffset, bool ahead)
@@ -846,27 +828,9 @@ void ProcessMR::MixChannelAhead(std::uint32_t channel)
     for (std::uint32_t l = 0; l < m_levelCount; ++l) {
         if (FramesRead(m_subChunk, m_levelReads[l].octaves).count == 0)
             continue;
-        const std::int32_t row = AheadRow(channel, m_subChunk, l);
-        LevelRawWeights(l, m_aheadSums[m_aheadMixed].GetChannel(row), raw[l]);
+        LevelRawWeights(l, m_ahead.GetSums(channel, m_subChunk, l), raw[l]);
     }
     MixWeighted(channel, true);
-}
-
-std::int32_t ProcessMR::AheadRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const
-{
-    return static_cast<std::int32_t>((channel * (m_hop0 / m_hop) + subChunk) * m_levelCount + level);
-}
-
-void ProcessMR::SmoothChunkAhead(std::uint32_t level, std::uint32_t set, std::int64_t stored)
-{
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
-        for (std::uint32_t i = 0; i < m_hop0 / m_hop; ++i) {
-            PlanLevelRead(level, c, i, stored);
-            const std::int32_t row = AheadRow(c, i, level);
-            for (std::uint32_t f = 0; f < m_levelReads[level].frames; ++f)
-                SmoothFrame(level, c, f, m_aheadSums[set].GetChannel(row));
-        }
-    }
 }
 
 // Normalised weights per group (0 where every raw weight is 0); each level's spectrum, weighted by
@@ -892,10 +856,9 @@ void ProcessMR::MixWeighted(std::uint32_t channel, bool ahead)
         const Double4 one = {1.0, 1.0, 1.0, 1.0};
         StoreFrom(inverse + group, one / (total != 0.0 ? total : one));
     }
-    const std::size_t at = static_cast<std::size_t>(m_subChunk) * 2 * m_bins;
     for (std::uint32_t l = 0; l < m_levelCount; ++l)
-        m_mixSources[l] = ahead ? m_aheadSpectra[m_aheadMixed][m_aheadSource[m_aheadMixed][l]].GetChannel(c) + at
-                                        : m_levelSpectra[m_sharing.GetSource(l)].GetChannel(c);
+        m_mixSources[l] = ahead ? m_ahead.GetSpectrum(l, channel, m_subChunk)
+                                : m_levelSpectra[m_sharing.GetSource(l)].GetChannel(c);
     float* mix = m_mixSpectrum.GetChannel(c);
     const std::uint32_t* floats = m_groupFloats.data();
     MixGroup(0, 0, floats[1], mix);

@@ -10,12 +10,15 @@
 // smoothed over time by running Hann sums; otherwise exactly four levels are cross-faded by a
 // per-bin onset mask.
 //
-// On a parallel queue a chunk's call mixes it from level output and running sums of earlier chunks
-// and leaves the chunk's levels, and the running sums of the next chunk, to the workers past the
-// call. A concrete engine owns the levels and supplies the task queue; its destructor calls
-// CompleteChunk, since the workers may still be on the last chunk's levels. Init, Setup, SetLevels
-// and SetWindowSeconds run at set-up; Process and Reset on the processing thread, allocation-free.
+// Where the geometry allows (band weighting, a ring per level), a chunk's call mixes it from level
+// output and running sums of earlier chunks and leaves the chunk's levels, and the running sums of
+// the next chunk, pending (DSP::ChunkAhead): to the workers past the call on a parallel queue, else
+// spread over the host calls that follow (Advance). A concrete engine owns the levels and supplies
+// the task queue; its destructor calls CompleteChunk, since the last chunk's levels may still be
+// pending. Init, Setup, SetLevels and SetWindowSeconds run at set-up; Process, Advance and Reset on
+// the processing thread, allocation-free.
 
+#include "dsp/decrackle/ChunkAhead.h"
 #include "dsp/decrackle/DecrackleProbe.h"
 #include "dsp/decrackle/OversampledFilterbank.h"
 #include "dsp/decrackle/ProcessSR.h"
@@ -35,7 +38,7 @@ namespace DSP {
 
 class TransienceMixer;
 
-class ProcessMR : public ProcessSR
+class ProcessMR : public ProcessSR, private ChunkAhead::Steps
 {
 public:
     static constexpr float kDefaultBaseWindowSeconds = 0.12f;
@@ -52,6 +55,9 @@ public:
                  std::uint32_t outOffset) override;
     // Clears all signal state (levels, banks, delay lines, rings, running sums, weights).
     void Reset() override;
+    // Once per host call, before its chunks: the host call carries `frames` frames, and the work the
+    // last chunk left pending takes its share of them. Nothing on a parallel queue.
+    void Advance(std::uint32_t frames) { m_ahead.Advance(frames); }
     // Stores the analysis window of level 0; once initialised, Init runs again.
     void SetWindowSeconds(float seconds) override;
     // Level 0's hop.
@@ -101,11 +107,13 @@ public:
     float GetLevelBias(std::uint32_t group, std::uint32_t level) const;
     // The weight of a level in a group for the channel mixed last.
     double GetLevelWeight(std::uint32_t level, std::uint32_t group) const;
-    // Whether a chunk's mix may run beside its levels on a parallel queue (band weighting only).
+    // Whether a chunk's mix may run while its levels are pending (band weighting only).
     bool CanMixBesideLevels() const { return m_state == State::kMixBesideLevels; }
-    // Waits for the work the last chunk left to the workers; the next chunk and every call that
+    // Waits for the work the last chunk left pending or runs it; the next chunk and every call that
     // changes the engine or its levels do so first.
     void CompleteChunk();
+    // The chunk-ahead pipeline (its test hooks).
+    const ChunkAhead& GetChunkAhead() const { return m_ahead; }
     // Test hook: the mix's intermediate values go to the probe (none by default). While it is set
     // the work items run inline, in index order.
     void SetProbe(DecrackleProbe* probe)
@@ -120,13 +128,6 @@ protected:
     // Work item of one level for the current channel and sub-chunk: the level's running sums in every
     // bin group for each of its frames read in this sub-chunk, and its raw weights after the last.
     void SmoothLevelBands(std::uint32_t level);
-    // Work items of the parallel engine. Level l's running sums over every channel and sub-chunk
-    // of the chunk whose rings hold `stored` frames once it has stored its own, into set `set`.
-    void SmoothChunkAhead(std::uint32_t level, std::uint32_t set, std::int64_t stored);
-    // The level's chunk, then its running sums and spectra of the next chunk.
-    void ProcessLevelAhead(std::uint32_t level);
-    // Level l's spectra of every sub-chunk of a chunk from its output rows from `at` on, into set `set`.
-    void AnalyzeChunkAhead(std::uint32_t level, std::uint32_t set, std::uint32_t at);
 
 private:
     bool IsSetUp() const { return m_state >= State::kOnsetMask; }
@@ -142,7 +143,14 @@ private:
     void BuildLevelBias();
     void ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset, std::uint32_t outOffset);
     bool SetupMixBesideLevels() const;
-    bool MixesBesideLevels();
+    void SetupChunkAhead();
+    bool MixesBesideLevels() const;
+    // ChunkAhead::Steps.
+    void ProcessLevelFrames(std::uint32_t level, const float* const* in, std::uint32_t offset,
+                            std::uint32_t count) override;
+    void SmoothSubChunk(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored,
+                        double* sums) override;
+    std::uint32_t AnalyzeChunk(std::uint32_t level, float* const* spectra, std::uint32_t at) override;
     // ahead: from the running sums and spectra worked out a chunk ahead.
     void MixChunk(bool ahead);
     void MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint32_t outOffset, bool ahead);
@@ -156,7 +164,6 @@ private:
     // of power to sums (a row of the sums' layout).
     void SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums);
     void LevelRawWeights(std::uint32_t level, double* sums, double* raw) const;
-    std::int32_t AheadRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const;
     void SumGroups(std::uint32_t level, const float* roots, const float* powers, double* magnitude, double* power);
     void MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end, float* mix);
     template <bool kHard>
@@ -220,10 +227,8 @@ private:
     // The mix's synthesis: a bank of its own, since level 0's bank analyses on a worker meanwhile.
     OversampledFilterbank m_synthesisBank;
     std::vector<DataTail> m_levelSpectra;
-    // Per level, the level whose spectra stand for its own, found at every chunk; for the spectra
-    // analysed a chunk ahead, kept with their set.
+    // Per level, the level whose spectra stand for its own, found at every chunk.
     SpectrumSharing m_sharing;
-    std::vector<std::uint32_t> m_aheadSource[2];
     DataTail m_mixSpectrum;
     std::unique_ptr<TransienceMixer> m_transience;
 
@@ -282,28 +287,9 @@ private:
     std::vector<std::int64_t> m_ringStored;
 
     // The mix of a chunk reads only level output and power frames of earlier chunks, so it may run
-    // beside the chunk's levels: the levels then read a copy of the chunk's input, which the mix
-    // overwrites when the engine runs in place, and the level outputs slide once they are done.
-    DataTail m_chunkInput;
-    Util::TaskQueue* m_levelsQueue = nullptr;
-    // The running sums are worked out a chunk ahead by the levels' items, so that the chunk's call
-    // mixes only: per channel, sub-chunk and level (AheadRow), the sums of magnitude and power after
-    // the level's last frame read there. Two sets: the one mixed and the next.
-    DataTailT<double> m_aheadSums[2];
-    // Per set and level, the level's spectra of every sub-chunk, one after the other per channel.
-    std::vector<DataTail> m_aheadSpectra[2];
-    std::uint32_t m_aheadMixed = 0;
-    std::uint32_t m_aheadTarget = 0;
-    // The chunk pipeline of the parallel engine: nothing handed on; the workers on the last chunk's
-    // levels and the next chunk's sums (the level outputs slide once they are done); the next
-    // chunk's sums out in the other set.
-    enum class Ahead : std::uint8_t
-    {
-        kNone,
-        kRunning,
-        kDone,
-    };
-    Ahead m_ahead = Ahead::kNone;
+    // from sums and spectra worked out a chunk ahead while the chunk's levels are pending; the level
+    // outputs slide once they are done.
+    ChunkAhead m_ahead;
 
     // The chunk or sub-chunk the work items belong to.
     const float* const* m_chunkIn = nullptr;
@@ -314,8 +300,6 @@ private:
     std::uint32_t m_subChunk = 0;
     Util::TaskQueue::Function m_levelItem;
     Util::TaskQueue::Function m_bandItem;
-    Util::TaskQueue::Function m_aheadItem;
-    Util::TaskQueue::Function m_levelAheadItem;
     DecrackleProbe* m_probe = nullptr;
 };
 

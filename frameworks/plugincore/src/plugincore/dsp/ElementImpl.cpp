@@ -408,6 +408,8 @@ void ElementImpl::ProcessIndexed(std::uint32_t index, std::uint32_t frames, floa
     if (s.crossfadeEnabled)
         RunDryPath(index, frames, channels, dry.Pointers());
 
+    if (enabled)
+        OnHostFrames(index, frames);
     ElementBlockAdapter& adapter = *s.adapters[index];
     adapter.Push(frames, inputs, outputs, nullptr, s.blockStartMark, s.blockEndMark);
     RunChunks(adapter, index, frames, outputs != nullptr, enabled);

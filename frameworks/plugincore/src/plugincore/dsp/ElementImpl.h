@@ -109,6 +109,9 @@ public:
     virtual void ProcessAudio(std::uint32_t, float**, float**) {}
     // Index 0 runs ProcessAudio in place; other indices do nothing.
     virtual void ProcessBlock(std::uint32_t index, std::uint32_t frames, float** buffers);
+    // Once per host call with audio and processing enabled, before its blocks run: the frames the
+    // host brought, so that an algorithm may spread work left from its last block over the calls.
+    virtual void OnHostFrames(std::uint32_t, std::uint32_t) {}
     virtual void OnFormatChanged() {}
     // Channel pointers of the extra buses, channel-count per bus in bus order; null for none.
     virtual float** GetExtraInputBuffers() { return nullptr; }

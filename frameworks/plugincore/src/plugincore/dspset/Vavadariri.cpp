@@ -81,6 +81,12 @@ void Vavadariri::ProcessAudio(std::uint32_t frames, float** inputs, float**)
     m_engine->Process(inputs, frames, inputs, 0, 0);
 }
 
+void Vavadariri::OnHostFrames(std::uint32_t index, std::uint32_t frames)
+{
+    if (index == 0)
+        m_engine->Advance(frames);
+}
+
 bool Vavadariri::ProcessSelection(SelectionJob& job)
 {
     if (m_quality != GetRunningQuality())

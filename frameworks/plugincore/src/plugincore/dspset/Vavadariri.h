@@ -3,7 +3,8 @@
 // DSP::Vavadariri: the element "Decrackle". It owns the de-crackle engine and exposes its four user
 // parameters: strength, amplitude skew, residual output and quality. Their change callbacks run on
 // the processing side (and once at the end of construction) and write the settings into every level
-// of the engine. The element's audio is processed in place, a whole engine hop at a time.
+// of the engine. The element's audio is processed in place, a whole engine hop at a time; every host
+// call first hands its frames to the engine, which runs that share of the work its last hop left.
 //
 // A quality change never builds on the processing thread. Made inside a process call, or while the
 // host processes, it asks the engine builder for an engine of the new quality and the current engine
@@ -87,6 +88,8 @@ public:
     void OnCommandsProcessed() override;
     // In place on the inputs; the outputs are the same buffers.
     void ProcessAudio(std::uint32_t frames, float** inputs, float** outputs) override;
+    // The engine's work left from its last chunk takes this call's share.
+    void OnHostFrames(std::uint32_t index, std::uint32_t frames) override;
     bool ProcessSelection(SelectionJob& job) override;
 
     // --- DSP::RestorationElement ---

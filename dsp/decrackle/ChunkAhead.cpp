@@ -1,0 +1,210 @@
+#include "dsp/decrackle/ChunkAhead.h"
+
+#include <algorithm>
+
+namespace DSP {
+
+ChunkAhead::ChunkAhead(Steps& steps)
+    : m_engine(steps)
+    // Finest levels first: they cost the most, so the coarser ones fill in behind them.
+    , m_sumsItem([this](std::uint32_t item) {
+        const std::uint32_t level = m_layout.levels - 1 - item;
+        SmoothChunk(level, m_target, m_stored[level]);
+        AnalyzeChunk(level, m_target, 0);
+    })
+    , m_levelItem([this](std::uint32_t item) { RunLevelAhead(m_layout.levels - 1 - item); })
+{
+}
+
+// The engine completes the chunk before it goes, while its levels are there.
+ChunkAhead::~ChunkAhead() = default;
+
+void ChunkAhead::Configure(const Layout& layout)
+{
+    m_layout = layout;
+    m_levelHops.assign(layout.levelHops, layout.levelHops + layout.levels);
+    m_layout.levelHops = m_levelHops.data();
+    const auto channels = static_cast<std::int32_t>(layout.channels);
+    const std::uint32_t subChunks = layout.chunk / layout.subChunk;
+    m_input.Configure(channels, 0, static_cast<std::int32_t>(layout.chunk), 0, true);
+    const auto rows = static_cast<std::int32_t>(layout.channels * subChunks * layout.levels);
+    const auto chunkFloats = static_cast<std::int32_t>(subChunks * layout.frameFloats);
+    for (std::uint32_t set = 0; set < 2; ++set) {
+        m_sums[set].Configure(rows, 0, static_cast<std::int32_t>(layout.sumValues), 0, true);
+        m_spectra[set].resize(layout.levels);
+        for (DataTail& spectra : m_spectra[set])
+            spectra.Configure(channels, 0, chunkFloats, 0, true);
+        m_sources[set].resize(layout.levels);
+        for (std::uint32_t l = 0; l < layout.levels; ++l)
+            m_sources[set][l] = l;
+    }
+    m_stored.assign(layout.levels, 0);
+    BuildSteps();
+    Clear();
+}
+
+// Per level, finest first: its chunk in steps of whole hops, then its running sums, then its spectra.
+void ChunkAhead::BuildSteps()
+{
+    m_steps.clear();
+    const std::uint32_t chunk = m_layout.chunk;
+    for (std::uint32_t item = 0; item < m_layout.levels; ++item) {
+        const std::uint32_t level = m_layout.levels - 1 - item;
+        const std::uint32_t hop = m_levelHops[level];
+        const std::uint32_t hops = chunk / hop;
+        // The most hops per step within the share that divide the chunk's hops.
+        std::uint32_t perStep = std::max(1u, hops / kLevelStepsPerChunk);
+        while (hops % perStep != 0)
+            --perStep;
+        for (std::uint32_t offset = 0; offset < chunk; offset += perStep * hop)
+            m_steps.push_back({StepKind::kLevelFrames, level, offset, perStep * hop});
+        m_steps.push_back({StepKind::kSmooth, level, 0, 0});
+        m_steps.push_back({StepKind::kAnalyze, level, 0, 0});
+    }
+}
+
+void ChunkAhead::Clear()
+{
+    m_state = State::kNone;
+    m_queue = nullptr;
+    m_next = static_cast<std::uint32_t>(m_steps.size());
+    m_advanced = 0;
+}
+
+void ChunkAhead::BeginChunk(const float* const* in, std::uint32_t inOffset, const std::uint32_t* framesStored,
+                            Util::TaskQueue* queue)
+{
+    for (std::uint32_t c = 0; c < m_layout.channels; ++c)
+        std::copy_n(in[c] + inOffset, m_layout.chunk, m_input.GetChannel(static_cast<std::int32_t>(c)));
+    for (std::uint32_t l = 0; l < m_layout.levels; ++l)
+        m_stored[l] = std::int64_t{framesStored[l]} + static_cast<std::int64_t>(m_layout.chunk / m_levelHops[l]);
+    if (m_state == State::kDone) {
+        m_mixed ^= 1;
+    } else {
+        m_target = m_mixed;
+        if (queue != nullptr)
+            queue->Run(m_layout.levels, m_sumsItem);
+        else
+            for (std::uint32_t item = 0; item < m_layout.levels; ++item)
+                m_sumsItem(item);
+    }
+    m_target = m_mixed ^ 1;
+    m_state = State::kNone;
+}
+
+void ChunkAhead::Start(Util::TaskQueue* queue)
+{
+    if (queue != nullptr && queue->IsParallel()) {
+        if (queue->Start(m_layout.levels, m_levelItem))
+            m_queue = queue;
+        m_state = State::kOnWorkers;
+        return;
+    }
+    m_next = 0;
+    m_advanced = 0;
+    m_state = State::kSpread;
+}
+
+// The steps due once `frames` more have come: a share of them proportional to the frames carried
+// since the chunk, all of them by the due share of a chunk.
+void ChunkAhead::Advance(std::uint32_t frames)
+{
+    if (m_state != State::kSpread)
+        return;
+    m_advanced += frames;
+    const auto steps = static_cast<std::uint64_t>(m_steps.size());
+    const std::uint64_t dueFrames = std::max<std::uint64_t>(1, std::uint64_t{m_layout.chunk} * kDueNumerator);
+    const std::uint64_t due = (m_advanced * steps * kDueDenominator + dueFrames - 1) / dueFrames;
+    RunDueSteps(static_cast<std::uint32_t>(std::min(due, steps)));
+}
+
+bool ChunkAhead::Complete()
+{
+    if (m_queue != nullptr) {
+        Util::TaskQueue* queue = m_queue;
+        m_queue = nullptr;
+        queue->Wait();
+    }
+    if (m_state == State::kSpread)
+        RunDueSteps(static_cast<std::uint32_t>(m_steps.size()));
+    if (m_state != State::kOnWorkers && m_state != State::kSpread)
+        return false;
+    m_state = State::kDone;
+    return true;
+}
+
+bool ChunkAhead::TakeWorkedOut()
+{
+    const bool done = m_state == State::kDone;
+    if (done)
+        m_mixed ^= 1;
+    m_state = State::kNone;
+    return done;
+}
+
+void ChunkAhead::RunDueSteps(std::uint32_t due)
+{
+    for (; m_next < due; ++m_next) {
+        RunStep(m_steps[m_next]);
+        ++m_stepsRun;
+    }
+}
+
+void ChunkAhead::RunStep(const Step& step)
+{
+    switch (step.kind) {
+    case StepKind::kLevelFrames:
+        m_engine.ProcessLevelFrames(step.level, m_input.GetChannelPointers(), step.offset, step.count);
+        return;
+    case StepKind::kSmooth:
+        SmoothChunk(step.level, m_target, StoredAfterNext(step.level));
+        return;
+    case StepKind::kAnalyze:
+        // The rows that the slide makes the next chunk's.
+        AnalyzeChunk(step.level, m_target, m_layout.chunk);
+        return;
+    }
+}
+
+void ChunkAhead::RunLevelAhead(std::uint32_t level)
+{
+    m_engine.ProcessLevelFrames(level, m_input.GetChannelPointers(), 0, m_layout.chunk);
+    SmoothChunk(level, m_target, StoredAfterNext(level));
+    AnalyzeChunk(level, m_target, m_layout.chunk);
+}
+
+void ChunkAhead::SmoothChunk(std::uint32_t level, std::uint32_t set, std::int64_t stored)
+{
+    for (std::uint32_t c = 0; c < m_layout.channels; ++c)
+        for (std::uint32_t i = 0; i < m_layout.chunk / m_layout.subChunk; ++i)
+            m_engine.SmoothSubChunk(level, c, i, stored, m_sums[set].GetChannel(SumsRow(c, i, level)));
+}
+
+void ChunkAhead::AnalyzeChunk(std::uint32_t level, std::uint32_t set, std::uint32_t at)
+{
+    m_sources[set][level] = m_engine.AnalyzeChunk(level, m_spectra[set][level].GetChannelPointers(), at);
+}
+
+double* ChunkAhead::GetSums(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const
+{
+    return m_sums[m_mixed].GetChannel(SumsRow(channel, subChunk, level));
+}
+
+const float* ChunkAhead::GetSpectrum(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk) const
+{
+    const DataTail& spectra = m_spectra[m_mixed][m_sources[m_mixed][level]];
+    return spectra.GetChannel(static_cast<std::int32_t>(channel)) + std::size_t{subChunk} * m_layout.frameFloats;
+}
+
+std::int32_t ChunkAhead::SumsRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const
+{
+    const std::uint32_t subChunks = m_layout.chunk / m_layout.subChunk;
+    return static_cast<std::int32_t>((channel * subChunks + subChunk) * m_layout.levels + level);
+}
+
+std::int64_t ChunkAhead::StoredAfterNext(std::uint32_t level) const
+{
+    return m_stored[level] + static_cast<std::int64_t>(m_layout.chunk / m_levelHops[level]);
+}
+
+} // namespace DSP

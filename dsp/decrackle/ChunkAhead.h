@@ -1,0 +1,168 @@
+#pragma once
+
+// DSP::ChunkAhead: the chunk-ahead pipeline of the multi-resolution engine (DSP::ProcessMR). The call
+// that completes a chunk mixes it from running sums and level spectra worked out one chunk ahead, and
+// leaves pending: every level's chunk, then the level's running sums and spectra of the next chunk.
+// A parallel queue runs that work on its workers past the call. Otherwise it is cut into steps (a
+// few of a level's hops, a level's running sums, a level's spectra), and each host call runs a share
+// of them proportional to the frames it carries (Advance), so that the work is done within most of a
+// chunk's frames; Complete runs what is left. Both give the same values: each level's steps run in
+// the same order, and levels touch nothing of each other's.
+//
+// Two sets of sums and spectra: the one mixed and the one being worked out. Configure allocates, at
+// set-up; the rest runs on the processing thread without allocating. Owned by the engine; no locking.
+
+#include "plugincore/dsp/DataTail.h"
+
+#include "qvbase/util/TaskQueue.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace DSP {
+
+class ChunkAhead
+{
+public:
+    // What the pipeline has the engine do.
+    class Steps
+    {
+    public:
+        // Frames [offset, offset + count) of level l's chunk (a multiple of its hop) from in.
+        virtual void ProcessLevelFrames(std::uint32_t level, const float* const* in, std::uint32_t offset,
+                                        std::uint32_t count) = 0;
+        // Level l's running sums of a channel's sub-chunk, for rings holding `stored` frames once the
+        // level has stored the chunk's, into sums.
+        virtual void SmoothSubChunk(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk,
+                                    std::int64_t stored, double* sums) = 0;
+        // Level l's spectra of every sub-chunk of a chunk from its output rows from `at` on; answers
+        // the level whose spectra stand for its own.
+        virtual std::uint32_t AnalyzeChunk(std::uint32_t level, float* const* spectra, std::uint32_t at) = 0;
+
+    protected:
+        ~Steps() = default;
+    };
+
+    // The sizes of one engine set-up.
+    struct Layout
+    {
+        std::uint32_t channels = 0;
+        std::uint32_t levels = 0;
+        // Level 0's hop (the chunk) and the mixing hop (the sub-chunk).
+        std::uint32_t chunk = 0;
+        std::uint32_t subChunk = 0;
+        // Doubles of a row of running sums, floats of one spectrum frame.
+        std::uint32_t sumValues = 0;
+        std::uint32_t frameFloats = 0;
+        // Per level, its hop (a divisor of the chunk).
+        const std::uint32_t* levelHops = nullptr;
+    };
+
+    // The chunk's share of the frames by which spread work is due: 4/5.
+    static constexpr std::uint32_t kDueNumerator = 4;
+    static constexpr std::uint32_t kDueDenominator = 5;
+    // A level's chunk runs in about this many steps of whole hops (fewer when it has fewer hops).
+    static constexpr std::uint32_t kLevelStepsPerChunk = 16;
+
+    explicit ChunkAhead(Steps& steps);
+    ~ChunkAhead();
+
+    ChunkAhead(const ChunkAhead&) = delete;
+    ChunkAhead& operator=(const ChunkAhead&) = delete;
+
+    void Configure(const Layout& layout);
+    // Nothing worked out ahead, nothing pending; the next chunk works out its own sums first.
+    void Clear();
+
+    // The call that completes a chunk, before its mix: keeps a copy of the chunk's input for the
+    // levels, and makes the sums and spectra of the chunk the mixed set, working them out now when
+    // the last chunk did not. framesStored: per level, the frames in its ring before the chunk.
+    void BeginChunk(const float* const* in, std::uint32_t inOffset, const std::uint32_t* framesStored,
+                    Util::TaskQueue* queue);
+    // The chunk's levels and the next chunk's sums become pending: on the workers of a parallel
+    // queue (they start at once), else spread over the following Advance calls.
+    void Start(Util::TaskQueue* queue);
+    // A host call carrying `frames` frames: the spread work due by then.
+    void Advance(std::uint32_t frames);
+    // Waits for the workers or runs the spread work left. True when the levels of a chunk were
+    // pending (their output lines may slide now).
+    bool Complete();
+    // A chunk mixed the engine's own way (a probe set): true when the last chunk worked out this
+    // one's sums and spectra, which become the mixed set; nothing is worked out ahead afterwards.
+    bool TakeWorkedOut();
+
+    // The mixed set: level l's running sums after its last frame read in a channel's sub-chunk (the
+    // mix may clamp them in place), and the spectrum it mixes there (of the level that stands for it).
+    double* GetSums(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const;
+    const float* GetSpectrum(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk) const;
+
+    // Test hooks: the steps of a chunk's spread work, those run of the pending work (all of them
+    // while none is pending), and the steps run since construction.
+    std::uint32_t GetStepCount() const { return static_cast<std::uint32_t>(m_steps.size()); }
+    std::uint32_t GetStepsDone() const { return m_next; }
+    std::uint64_t GetStepsRun() const { return m_stepsRun; }
+
+private:
+    enum class StepKind : std::uint8_t
+    {
+        kLevelFrames,
+        kSmooth,
+        kAnalyze,
+    };
+    struct Step
+    {
+        StepKind kind;
+        std::uint32_t level;
+        std::uint32_t offset;
+        std::uint32_t count;
+    };
+    // Nothing pending; the chunk's levels and the next chunk's sums on the workers, or spread; the
+    // next chunk's sums out in the other set.
+    enum class State : std::uint8_t
+    {
+        kNone,
+        kOnWorkers,
+        kSpread,
+        kDone,
+    };
+
+    void BuildSteps();
+    void RunStep(const Step& step);
+    void RunDueSteps(std::uint32_t due);
+    // Level l's running sums of every channel and sub-chunk into set `set`, for rings holding
+    // `stored` frames once the level has stored its chunk's.
+    void SmoothChunk(std::uint32_t level, std::uint32_t set, std::int64_t stored);
+    void AnalyzeChunk(std::uint32_t level, std::uint32_t set, std::uint32_t at);
+    // The chunk's level, then its running sums and spectra of the next chunk, in one.
+    void RunLevelAhead(std::uint32_t level);
+    std::int32_t SumsRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const;
+    std::int64_t StoredAfterNext(std::uint32_t level) const;
+
+    Steps& m_engine;
+    Layout m_layout;
+    std::vector<std::uint32_t> m_levelHops;
+    State m_state = State::kNone;
+    // A copy of the chunk's input: the mix overwrites it when the engine runs in place.
+    DataTail m_input;
+    // Per channel, sub-chunk and level (SumsRow): the sums of magnitude and power.
+    DataTailT<double> m_sums[2];
+    // Per set and level, its spectra of every sub-chunk, one after the other per channel, and the
+    // level whose spectra they are.
+    std::vector<DataTail> m_spectra[2];
+    std::vector<std::uint32_t> m_sources[2];
+    std::uint32_t m_mixed = 0;
+    std::uint32_t m_target = 0;
+    // Per level, the frames its ring holds once it has stored the chunk's (modulo the ring's frames).
+    std::vector<std::int64_t> m_stored;
+    Util::TaskQueue* m_queue = nullptr;
+    // The spread work: every level's steps in turn, the next to run, the frames carried since the
+    // chunk.
+    std::vector<Step> m_steps;
+    std::uint32_t m_next = 0;
+    std::uint64_t m_advanced = 0;
+    std::uint64_t m_stepsRun = 0;
+    Util::TaskQueue::Function m_sumsItem;
+    Util::TaskQueue::Function m_levelItem;
+};
+
+} // namespace DSP
