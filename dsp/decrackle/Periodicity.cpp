@@ -171,23 +171,24 @@ void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* outp
 }
 
 // The smallest cost in the search window first ... last around expected, ahead of (Direction 1) or
-// behind (Direction -1) the peak at history index centre; false when it holds no peak. Every peak
-// inside counts as a match. The window's peaks are the listed ones between two counts (before),
-// taken in increasing distance from the centre.
+// behind (Direction -1) the judged peak; false when it holds no peak. Every peak inside counts as a
+// match. The window's peaks are the listed ones between two counts, taken in increasing distance
+// from the centre.
 template <std::int32_t Direction>
-[[gnu::always_inline]] inline bool Periodicity::WindowBest(const Index* before, const Index* at, std::int32_t centre,
-                                                           std::int32_t expected, std::int32_t first,
-                                                           std::int32_t last, std::uint32_t& matches,
-                                                           float& best) const
+[[gnu::always_inline]] inline bool Periodicity::WindowBest(const WindowSearch& search, std::int32_t expected,
+                                                           std::int32_t first, std::int32_t last,
+                                                           std::uint32_t& matches, float& best)
 {
-    const Index* count = before + centre;
+    const Index* count = search.count;
     const std::int32_t low = Direction > 0 ? count[first] : count[-last];
     const std::int32_t high = Direction > 0 ? count[last + 1] : count[1 - first];
     if (low >= high)
         return false;
     matches += static_cast<std::uint32_t>(high - low);
-    const float* amplitudeTerm = m_amplitudeTerm.data();
-    const float* widthTerm = m_widthTerm.data();
+    const Index* at = search.at;
+    const float* amplitudeTerm = search.amplitudeTerm;
+    const float* widthTerm = search.widthTerm;
+    const std::int32_t centre = search.centre;
     auto cost = [&](std::int32_t n) {
         const std::int32_t o = Direction * (at[n] - centre);
         return amplitudeTerm[n] + static_cast<float>(std::abs(o - expected)) + widthTerm[n];
@@ -213,47 +214,44 @@ template <std::int32_t Direction>
 // The cost of a multiple whose search window around expected lies within the history: the window's
 // best, or the cost of a miss when it holds no peak.
 template <std::int32_t Direction>
-[[gnu::always_inline]] inline float Periodicity::WholeWindowCost(const Index* before, const Index* at,
-                                                                 std::int32_t centre, std::int32_t expected,
-                                                                 std::uint32_t& matches) const
+[[gnu::always_inline]] inline float Periodicity::WholeWindowCost(const WindowSearch& search, std::int32_t expected,
+                                                                 std::uint32_t& matches)
 {
-    const std::int32_t radius = ToInt(m_searchRadius);
+    const std::int32_t radius = search.radius;
     float best = 0.0f;
-    if (WindowBest<Direction>(before, at, centre, expected, expected - radius, expected + radius, matches, best))
-        return best;
-    return kAmplitudeWeight + 1.0f + static_cast<float>(radius) + 1.0f;
+    const bool found = WindowBest<Direction>(search, expected, expected - radius, expected + radius, matches, best);
+    return found ? best : kAmplitudeWeight + 1.0f + static_cast<float>(radius) + 1.0f;
 }
 
-// The train's cost from the sum of its first multiples whole windows, m the next multiple: when m is
-// at most lastMultiple and its window starts within the history, that window runs out of it and
-// its best counts only when it lowers the cost.
+// The train's cost from the sum of its whole windows, m the next multiple: when m is at most
+// lastMultiple and its window starts within the history, that window runs out of it and its best
+// counts only when it lowers the cost.
 template <std::int32_t Direction>
-[[gnu::always_inline]] inline float Periodicity::TrainTail(const Index* before, const Index* at, std::int32_t centre,
-                                                           std::int32_t period, std::int32_t m,
-                                                           std::int32_t lastMultiple, std::uint32_t multiples,
-                                                           float sum, std::uint32_t& matches) const
+[[gnu::always_inline]] inline float Periodicity::TrainTail(const WindowSearch& search, std::int32_t period,
+                                                           std::int32_t m, std::int32_t lastMultiple, TrainSum train,
+                                                           std::uint32_t& matches) const
 {
-    const std::int32_t radius = ToInt(m_searchRadius);
-    const std::int32_t limit = ToInt(m_halfWindow);
+    const std::int32_t radius = search.radius;
+    const std::int32_t limit = search.limit;
     if (m > lastMultiple || m * period - radius > limit)
-        return WeightedCost(multiples, sum);
+        return WeightedCost(train.multiples, train.sum);
     float best = 0.0f;
-    if (WindowBest<Direction>(before, at, centre, m * period, m * period - radius, limit, matches, best) &&
-        WeightedCost(multiples, sum) > WeightedCost(multiples + 1, sum + best)) {
-        sum += best;
-        ++multiples;
+    if (WindowBest<Direction>(search, m * period, m * period - radius, limit, matches, best) &&
+        WeightedCost(train.multiples, train.sum) > WeightedCost(train.multiples + 1, train.sum + best)) {
+        train.sum += best;
+        ++train.multiples;
     }
-    return WeightedCost(multiples, sum);
+    return WeightedCost(train.multiples, train.sum);
 }
 
-// The costs of the trains at multiples 2 ... f of the period ahead of the peak at history index
-// centre and 2 ... f - 1 behind it. The windows of multiples up to wholeMultiples lie within the
-// history; the two directions take them in one loop, each summing its own in increasing multiple.
-[[gnu::always_inline]] inline void Periodicity::TrainCosts(const Index* before, const Index* at, std::int32_t centre,
-                                                           std::int32_t period, std::int32_t wholeMultiples,
+// The costs of the trains at multiples 2 ... f of the period ahead of the judged peak and 2 ... f - 1
+// behind it. The windows of the multiples up to (P1 - radius) / period lie within the history; the
+// two directions take them in one loop, each summing its own in increasing multiple.
+[[gnu::always_inline]] inline void Periodicity::TrainCosts(const WindowSearch& search, std::int32_t period,
                                                            std::uint32_t& matches, float& forwardCost,
                                                            float& backwardCost) const
 {
+    const std::int32_t wholeMultiples = (search.limit - search.radius) / period;
     const std::int32_t lastForward = ToInt(m_trainLength);
     const std::int32_t lastBackward = lastForward - 1;
     const std::int32_t wholeForward = std::min(lastForward, wholeMultiples);
@@ -262,17 +260,17 @@ template <std::int32_t Direction>
     float backwardSum = 0.0f;
     std::int32_t m = 2;
     for (; m <= wholeBackward; ++m) {
-        forwardSum += WholeWindowCost<1>(before, at, centre, m * period, matches);
-        backwardSum += WholeWindowCost<-1>(before, at, centre, m * period, matches);
+        forwardSum += WholeWindowCost<1>(search, m * period, matches);
+        backwardSum += WholeWindowCost<-1>(search, m * period, matches);
     }
     for (; m <= wholeForward; ++m)
-        forwardSum += WholeWindowCost<1>(before, at, centre, m * period, matches);
+        forwardSum += WholeWindowCost<1>(search, m * period, matches);
     const std::int32_t nextForward = std::max(wholeForward + 1, 2);
     const std::int32_t nextBackward = std::max(wholeBackward + 1, 2);
-    forwardCost = TrainTail<1>(before, at, centre, period, nextForward, lastForward,
-                               static_cast<std::uint32_t>(nextForward - 1), forwardSum, matches);
-    backwardCost = TrainTail<-1>(before, at, centre, period, nextBackward, lastBackward,
-                                 static_cast<std::uint32_t>(nextBackward - 1), backwardSum, matches);
+    forwardCost = TrainTail<1>(search, period, nextForward, lastForward,
+                               {static_cast<std::uint32_t>(nextForward - 1), forwardSum}, matches);
+    backwardCost = TrainTail<-1>(search, period, nextBackward, lastBackward,
+                                 {static_cast<std::uint32_t>(nextBackward - 1), backwardSum}, matches);
 }
 
 // The raw periodicity of the value at history index centre of a row.
@@ -307,6 +305,8 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     const std::int32_t aheadEnd = before[position + maxLag + 1];
     std::int32_t behind = before[position - minLag + 1] - 1;
     const std::int32_t behindEnd = before[position - maxLag] - 1;
+    const WindowSearch search{before + position, at, m_amplitudeTerm.data(), m_widthTerm.data(),
+                              position, radius, reach};
     RowMinimum backwardMinimum;
     RowMinimum forwardMinimum;
     RowMinimum combinedMinimum;
@@ -318,8 +318,7 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
         ahead += periodAhead == period ? 1 : 0;
         behind -= periodBehind == period ? 1 : 0;
         const std::int32_t i = period - minLag;
-        const std::int32_t wholeMultiples = (reach - radius) / period;
-        TrainCosts(before, at, position, period, wholeMultiples, matches, forward[i], backward[i]);
+        TrainCosts(search, period, matches, forward[i], backward[i]);
         const float mean = (QuarterPower(forward[i]) + QuarterPower(backward[i])) * 0.5f;
         combined[i] = (mean * mean) * (mean * mean);
         backwardMinimum.Take(i, backward[i]);

@@ -98,6 +98,26 @@ private:
         }
     };
 
+    // What the search windows of one judged peak read: the listed-peak counts from its history index
+    // on, the row's listed peaks, their mismatch terms with the judged one, and the search sizes.
+    struct WindowSearch
+    {
+        const Index* count;
+        const Index* at;
+        const float* amplitudeTerm;
+        const float* widthTerm;
+        std::int32_t centre;
+        std::int32_t radius;
+        std::int32_t limit;
+    };
+    // A train's summed cost over a number of multiples (the first one, the peak one period away,
+    // costing nothing).
+    struct TrainSum
+    {
+        std::uint32_t multiples;
+        float sum;
+    };
+
     void ProcessBlock(const float* const* strengths, const float* const* widths, std::uint32_t offset,
                       std::uint32_t count, float* const* outputs, std::uint32_t outputIndex);
     void AppendPeaks(const float* const* strengths, const float* const* widths, std::uint32_t offset,
@@ -106,16 +126,14 @@ private:
     float JudgePeak(std::uint32_t row, std::int32_t centre);
     void CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, float amplitude, float peakWidth);
     template <std::int32_t Direction>
-    bool WindowBest(const Index* before, const Index* at, std::int32_t centre, std::int32_t expected,
-                    std::int32_t first, std::int32_t last, std::uint32_t& matches, float& best) const;
+    static bool WindowBest(const WindowSearch& search, std::int32_t expected, std::int32_t first, std::int32_t last,
+                           std::uint32_t& matches, float& best);
     template <std::int32_t Direction>
-    float WholeWindowCost(const Index* before, const Index* at, std::int32_t centre, std::int32_t expected,
-                          std::uint32_t& matches) const;
+    static float WholeWindowCost(const WindowSearch& search, std::int32_t expected, std::uint32_t& matches);
     template <std::int32_t Direction>
-    float TrainTail(const Index* before, const Index* at, std::int32_t centre, std::int32_t period, std::int32_t m,
-                    std::int32_t lastMultiple, std::uint32_t multiples, float sum, std::uint32_t& matches) const;
-    void TrainCosts(const Index* before, const Index* at, std::int32_t centre, std::int32_t period,
-                    std::int32_t wholeMultiples, std::uint32_t& matches, float& forwardCost,
+    float TrainTail(const WindowSearch& search, std::int32_t period, std::int32_t m, std::int32_t lastMultiple,
+                    TrainSum train, std::uint32_t& matches) const;
+    void TrainCosts(const WindowSearch& search, std::int32_t period, std::uint32_t& matches, float& forwardCost,
                     float& backwardCost) const;
     float WeightedCost(std::uint32_t multiples, float sum) const;
     float ScoreRow(float* costs, const RowMinimum& minimum, float factor) const;
