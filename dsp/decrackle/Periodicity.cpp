@@ -6,6 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 constexpr float kCostGuard = 1e-9f;
@@ -25,9 +29,19 @@ std::int32_t ToInt(std::uint32_t value)
     return static_cast<std::int32_t>(value);
 }
 
+// The square root without the error-number path of std::sqrt (the same correctly rounded root).
+float SquareRoot(float value)
+{
+#if defined(__SSE__)
+    return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(value)));
+#else
+    return std::sqrt(value);
+#endif
+}
+
 float QuarterPower(float value)
 {
-    return std::sqrt(std::sqrt(std::max(value, 0.0f)));
+    return SquareRoot(SquareRoot(std::max(value, 0.0f)));
 }
 
 } // namespace
@@ -52,6 +66,7 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
     m_trainLength = trainLength;
     m_lagCount = m_maxLag - m_minLag + 1;
     m_searchRadius = static_cast<std::uint32_t>(DSP::RoundHalfAway(std::sqrt(4.0f * static_cast<float>(m_minLag))));
+    m_missCost = kAmplitudeWeight + 1.0f + static_cast<float>(m_searchRadius) + 1.0f;
     m_costScale.assign(static_cast<std::size_t>(m_trainLength) + 2, 0.0f);
     for (std::size_t n = 1; n < m_costScale.size(); ++n) {
         const float scale = static_cast<float>(m_trainLength) / static_cast<float>(n);
@@ -72,6 +87,12 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
     m_listedWidth.assign(rows * stride, 0.0f);
     m_amplitudeTerm.assign(stride, 0.0f);
     m_widthTerm.assign(stride, 0.0f);
+    m_wholeMultiples.assign(static_cast<std::size_t>(m_maxLag) + 1, 0);
+    for (std::uint32_t period = 1; period <= m_maxLag; ++period)
+        m_wholeMultiples[period] = (ToInt(m_halfWindow) - ToInt(m_searchRadius)) / ToInt(period);
+    m_rowsMarked.assign(rows, 0);
+    m_lastCandidateCount.assign(rows, 0);
+    m_lastCandidates.assign(static_cast<std::size_t>(rows) * m_lagCount, 0);
     Reset();
 }
 
@@ -82,6 +103,7 @@ void Periodicity::Reset()
     m_backwardCost.Fill(0.0f);
     m_forwardCost.Fill(0.0f);
     m_combinedCost.Fill(0.0f);
+    std::fill(m_rowsMarked.begin(), m_rowsMarked.end(), 0);
     std::fill(m_peaksBefore.begin(), m_peaksBefore.end(), 0);
 }
 
@@ -220,7 +242,7 @@ template <std::int32_t Direction>
     const std::int32_t radius = search.radius;
     float best = 0.0f;
     const bool found = WindowBest<Direction>(search, expected, expected - radius, expected + radius, matches, best);
-    return found ? best : kAmplitudeWeight + 1.0f + static_cast<float>(radius) + 1.0f;
+    return found ? best : search.miss;
 }
 
 // The train's cost from the sum of its whole windows, m the next multiple: when m is at most
@@ -251,7 +273,7 @@ template <std::int32_t Direction>
                                                            std::uint32_t& matches, float& forwardCost,
                                                            float& backwardCost) const
 {
-    const std::int32_t wholeMultiples = (search.limit - search.radius) / period;
+    const std::int32_t wholeMultiples = m_wholeMultiples[static_cast<std::size_t>(period)];
     const std::int32_t lastForward = ToInt(m_trainLength);
     const std::int32_t lastBackward = lastForward - 1;
     const std::int32_t wholeForward = std::min(lastForward, wholeMultiples);
@@ -286,9 +308,20 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     float* backward = m_backwardCost.GetChannel(static_cast<std::int32_t>(row));
     float* forward = m_forwardCost.GetChannel(static_cast<std::int32_t>(row));
     float* combined = m_combinedCost.GetChannel(static_cast<std::int32_t>(row));
-    std::fill_n(backward, m_lagCount, kNoCandidateCost);
-    std::fill_n(forward, m_lagCount, kNoCandidateCost);
-    std::fill_n(combined, m_lagCount, kNoCandidateCost);
+    Index* candidates = m_lastCandidates.data() + static_cast<std::size_t>(row) * m_lagCount;
+    if (m_rowsMarked[row] != 0) {
+        for (std::uint32_t k = 0; k < m_lastCandidateCount[row]; ++k) {
+            const Index i = candidates[k];
+            backward[i] = kNoCandidateCost;
+            forward[i] = kNoCandidateCost;
+            combined[i] = kNoCandidateCost;
+        }
+    } else {
+        std::fill_n(backward, m_lagCount, kNoCandidateCost);
+        std::fill_n(forward, m_lagCount, kNoCandidateCost);
+        std::fill_n(combined, m_lagCount, kNoCandidateCost);
+        m_rowsMarked[row] = 1;
+    }
 
     const Index* at = m_peakAt.data() + row * stride;
     const std::int32_t reach = ToInt(m_halfWindow);
@@ -306,10 +339,9 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     std::int32_t behind = before[position - minLag + 1] - 1;
     const std::int32_t behindEnd = before[position - maxLag] - 1;
     const WindowSearch search{before + position, at, m_amplitudeTerm.data(), m_widthTerm.data(),
-                              position, radius, reach};
-    RowMinimum backwardMinimum;
-    RowMinimum forwardMinimum;
-    RowMinimum combinedMinimum;
+                              position, radius, reach, m_missCost};
+    RowMinima minima;
+    std::uint32_t candidateCount = 0;
     std::uint32_t matches = 0;
     while (ahead < aheadEnd || behind > behindEnd) {
         const std::int32_t periodAhead = ahead < aheadEnd ? at[ahead] - position : maxLag + 1;
@@ -321,18 +353,15 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
         TrainCosts(search, period, matches, forward[i], backward[i]);
         const float mean = (QuarterPower(forward[i]) + QuarterPower(backward[i])) * 0.5f;
         combined[i] = (mean * mean) * (mean * mean);
-        backwardMinimum.Take(i, backward[i]);
-        forwardMinimum.Take(i, forward[i]);
-        combinedMinimum.Take(i, combined[i]);
+        minima.Take(i, {combined[i], backward[i], forward[i]});
+        candidates[candidateCount++] = static_cast<Index>(i);
     }
-    const std::int32_t lags = ToInt(m_lagCount);
-    backwardMinimum.Skip(lags);
-    forwardMinimum.Skip(lags);
-    combinedMinimum.Skip(lags);
+    m_lastCandidateCount[row] = candidateCount;
+    minima.Skip(ToInt(m_lagCount));
 
-    const float best = std::min({ScoreRow(combined, combinedMinimum, 1.0f),
-                                 ScoreRow(backward, backwardMinimum, kOneSidedFactor),
-                                 ScoreRow(forward, forwardMinimum, kOneSidedFactor)});
+    const float best = std::min({ScoreRow(combined, minima.value[0], minima.index[0], 1.0f),
+                                 ScoreRow(backward, minima.value[1], minima.index[1], kOneSidedFactor),
+                                 ScoreRow(forward, minima.value[2], minima.index[2], kOneSidedFactor)});
     const float f = static_cast<float>(m_trainLength);
     const float density = Ramp(static_cast<float>(matches), kDenseFrom * f, kDenseTo * f);
     return 1.0f - Ramp((density + kDensityOffset) * best, 0.0f, kScoreScale);
@@ -364,10 +393,8 @@ float Periodicity::WeightedCost(std::uint32_t multiples, float sum) const
 
 // The score of a row's best period (its first smallest cost): that cost, raised when a period near
 // it, outside its own neighbourhood, costs almost as little. Rules the neighbourhood out in the row.
-float Periodicity::ScoreRow(float* costs, const RowMinimum& minimum, float factor) const
+float Periodicity::ScoreRow(float* costs, float value, std::int32_t winner, float factor) const
 {
-    const float value = minimum.value;
-    const std::int32_t winner = minimum.index;
     const std::int32_t last = ToInt(m_lagCount) - 1;
     const std::int32_t reach = ToInt(m_searchRadius) - 1;
     for (std::int32_t i = std::max(winner - reach, 0); i <= std::min(winner + reach, last); ++i)

@@ -69,30 +69,43 @@ private:
     // A history index or a count of listed peaks.
     using Index = std::uint16_t;
 
-    // The first smallest cost of a row whose entries are taken in index order, those not taken
-    // holding kNoCandidateCost: what Util::MinIndex answers for the whole row.
-    struct RowMinimum
+    // The first smallest costs of the three rows (combined, backward, forward), whose entries are
+    // taken together in index order, those not taken holding kNoCandidateCost: what Util::MinIndex
+    // answers for each whole row.
+    struct RowMinima
     {
-        float value = kNoCandidateCost;
-        std::int32_t index = 0;
+        static constexpr std::int32_t kRows = 3;
+        float value[kRows] = {kNoCandidateCost, kNoCandidateCost, kNoCandidateCost};
+        std::int32_t index[kRows] = {0, 0, 0};
         std::int32_t next = 0;
 
-        // Entry i has the given cost; the entries between the last one taken and i hold the marker.
-        void Take(std::int32_t i, float cost)
+        // Entry i has the given costs; the entries between the last one taken and i hold the marker
+        // (which is what the first minima already say for the entries from 0).
+        void Take(std::int32_t i, const float (&costs)[kRows])
         {
-            Skip(i);
-            if (i == 0 || cost < value) {
-                value = cost;
-                index = i;
+            const bool gap = i > next;
+            for (std::int32_t r = 0; r < kRows; ++r) {
+                if (gap && kNoCandidateCost < value[r]) {
+                    value[r] = kNoCandidateCost;
+                    index[r] = next;
+                }
+                if (i == 0 || costs[r] < value[r]) {
+                    value[r] = costs[r];
+                    index[r] = i;
+                }
             }
             next = i + 1;
         }
         // The entries from the last one taken up to end hold the marker.
         void Skip(std::int32_t end)
         {
-            if (end > next && (next == 0 || kNoCandidateCost < value)) {
-                value = kNoCandidateCost;
-                index = next;
+            if (end <= next)
+                return;
+            for (std::int32_t r = 0; r < kRows; ++r) {
+                if (kNoCandidateCost < value[r]) {
+                    value[r] = kNoCandidateCost;
+                    index[r] = next;
+                }
             }
             next = end;
         }
@@ -109,6 +122,8 @@ private:
         std::int32_t centre;
         std::int32_t radius;
         std::int32_t limit;
+        // The cost of a multiple whose window holds no peak.
+        float miss;
     };
     // A train's summed cost over a number of multiples (the first one, the peak one period away,
     // costing nothing).
@@ -136,7 +151,7 @@ private:
     void TrainCosts(const WindowSearch& search, std::int32_t period, std::uint32_t& matches, float& forwardCost,
                     float& backwardCost) const;
     float WeightedCost(std::uint32_t multiples, float sum) const;
-    float ScoreRow(float* costs, const RowMinimum& minimum, float factor) const;
+    float ScoreRow(float* costs, float value, std::int32_t winner, float factor) const;
 
     std::uint32_t m_rows = 0;
     std::uint32_t m_blockSize = 1;
@@ -146,6 +161,7 @@ private:
     std::uint32_t m_trainLength = 0;
     std::uint32_t m_lagCount = 0;
     std::uint32_t m_searchRadius = 0;
+    float m_missCost = 0.0f;
     // (f / n)² by multiple count n = 1 ... f + 1.
     std::vector<float> m_costScale;
     // The history indices: where the history in use starts (the values before it have been dropped)
@@ -167,4 +183,11 @@ private:
     // The amplitude and width mismatch of the judged peak with each listed peak (by list index).
     std::vector<float> m_amplitudeTerm;
     std::vector<float> m_widthTerm;
+    // (P1 - search radius) / period by period: the multiples whose windows lie within the history.
+    std::vector<std::int32_t> m_wholeMultiples;
+    // Per row, whether its cost rows hold the marker everywhere but at the candidates of its last
+    // judged peak, and those candidates' indices, so that the next peak resets only them.
+    std::vector<std::uint8_t> m_rowsMarked;
+    std::vector<std::uint32_t> m_lastCandidateCount;
+    std::vector<Index> m_lastCandidates;
 };
