@@ -87,6 +87,7 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
     m_listedWidth.assign(rows * stride, 0.0f);
     m_amplitudeTerm.assign(stride, 0.0f);
     m_widthTerm.assign(stride, 0.0f);
+    m_offsetTerm.assign(stride, 0.0f);
     m_wholeMultiples.assign(static_cast<std::size_t>(m_maxLag) + 1, 0);
     for (std::uint32_t period = 1; period <= m_maxLag; ++period)
         m_wholeMultiples[period] = (ToInt(m_halfWindow) - ToInt(m_searchRadius)) / ToInt(period);
@@ -207,13 +208,13 @@ template <std::int32_t Direction>
     if (low >= high)
         return false;
     matches += static_cast<std::uint32_t>(high - low);
-    const Index* at = search.at;
+    const float* offset = search.offset;
     const float* amplitudeTerm = search.amplitudeTerm;
     const float* widthTerm = search.widthTerm;
-    const std::int32_t centre = search.centre;
+    // |o - expected| for the peak's offset o = Direction × offset, exact in floats.
+    const float centreOffset = static_cast<float>(Direction * expected);
     auto cost = [&](std::int32_t n) {
-        const std::int32_t o = Direction * (at[n] - centre);
-        return amplitudeTerm[n] + static_cast<float>(std::abs(o - expected)) + widthTerm[n];
+        return amplitudeTerm[n] + std::fabs(offset[n] - centreOffset) + widthTerm[n];
     };
     if (Direction > 0) {
         best = cost(low);
@@ -326,9 +327,7 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     const Index* at = m_peakAt.data() + row * stride;
     const std::int32_t reach = ToInt(m_halfWindow);
     const std::int32_t radius = ToInt(m_searchRadius);
-    const std::size_t listed = row * stride + static_cast<std::size_t>(self);
-    CostTerms(row, before[position - reach], before[position + reach + 1], m_listedStrength[listed],
-              m_listedWidth[listed]);
+    CostTerms(row, before[position - reach], before[position + reach + 1], position);
 
     // The candidate periods in increasing order: the listed peaks P2 ... P3 ahead, merged with those
     // P2 ... P3 behind, each period once.
@@ -338,8 +337,8 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     const std::int32_t aheadEnd = before[position + maxLag + 1];
     std::int32_t behind = before[position - minLag + 1] - 1;
     const std::int32_t behindEnd = before[position - maxLag] - 1;
-    const WindowSearch search{before + position, at, m_amplitudeTerm.data(), m_widthTerm.data(),
-                              position, radius, reach, m_missCost};
+    const WindowSearch search{before + position, m_offsetTerm.data(), m_amplitudeTerm.data(), m_widthTerm.data(),
+                              radius, reach, m_missCost};
     RowMinima minima;
     std::uint32_t candidateCount = 0;
     std::uint32_t matches = 0;
@@ -367,18 +366,23 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     return 1.0f - Ramp((density + kDensityOffset) * best, 0.0f, kScoreScale);
 }
 
-// The amplitude and width terms of a match between the judged peak and the row's listed peaks
-// first ... end - 1.
-void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, float amplitude,
-                            float peakWidth)
+// The offsets from the judged peak at history index position, and the amplitude and width terms of
+// a match with it, of the row's listed peaks first ... end - 1.
+void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, std::int32_t position)
 {
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
+    const Index* __restrict at = m_peakAt.data() + row * stride;
     const float* __restrict strength = m_listedStrength.data() + row * stride;
     const float* __restrict width = m_listedWidth.data() + row * stride;
+    const auto self = static_cast<std::size_t>(m_peaksBefore[row * (stride + 1) + static_cast<std::size_t>(position)]);
+    const float amplitude = strength[self];
+    const float peakWidth = width[self];
+    float* __restrict offset = m_offsetTerm.data();
     float* __restrict amplitudeTerm = m_amplitudeTerm.data();
     float* __restrict widthTerm = m_widthTerm.data();
     for (std::int32_t n = first; n < end; ++n) {
         const float other = strength[n];
+        offset[n] = static_cast<float>(at[n] - position);
         amplitudeTerm[n] =
             (std::fabs(other - amplitude) + kCostGuard) * kAmplitudeWeight / (other + amplitude + kCostGuard);
         widthTerm[n] = std::fabs(width[n] - peakWidth) * kWidthWeight;

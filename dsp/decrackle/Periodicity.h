@@ -112,14 +112,13 @@ private:
     };
 
     // What the search windows of one judged peak read: the listed-peak counts from its history index
-    // on, the row's listed peaks, their mismatch terms with the judged one, and the search sizes.
+    // on, the listed peaks' offsets from it and their mismatch terms with it, and the search sizes.
     struct WindowSearch
     {
         const Index* count;
-        const Index* at;
+        const float* offset;
         const float* amplitudeTerm;
         const float* widthTerm;
-        std::int32_t centre;
         std::int32_t radius;
         std::int32_t limit;
         // The cost of a multiple whose window holds no peak.
@@ -139,7 +138,7 @@ private:
                      std::uint32_t count);
     void DropListed(std::int32_t values);
     float JudgePeak(std::uint32_t row, std::int32_t centre);
-    void CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, float amplitude, float peakWidth);
+    void CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, std::int32_t position);
     template <std::int32_t Direction>
     static bool WindowBest(const WindowSearch& search, std::int32_t expected, std::int32_t first, std::int32_t last,
                            std::uint32_t& matches, float& best);
@@ -180,7 +179,9 @@ private:
     std::vector<Index> m_peakAt;
     std::vector<float> m_listedStrength;
     std::vector<float> m_listedWidth;
-    // The amplitude and width mismatch of the judged peak with each listed peak (by list index).
+    // The offset from the judged peak and its amplitude and width mismatch with each listed peak (by
+    // list index).
+    std::vector<float> m_offsetTerm;
     std::vector<float> m_amplitudeTerm;
     std::vector<float> m_widthTerm;
     // (P1 - search radius) / period by period: the multiples whose windows lie within the history.
