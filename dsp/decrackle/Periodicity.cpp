@@ -85,9 +85,10 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
     m_peakAt.assign(rows * stride, 0);
     m_listedStrength.assign(rows * stride, 0.0f);
     m_listedWidth.assign(rows * stride, 0.0f);
-    m_amplitudeTerm.assign(stride, 0.0f);
-    m_widthTerm.assign(stride, 0.0f);
-    m_offsetTerm.assign(stride, 0.0f);
+    // One term more than the lists hold: a window of one peak reads the entry after it.
+    m_amplitudeTerm.assign(stride + 1, 0.0f);
+    m_widthTerm.assign(stride + 1, 0.0f);
+    m_offsetTerm.assign(stride + 1, 0.0f);
     m_wholeMultiples.assign(static_cast<std::size_t>(m_maxLag) + 1, 0);
     for (std::uint32_t period = 1; period <= m_maxLag; ++period)
         m_wholeMultiples[period] = (ToInt(m_halfWindow) - ToInt(m_searchRadius)) / ToInt(period);
@@ -196,7 +197,9 @@ void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* outp
 // The smallest cost in the search window first ... last around expected, ahead of (Direction 1) or
 // behind (Direction -1) the judged peak; false when it holds no peak. Every peak inside counts as a
 // match. The window's peaks are the listed ones between two counts, taken in increasing distance
-// from the centre.
+// from the centre. Most windows hold at most two: the first two are costed without branches (an
+// empty window reads a valid list entry, a window of one the entry after it) and chosen by a select
+// in the same order, so only longer windows loop.
 template <std::int32_t Direction>
 [[gnu::always_inline]] inline bool Periodicity::WindowBest(const WindowSearch& search, std::int32_t expected,
                                                            std::int32_t first, std::int32_t last,
@@ -205,9 +208,8 @@ template <std::int32_t Direction>
     const Index* count = search.count;
     const std::int32_t low = Direction > 0 ? count[first] : count[-last];
     const std::int32_t high = Direction > 0 ? count[last + 1] : count[1 - first];
-    if (low >= high)
-        return false;
-    matches += static_cast<std::uint32_t>(high - low);
+    const std::int32_t peaks = high - low;
+    matches += static_cast<std::uint32_t>(peaks);
     const float* offset = search.offset;
     const float* amplitudeTerm = search.amplitudeTerm;
     const float* widthTerm = search.widthTerm;
@@ -216,22 +218,21 @@ template <std::int32_t Direction>
     auto cost = [&](std::int32_t n) {
         return amplitudeTerm[n] + std::fabs(offset[n] - centreOffset) + widthTerm[n];
     };
-    if (Direction > 0) {
-        best = cost(low);
-        for (std::int32_t n = low + 1; n < high; ++n) {
+    const std::int32_t n0 = Direction > 0 ? low : std::max(high - 1, 0);
+    const std::int32_t n1 = Direction > 0 ? low + 1 : std::max(high - 2, 0);
+    const float c0 = cost(n0);
+    const float c1 = cost(n1);
+    float value = peaks > 1 && c1 < c0 ? c1 : c0;
+    if (peaks > 2) [[unlikely]] {
+        const std::int32_t step = Direction > 0 ? 1 : -1;
+        for (std::int32_t k = 2, n = n0 + 2 * step; k < peaks; ++k, n += step) {
             const float c = cost(n);
-            if (c < best)
-                best = c;
-        }
-    } else {
-        best = cost(high - 1);
-        for (std::int32_t n = high - 2; n >= low; --n) {
-            const float c = cost(n);
-            if (c < best)
-                best = c;
+            if (c < value)
+                value = c;
         }
     }
-    return true;
+    best = value;
+    return peaks > 0;
 }
 
 // The cost of a multiple whose search window around expected lies within the history: the window's
