@@ -14,13 +14,27 @@ namespace {
 // overwritten by the next band.
 constexpr std::uint32_t kFillBlock = 8;
 
-// dst = previous × before + own × value + next × after, bin by bin. Restrict parameters: the compiler
-// does not apply restrict to local pointers and would check the arrays against each other at run time.
-[[gnu::always_inline]] inline void Weigh(std::uint32_t bins, const float* __restrict previous,
-                                         const float* __restrict own, const float* __restrict next,
-                                         const float* __restrict before, const float* __restrict value,
-                                         const float* __restrict after, float* __restrict dst)
+// The rows Weigh reads: per bin, the three band weights and the band values they weigh.
+struct WeighInputs
 {
+    const float* previous;
+    const float* own;
+    const float* next;
+    const float* before;
+    const float* value;
+    const float* after;
+};
+
+// dst = previous × before + own × value + next × after, bin by bin. Restrict pointers: the compiler
+// would otherwise check the arrays against each other at run time.
+[[gnu::always_inline]] inline void Weigh(std::uint32_t bins, const WeighInputs& in, float* __restrict dst)
+{
+    const float* __restrict previous = in.previous;
+    const float* __restrict own = in.own;
+    const float* __restrict next = in.next;
+    const float* __restrict before = in.before;
+    const float* __restrict value = in.value;
+    const float* __restrict after = in.after;
     for (std::uint32_t k = 0; k < bins; ++k)
         dst[k] = previous[k] * before[k] + own[k] * value[k] + next[k] * after[k];
 }
@@ -84,7 +98,7 @@ void BandSpread::Process(const float* bandValues, float* dst)
     }
     // The last band's excess is the zeros after it again.
     FillBlocks(blocks, 0.0f, expanded + m_bands * width);
-    Weigh(m_bins, m_previous.data(), m_own.data(), m_next.data(), expanded - width, expanded, expanded + width, dst);
+    Weigh(m_bins, {m_previous.data(), m_own.data(), m_next.data(), expanded - width, expanded, expanded + width}, dst);
 }
 
 } // namespace DSP

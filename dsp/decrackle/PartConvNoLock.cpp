@@ -306,24 +306,25 @@ void PartConvNoLock::ConvolveFirstPartition(std::int32_t step, const Scratch& sc
 {
     for (std::uint32_t c = 0; c < m_channels; ++c)
         for (std::uint32_t f = 0; f < m_filters; ++f)
-            ConvolveBlock(c, f, m_inputPosition, step, m_firstSize, 0, m_outputPosition, scratch);
+            ConvolveBlock({c, f, m_inputPosition, step, m_firstSize, 0, m_outputPosition}, scratch);
 }
 
-void PartConvNoLock::ConvolveBlock(std::uint32_t c, std::uint32_t f, std::int32_t ringPosition, std::int32_t count,
-                                   std::int32_t size, std::int32_t partition, std::int32_t at, const Scratch& scratch)
+void PartConvNoLock::ConvolveBlock(const Block& block, const Scratch& scratch)
 {
-    const std::int32_t points = 2 * size;
+    const std::int32_t points = 2 * block.size;
+    const std::int32_t count = block.count;
     const IPP::FFTState_Float* setup = SetupFor(points);
     std::uint8_t* work = WorkBuffer();
-    Util::CopyFloat(ClampedCount(count), m_inputRings[c].data() + ringPosition, scratch.time);
+    Util::CopyFloat(ClampedCount(count), m_inputRings[block.c].data() + block.ringPosition, scratch.time);
     Util::ZeroFloat(ClampedCount(points - count), scratch.time + count);
     Util::FFT::ForwardReal(scratch.time, scratch.spectrum, setup, work);
-    Util::MultiplyComplexInPlace(ClampedCount(size + 1), m_partitionSpectra[f].data() + m_partitionOffsets[partition],
+    Util::MultiplyComplexInPlace(ClampedCount(block.size + 1),
+                                 m_partitionSpectra[block.f].data() + m_partitionOffsets[block.partition],
                                  scratch.spectrum);
     Util::FFT::InverseReal(scratch.spectrum, scratch.time, setup, work);
     // Past the transform the time scratch holds zeros: only its first points samples can add anything.
-    const std::int32_t added = std::min(points, scratch.timeLength - at);
-    Util::AddInPlace(ClampedCount(added), scratch.time, Accumulator(c, f).data() + at);
+    const std::int32_t added = std::min(points, scratch.timeLength - block.at);
+    Util::AddInPlace(ClampedCount(added), scratch.time, Accumulator(block.c, block.f).data() + block.at);
 }
 
 void PartConvNoLock::EmitOutput(float* const* const* out, std::int32_t done, std::int32_t step, bool add)
@@ -375,7 +376,7 @@ void PartConvNoLock::ConvolveLevel(std::int32_t level, const Scratch& scratch)
         return;
     for (std::uint32_t c = 0; c < m_channels; ++c)
         for (std::uint32_t f = 0; f < m_filters; ++f)
-            ConvolveBlock(c, f, position, size, size, level + 1, 0, scratch);
+            ConvolveBlock({c, f, position, size, size, level + 1, 0}, scratch);
     position += size;
     if (position >= RingSize())
         position -= RingSize();

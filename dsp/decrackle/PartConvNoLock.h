@@ -83,10 +83,20 @@ private:
     void ConvolveLevels(const Scratch& scratch);
     void ConvolveLevel(std::int32_t level, const Scratch& scratch);
     void ConvolveDelayLine(std::int32_t level, const Scratch& scratch);
-    // Convolves size ring samples from the ring position with one partition of filter f and adds the
-    // result into channel c's accumulator at the given position.
-    void ConvolveBlock(std::uint32_t c, std::uint32_t f, std::int32_t ringPosition, std::int32_t count,
-                       std::int32_t size, std::int32_t partition, std::int32_t at, const Scratch& scratch);
+    // One block to convolve: count samples of channel c's input ring from ringPosition (zero-padded to
+    // a transform of 2 size points), with one partition of filter f, added into the channel's
+    // accumulator at position at.
+    struct Block
+    {
+        std::uint32_t c = 0;
+        std::uint32_t f = 0;
+        std::int32_t ringPosition = 0;
+        std::int32_t count = 0;
+        std::int32_t size = 0;
+        std::int32_t partition = 0;
+        std::int32_t at = 0;
+    };
+    void ConvolveBlock(const Block& block, const Scratch& scratch);
 
     bool UsesHostFFTPool() const { return m_hostFFTPool != nullptr && m_useHostFFTPool; }
     IPP::FFTState_Float* SetupFor(std::int32_t points) const;

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 constexpr float kCostGuard = 1e-9f;
@@ -25,9 +29,19 @@ std::int32_t ToInt(std::uint32_t value)
     return static_cast<std::int32_t>(value);
 }
 
+// The square root without the error-number path of std::sqrt (the same correctly rounded root).
+float SquareRoot(float value)
+{
+#if defined(__SSE__)
+    return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(value)));
+#else
+    return std::sqrt(value);
+#endif
+}
+
 float QuarterPower(float value)
 {
-    return std::sqrt(std::sqrt(std::max(value, 0.0f)));
+    return SquareRoot(SquareRoot(std::max(value, 0.0f)));
 }
 
 } // namespace
@@ -52,6 +66,7 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
     m_trainLength = trainLength;
     m_lagCount = m_maxLag - m_minLag + 1;
     m_searchRadius = static_cast<std::uint32_t>(DSP::RoundHalfAway(std::sqrt(4.0f * static_cast<float>(m_minLag))));
+    m_missCost = kAmplitudeWeight + 1.0f + static_cast<float>(m_searchRadius) + 1.0f;
     m_costScale.assign(static_cast<std::size_t>(m_trainLength) + 2, 0.0f);
     for (std::size_t n = 1; n < m_costScale.size(); ++n) {
         const float scale = static_cast<float>(m_trainLength) / static_cast<float>(n);
@@ -70,8 +85,16 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
     m_peakAt.assign(rows * stride, 0);
     m_listedStrength.assign(rows * stride, 0.0f);
     m_listedWidth.assign(rows * stride, 0.0f);
-    m_amplitudeTerm.assign(stride, 0.0f);
-    m_widthTerm.assign(stride, 0.0f);
+    // One term more than the lists hold: a window of one peak reads the entry after it.
+    m_amplitudeTerm.assign(stride + 1, 0.0f);
+    m_widthTerm.assign(stride + 1, 0.0f);
+    m_offsetTerm.assign(stride + 1, 0.0f);
+    m_wholeMultiples.assign(static_cast<std::size_t>(m_maxLag) + 1, 0);
+    for (std::uint32_t period = 1; period <= m_maxLag; ++period)
+        m_wholeMultiples[period] = (ToInt(m_halfWindow) - ToInt(m_searchRadius)) / ToInt(period);
+    m_rowsMarked.assign(rows, 0);
+    m_lastCandidateCount.assign(rows, 0);
+    m_lastCandidates.assign(static_cast<std::size_t>(rows) * m_lagCount, 0);
     Reset();
 }
 
@@ -82,6 +105,7 @@ void Periodicity::Reset()
     m_backwardCost.Fill(0.0f);
     m_forwardCost.Fill(0.0f);
     m_combinedCost.Fill(0.0f);
+    std::fill(m_rowsMarked.begin(), m_rowsMarked.end(), 0);
     std::fill(m_peaksBefore.begin(), m_peaksBefore.end(), 0);
 }
 
@@ -171,89 +195,87 @@ void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* outp
 }
 
 // The smallest cost in the search window first ... last around expected, ahead of (Direction 1) or
-// behind (Direction -1) the peak at history index centre; false when it holds no peak. Every peak
-// inside counts as a match. The window's peaks are the listed ones between two counts (before),
-// taken in increasing distance from the centre.
+// behind (Direction -1) the judged peak; false when it holds no peak. Every peak inside counts as a
+// match. The window's peaks are the listed ones between two counts, taken in increasing distance
+// from the centre. Most windows hold at most two: the first two are costed without branches (an
+// empty window reads a valid list entry, a window of one the entry after it) and chosen by a select
+// in the same order, so only longer windows loop.
 template <std::int32_t Direction>
-[[gnu::always_inline]] inline bool Periodicity::WindowBest(const Index* before, const Index* at, std::int32_t centre,
-                                                           std::int32_t expected, std::int32_t first,
-                                                           std::int32_t last, std::uint32_t& matches,
-                                                           float& best) const
+[[gnu::always_inline]] inline bool Periodicity::WindowBest(const WindowSearch& search, std::int32_t expected,
+                                                           std::int32_t first, std::int32_t last,
+                                                           std::uint32_t& matches, float& best)
 {
-    const Index* count = before + centre;
+    const Index* count = search.count;
     const std::int32_t low = Direction > 0 ? count[first] : count[-last];
     const std::int32_t high = Direction > 0 ? count[last + 1] : count[1 - first];
-    if (low >= high)
-        return false;
-    matches += static_cast<std::uint32_t>(high - low);
-    const float* amplitudeTerm = m_amplitudeTerm.data();
-    const float* widthTerm = m_widthTerm.data();
+    const std::int32_t peaks = high - low;
+    matches += static_cast<std::uint32_t>(peaks);
+    const float* offset = search.offset;
+    const float* amplitudeTerm = search.amplitudeTerm;
+    const float* widthTerm = search.widthTerm;
+    // |o - expected| for the peak's offset o = Direction × offset, exact in floats.
+    const float centreOffset = static_cast<float>(Direction * expected);
     auto cost = [&](std::int32_t n) {
-        const std::int32_t o = Direction * (at[n] - centre);
-        return amplitudeTerm[n] + static_cast<float>(std::abs(o - expected)) + widthTerm[n];
+        return amplitudeTerm[n] + std::fabs(offset[n] - centreOffset) + widthTerm[n];
     };
-    if (Direction > 0) {
-        best = cost(low);
-        for (std::int32_t n = low + 1; n < high; ++n) {
+    const std::int32_t n0 = Direction > 0 ? low : std::max(high - 1, 0);
+    const std::int32_t n1 = Direction > 0 ? low + 1 : std::max(high - 2, 0);
+    const float c0 = cost(n0);
+    const float c1 = cost(n1);
+    float value = peaks > 1 && c1 < c0 ? c1 : c0;
+    if (peaks > 2) [[unlikely]] {
+        const std::int32_t step = Direction > 0 ? 1 : -1;
+        for (std::int32_t k = 2, n = n0 + 2 * step; k < peaks; ++k, n += step) {
             const float c = cost(n);
-            if (c < best)
-                best = c;
-        }
-    } else {
-        best = cost(high - 1);
-        for (std::int32_t n = high - 2; n >= low; --n) {
-            const float c = cost(n);
-            if (c < best)
-                best = c;
+            if (c < value)
+                value = c;
         }
     }
-    return true;
+    best = value;
+    return peaks > 0;
 }
 
 // The cost of a multiple whose search window around expected lies within the history: the window's
 // best, or the cost of a miss when it holds no peak.
 template <std::int32_t Direction>
-[[gnu::always_inline]] inline float Periodicity::WholeWindowCost(const Index* before, const Index* at,
-                                                                 std::int32_t centre, std::int32_t expected,
-                                                                 std::uint32_t& matches) const
+[[gnu::always_inline]] inline float Periodicity::WholeWindowCost(const WindowSearch& search, std::int32_t expected,
+                                                                 std::uint32_t& matches)
 {
-    const std::int32_t radius = ToInt(m_searchRadius);
+    const std::int32_t radius = search.radius;
     float best = 0.0f;
-    if (WindowBest<Direction>(before, at, centre, expected, expected - radius, expected + radius, matches, best))
-        return best;
-    return kAmplitudeWeight + 1.0f + static_cast<float>(radius) + 1.0f;
+    const bool found = WindowBest<Direction>(search, expected, expected - radius, expected + radius, matches, best);
+    return found ? best : search.miss;
 }
 
-// The train's cost from the sum of its first multiples whole windows, m the next multiple: when m is
-// at most lastMultiple and its window starts within the history, that window runs out of it and
-// its best counts only when it lowers the cost.
+// The train's cost from the sum of its whole windows, m the next multiple: when m is at most
+// lastMultiple and its window starts within the history, that window runs out of it and its best
+// counts only when it lowers the cost.
 template <std::int32_t Direction>
-[[gnu::always_inline]] inline float Periodicity::TrainTail(const Index* before, const Index* at, std::int32_t centre,
-                                                           std::int32_t period, std::int32_t m,
-                                                           std::int32_t lastMultiple, std::uint32_t multiples,
-                                                           float sum, std::uint32_t& matches) const
+[[gnu::always_inline]] inline float Periodicity::TrainTail(const WindowSearch& search, std::int32_t period,
+                                                           std::int32_t m, std::int32_t lastMultiple, TrainSum train,
+                                                           std::uint32_t& matches) const
 {
-    const std::int32_t radius = ToInt(m_searchRadius);
-    const std::int32_t limit = ToInt(m_halfWindow);
+    const std::int32_t radius = search.radius;
+    const std::int32_t limit = search.limit;
     if (m > lastMultiple || m * period - radius > limit)
-        return WeightedCost(multiples, sum);
+        return WeightedCost(train.multiples, train.sum);
     float best = 0.0f;
-    if (WindowBest<Direction>(before, at, centre, m * period, m * period - radius, limit, matches, best) &&
-        WeightedCost(multiples, sum) > WeightedCost(multiples + 1, sum + best)) {
-        sum += best;
-        ++multiples;
+    if (WindowBest<Direction>(search, m * period, m * period - radius, limit, matches, best) &&
+        WeightedCost(train.multiples, train.sum) > WeightedCost(train.multiples + 1, train.sum + best)) {
+        train.sum += best;
+        ++train.multiples;
     }
-    return WeightedCost(multiples, sum);
+    return WeightedCost(train.multiples, train.sum);
 }
 
-// The costs of the trains at multiples 2 ... f of the period ahead of the peak at history index
-// centre and 2 ... f - 1 behind it. The windows of multiples up to wholeMultiples lie within the
-// history; the two directions take them in one loop, each summing its own in increasing multiple.
-[[gnu::always_inline]] inline void Periodicity::TrainCosts(const Index* before, const Index* at, std::int32_t centre,
-                                                           std::int32_t period, std::int32_t wholeMultiples,
+// The costs of the trains at multiples 2 ... f of the period ahead of the judged peak and 2 ... f - 1
+// behind it. The windows of the multiples up to (P1 - radius) / period lie within the history; the
+// two directions take them in one loop, each summing its own in increasing multiple.
+[[gnu::always_inline]] inline void Periodicity::TrainCosts(const WindowSearch& search, std::int32_t period,
                                                            std::uint32_t& matches, float& forwardCost,
                                                            float& backwardCost) const
 {
+    const std::int32_t wholeMultiples = m_wholeMultiples[static_cast<std::size_t>(period)];
     const std::int32_t lastForward = ToInt(m_trainLength);
     const std::int32_t lastBackward = lastForward - 1;
     const std::int32_t wholeForward = std::min(lastForward, wholeMultiples);
@@ -262,17 +284,17 @@ template <std::int32_t Direction>
     float backwardSum = 0.0f;
     std::int32_t m = 2;
     for (; m <= wholeBackward; ++m) {
-        forwardSum += WholeWindowCost<1>(before, at, centre, m * period, matches);
-        backwardSum += WholeWindowCost<-1>(before, at, centre, m * period, matches);
+        forwardSum += WholeWindowCost<1>(search, m * period, matches);
+        backwardSum += WholeWindowCost<-1>(search, m * period, matches);
     }
     for (; m <= wholeForward; ++m)
-        forwardSum += WholeWindowCost<1>(before, at, centre, m * period, matches);
+        forwardSum += WholeWindowCost<1>(search, m * period, matches);
     const std::int32_t nextForward = std::max(wholeForward + 1, 2);
     const std::int32_t nextBackward = std::max(wholeBackward + 1, 2);
-    forwardCost = TrainTail<1>(before, at, centre, period, nextForward, lastForward,
-                               static_cast<std::uint32_t>(nextForward - 1), forwardSum, matches);
-    backwardCost = TrainTail<-1>(before, at, centre, period, nextBackward, lastBackward,
-                                 static_cast<std::uint32_t>(nextBackward - 1), backwardSum, matches);
+    forwardCost = TrainTail<1>(search, period, nextForward, lastForward,
+                               {static_cast<std::uint32_t>(nextForward - 1), forwardSum}, matches);
+    backwardCost = TrainTail<-1>(search, period, nextBackward, lastBackward,
+                                 {static_cast<std::uint32_t>(nextBackward - 1), backwardSum}, matches);
 }
 
 // The raw periodicity of the value at history index centre of a row.
@@ -288,16 +310,25 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     float* backward = m_backwardCost.GetChannel(static_cast<std::int32_t>(row));
     float* forward = m_forwardCost.GetChannel(static_cast<std::int32_t>(row));
     float* combined = m_combinedCost.GetChannel(static_cast<std::int32_t>(row));
-    std::fill_n(backward, m_lagCount, kNoCandidateCost);
-    std::fill_n(forward, m_lagCount, kNoCandidateCost);
-    std::fill_n(combined, m_lagCount, kNoCandidateCost);
+    Index* candidates = m_lastCandidates.data() + static_cast<std::size_t>(row) * m_lagCount;
+    if (m_rowsMarked[row] != 0) {
+        for (std::uint32_t k = 0; k < m_lastCandidateCount[row]; ++k) {
+            const Index i = candidates[k];
+            backward[i] = kNoCandidateCost;
+            forward[i] = kNoCandidateCost;
+            combined[i] = kNoCandidateCost;
+        }
+    } else {
+        std::fill_n(backward, m_lagCount, kNoCandidateCost);
+        std::fill_n(forward, m_lagCount, kNoCandidateCost);
+        std::fill_n(combined, m_lagCount, kNoCandidateCost);
+        m_rowsMarked[row] = 1;
+    }
 
     const Index* at = m_peakAt.data() + row * stride;
     const std::int32_t reach = ToInt(m_halfWindow);
     const std::int32_t radius = ToInt(m_searchRadius);
-    const std::size_t listed = row * stride + static_cast<std::size_t>(self);
-    CostTerms(row, before[position - reach], before[position + reach + 1], m_listedStrength[listed],
-              m_listedWidth[listed]);
+    CostTerms(row, before[position - reach], before[position + reach + 1], position);
 
     // The candidate periods in increasing order: the listed peaks P2 ... P3 ahead, merged with those
     // P2 ... P3 behind, each period once.
@@ -307,9 +338,10 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     const std::int32_t aheadEnd = before[position + maxLag + 1];
     std::int32_t behind = before[position - minLag + 1] - 1;
     const std::int32_t behindEnd = before[position - maxLag] - 1;
-    RowMinimum backwardMinimum;
-    RowMinimum forwardMinimum;
-    RowMinimum combinedMinimum;
+    const WindowSearch search{before + position, m_offsetTerm.data(), m_amplitudeTerm.data(), m_widthTerm.data(),
+                              radius, reach, m_missCost};
+    RowMinima minima;
+    std::uint32_t candidateCount = 0;
     std::uint32_t matches = 0;
     while (ahead < aheadEnd || behind > behindEnd) {
         const std::int32_t periodAhead = ahead < aheadEnd ? at[ahead] - position : maxLag + 1;
@@ -318,39 +350,40 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
         ahead += periodAhead == period ? 1 : 0;
         behind -= periodBehind == period ? 1 : 0;
         const std::int32_t i = period - minLag;
-        const std::int32_t wholeMultiples = (reach - radius) / period;
-        TrainCosts(before, at, position, period, wholeMultiples, matches, forward[i], backward[i]);
+        TrainCosts(search, period, matches, forward[i], backward[i]);
         const float mean = (QuarterPower(forward[i]) + QuarterPower(backward[i])) * 0.5f;
         combined[i] = (mean * mean) * (mean * mean);
-        backwardMinimum.Take(i, backward[i]);
-        forwardMinimum.Take(i, forward[i]);
-        combinedMinimum.Take(i, combined[i]);
+        minima.Take(i, {combined[i], backward[i], forward[i]});
+        candidates[candidateCount++] = static_cast<Index>(i);
     }
-    const std::int32_t lags = ToInt(m_lagCount);
-    backwardMinimum.Skip(lags);
-    forwardMinimum.Skip(lags);
-    combinedMinimum.Skip(lags);
+    m_lastCandidateCount[row] = candidateCount;
+    minima.Skip(ToInt(m_lagCount));
 
-    const float best = std::min({ScoreRow(combined, combinedMinimum, 1.0f),
-                                 ScoreRow(backward, backwardMinimum, kOneSidedFactor),
-                                 ScoreRow(forward, forwardMinimum, kOneSidedFactor)});
+    const float best = std::min({ScoreRow(combined, minima.value[0], minima.index[0], 1.0f),
+                                 ScoreRow(backward, minima.value[1], minima.index[1], kOneSidedFactor),
+                                 ScoreRow(forward, minima.value[2], minima.index[2], kOneSidedFactor)});
     const float f = static_cast<float>(m_trainLength);
     const float density = Ramp(static_cast<float>(matches), kDenseFrom * f, kDenseTo * f);
     return 1.0f - Ramp((density + kDensityOffset) * best, 0.0f, kScoreScale);
 }
 
-// The amplitude and width terms of a match between the judged peak and the row's listed peaks
-// first ... end - 1.
-void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, float amplitude,
-                            float peakWidth)
+// The offsets from the judged peak at history index position, and the amplitude and width terms of
+// a match with it, of the row's listed peaks first ... end - 1.
+void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, std::int32_t position)
 {
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
+    const Index* __restrict at = m_peakAt.data() + row * stride;
     const float* __restrict strength = m_listedStrength.data() + row * stride;
     const float* __restrict width = m_listedWidth.data() + row * stride;
+    const auto self = static_cast<std::size_t>(m_peaksBefore[row * (stride + 1) + static_cast<std::size_t>(position)]);
+    const float amplitude = strength[self];
+    const float peakWidth = width[self];
+    float* __restrict offset = m_offsetTerm.data();
     float* __restrict amplitudeTerm = m_amplitudeTerm.data();
     float* __restrict widthTerm = m_widthTerm.data();
     for (std::int32_t n = first; n < end; ++n) {
         const float other = strength[n];
+        offset[n] = static_cast<float>(at[n] - position);
         amplitudeTerm[n] =
             (std::fabs(other - amplitude) + kCostGuard) * kAmplitudeWeight / (other + amplitude + kCostGuard);
         widthTerm[n] = std::fabs(width[n] - peakWidth) * kWidthWeight;
@@ -365,10 +398,8 @@ float Periodicity::WeightedCost(std::uint32_t multiples, float sum) const
 
 // The score of a row's best period (its first smallest cost): that cost, raised when a period near
 // it, outside its own neighbourhood, costs almost as little. Rules the neighbourhood out in the row.
-float Periodicity::ScoreRow(float* costs, const RowMinimum& minimum, float factor) const
+float Periodicity::ScoreRow(float* costs, float value, std::int32_t winner, float factor) const
 {
-    const float value = minimum.value;
-    const std::int32_t winner = minimum.index;
     const std::int32_t last = ToInt(m_lagCount) - 1;
     const std::int32_t reach = ToInt(m_searchRadius) - 1;
     for (std::int32_t i = std::max(winner - reach, 0); i <= std::min(winner + reach, last); ++i)

@@ -69,33 +69,67 @@ private:
     // A history index or a count of listed peaks.
     using Index = std::uint16_t;
 
-    // The first smallest cost of a row whose entries are taken in index order, those not taken
-    // holding kNoCandidateCost: what Util::MinIndex answers for the whole row.
-    struct RowMinimum
+    // The first smallest costs of the three rows (combined, backward, forward), whose entries are
+    // taken together in index order, those not taken holding kNoCandidateCost: what Util::MinIndex
+    // answers for each whole row.
+    struct RowMinima
     {
-        float value = kNoCandidateCost;
-        std::int32_t index = 0;
+        static constexpr std::int32_t kRows = 3;
+        float value[kRows] = {kNoCandidateCost, kNoCandidateCost, kNoCandidateCost};
+        std::int32_t index[kRows] = {0, 0, 0};
         std::int32_t next = 0;
 
-        // Entry i has the given cost; the entries between the last one taken and i hold the marker.
-        void Take(std::int32_t i, float cost)
+        // Entry i has the given costs; the entries between the last one taken and i hold the marker
+        // (which is what the first minima already say for the entries from 0).
+        void Take(std::int32_t i, const float (&costs)[kRows])
         {
-            Skip(i);
-            if (i == 0 || cost < value) {
-                value = cost;
-                index = i;
+            const bool gap = i > next;
+            for (std::int32_t r = 0; r < kRows; ++r) {
+                if (gap && kNoCandidateCost < value[r]) {
+                    value[r] = kNoCandidateCost;
+                    index[r] = next;
+                }
+                if (i == 0 || costs[r] < value[r]) {
+                    value[r] = costs[r];
+                    index[r] = i;
+                }
             }
             next = i + 1;
         }
         // The entries from the last one taken up to end hold the marker.
         void Skip(std::int32_t end)
         {
-            if (end > next && (next == 0 || kNoCandidateCost < value)) {
-                value = kNoCandidateCost;
-                index = next;
+            if (end <= next)
+                return;
+            for (std::int32_t r = 0; r < kRows; ++r) {
+                if (kNoCandidateCost < value[r]) {
+                    value[r] = kNoCandidateCost;
+                    index[r] = next;
+                }
             }
             next = end;
         }
+    };
+
+    // What the search windows of one judged peak read: the listed-peak counts from its history index
+    // on, the listed peaks' offsets from it and their mismatch terms with it, and the search sizes.
+    struct WindowSearch
+    {
+        const Index* count;
+        const float* offset;
+        const float* amplitudeTerm;
+        const float* widthTerm;
+        std::int32_t radius;
+        std::int32_t limit;
+        // The cost of a multiple whose window holds no peak.
+        float miss;
+    };
+    // A train's summed cost over a number of multiples (the first one, the peak one period away,
+    // costing nothing).
+    struct TrainSum
+    {
+        std::uint32_t multiples;
+        float sum;
     };
 
     void ProcessBlock(const float* const* strengths, const float* const* widths, std::uint32_t offset,
@@ -104,21 +138,19 @@ private:
                      std::uint32_t count);
     void DropListed(std::int32_t values);
     float JudgePeak(std::uint32_t row, std::int32_t centre);
-    void CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, float amplitude, float peakWidth);
+    void CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, std::int32_t position);
     template <std::int32_t Direction>
-    bool WindowBest(const Index* before, const Index* at, std::int32_t centre, std::int32_t expected,
-                    std::int32_t first, std::int32_t last, std::uint32_t& matches, float& best) const;
+    static bool WindowBest(const WindowSearch& search, std::int32_t expected, std::int32_t first, std::int32_t last,
+                           std::uint32_t& matches, float& best);
     template <std::int32_t Direction>
-    float WholeWindowCost(const Index* before, const Index* at, std::int32_t centre, std::int32_t expected,
-                          std::uint32_t& matches) const;
+    static float WholeWindowCost(const WindowSearch& search, std::int32_t expected, std::uint32_t& matches);
     template <std::int32_t Direction>
-    float TrainTail(const Index* before, const Index* at, std::int32_t centre, std::int32_t period, std::int32_t m,
-                    std::int32_t lastMultiple, std::uint32_t multiples, float sum, std::uint32_t& matches) const;
-    void TrainCosts(const Index* before, const Index* at, std::int32_t centre, std::int32_t period,
-                    std::int32_t wholeMultiples, std::uint32_t& matches, float& forwardCost,
+    float TrainTail(const WindowSearch& search, std::int32_t period, std::int32_t m, std::int32_t lastMultiple,
+                    TrainSum train, std::uint32_t& matches) const;
+    void TrainCosts(const WindowSearch& search, std::int32_t period, std::uint32_t& matches, float& forwardCost,
                     float& backwardCost) const;
     float WeightedCost(std::uint32_t multiples, float sum) const;
-    float ScoreRow(float* costs, const RowMinimum& minimum, float factor) const;
+    float ScoreRow(float* costs, float value, std::int32_t winner, float factor) const;
 
     std::uint32_t m_rows = 0;
     std::uint32_t m_blockSize = 1;
@@ -128,6 +160,7 @@ private:
     std::uint32_t m_trainLength = 0;
     std::uint32_t m_lagCount = 0;
     std::uint32_t m_searchRadius = 0;
+    float m_missCost = 0.0f;
     // (f / n)² by multiple count n = 1 ... f + 1.
     std::vector<float> m_costScale;
     // The history indices: where the history in use starts (the values before it have been dropped)
@@ -146,7 +179,16 @@ private:
     std::vector<Index> m_peakAt;
     std::vector<float> m_listedStrength;
     std::vector<float> m_listedWidth;
-    // The amplitude and width mismatch of the judged peak with each listed peak (by list index).
+    // The offset from the judged peak and its amplitude and width mismatch with each listed peak (by
+    // list index).
+    std::vector<float> m_offsetTerm;
     std::vector<float> m_amplitudeTerm;
     std::vector<float> m_widthTerm;
+    // (P1 - search radius) / period by period: the multiples whose windows lie within the history.
+    std::vector<std::int32_t> m_wholeMultiples;
+    // Per row, whether its cost rows hold the marker everywhere but at the candidates of its last
+    // judged peak, and those candidates' indices, so that the next peak resets only them.
+    std::vector<std::uint8_t> m_rowsMarked;
+    std::vector<std::uint32_t> m_lastCandidateCount;
+    std::vector<Index> m_lastCandidates;
 };
