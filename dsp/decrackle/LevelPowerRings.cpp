@@ -41,6 +41,14 @@ FrameSpan FramesRead(std::uint32_t i, std::int32_t d)
     return {e, (i << finer) - (e << coarser) == (1u << coarser) >> 1 ? 1u << finer : 0u};
 }
 
+// The group sums as floats, rounded to the nearest.
+QV_WIDE_KERNEL
+void Narrow(std::size_t count, const double* __restrict sums, float* __restrict ring)
+{
+    for (std::size_t k = 0; k < count; ++k)
+        ring[k] = static_cast<float>(sums[k]);
+}
+
 } // namespace
 
 std::uint32_t LevelPowerRings::FramesPerSubChunk(std::uint32_t subChunk, std::int32_t octaves)
@@ -154,6 +162,9 @@ void LevelPowerRings::SetupGroupBins()
     }
     const std::uint32_t blocks = std::max(m_groups.bins, (groupCount - 1) * m_groups.step + m_groups.width);
     m_blockSums.Configure(2 * static_cast<std::int32_t>(m_levelCount), 0, static_cast<std::int32_t>(blocks), 0, true);
+    // Zero in the padding up to the stride, which the group sums leave as it is.
+    m_frameSums.Configure(static_cast<std::int32_t>(m_levelCount), 0, static_cast<std::int32_t>(2 * m_groups.stride), 0,
+                          true);
 }
 
 std::uint32_t LevelPowerRings::GetGroupBinsFrom(const LevelRead& read, std::uint32_t start)
@@ -168,8 +179,8 @@ std::uint32_t LevelPowerRings::GetGroupBins(std::uint32_t level, std::uint32_t g
 
 void LevelPowerRings::Reset()
 {
-    for (DataTailT<double>& ring : m_groupRings)
-        ring.Fill(0.0);
+    for (DataTail& ring : m_groupRings)
+        ring.Fill(0.0f);
     for (DataTail& ring : m_frameRings)
         ring.Fill(0.0f);
     std::fill(m_framesStored.begin(), m_framesStored.end(), 0u);
@@ -190,10 +201,11 @@ void LevelPowerRings::Store(const float* const* rows, std::uint32_t binCount)
                 DSP::SquareRoots(binCount, rows[c], roots);
                 std::copy_n(rows[c], binCount, roots + binCount);
             } else {
-                double* sums = m_groupRings[k].GetChannel(channel) + frame * 2 * m_groups.stride;
+                double* sums = m_frameSums.GetChannel(static_cast<std::int32_t>(level));
                 float* roots = m_frameRoots[k].data();
                 DSP::SquareRoots(binCount, rows[c], roots);
                 SumGroups(level, roots, rows[c], sums, sums + m_groups.stride);
+                Narrow(2 * m_groups.stride, sums, m_groupRings[k].GetChannel(channel) + frame * 2 * m_groups.stride);
             }
         }
         if (++m_framesStored[k] == m_groupFrames[k])
@@ -213,7 +225,7 @@ void LevelPowerRings::PlanRead(std::uint32_t level, std::uint32_t channel, std::
     const auto ringFrames = static_cast<std::int64_t>(m_groupFrames[level]);
     const auto window = static_cast<std::int64_t>(2 * m_halfLengths[level] + 1);
     const auto c = static_cast<std::int32_t>(channel);
-    const double* sums = m_groupRings[level].GetChannel(c);
+    const float* sums = m_groupRings[level].GetChannel(c);
     const float* frames = m_frameRings[level].GetChannel(c);
     const std::size_t frameValues = read.binPairs ? 2 * std::size_t{read.ringBins} : 2 * std::size_t{m_groups.stride};
     // Signed throughout: the offset is negative and must not wrap. The window is shorter than the

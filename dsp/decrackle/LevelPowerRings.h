@@ -2,8 +2,8 @@
 
 // DSP::LevelPowerRings: the multi-resolution engine's rings of level power frames. Per level, a ring
 // of its power frames, per channel frame after frame: the group sums (magnitude and power of every
-// bin group, summed as the frame is stored), or, where groups pair the bins, the frame itself (its
-// square roots, then its powers). A ring holds the frames that line up with the delayed level
+// bin group, summed in double precision as the frame is stored and kept as floats, the precision of
+// the bins), or, where groups pair the bins, the frame itself (its square roots, then its powers). A ring holds the frames that line up with the delayed level
 // outputs at the centre of the running sums, and the running sums' window more, so that a running
 // sum finds there what leaves it. Levels whose spectra have the same size store into one ring (the
 // last one's). The read plan of a level (PlanRead) says which frames of its ring a sub-chunk's mix
@@ -57,8 +57,8 @@ public:
         // Groups 2b and 2b + 1 sum bin b alone: the ring keeps frames, and the running sums run
         // over their roots and powers as they are, each answering a pair of groups.
         bool binPairs = false;
-        const double* sums[kMaxFramesPerSubChunk] = {};
-        const double* leaving[kMaxFramesPerSubChunk] = {};
+        const float* sums[kMaxFramesPerSubChunk] = {};
+        const float* leaving[kMaxFramesPerSubChunk] = {};
         const float* entering[kMaxFramesPerSubChunk] = {};
         const float* leavingFrame[kMaxFramesPerSubChunk] = {};
     };
@@ -109,16 +109,17 @@ private:
     std::vector<std::uint32_t> m_ringBins;
     std::vector<std::uint32_t> m_ringFrames;
     std::vector<std::int32_t> m_ringOffset;
-    std::vector<DataTailT<double>> m_groupRings;
+    std::vector<DataTail> m_groupRings;
     std::vector<DataTail> m_frameRings;
     // Per level, the ring's frames (its ring frames and the running sums' window more), and the
     // frames stored (modulo those).
     std::vector<std::uint32_t> m_groupFrames;
     std::vector<std::uint32_t> m_framesStored;
     // Per level, the square roots of the frame being stored; the sums of every block of 2^d of its
-    // bins (rows 2l and 2l + 1).
+    // bins (rows 2l and 2l + 1); its group sums before they are narrowed into the ring (row l).
     std::vector<AlignedVectorT<float>> m_frameRoots;
     DataTailT<double> m_blockSums;
+    DataTailT<double> m_frameSums;
     // Per level and group (index level x groupCount + group): the first bin of the level's spectrum
     // that the group sums.
     std::vector<std::uint32_t> m_groupStarts;
