@@ -69,6 +69,46 @@ template <std::uint32_t kBins, bool kFirst>
     }
 }
 
+using Float8 = float __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline void AddProduct(Float8& sum, const float* x, const Float8& weight, bool first)
+{
+    Float8 v;
+    LoadTo(v, x);
+    sum = first ? v * weight : sum + v * weight;
+}
+
+// AddLevelToFourGroups for eight groups, their weights in one eight-float vector (one AVX2
+// register): the same operations lane by lane.
+template <std::uint32_t kBins, bool kFirst>
+[[gnu::always_inline]] inline void AddLevelToEightGroups(const double* levelRaw, double* levelWeights,
+                                                         const float* spectrum, const Double4& lowInverse,
+                                                         const Double4& highInverse, Float8* sums)
+{
+    Double4 lowRaw;
+    Double4 highRaw;
+    LoadTo(lowRaw, levelRaw);
+    LoadTo(highRaw, levelRaw + 4);
+    Double4 low;
+    Double4 high;
+    NormalisedTo(low, lowRaw, lowInverse);
+    NormalisedTo(high, highRaw, highInverse);
+    StoreFrom(levelWeights, low);
+    StoreFrom(levelWeights + 4, high);
+    const Float4 lowNarrow = __builtin_convertvector(low, Float4);
+    const Float4 highNarrow = __builtin_convertvector(high, Float4);
+    const Float8 w = __builtin_shufflevector(lowNarrow, highNarrow, 0, 1, 2, 3, 4, 5, 6, 7);
+    if constexpr (kBins == 1) {
+        AddProduct(sums[0], spectrum, __builtin_shufflevector(w, w, 0, 0, 1, 1, 2, 2, 3, 3), kFirst);
+        AddProduct(sums[1], spectrum + 8, __builtin_shufflevector(w, w, 4, 4, 5, 5, 6, 6, 7, 7), kFirst);
+    } else {
+        AddProduct(sums[0], spectrum, __builtin_shufflevector(w, w, 0, 0, 0, 0, 1, 1, 1, 1), kFirst);
+        AddProduct(sums[1], spectrum + 8, __builtin_shufflevector(w, w, 2, 2, 2, 2, 3, 3, 3, 3), kFirst);
+        AddProduct(sums[2], spectrum + 16, __builtin_shufflevector(w, w, 4, 4, 4, 4, 5, 5, 5, 5), kFirst);
+        AddProduct(sums[3], spectrum + 24, __builtin_shufflevector(w, w, 6, 6, 6, 6, 7, 7, 7, 7), kFirst);
+    }
+}
+
 // What the mix of a channel's groups reads and writes: per level, its raw weights, its normalised
 // weights and its spectrum; per group, the inverse of the raw weights' total.
 struct GroupMixTables
@@ -101,6 +141,31 @@ template <std::uint32_t kBins>
         AddLevelToFourGroups<kBins, false>(raw[l] + group, weights[l] + group, sources[l] + at, inverse, sums);
     for (std::uint32_t v = 0; v < kVectors; ++v)
         StoreFrom(mix + at + 4 * v, sums[v]);
+}
+
+// MixFourGroups for eight groups.
+template <std::uint32_t kBins>
+[[gnu::always_inline]] inline void MixEightGroups(const GroupMixTables& tables, std::uint32_t group, std::uint32_t at,
+                                                  float* __restrict mix)
+{
+    const std::uint32_t levels = tables.levels;
+    const double* const* __restrict raw = tables.raw;
+    double* const* __restrict weights = tables.weights;
+    const float* const* __restrict sources = tables.sources;
+    const double* __restrict inverses = tables.inverses;
+    constexpr std::uint32_t kVectors = 2 * kBins;
+    Double4 lowInverse;
+    Double4 highInverse;
+    LoadTo(lowInverse, inverses + group);
+    LoadTo(highInverse, inverses + group + 4);
+    Float8 sums[kVectors];
+    AddLevelToEightGroups<kBins, true>(raw[0] + group, weights[0] + group, sources[0] + at, lowInverse, highInverse,
+                                       sums);
+    for (std::uint32_t l = 1; l < levels; ++l)
+        AddLevelToEightGroups<kBins, false>(raw[l] + group, weights[l] + group, sources[l] + at, lowInverse,
+                                            highInverse, sums);
+    for (std::uint32_t v = 0; v < kVectors; ++v)
+        StoreFrom(mix + at + 8 * v, sums[v]);
 }
 
 // Group g's sums from bin g / 2's, of magnitude and of power (a pair of groups per bin, so that
@@ -268,7 +333,7 @@ template <bool kHard>
 
 // Normalised weights per group (0 where every raw weight is 0); each level's spectrum, weighted by
 // them on its groups' output bins, added to the mix in level order. The groups between the first
-// and the last have groupStep bins each; those of one or two bins go four at a time.
+// and the last have groupStep bins each; those of one or two bins go eight, then four at a time.
 QV_WIDE_KERNEL
 void GroupWeighting::Mix(std::uint32_t channel, const float* const* sources, float* mix)
 {
@@ -300,10 +365,16 @@ void GroupWeighting::Mix(std::uint32_t channel, const float* const* sources, flo
         .sources = sources,
         .inverses = inverse,
     };
+    // Eight groups at a time, then four: the inverses and weights are padded to whole vectors of
+    // four only.
     if (span == 2) {
+        for (; group + 8 < groups; group += 8, start += 8 * span)
+            MixEightGroups<1>(tables, group, start, mix);
         for (; group + 4 < groups; group += 4, start += 4 * span)
             MixFourGroups<1>(tables, group, start, mix);
     } else if (span == 4) {
+        for (; group + 8 < groups; group += 8, start += 8 * span)
+            MixEightGroups<2>(tables, group, start, mix);
         for (; group + 4 < groups; group += 4, start += 4 * span)
             MixFourGroups<2>(tables, group, start, mix);
     }
