@@ -211,12 +211,14 @@ void SmoothRecursive(const float* src, float* dst, std::int32_t n, std::int32_t 
                                    static_cast<float>(std::sin(theta / 2.0)));
     float plain = 0.0f;
     std::complex<float> sum(0.0f, 0.0f);
-    for (std::int32_t m = -w; m <= w; ++m) {
+    // The phasors e^{-iθm} from m = -w on, each the one before turned by e^{-iθ} in double precision
+    // (a rounding far below a float's after 2w + 1 turns), so that no sine is taken per value.
+    const std::complex<double> turn(std::cos(theta), -std::sin(theta));
+    std::complex<double> phasor(std::cos(theta * w), std::sin(theta * w));
+    for (std::int32_t m = -w; m <= w; ++m, phasor *= turn) {
         const float x = Mirrored(src, n, m);
         plain += x;
-        const std::complex<float> phasor(static_cast<float>(std::cos(theta * m)),
-                                         static_cast<float>(-std::sin(theta * m)));
-        sum += phasor * x;
+        sum += std::complex<float>(static_cast<float>(phasor.real()), static_cast<float>(phasor.imag())) * x;
     }
     dst[0] = (plain + sum.real()) * scale;
     for (std::int32_t i = 0; i + 1 < n; ++i) {
