@@ -49,6 +49,14 @@ void Narrow(std::size_t count, const double* __restrict sums, float* __restrict 
         ring[k] = static_cast<float>(sums[k]);
 }
 
+// Asks for count floats from values into the caches, line by line.
+void Prefetch(const float* values, std::size_t count)
+{
+    constexpr std::size_t kLineFloats = 16;
+    for (std::size_t k = 0; k < count; k += kLineFloats)
+        __builtin_prefetch(values + k, 0, 2);
+}
+
 } // namespace
 
 std::uint32_t LevelPowerRings::FramesPerSubChunk(std::uint32_t subChunk, std::int32_t octaves)
@@ -246,6 +254,12 @@ void LevelPowerRings::PlanRead(std::uint32_t level, std::uint32_t channel, std::
             read.leaving[f] = sums + out;
         }
     }
+    // The frames of the level's next read lie far behind the stored ones: asked for now, they are
+    // at hand by then.
+    const std::int64_t leaving = entering < window ? entering - window + ringFrames : entering - window;
+    const float* ring = read.binPairs ? frames : sums;
+    Prefetch(ring + static_cast<std::size_t>(entering) * frameValues, frameValues);
+    Prefetch(ring + static_cast<std::size_t>(leaving) * frameValues, frameValues);
 }
 
 // A level at least as coarse as the common spectrum sums its bins in blocks of 2^d first (a common
