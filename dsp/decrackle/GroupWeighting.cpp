@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace DSP {
 
@@ -37,10 +38,13 @@ using GroupSums::StoreFrom;
     weight = w < kWeightFloor ? zero : (one < w ? one : w);
 }
 
+using Float8 = float __attribute__((vector_size(32)));
+
 // sum = x × weight (first) or sum + x × weight, float by float.
-[[gnu::always_inline]] inline void AddProduct(Float4& sum, const float* x, const Float4& weight, bool first)
+template <typename Lanes>
+[[gnu::always_inline]] inline void AddProduct(Lanes& sum, const float* x, const Lanes& weight, bool first)
 {
-    Float4 v;
+    Lanes v;
     LoadTo(v, x);
     sum = first ? v * weight : sum + v * weight;
 }
@@ -67,15 +71,6 @@ template <std::uint32_t kBins, bool kFirst>
         AddProduct(sums[2], spectrum + 8, __builtin_shufflevector(narrow, narrow, 2, 2, 2, 2), kFirst);
         AddProduct(sums[3], spectrum + 12, __builtin_shufflevector(narrow, narrow, 3, 3, 3, 3), kFirst);
     }
-}
-
-using Float8 = float __attribute__((vector_size(32)));
-
-[[gnu::always_inline]] inline void AddProduct(Float8& sum, const float* x, const Float8& weight, bool first)
-{
-    Float8 v;
-    LoadTo(v, x);
-    sum = first ? v * weight : sum + v * weight;
 }
 
 // AddLevelToFourGroups for eight groups, their weights in one eight-float vector (one AVX2
@@ -120,52 +115,37 @@ struct GroupMixTables
     const double* inverses;
 };
 
-// Four middle groups of kBins bins each from float `at`, every level's weights one vector and the
-// mix in registers until all levels are in (at least one level). The row tables are restrict
-// locals, so that the weights' stores do not make every level reload them.
-template <std::uint32_t kBins>
-[[gnu::always_inline]] inline void MixFourGroups(const GroupMixTables& tables, std::uint32_t group, std::uint32_t at,
-                                                 float* __restrict mix)
+// Four or eight (kGroups) middle groups of kBins bins each from float `at`, every level's weights
+// one vector and the mix in registers until all levels are in (at least one level). The row tables
+// are restrict locals, so that the weights' stores do not make every level reload them.
+template <std::uint32_t kGroups, std::uint32_t kBins>
+[[gnu::always_inline]] inline void MixGroups(const GroupMixTables& tables, std::uint32_t group, std::uint32_t at,
+                                             float* __restrict mix)
 {
+    static_assert(kGroups == 4 || kGroups == 8);
+    using Lanes = std::conditional_t<kGroups == 4, Float4, Float8>;
     const std::uint32_t levels = tables.levels;
     const double* const* __restrict raw = tables.raw;
     double* const* __restrict weights = tables.weights;
     const float* const* __restrict sources = tables.sources;
     const double* __restrict inverses = tables.inverses;
     constexpr std::uint32_t kVectors = 2 * kBins;
-    Double4 inverse;
-    LoadTo(inverse, inverses + group);
-    Float4 sums[kVectors];
-    AddLevelToFourGroups<kBins, true>(raw[0] + group, weights[0] + group, sources[0] + at, inverse, sums);
+    Double4 inverse[kGroups / 4];
+    for (std::uint32_t half = 0; half < kGroups / 4; ++half)
+        LoadTo(inverse[half], inverses + group + 4 * half);
+    Lanes sums[kVectors];
+    const auto add = [&]<bool kFirst>(std::uint32_t l) {
+        if constexpr (kGroups == 4)
+            AddLevelToFourGroups<kBins, kFirst>(raw[l] + group, weights[l] + group, sources[l] + at, inverse[0], sums);
+        else
+            AddLevelToEightGroups<kBins, kFirst>(raw[l] + group, weights[l] + group, sources[l] + at, inverse[0],
+                                                 inverse[1], sums);
+    };
+    add.template operator()<true>(0);
     for (std::uint32_t l = 1; l < levels; ++l)
-        AddLevelToFourGroups<kBins, false>(raw[l] + group, weights[l] + group, sources[l] + at, inverse, sums);
+        add.template operator()<false>(l);
     for (std::uint32_t v = 0; v < kVectors; ++v)
-        StoreFrom(mix + at + 4 * v, sums[v]);
-}
-
-// MixFourGroups for eight groups.
-template <std::uint32_t kBins>
-[[gnu::always_inline]] inline void MixEightGroups(const GroupMixTables& tables, std::uint32_t group, std::uint32_t at,
-                                                  float* __restrict mix)
-{
-    const std::uint32_t levels = tables.levels;
-    const double* const* __restrict raw = tables.raw;
-    double* const* __restrict weights = tables.weights;
-    const float* const* __restrict sources = tables.sources;
-    const double* __restrict inverses = tables.inverses;
-    constexpr std::uint32_t kVectors = 2 * kBins;
-    Double4 lowInverse;
-    Double4 highInverse;
-    LoadTo(lowInverse, inverses + group);
-    LoadTo(highInverse, inverses + group + 4);
-    Float8 sums[kVectors];
-    AddLevelToEightGroups<kBins, true>(raw[0] + group, weights[0] + group, sources[0] + at, lowInverse, highInverse,
-                                       sums);
-    for (std::uint32_t l = 1; l < levels; ++l)
-        AddLevelToEightGroups<kBins, false>(raw[l] + group, weights[l] + group, sources[l] + at, lowInverse,
-                                            highInverse, sums);
-    for (std::uint32_t v = 0; v < kVectors; ++v)
-        StoreFrom(mix + at + 8 * v, sums[v]);
+        StoreFrom(mix + at + kGroups * v, sums[v]);
 }
 
 // Group g's sums from bin g / 2's, of magnitude and of power (a pair of groups per bin, so that
@@ -369,14 +349,14 @@ void GroupWeighting::Mix(std::uint32_t channel, const float* const* sources, flo
     // four only.
     if (span == 2) {
         for (; group + 8 < groups; group += 8, start += 8 * span)
-            MixEightGroups<1>(tables, group, start, mix);
+            MixGroups<8, 1>(tables, group, start, mix);
         for (; group + 4 < groups; group += 4, start += 4 * span)
-            MixFourGroups<1>(tables, group, start, mix);
+            MixGroups<4, 1>(tables, group, start, mix);
     } else if (span == 4) {
         for (; group + 8 < groups; group += 8, start += 8 * span)
-            MixEightGroups<2>(tables, group, start, mix);
+            MixGroups<8, 2>(tables, group, start, mix);
         for (; group + 4 < groups; group += 4, start += 4 * span)
-            MixFourGroups<2>(tables, group, start, mix);
+            MixGroups<4, 2>(tables, group, start, mix);
     }
     for (; group + 1 < groups; ++group, start += span)
         MixGroup(group, start, start + span, raw, sources, mix);

@@ -6,12 +6,10 @@
 
 #include <algorithm>
 
-namespace {
-
 // One frame into the totals: after = before + the quantized frame (x × scale clamped to ±limit and
 // rounded); for the window sums, older holds the totals a window before after (it may be before, a
 // window of one frame), scaled back by inverseScale. Only after and the sums are written.
-struct QuantizedFrame
+struct PrefixSumInt::Frame
 {
     std::uint32_t lanes;
     const std::uint64_t* before;
@@ -22,6 +20,10 @@ struct QuantizedFrame
     const std::uint64_t* older;
     float inverseScale;
 };
+
+namespace {
+
+using QuantizedFrame = PrefixSumInt::Frame;
 
 // Restrict parameters: the compiler does not apply restrict to local pointers and would check the
 // arrays against each other at run time.
@@ -97,16 +99,22 @@ void PrefixSumInt::Append(const float* x)
 {
     if (m_slots == 0)
         return;
+    AddQuantized(NextFrame(x, 0));
+}
+
+PrefixSumInt::Frame PrefixSumInt::NextFrame(const float* x, std::uint32_t window)
+{
     const std::uint64_t* before = Total(0);
+    const std::uint64_t* older = window != 0 ? Total(window - 1) : nullptr;
     m_newest = m_newest + 1 == m_slots ? 0 : m_newest + 1;
-    AddQuantized({.lanes = m_lanes,
-                  .before = before,
-                  .x = x,
-                  .scale = m_scale,
-                  .limit = m_limit,
-                  .after = m_totals.data() + static_cast<std::size_t>(m_newest) * m_lanes,
-                  .older = nullptr,
-                  .inverseScale = m_inverseScale});
+    return {.lanes = m_lanes,
+            .before = before,
+            .x = x,
+            .scale = m_scale,
+            .limit = m_limit,
+            .after = m_totals.data() + static_cast<std::size_t>(m_newest) * m_lanes,
+            .older = older,
+            .inverseScale = m_inverseScale};
 }
 
 void PrefixSumInt::Append(const float* x, std::uint32_t window, float* sums)
@@ -119,23 +127,10 @@ void PrefixSumInt::Append(const float* x, std::uint32_t window, double* sums)
     AppendWithSums(x, window, sums);
 }
 
-// The total `window` frames behind the new one is `window - 1` behind the newest before it; the new
-// total takes the oldest slot, which no window reads.
 template <typename T>
 void PrefixSumInt::AppendWithSums(const float* x, std::uint32_t window, T* sums)
 {
     if (m_slots == 0)
         return;
-    const std::uint64_t* before = Total(0);
-    const std::uint64_t* older = Total(window - 1);
-    m_newest = m_newest + 1 == m_slots ? 0 : m_newest + 1;
-    AddQuantized({.lanes = m_lanes,
-                  .before = before,
-                  .x = x,
-                  .scale = m_scale,
-                  .limit = m_limit,
-                  .after = m_totals.data() + static_cast<std::size_t>(m_newest) * m_lanes,
-                  .older = older,
-                  .inverseScale = m_inverseScale},
-                 sums);
+    AddQuantized(NextFrame(x, window), sums);
 }
