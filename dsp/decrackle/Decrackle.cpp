@@ -165,14 +165,12 @@ inline float Ramp(float value, float low, float high)
     }
 }
 
-// The magnitudes copied, and 1 / (magnitude + floor) beside them.
-[[gnu::always_inline]] inline void MagnitudesAndInverses(std::uint32_t count, const float* __restrict magnitude,
-                                                         float* __restrict copy, float* __restrict inverse)
+// 1 / (magnitude + floor) of every magnitude.
+[[gnu::always_inline]] inline void MagnitudeInverses(std::uint32_t count, const float* __restrict magnitude,
+                                                     float* __restrict inverse)
 {
-    for (std::uint32_t k = 0; k < count; ++k) {
-        copy[k] = magnitude[k];
+    for (std::uint32_t k = 0; k < count; ++k)
         inverse[k] = 1.0f / (magnitude[k] + kMagnitudeFloor);
-    }
 }
 
 // What a row's soft mask holds: values of both kinds, or +0 or 1 in every bin.
@@ -485,13 +483,13 @@ void Decrackle::SetupRings()
     const auto bins = static_cast<std::int32_t>(m_sizes.bins);
     const auto bands = static_cast<std::int32_t>(m_sizes.bandCount);
     m_spectra.Configure(IsDetecting() ? rows : channels, 0, static_cast<std::int32_t>(m_sizes.fftSize + 2), 0, true);
-    m_magnitude.Configure(rows, 0, bins, 0, true);
+    m_magnitude.Configure(static_cast<std::int32_t>(slots), 0, channels * bins, 0, true);
     m_power.Configure(channels, 0, bins, 0, true);
     m_magnitudeSums.assign(static_cast<std::size_t>(slots) * m_channels, 0.0f);
     m_rootMagnitude.Configure(static_cast<std::int32_t>(slots), 0, channels * bins, 0, true);
     m_excitationSpread.Configure(static_cast<std::int32_t>(slots), 0, channels * bins, 0, true);
     m_periodicity.Configure(rows, 0, bins, 0, true);
-    m_bandLevel.Configure(rows, 0, bands, 0, true);
+    m_bandLevel.Configure(static_cast<std::int32_t>(slots), 0, channels * bands, 0, true);
     m_bandExcitation.Configure(rows, 0, bands, 0, true);
     m_gainState.Configure(channels, 0, bins, 0, true);
 }
@@ -517,13 +515,13 @@ void Decrackle::SetupSums()
     for (DSP::RunningHannBank* smoother : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother})
         smoother->Setup(m_channels * m_sizes.bandCount, m_sizes.bandSmoothHalf, true);
     for (std::vector<float>* scratch :
-         {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_binWeight, &m_outputMagnitude, &m_inverseMagnitude,
+         {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_binWeight, &m_inverseMagnitude,
           &m_bandRatio})
         scratch->assign(lanes, 0.0f);
     m_spread.assign(bins, 0.0f);
     m_centreSum.assign(static_cast<std::size_t>(rows) * m_channels * bins, 0.0f);
     for (std::vector<float>* scratch :
-         {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread, &m_bandAhead, &m_bandCentre})
+         {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
         scratch->assign(static_cast<std::size_t>(m_channels) * m_sizes.bandCount, 0.0f);
     m_bandSpreader.Setup(bins, m_sizes.bandWidth, m_sizes.bandWidth);
     m_uniformMaskKnown = DSP::HannSmoothConstant(0.0f, bins, m_sizes.bandWidth, &m_uniformMask[0]) &&
@@ -613,7 +611,7 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t frame, std::uint32_t
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         const float* spectrum = Row(m_spectra, spectrumSlot, c);
         if (detecting) {
-            float* magnitude = Row(m_magnitude, m_writeSlot, c);
+            float* magnitude = SlotRow(m_magnitude, m_writeSlot, c);
             DSP::PowerAndRoots(bins, spectrum, power[c], magnitude, SlotRow(m_rootMagnitude, m_writeSlot, c));
             m_magnitudeSums[m_writeSlot * m_channels + c] = Util::Sum(bins, magnitude);
         } else {
@@ -683,7 +681,7 @@ void Decrackle::MeasureBands()
     const std::uint32_t bands = m_sizes.bandCount;
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         DSP::HannSmooth(SlotRow(m_rootMagnitude, m_writeSlot, c), m_spread.data(), bins, width);
-        float* level = Row(m_bandLevel, m_writeSlot, c);
+        float* level = BandRow(m_bandLevel, m_writeSlot, c);
         float* excitation = Row(m_bandExcitation, m_excitationSlot, c);
         for (std::uint32_t b = 0; b < bands; ++b) {
             const std::uint32_t first = b * width;
@@ -740,15 +738,12 @@ void Decrackle::MeasureBandRatios()
     const std::uint32_t lookahead =
         std::min(2 * smoothHalf, m_sizes.contextSpan / 2 + smoothHalf + m_sizes.excitationDelay);
     const std::uint32_t aheadSlot = Slot(static_cast<std::int64_t>(m_smoothSlot) + lookahead);
-    float* ahead = m_bandAhead.data();
-    float* centre = m_bandCentre.data();
+    // Every channel's band levels of a slot lie in one row: read in place.
+    const float* ahead = BandRow(m_bandLevel, aheadSlot, 0);
+    const float* centre = BandRow(m_bandLevel, m_excitationSlot, 0);
     float* spread = m_bandSpread.data();
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         const std::size_t first = static_cast<std::size_t>(c) * bands;
-        const float* aheadRow = Row(m_bandLevel, aheadSlot, c);
-        const float* centreRow = Row(m_bandLevel, m_excitationSlot, c);
-        std::copy(aheadRow, aheadRow + bands, ahead + first);
-        std::copy(centreRow, centreRow + bands, centre + first);
         float* excitation = Row(m_bandExcitation, m_excitationSlot, c);
         WeighExcitation(bands, excitation, spread + first);
     }
@@ -798,9 +793,8 @@ void Decrackle::DetectAndRepair(float threshold)
         float* weight = m_binWeight.data() + static_cast<std::size_t>(c) * bins;
         BinWeights(bins, periodicity, ratio, weight);
         Probe(DSP::DecrackleProbe::kBinWeight, c, 0, weight, bins);
-        const float* magnitude = Row(m_magnitude, m_outputSlot, c);
         const std::size_t first = static_cast<std::size_t>(c) * bins;
-        MagnitudesAndInverses(bins, magnitude, m_outputMagnitude.data() + first, m_inverseMagnitude.data() + first);
+        MagnitudeInverses(bins, SlotRow(m_magnitude, m_outputSlot, c), m_inverseMagnitude.data() + first);
     }
     // Frame s2 is final (it was s1 M hops ago): its sums of K frames serve every row.
     m_spreadSums.Append(SlotRow(m_excitationSpread, m_smoothSlot, 0));
@@ -877,7 +871,7 @@ void Decrackle::DetectRow(std::uint32_t row, float threshold)
         .ratio = ratio,
         .smoothed = uniform ? nullptr : m_smoothed.data(),
         .uniform = uniform ? m_uniformMask[kind == MaskKind::kOnes ? 1 : 0] : 0.0f,
-        .magnitude = m_outputMagnitude.data(),
+        .magnitude = SlotRow(m_magnitude, m_outputSlot, 0),
         .inverseMagnitude = m_inverseMagnitude.data(),
         .threshold = threshold,
     };
@@ -918,6 +912,11 @@ void Decrackle::CentreSums()
 float* Decrackle::SlotRow(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const
 {
     return ring.GetChannelPointers()[slot] + static_cast<std::size_t>(channel) * m_sizes.bins;
+}
+
+float* Decrackle::BandRow(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const
+{
+    return ring.GetChannelPointers()[slot] + static_cast<std::size_t>(channel) * m_sizes.bandCount;
 }
 
 // Smooths the per-hop gain across bins and in time, then scales the repaired frame (or, for the

@@ -166,6 +166,8 @@ private:
     SlotRows Rows(const DSP::DataTail& ring, std::uint32_t slot) const;
     // Channel c's bins in the slot's row of a ring that keeps the channels' bins of a slot in one row.
     float* SlotRow(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const;
+    // The same for a ring of the channels' bands.
+    float* BandRow(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const;
 
     bool m_residualOnly = false;
     float m_strength = 1.0f;
@@ -180,8 +182,9 @@ private:
     DSP::DataTail m_magnitude;
     // Per slot and channel: the sum of the slot's magnitudes (Util::Sum), for the level.
     std::vector<float> m_magnitudeSums;
-    // m_rootMagnitude and m_excitationSpread: one row per slot, the channels' bins one after another
-    // (the detection rows and their window sums cover every channel in one loop).
+    // m_magnitude, m_rootMagnitude and m_excitationSpread: one row per slot, the channels' bins one
+    // after another (the detection rows and their window sums cover every channel in one loop, and
+    // read them in place); m_bandLevel likewise with the channels' bands.
     DSP::DataTail m_rootMagnitude;
     DSP::DataTail m_bandLevel;
     DSP::DataTail m_bandExcitation;
@@ -236,7 +239,6 @@ private:
     // their inverses, and a row's ratios, mask, smoothed mask and gains, and the minimum gains over
     // the rows (each channel's smoothed gains use the first bins of m_smoothed).
     std::vector<float> m_binWeight;
-    std::vector<float> m_outputMagnitude;
     std::vector<float> m_inverseMagnitude;
     // The band ratios spread to the bins, channel after channel.
     std::vector<float> m_bandRatio;
@@ -246,8 +248,6 @@ private:
     std::vector<float> m_bandMean;
     std::vector<float> m_bandDeviation;
     std::vector<float> m_bandSpread;
-    std::vector<float> m_bandAhead;
-    std::vector<float> m_bandCentre;
     std::vector<float*> m_bandInputs;
     std::vector<float*> m_bandOutputs;
 

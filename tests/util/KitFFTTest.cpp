@@ -268,7 +268,7 @@ TEST(KitFFTTest, PackedSetUpsGiveThePlainResultsForAnyArrays)
         {"aligned", 0, 8200},       {"misaligned source", 1, 8200}, {"misaligned destination", 0, 8201},
         {"in place", 0, 0},         {"in place, misaligned", 1, 1}, {"overlapping", 0, 3},
     };
-    for (const int order : {1, 2, 3, 5, 6, 7, 8, 9, 10, 12}) {
+    for (const int order : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) {
         const std::size_t n = std::size_t{1} << order;
         SCOPED_TRACE(n);
         RealSpecPtr plain = MakeRealSpec(order);
@@ -328,7 +328,7 @@ TEST(KitFFTTest, PackedSetUpsGiveThePlainResultsForAnyArrays)
 // ignores the imaginary parts of bins 0 and N/2; the sources stay as they were.
 TEST(KitFFTTest, PairInverseGivesBothSignalsOfThePlainInverse)
 {
-    for (const int order : {2, 3, 5, 6, 7, 8, 11}) {
+    for (const int order : {2, 3, 4, 5, 6, 7, 8, 11}) {
         const std::size_t n = std::size_t{1} << order;
         SCOPED_TRACE(n);
         IPP::FFTState_Float* made = nullptr;

@@ -153,6 +153,8 @@ struct IPP::FFTState_Float
     // pairInverse: the complex inverse of N points that turns two spectra into two signals at once.
     bool packed = false;
     std::vector<float> factors;
+    // The split's factors (see SplitTable), bins 0 ... N/2: the cosines' part, then the sines'.
+    std::vector<float> splitFactors;
     fftwf_plan pairInverse = nullptr;
 
     ~FFTState_Float()
@@ -215,27 +217,67 @@ std::unique_ptr<State> NewState(State** setup, int order)
     return state;
 }
 
+using SplitLanes = float __attribute__((vector_size(32)));
+
+// The split's factors of bin k: cosines[2k, 2k + 1] = c / 2, -c / 2 and sines[2k, 2k + 1] = -s / 2 twice.
+// Products with them round as c times (a - b) / 2 does (a power of two); the negations are exact.
+struct SplitTable
+{
+    const float* cosines;
+    const float* sines;
+};
+
+// Bin k of the split from u = a + b and v = a - b, a = z[k], b = conj z[h - k]: X[k] = u / 2 +
+// (c / 2) (Im v, -Re v) - (s / 2) v.
+inline void SplitBin(const float* a, const float* mirrored, const float* cosine, const float* sine, float* out)
+{
+    const float ur = a[0] + mirrored[0];
+    const float ui = a[1] + -mirrored[1];
+    const float vr = a[0] - mirrored[0];
+    const float vi = a[1] - -mirrored[1];
+    out[0] = 0.5f * ur + (cosine[0] * vi + sine[0] * vr);
+    out[1] = 0.5f * ui + (cosine[1] * vr + sine[1] * vi);
+}
+
+// Bins k ... k + 3 of the split as SplitBin gives them: the mirrored bins h - k - 3 ... h - k loaded as
+// one vector and reversed.
+[[gnu::always_inline]] inline void SplitFour(std::size_t h, std::size_t k, const float* z, SplitTable table,
+                                             float* spectrum)
+{
+    const SplitLanes half = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    const SplitLanes conjugate = {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f};
+    SplitLanes a;
+    SplitLanes mirrored;
+    SplitLanes cosines;
+    SplitLanes sines;
+    std::memcpy(&a, z + 2 * k, sizeof a);
+    std::memcpy(&mirrored, z + 2 * (h - k - 3), sizeof mirrored);
+    std::memcpy(&cosines, table.cosines + 2 * k, sizeof cosines);
+    std::memcpy(&sines, table.sines + 2 * k, sizeof sines);
+    const SplitLanes b = __builtin_shufflevector(mirrored, mirrored, 6, 7, 4, 5, 2, 3, 0, 1) * conjugate;
+    const SplitLanes u = a + b;
+    const SplitLanes v = a - b;
+    const SplitLanes swapped = __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+    const SplitLanes out = half * u + (cosines * swapped + sines * v);
+    std::memcpy(spectrum + 2 * k, &out, sizeof out);
+}
+
 // The spectrum of N = 2h real samples from the h-point transform z of their even (real) and odd
-// (imaginary) samples: X[k] = E[k] + W^k O[k], E and O split from z[k] and conj z[h - k].
+// (imaginary) samples: X[k] = E[k] + W^k O[k], E and O split from z[k] and conj z[h - k]. Four bins
+// at a time; the last four end at bin h - 1 and may overlap bins already done (written again with the
+// same values).
 QV_WIDE_KERNEL
-void SplitHalves(std::size_t h, const float* __restrict z, const float* __restrict factors,
-                 float* __restrict spectrum)
+void SplitHalves(std::size_t h, const float* __restrict z, SplitTable table, float* __restrict spectrum)
 {
     const float r0 = z[0];
     const float i0 = z[1];
-    for (std::size_t k = 1; k < h; ++k) {
-        const float ar = z[2 * k];
-        const float ai = z[2 * k + 1];
-        const float br = z[2 * (h - k)];
-        const float bi = -z[2 * (h - k) + 1];
-        const float er = 0.5f * (ar + br);
-        const float ei = 0.5f * (ai + bi);
-        const float dr = 0.5f * (ar - br);
-        const float di = 0.5f * (ai - bi);
-        const float c = factors[2 * k];
-        const float s = factors[2 * k + 1];
-        spectrum[2 * k] = er + (c * di + s * -dr);
-        spectrum[2 * k + 1] = ei + (c * -dr - s * di);
+    if (h < 8) {
+        for (std::size_t k = 1; k < h; ++k)
+            SplitBin(z + 2 * k, z + 2 * (h - k), table.cosines + 2 * k, table.sines + 2 * k, spectrum + 2 * k);
+    } else {
+        for (std::size_t k = 1; k + 4 <= h; k += 4)
+            SplitFour(h, k, z, table, spectrum);
+        SplitFour(h, h - 4, z, table, spectrum);
     }
     spectrum[0] = r0 + i0;
     spectrum[1] = 0.0f;
@@ -269,20 +311,44 @@ void JoinHalves(std::size_t h, const float* __restrict spectrum, const float* __
                 factors[2 * k], factors[2 * k + 1], z + 2 * k);
 }
 
+// Bins k ... k + 3 of JoinPair and their mirrors N - k - 3 ... N - k, from one vector of four bins of
+// each spectrum: y[k] = (Re X1 - Im X2, Im X1 + Re X2) and y[N - k] = (Re X1 + Im X2, Re X2 - Im X1).
+[[gnu::always_inline]] inline void JoinPairFour(std::size_t n, std::size_t k, const float* first, const float* second,
+                                                float* y)
+{
+    const SplitLanes lowSigns = {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
+    const SplitLanes highSigns = {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f};
+    SplitLanes a;
+    SplitLanes b;
+    std::memcpy(&a, first + 2 * k, sizeof a);
+    std::memcpy(&b, second + 2 * k, sizeof b);
+    const SplitLanes swapped = __builtin_shufflevector(b, b, 1, 0, 3, 2, 5, 4, 7, 6);
+    const SplitLanes low = a + swapped * lowSigns;
+    const SplitLanes high = a * highSigns + swapped;
+    const SplitLanes mirrored = __builtin_shufflevector(high, high, 6, 7, 4, 5, 2, 3, 0, 1);
+    std::memcpy(y + 2 * k, &low, sizeof low);
+    std::memcpy(y + 2 * (n - k - 3), &mirrored, sizeof mirrored);
+}
+
 // The complex spectrum of first[t] + i second[t] from the spectra of the two real signals of N
 // points: y[k] = X1[k] + i X2[k], and for k > N/2 the conjugates of bin N - k; the imaginary parts
-// of bins 0 and N/2 are taken as 0, as the real inverse takes them.
+// of bins 0 and N/2 are taken as 0, as the real inverse takes them. Four bins at a time; the last
+// four end at bin N/2 - 1 and may overlap bins already done (written again with the same values).
 QV_WIDE_KERNEL
 void JoinPair(std::size_t n, const float* __restrict first, const float* __restrict second, float* __restrict y)
 {
     const std::size_t h = n / 2;
-    for (std::size_t k = 1; k < h; ++k) {
-        y[2 * k] = first[2 * k] - second[2 * k + 1];
-        y[2 * k + 1] = first[2 * k + 1] + second[2 * k];
-    }
-    for (std::size_t k = 1; k < h; ++k) {
-        y[2 * (n - k)] = first[2 * k] + second[2 * k + 1];
-        y[2 * (n - k) + 1] = second[2 * k] - first[2 * k + 1];
+    if (h < 8) {
+        for (std::size_t k = 1; k < h; ++k) {
+            y[2 * k] = first[2 * k] - second[2 * k + 1];
+            y[2 * k + 1] = first[2 * k + 1] + second[2 * k];
+            y[2 * (n - k)] = first[2 * k] + second[2 * k + 1];
+            y[2 * (n - k) + 1] = second[2 * k] - first[2 * k + 1];
+        }
+    } else {
+        for (std::size_t k = 1; k + 4 <= h; k += 4)
+            JoinPairFour(n, k, first, second, y);
+        JoinPairFour(n, h - 4, first, second, y);
     }
     y[0] = first[0];
     y[1] = second[0];
@@ -290,9 +356,32 @@ void JoinPair(std::size_t n, const float* __restrict first, const float* __restr
     y[2 * h + 1] = second[2 * h];
 }
 
+// Plans for problems that FFTW's estimate plans poorly on processors with AVX: the 32-point complex
+// transforms of the packed set-ups (out of place, arrays aligned as AllocateArray aligns them) get its
+// SSE2 codelet, which takes twice the time of these AVX decompositions. Made once with
+// FFTW_EXHAUSTIVE; fixed here so that every run plans the same. A build of FFTW that does not know
+// these codelets rejects the whole text, and then plans by estimate alone.
+constexpr const char* kPackedWisdom = R"((fftw-3.3.10 fftwf_wisdom #x9e7d4dee #xdb14fed1 #x34bf76a4 #xeb6e8fdf
+  (fftwf_codelet_t2fv_4_avx 0 #x1040 #x1040 #x0 #x2e409fb5 #xc8ae30f5 #x9595d1bf #xf92668ad)
+  (fftwf_codelet_n2fv_8_avx 0 #x1040 #x1040 #x0 #x7762d90b #x5d2dda4d #xd0913aaa #x2277f831)
+  (fftwf_codelet_t2bv_8_avx 0 #x1040 #x1040 #x0 #x9d2a9389 #xa11bb061 #xea224368 #xb6d89bb4)
+  (fftwf_codelet_n2bv_4_avx 0 #x1040 #x1040 #x0 #x72481b60 #x078edd36 #xa4bee45e #xf79fa7d2)
+))";
+
+// Before the first packed plan of the process, under the planner lock.
+void ImportPackedWisdom()
+{
+    static bool imported = false;
+    if (imported)
+        return;
+    imported = true;
+    fftwf_import_wisdom_from_string(kPackedWisdom);
+}
+
 // The complex plans of a packed set-up of n points, n >= 4, and its split factors.
 bool PlanPacked(IPP::FFTState_Float& state)
 {
+    ImportPackedWisdom();
     const std::size_t h = state.n / 2;
     state.packed = true;
     state.factors.resize(2 * (h + 1));
@@ -300,6 +389,17 @@ bool PlanPacked(IPP::FFTState_Float& state)
         const double angle = 2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(state.n);
         state.factors[2 * k] = static_cast<float>(std::cos(angle));
         state.factors[2 * k + 1] = static_cast<float>(std::sin(angle));
+    }
+    state.splitFactors.resize(4 * (h + 1));
+    float* cosines = state.splitFactors.data();
+    float* sines = cosines + 2 * (h + 1);
+    for (std::size_t k = 0; k <= h; ++k) {
+        const float c = 0.5f * state.factors[2 * k];
+        const float s = 0.5f * state.factors[2 * k + 1];
+        cosines[2 * k] = c;
+        cosines[2 * k + 1] = -c;
+        sines[2 * k] = -s;
+        sines[2 * k + 1] = -s;
     }
     auto from = AllocateArray<float>(2 * state.n);
     auto to = AllocateArray<float>(2 * state.n);
@@ -395,7 +495,8 @@ void ForwardPacked(const float* source, float* destination, const IPP::FFTState_
         return;
     fftwf_execute_dft(setup.forward, reinterpret_cast<fftwf_complex*>(in),
                       reinterpret_cast<fftwf_complex*>(halves));
-    SplitHalves(n / 2, halves, setup.factors.data(), destination);
+    const float* cosines = setup.splitFactors.data();
+    SplitHalves(n / 2, halves, {cosines, cosines + n + 2}, destination);
 }
 
 // The source is read whole (and left unchanged) before the destination is written.
