@@ -47,9 +47,10 @@ constexpr std::int32_t kPaddedCapacity = 1024;
 
 // The outputs at centre[0 ...]: one block of kParts vectors of Lanes, the sums kept in registers (loaded
 // and stored with memcpy, so that no vector crosses a call).
-template <typename Lanes, std::int32_t kParts>
-[[gnu::always_inline]] inline void SmoothBlock(const float* centre, float* dst, const float* weights, std::int32_t w)
+template <typename Lanes, std::int32_t kParts, std::int32_t kWidth = 0>
+[[gnu::always_inline]] inline void SmoothBlock(const float* centre, float* dst, const float* weights, std::int32_t runtimeWidth)
 {
+    const std::int32_t w = kWidth != 0 ? kWidth : runtimeWidth;
     constexpr auto kLanes = static_cast<std::int32_t>(sizeof(Lanes) / sizeof(float));
     Lanes sums[static_cast<std::size_t>(kParts)];
     for (std::int32_t p = 0; p < kParts; ++p) {
@@ -72,9 +73,11 @@ template <typename Lanes, std::int32_t kParts>
 // kBlock - 1 readable ones after them. Blocks of kBlock outputs first, then single vectors, the last
 // few outputs (rows of 2^k + 1 values leave one) as plain floats. Every output is summed in the same
 // order whichever way it is computed, so its rounding does not depend on where it falls.
-template <typename Lanes>
-[[gnu::always_inline]] inline void SmoothBlocksIn(const float* x, float* dst, std::int32_t count, std::int32_t w)
+// A known half-width (kWidth, 0 for one known only at run time) unrolls the sums over the weights.
+template <typename Lanes, std::int32_t kWidth = 0>
+[[gnu::always_inline]] inline void SmoothBlocksIn(const float* x, float* dst, std::int32_t count, std::int32_t runtimeWidth)
 {
+    const std::int32_t w = kWidth != 0 ? kWidth : runtimeWidth;
     constexpr auto kLanes = static_cast<std::int32_t>(sizeof(Lanes) / sizeof(float));
     constexpr std::int32_t kParts = kBlock / kLanes;
     // Fewer outputs than this left over are summed one by one.
@@ -82,12 +85,12 @@ template <typename Lanes>
     const float* weights = kWeights[static_cast<std::size_t>(w)].data();
     std::int32_t i = 0;
     for (; i + kBlock <= count; i += kBlock)
-        SmoothBlock<Lanes, kParts>(x + i, dst + i, weights, w);
+        SmoothBlock<Lanes, kParts, kWidth>(x + i, dst + i, weights, w);
     for (; i + kLanes <= count; i += kLanes)
-        SmoothBlock<Lanes, 1>(x + i, dst + i, weights, w);
+        SmoothBlock<Lanes, 1, kWidth>(x + i, dst + i, weights, w);
     if (count - i > kSingleOutputs) {
         float tail[static_cast<std::size_t>(kLanes)];
-        SmoothBlock<Lanes, 1>(x + i, tail, weights, w);
+        SmoothBlock<Lanes, 1, kWidth>(x + i, tail, weights, w);
         std::copy(tail, tail + (count - i), dst + i);
         i = count;
     }
@@ -101,17 +104,52 @@ template <typename Lanes>
 }
 
 using Float4 = float __attribute__((vector_size(16)));
+
+// SmoothBlocksIn with the half-widths of the engine's short rows (up to 12) unrolled.
+template <typename Lanes>
+[[gnu::always_inline]] inline void SmoothBlocksOf(const float* x, float* dst, std::int32_t count, std::int32_t w)
+{
+    switch (w) {
+    case 1:
+        return SmoothBlocksIn<Lanes, 1>(x, dst, count, w);
+    case 2:
+        return SmoothBlocksIn<Lanes, 2>(x, dst, count, w);
+    case 3:
+        return SmoothBlocksIn<Lanes, 3>(x, dst, count, w);
+    case 4:
+        return SmoothBlocksIn<Lanes, 4>(x, dst, count, w);
+    case 5:
+        return SmoothBlocksIn<Lanes, 5>(x, dst, count, w);
+    case 6:
+        return SmoothBlocksIn<Lanes, 6>(x, dst, count, w);
+    case 7:
+        return SmoothBlocksIn<Lanes, 7>(x, dst, count, w);
+    case 8:
+        return SmoothBlocksIn<Lanes, 8>(x, dst, count, w);
+    case 9:
+        return SmoothBlocksIn<Lanes, 9>(x, dst, count, w);
+    case 10:
+        return SmoothBlocksIn<Lanes, 10>(x, dst, count, w);
+    case 11:
+        return SmoothBlocksIn<Lanes, 11>(x, dst, count, w);
+    case 12:
+        return SmoothBlocksIn<Lanes, 12>(x, dst, count, w);
+    default:
+        return SmoothBlocksIn<Lanes>(x, dst, count, w);
+    }
+}
+
 #if defined(QV_AVX2_VARIANTS)
 using Float8 = float __attribute__((vector_size(32)));
 
 __attribute__((target("avx2"))) void SmoothBlocksAvx2(const float* x, float* dst, std::int32_t count, std::int32_t w)
 {
-    SmoothBlocksIn<Float8>(x, dst, count, w);
+    SmoothBlocksOf<Float8>(x, dst, count, w);
 }
 
 void SmoothBlocksBaseline(const float* x, float* dst, std::int32_t count, std::int32_t w)
 {
-    SmoothBlocksIn<Float4>(x, dst, count, w);
+    SmoothBlocksOf<Float4>(x, dst, count, w);
 }
 
 // Eight-lane vectors with AVX2, four-lane ones otherwise (eight-lane ones emulated without AVX
@@ -126,7 +164,7 @@ void SmoothBlocks(const float* x, float* dst, std::int32_t count, std::int32_t w
 #else
 void SmoothBlocks(const float* x, float* dst, std::int32_t count, std::int32_t w)
 {
-    SmoothBlocksIn<Float4>(x, dst, count, w);
+    SmoothBlocksOf<Float4>(x, dst, count, w);
 }
 #endif
 
@@ -211,12 +249,14 @@ void SmoothRecursive(const float* src, float* dst, std::int32_t n, std::int32_t 
                                    static_cast<float>(std::sin(theta / 2.0)));
     float plain = 0.0f;
     std::complex<float> sum(0.0f, 0.0f);
-    for (std::int32_t m = -w; m <= w; ++m) {
+    // The phasors e^{-iθm} from m = -w on, each the one before turned by e^{-iθ} in double precision
+    // (a rounding far below a float's after 2w + 1 turns), so that no sine is taken per value.
+    const std::complex<double> turn(std::cos(theta), -std::sin(theta));
+    std::complex<double> phasor(std::cos(theta * w), std::sin(theta * w));
+    for (std::int32_t m = -w; m <= w; ++m, phasor *= turn) {
         const float x = Mirrored(src, n, m);
         plain += x;
-        const std::complex<float> phasor(static_cast<float>(std::cos(theta * m)),
-                                         static_cast<float>(-std::sin(theta * m)));
-        sum += phasor * x;
+        sum += std::complex<float>(static_cast<float>(phasor.real()), static_cast<float>(phasor.imag())) * x;
     }
     dst[0] = (plain + sum.real()) * scale;
     for (std::int32_t i = 0; i + 1 < n; ++i) {

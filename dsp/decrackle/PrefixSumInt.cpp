@@ -6,24 +6,40 @@
 
 #include <algorithm>
 
+// One frame into the totals: after = before + the quantized frame (x × scale clamped to ±limit and
+// rounded); for the window sums, older holds the totals a window before after (it may be before, a
+// window of one frame), scaled back by inverseScale. Only after and the sums are written.
+struct PrefixSumInt::Frame
+{
+    std::uint32_t lanes;
+    const std::uint64_t* before;
+    const float* x;
+    float scale;
+    float limit;
+    std::uint64_t* after;
+    const std::uint64_t* older;
+    float inverseScale;
+};
+
 namespace {
 
-// after = before + the quantized frame. Restrict parameters: the compiler does not apply restrict to
-// local pointers and would check the arrays against each other at run time.
-QV_WIDE_KERNEL
-void AddQuantized(std::uint32_t lanes, const std::uint64_t* __restrict before, const float* __restrict x,
-                  float scale, float limit, std::uint64_t* __restrict after)
+using QuantizedFrame = PrefixSumInt::Frame;
+
+// Restrict parameters: the compiler does not apply restrict to local pointers and would check the
+// arrays against each other at run time.
+[[gnu::always_inline]] inline void AddLanes(std::uint32_t lanes, const std::uint64_t* __restrict before,
+                                            const float* __restrict x, float scale, float limit,
+                                            std::uint64_t* __restrict after)
 {
     for (std::uint32_t k = 0; k < lanes; ++k)
         after[k] = before[k] + static_cast<std::uint64_t>(IntegerSums::Quantize(x[k], scale, limit));
 }
 
-// AddQuantized, and sums = after - older: scaled as PrefixSumInt::Difference, or exact. older may
-// be before (a window of one frame); both are only read.
-QV_WIDE_KERNEL
-void AddQuantized(std::uint32_t lanes, const std::uint64_t* __restrict before, const float* __restrict x,
-                  float scale, float limit, std::uint64_t* __restrict after, const std::uint64_t* __restrict older,
-                  float inverseScale, float* __restrict sums)
+// AddLanes, and sums = after - older: scaled as PrefixSumInt::Difference, or exact.
+[[gnu::always_inline]] inline void AddLanes(std::uint32_t lanes, const std::uint64_t* __restrict before,
+                                            const float* __restrict x, float scale, float limit,
+                                            std::uint64_t* __restrict after, const std::uint64_t* __restrict older,
+                                            float inverseScale, float* __restrict sums)
 {
     for (std::uint32_t k = 0; k < lanes; ++k) {
         after[k] = before[k] + static_cast<std::uint64_t>(IntegerSums::Quantize(x[k], scale, limit));
@@ -31,15 +47,33 @@ void AddQuantized(std::uint32_t lanes, const std::uint64_t* __restrict before, c
     }
 }
 
-QV_WIDE_KERNEL
-void AddQuantized(std::uint32_t lanes, const std::uint64_t* __restrict before, const float* __restrict x,
-                  float scale, float limit, std::uint64_t* __restrict after, const std::uint64_t* __restrict older,
-                  float, double* __restrict sums)
+[[gnu::always_inline]] inline void AddLanes(std::uint32_t lanes, const std::uint64_t* __restrict before,
+                                            const float* __restrict x, float scale, float limit,
+                                            std::uint64_t* __restrict after, const std::uint64_t* __restrict older,
+                                            float, double* __restrict sums)
 {
     for (std::uint32_t k = 0; k < lanes; ++k) {
         after[k] = before[k] + static_cast<std::uint64_t>(IntegerSums::Quantize(x[k], scale, limit));
         sums[k] = IntegerSums::ToDouble(static_cast<std::int64_t>(after[k] - older[k]));
     }
+}
+
+QV_WIDE_KERNEL
+void AddQuantized(const QuantizedFrame& f)
+{
+    AddLanes(f.lanes, f.before, f.x, f.scale, f.limit, f.after);
+}
+
+QV_WIDE_KERNEL
+void AddQuantized(const QuantizedFrame& f, float* sums)
+{
+    AddLanes(f.lanes, f.before, f.x, f.scale, f.limit, f.after, f.older, f.inverseScale, sums);
+}
+
+QV_WIDE_KERNEL
+void AddQuantized(const QuantizedFrame& f, double* sums)
+{
+    AddLanes(f.lanes, f.before, f.x, f.scale, f.limit, f.after, f.older, f.inverseScale, sums);
 }
 
 } // namespace
@@ -65,9 +99,22 @@ void PrefixSumInt::Append(const float* x)
 {
     if (m_slots == 0)
         return;
+    AddQuantized(NextFrame(x, 0));
+}
+
+PrefixSumInt::Frame PrefixSumInt::NextFrame(const float* x, std::uint32_t window)
+{
     const std::uint64_t* before = Total(0);
+    const std::uint64_t* older = window != 0 ? Total(window - 1) : nullptr;
     m_newest = m_newest + 1 == m_slots ? 0 : m_newest + 1;
-    AddQuantized(m_lanes, before, x, m_scale, m_limit, m_totals.data() + static_cast<std::size_t>(m_newest) * m_lanes);
+    return {.lanes = m_lanes,
+            .before = before,
+            .x = x,
+            .scale = m_scale,
+            .limit = m_limit,
+            .after = m_totals.data() + static_cast<std::size_t>(m_newest) * m_lanes,
+            .older = older,
+            .inverseScale = m_inverseScale};
 }
 
 void PrefixSumInt::Append(const float* x, std::uint32_t window, float* sums)
@@ -80,16 +127,10 @@ void PrefixSumInt::Append(const float* x, std::uint32_t window, double* sums)
     AppendWithSums(x, window, sums);
 }
 
-// The total `window` frames behind the new one is `window - 1` behind the newest before it; the new
-// total takes the oldest slot, which no window reads.
 template <typename T>
 void PrefixSumInt::AppendWithSums(const float* x, std::uint32_t window, T* sums)
 {
     if (m_slots == 0)
         return;
-    const std::uint64_t* before = Total(0);
-    const std::uint64_t* older = Total(window - 1);
-    m_newest = m_newest + 1 == m_slots ? 0 : m_newest + 1;
-    AddQuantized(m_lanes, before, x, m_scale, m_limit, m_totals.data() + static_cast<std::size_t>(m_newest) * m_lanes,
-                 older, m_inverseScale, sums);
+    AddQuantized(NextFrame(x, window), sums);
 }

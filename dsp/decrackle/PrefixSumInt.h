@@ -44,7 +44,14 @@ public:
         return static_cast<float>(IntegerSums::ToDouble(static_cast<std::int64_t>(newer - older))) * inverseScale;
     }
 
+    // What the kernels take of one frame (their struct of inputs).
+    struct Frame;
+
 private:
+    // The next frame's totals, from the newest, into the oldest slot, which becomes the newest;
+    // with a window, the totals `window` frames behind the new ones (`window - 1` behind the newest
+    // before it, which the new ones never overwrite).
+    Frame NextFrame(const float* x, std::uint32_t window);
     template <typename T>
     void AppendWithSums(const float* x, std::uint32_t window, T* sums);
 

@@ -1,19 +1,13 @@
 #include "dsp/decrackle/ProcessMR.h"
 
-#include "dsp/decrackle/GroupSums.h"
 #include "dsp/decrackle/RoundHalfAway.h"
-#include "dsp/decrackle/SquareRoots.h"
 #include "dsp/decrackle/TransienceMixer.h"
 
 #include "qvbase/util/DenormalGuard.h"
-#include "qvbase/util/KitMemory.h"
-#include "qvbase/util/KitVector.h"
-#include "qvbase/util/WideKernel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace DSP {
 
@@ -39,65 +33,9 @@ constexpr std::uint32_t kGroupWidthSome = 5;
 constexpr std::uint32_t kGroupWidthMany = 3;
 constexpr std::uint32_t kFewLevels = 4;
 constexpr std::uint32_t kSomeLevels = 6;
-constexpr double kRatioFloor = 1e-20;
-constexpr double kRawWeightScale = 1e12;
-constexpr double kWeightFloor = 1e-20;
-// Shifts of the level geometry stay within an unsigned word.
-constexpr std::int32_t kMaxOctaves = 31;
-
-std::uint32_t ShiftByOctaves(std::uint32_t value, std::int32_t octaves)
-{
-    return octaves >= 0 ? value << octaves : value >> -octaves;
-}
-
 std::uint32_t AtLeastOne(std::uint32_t value)
 {
     return std::max(1u, value);
-}
-
-using GroupSums::Double4;
-using GroupSums::Float4;
-using GroupSums::LoadTo;
-using GroupSums::StoreFrom;
-
-// A level's normalised weight from its raw weight and the inverse of the group's total: 0 below the
-// floor, at most 1 (std::min(w, 1.0)); lane by lane for vectors.
-[[gnu::always_inline]] inline double Normalised(double raw, double inverse)
-{
-    const double w = raw * inverse;
-    return w < kWeightFloor ? 0.0 : std::min(w, 1.0);
-}
-
-[[gnu::always_inline]] inline void NormalisedTo(Double4& weight, const Double4& raw, const Double4& inverse)
-{
-    const Double4 w = raw * inverse;
-    const Double4 one = {1.0, 1.0, 1.0, 1.0};
-    const Double4 zero = {};
-    weight = w < kWeightFloor ? zero : (one < w ? one : w);
-}
-
-// sum = x × weight (first) or sum + x × weight, float by float.
-[[gnu::always_inline]] inline void AddProduct(Float4& sum, const float* x, const Float4& weight, bool first)
-{
-    Float4 v;
-    LoadTo(v, x);
-    sum = first ? v * weight : sum + v * weight;
-}
-
-// The frames a level gives sub-chunk i when its spectrum is d octaves coarser than the common one:
-// from frame `first` (counted from the chunk's start in the level's frames), `count` of them.
-struct FrameSpan
-{
-    std::uint32_t first;
-    std::uint32_t count;
-};
-
-FrameSpan FramesRead(std::uint32_t i, std::int32_t d)
-{
-    const std::uint32_t coarser = static_cast<std::uint32_t>(std::max(0, d));
-    const std::uint32_t finer = static_cast<std::uint32_t>(std::max(0, -d));
-    const std::uint32_t e = d >= 0 ? i >> coarser : i << finer;
-    return {e, (i << finer) - (e << coarser) == (1u << coarser) >> 1 ? 1u << finer : 0u};
 }
 
 template <typename T>
@@ -174,9 +112,7 @@ void ProcessMR::SetLevels(ProcessSR* const* levels, std::uint32_t count)
 
 void ProcessMR::SetLevelBias(float a, float b)
 {
-    m_biasA = a;
-    m_biasB = b;
-    BuildLevelBias();
+    m_weighting.SetBias(a, b);
 }
 
 std::uint32_t ProcessMR::GetDelay() const
@@ -190,12 +126,12 @@ std::uint32_t ProcessMR::GetDelay() const
 
 float ProcessMR::GetLevelBias(std::uint32_t group, std::uint32_t level) const
 {
-    return m_levelBias.GetChannel(static_cast<std::int32_t>(level))[group];
+    return m_weighting.GetLevelBias(group, level);
 }
 
 double ProcessMR::GetLevelWeight(std::uint32_t level, std::uint32_t group) const
 {
-    return m_levelWeights.GetChannel(static_cast<std::int32_t>(level))[group];
+    return m_weighting.GetLevelWeights(level)[group];
 }
 
 // ---- Set-up ----------------------------------------------------------------------------------
@@ -206,18 +142,9 @@ void ProcessMR::ClearSetup()
         m_state = State::kNotSetUp;
     m_wide = 0;
     m_smoothBase = 0;
-    m_groupWidth = 0;
-    m_groupStep = 0;
-    m_groupCount = 0;
+    m_groups = BandGroups();
     m_halfLengths.clear();
-    m_groupRings.clear();
-    m_frameRings.clear();
-    m_groupFrames.clear();
-    m_framesStored.clear();
-    m_frameRoots.clear();
-    m_ringBins.clear();
-    m_ringFrames.clear();
-    m_ringOffset.clear();
+    m_powerRings.Clear();
     m_ahead.Clear();
 }
 
@@ -245,7 +172,6 @@ void ProcessMR::Setup()
     }
     m_transience->Setup(m_channels, m_sampleRate, m_maxBlock, m_baseWindowSeconds, m_fftSize,
                         m_levelHistory.back());
-    m_maxRawWeight = std::numeric_limits<double>::max() / static_cast<double>(m_levelCount);
 }
 
 void ProcessMR::SetupCommonSize()
@@ -291,7 +217,6 @@ bool ProcessMR::SetupFilterbanks()
     if (!m_synthesisBank.Setup(size, static_cast<std::int32_t>(m_hop), parameter, size))
         return false;
     m_mixSpectrum.Configure(channels, spectrumRate, frameFloats, 0, true);
-    m_rawWeights.resize(m_channels);
     m_mixSources.assign(m_levelCount, nullptr);
     return true;
 }
@@ -302,29 +227,18 @@ void ProcessMR::SetupBandWeighting()
     const float smoothBase = kSmoothBaseShare * static_cast<float>(first.GetFFTSize()) /
                              static_cast<float>(AtLeastOne(first.GetSpectrumHop()));
     m_smoothBase = static_cast<std::uint32_t>(std::max(1, RoundHalfAway(smoothBase)));
-    m_groupWidth = m_levelCount <= kFewLevels ? kGroupWidthFew
-                   : m_levelCount <= kSomeLevels ? kGroupWidthSome
-                                                 : kGroupWidthMany;
-    m_groupStep = m_groupWidth / 2;
-    m_groupCount = m_bins > m_groupWidth ? std::max(1u, (m_bins - m_groupWidth) / m_groupStep) : 1u;
-    m_sumStride = (m_groupCount + kSumAlignment - 1) / kSumAlignment * kSumAlignment;
+    m_groups.bins = m_bins;
+    m_groups.width = m_levelCount <= kFewLevels ? kGroupWidthFew
+                     : m_levelCount <= kSomeLevels ? kGroupWidthSome
+                                                   : kGroupWidthMany;
+    m_groups.step = m_groups.width / 2;
+    m_groups.count = m_bins > m_groups.width ? std::max(1u, (m_bins - m_groups.width) / m_groups.step) : 1u;
+    m_groups.stride = (m_groups.count + BandGroups::kAlignment - 1) / BandGroups::kAlignment * BandGroups::kAlignment;
     SetupHannSums();
-    SetupRings();
-    const auto levels = static_cast<std::int32_t>(m_levelCount);
-    const auto sums = static_cast<std::int32_t>(2 * m_sumStride);
-    m_smoothSums.Configure(levels * static_cast<std::int32_t>(m_channels), 0, sums, 0, true);
-    // Raw and normalised weights are padded to whole vectors with zeros (weights of 0).
-    for (DataTailT<double>& raw : m_rawWeights)
-        raw.Configure(levels, 0, static_cast<std::int32_t>(m_sumStride), 0, true);
-    m_levelWeights.Configure(levels, 0, static_cast<std::int32_t>(m_sumStride), 0, true);
-    const std::uint32_t blocks = std::max(m_bins, (m_groupCount - 1) * m_groupStep + m_groupWidth);
-    m_groupSums.Configure(levels, 0, sums, 0, true);
-    m_blockSums.Configure(2 * levels, 0, static_cast<std::int32_t>(blocks), 0, true);
-    m_groupTotals.assign(m_sumStride, 0.0);
-    SetupGroupFloats();
-    SetupGroupBins();
-    SetupHannBanks();
-    BuildLevelBias();
+    m_powerRings.Setup(m_levels.data(), m_levelCount, m_channels, m_groups, m_halfLengths.data(), m_smoothBase, m_wide);
+    m_state = m_powerRings.SharesRings() ? State::kSharedRings : State::kRingPerLevel;
+    m_ringStored.assign(m_levelCount, 0);
+    m_weighting.Setup(m_levelCount, m_channels, m_groups, m_powerRings, m_halfLengths.data());
 }
 
 // Level k's running sums span 2 F_k + 1 of its frames, F_k = rnd(smoothBase x 0.5 x 2^(0.8 k)).
@@ -336,74 +250,6 @@ void ProcessMR::SetupHannSums()
         m_halfLengths[k] =
             static_cast<std::uint32_t>(std::max(0, RoundHalfAway(static_cast<float>(m_smoothBase) * 0.5f * growth)));
     }
-}
-
-// Per channel and level, one running sum per group of magnitude and of power, or per bin of the
-// level's frame when groups pair its bins.
-void ProcessMR::SetupHannBanks()
-{
-    m_hannSums.resize(m_channels * m_levelCount);
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
-        for (std::uint32_t k = 0; k < m_levelCount; ++k) {
-            const std::uint32_t sums = m_levelReads[k].binPairs ? 2 * m_ringBins[k] : 2 * m_sumStride;
-            m_hannSums[c * m_levelCount + k].Setup(sums, m_halfLengths[k], 0.0, false);
-        }
-    }
-}
-
-// Ring k holds enough of level k's power frames to reach, through ringOffset[k], the frames that
-// line up with the delayed level outputs at the centre of the running sums, and the running sums'
-// window more; it keeps group sums, or the frames where groups pair the bins (as small, and no
-// sums to form).
-void ProcessMR::SetupRings()
-{
-    const ProcessSR& first = *m_levels[0];
-    const auto fft0 = static_cast<std::int64_t>(first.GetFFTSize());
-    const auto hop0 = static_cast<std::int64_t>(AtLeastOne(first.GetSpectrumHop()));
-    const auto delay0 = static_cast<std::int64_t>(first.GetDelay());
-    const auto f0 = static_cast<std::int64_t>(m_halfLengths[0]);
-    m_groupRings.resize(m_levelCount);
-    m_frameRings.resize(m_levelCount);
-    m_groupFrames.resize(m_levelCount);
-    m_framesStored.assign(m_levelCount, 0);
-    m_frameRoots.resize(m_levelCount);
-    m_levelReads.assign(m_levelCount, LevelRead());
-    m_ringBins.resize(m_levelCount);
-    m_ringFrames.resize(m_levelCount);
-    m_ringOffset.resize(m_levelCount);
-    m_ringStored.assign(m_levelCount, 0);
-    for (std::uint32_t k = 0; k < m_levelCount; ++k) {
-        const ProcessSR& level = *m_levels[k];
-        const auto hopK = static_cast<std::int64_t>(AtLeastOne(level.GetSpectrumHop()));
-        const std::int64_t octave = std::int64_t{1} << std::min<std::int64_t>(k, kMaxOctaves);
-        const std::int64_t frames = (fft0 + hop0) / hopK + delay0 / hopK + static_cast<std::int64_t>(m_smoothBase) * octave -
-                                    static_cast<std::int64_t>(level.GetSpectrumOffset()) + 1;
-        m_ringBins[k] = level.GetSpectrumSize() / 2 + 1;
-        m_ringFrames[k] = static_cast<std::uint32_t>(std::max<std::int64_t>(1, frames));
-        const std::int64_t delayFrames =
-            RoundHalfAway(static_cast<float>(delay0) / static_cast<float>(hopK));
-        const std::int64_t sizeGap = ((fft0 - static_cast<std::int64_t>(level.GetFFTSize())) / hopK) / 2;
-        m_ringOffset[k] = static_cast<std::int32_t>(static_cast<std::int64_t>(m_halfLengths[k]) - delayFrames -
-                                                    f0 * octave - sizeGap - octave);
-        m_groupFrames[k] = m_ringFrames[k] + 2 * m_halfLengths[k] + 1;
-        LevelRead& read = m_levelReads[k];
-        read.octaves = std::clamp(static_cast<std::int32_t>(m_levelCount - m_wide - k) - 1, -kMaxOctaves, kMaxOctaves);
-        read.width = AtLeastOne(ShiftByOctaves(m_groupWidth, read.octaves));
-        read.ringBins = m_ringBins[k];
-        // What SumGroups gives such a level: group g is 0.0 + bin g / 2, every group within the bins.
-        read.binPairs = read.octaves == -1 && m_groupStep == 1 && read.width == 1 &&
-                        (m_groupCount - 1) / 2 < read.ringBins && read.ringBins <= m_sumStride;
-        const auto channels = static_cast<std::int32_t>(m_channels);
-        const std::size_t frameValues = read.binPairs ? 2 * std::size_t{m_ringBins[k]} : 2 * std::size_t{m_sumStride};
-        const auto ringValues = static_cast<std::int32_t>(m_groupFrames[k] * frameValues);
-        m_groupRings[k].Configure(channels, 0, read.binPairs ? 0 : ringValues, 0, true);
-        m_frameRings[k].Configure(channels, 0, read.binPairs ? ringValues : 0, 0, true);
-        m_frameRoots[k].assign(m_ringBins[k], 0.0f);
-    }
-    // Levels whose spectra have the same size store into one ring (the last one's).
-    std::vector<std::uint32_t> sizes = m_ringBins;
-    std::sort(sizes.begin(), sizes.end());
-    m_state = std::adjacent_find(sizes.begin(), sizes.end()) == sizes.end() ? State::kRingPerLevel : State::kSharedRings;
 }
 
 // Every level's output line delays it so that all leave with level 0's delay plus the shift that
@@ -444,14 +290,9 @@ bool ProcessMR::SetupMixBesideLevels() const
             return false;
         // Frames are counted from the ring's count after the chunk, whose last `stored` are its own.
         const auto stored = static_cast<std::int64_t>(m_hop0 / hop);
-        const std::int64_t offset = m_ringOffset[k];
-        std::int64_t last = offset;
-        for (std::uint32_t i = 0; i < subChunks; ++i) {
-            const FrameSpan span = FramesRead(i, m_levelReads[k].octaves);
-            if (span.count != 0)
-                last = std::max(last, offset + span.first + span.count - 1);
-        }
-        if (offset < -static_cast<std::int64_t>(m_ringFrames[k]) || last >= -stored)
+        const std::int64_t offset = m_powerRings.GetRingOffset(k);
+        const std::int64_t last = offset + LevelPowerRings::LastFrameRead(subChunks, m_powerRings.GetRead(k).octaves);
+        if (offset < -static_cast<std::int64_t>(m_powerRings.GetRingFrames(k)) || last >= -stored)
             return false;
     }
     return true;
@@ -467,144 +308,11 @@ void ProcessMR::SetupChunkAhead()
         .levels = m_levelCount,
         .chunk = m_hop0,
         .subChunk = m_hop,
-        .sumValues = 2 * m_sumStride,
+        .sumValues = 2 * m_groups.stride,
         .frameFloats = 2 * m_bins,
         .levelHops = hops.data(),
     });
 }
-
-// A group's output bins: groupStep bins from the middle of its statistics, widened to bin 0 for the
-// first group and to the last bin for the last, so that the groups partition the bins. Kept as the
-// first float of every group's bins in the mix, and the end of the last.
-void ProcessMR::SetupGroupFloats()
-{
-    m_groupFloats.assign(m_groupCount + 1, 2 * m_bins);
-    for (std::uint32_t group = 1; group < m_groupCount; ++group) {
-        const std::uint32_t first = group * m_groupStep + (m_groupWidth - m_groupStep) / 2;
-        m_groupFloats[group] = 2 * std::min(first, m_bins);
-    }
-    m_groupFloats[0] = 0;
-}
-
-// Group g sums groupWidth bins from groupStep x g of the common spectrum, both scaled to the level's
-// spectrum (at least one bin) and kept within it.
-void ProcessMR::SetupGroupBins()
-{
-    m_groupStarts.resize(static_cast<std::size_t>(m_levelCount) * m_groupCount);
-    m_groupValues.resize(m_groupStarts.size());
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        LevelRead& read = m_levelReads[l];
-        read.fullGroups = 0;
-        for (std::uint32_t group = 0; group < m_groupCount; ++group) {
-            const std::uint32_t start = ShiftByOctaves(m_groupStep * group, read.octaves);
-            const std::uint32_t bins = start < read.ringBins ? std::min(read.width, read.ringBins - start) : 0;
-            if (bins == read.width && read.fullGroups == group)
-                ++read.fullGroups;
-            const std::size_t at = static_cast<std::size_t>(l) * m_groupCount + group;
-            m_groupStarts[at] = start;
-            m_groupValues[at] = static_cast<double>(bins) * static_cast<double>(2 * m_halfLengths[l] + 1);
-        }
-    }
-}
-
-// bias[g][l] = exp(l ((G - g)^2 (b - a) - G^2 b) / (L G^2)), in single precision.
-void ProcessMR::BuildLevelBias()
-{
-    if (!IsBandWeightingMode() || m_groupCount == 0 || m_levelCount == 0)
-        return;
-    m_levelBias.Configure(static_cast<std::int32_t>(m_levelCount), 0, static_cast<std::int32_t>(m_groupCount), 0, true);
-    const float groups = static_cast<float>(m_groupCount);
-    const float levels = static_cast<float>(m_levelCount);
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        float* row = m_levelBias.GetChannel(static_cast<std::int32_t>(l));
-        for (std::uint32_t g = 0; g < m_groupCount; ++g) {
-            const float above = groups - static_cast<float>(g);
-            const float exponent = static_cast<float>(l) *
-                                   (above * above * (m_biasB - m_biasA) - groups * groups * m_biasB) /
-                                   (levels * groups * groups);
-            row[g] = std::exp(exponent);
-        }
-    }
-}
-
-// Group g's normalised weights, one per level, and the mix of its output floats from begin to end:
-// the level spectra weighted and added in level order.
-void ProcessMR::MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end, float* __restrict mix)
-{
-    const double inverse = m_groupTotals[group];
-    double* const* weights = m_levelWeights.GetChannelPointers();
-    const double* const* raw = m_rawWeights[m_channel].GetChannelPointers();
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        const double weight = Normalised(raw[l][group], inverse);
-        weights[l][group] = weight;
-        const auto narrow = static_cast<float>(weight);
-        const float* __restrict spectrum = m_mixSources[l];
-        for (std::uint32_t k = begin; k < end; ++k)
-            mix[k] = l == 0 ? spectrum[k] * narrow : mix[k] + spectrum[k] * narrow;
-    }
-}
-
-namespace {
-
-// One level's weights of four middle groups of kBins bins each (normalised from its raw weights,
-// stored) on its spectrum's floats, into the mix's sums (the first level sets them).
-template <std::uint32_t kBins, bool kFirst>
-[[gnu::always_inline]] inline void AddLevelToFourGroups(const double* levelRaw, double* levelWeights,
-                                                        const float* spectrum, const Double4& inverse, Float4* sums)
-{
-    Double4 raw;
-    LoadTo(raw, levelRaw);
-    Double4 weight;
-    NormalisedTo(weight, raw, inverse);
-    StoreFrom(levelWeights, weight);
-    const Float4 narrow = __builtin_convertvector(weight, Float4);
-    if constexpr (kBins == 1) {
-        // Each weight on the two floats of its group's bin.
-        AddProduct(sums[0], spectrum, __builtin_shufflevector(narrow, narrow, 0, 0, 1, 1), kFirst);
-        AddProduct(sums[1], spectrum + 4, __builtin_shufflevector(narrow, narrow, 2, 2, 3, 3), kFirst);
-    } else {
-        AddProduct(sums[0], spectrum, __builtin_shufflevector(narrow, narrow, 0, 0, 0, 0), kFirst);
-        AddProduct(sums[1], spectrum + 4, __builtin_shufflevector(narrow, narrow, 1, 1, 1, 1), kFirst);
-        AddProduct(sums[2], spectrum + 8, __builtin_shufflevector(narrow, narrow, 2, 2, 2, 2), kFirst);
-        AddProduct(sums[3], spectrum + 12, __builtin_shufflevector(narrow, narrow, 3, 3, 3, 3), kFirst);
-    }
-}
-
-// What the mix of a channel's groups reads and writes: per level, its raw weights, its normalised
-// weights and its spectrum; per group, the inverse of the raw weights' total.
-struct GroupMixTables
-{
-    std::uint32_t levels;
-    const double* const* raw;
-    double* const* weights;
-    const float* const* sources;
-    const double* inverses;
-};
-
-// Four middle groups of kBins bins each from float `at`, every level's weights one vector and the
-// mix in registers until all levels are in (at least one level). The row tables are restrict
-// locals, so that the weights' stores do not make every level reload them.
-template <std::uint32_t kBins>
-[[gnu::always_inline]] inline void MixFourGroups(const GroupMixTables& tables, std::uint32_t group, std::uint32_t at,
-                                                 float* __restrict mix)
-{
-    const std::uint32_t levels = tables.levels;
-    const double* const* __restrict raw = tables.raw;
-    double* const* __restrict weights = tables.weights;
-    const float* const* __restrict sources = tables.sources;
-    const double* __restrict inverses = tables.inverses;
-    constexpr std::uint32_t kVectors = 2 * kBins;
-    Double4 inverse;
-    LoadTo(inverse, inverses + group);
-    Float4 sums[kVectors];
-    AddLevelToFourGroups<kBins, true>(raw[0] + group, weights[0] + group, sources[0] + at, inverse, sums);
-    for (std::uint32_t l = 1; l < levels; ++l)
-        AddLevelToFourGroups<kBins, false>(raw[l] + group, weights[l] + group, sources[l] + at, inverse, sums);
-    for (std::uint32_t v = 0; v < kVectors; ++v)
-        StoreFrom(mix + at + 4 * v, sums[v]);
-}
-
-} // namespace
 
 // ---- Processing ------------------------------------------------------------------------------
 
@@ -623,43 +331,16 @@ void ProcessMR::Reset()
     m_mixSpectrum.Fill(0.0f);
     m_transience->Reset();
     if (IsBandWeightingMode()) {
-        ZeroAll(m_groupRings);
-        ZeroAll(m_frameRings);
-        std::fill(m_framesStored.begin(), m_framesStored.end(), 0u);
-        m_smoothSums.Fill(0.0);
-        ResetAll(m_hannSums);
+        m_powerRings.Reset();
+        m_weighting.Reset();
     }
-    ZeroAll(m_rawWeights);
-    m_levelWeights.Fill(0.0);
     m_ahead.Clear();
     m_sharing.Reset();
 }
 
-// The frame's group sums while its rows are at hand (or the frame), straight into its ring slot.
 void ProcessMR::StoreLevelPower(const float* const* rows, std::uint32_t binCount)
 {
-    for (std::size_t k = m_groupRings.size(); k-- > 0;) {
-        if (m_ringBins[k] != binCount)
-            continue;
-        const auto level = static_cast<std::uint32_t>(k);
-        const std::size_t frame = m_framesStored[k];
-        for (std::uint32_t c = 0; c < m_channels; ++c) {
-            const auto channel = static_cast<std::int32_t>(c);
-            if (m_levelReads[k].binPairs) {
-                float* roots = m_frameRings[k].GetChannel(channel) + frame * 2 * binCount;
-                DSP::SquareRoots(binCount, rows[c], roots);
-                std::copy_n(rows[c], binCount, roots + binCount);
-            } else {
-                double* sums = m_groupRings[k].GetChannel(channel) + frame * 2 * m_sumStride;
-                float* roots = m_frameRoots[k].data();
-                DSP::SquareRoots(binCount, rows[c], roots);
-                SumGroups(level, roots, rows[c], sums, sums + m_sumStride);
-            }
-        }
-        if (++m_framesStored[k] == m_groupFrames[k])
-            m_framesStored[k] = 0;
-        return;
-    }
+    m_powerRings.Store(rows, binCount);
 }
 
 void ProcessMR::Process(const float* const* in, std::uint32_t count, float* const* out, std::uint32_t inOffset,
@@ -721,7 +402,7 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
         // The chunk's running sums, unless the last chunk worked them out; the levels and the next
         // chunk's sums are left pending, and the mix runs here.
         Util::TaskQueue* queue = GetTaskQueue();
-        m_ahead.BeginChunk(in, inOffset, m_framesStored.data(), queue);
+        m_ahead.BeginChunk(in, inOffset, m_powerRings.GetFramesStored(), queue);
         m_ahead.Start(queue);
         MixChunk(true);
         return;
@@ -731,7 +412,7 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
     RunLevels();
     if (IsBandWeightingMode()) {
         for (std::uint32_t l = 0; l < m_levelCount; ++l)
-            m_ringStored[l] = m_framesStored[l];
+            m_ringStored[l] = m_powerRings.GetFramesStored(l);
     } else {
         m_transience->MeasureChunk(in, m_hop0, inOffset);
     }
@@ -775,7 +456,7 @@ void ProcessMR::SmoothSubChunk(std::uint32_t level, std::uint32_t channel, std::
                                std::int64_t stored, double* sums)
 {
     PlanLevelRead(level, channel, subChunk, stored);
-    for (std::uint32_t f = 0; f < m_levelReads[level].frames; ++f)
+    for (std::uint32_t f = 0; f < m_powerRings.GetRead(level).frames; ++f)
         SmoothFrame(level, channel, f, sums);
 }
 
@@ -824,69 +505,29 @@ void ProcessMR::MixChannelByGroups(std::uint32_t channel)
 void ProcessMR::MixChannelAhead(std::uint32_t channel)
 {
     m_channel = channel;
-    double* const* raw = m_rawWeights[channel].GetChannelPointers();
     for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        if (FramesRead(m_subChunk, m_levelReads[l].octaves).count == 0)
+        if (LevelPowerRings::FramesPerSubChunk(m_subChunk, m_powerRings.GetRead(l).octaves) == 0)
             continue;
-        LevelRawWeights(l, m_ahead.GetSums(channel, m_subChunk, l), raw[l]);
+        m_weighting.LevelRawWeights(l, m_ahead.GetSums(channel, m_subChunk, l), m_weighting.GetRawWeights(channel, l));
     }
     MixWeighted(channel, true);
 }
 
-// Normalised weights per group (0 where every raw weight is 0); each level's spectrum, weighted by
-// them on its groups' output bins, added to the mix in level order. The level spectra of the
-// sub-chunk: analysed a chunk ahead while the mix is, else just now. The groups between the first
-// and the last have groupStep bins each; those of one or two bins go four at a time.
-QV_WIDE_KERNEL
+// The level spectra of the sub-chunk, analysed a chunk ahead while the mix is, else just now, mixed
+// by the weighting.
 void ProcessMR::MixWeighted(std::uint32_t channel, bool ahead)
 {
     m_channel = channel;
     const auto c = static_cast<std::int32_t>(channel);
-    const double* const* raw = m_rawWeights[channel].GetChannelPointers();
-    const std::uint32_t groups = m_groupCount;
-    double* __restrict inverse = m_groupTotals.data();
-    for (std::uint32_t group = 0; group < m_sumStride; group += kSumAlignment) {
-        Double4 total = {};
-        for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-            Double4 levelRaw;
-            LoadTo(levelRaw, raw[l] + group);
-            total += levelRaw;
-        }
-        // Raw weights are never negative: a total of 0 has only zeros to weigh.
-        const Double4 one = {1.0, 1.0, 1.0, 1.0};
-        StoreFrom(inverse + group, one / (total != 0.0 ? total : one));
-    }
     for (std::uint32_t l = 0; l < m_levelCount; ++l)
         m_mixSources[l] = ahead ? m_ahead.GetSpectrum(l, channel, m_subChunk)
                                 : m_levelSpectra[m_sharing.GetSource(l)].GetChannel(c);
     float* mix = m_mixSpectrum.GetChannel(c);
-    const std::uint32_t* floats = m_groupFloats.data();
-    MixGroup(0, 0, floats[1], mix);
-    if (groups > 1)
-        MixGroup(groups - 1, floats[groups - 1], floats[groups], mix);
-    const std::uint32_t span = 2 * m_groupStep;
-    std::uint32_t group = 1;
-    std::uint32_t start = floats[1];
-    const GroupMixTables tables{
-        .levels = m_levelCount,
-        .raw = raw,
-        .weights = m_levelWeights.GetChannelPointers(),
-        .sources = m_mixSources.data(),
-        .inverses = inverse,
-    };
-    if (span == 2) {
-        for (; group + 4 < groups; group += 4, start += 4 * span)
-            MixFourGroups<1>(tables, group, start, mix);
-    } else if (span == 4) {
-        for (; group + 4 < groups; group += 4, start += 4 * span)
-            MixFourGroups<2>(tables, group, start, mix);
-    }
-    for (; group + 1 < groups; ++group, start += span)
-        MixGroup(group, start, start + span, mix);
+    m_weighting.Mix(channel, m_mixSources.data(), mix);
     if (m_probe == nullptr)
         return;
     for (std::uint32_t l = 0; l < m_levelCount; ++l)
-        m_probe->Stage(DecrackleProbe::kWeight, channel, l, m_levelWeights.GetChannel(static_cast<std::int32_t>(l)), groups);
+        m_probe->Stage(DecrackleProbe::kWeight, channel, l, m_weighting.GetLevelWeights(l), m_groups.count);
     m_probe->Stage(DecrackleProbe::kMix, channel, 0, mix, 2 * m_bins);
 }
 
@@ -900,190 +541,36 @@ void ProcessMR::PlanLevelReads(std::uint32_t channel)
 }
 
 // `stored` counts the frames in the level's ring (modulo its group frames) when the chunk is mixed.
-// The frames leaving the running sums are the window's length earlier.
 void ProcessMR::PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored)
 {
-    LevelRead& read = m_levelReads[level];
-    const FrameSpan span = FramesRead(subChunk, read.octaves);
-    read.frames = span.count;
-    if (read.frames == 0)
-        return;
-    const auto ringFrames = static_cast<std::int64_t>(m_groupFrames[level]);
-    const auto window = static_cast<std::int64_t>(2 * m_halfLengths[level] + 1);
-    const auto c = static_cast<std::int32_t>(channel);
-    const double* sums = m_groupRings[level].GetChannel(c);
-    const float* frames = m_frameRings[level].GetChannel(c);
-    const std::size_t frameValues = read.binPairs ? 2 * std::size_t{read.ringBins} : 2 * std::size_t{m_sumStride};
-    // Signed throughout: the offset is negative and must not wrap. The window is shorter than the
-    // ring.
-    const std::int64_t first = stored + m_ringOffset[level] + static_cast<std::int64_t>(span.first);
-    std::int64_t entering = first % ringFrames;
-    if (entering < 0)
-        entering += ringFrames;
-    for (std::uint32_t f = 0; f < read.frames; ++f, entering = entering + 1 == ringFrames ? 0 : entering + 1) {
-        const std::int64_t leaving = entering < window ? entering - window + ringFrames : entering - window;
-        const std::size_t in = static_cast<std::size_t>(entering) * frameValues;
-        const std::size_t out = static_cast<std::size_t>(leaving) * frameValues;
-        if (read.binPairs) {
-            read.entering[f] = frames + in;
-            read.leavingFrame[f] = frames + out;
-        } else {
-            read.sums[f] = sums + in;
-            read.leaving[f] = sums + out;
-        }
-    }
-}
-
-namespace {
-
-// Group g's sums from bin g / 2's, of magnitude and of power (a pair of groups per bin, so that
-// the stores vectorise); 0 in the padding up to stride.
-QV_WIDE_KERNEL
-void SpreadBinPairs(std::uint32_t groups, std::uint32_t stride, const double* __restrict binRoots,
-                    const double* __restrict binPowers, double* __restrict magnitude, double* __restrict power)
-{
-    const std::size_t pairs = groups / 2;
-    for (std::size_t bin = 0; bin < pairs; ++bin) {
-        magnitude[2 * bin] = binRoots[bin];
-        magnitude[2 * bin + 1] = binRoots[bin];
-        power[2 * bin] = binPowers[bin];
-        power[2 * bin + 1] = binPowers[bin];
-    }
-    if (groups % 2 != 0) {
-        magnitude[groups - 1] = binRoots[pairs];
-        power[groups - 1] = binPowers[pairs];
-    }
-    for (std::uint32_t g = groups; g < stride; ++g) {
-        magnitude[g] = 0.0;
-        power[g] = 0.0;
-    }
-}
-
-} // namespace
-
-// Sum of the square roots and sum of the powers over every group's bins of one frame. A level at
-// least as coarse as the common spectrum sums its bins in blocks of 2^d first (a common bin each),
-// and each group adds its groupWidth blocks; a finer level sums every group's bins directly.
-QV_WIDE_KERNEL
-void ProcessMR::SumGroups(std::uint32_t level, const float* __restrict roots, const float* __restrict powers,
-                          double* __restrict magnitude, double* __restrict power)
-{
-    const LevelRead& read = m_levelReads[level];
-    const std::uint32_t groups = m_groupCount;
-    if (read.octaves < 0 || read.fullGroups != groups) {
-        const std::uint32_t* __restrict starts = m_groupStarts.data() + static_cast<std::size_t>(level) * groups;
-        // The groups of width bins each advance together, from 0 and in bin order.
-        const std::uint32_t full = read.fullGroups;
-        for (std::uint32_t group = 0; group < full; ++group) {
-            magnitude[group] = 0.0 + static_cast<double>(roots[starts[group]]);
-            power[group] = 0.0 + static_cast<double>(powers[starts[group]]);
-        }
-        for (std::uint32_t n = 1; n < read.width; ++n) {
-            for (std::uint32_t group = 0; group < full; ++group) {
-                magnitude[group] += static_cast<double>(roots[starts[group] + n]);
-                power[group] += static_cast<double>(powers[starts[group] + n]);
-            }
-        }
-        for (std::uint32_t group = full; group < groups; ++group) {
-            const std::uint32_t end = std::min(starts[group] + read.width, read.ringBins);
-            double m = 0.0;
-            double p = 0.0;
-            for (std::uint32_t at = starts[group]; at < end; ++at) {
-                m += static_cast<double>(roots[at]);
-                p += static_cast<double>(powers[at]);
-            }
-            magnitude[group] = m;
-            power[group] = p;
-        }
-        return;
-    }
-    const std::uint32_t block = 1u << read.octaves;
-    if (block == 1) {
-        // A block is one bin: the groups read the bins directly.
-        GroupSums::AddRuns(roots, powers, magnitude, power, groups, m_groupStep, m_groupWidth);
-        return;
-    }
-    // Every block in bin order, then every group's blocks.
-    const std::uint32_t blocks = (groups - 1) * m_groupStep + m_groupWidth;
-    double* blockRoots = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level));
-    double* blockPowers = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
-    GroupSums::AddBlocks(roots, powers, blockRoots, blockPowers, blocks, block);
-    GroupSums::AddRuns(blockRoots, blockPowers, magnitude, power, groups, m_groupStep, m_groupWidth);
+    m_powerRings.PlanRead(level, channel, subChunk, stored);
 }
 
 // Each frame read feeds every group's running sums of magnitude and power; their sparsity ratio,
 // biased and raised to the eighth power, is the level's raw weight in the group. Only the last
 // frame's weights are mixed (a probe takes every frame's). A level not read in this sub-chunk keeps
 // its raw weights.
-QV_WIDE_KERNEL
 void ProcessMR::SmoothLevelBands(std::uint32_t level)
 {
-    const LevelRead& read = m_levelReads[level];
-    const auto bank = static_cast<std::int32_t>(m_channel * m_levelCount + level);
-    double* sums = m_smoothSums.GetChannel(bank);
-    double* raw = m_rawWeights[m_channel].GetChannel(static_cast<std::int32_t>(level));
+    const LevelPowerRings::LevelRead& read = m_powerRings.GetRead(level);
+    double* sums = m_weighting.GetSmoothSums(m_channel, level);
+    double* raw = m_weighting.GetRawWeights(m_channel, level);
     for (std::uint32_t f = 0; f < read.frames; ++f) {
         SmoothFrame(level, m_channel, f, sums);
         if (m_probe == nullptr && f + 1 < read.frames)
             continue;
-        LevelRawWeights(level, sums, raw);
+        m_weighting.LevelRawWeights(level, sums, raw);
         if (m_probe != nullptr) {
-            m_probe->Stage(DecrackleProbe::kSmoothMag, m_channel, level, sums, m_groupCount);
-            m_probe->Stage(DecrackleProbe::kSmoothPow, m_channel, level, sums + m_sumStride, m_groupCount);
-            m_probe->Stage(DecrackleProbe::kRawWeight, m_channel, level, raw, m_groupCount);
+            m_probe->Stage(DecrackleProbe::kSmoothMag, m_channel, level, sums, m_groups.count);
+            m_probe->Stage(DecrackleProbe::kSmoothPow, m_channel, level, sums + m_groups.stride, m_groups.count);
+            m_probe->Stage(DecrackleProbe::kRawWeight, m_channel, level, raw, m_groups.count);
         }
     }
 }
 
 void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums)
 {
-    LevelRead& read = m_levelReads[level];
-    RunningHanns<double>& bank = m_hannSums[static_cast<std::size_t>(channel) * m_levelCount + level];
-    if (read.binPairs) {
-        double* binSums = m_groupSums.GetChannel(static_cast<std::int32_t>(level));
-        bank.Process(read.entering[frame], read.leavingFrame[frame], binSums);
-        SpreadBinPairs(m_groupCount, m_sumStride, binSums, binSums + read.ringBins, sums, sums + m_sumStride);
-        return;
-    }
-    bank.Process(read.sums[frame], read.leaving[frame], sums);
-}
-
-QV_WIDE_KERNEL
-void ProcessMR::LevelRawWeights(std::uint32_t level, double* sums, double* raw) const
-{
-    const float* bias = m_levelBias.GetChannel(static_cast<std::int32_t>(level));
-    const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groupCount;
-    if (m_softWeighting)
-        RawWeights<false>(values, bias, sums, sums + m_sumStride, raw);
-    else
-        RawWeights<true>(values, bias, sums, sums + m_sumStride, raw);
-}
-
-// raw = (bias x ratio^2)^8 (hard) or ^2 (soft) x 1e12 per group, from the smoothed sums clamped at 0;
-// ratio = bins x frames x power / magnitude^2.
-template <bool kHard>
-[[gnu::always_inline]] inline void ProcessMR::RawWeights(const double* __restrict values, const float* __restrict bias, double* __restrict magnitude,
-                           double* __restrict power, double* __restrict raw) const
-{
-    const std::uint32_t groups = m_groupCount;
-    const double largest = m_maxRawWeight;
-    // Two passes, so that both vectorise.
-    for (std::uint32_t group = 0; group < groups; ++group) {
-        magnitude[group] = std::max(0.0, magnitude[group]);
-        power[group] = std::max(0.0, power[group]);
-    }
-    for (std::uint32_t group = 0; group < groups; ++group) {
-        const double m = magnitude[group];
-        const double q = power[group];
-        const double ratio = values[group] * q / (m * m + kRatioFloor);
-        double v = static_cast<double>(bias[group]) * ratio * ratio;
-        v *= v;
-        if constexpr (kHard) {
-            v *= v;
-            v *= v;
-        }
-        raw[group] = std::min(v * kRawWeightScale, largest);
-    }
+    m_weighting.SmoothFrame(level, channel, m_powerRings.GetRead(level), frame, sums);
 }
 
 } // namespace DSP

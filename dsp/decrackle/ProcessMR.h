@@ -20,13 +20,14 @@
 
 #include "dsp/decrackle/ChunkAhead.h"
 #include "dsp/decrackle/DecrackleProbe.h"
+#include "dsp/decrackle/GroupWeighting.h"
+#include "dsp/decrackle/LevelPowerRings.h"
 #include "dsp/decrackle/OversampledFilterbank.h"
 #include "dsp/decrackle/ProcessSR.h"
 #include "dsp/decrackle/SlidingRows.h"
 #include "dsp/decrackle/SpectrumSharing.h"
 
 #include "plugincore/dsp/DataTail.h"
-#include "plugincore/dsp/RunningHanns.h"
 
 #include "qvbase/util/TaskQueue.h"
 
@@ -70,7 +71,7 @@ public:
     // Level bias exp(l ((G - g)^2 (b - a) - G^2 b) / (L G^2)) of level l in group g of G.
     virtual void SetLevelBias(float a, float b);
     // Weights follow the (bias x ratio^2)^2 instead of its eighth power.
-    virtual void SetSoftWeighting(bool on) { m_softWeighting = on; }
+    virtual void SetSoftWeighting(bool on) { m_weighting.SetSoftWeighting(on); }
 
     // The levels, level 0 first; not owned.
     void SetLevels(ProcessSR* const* levels, std::uint32_t count);
@@ -94,14 +95,14 @@ public:
     const OversampledFilterbank& GetFilterbank(std::uint32_t level) const { return m_filterBanks[level]; }
     // Band weighting: frames of the level-0 smoothing, bins per group, group spacing, group count.
     std::uint32_t GetSmoothBase() const { return m_smoothBase; }
-    std::uint32_t GetGroupWidth() const { return m_groupWidth; }
-    std::uint32_t GetGroupStep() const { return m_groupStep; }
-    std::uint32_t GetGroupCount() const { return m_groupCount; }
+    std::uint32_t GetGroupWidth() const { return m_groups.width; }
+    std::uint32_t GetGroupStep() const { return m_groups.step; }
+    std::uint32_t GetGroupCount() const { return m_groups.count; }
     // Half-length of the level's running Hann sums.
     std::uint32_t GetHalfLength(std::uint32_t level) const { return m_halfLengths[level]; }
-    std::uint32_t GetRingBins(std::uint32_t level) const { return m_ringBins[level]; }
-    std::uint32_t GetRingFrames(std::uint32_t level) const { return m_ringFrames[level]; }
-    std::int32_t GetRingOffset(std::uint32_t level) const { return m_ringOffset[level]; }
+    std::uint32_t GetRingBins(std::uint32_t level) const { return m_powerRings.GetRingBins(level); }
+    std::uint32_t GetRingFrames(std::uint32_t level) const { return m_powerRings.GetRingFrames(level); }
+    std::int32_t GetRingOffset(std::uint32_t level) const { return m_powerRings.GetRingOffset(level); }
     // Delay line of every level's output: the levels leave it with level 0's delay plus this.
     std::uint32_t GetLevelShift() const { return m_shift; }
     float GetLevelBias(std::uint32_t group, std::uint32_t level) const;
@@ -135,12 +136,8 @@ private:
     void SetupCommonSize();
     bool SetupFilterbanks();
     void SetupBandWeighting();
-    void SetupRings();
     void SetupHannSums();
-    void SetupHannBanks();
     void SetupLevelOutputs();
-    void SetupGroupFloats();
-    void BuildLevelBias();
     void ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset, std::uint32_t outOffset);
     bool SetupMixBesideLevels() const;
     void SetupChunkAhead();
@@ -163,12 +160,6 @@ private:
     // Level l's frame f of its plan into the running sums of the channel; the sums of magnitude and
     // of power to sums (a row of the sums' layout).
     void SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums);
-    void LevelRawWeights(std::uint32_t level, double* sums, double* raw) const;
-    void SumGroups(std::uint32_t level, const float* roots, const float* powers, double* magnitude, double* power);
-    void MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end, float* mix);
-    template <bool kHard>
-    void RawWeights(const double* values, const float* bias, double* magnitude, double* power, double* raw) const;
-    void SetupGroupBins();
     void RunItems(std::uint32_t count, const Util::TaskQueue::Function& function);
     void RunLevels();
     // Level l's spectra into spectra from its output rows from `at` on, or, when it reads another
@@ -190,10 +181,7 @@ private:
         kMixBesideLevels,
     };
     State m_state = State::kUninitialised;
-    bool m_softWeighting = false;
     float m_baseWindowSeconds = kDefaultBaseWindowSeconds;
-    float m_biasA = 0.0f;
-    float m_biasB = 0.0f;
     std::uint32_t m_hop0 = 0;
     std::uint32_t m_levelCount = 0;
     std::uint32_t m_hop = 0;
@@ -203,26 +191,9 @@ private:
     // Every level's output line: its history (the delay that lines the levels up), then one chunk.
     std::vector<SlidingRows> m_levelOut;
     std::vector<std::uint32_t> m_levelHistory;
-    DataTailT<double> m_levelWeights;
     std::uint32_t m_smoothBase = 0;
-    std::uint32_t m_groupWidth = 0;
-    std::uint32_t m_groupStep = 0;
-    std::uint32_t m_groupCount = 0;
+    BandGroups m_groups;
     std::uint32_t m_wide = 0;
-    std::vector<std::uint32_t> m_ringBins;
-    std::vector<std::uint32_t> m_ringFrames;
-    std::vector<std::int32_t> m_ringOffset;
-    // Level l's bias in group g at row l, column g.
-    DataTail m_levelBias;
-    // Rows of running sums per group: magnitude from 0, power from m_sumStride (the group count
-    // rounded up to whole vectors). Per channel and level, the smoothed sums.
-    static constexpr std::uint32_t kSumAlignment = 4;
-    std::uint32_t m_sumStride = 0;
-    DataTailT<double> m_smoothSums;
-    // Per channel, level l's raw weight in group g at row l, column g.
-    std::vector<DataTailT<double>> m_rawWeights;
-    // Per channel and level, the running Hann sums of magnitude and power side by side.
-    std::vector<RunningHanns<double>> m_hannSums;
     std::vector<OversampledFilterbank> m_filterBanks;
     // The mix's synthesis: a bank of its own, since level 0's bank analyses on a worker meanwhile.
     OversampledFilterbank m_synthesisBank;
@@ -234,55 +205,11 @@ private:
 
     std::uint32_t m_shift = 0;
     std::vector<std::uint32_t> m_halfLengths;
-    double m_maxRawWeight = 0.0;
-    // Per level, a ring of its power frames, per channel frame after frame: the group sums
-    // (magnitude and power of every group in the sums' layout, summed as the frame is stored), or,
-    // where groups pair the bins, the frame itself (its square roots, then its powers). It holds
-    // the level's ring frames and the running sums' window more, so that a running sum finds there
-    // what leaves it. Per level, the frames stored (modulo the ring's frames).
-    std::vector<DataTailT<double>> m_groupRings;
-    std::vector<DataTail> m_frameRings;
-    std::vector<std::uint32_t> m_groupFrames;
-    std::vector<std::uint32_t> m_framesStored;
-    // Per level, the square roots of the frame being stored; the running sums per bin of a level
-    // whose groups pair its bins (row l); the sums of every block of 2^d of its bins (rows 2l and
-    // 2l + 1).
-    std::vector<AlignedVectorT<float>> m_frameRoots;
-    DataTailT<double> m_groupSums;
-    DataTailT<double> m_blockSums;
-    // Per group, the inverse of the sum of the raw weights over the levels.
-    AlignedVectorT<double> m_groupTotals;
+    // The levels' power frames (or their group sums) and the band weighting over them.
+    LevelPowerRings m_powerRings;
+    GroupWeighting m_weighting;
     // Per level, the spectrum of the channel and sub-chunk being mixed.
     std::vector<const float*> m_mixSources;
-    // Group g's output bins as floats of the mix: from m_groupFloats[g] to m_groupFloats[g + 1].
-    std::vector<std::uint32_t> m_groupFloats;
-    // Per level and group (index level x groupCount + group): the first bin of the level's spectrum
-    // that the group sums, and its bins x the frames of the level's running sums.
-    std::vector<std::uint32_t> m_groupStarts;
-    AlignedVectorT<double> m_groupValues;
-
-    // What a level gives every group of the current channel and sub-chunk: the group sums (or the
-    // frames, where groups pair the bins) read and those that leave the running sums (none when the
-    // level keeps its weights), and its octaves coarser than the common spectrum (at least -1, so at
-    // most two frames).
-    static constexpr std::uint32_t kMaxFramesPerSubChunk = 2;
-    struct LevelRead
-    {
-        std::uint32_t frames = 0;
-        std::int32_t octaves = 0;
-        std::uint32_t width = 0;
-        std::uint32_t ringBins = 0;
-        // Groups 0 ... fullGroups - 1 sum all width bins; the others end at the last bin.
-        std::uint32_t fullGroups = 0;
-        // Groups 2b and 2b + 1 sum bin b alone: the ring keeps frames, and the running sums run
-        // over their roots and powers as they are, each answering a pair of groups.
-        bool binPairs = false;
-        const double* sums[kMaxFramesPerSubChunk] = {};
-        const double* leaving[kMaxFramesPerSubChunk] = {};
-        const float* entering[kMaxFramesPerSubChunk] = {};
-        const float* leavingFrame[kMaxFramesPerSubChunk] = {};
-    };
-    std::vector<LevelRead> m_levelReads;
     // Per ring, the frames stored in it (modulo its group frames) when the current chunk is mixed.
     std::vector<std::int64_t> m_ringStored;
 

@@ -13,11 +13,22 @@ namespace {
 
 constexpr std::size_t kSumRows = 3;
 
+// The running sums of a bank's count filters (rows of plain, cosine and sine sums) and the
+// rotation constants they step with.
+struct BankSums
+{
+    std::uint32_t count;
+    float* plain;
+    float* cosine;
+    float* sine;
+    const float* constants;
+};
+
 // One step of count filters' running sums (RunningHanns<float>::Filter::Step with x - leaving).
-QV_WIDE_KERNEL
-void StepSums(std::uint32_t count, const float* __restrict entering, const float* __restrict leaving,
-              float* __restrict plain, float* __restrict cosine, float* __restrict sine, float* __restrict sums,
-              const float* constants)
+[[gnu::always_inline]] inline void StepLanes(std::uint32_t count, const float* __restrict entering,
+                                             const float* __restrict leaving, float* __restrict plain,
+                                             float* __restrict cosine, float* __restrict sine,
+                                             float* __restrict sums, const float* constants)
 {
     const float rc = constants[0];
     const float rs = constants[1];
@@ -33,6 +44,12 @@ void StepSums(std::uint32_t count, const float* __restrict entering, const float
         cosine[k] = c;
         sine[k] = s;
     }
+}
+
+QV_WIDE_KERNEL
+void StepSums(const BankSums& bank, const float* entering, const float* leaving, float* sums)
+{
+    StepLanes(bank.count, entering, leaving, bank.plain, bank.cosine, bank.sine, sums, bank.constants);
 }
 
 // The fresh sums of the filters in kParts vectors of Lanes from column k on, over the window's
@@ -118,21 +135,25 @@ __attribute__((target("avx2"))) void FreshSumsAvx2(std::uint32_t count, std::uin
 
 // Eight-lane vectors with AVX2 (its code built without contracted multiply-adds), four-lane ones
 // otherwise; the choice is made once.
-void FreshSums(std::uint32_t count, std::uint32_t length, const float* const* window, float* plain, float* cosine,
-               float* sine, const float* constants)
+void FreshSums(const BankSums& bank, std::uint32_t length, const float* const* window)
 {
     if (Util::HasAvx2())
-        FreshSumsAvx2(count, length, window, plain, cosine, sine, constants);
+        FreshSumsAvx2(bank.count, length, window, bank.plain, bank.cosine, bank.sine, bank.constants);
     else
-        FreshSumsIn<Float4>(count, length, window, plain, cosine, sine, constants);
+        FreshSumsIn<Float4>(bank.count, length, window, bank.plain, bank.cosine, bank.sine, bank.constants);
 }
 #else
-void FreshSums(std::uint32_t count, std::uint32_t length, const float* const* window, float* plain, float* cosine,
-               float* sine, const float* constants)
+void FreshSums(const BankSums& bank, std::uint32_t length, const float* const* window)
 {
-    FreshSumsIn<Float4>(count, length, window, plain, cosine, sine, constants);
+    FreshSumsIn<Float4>(bank.count, length, window, bank.plain, bank.cosine, bank.sine, bank.constants);
 }
 #endif
+
+// The bank's sum rows, laid out from s.
+BankSums RowsOf(float* s, std::uint32_t count, const float* constants)
+{
+    return {.count = count, .plain = s, .cosine = s + count, .sine = s + 2 * count, .constants = constants};
+}
 
 } // namespace
 
@@ -165,25 +186,23 @@ void RunningHannBank::Process(const float* x, float* sums)
 {
     float* slot = m_inputs.data() + static_cast<std::size_t>(m_position) * m_count;
     const bool wraps = NextStepWraps();
-    float* s = m_sums.data();
-    const std::uint32_t n = m_count;
+    const BankSums bank = RowsOf(m_sums.data(), m_count, m_constants.data());
     // The leaving inputs are read before the entering ones take their place; at a wrap the rows
     // then hold the window, the oldest first.
-    StepSums(n, x, slot, s, s + n, s + 2 * n, sums, m_constants.data());
-    std::copy(x, x + n, slot);
+    StepSums(bank, x, slot, sums);
+    std::copy(x, x + m_count, slot);
     if (wraps)
-        FreshSums(n, m_length, m_inputRows.data(), s, s + n, s + 2 * n, m_constants.data());
+        FreshSums(bank, m_length, m_inputRows.data());
     m_position = wraps ? 0 : m_position + 1;
 }
 
 void RunningHannBank::Step(const float* x, const float* leaving, float* sums, const float* const* window)
 {
-    float* s = m_sums.data();
-    const std::uint32_t n = m_count;
+    const BankSums bank = RowsOf(m_sums.data(), m_count, m_constants.data());
     const bool wraps = NextStepWraps();
-    StepSums(n, x, leaving, s, s + n, s + 2 * n, sums, m_constants.data());
+    StepSums(bank, x, leaving, sums);
     if (wraps)
-        FreshSums(n, m_length, window, s, s + n, s + 2 * n, m_constants.data());
+        FreshSums(bank, m_length, window);
     m_position = wraps ? 0 : m_position + 1;
 }
 

@@ -39,6 +39,50 @@ struct SmoothCase
     std::uint32_t w;
 };
 
+// The direct form's order, in single precision: x[i] w0, then w_m (x[i - m] + x[i + m]) added for
+// m = 1 ... w, with w_m = (1 + cos(2πm/N)) / N rounded to a float.
+std::vector<float> DirectOrder(const std::vector<float>& src, std::uint32_t w)
+{
+    const auto n = static_cast<std::int32_t>(src.size());
+    const auto half = static_cast<std::int32_t>(w);
+    const double length = 2.0 * half + 1.0;
+    const auto at = [&](std::int32_t j) {
+        j = j < 0 ? -1 - j : (j >= n ? 2 * n - 1 - j : j);
+        return src[static_cast<std::size_t>(j)];
+    };
+    std::vector<float> dst(src.size());
+    for (std::int32_t i = 0; i < n; ++i) {
+        float sum = at(i) * static_cast<float>(2.0 / length);
+        for (std::int32_t m = 1; m <= half; ++m) {
+            const auto weight = static_cast<float>((1.0 + std::cos(2.0 * std::numbers::pi * m / length)) / length);
+            sum += weight * (at(i - m) + at(i + m));
+        }
+        dst[static_cast<std::size_t>(i)] = sum;
+    }
+    return dst;
+}
+
+// Every output of the direct form has the bits of the one order of its sums, whichever width, row
+// length and position (blocks, single vectors, single outputs, the widths unrolled or not).
+TEST(HannSmoothTest, DirectFormSumsEveryOutputInOneOrder)
+{
+    for (std::uint32_t w = 1; w <= DSP::kHannSmoothDirectHalfWidth; ++w) {
+        for (std::uint32_t n : {2 * w + 2, 2 * w + 9, 33u + 2 * w, 65u + 2 * w, 200u}) {
+            SCOPED_TRACE("n " + std::to_string(n) + ", w " + std::to_string(w));
+            std::mt19937 random(n * 31 + w);
+            std::uniform_real_distribution<float> value(0.0f, 1.0f);
+            std::vector<float> src(n);
+            for (float& v : src)
+                v = value(random);
+            std::vector<float> dst(n, -1.0f);
+            DSP::HannSmooth(src.data(), dst.data(), n, w);
+            const std::vector<float> expected = DirectOrder(src, w);
+            for (std::uint32_t i = 0; i < n; ++i)
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(dst[i]), std::bit_cast<std::uint32_t>(expected[i])) << "at " << i;
+        }
+    }
+}
+
 // Both ways of summing (tabulated weights up to kHannSmoothDirectHalfWidth, the running form beyond),
 // edges and limited widths.
 TEST(HannSmoothTest, MatchesTheMirroredHannDefinition)

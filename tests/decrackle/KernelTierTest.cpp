@@ -122,7 +122,8 @@ TEST(KernelTier, ExplicitKernelsGiveTheSameBitsAtEveryTier)
          [](std::uint32_t count) {
              const std::vector<float> x = Values(count, 0.0f, 1.0f, count + 3);
              std::vector<float> out;
-             for (std::uint32_t w : {1u, 3u, 7u, 16u}) {
+             // Every half-width with a form of its own (1 ... 12), and wider ones.
+             for (std::uint32_t w : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 16u}) {
                  std::vector<float> smoothed(count);
                  DSP::HannSmooth(x.data(), smoothed.data(), count, w);
                  out.insert(out.end(), smoothed.begin(), smoothed.end());

@@ -1,0 +1,104 @@
+#pragma once
+
+// DSP::GroupWeighting: the multi-resolution engine's band weighting. Per channel and level, running
+// Hann sums over the level's group sums of magnitude and power (read from its power ring) smooth
+// them over time; their sparsity ratio, biased per level and group and raised to the eighth power
+// (or the second, soft), is the level's raw weight in the group. The mix of a channel normalises
+// the raw weights per group over the levels and adds the level spectra, weighted on each group's
+// output bins, in level order.
+//
+// Setup, SetBias and SetSoftWeighting run at set-up; Reset and the rest on the processing thread,
+// allocation-free. Levels smooth on workers side by side: each touches only its own rows.
+
+#include "dsp/decrackle/LevelPowerRings.h"
+
+#include "plugincore/dsp/AlignedVector.h"
+#include "plugincore/dsp/DataTail.h"
+#include "plugincore/dsp/RunningHanns.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace DSP {
+
+class GroupWeighting
+{
+public:
+    // The weighting of levels levels over channels channels, the groups of the common spectrum of
+    // groups.bins bins, each level's running sums of 2 halfLengths[l] + 1 frames over what the
+    // rings give it.
+    void Setup(std::uint32_t levels, std::uint32_t channels, const BandGroups& groups, const LevelPowerRings& rings,
+               const std::uint32_t* halfLengths);
+    // Level bias exp(l ((G - g)^2 (b - a) - G^2 b) / (L G^2)) of level l in group g of G.
+    void SetBias(float a, float b);
+    // Weights follow the (bias x ratio^2)^2 instead of its eighth power.
+    void SetSoftWeighting(bool on) { m_softWeighting = on; }
+    // Running sums, raw and normalised weights all zero.
+    void Reset();
+
+    // Level l's frame f of its read plan into its running sums of the channel; the sums of
+    // magnitude and of power to sums (a row of 2 x stride).
+    void SmoothFrame(std::uint32_t level, std::uint32_t channel, const LevelPowerRings::LevelRead& read,
+                     std::uint32_t frame, double* sums);
+    // Level l's raw weights from its smoothed sums (clamped at 0 there).
+    void LevelRawWeights(std::uint32_t level, double* sums, double* raw) const;
+    // The mix of a channel's level spectra (sources, level 0 first, 2 x bins floats each) into mix
+    // by the normalised weights of its raw weights.
+    void Mix(std::uint32_t channel, const float* const* sources, float* mix);
+
+    // The channel's smoothed sums of a level (its own row, 2 x stride).
+    double* GetSmoothSums(std::uint32_t channel, std::uint32_t level)
+    {
+        return m_smoothSums.GetChannel(static_cast<std::int32_t>(channel * m_levels + level));
+    }
+    double* GetRawWeights(std::uint32_t channel, std::uint32_t level)
+    {
+        return m_rawWeights[channel].GetChannel(static_cast<std::int32_t>(level));
+    }
+    // Level l's normalised weights for the channel mixed last.
+    const double* GetLevelWeights(std::uint32_t level) const
+    {
+        return m_levelWeights.GetChannel(static_cast<std::int32_t>(level));
+    }
+    float GetLevelBias(std::uint32_t group, std::uint32_t level) const
+    {
+        return m_levelBias.GetChannel(static_cast<std::int32_t>(level))[group];
+    }
+
+private:
+    void BuildLevelBias();
+    void SetupGroupFloats();
+    void MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end, const double* const* raw,
+                  const float* const* sources, float* mix);
+    template <bool kHard>
+    void RawWeights(const double* values, const float* bias, double* magnitude, double* power, double* raw) const;
+
+    BandGroups m_groups;
+    std::uint32_t m_levels = 0;
+    bool m_softWeighting = false;
+    float m_biasA = 0.0f;
+    float m_biasB = 0.0f;
+    double m_maxRawWeight = 0.0;
+    // Level l's bias in group g at row l, column g.
+    DataTail m_levelBias;
+    // Per channel and level, the smoothed sums (row channel x levels + level).
+    DataTailT<double> m_smoothSums;
+    // Per channel, level l's raw weight in group g at row l, column g; the normalised weights of the
+    // channel mixed last. Both padded to whole vectors with zeros (weights of 0).
+    std::vector<DataTailT<double>> m_rawWeights;
+    DataTailT<double> m_levelWeights;
+    // Per channel and level, the running Hann sums of magnitude and power side by side (per group, or
+    // per bin of the level's frame when groups pair its bins).
+    std::vector<RunningHanns<double>> m_hannSums;
+    // Per level, the running sums per bin of a level whose groups pair its bins.
+    DataTailT<double> m_binSums;
+    // Per group, the inverse of the sum of the raw weights over the levels.
+    AlignedVectorT<double> m_groupTotals;
+    // Group g's output bins as floats of the mix: from m_groupFloats[g] to m_groupFloats[g + 1].
+    std::vector<std::uint32_t> m_groupFloats;
+    // Per level and group (index level x groupCount + group): the group's bins x the frames of the
+    // level's running sums.
+    AlignedVectorT<double> m_groupValues;
+};
+
+} // namespace DSP
