@@ -3,6 +3,7 @@
 #include "Canvas/UI/DrawnMessageBox.h"
 #include "ui/draw/MemoryDrawContext.h"
 #include "support/ScopedEnvironmentVariable.h"
+#include "x11/X11TestClient.h"
 #include "ui/properties/Palette.h"
 
 #include <X11/Xlib.h>
@@ -203,18 +204,6 @@ void SendKey(Display* display, ::Window window, KeySym symbol)
     XFlush(display);
 }
 
-void SendClose(Display* display, ::Window window)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
-
 // Points DISPLAY at another server for the scope.
 struct DisplayScope : TestSupport::ScopedEnvironmentVariable
 {
@@ -245,7 +234,7 @@ TEST(DrawnMessageBox, OnAnXServerItAnswersWhatTheUserSends)
              SendKey(d, w, XK_Return);
          },
          UI::kMessageBoxYes},
-        {"closing the window is the negative answer", SendClose, UI::kMessageBoxNo},
+        {"closing the window is the negative answer", TestSupport::SendCloseRequest, UI::kMessageBoxNo},
     };
     for (const ScreenCase& c : cases) {
         std::atomic<bool> done{false};
