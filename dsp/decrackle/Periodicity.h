@@ -150,6 +150,7 @@ private:
     void TrainCosts(const WindowSearch& search, std::int32_t period, std::uint32_t& matches, float& forwardCost,
                     float& backwardCost) const;
     float WeightedCost(std::uint32_t multiples, float sum) const;
+    static void CombinedCosts(std::uint32_t count, float* forward, float* backward, float* combined);
     float ScoreRow(float* costs, float value, std::int32_t winner, float factor) const;
 
     std::uint32_t m_rows = 0;
@@ -191,4 +192,8 @@ private:
     std::vector<std::uint8_t> m_rowsMarked;
     std::vector<std::uint32_t> m_lastCandidateCount;
     std::vector<Index> m_lastCandidates;
+    // The forward, backward and combined costs of the judged peak's candidates, in candidate order.
+    std::vector<float> m_trainForward;
+    std::vector<float> m_trainBackward;
+    std::vector<float> m_trainCombined;
 };
