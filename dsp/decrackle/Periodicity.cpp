@@ -145,14 +145,14 @@ void Periodicity::AppendPeaks(const float* const* strengths, const float* const*
         float* listedStrength = m_listedStrength.data() + r * stride;
         float* listedWidth = m_listedWidth.data() + r * stride;
         std::int32_t n = before[0];
+        // Every value is written to the slot after the list, which only a peak keeps: nothing branches
+        // on the series. That slot lies before the value's own index, within the row.
         for (std::uint32_t k = 0; k < count; ++k) {
             const float s = strengths[r][offset + k];
-            if (s != 0.0f) {
-                at[n] = static_cast<Index>(from + ToInt(k));
-                listedStrength[n] = s;
-                listedWidth[n] = widths[r][offset + k];
-                ++n;
-            }
+            at[n] = static_cast<Index>(from + ToInt(k));
+            listedStrength[n] = s;
+            listedWidth[n] = widths[r][offset + k];
+            n += s != 0.0f ? 1 : 0;
             before[k + 1] = static_cast<Index>(n);
         }
     }
