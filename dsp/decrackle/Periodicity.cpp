@@ -24,7 +24,7 @@ constexpr float kDenseFrom = 3.0f;
 constexpr float kDenseTo = 10.0f;
 constexpr float kDensityOffset = 0.8f;
 
-std::int32_t ToInt(std::uint32_t value)
+constexpr std::int32_t ToInt(std::uint32_t value)
 {
     return static_cast<std::int32_t>(value);
 }
@@ -265,6 +265,24 @@ template <std::int32_t Direction>
     return WeightedCost(train.multiples, train.sum);
 }
 
+// TrainCosts for f = Length when every window of the trains lies within the history: a fixed
+// number of windows, in the same order, without a loop to leave.
+template <std::int32_t Length>
+[[gnu::always_inline]] inline void Periodicity::WholeTrainCosts(const WindowSearch& search, std::int32_t period,
+                                                                std::uint32_t& matches, float& forwardCost,
+                                                                float& backwardCost) const
+{
+    float forwardSum = 0.0f;
+    float backwardSum = 0.0f;
+    for (std::int32_t m = 2; m < Length; ++m) {
+        forwardSum += WholeWindowCost<1>(search, m * period, matches);
+        backwardSum += WholeWindowCost<-1>(search, m * period, matches);
+    }
+    forwardSum += WholeWindowCost<1>(search, Length * period, matches);
+    forwardCost = WeightedCost(static_cast<std::uint32_t>(Length), forwardSum);
+    backwardCost = WeightedCost(static_cast<std::uint32_t>(Length - 1), backwardSum);
+}
+
 // The costs of the trains at multiples 2 ... f of the period ahead of the judged peak and 2 ... f - 1
 // behind it. The windows of the multiples up to (P1 - radius) / period lie within the history; the
 // two directions take them in one loop, each summing its own in increasing multiple.
@@ -273,6 +291,10 @@ template <std::int32_t Direction>
                                                            float& backwardCost) const
 {
     const std::int32_t wholeMultiples = m_wholeMultiples[static_cast<std::size_t>(period)];
+    if (m_trainLength == kUnrolledTrainLength && wholeMultiples >= ToInt(kUnrolledTrainLength)) {
+        WholeTrainCosts<ToInt(kUnrolledTrainLength)>(search, period, matches, forwardCost, backwardCost);
+        return;
+    }
     const std::int32_t lastForward = ToInt(m_trainLength);
     const std::int32_t lastBackward = lastForward - 1;
     const std::int32_t wholeForward = std::min(lastForward, wholeMultiples);
