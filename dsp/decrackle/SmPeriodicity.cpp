@@ -196,19 +196,25 @@ float SelectRamp(float value, float low, float high)
     return value > low ? upper : 0.0f; // a NaN counts as low
 }
 
+// The picker of SmPeriodicity::PickPeak, inlined in the loop over values.
+[[gnu::always_inline]] inline void Pick(const float* x, std::int32_t span, float low, float high, float& strength,
+                                        float& width)
+{
+    const float s = x[0];
+    const bool peak = (s > x[-1]) & (s >= x[1]);
+    const std::int32_t ahead = 1 + FallingRun<1>(x, span);
+    const std::int32_t back = 1 + FallingRun<-1>(x, span);
+    const float prominence = s / (x[ahead - 1] + x[1 - back] + kValleyGuard);
+    const float picked = s * SelectRamp(prominence, low, high);
+    strength = peak ? picked : 0.0f;
+    width = peak ? static_cast<float>(ahead + back - 2) : width;
+}
+
 } // namespace
 
 void SmPeriodicity::PickPeak(const float* x, std::uint32_t span, float threshold, float& strength, float& width)
 {
-    const std::int32_t reach = ToInt(span);
-    const float s = x[0];
-    const bool peak = (s > x[-1]) & (s >= x[1]);
-    const std::int32_t ahead = 1 + FallingRun<1>(x, reach);
-    const std::int32_t back = 1 + FallingRun<-1>(x, reach);
-    const float prominence = s / (x[ahead - 1] + x[1 - back] + kValleyGuard);
-    const float picked = s * SelectRamp(prominence, threshold, threshold * kProminenceSpan);
-    strength = peak ? picked : 0.0f;
-    width = peak ? static_cast<float>(ahead + back - 2) : width;
+    Pick(x, ToInt(span), threshold, threshold * kProminenceSpan, strength, width);
 }
 
 // Judges, in every row, the value peak span values older than the newest, with its peak span
@@ -216,6 +222,8 @@ void SmPeriodicity::PickPeak(const float* x, std::uint32_t span, float threshold
 void SmPeriodicity::PickPeaks(std::uint32_t count)
 {
     const std::int32_t span = ToInt(m_peakSpan);
+    const float low = m_prominenceThreshold;
+    const float high = m_prominenceThreshold * kProminenceSpan;
     float* const* smoothedRows = m_smoothedInput.GetChannelPointers();
     float* const* strengthRows = m_peakStrengthIn.GetChannelPointers();
     float* const* widthRows = m_peakWidthIn.GetChannelPointers();
@@ -224,6 +232,6 @@ void SmPeriodicity::PickPeaks(std::uint32_t count)
         float* strength = strengthRows[row];
         float* width = widthRows[row];
         for (std::uint32_t k = 0; k < count; ++k)
-            PickPeak(first + k, m_peakSpan, m_prominenceThreshold, strength[k], width[k]);
+            Pick(first + k, span, low, high, strength[k], width[k]);
     }
 }
