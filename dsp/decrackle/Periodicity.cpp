@@ -24,25 +24,17 @@ constexpr float kDenseFrom = 3.0f;
 constexpr float kDenseTo = 10.0f;
 constexpr float kDensityOffset = 0.8f;
 
-std::int32_t ToInt(std::uint32_t value)
+constexpr std::int32_t ToInt(std::uint32_t value)
 {
     return static_cast<std::int32_t>(value);
 }
 
-// The square root without the error-number path of std::sqrt (the same correctly rounded root).
-float SquareRoot(float value)
-{
-#if defined(__SSE__)
-    return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(value)));
-#else
-    return std::sqrt(value);
-#endif
-}
-
+#if !defined(__SSE__)
 float QuarterPower(float value)
 {
-    return SquareRoot(SquareRoot(std::max(value, 0.0f)));
+    return std::sqrt(std::sqrt(std::max(value, 0.0f)));
 }
+#endif
 
 } // namespace
 
@@ -95,6 +87,11 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
     m_rowsMarked.assign(rows, 0);
     m_lastCandidateCount.assign(rows, 0);
     m_lastCandidates.assign(static_cast<std::size_t>(rows) * m_lagCount, 0);
+    // Up to the next multiple of four, for the combined costs.
+    const std::size_t lanes = (static_cast<std::size_t>(m_lagCount) + 3) & ~std::size_t{3};
+    m_trainForward.assign(lanes, 0.0f);
+    m_trainBackward.assign(lanes, 0.0f);
+    m_trainCombined.assign(lanes, 0.0f);
     Reset();
 }
 
@@ -148,14 +145,14 @@ void Periodicity::AppendPeaks(const float* const* strengths, const float* const*
         float* listedStrength = m_listedStrength.data() + r * stride;
         float* listedWidth = m_listedWidth.data() + r * stride;
         std::int32_t n = before[0];
+        // Every value is written to the slot after the list, which only a peak keeps: nothing branches
+        // on the series. That slot lies before the value's own index, within the row.
         for (std::uint32_t k = 0; k < count; ++k) {
             const float s = strengths[r][offset + k];
-            if (s != 0.0f) {
-                at[n] = static_cast<Index>(from + ToInt(k));
-                listedStrength[n] = s;
-                listedWidth[n] = widths[r][offset + k];
-                ++n;
-            }
+            at[n] = static_cast<Index>(from + ToInt(k));
+            listedStrength[n] = s;
+            listedWidth[n] = widths[r][offset + k];
+            n += s != 0.0f ? 1 : 0;
             before[k + 1] = static_cast<Index>(n);
         }
     }
@@ -268,6 +265,24 @@ template <std::int32_t Direction>
     return WeightedCost(train.multiples, train.sum);
 }
 
+// TrainCosts for f = Length when every window of the trains lies within the history: a fixed
+// number of windows, in the same order, without a loop to leave.
+template <std::int32_t Length>
+[[gnu::always_inline]] inline void Periodicity::WholeTrainCosts(const WindowSearch& search, std::int32_t period,
+                                                                std::uint32_t& matches, float& forwardCost,
+                                                                float& backwardCost) const
+{
+    float forwardSum = 0.0f;
+    float backwardSum = 0.0f;
+    for (std::int32_t m = 2; m < Length; ++m) {
+        forwardSum += WholeWindowCost<1>(search, m * period, matches);
+        backwardSum += WholeWindowCost<-1>(search, m * period, matches);
+    }
+    forwardSum += WholeWindowCost<1>(search, Length * period, matches);
+    forwardCost = WeightedCost(static_cast<std::uint32_t>(Length), forwardSum);
+    backwardCost = WeightedCost(static_cast<std::uint32_t>(Length - 1), backwardSum);
+}
+
 // The costs of the trains at multiples 2 ... f of the period ahead of the judged peak and 2 ... f - 1
 // behind it. The windows of the multiples up to (P1 - radius) / period lie within the history; the
 // two directions take them in one loop, each summing its own in increasing multiple.
@@ -276,6 +291,10 @@ template <std::int32_t Direction>
                                                            float& backwardCost) const
 {
     const std::int32_t wholeMultiples = m_wholeMultiples[static_cast<std::size_t>(period)];
+    if (m_trainLength == kUnrolledTrainLength && wholeMultiples >= ToInt(kUnrolledTrainLength)) {
+        WholeTrainCosts<ToInt(kUnrolledTrainLength)>(search, period, matches, forwardCost, backwardCost);
+        return;
+    }
     const std::int32_t lastForward = ToInt(m_trainLength);
     const std::int32_t lastBackward = lastForward - 1;
     const std::int32_t wholeForward = std::min(lastForward, wholeMultiples);
@@ -340,23 +359,33 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     const std::int32_t behindEnd = before[position - maxLag] - 1;
     const WindowSearch search{before + position, m_offsetTerm.data(), m_amplitudeTerm.data(), m_widthTerm.data(),
                               radius, reach, m_missCost};
-    RowMinima minima;
     std::uint32_t candidateCount = 0;
-    std::uint32_t matches = 0;
     while (ahead < aheadEnd || behind > behindEnd) {
         const std::int32_t periodAhead = ahead < aheadEnd ? at[ahead] - position : maxLag + 1;
         const std::int32_t periodBehind = behind > behindEnd ? position - at[behind] : maxLag + 1;
         const std::int32_t period = std::min(periodAhead, periodBehind);
         ahead += periodAhead == period ? 1 : 0;
         behind -= periodBehind == period ? 1 : 0;
-        const std::int32_t i = period - minLag;
-        TrainCosts(search, period, matches, forward[i], backward[i]);
-        const float mean = (QuarterPower(forward[i]) + QuarterPower(backward[i])) * 0.5f;
-        combined[i] = (mean * mean) * (mean * mean);
-        minima.Take(i, {combined[i], backward[i], forward[i]});
-        candidates[candidateCount++] = static_cast<Index>(i);
+        candidates[candidateCount++] = static_cast<Index>(period - minLag);
     }
     m_lastCandidateCount[row] = candidateCount;
+
+    // The trains of every candidate, then their combined costs side by side, then the rows.
+    float* trainForward = m_trainForward.data();
+    float* trainBackward = m_trainBackward.data();
+    float* trainCombined = m_trainCombined.data();
+    std::uint32_t matches = 0;
+    for (std::uint32_t k = 0; k < candidateCount; ++k)
+        TrainCosts(search, ToInt(candidates[k]) + minLag, matches, trainForward[k], trainBackward[k]);
+    CombinedCosts(candidateCount, trainForward, trainBackward, trainCombined);
+    RowMinima minima;
+    for (std::uint32_t k = 0; k < candidateCount; ++k) {
+        const Index i = candidates[k];
+        forward[i] = trainForward[k];
+        backward[i] = trainBackward[k];
+        combined[i] = trainCombined[k];
+        minima.Take(i, {trainCombined[k], trainBackward[k], trainForward[k]});
+    }
     minima.Skip(ToInt(m_lagCount));
 
     const float best = std::min({ScoreRow(combined, minima.value[0], minima.index[0], 1.0f),
@@ -365,6 +394,34 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     const float f = static_cast<float>(m_trainLength);
     const float density = Ramp(static_cast<float>(matches), kDenseFrom * f, kDenseTo * f);
     return 1.0f - Ramp((density + kDensityOffset) * best, 0.0f, kScoreScale);
+}
+
+// combined[k] = ((forward[k]^(1/4) + backward[k]^(1/4)) / 2)^4 for k < count; the entries up to the
+// next multiple of four are read and written too.
+void Periodicity::CombinedCosts(std::uint32_t count, float* forward, float* backward, float* combined)
+{
+#if defined(__SSE__)
+    const std::uint32_t padded = (count + 3) & ~3u;
+    for (std::uint32_t k = count; k < padded; ++k) {
+        forward[k] = 0.0f;
+        backward[k] = 0.0f;
+    }
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 half = _mm_set1_ps(0.5f);
+    // max(0, x) answers x for a NaN, as std::max(x, 0) does.
+    auto quarter = [&](__m128 x) { return _mm_sqrt_ps(_mm_sqrt_ps(_mm_max_ps(zero, x))); };
+    for (std::uint32_t k = 0; k < padded; k += 4) {
+        const __m128 mean =
+            _mm_mul_ps(_mm_add_ps(quarter(_mm_loadu_ps(forward + k)), quarter(_mm_loadu_ps(backward + k))), half);
+        const __m128 square = _mm_mul_ps(mean, mean);
+        _mm_storeu_ps(combined + k, _mm_mul_ps(square, square));
+    }
+#else
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const float mean = (QuarterPower(forward[k]) + QuarterPower(backward[k])) * 0.5f;
+        combined[k] = (mean * mean) * (mean * mean);
+    }
+#endif
 }
 
 // The offsets from the judged peak at history index position, and the amplitude and width terms of

@@ -66,6 +66,8 @@ protected:
     void ProcessRow(std::uint32_t row, std::uint32_t count, float* output);
 
 private:
+    // The train length of the levels, whose trains within the history are costed without a loop.
+    static constexpr std::uint32_t kUnrolledTrainLength = 5;
     // A history index or a count of listed peaks.
     using Index = std::uint16_t;
 
@@ -147,9 +149,13 @@ private:
     template <std::int32_t Direction>
     float TrainTail(const WindowSearch& search, std::int32_t period, std::int32_t m, std::int32_t lastMultiple,
                     TrainSum train, std::uint32_t& matches) const;
+    template <std::int32_t Length>
+    void WholeTrainCosts(const WindowSearch& search, std::int32_t period, std::uint32_t& matches, float& forwardCost,
+                         float& backwardCost) const;
     void TrainCosts(const WindowSearch& search, std::int32_t period, std::uint32_t& matches, float& forwardCost,
                     float& backwardCost) const;
     float WeightedCost(std::uint32_t multiples, float sum) const;
+    static void CombinedCosts(std::uint32_t count, float* forward, float* backward, float* combined);
     float ScoreRow(float* costs, float value, std::int32_t winner, float factor) const;
 
     std::uint32_t m_rows = 0;
@@ -191,4 +197,8 @@ private:
     std::vector<std::uint8_t> m_rowsMarked;
     std::vector<std::uint32_t> m_lastCandidateCount;
     std::vector<Index> m_lastCandidates;
+    // The forward, backward and combined costs of the judged peak's candidates, in candidate order.
+    std::vector<float> m_trainForward;
+    std::vector<float> m_trainBackward;
+    std::vector<float> m_trainCombined;
 };

@@ -4,7 +4,12 @@
 #include "qvbase/util/KitMemory.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -155,11 +160,70 @@ void SmPeriodicity::ProcessBlock(const float* const* inputs, std::uint32_t offse
     }
 }
 
+namespace {
+
+// How many of x[1] <= x[0], x[2] <= x[1], ... x[span] <= x[span - 1] hold before the first that
+// does not (Step 1), or of x[-1] <= x[0], x[-2] <= x[-1], ... (Step -1): branch-free.
+template <std::int32_t Step>
+std::int32_t FallingRun(const float* x, std::int32_t span)
+{
+#if defined(__SSE__)
+    if (span == 8) {
+        // The eight comparisons side by side, then the run of set bits from the one nearest x[0].
+        auto falls = [](const float* next) {
+            return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(next), _mm_loadu_ps(next - Step))));
+        };
+        if constexpr (Step > 0)
+            return std::countr_one(static_cast<std::uint8_t>(falls(x + 1) | falls(x + 5) << 4));
+        else
+            return std::countl_one(static_cast<std::uint8_t>(falls(x - 8) | falls(x - 4) << 4));
+    }
+#endif
+    std::int32_t run = 0;
+    std::int32_t falling = 1;
+    for (std::int32_t j = 1; j <= span; ++j) {
+        falling &= x[Step * j] <= x[Step * (j - 1)] ? 1 : 0;
+        run += falling;
+    }
+    return run;
+}
+
+// Ramp without branches: the same quotient, chosen by selects.
+float SelectRamp(float value, float low, float high)
+{
+    const float inside = (value - low) / (high - low);
+    const float upper = value >= high ? 1.0f : inside;
+    return value > low ? upper : 0.0f; // a NaN counts as low
+}
+
+// The picker of SmPeriodicity::PickPeak, inlined in the loop over values.
+[[gnu::always_inline]] inline void Pick(const float* x, std::int32_t span, float low, float high, float& strength,
+                                        float& width)
+{
+    const float s = x[0];
+    const bool peak = (s > x[-1]) & (s >= x[1]);
+    const std::int32_t ahead = 1 + FallingRun<1>(x, span);
+    const std::int32_t back = 1 + FallingRun<-1>(x, span);
+    const float prominence = s / (x[ahead - 1] + x[1 - back] + kValleyGuard);
+    const float picked = s * SelectRamp(prominence, low, high);
+    strength = peak ? picked : 0.0f;
+    width = peak ? static_cast<float>(ahead + back - 2) : width;
+}
+
+} // namespace
+
+void SmPeriodicity::PickPeak(const float* x, std::uint32_t span, float threshold, float& strength, float& width)
+{
+    Pick(x, ToInt(span), threshold, threshold * kProminenceSpan, strength, width);
+}
+
 // Judges, in every row, the value peak span values older than the newest, with its peak span
 // neighbours each side.
 void SmPeriodicity::PickPeaks(std::uint32_t count)
 {
     const std::int32_t span = ToInt(m_peakSpan);
+    const float low = m_prominenceThreshold;
+    const float high = m_prominenceThreshold * kProminenceSpan;
     float* const* smoothedRows = m_smoothedInput.GetChannelPointers();
     float* const* strengthRows = m_peakStrengthIn.GetChannelPointers();
     float* const* widthRows = m_peakWidthIn.GetChannelPointers();
@@ -167,22 +231,7 @@ void SmPeriodicity::PickPeaks(std::uint32_t count)
         const float* first = smoothedRows[row] + m_smoothedStart + span;
         float* strength = strengthRows[row];
         float* width = widthRows[row];
-        for (std::uint32_t k = 0; k < count; ++k) {
-            const float* x = first + k;
-            const float s = x[0];
-            if (!(s > x[-1] && s >= x[1])) {
-                strength[k] = 0.0f;
-                continue;
-            }
-            std::int32_t ahead = 1;
-            while (ahead <= span && x[ahead] <= x[ahead - 1])
-                ++ahead;
-            std::int32_t back = 1;
-            while (back <= span && x[-back] <= x[1 - back])
-                ++back;
-            const float prominence = s / (x[ahead - 1] + x[1 - back] + kValleyGuard);
-            strength[k] = s * Ramp(prominence, m_prominenceThreshold, m_prominenceThreshold * kProminenceSpan);
-            width[k] = static_cast<float>(ahead + back - 2);
-        }
+        for (std::uint32_t k = 0; k < count; ++k)
+            Pick(first + k, span, low, high, strength[k], width[k]);
     }
 }

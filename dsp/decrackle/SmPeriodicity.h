@@ -57,6 +57,12 @@ public:
     // Configure steps agree on the sizes.
     void Process(const float* const* inputs, std::uint32_t count, float* const* outputs, std::uint32_t outputIndex);
 
+    // The peak picker for the value x[0], whose span neighbours each side exist: a peak when above
+    // x[-1] and at least x[1]; its valleys are where the falls each side end, within the span, and
+    // its strength is x[0] times its prominence over them ramped from threshold to 1.3 threshold.
+    // No peak gives strength 0 and leaves width. Nothing branches on the values.
+    static void PickPeak(const float* x, std::uint32_t span, float threshold, float& strength, float& width);
+
     std::uint32_t GetPeakSpan() const { return m_peakSpan; }
     float GetProminenceThreshold() const { return m_prominenceThreshold; }
 

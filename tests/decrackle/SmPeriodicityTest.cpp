@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <random>
@@ -192,6 +193,88 @@ TEST(SmPeriodicityTest, PlateauIsAPeakAtItsFirstValueOnly)
             EXPECT_NEAR(out[t + 68], 1.0f, 1e-6f) << t;
         else
             EXPECT_EQ(out[t + 68], 0.0f) << t;
+    }
+}
+
+// The peak picker written plainly: the value x[0] with span neighbours each side is a peak when
+// above its left neighbour and at least its right one; its valleys are where the falls each side end.
+struct PlainPeak
+{
+    float strength = 0.0f;
+    float width = 0.0f;
+};
+
+PlainPeak PickPlainly(const float* x, int span, float threshold, float lastWidth)
+{
+    const float s = x[0];
+    if (!(s > x[-1] && s >= x[1]))
+        return {0.0f, lastWidth};
+    int ahead = 1;
+    while (ahead <= span && x[ahead] <= x[ahead - 1])
+        ++ahead;
+    int back = 1;
+    while (back <= span && x[-back] <= x[1 - back])
+        ++back;
+    const float prominence = s / (x[ahead - 1] + x[1 - back] + 1e-9f);
+    const float low = threshold;
+    const float high = threshold * 1.3f;
+    float ramp = 0.0f;
+    if (prominence >= high)
+        ramp = 1.0f;
+    else if (prominence > low)
+        ramp = (prominence - low) / (high - low);
+    return {s * ramp, static_cast<float>(ahead + back - 2)};
+}
+
+struct PickCase
+{
+    const char* name;
+    std::uint32_t span;
+    // Values drawn from 0 ... 1 rounded to steps of this size (0: not rounded); coarse steps make
+    // plateaus and equal neighbours.
+    float step;
+};
+
+// Every value of series that fall and rise in stretches of every length, judged with its span
+// neighbours: strength and width bit for bit what the plain picker gives, for the level's span and
+// for others, falls stopping inside and at the ends of the span.
+TEST(SmPeriodicityTest, PickPeakIsThePlainPickerBitForBit)
+{
+    const PickCase cases[] = {
+        {"span 8, smooth values", 8, 0.0f}, {"span 8, plateaus", 8, 0.25f}, {"span 8, long falls", 8, 0.02f},
+        {"span 1", 1, 0.1f},                {"span 3", 3, 0.1f},           {"span 12", 12, 0.05f},
+    };
+    constexpr float kThreshold = 0.6f;
+    for (const PickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 engine(9);
+        std::uniform_real_distribution<float> dist(0.0f, 1.0f);
+        std::uniform_int_distribution<int> turn(0, 5);
+        std::vector<float> series(20000);
+        float level = 0.5f;
+        float direction = 1.0f;
+        for (float& value : series) {
+            if (turn(engine) == 0)
+                direction = -direction;
+            level = std::clamp(level + direction * 0.1f * dist(engine) + 0.05f * (dist(engine) - 0.5f), 0.0f, 1.0f);
+            value = c.step > 0.0f ? std::round(level / c.step) * c.step : level;
+        }
+        int peaks = 0;
+        int mismatches = 0;
+        for (std::size_t t = c.span; t + c.span < series.size() && mismatches < 5; ++t) {
+            const float* x = series.data() + t;
+            const PlainPeak expected = PickPlainly(x, static_cast<int>(c.span), kThreshold, 7.0f);
+            float strength = -1.0f;
+            float width = 7.0f;
+            SmPeriodicity::PickPeak(x, c.span, kThreshold, strength, width);
+            peaks += expected.strength != 0.0f ? 1 : 0;
+            if (std::memcmp(&strength, &expected.strength, sizeof strength) != 0 || width != expected.width) {
+                ADD_FAILURE() << "value " << t << ": " << strength << ", " << width << " instead of "
+                              << expected.strength << ", " << expected.width;
+                ++mismatches;
+            }
+        }
+        EXPECT_GT(peaks, 500);
     }
 }
 
