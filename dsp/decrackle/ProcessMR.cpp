@@ -131,7 +131,7 @@ float ProcessMR::GetLevelBias(std::uint32_t group, std::uint32_t level) const
 
 double ProcessMR::GetLevelWeight(std::uint32_t level, std::uint32_t group) const
 {
-    return m_weighting.GetLevelWeights(level)[group];
+    return m_weighting.GetLevelWeight(level, group);
 }
 
 // ---- Set-up ----------------------------------------------------------------------------------
