@@ -276,13 +276,15 @@ void GroupWeighting::BuildLevelBias()
 }
 
 void GroupWeighting::SmoothFrame(std::uint32_t level, std::uint32_t channel, const LevelPowerRings::LevelRead& read,
-                                 std::uint32_t frame, double* sums)
+                                 std::uint32_t frame, double* sums, bool wanted)
 {
     RunningHanns<double>& bank = m_hannSums[static_cast<std::size_t>(channel) * m_levels + level];
     if (read.binPairs) {
         double* binSums = m_binSums.GetChannel(static_cast<std::int32_t>(level));
         bank.Process(read.entering[frame], read.leavingFrame[frame], binSums);
-        SpreadBinPairs(m_groups.count, m_groups.stride, binSums, binSums + read.ringBins, sums, sums + m_groups.stride);
+        if (wanted)
+                SpreadBinPairs(m_groups.count, m_groups.stride, binSums, binSums + read.ringBins, sums,
+                           sums + m_groups.stride);
         return;
     }
     bank.Process(read.sums[frame], read.leaving[frame], sums);

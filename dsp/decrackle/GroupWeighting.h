@@ -37,9 +37,10 @@ public:
     void Reset();
 
     // Level l's frame f of its read plan into its running sums of the channel; the sums of
-    // magnitude and of power to sums (a row of 2 x stride).
+    // magnitude and of power to sums (a row of 2 x stride). Unless wanted, sums may be left as they
+    // are where the running sums run per bin (a later frame's sums replace them).
     void SmoothFrame(std::uint32_t level, std::uint32_t channel, const LevelPowerRings::LevelRead& read,
-                     std::uint32_t frame, double* sums);
+                     std::uint32_t frame, double* sums, bool wanted = true);
     // Level l's raw weights from its smoothed sums (clamped at 0 there).
     void LevelRawWeights(std::uint32_t level, double* sums, double* raw) const;
     // The mix of a channel's level spectra (sources, level 0 first, 2 x bins floats each) into mix
