@@ -3,7 +3,7 @@
 // DSP::GroupSums: the multi-resolution engine's sums of runs of a level's bins (of square roots and
 // of powers side by side), each sum in double precision from 0.0, its values added in bin order;
 // the vector forms keep that order in every lane, so that they give the plain loops' bits. Inline
-// kernels for the engine's wide (AVX2 and baseline) loops; stateless.
+// kernels for the engine's wide (AVX2 and baseline) loops, and block sums by kernel tier; stateless.
 
 #include <cstddef>
 #include <cstdint>
@@ -152,5 +152,10 @@ template <std::uint32_t kBlock>
         return AddBlocksOf<0>(roots, powers, rootSums, powerSums, count, block);
     }
 }
+
+// AddBlocks through the kernel tier's vectors (AVX2: several blocks at a time, one per lane, each
+// lane adding its block's values in order); the same sums at every tier.
+void AddBlockSums(const float* roots, const float* powers, double* rootSums, double* powerSums, std::uint32_t count,
+                  std::uint32_t block);
 
 } // namespace DSP::GroupSums

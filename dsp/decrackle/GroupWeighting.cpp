@@ -30,15 +30,28 @@ using GroupSums::StoreFrom;
     return w < kWeightFloor ? 0.0 : std::min(w, 1.0);
 }
 
-[[gnu::always_inline]] inline void NormalisedTo(Double4& weight, const Double4& raw, const Double4& inverse)
+// The weight as the mix takes it, narrowed to a float: the same float as the normalised weight's.
+// A raw weight is at most the total of its group (a sum of values of no sign), so the product with
+// the total's inverse exceeds 1 by at most two roundings of a double, which narrow to 1; the clamp
+// at 1 is left out. Lane by lane for vectors.
+[[gnu::always_inline]] inline float Narrowed(double raw, double inverse)
+{
+    const double w = raw * inverse;
+    return w < kWeightFloor ? 0.0f : static_cast<float>(w);
+}
+
+[[gnu::always_inline]] inline Float4 NarrowedTo(const Double4& raw, const Double4& inverse)
 {
     const Double4 w = raw * inverse;
-    const Double4 one = {1.0, 1.0, 1.0, 1.0};
     const Double4 zero = {};
-    weight = w < kWeightFloor ? zero : (one < w ? one : w);
+    return __builtin_convertvector(w < kWeightFloor ? zero : w, Float4);
 }
 
 using Float8 = float __attribute__((vector_size(32)));
+
+// The single groups take their levels' weights in a table of this many (more levels mix level by
+// level).
+constexpr std::uint32_t kMaxGroupLevels = 16;
 
 // sum = x × weight (first) or sum + x × weight, float by float.
 template <typename Lanes>
@@ -49,18 +62,15 @@ template <typename Lanes>
     sum = first ? v * weight : sum + v * weight;
 }
 
-// One level's weights of four middle groups of kBins bins each (normalised from its raw weights,
-// stored) on its spectrum's floats, into the mix's sums (the first level sets them).
+// One level's weights of four middle groups of kBins bins each (normalised from its raw weights)
+// on its spectrum's floats, into the mix's sums (the first level sets them).
 template <std::uint32_t kBins, bool kFirst>
-[[gnu::always_inline]] inline void AddLevelToFourGroups(const double* levelRaw, double* levelWeights,
-                                                        const float* spectrum, const Double4& inverse, Float4* sums)
+[[gnu::always_inline]] inline void AddLevelToFourGroups(const double* levelRaw, const float* spectrum,
+                                                        const Double4& inverse, Float4* sums)
 {
     Double4 raw;
     LoadTo(raw, levelRaw);
-    Double4 weight;
-    NormalisedTo(weight, raw, inverse);
-    StoreFrom(levelWeights, weight);
-    const Float4 narrow = __builtin_convertvector(weight, Float4);
+    const Float4 narrow = NarrowedTo(raw, inverse);
     if constexpr (kBins == 1) {
         // Each weight on the two floats of its group's bin.
         AddProduct(sums[0], spectrum, __builtin_shufflevector(narrow, narrow, 0, 0, 1, 1), kFirst);
@@ -76,22 +86,16 @@ template <std::uint32_t kBins, bool kFirst>
 // AddLevelToFourGroups for eight groups, their weights in one eight-float vector (one AVX2
 // register): the same operations lane by lane.
 template <std::uint32_t kBins, bool kFirst>
-[[gnu::always_inline]] inline void AddLevelToEightGroups(const double* levelRaw, double* levelWeights,
-                                                         const float* spectrum, const Double4& lowInverse,
-                                                         const Double4& highInverse, Float8* sums)
+[[gnu::always_inline]] inline void AddLevelToEightGroups(const double* levelRaw, const float* spectrum,
+                                                         const Double4& lowInverse, const Double4& highInverse,
+                                                         Float8* sums)
 {
     Double4 lowRaw;
     Double4 highRaw;
     LoadTo(lowRaw, levelRaw);
     LoadTo(highRaw, levelRaw + 4);
-    Double4 low;
-    Double4 high;
-    NormalisedTo(low, lowRaw, lowInverse);
-    NormalisedTo(high, highRaw, highInverse);
-    StoreFrom(levelWeights, low);
-    StoreFrom(levelWeights + 4, high);
-    const Float4 lowNarrow = __builtin_convertvector(low, Float4);
-    const Float4 highNarrow = __builtin_convertvector(high, Float4);
+    const Float4 lowNarrow = NarrowedTo(lowRaw, lowInverse);
+    const Float4 highNarrow = NarrowedTo(highRaw, highInverse);
     const Float8 w = __builtin_shufflevector(lowNarrow, highNarrow, 0, 1, 2, 3, 4, 5, 6, 7);
     if constexpr (kBins == 1) {
         AddProduct(sums[0], spectrum, __builtin_shufflevector(w, w, 0, 0, 1, 1, 2, 2, 3, 3), kFirst);
@@ -104,20 +108,18 @@ template <std::uint32_t kBins, bool kFirst>
     }
 }
 
-// What the mix of a channel's groups reads and writes: per level, its raw weights, its normalised
-// weights and its spectrum; per group, the inverse of the raw weights' total.
+// What the mix of a channel's groups reads: per level, its raw weights and its spectrum; per group,
+// the inverse of the raw weights' total.
 struct GroupMixTables
 {
     std::uint32_t levels;
     const double* const* raw;
-    double* const* weights;
     const float* const* sources;
     const double* inverses;
 };
 
 // Four or eight (kGroups) middle groups of kBins bins each from float `at`, every level's weights
-// one vector and the mix in registers until all levels are in (at least one level). The row tables
-// are restrict locals, so that the weights' stores do not make every level reload them.
+// one vector and the mix in registers until all levels are in (at least one level).
 template <std::uint32_t kGroups, std::uint32_t kBins>
 [[gnu::always_inline]] inline void MixGroups(const GroupMixTables& tables, std::uint32_t group, std::uint32_t at,
                                              float* __restrict mix)
@@ -126,7 +128,6 @@ template <std::uint32_t kGroups, std::uint32_t kBins>
     using Lanes = std::conditional_t<kGroups == 4, Float4, Float8>;
     const std::uint32_t levels = tables.levels;
     const double* const* __restrict raw = tables.raw;
-    double* const* __restrict weights = tables.weights;
     const float* const* __restrict sources = tables.sources;
     const double* __restrict inverses = tables.inverses;
     constexpr std::uint32_t kVectors = 2 * kBins;
@@ -136,10 +137,9 @@ template <std::uint32_t kGroups, std::uint32_t kBins>
     Lanes sums[kVectors];
     const auto add = [&]<bool kFirst>(std::uint32_t l) {
         if constexpr (kGroups == 4)
-            AddLevelToFourGroups<kBins, kFirst>(raw[l] + group, weights[l] + group, sources[l] + at, inverse[0], sums);
+            AddLevelToFourGroups<kBins, kFirst>(raw[l] + group, sources[l] + at, inverse[0], sums);
         else
-            AddLevelToEightGroups<kBins, kFirst>(raw[l] + group, weights[l] + group, sources[l] + at, inverse[0],
-                                                 inverse[1], sums);
+            AddLevelToEightGroups<kBins, kFirst>(raw[l] + group, sources[l] + at, inverse[0], inverse[1], sums);
     };
     add.template operator()<true>(0);
     for (std::uint32_t l = 1; l < levels; ++l)
@@ -207,6 +207,22 @@ void GroupWeighting::Setup(std::uint32_t levels, std::uint32_t channels, const B
     BuildLevelBias();
 }
 
+double GroupWeighting::GetLevelWeight(std::uint32_t level, std::uint32_t group) const
+{
+    if (m_mixedChannel >= m_rawWeights.size())
+        return 0.0;
+    const double raw = m_rawWeights[m_mixedChannel].GetChannel(static_cast<std::int32_t>(level))[group];
+    return Normalised(raw, m_groupTotals[group]);
+}
+
+const double* GroupWeighting::GetLevelWeights(std::uint32_t level)
+{
+    double* weights = m_levelWeights.GetChannel(static_cast<std::int32_t>(level));
+    for (std::uint32_t group = 0; group < m_groups.count; ++group)
+        weights[group] = GetLevelWeight(level, group);
+    return weights;
+}
+
 void GroupWeighting::SetBias(float a, float b)
 {
     m_biasA = a;
@@ -222,6 +238,7 @@ void GroupWeighting::Reset()
     for (DataTailT<double>& raw : m_rawWeights)
         raw.Fill(0.0);
     m_levelWeights.Fill(0.0);
+    m_mixedChannel = 0;
 }
 
 // A group's output bins: groupStep bins from the middle of its statistics, widened to bin 0 for the
@@ -259,13 +276,15 @@ void GroupWeighting::BuildLevelBias()
 }
 
 void GroupWeighting::SmoothFrame(std::uint32_t level, std::uint32_t channel, const LevelPowerRings::LevelRead& read,
-                                 std::uint32_t frame, double* sums)
+                                 std::uint32_t frame, double* sums, bool wanted)
 {
     RunningHanns<double>& bank = m_hannSums[static_cast<std::size_t>(channel) * m_levels + level];
     if (read.binPairs) {
         double* binSums = m_binSums.GetChannel(static_cast<std::int32_t>(level));
         bank.Process(read.entering[frame], read.leavingFrame[frame], binSums);
-        SpreadBinPairs(m_groups.count, m_groups.stride, binSums, binSums + read.ringBins, sums, sums + m_groups.stride);
+        if (wanted)
+                SpreadBinPairs(m_groups.count, m_groups.stride, binSums, binSums + read.ringBins, sums,
+                           sums + m_groups.stride);
         return;
     }
     bank.Process(read.sums[frame], read.leaving[frame], sums);
@@ -311,12 +330,41 @@ template <bool kHard>
     }
 }
 
+// Group g's weights, one per level, and the mix of its output floats from begin to end: the level
+// spectra weighted and added in level order. The groups at the ends and those left over from the
+// vectors: a few floats each, float by float over the levels (the same sums).
+[[gnu::always_inline]] inline void GroupWeighting::MixGroup(std::uint32_t group, std::uint32_t begin,
+                                                            std::uint32_t end, const double* const* raw,
+                                                            const float* const* sources, float* __restrict mix)
+{
+    const double inverse = m_groupTotals[group];
+    const std::uint32_t levels = m_levels;
+    if (levels > kMaxGroupLevels) {
+        for (std::uint32_t l = 0; l < levels; ++l) {
+            const float narrow = Narrowed(raw[l][group], inverse);
+            for (std::uint32_t k = begin; k < end; ++k)
+                mix[k] = l == 0 ? sources[l][k] * narrow : mix[k] + sources[l][k] * narrow;
+        }
+        return;
+    }
+    float narrow[kMaxGroupLevels];
+    for (std::uint32_t l = 0; l < levels; ++l)
+        narrow[l] = Narrowed(raw[l][group], inverse);
+    for (std::uint32_t k = begin; k < end; ++k) {
+        float sum = sources[0][k] * narrow[0];
+        for (std::uint32_t l = 1; l < levels; ++l)
+            sum += sources[l][k] * narrow[l];
+        mix[k] = sum;
+    }
+}
+
 // Normalised weights per group (0 where every raw weight is 0); each level's spectrum, weighted by
 // them on its groups' output bins, added to the mix in level order. The groups between the first
 // and the last have groupStep bins each; those of one or two bins go eight, then four at a time.
 QV_WIDE_KERNEL
 void GroupWeighting::Mix(std::uint32_t channel, const float* const* sources, float* mix)
 {
+    m_mixedChannel = channel;
     const double* const* raw = m_rawWeights[channel].GetChannelPointers();
     const std::uint32_t groups = m_groups.count;
     double* __restrict inverse = m_groupTotals.data();
@@ -341,7 +389,6 @@ void GroupWeighting::Mix(std::uint32_t channel, const float* const* sources, flo
     const GroupMixTables tables{
         .levels = m_levels,
         .raw = raw,
-        .weights = m_levelWeights.GetChannelPointers(),
         .sources = sources,
         .inverses = inverse,
     };
@@ -360,23 +407,6 @@ void GroupWeighting::Mix(std::uint32_t channel, const float* const* sources, flo
     }
     for (; group + 1 < groups; ++group, start += span)
         MixGroup(group, start, start + span, raw, sources, mix);
-}
-
-// Group g's normalised weights, one per level, and the mix of its output floats from begin to end:
-// the level spectra weighted and added in level order.
-void GroupWeighting::MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end, const double* const* raw,
-                              const float* const* sources, float* __restrict mix)
-{
-    const double inverse = m_groupTotals[group];
-    double* const* weights = m_levelWeights.GetChannelPointers();
-    for (std::uint32_t l = 0; l < m_levels; ++l) {
-        const double weight = Normalised(raw[l][group], inverse);
-        weights[l][group] = weight;
-        const auto narrow = static_cast<float>(weight);
-        const float* __restrict spectrum = sources[l];
-        for (std::uint32_t k = begin; k < end; ++k)
-            mix[k] = l == 0 ? spectrum[k] * narrow : mix[k] + spectrum[k] * narrow;
-    }
 }
 
 } // namespace DSP

@@ -37,9 +37,10 @@ public:
     void Reset();
 
     // Level l's frame f of its read plan into its running sums of the channel; the sums of
-    // magnitude and of power to sums (a row of 2 x stride).
+    // magnitude and of power to sums (a row of 2 x stride). Unless wanted, sums may be left as they
+    // are where the running sums run per bin (a later frame's sums replace them).
     void SmoothFrame(std::uint32_t level, std::uint32_t channel, const LevelPowerRings::LevelRead& read,
-                     std::uint32_t frame, double* sums);
+                     std::uint32_t frame, double* sums, bool wanted = true);
     // Level l's raw weights from its smoothed sums (clamped at 0 there).
     void LevelRawWeights(std::uint32_t level, double* sums, double* raw) const;
     // The mix of a channel's level spectra (sources, level 0 first, 2 x bins floats each) into mix
@@ -55,11 +56,10 @@ public:
     {
         return m_rawWeights[channel].GetChannel(static_cast<std::int32_t>(level));
     }
-    // Level l's normalised weights for the channel mixed last.
-    const double* GetLevelWeights(std::uint32_t level) const
-    {
-        return m_levelWeights.GetChannel(static_cast<std::int32_t>(level));
-    }
+    // Level l's normalised weight in a group, and in every group (a row of stride values), for the
+    // channel mixed last: worked out when asked (the mix takes them narrowed).
+    double GetLevelWeight(std::uint32_t level, std::uint32_t group) const;
+    const double* GetLevelWeights(std::uint32_t level);
     float GetLevelBias(std::uint32_t group, std::uint32_t level) const
     {
         return m_levelBias.GetChannel(static_cast<std::int32_t>(level))[group];
@@ -83,10 +83,11 @@ private:
     DataTail m_levelBias;
     // Per channel and level, the smoothed sums (row channel x levels + level).
     DataTailT<double> m_smoothSums;
-    // Per channel, level l's raw weight in group g at row l, column g; the normalised weights of the
-    // channel mixed last. Both padded to whole vectors with zeros (weights of 0).
+    // Per channel, level l's raw weight in group g at row l, column g, padded to whole vectors with
+    // zeros (weights of 0); the normalised weights of the channel mixed last, when asked for them.
     std::vector<DataTailT<double>> m_rawWeights;
     DataTailT<double> m_levelWeights;
+    std::uint32_t m_mixedChannel = 0;
     // Per channel and level, the running Hann sums of magnitude and power side by side (per group, or
     // per bin of the level's frame when groups pair its bins).
     std::vector<RunningHanns<double>> m_hannSums;

@@ -308,7 +308,7 @@ void LevelPowerRings::SumGroups(std::uint32_t level, const float* __restrict roo
     const std::uint32_t blocks = (groups - 1) * m_groups.step + m_groups.width;
     double* blockRoots = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level));
     double* blockPowers = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
-    GroupSums::AddBlocks(roots, powers, blockRoots, blockPowers, blocks, block);
+    GroupSums::AddBlockSums(roots, powers, blockRoots, blockPowers, blocks, block);
     GroupSums::AddRuns(blockRoots, blockPowers, magnitude, power, groups, m_groups.step, m_groups.width);
 }
 

@@ -235,7 +235,8 @@ void OversampledFilterbank::AnalyzeFrame(const float* history, const float* in, 
     const std::int32_t m = std::max(0, -d);
     const float* window = m_analysisWindow.data();
     float* frame = m_frame.data();
-    Util::Multiply(Count(m), history + (m_historyLength - m), window, frame);
+    if (m > 0)
+        Util::Multiply(Count(m), history + (m_historyLength - m), window, frame);
     Util::Multiply(Count(m_windowLength - m), in + d + m, window + m, frame + m);
     TransformFrame(spectrum);
 }
@@ -244,7 +245,8 @@ void OversampledFilterbank::AnalyzeFrame(const float* history, const float* in, 
 void OversampledFilterbank::TransformFrame(float* spectrum)
 {
     float* frame = m_frame.data();
-    Util::ZeroFloat(Count(m_fftSize - m_windowLength), frame + m_windowLength);
+    if (m_windowLength < m_fftSize)
+        Util::ZeroFloat(Count(m_fftSize - m_windowLength), frame + m_windowLength);
     (m_packedAnalysis ? m_packedFFT : m_fft).Forward(frame, spectrum);
 }
 

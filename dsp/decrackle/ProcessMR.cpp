@@ -131,7 +131,7 @@ float ProcessMR::GetLevelBias(std::uint32_t group, std::uint32_t level) const
 
 double ProcessMR::GetLevelWeight(std::uint32_t level, std::uint32_t group) const
 {
-    return m_weighting.GetLevelWeights(level)[group];
+    return m_weighting.GetLevelWeight(level, group);
 }
 
 // ---- Set-up ----------------------------------------------------------------------------------
@@ -456,8 +456,10 @@ void ProcessMR::SmoothSubChunk(std::uint32_t level, std::uint32_t channel, std::
                                std::int64_t stored, double* sums)
 {
     PlanLevelRead(level, channel, subChunk, stored);
-    for (std::uint32_t f = 0; f < m_powerRings.GetRead(level).frames; ++f)
-        SmoothFrame(level, channel, f, sums);
+    // Only the last frame's sums are mixed.
+    const std::uint32_t frames = m_powerRings.GetRead(level).frames;
+    for (std::uint32_t f = 0; f < frames; ++f)
+        SmoothFrame(level, channel, f, sums, f + 1 == frames);
 }
 
 std::uint32_t ProcessMR::AnalyzeChunk(std::uint32_t level, float* const* spectra, std::uint32_t at)
@@ -556,8 +558,9 @@ void ProcessMR::SmoothLevelBands(std::uint32_t level)
     double* sums = m_weighting.GetSmoothSums(m_channel, level);
     double* raw = m_weighting.GetRawWeights(m_channel, level);
     for (std::uint32_t f = 0; f < read.frames; ++f) {
-        SmoothFrame(level, m_channel, f, sums);
-        if (m_probe == nullptr && f + 1 < read.frames)
+        const bool wanted = m_probe != nullptr || f + 1 == read.frames;
+        SmoothFrame(level, m_channel, f, sums, wanted);
+        if (!wanted)
             continue;
         m_weighting.LevelRawWeights(level, sums, raw);
         if (m_probe != nullptr) {
@@ -568,9 +571,10 @@ void ProcessMR::SmoothLevelBands(std::uint32_t level)
     }
 }
 
-void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums)
+void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums,
+                            bool wanted)
 {
-    m_weighting.SmoothFrame(level, channel, m_powerRings.GetRead(level), frame, sums);
+    m_weighting.SmoothFrame(level, channel, m_powerRings.GetRead(level), frame, sums, wanted);
 }
 
 } // namespace DSP

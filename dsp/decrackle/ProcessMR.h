@@ -158,8 +158,8 @@ private:
     void PlanLevelReads(std::uint32_t channel);
     void PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored);
     // Level l's frame f of its plan into the running sums of the channel; the sums of magnitude and
-    // of power to sums (a row of the sums' layout).
-    void SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums);
+    // of power to sums (a row of the sums' layout), unless not wanted and the sums run per bin.
+    void SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums, bool wanted);
     void RunItems(std::uint32_t count, const Util::TaskQueue::Function& function);
     void RunLevels();
     // Level l's spectra into spectra from its output rows from `at` on, or, when it reads another

@@ -54,19 +54,35 @@ std::vector<T> SpreadValues(std::size_t count, unsigned seed)
 }
 
 // Blocks of every size the engine's levels use, and one of no known size, for counts around whole
-// fours: every sum bit for bit the plain one, of roots and of powers alike.
+// fours and eights: every sum bit for bit the plain one, of roots and of powers alike, from the
+// inline kernel and from the tiered one at every tier this processor runs.
 TEST(GroupSumsTest, BlocksGiveThePlainSumsBitForBit)
 {
+    const Util::KernelTier machineTier = Util::GetKernelTier();
     for (std::uint32_t block : {2u, 3u, 4u, 8u, 16u, 32u}) {
-        for (std::uint32_t count : {1u, 3u, 4u, 5u, 8u, 11u, 64u, 65u}) {
+        for (std::uint32_t count : {1u, 3u, 4u, 5u, 8u, 11u, 12u, 17u, 64u, 65u}) {
             const std::size_t values = static_cast<std::size_t>(count) * block;
             const auto roots = SpreadValues<float>(values, block * 100 + count);
             const auto powers = SpreadValues<float>(values, block * 100 + count + 7);
+            const auto plainRoots = PlainSums(roots, count, block, block);
+            const auto plainPowers = PlainSums(powers, count, block, block);
             std::vector<double> rootSums(count);
             std::vector<double> powerSums(count);
             Blocks(roots.data(), powers.data(), rootSums.data(), powerSums.data(), count, block);
-            EXPECT_EQ(rootSums, PlainSums(roots, count, block, block)) << "block " << block << ", count " << count;
-            EXPECT_EQ(powerSums, PlainSums(powers, count, block, block)) << "block " << block << ", count " << count;
+            EXPECT_EQ(rootSums, plainRoots) << "block " << block << ", count " << count;
+            EXPECT_EQ(powerSums, plainPowers) << "block " << block << ", count " << count;
+            for (Util::KernelTier tier : {Util::KernelTier::kPlain, Util::KernelTier::kSse, Util::KernelTier::kAvx2}) {
+                if (static_cast<int>(tier) > static_cast<int>(Util::GetMachineKernelTier()))
+                    continue;
+                Util::SetKernelTier(tier);
+                std::vector<double> tierRoots(count);
+                std::vector<double> tierPowers(count);
+                DSP::GroupSums::AddBlockSums(roots.data(), powers.data(), tierRoots.data(), tierPowers.data(), count,
+                                             block);
+                Util::SetKernelTier(machineTier);
+                EXPECT_EQ(tierRoots, plainRoots) << "tier " << static_cast<int>(tier) << ", block " << block;
+                EXPECT_EQ(tierPowers, plainPowers) << "tier " << static_cast<int>(tier) << ", block " << block;
+            }
         }
     }
 }
