@@ -533,12 +533,13 @@ void Decrackle::SetupSums()
          {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_binWeight, &m_inverseMagnitude,
           &m_bandRatio})
         scratch->assign(lanes, 0.0f);
-    m_spread.assign(bins, 0.0f);
     m_centreSum.assign(static_cast<std::size_t>(rows) * m_channels * bins, 0.0f);
     for (std::vector<float>* scratch :
          {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
         scratch->assign(static_cast<std::size_t>(m_channels) * m_sizes.bandCount, 0.0f);
     m_bandSpreader.Setup(bins, m_sizes.bandWidth, m_sizes.bandWidth);
+    // Only a detecting level measures bands (its kernels' set-up grows with the square of the bins).
+    m_bandMeans.Setup(IsDetecting() ? bins : 0, m_sizes.bandWidth, m_sizes.bandWidth);
     m_uniformMaskKnown = DSP::HannSmoothConstant(0.0f, bins, m_sizes.bandWidth, &m_uniformMask[0]) &&
                          DSP::HannSmoothConstant(1.0f, bins, m_sizes.bandWidth, &m_uniformMask[1]);
 }
@@ -688,20 +689,15 @@ float Decrackle::SmoothedLevel()
 }
 
 // Band means of the smoothed root magnitudes of the newest frame: the series of the excitation and
-// the periodicity measure.
+// the periodicity measure. Every channel's roots and bands of a slot lie in one row.
 void Decrackle::MeasureBands()
 {
-    const std::uint32_t bins = m_sizes.bins;
-    const std::uint32_t width = m_sizes.bandWidth;
     const std::uint32_t bands = m_sizes.bandCount;
+    m_bandMeans.Process(SlotRow(m_rootMagnitude, m_writeSlot, 0), BandRow(m_bandLevel, m_writeSlot, 0), m_channels);
     for (std::uint32_t c = 0; c < m_channels; ++c) {
-        DSP::HannSmooth(SlotRow(m_rootMagnitude, m_writeSlot, c), m_spread.data(), bins, width);
         float* level = BandRow(m_bandLevel, m_writeSlot, c);
         float* excitation = Row(m_bandExcitation, m_excitationSlot, c);
         for (std::uint32_t b = 0; b < bands; ++b) {
-            const std::uint32_t first = b * width;
-            const std::uint32_t count = std::min(bins, first + width) - first;
-            level[b] = Util::Sum(count, m_spread.data() + first) / static_cast<float>(count);
             m_bandInputs[c * bands + b] = level + b;
             m_bandOutputs[c * bands + b] = excitation + b;
         }

@@ -13,6 +13,7 @@
 // one thread at a time; the settings are written between blocks and take effect at the next hop.
 // Also answers the engine's hop and latency for a rate and quality without building anything.
 
+#include "dsp/decrackle/BandMeans.h"
 #include "dsp/decrackle/BandSpread.h"
 #include "dsp/decrackle/DecrackleProbe.h"
 #include "dsp/decrackle/Excitation.h"
@@ -222,6 +223,8 @@ private:
     std::vector<const float*> m_windowFrames;
     // Band values spread to their bins and smoothed across them (half-width: the band width).
     DSP::BandSpread m_bandSpreader;
+    // Band means of the root magnitudes smoothed across bins (half-width: the band width).
+    DSP::BandMeans m_bandMeans;
     // What HannSmooth makes of a soft mask of +0 (index 0) or 1 (index 1) in every bin, when it makes
     // one value of it.
     std::array<float, 2> m_uniformMask{};
@@ -232,7 +235,6 @@ private:
     std::vector<float> m_smoothed;
     std::vector<float> m_gainMin;
     std::vector<float> m_rowGain;
-    std::vector<float> m_spread;
     // The centre windows' sums: row by row, in each the channels' bins one after another.
     std::vector<float> m_centreSum;
     // Per hop, the channels' bins one after another: the bin weights, the magnitudes of frame s3 and
