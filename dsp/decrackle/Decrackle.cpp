@@ -503,10 +503,10 @@ void Decrackle::SetupRings()
     m_magnitudeSums.assign(static_cast<std::size_t>(slots) * m_channels, 0.0f);
     m_rootMagnitude.Configure(static_cast<std::int32_t>(slots), 0, channels * bins, 0, true);
     m_excitationSpread.Configure(static_cast<std::int32_t>(slots), 0, channels * bins, 0, true);
-    m_periodicity.Configure(rows, 0, bins, 0, true);
+    m_periodicity.Configure(static_cast<std::int32_t>(slots), 0, channels * bins, 0, true);
     m_bandLevel.Configure(static_cast<std::int32_t>(slots), 0, channels * bands, 0, true);
     m_bandExcitation.Configure(rows, 0, bands, 0, true);
-    m_gainState.Configure(channels, 0, bins, 0, true);
+    m_gainState.Configure(1, 0, channels * bins, 0, true);
 }
 
 void Decrackle::SetupSums()
@@ -533,12 +533,13 @@ void Decrackle::SetupSums()
          {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_binWeight, &m_inverseMagnitude,
           &m_bandRatio})
         scratch->assign(lanes, 0.0f);
-    m_spread.assign(bins, 0.0f);
     m_centreSum.assign(static_cast<std::size_t>(rows) * m_channels * bins, 0.0f);
     for (std::vector<float>* scratch :
          {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
         scratch->assign(static_cast<std::size_t>(m_channels) * m_sizes.bandCount, 0.0f);
     m_bandSpreader.Setup(bins, m_sizes.bandWidth, m_sizes.bandWidth);
+    // Only a detecting level measures bands (its kernels' set-up grows with the square of the bins).
+    m_bandMeans.Setup(IsDetecting() ? bins : 0, m_sizes.bandWidth, m_sizes.bandWidth);
     m_uniformMaskKnown = DSP::HannSmoothConstant(0.0f, bins, m_sizes.bandWidth, &m_uniformMask[0]) &&
                          DSP::HannSmoothConstant(1.0f, bins, m_sizes.bandWidth, &m_uniformMask[1]);
 }
@@ -688,20 +689,15 @@ float Decrackle::SmoothedLevel()
 }
 
 // Band means of the smoothed root magnitudes of the newest frame: the series of the excitation and
-// the periodicity measure.
+// the periodicity measure. Every channel's roots and bands of a slot lie in one row.
 void Decrackle::MeasureBands()
 {
-    const std::uint32_t bins = m_sizes.bins;
-    const std::uint32_t width = m_sizes.bandWidth;
     const std::uint32_t bands = m_sizes.bandCount;
+    m_bandMeans.Process(SlotRow(m_rootMagnitude, m_writeSlot, 0), BandRow(m_bandLevel, m_writeSlot, 0), m_channels);
     for (std::uint32_t c = 0; c < m_channels; ++c) {
-        DSP::HannSmooth(SlotRow(m_rootMagnitude, m_writeSlot, c), m_spread.data(), bins, width);
         float* level = BandRow(m_bandLevel, m_writeSlot, c);
         float* excitation = Row(m_bandExcitation, m_excitationSlot, c);
         for (std::uint32_t b = 0; b < bands; ++b) {
-            const std::uint32_t first = b * width;
-            const std::uint32_t count = std::min(bins, first + width) - first;
-            level[b] = Util::Sum(count, m_spread.data() + first) / static_cast<float>(count);
             m_bandInputs[c * bands + b] = level + b;
             m_bandOutputs[c * bands + b] = excitation + b;
         }
@@ -727,13 +723,13 @@ void Decrackle::MeasurePeriodicity()
     const std::uint32_t bands = m_sizes.bandCount;
     const std::uint32_t slot = Slot(static_cast<std::int64_t>(m_writeSlot) - m_periodicityTracker.GetDelay());
     for (std::uint32_t c = 0; c < m_channels; ++c) {
-        float* row = Row(m_periodicity, slot, c);
+        float* row = SlotRow(m_periodicity, slot, c);
         for (std::uint32_t b = 0; b < bands; ++b)
             m_bandOutputs[c * bands + b] = row + b;
     }
     m_periodicityTracker.Process(m_bandInputs.data(), 1, m_bandOutputs.data(), 0);
     for (std::uint32_t c = 0; c < m_channels; ++c) {
-        float* row = Row(m_periodicity, slot, c);
+        float* row = SlotRow(m_periodicity, slot, c);
         NotBelowZero(bands, row, m_bandValues.data());
         m_bandSpreader.Process(m_bandValues.data(), row);
     }
@@ -802,22 +798,19 @@ QV_WIDE_KERNEL
 void Decrackle::DetectAndRepair(float threshold)
 {
     const std::uint32_t bins = m_sizes.bins;
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
-        const float* periodicity = Row(m_periodicity, m_outputSlot, c);
-        const float* ratio = m_bandRatio.data() + static_cast<std::size_t>(c) * bins;
-        float* weight = m_binWeight.data() + static_cast<std::size_t>(c) * bins;
-        BinWeights(bins, periodicity, ratio, weight);
-        Probe(DSP::DecrackleProbe::kBinWeight, c, 0, weight, bins);
-        const std::size_t first = static_cast<std::size_t>(c) * bins;
-        MagnitudeInverses(bins, SlotRow(m_magnitude, m_outputSlot, c), m_inverseMagnitude.data() + first);
-    }
+    const std::uint32_t lanes = m_channels * bins;
+    // Every channel's periodicity and band ratios lie one after another: one pass over all of them.
+    BinWeights(lanes, SlotRow(m_periodicity, m_outputSlot, 0), m_bandRatio.data(), m_binWeight.data());
+    for (std::uint32_t c = 0; c < m_channels; ++c)
+        Probe(DSP::DecrackleProbe::kBinWeight, c, 0, m_binWeight.data() + static_cast<std::size_t>(c) * bins, bins);
+    // The magnitudes' inverses only serve rows that change a bin; the first such row forms them.
+    m_inversesFormed = false;
     // Frame s2 is final (it was s1 M hops ago): its sums of K frames serve every row.
     m_spreadSums.Append(SlotRow(m_excitationSpread, m_smoothSlot, 0));
     m_rootSums.Append(SlotRow(m_rootMagnitude, m_smoothSlot, 0));
     for (std::uint32_t j = 0; j < m_sizes.rows; ++j)
         DetectRow(j, threshold);
-    for (std::uint32_t c = 0; c < m_channels; ++c)
-        ApplyGain(c);
+    ApplyGains();
 }
 
 // One detection row, every channel in one loop over channels × bins: the frame s3 against the K
@@ -877,6 +870,10 @@ void Decrackle::DetectRow(std::uint32_t row, float threshold)
         return;
     }
 
+    if (!m_inversesFormed) {
+        MagnitudeInverses(lanes, SlotRow(m_magnitude, m_outputSlot, 0), m_inverseMagnitude.data());
+        m_inversesFormed = true;
+    }
     const RowGainInputs gainInputs{
         .bins = lanes,
         .past = m_rootSums.Sum(pastBack),
@@ -934,41 +931,47 @@ float* Decrackle::BandRow(const DSP::DataTail& ring, std::uint32_t slot, std::ui
     return ring.GetChannelPointers()[slot] + static_cast<std::size_t>(channel) * m_sizes.bandCount;
 }
 
-// Smooths the per-hop gain across bins and in time, then scales the repaired frame (or, for the
-// residual, by what the gain takes away).
+// Smooths the per-hop gains across bins (channel by channel) and in time (every channel in one
+// pass), then scales the repaired frames (or, for the residual, by what the gain takes away).
 QV_WIDE_KERNEL
-void Decrackle::ApplyGain(std::uint32_t channel)
+void Decrackle::ApplyGains()
 {
     const std::uint32_t bins = m_sizes.bins;
-    float* __restrict gain = m_gainMin.data() + static_cast<std::size_t>(channel) * bins;
-    Probe(DSP::DecrackleProbe::kGainMin, channel, 0, gain, bins);
-    DSP::HannSmooth(gain, m_smoothed.data(), bins, std::max(1u, bins / kGainSmoothDivisor));
+    float* __restrict gains = m_gainMin.data();
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        const std::size_t first = static_cast<std::size_t>(c) * bins;
+        Probe(DSP::DecrackleProbe::kGainMin, c, 0, gains + first, bins);
+        DSP::HannSmooth(gains + first, m_smoothed.data() + first, bins, std::max(1u, bins / kGainSmoothDivisor));
+    }
     const GainSmoothingInputs smoothing{
-        .count = bins,
+        .count = m_channels * bins,
         .smoothed = m_smoothed.data(),
         .smoothing = m_gainSmoothing,
         .flip = m_residualOnly ? 1.0f : 0.0f,
         .sign = m_residualOnly ? -1.0f : 1.0f,
     };
     // γ, or 1 - γ for the residual.
-    SmoothedGains(smoothing, Row(m_gainState, 0, channel), gain);
-    Probe(DSP::DecrackleProbe::kGain, channel, 0, gain, bins);
-    float* __restrict spectrum = Row(m_spectra, m_outputSlot, channel);
-    std::uint32_t k = 0;
+    SmoothedGains(smoothing, m_gainState.GetChannelPointers()[0], gains);
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        const float* __restrict gain = gains + static_cast<std::size_t>(c) * bins;
+        Probe(DSP::DecrackleProbe::kGain, c, 0, gain, bins);
+        float* __restrict spectrum = Row(m_spectra, m_outputSlot, c);
+        std::uint32_t k = 0;
 #if defined(__SSE2__)
-    // Four bins at a time, each gain on the real and the imaginary part (the interleaved loop stays
-    // scalar otherwise); the same products either way.
-    const std::uint32_t vectorBins = Util::GetKernelTier() == Util::KernelTier::kPlain ? 0 : bins;
-    for (; k + 4 <= vectorBins; k += 4) {
-        const __m128 four = _mm_loadu_ps(gain + k);
-        float* pair = spectrum + 2 * k;
-        _mm_storeu_ps(pair, _mm_mul_ps(_mm_loadu_ps(pair), _mm_unpacklo_ps(four, four)));
-        _mm_storeu_ps(pair + 4, _mm_mul_ps(_mm_loadu_ps(pair + 4), _mm_unpackhi_ps(four, four)));
-    }
+        // Four bins at a time, each gain on the real and the imaginary part (the interleaved loop
+        // stays scalar otherwise); the same products either way.
+        const std::uint32_t vectorBins = Util::GetKernelTier() == Util::KernelTier::kPlain ? 0 : bins;
+        for (; k + 4 <= vectorBins; k += 4) {
+            const __m128 four = _mm_loadu_ps(gain + k);
+            float* pair = spectrum + 2 * k;
+            _mm_storeu_ps(pair, _mm_mul_ps(_mm_loadu_ps(pair), _mm_unpacklo_ps(four, four)));
+            _mm_storeu_ps(pair + 4, _mm_mul_ps(_mm_loadu_ps(pair + 4), _mm_unpackhi_ps(four, four)));
+        }
 #endif
-    for (; k < bins; ++k) {
-        spectrum[2 * k] *= gain[k];
-        spectrum[2 * k + 1] *= gain[k];
+        for (; k < bins; ++k) {
+            spectrum[2 * k] *= gain[k];
+            spectrum[2 * k + 1] *= gain[k];
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 // one thread at a time; the settings are written between blocks and take effect at the next hop.
 // Also answers the engine's hop and latency for a rate and quality without building anything.
 
+#include "dsp/decrackle/BandMeans.h"
 #include "dsp/decrackle/BandSpread.h"
 #include "dsp/decrackle/DecrackleProbe.h"
 #include "dsp/decrackle/Excitation.h"
@@ -151,7 +152,7 @@ private:
     void DetectAndRepair(float threshold);
     void DetectRow(std::uint32_t row, float threshold);
     void CentreSums();
-    void ApplyGain(std::uint32_t channel);
+    void ApplyGains();
     float Threshold(float level) const;
     void AdvanceSlots();
     void Probe(std::string_view stage, std::uint32_t channel, std::uint32_t index, const float* values,
@@ -182,14 +183,15 @@ private:
     DSP::DataTail m_magnitude;
     // Per slot and channel: the sum of the slot's magnitudes (Util::Sum), for the level.
     std::vector<float> m_magnitudeSums;
-    // m_magnitude, m_rootMagnitude and m_excitationSpread: one row per slot, the channels' bins one
-    // after another (the detection rows and their window sums cover every channel in one loop, and
-    // read them in place); m_bandLevel likewise with the channels' bands.
+    // m_magnitude, m_rootMagnitude, m_excitationSpread and m_periodicity: one row per slot, the
+    // channels' bins one after another (the detection rows and their window sums cover every channel
+    // in one loop, and read them in place); m_bandLevel likewise with the channels' bands.
     DSP::DataTail m_rootMagnitude;
     DSP::DataTail m_bandLevel;
     DSP::DataTail m_bandExcitation;
     DSP::DataTail m_excitationSpread;
     DSP::DataTail m_periodicity;
+    // The slow gains: one row, the channels' bins one after another.
     DSP::DataTail m_gainState;
 
     std::uint32_t m_quality = kQualityHigh;
@@ -222,6 +224,8 @@ private:
     std::vector<const float*> m_windowFrames;
     // Band values spread to their bins and smoothed across them (half-width: the band width).
     DSP::BandSpread m_bandSpreader;
+    // Band means of the root magnitudes smoothed across bins (half-width: the band width).
+    DSP::BandMeans m_bandMeans;
     // What HannSmooth makes of a soft mask of +0 (index 0) or 1 (index 1) in every bin, when it makes
     // one value of it.
     std::array<float, 2> m_uniformMask{};
@@ -232,14 +236,15 @@ private:
     std::vector<float> m_smoothed;
     std::vector<float> m_gainMin;
     std::vector<float> m_rowGain;
-    std::vector<float> m_spread;
     // The centre windows' sums: row by row, in each the channels' bins one after another.
     std::vector<float> m_centreSum;
     // Per hop, the channels' bins one after another: the bin weights, the magnitudes of frame s3 and
     // their inverses, and a row's ratios, mask, smoothed mask and gains, and the minimum gains over
-    // the rows (each channel's smoothed gains use the first bins of m_smoothed).
+    // the rows, then the minimum gains smoothed across bins.
     std::vector<float> m_binWeight;
     std::vector<float> m_inverseMagnitude;
+    // Whether this hop's m_inverseMagnitude holds the inverses yet.
+    bool m_inversesFormed = false;
     // The band ratios spread to the bins, channel after channel.
     std::vector<float> m_bandRatio;
     // Per hop, channel after channel: band values, means, deviations and excitations, and the band

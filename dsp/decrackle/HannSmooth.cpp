@@ -9,6 +9,7 @@
 #include <complex>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 
 namespace DSP {
@@ -29,6 +30,14 @@ WeightTable BuildWeights()
 }
 
 const WeightTable kWeights = BuildWeights();
+
+// The index that i (-n <= i < 2n) reads, mirrored about both ends.
+std::int32_t Mirrored(std::int32_t i, std::int32_t n)
+{
+    if (i < 0)
+        return -1 - i;
+    return i >= n ? 2 * n - 1 - i : i;
+}
 
 // src[i] for -n <= i < 2n, mirrored about both ends.
 float Mirrored(const float* src, std::int32_t n, std::int32_t i)
@@ -267,11 +276,6 @@ void SmoothRecursive(const float* src, float* dst, std::int32_t n, std::int32_t 
     }
 }
 
-std::uint32_t HalfWidthFor(std::uint32_t n, std::uint32_t w)
-{
-    return n <= 2 ? 0 : std::min(w, n / 2 - 1);
-}
-
 // Whether a row of n values and that half-width (at least 1) takes the direct sums.
 bool IsDirect(std::uint32_t n, std::uint32_t halfWidth)
 {
@@ -281,9 +285,39 @@ bool IsDirect(std::uint32_t n, std::uint32_t halfWidth)
 
 } // namespace
 
+std::uint32_t HannSmoothHalfWidth(std::uint32_t n, std::uint32_t w)
+{
+    return n <= 2 ? 0 : std::min(w, n / 2 - 1);
+}
+
+void HannSmoothImpulse(std::uint32_t n, std::uint32_t w, std::uint32_t i, float* dst)
+{
+    const std::uint32_t halfWidth = HannSmoothHalfWidth(n, w);
+    if (halfWidth == 0 || !IsDirect(n, halfWidth)) {
+        std::vector<float> impulse(n, 0.0f);
+        impulse[i] = 1.0f;
+        HannSmooth(impulse.data(), dst, n, w);
+        return;
+    }
+    // An output reads the values up to halfWidth away, mirrored about the ends: only outputs up to
+    // twice that from the impulse can see it. Each is summed as the blocked sums sum it.
+    const auto count = static_cast<std::int32_t>(n);
+    const auto width = static_cast<std::int32_t>(halfWidth);
+    const auto at = static_cast<std::int32_t>(i);
+    const float* weights = kWeights[halfWidth].data();
+    const auto value = [&](std::int32_t k) { return Mirrored(k, count) == at ? 1.0f : 0.0f; };
+    std::fill(dst, dst + n, 0.0f);
+    for (std::int32_t k = std::max(0, at - 2 * width - 1); k < std::min(count, at + 2 * width + 2); ++k) {
+        float sum = value(k) * weights[0];
+        for (std::int32_t m = 1; m <= width; ++m)
+            sum += weights[m] * (value(k - m) + value(k + m));
+        dst[k] = sum;
+    }
+}
+
 void HannSmooth(const float* src, float* dst, std::uint32_t n, std::uint32_t w)
 {
-    const std::uint32_t halfWidth = HalfWidthFor(n, w);
+    const std::uint32_t halfWidth = HannSmoothHalfWidth(n, w);
     if (halfWidth == 0) {
         for (std::uint32_t i = 0; i < n; ++i)
             dst[i] = src[i];
@@ -299,7 +333,7 @@ void HannSmooth(const float* src, float* dst, std::uint32_t n, std::uint32_t w)
 
 bool HannSmoothConstant(float value, std::uint32_t n, std::uint32_t w, float* output)
 {
-    const std::uint32_t halfWidth = HalfWidthFor(n, w);
+    const std::uint32_t halfWidth = HannSmoothHalfWidth(n, w);
     if (halfWidth == 0) {
         *output = value;
         return true;

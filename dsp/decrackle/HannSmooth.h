@@ -17,6 +17,13 @@ inline constexpr std::uint32_t kHannSmoothDirectHalfWidth = 32;
 
 void HannSmooth(const float* src, float* dst, std::uint32_t n, std::uint32_t w);
 
+// The half-width HannSmooth smooths n values with when asked for w (0: it copies them).
+std::uint32_t HannSmoothHalfWidth(std::uint32_t n, std::uint32_t w);
+// dst = HannSmooth of n values that are 0 but for a 1 at index i, bit for bit; where the direct sums
+// serve, only the outputs the impulse reaches are summed. For set-up: kernels of linear maps that
+// include the smoothing.
+void HannSmoothImpulse(std::uint32_t n, std::uint32_t w, std::uint32_t i, float* dst);
+
 // For a row of n values that all equal value: whether HannSmooth gives one output at every position
 // (copied rows and the direct sums do; the running form's outputs differ in their last bits), and
 // if so that output in *output, bit for bit.

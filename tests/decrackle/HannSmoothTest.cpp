@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -158,6 +159,34 @@ TEST(HannSmoothTest, CopiesWhenNoHalfWidthIsLeft)
         std::vector<float> dst(c.n, -1.0f);
         DSP::HannSmooth(src.data(), dst.data(), c.n, c.w);
         EXPECT_EQ(dst, src) << "n " << c.n << ", w " << c.w;
+    }
+}
+
+// The impulse responses that set-up builds kernels from equal smoothing the impulse, bit for bit: the
+// engine's rows, impulses at and near both ends (where the mirrored copy adds to the impulse), a
+// limited half-width, a copied row and rows that take the running form.
+TEST(HannSmoothTest, ImpulseEqualsSmoothingTheImpulse)
+{
+    struct Case
+    {
+        std::uint32_t n;
+        std::uint32_t w;
+    };
+    const Case cases[] = {{33, 5}, {33, 2}, {65, 8}, {129, 11}, {257, 11}, {9, 8}, {2, 3}, {1000, 40}, {1100, 5}};
+    for (const Case& c : cases) {
+        std::vector<float> impulse(c.n, 0.0f);
+        std::vector<float> expected(c.n);
+        std::vector<float> found(c.n);
+        for (std::uint32_t i = 0; i < c.n; ++i) {
+            impulse[i] = 1.0f;
+            DSP::HannSmooth(impulse.data(), expected.data(), c.n, c.w);
+            impulse[i] = 0.0f;
+            std::fill(found.begin(), found.end(), -1.0f);
+            DSP::HannSmoothImpulse(c.n, c.w, i, found.data());
+            for (std::uint32_t k = 0; k < c.n; ++k)
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(found[k]), std::bit_cast<std::uint32_t>(expected[k]))
+                    << "n " << c.n << ", w " << c.w << ", impulse " << i << ", output " << k;
+        }
     }
 }
 
