@@ -1,6 +1,7 @@
 #include "dsp/decrackle/ChunkAhead.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace DSP {
 
@@ -12,7 +13,11 @@ ChunkAhead::ChunkAhead(Steps& steps)
         SmoothChunk(level, m_target, m_stored[level]);
         AnalyzeChunk(level, m_target, 0);
     })
-    , m_levelItem([this](std::uint32_t item) { RunLevelAhead(m_layout.levels - 1 - item); })
+    , m_groupItem([this](std::uint32_t group) {
+        const std::uint32_t* levels = m_groups.GetLevels(group);
+        for (std::uint32_t i = 0; i < m_groups.GetLevelCount(group); ++i)
+            RunLevelAhead(levels[i]);
+    })
 {
 }
 
@@ -39,6 +44,12 @@ void ChunkAhead::Configure(const Layout& layout)
             m_sources[set][l] = l;
     }
     m_stored.assign(layout.levels, 0);
+    // Until measured, a level costs its hops per chunk.
+    std::vector<double> estimates(layout.levels);
+    for (std::uint32_t l = 0; l < layout.levels; ++l)
+        estimates[l] = static_cast<double>(layout.chunk / m_levelHops[l]);
+    m_groups.Configure(estimates.data(), layout.levels);
+    m_chunksGrouped = 0;
     BuildSteps();
     Clear();
 }
@@ -95,7 +106,8 @@ void ChunkAhead::BeginChunk(const float* const* in, std::uint32_t inOffset, cons
 void ChunkAhead::Start(Util::TaskQueue* queue)
 {
     if (queue != nullptr && queue->IsParallel()) {
-        if (queue->Start(m_layout.levels, m_levelItem))
+        GroupLevels(*queue);
+        if (queue->Start(m_groups.GetGroupCount(), m_groupItem))
             m_queue = queue;
         m_state = State::kOnWorkers;
         return;
@@ -168,9 +180,22 @@ void ChunkAhead::RunStep(const Step& step)
 
 void ChunkAhead::RunLevelAhead(std::uint32_t level)
 {
+    const auto start = std::chrono::steady_clock::now();
     m_engine.ProcessLevelFrames(level, m_input.GetChannelPointers(), 0, m_layout.chunk);
     SmoothChunk(level, m_target, StoredAfterNext(level));
     AnalyzeChunk(level, m_target, m_layout.chunk);
+    m_groups.Learn(level, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+// One group per worker and one more, which the calling thread takes when it comes to Wait before a
+// worker is free. Between runs: the last run's measurements are in.
+void ChunkAhead::GroupLevels(const Util::TaskQueue& queue)
+{
+    m_groups.SetGroupCount(queue.GetWorkerCount() + 1);
+    if (++m_chunksGrouped < kRegroupChunks)
+        return;
+    m_chunksGrouped = 0;
+    m_groups.Rebalance();
 }
 
 void ChunkAhead::SmoothChunk(std::uint32_t level, std::uint32_t set, std::int64_t stored)

@@ -3,7 +3,10 @@
 // DSP::ChunkAhead: the chunk-ahead pipeline of the multi-resolution engine (DSP::ProcessMR). The call
 // that completes a chunk mixes it from running sums and level spectra worked out one chunk ahead, and
 // leaves pending: every level's chunk, then the level's running sums and spectra of the next chunk.
-// A parallel queue runs that work on its workers past the call. Otherwise it is cut into steps (a
+// A parallel queue runs that work past the call in groups of levels balanced by the time each level
+// takes (DSP::LevelGroups): one group per worker, always the same, so that a level's state stays in
+// one worker's cache, and one more for whichever thread is free first (the caller, when it comes to
+// the next chunk before the workers are done). Otherwise it is cut into steps (a
 // few of a level's hops, a level's running sums, a level's spectra), and each host call runs a share
 // of them proportional to the frames it carries (Advance), so that the work is done within most of a
 // chunk's frames; Complete runs what is left. Both give the same values: each level's steps run in
@@ -11,6 +14,8 @@
 //
 // Two sets of sums and spectra: the one mixed and the one being worked out. Configure allocates, at
 // set-up; the rest runs on the processing thread without allocating. Owned by the engine; no locking.
+
+#include "dsp/decrackle/LevelGroups.h"
 
 #include "plugincore/dsp/DataTail.h"
 
@@ -63,6 +68,8 @@ public:
     static constexpr std::uint32_t kDueDenominator = 5;
     // A level's chunk runs in about this many steps of whole hops (fewer when it has fewer hops).
     static constexpr std::uint32_t kLevelStepsPerChunk = 16;
+    // The workers' groups of levels are weighed again after this many chunks.
+    static constexpr std::uint32_t kRegroupChunks = 16;
 
     explicit ChunkAhead(Steps& steps);
     ~ChunkAhead();
@@ -101,6 +108,8 @@ public:
     std::uint32_t GetStepCount() const { return static_cast<std::uint32_t>(m_steps.size()); }
     std::uint32_t GetStepsDone() const { return m_next; }
     std::uint64_t GetStepsRun() const { return m_stepsRun; }
+    // The levels as the workers share them.
+    const LevelGroups& GetLevelGroups() const { return m_groups; }
 
 private:
     enum class StepKind : std::uint8_t
@@ -133,8 +142,10 @@ private:
     // `stored` frames once the level has stored its chunk's.
     void SmoothChunk(std::uint32_t level, std::uint32_t set, std::int64_t stored);
     void AnalyzeChunk(std::uint32_t level, std::uint32_t set, std::uint32_t at);
-    // The chunk's level, then its running sums and spectra of the next chunk, in one.
+    // The chunk's level, then its running sums and spectra of the next chunk, in one, timed.
     void RunLevelAhead(std::uint32_t level);
+    // The levels shared out for the queue's workers.
+    void GroupLevels(const Util::TaskQueue& queue);
     std::int32_t SumsRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const;
     std::int64_t StoredAfterNext(std::uint32_t level) const;
 
@@ -161,8 +172,10 @@ private:
     std::uint32_t m_next = 0;
     std::uint64_t m_advanced = 0;
     std::uint64_t m_stepsRun = 0;
+    LevelGroups m_groups;
+    std::uint32_t m_chunksGrouped = 0;
     Util::TaskQueue::Function m_sumsItem;
-    Util::TaskQueue::Function m_levelItem;
+    Util::TaskQueue::Function m_groupItem;
 };
 
 } // namespace DSP

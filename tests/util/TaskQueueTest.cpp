@@ -276,6 +276,35 @@ TEST(TaskQueue, StartedRunGoesOnUntilWaitCompletesIt)
     EXPECT_EQ(count, 4u);
 }
 
+// One item per worker, each waiting until all have a thread, so that none can take another's: item w
+// runs on worker w, the same thread run after run, whoever wakes first.
+TEST(TaskQueue, EachWorkerTakesItsOwnItemFirst)
+{
+    constexpr std::uint32_t kWorkers = 3;
+    Util::TaskQueue queue(Util::TaskQueue::Workers{kWorkers});
+    std::vector<std::thread::id> threads(kWorkers);
+    std::vector<std::thread::id> firstRun;
+    for (int run = 0; run < 20; ++run) {
+        std::atomic<std::uint32_t> started{0};
+        const Util::TaskQueue::Function item = [&](std::uint32_t index) {
+            threads[index] = std::this_thread::get_id();
+            ++started;
+            while (started.load() < kWorkers)
+                std::this_thread::yield();
+        };
+        ASSERT_TRUE(queue.Start(kWorkers, item));
+        while (started.load() < kWorkers)
+            std::this_thread::yield();
+        queue.Wait();
+        const std::set<std::thread::id> distinct(threads.begin(), threads.end());
+        EXPECT_EQ(distinct.size(), kWorkers) << "run " << run;
+        EXPECT_EQ(distinct.count(std::this_thread::get_id()), 0u) << "run " << run;
+        if (run == 0)
+            firstRun = threads;
+        EXPECT_EQ(threads, firstRun) << "run " << run;
+    }
+}
+
 // A queue destroyed with a started run completes it first.
 TEST(TaskQueue, DestructorCompletesAStartedRun)
 {

@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <system_error>
 
@@ -95,7 +96,7 @@ void TaskQueue::StartWorkers(std::uint32_t count)
     m_workers.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         try {
-            m_workers.emplace_back([this] { WorkerLoop(); });
+            m_workers.emplace_back([this, i] { WorkerLoop(i); });
         } catch (const std::system_error&) {
             break;
         }
@@ -160,10 +161,13 @@ void TaskQueue::RunParallel(std::uint32_t count, const Function& function)
 void TaskQueue::Publish(std::uint32_t count, const Function& function)
 {
     m_function = &function;
+    m_count = count;
     m_mode = ReadMode();
     m_failed.store(false, std::memory_order_relaxed);
     m_done.store(0, std::memory_order_relaxed);
-    m_items.store(PackItems(count, 0), std::memory_order_release);
+    const std::uint32_t owned = std::min(count, GetWorkerCount());
+    m_owned.store((1u << owned) - 1, std::memory_order_release);
+    m_items.store(PackItems(count, owned), std::memory_order_release);
     m_wake.fetch_add(1);
     if (m_sleepers.load() != 0)
         m_wake.notify_all();
@@ -171,7 +175,7 @@ void TaskQueue::Publish(std::uint32_t count, const Function& function)
 
 void TaskQueue::Complete(std::uint32_t count)
 {
-    Work(true);
+    Work(kCaller);
     WaitUntilDone(count);
     std::exception_ptr error = m_failed.load(std::memory_order_relaxed) ? std::move(m_error) : nullptr;
     m_error = nullptr;
@@ -180,7 +184,7 @@ void TaskQueue::Complete(std::uint32_t count)
         std::rethrow_exception(error);
 }
 
-void TaskQueue::WorkerLoop()
+void TaskQueue::WorkerLoop(std::uint32_t worker)
 {
     std::uint32_t seen = 0;
     SpinBudget spin(kMaxWorkerSpin);
@@ -198,20 +202,48 @@ void TaskQueue::WorkerLoop()
         seen = now;
         if (m_stopping.load())
             return;
-        Work(false);
+        Work(worker);
     }
 }
 
-void TaskQueue::Work(bool caller)
+// A worker's own item first, then the shared ones, then the owned items still open.
+void TaskQueue::Work(std::uint32_t worker)
 {
-    std::uint32_t index = 0;
-    while (Claim(index)) {
-        // Only a thread that holds an item of the run reads its function and mode: the run cannot
-        // end before the item has returned.
-        if (!caller)
+    // Only a thread that holds an item of the run reads its function and mode: the run cannot end
+    // before the item has returned.
+    const auto call = [&](std::uint32_t index) {
+        if (worker != kCaller)
             SetMode(m_mode);
         Call(index);
+    };
+    if (worker != kCaller && ClaimOwned(worker))
+        call(worker);
+    std::uint32_t index = 0;
+    while (Claim(index))
+        call(index);
+    while (ClaimAnyOwned(index))
+        call(index);
+}
+
+bool TaskQueue::ClaimOwned(std::uint32_t worker)
+{
+    const std::uint32_t bit = 1u << worker;
+    return (m_owned.load(std::memory_order_relaxed) & bit) != 0 &&
+           (m_owned.fetch_and(~bit, std::memory_order_acquire) & bit) != 0;
+}
+
+bool TaskQueue::ClaimAnyOwned(std::uint32_t& index)
+{
+    std::uint32_t open = m_owned.load(std::memory_order_relaxed);
+    while (open != 0) {
+        const std::uint32_t bit = open & (~open + 1);
+        open = m_owned.fetch_and(~bit, std::memory_order_acquire);
+        if ((open & bit) != 0) {
+            index = static_cast<std::uint32_t>(std::countr_zero(bit));
+            return true;
+        }
     }
+    return false;
 }
 
 bool TaskQueue::Claim(std::uint32_t& index)
@@ -237,8 +269,9 @@ void TaskQueue::Call(std::uint32_t index) noexcept
         if (!m_failed.exchange(true, std::memory_order_relaxed))
             m_error = std::current_exception();
     }
-    m_done.fetch_add(1);
-    if (m_callerWaiting.load())
+    // The caller wakes once, for the last item: the count is read while the run cannot end.
+    const std::uint32_t count = m_count;
+    if (m_done.fetch_add(1) + 1 == count && m_callerWaiting.load())
         m_done.notify_one();
 }
 

@@ -13,6 +13,11 @@
 // denormals-are-zero), so an item computes the same on any thread. One run at a time per queue: a
 // run started while another is shared (from one of its items, say) runs inline. Start and Wait
 // split a run in two, so that the workers go on with it after the caller has returned.
+//
+// Item w of a run, for w below the worker count, goes to worker w first: runs whose items keep
+// their meaning from run to run (a share of the same data each) find that data in the cache the
+// same worker left. The other items go to whichever thread comes first; a thread with none left
+// takes the owned items still open, so a worker that wakes late holds nothing up.
 
 #include "qvbase/util/SpinBudget.h"
 
@@ -82,16 +87,22 @@ public:
     std::uint32_t GetWorkerCount() const { return static_cast<std::uint32_t>(m_workers.size()); }
 
 private:
+    // Work's thread: a worker's index, or the calling thread.
+    static constexpr std::uint32_t kCaller = ~0u;
+
     void StartWorkers(std::uint32_t count);
-    void WorkerLoop();
+    void WorkerLoop(std::uint32_t worker);
     void RunParallel(std::uint32_t count, const Function& function);
     // Hands a run to the workers (the caller holds m_running).
     void Publish(std::uint32_t count, const Function& function);
     // The caller's share of the published run, the wait for the rest, and its end.
     void Complete(std::uint32_t count);
     // Claims and calls items of the current run until none is left.
-    void Work(bool caller);
+    void Work(std::uint32_t worker);
     bool Claim(std::uint32_t& index);
+    // The worker's own item of the run, if still open; any open owned item.
+    bool ClaimOwned(std::uint32_t worker);
+    bool ClaimAnyOwned(std::uint32_t& index);
     void Call(std::uint32_t index) noexcept;
     void WaitUntilDone(std::uint32_t count);
 
@@ -99,15 +110,19 @@ private:
     // Set while a run is shared.
     std::atomic<bool> m_running{false};
 
-    // The run being shared: its function and floating-point mode, written before the item counter
-    // is published and read only by a thread that holds an item of the run.
+    // The run being shared: its function, item count and floating-point mode, written before its
+    // items are published and read only by a thread that holds an item of the run.
     const Function* m_function = nullptr;
+    std::uint32_t m_count = 0;
     std::uint32_t m_mode = 0;
     // Items of the run left by Start until Wait (0 when none); the starting thread's alone.
     std::uint32_t m_started = 0;
-    // Count (high half) and next index (low half) of the run, claimed by compare-and-swap, so that
-    // a thread that comes late to a finished run claims nothing.
+    // Count (high half) and next index (low half) of the run's shared items (those from the worker
+    // count on), claimed by compare-and-swap, so that a thread that comes late to a finished run
+    // claims nothing.
     alignas(64) std::atomic<std::uint64_t> m_items{0};
+    // Bit w: item w, worker w's own, is still open.
+    std::atomic<std::uint32_t> m_owned{0};
     // Items of the run that have returned.
     alignas(64) std::atomic<std::uint32_t> m_done{0};
     std::atomic<bool> m_callerWaiting{false};
