@@ -92,6 +92,16 @@ static_assert(LpcCoeffs::kLanes == 4, "the transposes below are of four by four 
             out[l][j] = static_cast<float>(lanes[j * LpcCoeffs::kLanes + l]);
 }
 
+// out[j × stride + l] = lanes[j × kLanes + l] in single precision for j = 0 … order.
+[[gnu::always_inline]] inline void StoreColumns(std::uint32_t order, const double* lanes, float* out,
+                                                std::size_t stride)
+{
+    for (std::uint32_t j = 0; j <= order; ++j) {
+        const Floats values = __builtin_convertvector(LoadLanes(lanes + std::size_t{j} * LpcCoeffs::kLanes), Floats);
+        std::memcpy(out + j * stride, &values, sizeof values);
+    }
+}
+
 } // namespace
 
 void LpcCoeffs::Reserve(std::uint32_t order)
@@ -99,6 +109,7 @@ void LpcCoeffs::Reserve(std::uint32_t order)
     m_current.reserve(static_cast<std::size_t>(order) + 1);
     m_previous.reserve(static_cast<std::size_t>(order) + 1);
     m_reversedLags.reserve(static_cast<std::size_t>(order) + 1);
+    m_column.reserve(static_cast<std::size_t>(order) + 1);
     for (std::vector<double>* lanes : {&m_laneLags, &m_laneCurrent, &m_laneNext})
         lanes->reserve((static_cast<std::size_t>(order) + 1) * kLanes);
 }
@@ -151,13 +162,13 @@ void LpcCoeffs::Reserve(std::uint32_t order)
         *error = e;
 }
 
-[[gnu::always_inline]] inline void LpcCoeffs::SolveLanes(std::uint32_t order, const float* const* r, float* const* out,
-                                                    float regularisation, double* reflections, double* error)
+[[gnu::always_inline]] inline void LpcCoeffs::SolveLanes(std::uint32_t order, const float* const* r,
+                                                    const LaneOutputs& out, float regularisation,
+                                                    double* reflections, double* error)
 {
     for (std::uint32_t l = 0; l < kLanes; ++l) {
         if (r[l][0] == 0.0f) {
-            for (std::uint32_t each = 0; each < kLanes; ++each)
-                Levinson(order, r[each], out[each], regularisation);
+            SolveEachLane(order, r, out, regularisation);
             return;
         }
     }
@@ -224,7 +235,10 @@ void LpcCoeffs::Reserve(std::uint32_t order)
             reflections[i - 1] = k[0];
         std::swap(a, next);
     }
-    Deinterleave(order, a, out);
+    if (out.rows != nullptr)
+        Deinterleave(order, a, out.rows);
+    else
+        StoreColumns(order, a, out.columns, out.stride);
     if (error != nullptr)
         *error = e[0];
 }
@@ -240,8 +254,23 @@ void LpcCoeffs::LevinsonPlain(std::uint32_t order, const float* r, float* out, f
     SolveOne(order, r, out, regularisation, reflections, error);
 }
 
+void LpcCoeffs::SolveEachLane(std::uint32_t order, const float* const* r, const LaneOutputs& out,
+                             float regularisation)
+{
+    for (std::uint32_t l = 0; l < kLanes; ++l) {
+        if (out.rows != nullptr) {
+            Levinson(order, r[l], out.rows[l], regularisation);
+            continue;
+        }
+        m_column.resize(static_cast<std::size_t>(order) + 1);
+        Levinson(order, r[l], m_column.data(), regularisation);
+        for (std::uint32_t j = 0; j <= order; ++j)
+            out.columns[j * out.stride + l] = m_column[j];
+    }
+}
+
 QV_WIDE_KERNEL
-void LpcCoeffs::LevinsonLanesPlain(std::uint32_t order, const float* const* r, float* const* out,
+void LpcCoeffs::LevinsonLanesPlain(std::uint32_t order, const float* const* r, const LaneOutputs& out,
                                    float regularisation)
 {
     SolveLanes(order, r, out, regularisation, nullptr, nullptr);
@@ -249,8 +278,8 @@ void LpcCoeffs::LevinsonLanesPlain(std::uint32_t order, const float* const* r, f
 
 #if defined(QV_AVX2_VARIANTS)
 QV_FUSED_KERNEL void
-LpcCoeffs::LevinsonLanesFused(std::uint32_t order, const float* const* r, float* const* out, float regularisation,
-                              double* reflections, double* error)
+LpcCoeffs::LevinsonLanesFused(std::uint32_t order, const float* const* r, const LaneOutputs& out,
+                              float regularisation, double* reflections, double* error)
 {
     SolveLanes(order, r, out, regularisation, reflections, error);
 }
@@ -267,7 +296,7 @@ void LpcCoeffs::Levinson(std::uint32_t order, const float* r, float* out, float 
             rows[l] = r;
             outs[l] = out;
         }
-        LevinsonLanesFused(order, rows, outs, regularisation, reflections, error);
+        LevinsonLanesFused(order, rows, {outs, nullptr, 0}, regularisation, reflections, error);
         return;
     }
 #endif
@@ -275,6 +304,18 @@ void LpcCoeffs::Levinson(std::uint32_t order, const float* r, float* out, float 
 }
 
 void LpcCoeffs::LevinsonLanes(std::uint32_t order, const float* const* r, float* const* out, float regularisation)
+{
+    LevinsonLanesTo(order, r, {out, nullptr, 0}, regularisation);
+}
+
+void LpcCoeffs::LevinsonColumns(std::uint32_t order, const float* const* r, float* out, std::size_t stride,
+                                float regularisation)
+{
+    LevinsonLanesTo(order, r, {nullptr, out, stride}, regularisation);
+}
+
+void LpcCoeffs::LevinsonLanesTo(std::uint32_t order, const float* const* r, const LaneOutputs& out,
+                                float regularisation)
 {
 #if defined(QV_AVX2_VARIANTS)
     if (Util::HasFusedKernels()) {
