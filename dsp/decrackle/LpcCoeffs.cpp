@@ -18,6 +18,9 @@ namespace {
 #pragma GCC diagnostic ignored "-Wpsabi"
 using Lanes = double __attribute__((vector_size(sizeof(double) * LpcCoeffs::kLanes)));
 
+// A condition for every lane: all bits set where it holds.
+using LaneMask = std::int64_t __attribute__((vector_size(sizeof(Lanes))));
+
 [[gnu::always_inline]] inline Lanes LoadLanes(const double* source)
 {
     Lanes lanes;
@@ -185,17 +188,22 @@ void LpcCoeffs::Reserve(std::uint32_t order)
     StoreLanes(a, Lanes{} + 1.0);
     StoreLanes(next, Lanes{} + 1.0);
     // The four partial sums of FourWayDot of Σ_{j=1..i−1} r[i − j] a[j], each holding every lane,
-    // gathered while the coefficients of order i − 1 are formed.
-    Lanes sums[4] = {};
+    // gathered while the coefficients of order i − 1 are formed. Named, not an array, so that they
+    // stay in registers.
+    Lanes sum0 = {};
+    Lanes sum1 = {};
+    Lanes sum2 = {};
+    Lanes sum3 = {};
+    const Lanes firstLag = LoadLanes(m_laneLags.data() + std::size_t{order - 1} * kLanes);
     for (std::uint32_t i = 1; i <= order; ++i) {
-        const Lanes total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
-        const Lanes num = LoadLanes(m_laneLags.data() + std::size_t{order - i} * kLanes) - total;
+        const double* lags = m_laneLags.data() + std::size_t{order - i} * kLanes;
+        const Lanes total = (sum0 + sum1) + (sum2 + sum3);
+        const Lanes num = LoadLanes(lags) - total;
         const Lanes k = num / (Magnitude(num) * (e >= 0.0 ? lambda : -lambda) + e);
 
         // next[m] = a[m] − k a[i − m] for 0 < m < i and next[i] = k, each added at once to the next
         // order's sum: term t = m − 1 of i terms, r[i + 1 − m] × next[m], into partial sum t mod 4
         // (the terms after the last whole four into the first).
-        const double* lags = m_laneLags.data() + std::size_t{order - i} * kLanes;
         const double* low = a + kLanes;
         const double* high = a + std::size_t{i - 1} * kLanes;
         double* formed = next + kLanes;
@@ -204,32 +212,40 @@ void LpcCoeffs::Reserve(std::uint32_t order)
             StoreLanes(formed + at, value);
             return LoadLanes(lags + at) * value;
         };
-        for (std::uint32_t part = 0; part < 4; ++part)
-            sums[part] = Lanes{};
+        sum0 = Lanes{};
+        sum1 = Lanes{};
+        sum2 = Lanes{};
+        sum3 = Lanes{};
         // The whole fours of terms before the one of k.
-        const std::uint32_t whole = i / 4 * 4;
-        const std::uint32_t fours = (whole == i ? i - 4 : whole) / 4;
+        const std::uint32_t fours = (i - 1) / 4;
+        const std::size_t end = std::size_t{fours} * 4 * kLanes;
         std::size_t at = 0;
 #pragma GCC unroll 2
-        for (std::uint32_t four = 0; four < fours; ++four, at += 4 * kLanes)
-            for (std::uint32_t part = 0; part < 4; ++part)
-                sums[part] += form(at + part * kLanes);
-        const std::uint32_t t = 4 * fours;
+        for (; at < end; at += 4 * kLanes) {
+            sum0 += form(at);
+            sum1 += form(at + kLanes);
+            sum2 += form(at + 2 * kLanes);
+            sum3 += form(at + 3 * kLanes);
+        }
         StoreLanes(next + std::size_t{i} * kLanes, k);
         // i a multiple of 4: the last whole four ends with k, in the last partial sum; otherwise the
         // terms after the last whole four and k go to the first.
-        const bool endsFour = t < whole;
+        const bool endsFour = i % 4 == 0;
         if (endsFour) {
-            for (std::uint32_t part = 0; part < 3; ++part)
-                sums[part] += form(at + part * kLanes);
+            sum0 += form(at);
+            sum1 += form(at + kLanes);
+            sum2 += form(at + 2 * kLanes);
         } else {
-            for (std::uint32_t term = t; term + 1 < i; ++term, at += kLanes)
-                sums[0] += form(at);
+            for (std::uint32_t term = 4 * fours; term + 1 < i; ++term, at += kLanes)
+                sum0 += form(at);
         }
-        // The term of k is added in one place, so that the variants that contract fuse its product
-        // into the addition as they do in Levinson.
-        Lanes& kept = endsFour ? sums[3] : sums[0];
-        kept += LoadLanes(m_laneLags.data() + std::size_t{order - 1} * kLanes) * k;
+        // The term of k is added in one place, without a branch (vector selects), so that the
+        // variants that contract fuse its product into the addition as they do in Levinson: written
+        // in each branch, the product would be hoisted out of them, shared and left unfused.
+        const LaneMask ends = LaneMask{} - static_cast<std::int64_t>(endsFour);
+        const Lanes kept = (ends ? sum3 : sum0) + firstLag * k;
+        sum3 = ends ? kept : sum3;
+        sum0 = ends ? sum0 : kept;
         e *= 1.0 - k * k;
         if (reflections != nullptr)
             reflections[i - 1] = k[0];
