@@ -266,8 +266,9 @@ void Excitation::Retry(std::uint32_t row, const float* lags)
             forward += c * LoadOutputLanes(past - tap * stride);
             backward += c * LoadOutputLanes(future + tap * stride);
         };
-        std::uint32_t j = 0;
-        for (; j + 4 <= taps; j += 4) {
+        // The loop ends on the coefficients' pointer: no counter of its own.
+        const float* wholeFours = coefficients + std::size_t{taps / 4 * 4} * stride;
+        for (; coefficients != wholeFours;) {
             add(0, forward0, backward0);
             add(1, forward1, backward1);
             add(2, forward0, backward0);
@@ -276,6 +277,7 @@ void Excitation::Retry(std::uint32_t row, const float* lags)
             past -= 4 * stride;
             future += 4 * stride;
         }
+        std::uint32_t j = taps / 4 * 4;
         if (j + 2 <= taps) {
             add(0, forward0, backward0);
             add(1, forward1, backward1);
