@@ -60,22 +60,36 @@ static_assert(LpcCoeffs::kLanes == 4, "the transposes below are of four by four 
     rows[3] = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
 }
 
-// lanes[t × kLanes + l] = r[l][order − t] in double precision, four t at a time.
+// lanes[t × kLanes + l] = r[l][order − t] in double precision, four t at a time: each row's four
+// values converted, then transposed as doubles.
 [[gnu::always_inline]] inline void InterleaveReversed(std::uint32_t order, const float* const* r, double* lanes)
 {
+    // The row pointers held apart from r, which the stores might otherwise change.
+    const float* rows[LpcCoeffs::kLanes];
+    for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l)
+        rows[l] = r[l];
     std::uint32_t t = 0;
     for (; t + 4 <= order + 1; t += 4) {
         // Lane i of row l is r[l][order − t − 3 + i]: after the transpose, column 3 − j holds t + j.
-        Floats rows[LpcCoeffs::kLanes];
-        for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l)
-            std::memcpy(&rows[l], r[l] + (order - t - 3), sizeof rows[l]);
-        Transpose(rows);
+        Lanes values[LpcCoeffs::kLanes];
+        for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l) {
+            Floats four;
+            std::memcpy(&four, rows[l] + (order - t - 3), sizeof four);
+            values[l] = __builtin_convertvector(four, Lanes);
+        }
+        const Lanes even01 = __builtin_shufflevector(values[0], values[1], 0, 4, 2, 6);
+        const Lanes odd01 = __builtin_shufflevector(values[0], values[1], 1, 5, 3, 7);
+        const Lanes even23 = __builtin_shufflevector(values[2], values[3], 0, 4, 2, 6);
+        const Lanes odd23 = __builtin_shufflevector(values[2], values[3], 1, 5, 3, 7);
+        const Lanes columns[4] = {
+            __builtin_shufflevector(even01, even23, 0, 1, 4, 5), __builtin_shufflevector(odd01, odd23, 0, 1, 4, 5),
+            __builtin_shufflevector(even01, even23, 2, 3, 6, 7), __builtin_shufflevector(odd01, odd23, 2, 3, 6, 7)};
         for (std::uint32_t j = 0; j < 4; ++j)
-            StoreLanes(lanes + std::size_t{t + j} * LpcCoeffs::kLanes, __builtin_convertvector(rows[3 - j], Lanes));
+            StoreLanes(lanes + std::size_t{t + j} * LpcCoeffs::kLanes, columns[3 - j]);
     }
     for (; t <= order; ++t)
         for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l)
-            lanes[t * LpcCoeffs::kLanes + l] = static_cast<double>(r[l][order - t]);
+            lanes[t * LpcCoeffs::kLanes + l] = static_cast<double>(rows[l][order - t]);
 }
 
 // out[l][j] = lanes[j × kLanes + l] in single precision for j = 0 … order, four j at a time.
@@ -179,10 +193,11 @@ void LpcCoeffs::Reserve(std::uint32_t order)
     m_laneLags.resize(size);
     m_laneCurrent.resize(size);
     m_laneNext.resize(size);
+    const double* laneLags = m_laneLags.data();
     InterleaveReversed(order, r, m_laneLags.data());
     const Lanes lambda = Lanes{} + static_cast<double>(regularisation);
     // r[0] of every lane (the lags are stored reversed).
-    Lanes e = LoadLanes(m_laneLags.data() + std::size_t{order} * kLanes);
+    Lanes e = LoadLanes(laneLags + std::size_t{order} * kLanes);
     double* a = m_laneCurrent.data();
     double* next = m_laneNext.data();
     StoreLanes(a, Lanes{} + 1.0);
@@ -194,9 +209,9 @@ void LpcCoeffs::Reserve(std::uint32_t order)
     Lanes sum1 = {};
     Lanes sum2 = {};
     Lanes sum3 = {};
-    const Lanes firstLag = LoadLanes(m_laneLags.data() + std::size_t{order - 1} * kLanes);
+    const Lanes firstLag = LoadLanes(laneLags + std::size_t{order - 1} * kLanes);
     for (std::uint32_t i = 1; i <= order; ++i) {
-        const double* lags = m_laneLags.data() + std::size_t{order - i} * kLanes;
+        const double* lags = laneLags + std::size_t{order - i} * kLanes;
         const Lanes total = (sum0 + sum1) + (sum2 + sum3);
         const Lanes num = LoadLanes(lags) - total;
         const Lanes k = num / (Magnitude(num) * (e >= 0.0 ? lambda : -lambda) + e);
