@@ -10,7 +10,6 @@
 #include "dsp/decrackle/Autocorr.h"
 #include "dsp/decrackle/LpcCoeffs.h"
 #include "dsp/decrackle/SlidingRows.h"
-#include "plugincore/dsp/DataTail.h"
 
 #include <array>
 #include <cstdint>
@@ -51,18 +50,20 @@ public:
     std::uint32_t GetInterval() const { return m_interval; }
     // max(order, window length): the delay in values.
     std::uint32_t GetDelay() const;
-    // The current predictor of a series: order + 1 floats [−1, a1 … a_order]; null when not set up.
-    const float* GetCoefficients(std::uint32_t row) const;
+    // The current predictor of a series: order + 1 floats [−1, a1 … a_order]; empty when not set up.
+    std::vector<float> GetCoefficients(std::uint32_t row) const;
 
 private:
     std::uint32_t HistoryPart() const;
     std::uint32_t SolveOrder() const;
+    // Frames of the time-major copy start at this history index: the oldest value a forward error reads.
+    std::uint32_t FrameBase() const;
     bool IsSized() const;
     void ProcessBlock(const float* const* inputs, std::uint32_t offset, std::uint32_t count,
                       float* const* outputs);
     void EstimateLanes(std::uint32_t first, std::uint32_t count, std::uint32_t position);
     void ComputeLags(std::uint32_t row, std::uint32_t position, float* lags);
-    void Solve(std::uint32_t row, const float* lags);
+    void Retry(std::uint32_t row, const float* lags);
     // The errors of every series at position into outputs[r][at]: the fused variant where the kernels
     // take it (Util::HasFusedKernels), the plain one otherwise; one body for both.
     void Output(std::uint32_t position, float* const* outputs, std::uint32_t at) const;
@@ -78,7 +79,15 @@ private:
     float m_frameRate = 0.0f;
     // Per series HistoryPart + block size + delay values, the newest block last.
     SlidingRows m_history;
-    DataTail m_coefficients;
+    // The same values from FrameBase on, time-major: one frame of m_stride values (every series, then
+    // zeros up to a whole number of output vectors) per history index, so that the errors of all series
+    // are summed side by side.
+    SlidingRows m_frames;
+    std::uint32_t m_stride = 0;
+    // The predictors (taps 0 … solve order) in the frames' layout: tap j of series r at j × m_stride + r.
+    std::vector<float> m_laneCoefficients;
+    // A predictor being retried.
+    std::vector<float> m_retry;
     Autocorr m_autocorrelator;
     std::int32_t m_lastAnalysis = kResetAnalysis;
     LpcCoeffs m_solver;

@@ -18,6 +18,9 @@ namespace {
 #pragma GCC diagnostic ignored "-Wpsabi"
 using Lanes = double __attribute__((vector_size(sizeof(double) * LpcCoeffs::kLanes)));
 
+// A condition for every lane: all bits set where it holds.
+using LaneMask = std::int64_t __attribute__((vector_size(sizeof(Lanes))));
+
 [[gnu::always_inline]] inline Lanes LoadLanes(const double* source)
 {
     Lanes lanes;
@@ -57,22 +60,36 @@ static_assert(LpcCoeffs::kLanes == 4, "the transposes below are of four by four 
     rows[3] = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
 }
 
-// lanes[t × kLanes + l] = r[l][order − t] in double precision, four t at a time.
+// lanes[t × kLanes + l] = r[l][order − t] in double precision, four t at a time: each row's four
+// values converted, then transposed as doubles.
 [[gnu::always_inline]] inline void InterleaveReversed(std::uint32_t order, const float* const* r, double* lanes)
 {
+    // The row pointers held apart from r, which the stores might otherwise change.
+    const float* rows[LpcCoeffs::kLanes];
+    for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l)
+        rows[l] = r[l];
     std::uint32_t t = 0;
     for (; t + 4 <= order + 1; t += 4) {
         // Lane i of row l is r[l][order − t − 3 + i]: after the transpose, column 3 − j holds t + j.
-        Floats rows[LpcCoeffs::kLanes];
-        for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l)
-            std::memcpy(&rows[l], r[l] + (order - t - 3), sizeof rows[l]);
-        Transpose(rows);
+        Lanes values[LpcCoeffs::kLanes];
+        for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l) {
+            Floats four;
+            std::memcpy(&four, rows[l] + (order - t - 3), sizeof four);
+            values[l] = __builtin_convertvector(four, Lanes);
+        }
+        const Lanes even01 = __builtin_shufflevector(values[0], values[1], 0, 4, 2, 6);
+        const Lanes odd01 = __builtin_shufflevector(values[0], values[1], 1, 5, 3, 7);
+        const Lanes even23 = __builtin_shufflevector(values[2], values[3], 0, 4, 2, 6);
+        const Lanes odd23 = __builtin_shufflevector(values[2], values[3], 1, 5, 3, 7);
+        const Lanes columns[4] = {
+            __builtin_shufflevector(even01, even23, 0, 1, 4, 5), __builtin_shufflevector(odd01, odd23, 0, 1, 4, 5),
+            __builtin_shufflevector(even01, even23, 2, 3, 6, 7), __builtin_shufflevector(odd01, odd23, 2, 3, 6, 7)};
         for (std::uint32_t j = 0; j < 4; ++j)
-            StoreLanes(lanes + std::size_t{t + j} * LpcCoeffs::kLanes, __builtin_convertvector(rows[3 - j], Lanes));
+            StoreLanes(lanes + std::size_t{t + j} * LpcCoeffs::kLanes, columns[3 - j]);
     }
     for (; t <= order; ++t)
         for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l)
-            lanes[t * LpcCoeffs::kLanes + l] = static_cast<double>(r[l][order - t]);
+            lanes[t * LpcCoeffs::kLanes + l] = static_cast<double>(rows[l][order - t]);
 }
 
 // out[l][j] = lanes[j × kLanes + l] in single precision for j = 0 … order, four j at a time.
@@ -92,6 +109,16 @@ static_assert(LpcCoeffs::kLanes == 4, "the transposes below are of four by four 
             out[l][j] = static_cast<float>(lanes[j * LpcCoeffs::kLanes + l]);
 }
 
+// out[j × stride + l] = lanes[j × kLanes + l] in single precision for j = 0 … order.
+[[gnu::always_inline]] inline void StoreColumns(std::uint32_t order, const double* lanes, float* out,
+                                                std::size_t stride)
+{
+    for (std::uint32_t j = 0; j <= order; ++j) {
+        const Floats values = __builtin_convertvector(LoadLanes(lanes + std::size_t{j} * LpcCoeffs::kLanes), Floats);
+        std::memcpy(out + j * stride, &values, sizeof values);
+    }
+}
+
 } // namespace
 
 void LpcCoeffs::Reserve(std::uint32_t order)
@@ -99,6 +126,7 @@ void LpcCoeffs::Reserve(std::uint32_t order)
     m_current.reserve(static_cast<std::size_t>(order) + 1);
     m_previous.reserve(static_cast<std::size_t>(order) + 1);
     m_reversedLags.reserve(static_cast<std::size_t>(order) + 1);
+    m_column.reserve(static_cast<std::size_t>(order) + 1);
     for (std::vector<double>* lanes : {&m_laneLags, &m_laneCurrent, &m_laneNext})
         lanes->reserve((static_cast<std::size_t>(order) + 1) * kLanes);
 }
@@ -151,13 +179,13 @@ void LpcCoeffs::Reserve(std::uint32_t order)
         *error = e;
 }
 
-[[gnu::always_inline]] inline void LpcCoeffs::SolveLanes(std::uint32_t order, const float* const* r, float* const* out,
-                                                    float regularisation, double* reflections, double* error)
+[[gnu::always_inline]] inline void LpcCoeffs::SolveLanes(std::uint32_t order, const float* const* r,
+                                                    const LaneOutputs& out, float regularisation,
+                                                    double* reflections, double* error)
 {
     for (std::uint32_t l = 0; l < kLanes; ++l) {
         if (r[l][0] == 0.0f) {
-            for (std::uint32_t each = 0; each < kLanes; ++each)
-                Levinson(order, r[each], out[each], regularisation);
+            SolveEachLane(order, r, out, regularisation);
             return;
         }
     }
@@ -165,26 +193,32 @@ void LpcCoeffs::Reserve(std::uint32_t order)
     m_laneLags.resize(size);
     m_laneCurrent.resize(size);
     m_laneNext.resize(size);
+    const double* laneLags = m_laneLags.data();
     InterleaveReversed(order, r, m_laneLags.data());
     const Lanes lambda = Lanes{} + static_cast<double>(regularisation);
     // r[0] of every lane (the lags are stored reversed).
-    Lanes e = LoadLanes(m_laneLags.data() + std::size_t{order} * kLanes);
+    Lanes e = LoadLanes(laneLags + std::size_t{order} * kLanes);
     double* a = m_laneCurrent.data();
     double* next = m_laneNext.data();
     StoreLanes(a, Lanes{} + 1.0);
     StoreLanes(next, Lanes{} + 1.0);
     // The four partial sums of FourWayDot of Σ_{j=1..i−1} r[i − j] a[j], each holding every lane,
-    // gathered while the coefficients of order i − 1 are formed.
-    Lanes sums[4] = {};
+    // gathered while the coefficients of order i − 1 are formed. Named, not an array, so that they
+    // stay in registers.
+    Lanes sum0 = {};
+    Lanes sum1 = {};
+    Lanes sum2 = {};
+    Lanes sum3 = {};
+    const Lanes firstLag = LoadLanes(laneLags + std::size_t{order - 1} * kLanes);
     for (std::uint32_t i = 1; i <= order; ++i) {
-        const Lanes total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
-        const Lanes num = LoadLanes(m_laneLags.data() + std::size_t{order - i} * kLanes) - total;
+        const double* lags = laneLags + std::size_t{order - i} * kLanes;
+        const Lanes total = (sum0 + sum1) + (sum2 + sum3);
+        const Lanes num = LoadLanes(lags) - total;
         const Lanes k = num / (Magnitude(num) * (e >= 0.0 ? lambda : -lambda) + e);
 
         // next[m] = a[m] − k a[i − m] for 0 < m < i and next[i] = k, each added at once to the next
         // order's sum: term t = m − 1 of i terms, r[i + 1 − m] × next[m], into partial sum t mod 4
         // (the terms after the last whole four into the first).
-        const double* lags = m_laneLags.data() + std::size_t{order - i} * kLanes;
         const double* low = a + kLanes;
         const double* high = a + std::size_t{i - 1} * kLanes;
         double* formed = next + kLanes;
@@ -193,38 +227,49 @@ void LpcCoeffs::Reserve(std::uint32_t order)
             StoreLanes(formed + at, value);
             return LoadLanes(lags + at) * value;
         };
-        for (std::uint32_t part = 0; part < 4; ++part)
-            sums[part] = Lanes{};
+        sum0 = Lanes{};
+        sum1 = Lanes{};
+        sum2 = Lanes{};
+        sum3 = Lanes{};
         // The whole fours of terms before the one of k.
-        const std::uint32_t whole = i / 4 * 4;
-        const std::uint32_t fours = (whole == i ? i - 4 : whole) / 4;
+        const std::uint32_t fours = (i - 1) / 4;
+        const std::size_t end = std::size_t{fours} * 4 * kLanes;
         std::size_t at = 0;
 #pragma GCC unroll 2
-        for (std::uint32_t four = 0; four < fours; ++four, at += 4 * kLanes)
-            for (std::uint32_t part = 0; part < 4; ++part)
-                sums[part] += form(at + part * kLanes);
-        const std::uint32_t t = 4 * fours;
+        for (; at < end; at += 4 * kLanes) {
+            sum0 += form(at);
+            sum1 += form(at + kLanes);
+            sum2 += form(at + 2 * kLanes);
+            sum3 += form(at + 3 * kLanes);
+        }
         StoreLanes(next + std::size_t{i} * kLanes, k);
         // i a multiple of 4: the last whole four ends with k, in the last partial sum; otherwise the
         // terms after the last whole four and k go to the first.
-        const bool endsFour = t < whole;
+        const bool endsFour = i % 4 == 0;
         if (endsFour) {
-            for (std::uint32_t part = 0; part < 3; ++part)
-                sums[part] += form(at + part * kLanes);
+            sum0 += form(at);
+            sum1 += form(at + kLanes);
+            sum2 += form(at + 2 * kLanes);
         } else {
-            for (std::uint32_t term = t; term + 1 < i; ++term, at += kLanes)
-                sums[0] += form(at);
+            for (std::uint32_t term = 4 * fours; term + 1 < i; ++term, at += kLanes)
+                sum0 += form(at);
         }
-        // The term of k is added in one place, so that the variants that contract fuse its product
-        // into the addition as they do in Levinson.
-        Lanes& kept = endsFour ? sums[3] : sums[0];
-        kept += LoadLanes(m_laneLags.data() + std::size_t{order - 1} * kLanes) * k;
+        // The term of k is added in one place, without a branch (vector selects), so that the
+        // variants that contract fuse its product into the addition as they do in Levinson: written
+        // in each branch, the product would be hoisted out of them, shared and left unfused.
+        const LaneMask ends = LaneMask{} - static_cast<std::int64_t>(endsFour);
+        const Lanes kept = (ends ? sum3 : sum0) + firstLag * k;
+        sum3 = ends ? kept : sum3;
+        sum0 = ends ? sum0 : kept;
         e *= 1.0 - k * k;
         if (reflections != nullptr)
             reflections[i - 1] = k[0];
         std::swap(a, next);
     }
-    Deinterleave(order, a, out);
+    if (out.rows != nullptr)
+        Deinterleave(order, a, out.rows);
+    else
+        StoreColumns(order, a, out.columns, out.stride);
     if (error != nullptr)
         *error = e[0];
 }
@@ -240,8 +285,23 @@ void LpcCoeffs::LevinsonPlain(std::uint32_t order, const float* r, float* out, f
     SolveOne(order, r, out, regularisation, reflections, error);
 }
 
+void LpcCoeffs::SolveEachLane(std::uint32_t order, const float* const* r, const LaneOutputs& out,
+                             float regularisation)
+{
+    for (std::uint32_t l = 0; l < kLanes; ++l) {
+        if (out.rows != nullptr) {
+            Levinson(order, r[l], out.rows[l], regularisation);
+            continue;
+        }
+        m_column.resize(static_cast<std::size_t>(order) + 1);
+        Levinson(order, r[l], m_column.data(), regularisation);
+        for (std::uint32_t j = 0; j <= order; ++j)
+            out.columns[j * out.stride + l] = m_column[j];
+    }
+}
+
 QV_WIDE_KERNEL
-void LpcCoeffs::LevinsonLanesPlain(std::uint32_t order, const float* const* r, float* const* out,
+void LpcCoeffs::LevinsonLanesPlain(std::uint32_t order, const float* const* r, const LaneOutputs& out,
                                    float regularisation)
 {
     SolveLanes(order, r, out, regularisation, nullptr, nullptr);
@@ -249,8 +309,8 @@ void LpcCoeffs::LevinsonLanesPlain(std::uint32_t order, const float* const* r, f
 
 #if defined(QV_AVX2_VARIANTS)
 QV_FUSED_KERNEL void
-LpcCoeffs::LevinsonLanesFused(std::uint32_t order, const float* const* r, float* const* out, float regularisation,
-                              double* reflections, double* error)
+LpcCoeffs::LevinsonLanesFused(std::uint32_t order, const float* const* r, const LaneOutputs& out,
+                              float regularisation, double* reflections, double* error)
 {
     SolveLanes(order, r, out, regularisation, reflections, error);
 }
@@ -267,7 +327,7 @@ void LpcCoeffs::Levinson(std::uint32_t order, const float* r, float* out, float 
             rows[l] = r;
             outs[l] = out;
         }
-        LevinsonLanesFused(order, rows, outs, regularisation, reflections, error);
+        LevinsonLanesFused(order, rows, {outs, nullptr, 0}, regularisation, reflections, error);
         return;
     }
 #endif
@@ -275,6 +335,18 @@ void LpcCoeffs::Levinson(std::uint32_t order, const float* r, float* out, float 
 }
 
 void LpcCoeffs::LevinsonLanes(std::uint32_t order, const float* const* r, float* const* out, float regularisation)
+{
+    LevinsonLanesTo(order, r, {out, nullptr, 0}, regularisation);
+}
+
+void LpcCoeffs::LevinsonColumns(std::uint32_t order, const float* const* r, float* out, std::size_t stride,
+                                float regularisation)
+{
+    LevinsonLanesTo(order, r, {nullptr, out, stride}, regularisation);
+}
+
+void LpcCoeffs::LevinsonLanesTo(std::uint32_t order, const float* const* r, const LaneOutputs& out,
+                                float regularisation)
 {
 #if defined(QV_AVX2_VARIANTS)
     if (Util::HasFusedKernels()) {

@@ -195,9 +195,10 @@ TEST(Excitation, SilenceGivesTheTrivialPredictorAndZeroOutput)
     series.SetupForWindow(0.003125f);
     const auto out = series.Run(std::vector<std::vector<float>>(3, std::vector<float>(700, 0.0f)));
     for (std::uint32_t r = 0; r < 3; ++r) {
-        const float* row = series.Get().GetCoefficients(r);
+        const std::vector<float> row = series.Get().GetCoefficients(r);
+        ASSERT_EQ(row.size(), series.Get().GetOrder() + 1);
         EXPECT_EQ(row[0], -1.0f);
-        EXPECT_TRUE(std::all_of(row + 1, row + 1 + series.Get().GetOrder(), [](float a) { return a == 0.0f; }));
+        EXPECT_TRUE(std::all_of(row.begin() + 1, row.end(), [](float a) { return a == 0.0f; }));
         EXPECT_EQ(out[r], std::vector<float>(700, 0.0f));
     }
 }
@@ -226,8 +227,8 @@ TEST(Excitation, PredictorIsReestimatedEveryInterval)
     std::vector<float> previous(order + 1, 123.0f);
     for (std::size_t t = 0; t < x.size(); ++t) {
         series.Run({{x[t]}});
-        const float* row = series.Get().GetCoefficients(0);
-        const std::vector<float> current(row, row + order + 1);
+        const std::vector<float> current = series.Get().GetCoefficients(0);
+        ASSERT_EQ(current.size(), order + 1);
         // The history is zero until the window reaches the first values.
         if (t > series.Get().GetDelay() - series.Get().GetWindowLength() / 2 || t == 0) {
             EXPECT_EQ(current != previous, t % interval == 0) << "value " << t;
@@ -277,10 +278,7 @@ TEST(Excitation, SeriesInLanesEqualEachSeriesAlone)
             Series alone(1, 6000.0f);
             alone.SetupForWindow(0.0015625f);
             ASSERT_EQ(alone.Run({inputs[r]})[0], out[r]) << rows << " series, series " << r;
-            const std::uint32_t taps = alone.Get().GetOrder() + 1;
-            const float* expected = alone.Get().GetCoefficients(0);
-            const float* row = together.Get().GetCoefficients(r);
-            EXPECT_EQ(std::vector<float>(row, row + taps), std::vector<float>(expected, expected + taps)) << r;
+            EXPECT_EQ(together.Get().GetCoefficients(r), alone.Get().GetCoefficients(0)) << r;
         }
     }
 }
@@ -360,8 +358,8 @@ TEST(Excitation, UnstablePredictorsFallBackToLowerOrderAndStrongerRegularisation
     EXPECT_GT(retries, 0u);
 
     series.Run({SeriesEndingInWindow(excitation, window)});
-    const float* row = excitation.GetCoefficients(0);
-    const std::vector<float> used(row, row + order + 1);
+    const std::vector<float> used = excitation.GetCoefficients(0);
+    ASSERT_EQ(used.size(), order + 1);
     EXPECT_LE(Largest(used), Excitation::kLargestCoefficient);
     for (std::uint32_t j = 0; j <= order; ++j)
         EXPECT_EQ(used[j], expected[j]) << "coefficient " << j << ", order " << p << ", " << retries << " retries";
@@ -376,11 +374,11 @@ TEST(Excitation, NonFiniteSeriesKeepsTheFallbackPredictor)
     std::vector<float> window(series.Get().GetWindowLength(), 0.5f);
     window[window.size() / 2] = INFINITY;
     series.Run({SeriesEndingInWindow(series.Get(), window)});
-    const float* row = series.Get().GetCoefficients(0);
+    const std::vector<float> row = series.Get().GetCoefficients(0);
     std::vector<float> fallback(series.Get().GetOrder() + 1, 0.0f);
     fallback[0] = -1.0f;
     fallback[1] = 1.0f;
-    EXPECT_EQ(std::vector<float>(row, row + fallback.size()), fallback);
+    EXPECT_EQ(row, fallback);
 }
 
 // Silence, a denormal-range series and full-scale noise give finite outputs, with the denormal

@@ -90,8 +90,9 @@ TEST(LpcCoeffs, RegularisationBoundsEveryReflectionCoefficient)
     }
 }
 
-// The rows solved side by side come out bit for bit as one at a time: for every order (the partial
-// sums' vector body and tail), heavy and light regularisation, and with a silent row among them.
+// The rows solved side by side come out bit for bit as one at a time, written as rows or as columns
+// of a wider table (whose other columns stay untouched): for every order (the partial sums' vector
+// body and tail), heavy and light regularisation, and with a silent row among them.
 TEST(LpcCoeffs, LanesGiveTheRowsOfSingleSolutions)
 {
     const std::vector<float> rows[] = {Ar2Autocorrelation(1.6, -0.8, 100), Ar2Autocorrelation(0.3, 0.5, 100),
@@ -112,11 +113,22 @@ TEST(LpcCoeffs, LanesGiveTheRowsOfSingleSolutions)
                     outs[l] = out[l].data();
                 }
                 lanes.LevinsonLanes(order, r, outs, lambda);
+                constexpr std::size_t kStride = LpcCoeffs::kLanes + 3;
+                constexpr float kUntouched = 7.0f;
+                std::vector<float> table((order + 1) * kStride, kUntouched);
+                lanes.LevinsonColumns(order, r, table.data() + 1, kStride, lambda);
                 for (std::uint32_t l = 0; l < LpcCoeffs::kLanes; ++l) {
                     std::vector<float> expected(order + 1);
                     single.Levinson(order, r[l], expected.data(), lambda);
                     ASSERT_EQ(out[l], expected) << "order " << order << ", lane " << l << ", lambda " << lambda;
+                    std::vector<float> column(order + 1);
+                    for (std::uint32_t j = 0; j <= order; ++j)
+                        column[j] = table[j * kStride + 1 + l];
+                    ASSERT_EQ(column, expected) << "column, order " << order << ", lane " << l << ", lambda " << lambda;
                 }
+                for (std::uint32_t j = 0; j <= order; ++j)
+                    for (const std::size_t c : {std::size_t{0}, kStride - 2, kStride - 1})
+                        ASSERT_EQ(table[j * kStride + c], kUntouched) << "order " << order << ", column " << c;
             }
         }
     }
