@@ -262,10 +262,41 @@ inline void SplitBin(const float* a, const float* mirrored, const float* cosine,
     std::memcpy(spectrum + 2 * k, &out, sizeof out);
 }
 
+// Bins k ... k + 3 and their mirrors h - k - 3 ... h - k from one pass over both. The mirror of bin
+// k has u' = conj u, v' = -conj v and the factors (-c, s), so its two terms are those of bin k with
+// the first negated: X[h - k] = conj(u / 2 - t) where X[k] = u / 2 + t, each rounded as SplitFour
+// rounds it (the table is symmetric that way to the bit).
+[[gnu::always_inline]] inline void SplitEightMirrored(std::size_t h, std::size_t k, const float* z, SplitTable table,
+                                                      float* spectrum)
+{
+    const SplitLanes half = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    const SplitLanes conjugate = {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f};
+    SplitLanes a;
+    SplitLanes mirrored;
+    SplitLanes cosines;
+    SplitLanes sines;
+    std::memcpy(&a, z + 2 * k, sizeof a);
+    std::memcpy(&mirrored, z + 2 * (h - k - 3), sizeof mirrored);
+    std::memcpy(&cosines, table.cosines + 2 * k, sizeof cosines);
+    std::memcpy(&sines, table.sines + 2 * k, sizeof sines);
+    const SplitLanes b = __builtin_shufflevector(mirrored, mirrored, 6, 7, 4, 5, 2, 3, 0, 1) * conjugate;
+    const SplitLanes u = a + b;
+    const SplitLanes v = a - b;
+    const SplitLanes swapped = __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+    const SplitLanes t = cosines * swapped + sines * v;
+    const SplitLanes e = half * u;
+    const SplitLanes out = e + t;
+    const SplitLanes back = (e - t) * conjugate;
+    const SplitLanes reversed = __builtin_shufflevector(back, back, 6, 7, 4, 5, 2, 3, 0, 1);
+    std::memcpy(spectrum + 2 * k, &out, sizeof out);
+    std::memcpy(spectrum + 2 * (h - k - 3), &reversed, sizeof reversed);
+}
+
 // The spectrum of N = 2h real samples from the h-point transform z of their even (real) and odd
-// (imaginary) samples: X[k] = E[k] + W^k O[k], E and O split from z[k] and conj z[h - k]. Four bins
-// at a time; the last four end at bin h - 1 and may overlap bins already done (written again with the
-// same values).
+// (imaginary) samples: X[k] = E[k] + W^k O[k], E and O split from z[k] and conj z[h - k]. From 32
+// points on, bins k < h / 2 four at a time together with their mirrors (the last four end at bin
+// h / 2 - 1 and may overlap bins already done, written again with the same values), bin h / 2 on
+// its own; below, four or one at a time up to bin h - 1.
 QV_WIDE_KERNEL
 void SplitHalves(std::size_t h, const float* __restrict z, SplitTable table, float* __restrict spectrum)
 {
@@ -274,10 +305,16 @@ void SplitHalves(std::size_t h, const float* __restrict z, SplitTable table, flo
     if (h < 8) {
         for (std::size_t k = 1; k < h; ++k)
             SplitBin(z + 2 * k, z + 2 * (h - k), table.cosines + 2 * k, table.sines + 2 * k, spectrum + 2 * k);
-    } else {
+    } else if (h < 16) {
         for (std::size_t k = 1; k + 4 <= h; k += 4)
             SplitFour(h, k, z, table, spectrum);
         SplitFour(h, h - 4, z, table, spectrum);
+    } else {
+        const std::size_t q = h / 2;
+        for (std::size_t k = 1; k + 4 <= q; k += 4)
+            SplitEightMirrored(h, k, z, table, spectrum);
+        SplitEightMirrored(h, q - 4, z, table, spectrum);
+        SplitBin(z + 2 * q, z + 2 * q, table.cosines + 2 * q, table.sines + 2 * q, spectrum + 2 * q);
     }
     spectrum[0] = r0 + i0;
     spectrum[1] = 0.0f;
