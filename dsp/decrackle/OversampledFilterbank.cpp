@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace DSP {
@@ -47,13 +48,50 @@ void BuildCosineWindow(float* window, std::int32_t length, float c0, float c1, f
     }
 }
 
-// first[i] += pair[2i] × window[i] and second[i] += pair[2i + 1] × window[i], in vectors as wide
-// as the processor has.
+using PairLanes = float __attribute__((vector_size(32)));
+
+// Samples i ... i + 7 of both signals of an interleaved pair, from two loads and two shuffles.
+[[gnu::always_inline]] inline void LoadPair(const float* pair, std::uint32_t i, PairLanes& first, PairLanes& second)
+{
+    PairLanes low;
+    PairLanes high;
+    std::memcpy(&low, pair + 2 * i, sizeof low);
+    std::memcpy(&high, pair + 2 * i + 8, sizeof high);
+    first = __builtin_shufflevector(low, high, 0, 2, 4, 6, 8, 10, 12, 14);
+    second = __builtin_shufflevector(low, high, 1, 3, 5, 7, 9, 11, 13, 15);
+}
+
+// The windowed samples added to the carries, stored at first and second.
+[[gnu::always_inline]] inline void StoreCarried(const PairLanes& a, const PairLanes& b, const float* window,
+                                                const float* carryFirst, const float* carrySecond, float* first,
+                                                float* second)
+{
+    PairLanes w;
+    PairLanes x;
+    PairLanes y;
+    std::memcpy(&w, window, sizeof w);
+    std::memcpy(&x, carryFirst, sizeof x);
+    std::memcpy(&y, carrySecond, sizeof y);
+    x += a * w;
+    y += b * w;
+    std::memcpy(first, &x, sizeof x);
+    std::memcpy(second, &y, sizeof y);
+}
+
+// first[i] += pair[2i] × window[i] and second[i] += pair[2i + 1] × window[i], eight samples at a
+// time as wide as the processor has.
 QV_WIDE_KERNEL
 void AddWindowedPair(std::uint32_t count, const float* __restrict pair, const float* __restrict window,
                      float* __restrict first, float* __restrict second)
 {
-    for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        PairLanes a;
+        PairLanes b;
+        LoadPair(pair, i, a, b);
+        StoreCarried(a, b, window + i, first + i, second + i, first + i, second + i);
+    }
+    for (; i < count; ++i) {
         first[i] += pair[2 * i] * window[i];
         second[i] += pair[2 * i + 1] * window[i];
     }
@@ -66,7 +104,14 @@ void CarriedWindowedPair(std::uint32_t count, const float* __restrict pair, cons
                          const float* __restrict carryFirst, const float* __restrict carrySecond,
                          float* __restrict first, float* __restrict second)
 {
-    for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        PairLanes a;
+        PairLanes b;
+        LoadPair(pair, i, a, b);
+        StoreCarried(a, b, window + i, carryFirst + i, carrySecond + i, first + i, second + i);
+    }
+    for (; i < count; ++i) {
         first[i] = carryFirst[i] + pair[2 * i] * window[i];
         second[i] = carrySecond[i] + pair[2 * i + 1] * window[i];
     }

@@ -133,7 +133,8 @@ float ReconstructionError(const Signal& input, const Signal& output, std::uint32
     return worst;
 }
 
-// The windows of the engine, its levels and the element framework, and a zero-padded window.
+// The windows of the engine, its levels and the element framework, zero-padded windows, and hops
+// that are no multiple of the eight samples the synthesis adds at a time.
 const BankShape kShapes[] = {
     {"hann", 1024, 256, kHann, kFull},
     {"kbd", 2048, 1024, kKbd5, kFull},
@@ -143,6 +144,8 @@ const BankShape kShapes[] = {
     {"blackman", 4096, 512, kBlackman, kFull},
     {"hann", 64, 16, kHann, kFull},
     {"hann padded", 1024, 128, kHann, 512},
+    {"hann padded", 64, 12, kHann, 60},
+    {"blackman", 64, 4, kBlackman, kFull},
 };
 
 TEST(OversampledFilterbankTest, AnalysisThenSynthesisDelaysTheInputByWindowMinusHop)

@@ -262,10 +262,41 @@ inline void SplitBin(const float* a, const float* mirrored, const float* cosine,
     std::memcpy(spectrum + 2 * k, &out, sizeof out);
 }
 
+// Bins k ... k + 3 and their mirrors h - k - 3 ... h - k from one pass over both. The mirror of bin
+// k has u' = conj u, v' = -conj v and the factors (-c, s), so its two terms are those of bin k with
+// the first negated: X[h - k] = conj(u / 2 - t) where X[k] = u / 2 + t, each rounded as SplitFour
+// rounds it (the table is symmetric that way to the bit).
+[[gnu::always_inline]] inline void SplitEightMirrored(std::size_t h, std::size_t k, const float* z, SplitTable table,
+                                                      float* spectrum)
+{
+    const SplitLanes half = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    const SplitLanes conjugate = {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f};
+    SplitLanes a;
+    SplitLanes mirrored;
+    SplitLanes cosines;
+    SplitLanes sines;
+    std::memcpy(&a, z + 2 * k, sizeof a);
+    std::memcpy(&mirrored, z + 2 * (h - k - 3), sizeof mirrored);
+    std::memcpy(&cosines, table.cosines + 2 * k, sizeof cosines);
+    std::memcpy(&sines, table.sines + 2 * k, sizeof sines);
+    const SplitLanes b = __builtin_shufflevector(mirrored, mirrored, 6, 7, 4, 5, 2, 3, 0, 1) * conjugate;
+    const SplitLanes u = a + b;
+    const SplitLanes v = a - b;
+    const SplitLanes swapped = __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+    const SplitLanes t = cosines * swapped + sines * v;
+    const SplitLanes e = half * u;
+    const SplitLanes out = e + t;
+    const SplitLanes back = (e - t) * conjugate;
+    const SplitLanes reversed = __builtin_shufflevector(back, back, 6, 7, 4, 5, 2, 3, 0, 1);
+    std::memcpy(spectrum + 2 * k, &out, sizeof out);
+    std::memcpy(spectrum + 2 * (h - k - 3), &reversed, sizeof reversed);
+}
+
 // The spectrum of N = 2h real samples from the h-point transform z of their even (real) and odd
-// (imaginary) samples: X[k] = E[k] + W^k O[k], E and O split from z[k] and conj z[h - k]. Four bins
-// at a time; the last four end at bin h - 1 and may overlap bins already done (written again with the
-// same values).
+// (imaginary) samples: X[k] = E[k] + W^k O[k], E and O split from z[k] and conj z[h - k]. From 32
+// points on, bins k < h / 2 four at a time together with their mirrors (the last four end at bin
+// h / 2 - 1 and may overlap bins already done, written again with the same values), bin h / 2 on
+// its own; below, four or one at a time up to bin h - 1.
 QV_WIDE_KERNEL
 void SplitHalves(std::size_t h, const float* __restrict z, SplitTable table, float* __restrict spectrum)
 {
@@ -274,10 +305,16 @@ void SplitHalves(std::size_t h, const float* __restrict z, SplitTable table, flo
     if (h < 8) {
         for (std::size_t k = 1; k < h; ++k)
             SplitBin(z + 2 * k, z + 2 * (h - k), table.cosines + 2 * k, table.sines + 2 * k, spectrum + 2 * k);
-    } else {
+    } else if (h < 16) {
         for (std::size_t k = 1; k + 4 <= h; k += 4)
             SplitFour(h, k, z, table, spectrum);
         SplitFour(h, h - 4, z, table, spectrum);
+    } else {
+        const std::size_t q = h / 2;
+        for (std::size_t k = 1; k + 4 <= q; k += 4)
+            SplitEightMirrored(h, k, z, table, spectrum);
+        SplitEightMirrored(h, q - 4, z, table, spectrum);
+        SplitBin(z + 2 * q, z + 2 * q, table.cosines + 2 * q, table.sines + 2 * q, spectrum + 2 * q);
     }
     spectrum[0] = r0 + i0;
     spectrum[1] = 0.0f;
@@ -357,15 +394,33 @@ void JoinPair(std::size_t n, const float* __restrict first, const float* __restr
 }
 
 // Plans for problems that FFTW's estimate plans poorly on processors with AVX: the 32-point complex
-// transforms of the packed set-ups (out of place, arrays aligned as AllocateArray aligns them) get its
-// SSE2 codelet, which takes twice the time of these AVX decompositions. Made once with
-// FFTW_EXHAUSTIVE; fixed here so that every run plans the same. A build of FFTW that does not know
-// these codelets rejects the whole text, and then plans by estimate alone.
+// transforms of the packed set-ups and the pair inverses of 64 to 4096 points (out of place, arrays
+// aligned as AllocateArray aligns them), where the estimate picks SSE2 codelets or decompositions
+// that take 10 to 30 % more instructions than these AVX ones. Made once with FFTW_EXHAUSTIVE (32
+// points) and FFTW_PATIENT; fixed here so that every run plans the same. A build of FFTW that does
+// not know these codelets rejects the whole text, and then plans by estimate alone.
 constexpr const char* kPackedWisdom = R"((fftw-3.3.10 fftwf_wisdom #x9e7d4dee #xdb14fed1 #x34bf76a4 #xeb6e8fdf
   (fftwf_codelet_t2fv_4_avx 0 #x1040 #x1040 #x0 #x2e409fb5 #xc8ae30f5 #x9595d1bf #xf92668ad)
   (fftwf_codelet_n2fv_8_avx 0 #x1040 #x1040 #x0 #x7762d90b #x5d2dda4d #xd0913aaa #x2277f831)
   (fftwf_codelet_t2bv_8_avx 0 #x1040 #x1040 #x0 #x9d2a9389 #xa11bb061 #xea224368 #xb6d89bb4)
   (fftwf_codelet_n2bv_4_avx 0 #x1040 #x1040 #x0 #x72481b60 #x078edd36 #xa4bee45e #xf79fa7d2)
+  (fftwf_codelet_n2bv_8_avx 0 #x11048 #x11048 #x0 #x8e850db9 #x586d0920 #x3fa730b1 #x871ca6ac)
+  (fftwf_codelet_t2bv_8_avx 0 #x11048 #x11048 #x0 #xbc91c04d #x38665880 #xcf423043 #x62f00107)
+  (fftwf_codelet_n2bv_8_avx 0 #x11048 #x11048 #x0 #x05152362 #x7501c200 #xae06a8b0 #x85142771)
+  (fftwf_codelet_t2bv_16_avx 0 #x11048 #x11048 #x0 #xdecbd8fc #x48c91b31 #x1e3d2434 #xc732f759)
+  (fftwf_codelet_n2bv_8_avx 0 #x11048 #x11048 #x0 #xbd7ff304 #x3b08865b #x47962b2b #xd1189ffa)
+  (fftwf_codelet_n2bv_8_avx 0 #x11048 #x11048 #x0 #x017d7382 #xbd6f3d64 #x1cc0b76d #x12cff5e6)
+  (fftwf_codelet_t2bv_32_avx 0 #x11048 #x11048 #x0 #xb070d958 #x23f0478f #x95da449c #x52df1d59)
+  (fftwf_codelet_t1bv_32_avx 0 #x11048 #x11048 #x0 #x71b35416 #x033191ee #x08427f48 #x060813e0)
+  (fftwf_codelet_n2bv_16_avx 0 #x11048 #x11048 #x0 #x69e4a0f4 #xcf656847 #xcf0aef22 #x2ee44d7c)
+  (fftwf_codelet_t2bv_32_avx 0 #x11048 #x11048 #x0 #xd86f0fcc #x804581bb #x5ccfdfba #x14108c49)
+  (fftwf_codelet_n2bv_32_avx 0 #x11048 #x11048 #x0 #x7915b129 #x48243e82 #xe00b783f #xe6fb8a03)
+  (fftwf_codelet_n2bv_32_avx 0 #x11048 #x11048 #x0 #x9eb2edbf #x922114ae #xb3ba36b9 #x31dd942c)
+  (fftwf_codelet_n2bv_32_avx 0 #x11048 #x11048 #x0 #x99e60d73 #x0bde6d2d #xf46fd4b1 #xc03f9218)
+  (fftwf_codelet_t2bv_64_avx 0 #x11048 #x11048 #x0 #x889f271b #xfc322bc3 #x77dab9f2 #x358ba725)
+  (fftwf_codelet_n2bv_64_avx 0 #x11048 #x11048 #x0 #x6c447a57 #x88d0c094 #x74220cbd #xa4af46b7)
+  (fftwf_codelet_t1bv_64_avx 0 #x11048 #x11048 #x0 #xb9da9e1a #xb5ad84a3 #xd98a6c23 #x906c1255)
+  (fftwf_codelet_n2bv_64_avx 0 #x11048 #x11048 #x0 #x173bfad6 #xfe0ac75c #x930d4dd6 #x56064877)
 ))";
 
 // Before the first packed plan of the process, under the planner lock.

@@ -34,9 +34,9 @@ bool InitSpec(IPP::FFTState_Float** setup, int order);
 // The packed set-up: where the processor has AVX2 and N >= 4, the transforms run as one complex transform of
 // N/2 points and a pass of their own that splits or joins the even and odd halves, in fewer
 // instructions; otherwise the plain set-up. The same layouts and scaling, equal up to float
-// rounding (on this FFTW, bit for bit from 32 to 512 points); the inverse needs no copy of its
-// source, but both always need the work buffer. Keep the plain set-up where later values must not
-// change by a rounding.
+// rounding (on this FFTW, the forward bit for bit from 128 to 4096 points); the inverse needs no
+// copy of its source, but both always need the work buffer. Keep the plain set-up where later
+// values must not change by a rounding.
 bool InitPackedSpec(IPP::FFTState_Float** setup, int order);
 // The work-buffer size in bytes; 0 for a null set-up.
 void GetBufferSize(const IPP::FFTState_Float* setup, std::int32_t* bytes);
