@@ -126,37 +126,67 @@ void Periodicity::ProcessBlock(const float* const* strengths, const float* const
         DropListed(m_start);
         m_start = 0;
     }
-    AppendPeaks(strengths, widths, offset, count);
-    for (std::uint32_t r = 0; r < m_rows; ++r)
-        ProcessRow(r, count, outputs[r] + outputIndex);
-    m_start += ToInt(count);
-}
-
-// Appends count values of every row to the history (which has the room), listing the peaks among
-// them.
-void Periodicity::AppendPeaks(const float* const* strengths, const float* const* widths, std::uint32_t offset,
-                              std::uint32_t count)
-{
+    // Row by row: its new values are listed, then its peaks among them judged (the value P1 older
+    // than each new one).
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
     const std::int32_t from = m_fill;
-    for (std::uint32_t r = 0; r < m_rows; ++r) {
-        Index* before = m_peaksBefore.data() + r * (stride + 1) + from;
-        Index* at = m_peakAt.data() + r * stride;
-        float* listedStrength = m_listedStrength.data() + r * stride;
-        float* listedWidth = m_listedWidth.data() + r * stride;
-        std::int32_t n = before[0];
-        // Every value is written to the slot after the list, which only a peak keeps: nothing branches
-        // on the series. That slot lies before the value's own index, within the row.
-        for (std::uint32_t k = 0; k < count; ++k) {
-            const float s = strengths[r][offset + k];
-            at[n] = static_cast<Index>(from + ToInt(k));
+    const std::int32_t reach = ToInt(m_halfWindow);
+    const std::int32_t judged = m_start + reach;
+    const std::uint32_t rows = m_rows;
+    Index* before = m_peaksBefore.data();
+    Index* at = m_peakAt.data();
+    float* listedStrength = m_listedStrength.data();
+    float* listedWidth = m_listedWidth.data();
+    if (count == 1) {
+        // One value per row, as the level takes them: the same steps without the loops over values.
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            const float s = strengths[r][offset];
+            const std::int32_t n = before[from];
+            at[n] = static_cast<Index>(from);
             listedStrength[n] = s;
-            listedWidth[n] = widths[r][offset + k];
-            n += s != 0.0f ? 1 : 0;
-            before[k + 1] = static_cast<Index>(n);
+            listedWidth[n] = widths[r][offset];
+            before[from + 1] = static_cast<Index>(n + (s != 0.0f ? 1 : 0));
+            outputs[r][outputIndex] = before[judged + 1] == before[judged] ? 0.0f : JudgePeak(r, reach);
+            before += stride + 1;
+            at += stride;
+            listedStrength += stride;
+            listedWidth += stride;
+        }
+    } else {
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            AppendPeaks(strengths[r] + offset, widths[r] + offset, count, from, before + from, at, listedStrength,
+                        listedWidth);
+            float* output = outputs[r] + outputIndex;
+            const Index* judgedBefore = before + judged;
+            for (std::uint32_t k = 0; k < count; ++k)
+                output[k] = judgedBefore[k + 1] == judgedBefore[k] ? 0.0f : JudgePeak(r, reach + ToInt(k));
+            before += stride + 1;
+            at += stride;
+            listedStrength += stride;
+            listedWidth += stride;
         }
     }
     m_fill = from + ToInt(count);
+    m_start += ToInt(count);
+}
+
+// Appends count values of a row to the history at index from (which has the room), listing the
+// peaks among them: before points at the row's count for index from.
+void Periodicity::AppendPeaks(const float* strengths, const float* widths, std::uint32_t count, std::int32_t from,
+                              Index* __restrict before, Index* __restrict at, float* __restrict listedStrength,
+                              float* __restrict listedWidth)
+{
+    std::int32_t n = before[0];
+    // Every value is written to the slot after the list, which only a peak keeps: nothing branches
+    // on the series. That slot lies before the value's own index, within the row.
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const float s = strengths[k];
+        at[n] = static_cast<Index>(from + ToInt(k));
+        listedStrength[n] = s;
+        listedWidth[n] = widths[k];
+        n += s != 0.0f ? 1 : 0;
+        before[k + 1] = static_cast<Index>(n);
+    }
 }
 
 // Drops the history's first values: the peaks among them leave the lists, the rest move to the front.
@@ -181,14 +211,6 @@ void Periodicity::DropListed(std::int32_t values)
         for (std::int32_t p = 0; p <= fill; ++p)
             before[p] = static_cast<Index>(before[p + values] - dropped);
     }
-}
-
-void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* output)
-{
-    const std::size_t stride = static_cast<std::size_t>(m_listStride);
-    const Index* before = m_peaksBefore.data() + row * (stride + 1) + m_start + ToInt(m_halfWindow);
-    for (std::uint32_t k = 0; k < count; ++k)
-        output[k] = before[k + 1] == before[k] ? 0.0f : JudgePeak(row, ToInt(m_halfWindow + k));
 }
 
 // The smallest cost in the search window first ... last around expected, ahead of (Direction 1) or

@@ -63,8 +63,6 @@ protected:
     // 0 at or below low, 1 at or above high, linear in between.
     static float Ramp(float value, float low, float high);
 
-    void ProcessRow(std::uint32_t row, std::uint32_t count, float* output);
-
 private:
     // The train length of the levels, whose trains within the history are costed without a loop.
     static constexpr std::uint32_t kUnrolledTrainLength = 5;
@@ -136,8 +134,8 @@ private:
 
     void ProcessBlock(const float* const* strengths, const float* const* widths, std::uint32_t offset,
                       std::uint32_t count, float* const* outputs, std::uint32_t outputIndex);
-    void AppendPeaks(const float* const* strengths, const float* const* widths, std::uint32_t offset,
-                     std::uint32_t count);
+    static void AppendPeaks(const float* strengths, const float* widths, std::uint32_t count, std::int32_t from,
+                            Index* before, Index* at, float* listedStrength, float* listedWidth);
     void DropListed(std::int32_t values);
     float JudgePeak(std::uint32_t row, std::int32_t centre);
     void CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, std::int32_t position);
