@@ -78,8 +78,7 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
     m_listedStrength.assign(rows * stride, 0.0f);
     m_listedWidth.assign(rows * stride, 0.0f);
     // One term more than the lists hold: a window of one peak reads the entry after it.
-    m_amplitudeTerm.assign(stride + 1, 0.0f);
-    m_widthTerm.assign(stride + 1, 0.0f);
+    m_mismatchTerm.assign(stride + 1, 0.0f);
     m_offsetTerm.assign(stride + 1, 0.0f);
     m_wholeMultiples.assign(static_cast<std::size_t>(m_maxLag) + 1, 0);
     for (std::uint32_t period = 1; period <= m_maxLag; ++period)
@@ -230,12 +229,11 @@ template <std::int32_t Direction>
     const std::int32_t peaks = high - low;
     matches += static_cast<std::uint32_t>(peaks);
     const float* offset = search.offset;
-    const float* amplitudeTerm = search.amplitudeTerm;
-    const float* widthTerm = search.widthTerm;
+    const float* mismatchTerm = search.mismatchTerm;
     // |o - expected| for the peak's offset o = Direction × offset, exact in floats.
     const float centreOffset = static_cast<float>(Direction * expected);
     auto cost = [&](std::int32_t n) {
-        return amplitudeTerm[n] + std::fabs(offset[n] - centreOffset) + widthTerm[n];
+        return mismatchTerm[n] + std::fabs(offset[n] - centreOffset);
     };
     const std::int32_t n0 = Direction > 0 ? low : std::max(high - 1, 0);
     const std::int32_t n1 = Direction > 0 ? low + 1 : std::max(high - 2, 0);
@@ -379,8 +377,8 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     const std::int32_t aheadEnd = before[position + maxLag + 1];
     std::int32_t behind = before[position - minLag + 1] - 1;
     const std::int32_t behindEnd = before[position - maxLag] - 1;
-    const WindowSearch search{before + position, m_offsetTerm.data(), m_amplitudeTerm.data(), m_widthTerm.data(),
-                              radius, reach, m_missCost};
+    const WindowSearch search{before + position, m_offsetTerm.data(), m_mismatchTerm.data(), radius, reach,
+                              m_missCost};
     std::uint32_t candidateCount = 0;
     while (ahead < aheadEnd || behind > behindEnd) {
         const std::int32_t periodAhead = ahead < aheadEnd ? at[ahead] - position : maxLag + 1;
@@ -446,7 +444,7 @@ void Periodicity::CombinedCosts(std::uint32_t count, float* forward, float* back
 #endif
 }
 
-// The offsets from the judged peak at history index position, and the amplitude and width terms of
+// The offsets from the judged peak at history index position, and the amplitude plus width term of
 // a match with it, of the row's listed peaks first ... end - 1.
 void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, std::int32_t position)
 {
@@ -458,14 +456,13 @@ void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t 
     const float amplitude = strength[self];
     const float peakWidth = width[self];
     float* __restrict offset = m_offsetTerm.data();
-    float* __restrict amplitudeTerm = m_amplitudeTerm.data();
-    float* __restrict widthTerm = m_widthTerm.data();
+    float* __restrict mismatchTerm = m_mismatchTerm.data();
     for (std::int32_t n = first; n < end; ++n) {
         const float other = strength[n];
         offset[n] = static_cast<float>(at[n] - position);
-        amplitudeTerm[n] =
+        const float amplitudeTerm =
             (std::fabs(other - amplitude) + kCostGuard) * kAmplitudeWeight / (other + amplitude + kCostGuard);
-        widthTerm[n] = std::fabs(width[n] - peakWidth) * kWidthWeight;
+        mismatchTerm[n] = amplitudeTerm + std::fabs(width[n] - peakWidth) * kWidthWeight;
     }
 }
 

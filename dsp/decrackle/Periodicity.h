@@ -112,13 +112,13 @@ private:
     };
 
     // What the search windows of one judged peak read: the listed-peak counts from its history index
-    // on, the listed peaks' offsets from it and their mismatch terms with it, and the search sizes.
+    // on, the listed peaks' offsets from it and their mismatch terms with it (amplitude plus width),
+    // and the search sizes.
     struct WindowSearch
     {
         const Index* count;
         const float* offset;
-        const float* amplitudeTerm;
-        const float* widthTerm;
+        const float* mismatchTerm;
         std::int32_t radius;
         std::int32_t limit;
         // The cost of a multiple whose window holds no peak.
@@ -183,11 +183,10 @@ private:
     std::vector<Index> m_peakAt;
     std::vector<float> m_listedStrength;
     std::vector<float> m_listedWidth;
-    // The offset from the judged peak and its amplitude and width mismatch with each listed peak (by
+    // The offset from the judged peak and its amplitude plus width mismatch with each listed peak (by
     // list index).
     std::vector<float> m_offsetTerm;
-    std::vector<float> m_amplitudeTerm;
-    std::vector<float> m_widthTerm;
+    std::vector<float> m_mismatchTerm;
     // (P1 - search radius) / period by period: the multiples whose windows lie within the history.
     std::vector<std::int32_t> m_wholeMultiples;
     // Per row, whether its cost rows hold the marker everywhere but at the candidates of its last
