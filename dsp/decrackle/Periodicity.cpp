@@ -36,6 +36,29 @@ float QuarterPower(float value)
 }
 #endif
 
+// *std::min_element(x, x + count), count > 0: x[0] when it is NaN (nothing is less than it), else
+// the smallest of the values that are not NaN, which a NaN never replaces.
+float FirstMinimum(const float* x, std::int32_t count)
+{
+    float smallest = x[0];
+    std::int32_t i = 1;
+#if defined(__SSE__)
+    if (smallest == smallest && count >= 5) {
+        // _mm_min_ps(v, m) answers m where v is NaN; the lanes hold values that are not NaN, whose
+        // smallest is the same whichever way they are paired.
+        __m128 m = _mm_set1_ps(smallest);
+        for (; i + 4 <= count; i += 4)
+            m = _mm_min_ps(_mm_loadu_ps(x + i), m);
+        m = _mm_min_ps(m, _mm_movehl_ps(m, m));
+        m = _mm_min_ss(m, _mm_shuffle_ps(m, m, 1));
+        smallest = _mm_cvtss_f32(m);
+    }
+#endif
+    for (; i < count; ++i)
+        smallest = x[i] < smallest ? x[i] : smallest;
+    return smallest;
+}
+
 } // namespace
 
 float Periodicity::Ramp(float value, float low, float high)
@@ -482,7 +505,7 @@ float Periodicity::ScoreRow(float* costs, float value, std::int32_t winner, floa
         costs[i] = kNoCandidateCost;
     const std::int32_t from = std::max(winner - ToInt(m_minLag), 0);
     const std::int32_t to = std::min(winner + ToInt(m_minLag), last);
-    const float competitor = *std::min_element(costs + from, costs + to + 1);
+    const float competitor = FirstMinimum(costs + from, to + 1 - from);
 
     const float distinct = Ramp(value, kDistinctSlope * competitor - kDistinctOffset, competitor);
     const float square = distinct * distinct;
