@@ -100,9 +100,10 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
     m_peakAt.assign(rows * stride, 0);
     m_listedStrength.assign(rows * stride, 0.0f);
     m_listedWidth.assign(rows * stride, 0.0f);
-    // One term more than the lists hold: a window of one peak reads the entry after it.
-    m_mismatchTerm.assign(stride + 1, 0.0f);
-    m_offsetTerm.assign(stride + 1, 0.0f);
+    // One term more than the lists hold, and kTermPad before them: a window of one peak reads the
+    // entry after it (ahead) or the one before it (behind), an empty one up to two before index 0.
+    m_mismatchTerm.assign(stride + 1 + kTermPad, 0.0f);
+    m_offsetTerm.assign(stride + 1 + kTermPad, 0.0f);
     m_wholeMultiples.assign(static_cast<std::size_t>(m_maxLag) + 1, 0);
     for (std::uint32_t period = 1; period <= m_maxLag; ++period)
         m_wholeMultiples[period] = (ToInt(m_halfWindow) - ToInt(m_searchRadius)) / ToInt(period);
@@ -239,8 +240,8 @@ void Periodicity::DropListed(std::int32_t values)
 // behind (Direction -1) the judged peak; false when it holds no peak. Every peak inside counts as a
 // match. The window's peaks are the listed ones between two counts, taken in increasing distance
 // from the centre. Most windows hold at most two: the first two are costed without branches (an
-// empty window reads a valid list entry, a window of one the entry after it) and chosen by a select
-// in the same order, so only longer windows loop.
+// empty window reads valid term entries, a window of one the entry beyond it, possibly a padding
+// entry before the list) and chosen by a select in the same order, so only longer windows loop.
 template <std::int32_t Direction>
 [[gnu::always_inline]] inline bool Periodicity::WindowBest(const WindowSearch& search, std::int32_t expected,
                                                            std::int32_t first, std::int32_t last,
@@ -258,8 +259,8 @@ template <std::int32_t Direction>
     auto cost = [&](std::int32_t n) {
         return mismatchTerm[n] + std::fabs(offset[n] - centreOffset);
     };
-    const std::int32_t n0 = Direction > 0 ? low : std::max(high - 1, 0);
-    const std::int32_t n1 = Direction > 0 ? low + 1 : std::max(high - 2, 0);
+    const std::int32_t n0 = Direction > 0 ? low : high - 1;
+    const std::int32_t n1 = Direction > 0 ? low + 1 : high - 2;
     const float c0 = cost(n0);
     const float c1 = cost(n1);
     float value = peaks > 1 && c1 < c0 ? c1 : c0;
@@ -400,8 +401,8 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     const std::int32_t aheadEnd = before[position + maxLag + 1];
     std::int32_t behind = before[position - minLag + 1] - 1;
     const std::int32_t behindEnd = before[position - maxLag] - 1;
-    const WindowSearch search{before + position, m_offsetTerm.data(), m_mismatchTerm.data(), radius, reach,
-                              m_missCost};
+    const WindowSearch search{before + position, m_offsetTerm.data() + kTermPad, m_mismatchTerm.data() + kTermPad,
+                              radius, reach, m_missCost};
     std::uint32_t candidateCount = 0;
     while (ahead < aheadEnd || behind > behindEnd) {
         const std::int32_t periodAhead = ahead < aheadEnd ? at[ahead] - position : maxLag + 1;
@@ -478,8 +479,8 @@ void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t 
     const auto self = static_cast<std::size_t>(m_peaksBefore[row * (stride + 1) + static_cast<std::size_t>(position)]);
     const float amplitude = strength[self];
     const float peakWidth = width[self];
-    float* __restrict offset = m_offsetTerm.data();
-    float* __restrict mismatchTerm = m_mismatchTerm.data();
+    float* __restrict offset = m_offsetTerm.data() + kTermPad;
+    float* __restrict mismatchTerm = m_mismatchTerm.data() + kTermPad;
     for (std::int32_t n = first; n < end; ++n) {
         const float other = strength[n];
         offset[n] = static_cast<float>(at[n] - position);

@@ -184,7 +184,8 @@ private:
     std::vector<float> m_listedStrength;
     std::vector<float> m_listedWidth;
     // The offset from the judged peak and its amplitude plus width mismatch with each listed peak (by
-    // list index).
+    // list index, from kTermPad on).
+    static constexpr std::size_t kTermPad = 2;
     std::vector<float> m_offsetTerm;
     std::vector<float> m_mismatchTerm;
     // (P1 - search radius) / period by period: the multiples whose windows lie within the history.
