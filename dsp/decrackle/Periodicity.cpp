@@ -2,6 +2,8 @@
 
 #include "dsp/decrackle/RoundHalfAway.h"
 
+#include "qvbase/util/WideKernel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -470,6 +472,7 @@ void Periodicity::CombinedCosts(std::uint32_t count, float* forward, float* back
 
 // The offsets from the judged peak at history index position, and the amplitude plus width term of
 // a match with it, of the row's listed peaks first ... end - 1.
+QV_WIDE_KERNEL
 void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, std::int32_t position)
 {
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
