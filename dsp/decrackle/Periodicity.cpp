@@ -2,6 +2,8 @@
 
 #include "dsp/decrackle/RoundHalfAway.h"
 
+#include "qvbase/util/WideKernel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -35,6 +37,29 @@ float QuarterPower(float value)
     return std::sqrt(std::sqrt(std::max(value, 0.0f)));
 }
 #endif
+
+// *std::min_element(x, x + count), count > 0: x[0] when it is NaN (nothing is less than it), else
+// the smallest of the values that are not NaN, which a NaN never replaces.
+float FirstMinimum(const float* x, std::int32_t count)
+{
+    float smallest = x[0];
+    std::int32_t i = 1;
+#if defined(__SSE__)
+    if (smallest == smallest && count >= 5) {
+        // _mm_min_ps(v, m) answers m where v is NaN; the lanes hold values that are not NaN, whose
+        // smallest is the same whichever way they are paired.
+        __m128 m = _mm_set1_ps(smallest);
+        for (; i + 4 <= count; i += 4)
+            m = _mm_min_ps(_mm_loadu_ps(x + i), m);
+        m = _mm_min_ps(m, _mm_movehl_ps(m, m));
+        m = _mm_min_ss(m, _mm_shuffle_ps(m, m, 1));
+        smallest = _mm_cvtss_f32(m);
+    }
+#endif
+    for (; i < count; ++i)
+        smallest = x[i] < smallest ? x[i] : smallest;
+    return smallest;
+}
 
 } // namespace
 
@@ -77,10 +102,10 @@ void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::ui
     m_peakAt.assign(rows * stride, 0);
     m_listedStrength.assign(rows * stride, 0.0f);
     m_listedWidth.assign(rows * stride, 0.0f);
-    // One term more than the lists hold: a window of one peak reads the entry after it.
-    m_amplitudeTerm.assign(stride + 1, 0.0f);
-    m_widthTerm.assign(stride + 1, 0.0f);
-    m_offsetTerm.assign(stride + 1, 0.0f);
+    // One term more than the lists hold, and kTermPad before them: a window of one peak reads the
+    // entry after it (ahead) or the one before it (behind), an empty one up to two before index 0.
+    m_mismatchTerm.assign(stride + 1 + kTermPad, 0.0f);
+    m_offsetTerm.assign(stride + 1 + kTermPad, 0.0f);
     m_wholeMultiples.assign(static_cast<std::size_t>(m_maxLag) + 1, 0);
     for (std::uint32_t period = 1; period <= m_maxLag; ++period)
         m_wholeMultiples[period] = (ToInt(m_halfWindow) - ToInt(m_searchRadius)) / ToInt(period);
@@ -126,37 +151,67 @@ void Periodicity::ProcessBlock(const float* const* strengths, const float* const
         DropListed(m_start);
         m_start = 0;
     }
-    AppendPeaks(strengths, widths, offset, count);
-    for (std::uint32_t r = 0; r < m_rows; ++r)
-        ProcessRow(r, count, outputs[r] + outputIndex);
-    m_start += ToInt(count);
-}
-
-// Appends count values of every row to the history (which has the room), listing the peaks among
-// them.
-void Periodicity::AppendPeaks(const float* const* strengths, const float* const* widths, std::uint32_t offset,
-                              std::uint32_t count)
-{
+    // Row by row: its new values are listed, then its peaks among them judged (the value P1 older
+    // than each new one).
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
     const std::int32_t from = m_fill;
-    for (std::uint32_t r = 0; r < m_rows; ++r) {
-        Index* before = m_peaksBefore.data() + r * (stride + 1) + from;
-        Index* at = m_peakAt.data() + r * stride;
-        float* listedStrength = m_listedStrength.data() + r * stride;
-        float* listedWidth = m_listedWidth.data() + r * stride;
-        std::int32_t n = before[0];
-        // Every value is written to the slot after the list, which only a peak keeps: nothing branches
-        // on the series. That slot lies before the value's own index, within the row.
-        for (std::uint32_t k = 0; k < count; ++k) {
-            const float s = strengths[r][offset + k];
-            at[n] = static_cast<Index>(from + ToInt(k));
+    const std::int32_t reach = ToInt(m_halfWindow);
+    const std::int32_t judged = m_start + reach;
+    const std::uint32_t rows = m_rows;
+    Index* before = m_peaksBefore.data();
+    Index* at = m_peakAt.data();
+    float* listedStrength = m_listedStrength.data();
+    float* listedWidth = m_listedWidth.data();
+    if (count == 1) {
+        // One value per row, as the level takes them: the same steps without the loops over values.
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            const float s = strengths[r][offset];
+            const std::int32_t n = before[from];
+            at[n] = static_cast<Index>(from);
             listedStrength[n] = s;
-            listedWidth[n] = widths[r][offset + k];
-            n += s != 0.0f ? 1 : 0;
-            before[k + 1] = static_cast<Index>(n);
+            listedWidth[n] = widths[r][offset];
+            before[from + 1] = static_cast<Index>(n + (s != 0.0f ? 1 : 0));
+            outputs[r][outputIndex] = before[judged + 1] == before[judged] ? 0.0f : JudgePeak(r, reach);
+            before += stride + 1;
+            at += stride;
+            listedStrength += stride;
+            listedWidth += stride;
+        }
+    } else {
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            AppendPeaks(strengths[r] + offset, widths[r] + offset, count, from, before + from, at, listedStrength,
+                        listedWidth);
+            float* output = outputs[r] + outputIndex;
+            const Index* judgedBefore = before + judged;
+            for (std::uint32_t k = 0; k < count; ++k)
+                output[k] = judgedBefore[k + 1] == judgedBefore[k] ? 0.0f : JudgePeak(r, reach + ToInt(k));
+            before += stride + 1;
+            at += stride;
+            listedStrength += stride;
+            listedWidth += stride;
         }
     }
     m_fill = from + ToInt(count);
+    m_start += ToInt(count);
+}
+
+// Appends count values of a row to the history at index from (which has the room), listing the
+// peaks among them: before points at the row's count for index from.
+void Periodicity::AppendPeaks(const float* strengths, const float* widths, std::uint32_t count, std::int32_t from,
+                              Index* __restrict before, Index* __restrict at, float* __restrict listedStrength,
+                              float* __restrict listedWidth)
+{
+    std::int32_t n = before[0];
+    // Every value is written to the slot after the list, which only a peak keeps: nothing branches
+    // on the series. That slot lies before the value's own index, within the row.
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const float s = strengths[k];
+        at[n] = static_cast<Index>(from + ToInt(k));
+        listedStrength[n] = s;
+        listedWidth[n] = widths[k];
+        n += s != 0.0f ? 1 : 0;
+        before[k + 1] = static_cast<Index>(n);
+    }
 }
 
 // Drops the history's first values: the peaks among them leave the lists, the rest move to the front.
@@ -183,20 +238,12 @@ void Periodicity::DropListed(std::int32_t values)
     }
 }
 
-void Periodicity::ProcessRow(std::uint32_t row, std::uint32_t count, float* output)
-{
-    const std::size_t stride = static_cast<std::size_t>(m_listStride);
-    const Index* before = m_peaksBefore.data() + row * (stride + 1) + m_start + ToInt(m_halfWindow);
-    for (std::uint32_t k = 0; k < count; ++k)
-        output[k] = before[k + 1] == before[k] ? 0.0f : JudgePeak(row, ToInt(m_halfWindow + k));
-}
-
 // The smallest cost in the search window first ... last around expected, ahead of (Direction 1) or
 // behind (Direction -1) the judged peak; false when it holds no peak. Every peak inside counts as a
 // match. The window's peaks are the listed ones between two counts, taken in increasing distance
 // from the centre. Most windows hold at most two: the first two are costed without branches (an
-// empty window reads a valid list entry, a window of one the entry after it) and chosen by a select
-// in the same order, so only longer windows loop.
+// empty window reads valid term entries, a window of one the entry beyond it, possibly a padding
+// entry before the list) and chosen by a select in the same order, so only longer windows loop.
 template <std::int32_t Direction>
 [[gnu::always_inline]] inline bool Periodicity::WindowBest(const WindowSearch& search, std::int32_t expected,
                                                            std::int32_t first, std::int32_t last,
@@ -208,15 +255,14 @@ template <std::int32_t Direction>
     const std::int32_t peaks = high - low;
     matches += static_cast<std::uint32_t>(peaks);
     const float* offset = search.offset;
-    const float* amplitudeTerm = search.amplitudeTerm;
-    const float* widthTerm = search.widthTerm;
+    const float* mismatchTerm = search.mismatchTerm;
     // |o - expected| for the peak's offset o = Direction × offset, exact in floats.
     const float centreOffset = static_cast<float>(Direction * expected);
     auto cost = [&](std::int32_t n) {
-        return amplitudeTerm[n] + std::fabs(offset[n] - centreOffset) + widthTerm[n];
+        return mismatchTerm[n] + std::fabs(offset[n] - centreOffset);
     };
-    const std::int32_t n0 = Direction > 0 ? low : std::max(high - 1, 0);
-    const std::int32_t n1 = Direction > 0 ? low + 1 : std::max(high - 2, 0);
+    const std::int32_t n0 = Direction > 0 ? low : high - 1;
+    const std::int32_t n1 = Direction > 0 ? low + 1 : high - 2;
     const float c0 = cost(n0);
     const float c1 = cost(n1);
     float value = peaks > 1 && c1 < c0 ? c1 : c0;
@@ -357,7 +403,7 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     const std::int32_t aheadEnd = before[position + maxLag + 1];
     std::int32_t behind = before[position - minLag + 1] - 1;
     const std::int32_t behindEnd = before[position - maxLag] - 1;
-    const WindowSearch search{before + position, m_offsetTerm.data(), m_amplitudeTerm.data(), m_widthTerm.data(),
+    const WindowSearch search{before + position, m_offsetTerm.data() + kTermPad, m_mismatchTerm.data() + kTermPad,
                               radius, reach, m_missCost};
     std::uint32_t candidateCount = 0;
     while (ahead < aheadEnd || behind > behindEnd) {
@@ -424,8 +470,9 @@ void Periodicity::CombinedCosts(std::uint32_t count, float* forward, float* back
 #endif
 }
 
-// The offsets from the judged peak at history index position, and the amplitude and width terms of
+// The offsets from the judged peak at history index position, and the amplitude plus width term of
 // a match with it, of the row's listed peaks first ... end - 1.
+QV_WIDE_KERNEL
 void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, std::int32_t position)
 {
     const std::size_t stride = static_cast<std::size_t>(m_listStride);
@@ -435,15 +482,14 @@ void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t 
     const auto self = static_cast<std::size_t>(m_peaksBefore[row * (stride + 1) + static_cast<std::size_t>(position)]);
     const float amplitude = strength[self];
     const float peakWidth = width[self];
-    float* __restrict offset = m_offsetTerm.data();
-    float* __restrict amplitudeTerm = m_amplitudeTerm.data();
-    float* __restrict widthTerm = m_widthTerm.data();
+    float* __restrict offset = m_offsetTerm.data() + kTermPad;
+    float* __restrict mismatchTerm = m_mismatchTerm.data() + kTermPad;
     for (std::int32_t n = first; n < end; ++n) {
         const float other = strength[n];
         offset[n] = static_cast<float>(at[n] - position);
-        amplitudeTerm[n] =
+        const float amplitudeTerm =
             (std::fabs(other - amplitude) + kCostGuard) * kAmplitudeWeight / (other + amplitude + kCostGuard);
-        widthTerm[n] = std::fabs(width[n] - peakWidth) * kWidthWeight;
+        mismatchTerm[n] = amplitudeTerm + std::fabs(width[n] - peakWidth) * kWidthWeight;
     }
 }
 
@@ -463,7 +509,7 @@ float Periodicity::ScoreRow(float* costs, float value, std::int32_t winner, floa
         costs[i] = kNoCandidateCost;
     const std::int32_t from = std::max(winner - ToInt(m_minLag), 0);
     const std::int32_t to = std::min(winner + ToInt(m_minLag), last);
-    const float competitor = *std::min_element(costs + from, costs + to + 1);
+    const float competitor = FirstMinimum(costs + from, to + 1 - from);
 
     const float distinct = Ramp(value, kDistinctSlope * competitor - kDistinctOffset, competitor);
     const float square = distinct * distinct;

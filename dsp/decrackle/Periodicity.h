@@ -63,8 +63,6 @@ protected:
     // 0 at or below low, 1 at or above high, linear in between.
     static float Ramp(float value, float low, float high);
 
-    void ProcessRow(std::uint32_t row, std::uint32_t count, float* output);
-
 private:
     // The train length of the levels, whose trains within the history are costed without a loop.
     static constexpr std::uint32_t kUnrolledTrainLength = 5;
@@ -114,13 +112,13 @@ private:
     };
 
     // What the search windows of one judged peak read: the listed-peak counts from its history index
-    // on, the listed peaks' offsets from it and their mismatch terms with it, and the search sizes.
+    // on, the listed peaks' offsets from it and their mismatch terms with it (amplitude plus width),
+    // and the search sizes.
     struct WindowSearch
     {
         const Index* count;
         const float* offset;
-        const float* amplitudeTerm;
-        const float* widthTerm;
+        const float* mismatchTerm;
         std::int32_t radius;
         std::int32_t limit;
         // The cost of a multiple whose window holds no peak.
@@ -136,8 +134,8 @@ private:
 
     void ProcessBlock(const float* const* strengths, const float* const* widths, std::uint32_t offset,
                       std::uint32_t count, float* const* outputs, std::uint32_t outputIndex);
-    void AppendPeaks(const float* const* strengths, const float* const* widths, std::uint32_t offset,
-                     std::uint32_t count);
+    static void AppendPeaks(const float* strengths, const float* widths, std::uint32_t count, std::int32_t from,
+                            Index* before, Index* at, float* listedStrength, float* listedWidth);
     void DropListed(std::int32_t values);
     float JudgePeak(std::uint32_t row, std::int32_t centre);
     void CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, std::int32_t position);
@@ -185,11 +183,11 @@ private:
     std::vector<Index> m_peakAt;
     std::vector<float> m_listedStrength;
     std::vector<float> m_listedWidth;
-    // The offset from the judged peak and its amplitude and width mismatch with each listed peak (by
-    // list index).
+    // The offset from the judged peak and its amplitude plus width mismatch with each listed peak (by
+    // list index, from kTermPad on).
+    static constexpr std::size_t kTermPad = 2;
     std::vector<float> m_offsetTerm;
-    std::vector<float> m_amplitudeTerm;
-    std::vector<float> m_widthTerm;
+    std::vector<float> m_mismatchTerm;
     // (P1 - search radius) / period by period: the multiples whose windows lie within the history.
     std::vector<std::int32_t> m_wholeMultiples;
     // Per row, whether its cost rows hold the marker everywhere but at the candidates of its last

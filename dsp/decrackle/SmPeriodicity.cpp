@@ -218,7 +218,8 @@ void SmPeriodicity::PickPeak(const float* x, std::uint32_t span, float threshold
 }
 
 // Judges, in every row, the value peak span values older than the newest, with its peak span
-// neighbours each side.
+// neighbours each side. Few values are peaks: the others take strength 0 after one test, the
+// picker's own.
 void SmPeriodicity::PickPeaks(std::uint32_t count)
 {
     const std::int32_t span = ToInt(m_peakSpan);
@@ -231,7 +232,12 @@ void SmPeriodicity::PickPeaks(std::uint32_t count)
         const float* first = smoothedRows[row] + m_smoothedStart + span;
         float* strength = strengthRows[row];
         float* width = widthRows[row];
-        for (std::uint32_t k = 0; k < count; ++k)
-            Pick(first + k, span, low, high, strength[k], width[k]);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const float* x = first + k;
+            if ((x[0] > x[-1]) & (x[0] >= x[1]))
+                Pick(x, span, low, high, strength[k], width[k]);
+            else
+                strength[k] = 0.0f;
+        }
     }
 }

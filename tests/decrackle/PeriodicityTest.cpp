@@ -259,10 +259,10 @@ private:
                 if (strength[at] == 0.0f)
                     continue;
                 ++matches;
-                const float cost = (std::fabs(strength[at] - strength[d]) + 1e-9f) * 2.0f /
-                                       (strength[at] + strength[d] + 1e-9f) +
-                                   static_cast<float>(std::abs(o - expected)) +
-                                   std::fabs(width[at] - width[d]) * 0.1f;
+                const float amplitude = (std::fabs(strength[at] - strength[d]) + 1e-9f) * 2.0f /
+                                        (strength[at] + strength[d] + 1e-9f);
+                const float cost = (amplitude + std::fabs(width[at] - width[d]) * 0.1f) +
+                                   static_cast<float>(std::abs(o - expected));
                 if (!found || cost < best)
                     best = cost;
                 found = true;
