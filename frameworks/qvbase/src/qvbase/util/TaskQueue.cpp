@@ -166,7 +166,8 @@ void TaskQueue::Publish(std::uint32_t count, const Function& function)
     m_failed.store(false, std::memory_order_relaxed);
     m_done.store(0, std::memory_order_relaxed);
     const std::uint32_t owned = std::min(count, GetWorkerCount());
-    m_owned.store((1u << owned) - 1, std::memory_order_release);
+    ++m_run;
+    m_owned.store(static_cast<std::uint64_t>(m_run) << 32 | ((1u << owned) - 1), std::memory_order_release);
     m_items.store(PackItems(count, owned), std::memory_order_release);
     m_wake.fetch_add(1);
     if (m_sleepers.load() != 0)
@@ -206,9 +207,11 @@ void TaskQueue::WorkerLoop(std::uint32_t worker)
     }
 }
 
-// A worker's own item first, then the shared ones, then the owned items still open.
+// A worker's own item first, then the shared ones, then the owned items still open, all of the run
+// published when the worker came here.
 void TaskQueue::Work(std::uint32_t worker)
 {
+    const auto run = static_cast<std::uint32_t>(m_owned.load(std::memory_order_acquire) >> 32);
     // Only a thread that holds an item of the run reads its function and mode: the run cannot end
     // before the item has returned.
     const auto call = [&](std::uint32_t index) {
@@ -216,34 +219,32 @@ void TaskQueue::Work(std::uint32_t worker)
             SetMode(m_mode);
         Call(index);
     };
-    if (worker != kCaller && ClaimOwned(worker))
-        call(worker);
     std::uint32_t index = 0;
+    if (worker != kCaller && ClaimOwned(run, 1u << worker, index))
+        call(index);
     while (Claim(index))
         call(index);
-    while (ClaimAnyOwned(index))
+    while (ClaimOwned(run, 0, index))
         call(index);
 }
 
-bool TaskQueue::ClaimOwned(std::uint32_t worker)
+bool TaskQueue::ClaimOwned(std::uint32_t run, std::uint32_t wanted, std::uint32_t& index)
 {
-    const std::uint32_t bit = 1u << worker;
-    return (m_owned.load(std::memory_order_relaxed) & bit) != 0 &&
-           (m_owned.fetch_and(~bit, std::memory_order_acquire) & bit) != 0;
-}
-
-bool TaskQueue::ClaimAnyOwned(std::uint32_t& index)
-{
-    std::uint32_t open = m_owned.load(std::memory_order_relaxed);
-    while (open != 0) {
+    std::uint64_t owned = m_owned.load(std::memory_order_relaxed);
+    for (;;) {
+        if (static_cast<std::uint32_t>(owned >> 32) != run)
+            return false;
+        std::uint32_t open = static_cast<std::uint32_t>(owned);
+        if (wanted != 0)
+            open &= wanted;
+        if (open == 0)
+            return false;
         const std::uint32_t bit = open & (~open + 1);
-        open = m_owned.fetch_and(~bit, std::memory_order_acquire);
-        if ((open & bit) != 0) {
+        if (m_owned.compare_exchange_weak(owned, owned & ~std::uint64_t{bit}, std::memory_order_acquire)) {
             index = static_cast<std::uint32_t>(std::countr_zero(bit));
             return true;
         }
     }
-    return false;
 }
 
 bool TaskQueue::Claim(std::uint32_t& index)

@@ -100,9 +100,8 @@ private:
     // Claims and calls items of the current run until none is left.
     void Work(std::uint32_t worker);
     bool Claim(std::uint32_t& index);
-    // The worker's own item of the run, if still open; any open owned item.
-    bool ClaimOwned(std::uint32_t worker);
-    bool ClaimAnyOwned(std::uint32_t& index);
+    // An open owned item of the given run among the wanted bits (all when 0).
+    bool ClaimOwned(std::uint32_t run, std::uint32_t wanted, std::uint32_t& index);
     void Call(std::uint32_t index) noexcept;
     void WaitUntilDone(std::uint32_t count);
 
@@ -121,8 +120,12 @@ private:
     // count on), claimed by compare-and-swap, so that a thread that comes late to a finished run
     // claims nothing.
     alignas(64) std::atomic<std::uint64_t> m_items{0};
-    // Bit w: item w, worker w's own, is still open.
-    std::atomic<std::uint32_t> m_owned{0};
+    // The run's number (high half) and its owned items (low half; bit w: item w, worker w's own, is
+    // still open). A thread still working on an earlier run claims none of them, so that each item
+    // goes to its own worker first.
+    std::atomic<std::uint64_t> m_owned{0};
+    // The number of the last published run; the caller's alone.
+    std::uint32_t m_run = 0;
     // Items of the run that have returned.
     alignas(64) std::atomic<std::uint32_t> m_done{0};
     std::atomic<bool> m_callerWaiting{false};
