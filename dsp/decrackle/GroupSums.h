@@ -99,6 +99,56 @@ template <typename T>
         AddUnitRunsOf<0>(roots, powers, rootSums, powerSums, count, width);
 }
 
+// Values a run of count sums of a step of 2 reads: 2 (count - 1) + width; the scratch AddPairStepRuns
+// takes for them, in doubles.
+inline std::size_t PairStepValues(std::uint32_t count, std::uint32_t width)
+{
+    return count == 0 ? 0 : 2 * (std::size_t{count} - 1) + width;
+}
+
+inline std::size_t PairStepScratch(std::uint32_t count, std::uint32_t width)
+{
+    return 4 * ((PairStepValues(count, width) + 1) / 2);
+}
+
+// AddRunsOf<2>'s sums: the values split into the even and the odd ones first (widened into scratch,
+// PairStepScratch doubles), so that each of a sum's values is read from whole vectors; added in the
+// same order.
+template <typename T>
+[[gnu::always_inline]] inline void AddPairStepRuns(const T* __restrict roots, const T* __restrict powers,
+                                                   double* __restrict scratch, double* __restrict rootSums,
+                                                   double* __restrict powerSums, std::uint32_t count,
+                                                   std::uint32_t width)
+{
+    const std::size_t values = PairStepValues(count, width);
+    const std::size_t half = (values + 1) / 2;
+    double* __restrict rootEven = scratch;
+    double* __restrict rootOdd = scratch + half;
+    double* __restrict powerEven = scratch + 2 * half;
+    double* __restrict powerOdd = scratch + 3 * half;
+    for (std::size_t j = 0; j < (values + 1) / 2; ++j) {
+        rootEven[j] = static_cast<double>(roots[2 * j]);
+        powerEven[j] = static_cast<double>(powers[2 * j]);
+    }
+    for (std::size_t j = 0; j < values / 2; ++j) {
+        rootOdd[j] = static_cast<double>(roots[2 * j + 1]);
+        powerOdd[j] = static_cast<double>(powers[2 * j + 1]);
+    }
+    const std::size_t sums = count;
+    for (std::size_t i = 0; i < sums; ++i) {
+        rootSums[i] = 0.0 + rootEven[i];
+        powerSums[i] = 0.0 + powerEven[i];
+    }
+    for (std::size_t n = 1; n < width; ++n) {
+        const double* __restrict r = (n % 2 != 0 ? rootOdd : rootEven) + n / 2;
+        const double* __restrict p = (n % 2 != 0 ? powerOdd : powerEven) + n / 2;
+        for (std::size_t i = 0; i < sums; ++i) {
+            rootSums[i] += r[i];
+            powerSums[i] += p[i];
+        }
+    }
+}
+
 template <typename T>
 [[gnu::always_inline]] inline void AddRuns(const T* __restrict roots, const T* __restrict powers,
                                            double* __restrict rootSums, double* __restrict powerSums,
