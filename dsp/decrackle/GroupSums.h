@@ -95,6 +95,8 @@ template <typename T>
 {
     if (width == 3)
         AddUnitRunsOf<3>(roots, powers, rootSums, powerSums, count, width);
+    else if (width == 2)
+        AddUnitRunsOf<2>(roots, powers, rootSums, powerSums, count, width);
     else
         AddUnitRunsOf<0>(roots, powers, rootSums, powerSums, count, width);
 }
@@ -111,9 +113,35 @@ inline std::size_t PairStepScratch(std::uint32_t count, std::uint32_t width)
     return 4 * ((PairStepValues(count, width) + 1) / 2);
 }
 
+// One row of sums of a step of 2 from the even and odd values (a known width, or 0: runtime), four
+// sums at a time kept in registers while their values are added in order, the last ones one by one.
+template <std::uint32_t kWidth>
+[[gnu::always_inline]] inline void AddSplitRunsOf(const double* __restrict even, const double* __restrict odd,
+                                                  double* __restrict sums, std::uint32_t count,
+                                                  std::uint32_t runtimeWidth)
+{
+    const std::uint32_t width = kWidth != 0 ? kWidth : runtimeWidth;
+    const std::size_t whole = count / 4 * 4;
+    for (std::size_t i = 0; i < whole; i += 4) {
+        Double4 sum = {};
+        for (std::size_t n = 0; n < width; ++n) {
+            Double4 x;
+            LoadTo(x, (n % 2 != 0 ? odd : even) + n / 2 + i);
+            sum += x;
+        }
+        StoreFrom(sums + i, sum);
+    }
+    for (std::size_t i = whole; i < count; ++i) {
+        double sum = 0.0;
+        for (std::size_t n = 0; n < width; ++n)
+            sum += (n % 2 != 0 ? odd : even)[n / 2 + i];
+        sums[i] = sum;
+    }
+}
+
 // AddRunsOf<2>'s sums: the values split into the even and the odd ones first (widened into scratch,
 // PairStepScratch doubles), so that each of a sum's values is read from whole vectors; added in the
-// same order.
+// same order. Widths of 5 unrolled.
 template <typename T>
 [[gnu::always_inline]] inline void AddPairStepRuns(const T* __restrict roots, const T* __restrict powers,
                                                    double* __restrict scratch, double* __restrict rootSums,
@@ -134,18 +162,12 @@ template <typename T>
         rootOdd[j] = static_cast<double>(roots[2 * j + 1]);
         powerOdd[j] = static_cast<double>(powers[2 * j + 1]);
     }
-    const std::size_t sums = count;
-    for (std::size_t i = 0; i < sums; ++i) {
-        rootSums[i] = 0.0 + rootEven[i];
-        powerSums[i] = 0.0 + powerEven[i];
-    }
-    for (std::size_t n = 1; n < width; ++n) {
-        const double* __restrict r = (n % 2 != 0 ? rootOdd : rootEven) + n / 2;
-        const double* __restrict p = (n % 2 != 0 ? powerOdd : powerEven) + n / 2;
-        for (std::size_t i = 0; i < sums; ++i) {
-            rootSums[i] += r[i];
-            powerSums[i] += p[i];
-        }
+    if (width == 5) {
+        AddSplitRunsOf<5>(rootEven, rootOdd, rootSums, count, width);
+        AddSplitRunsOf<5>(powerEven, powerOdd, powerSums, count, width);
+    } else {
+        AddSplitRunsOf<0>(rootEven, rootOdd, rootSums, count, width);
+        AddSplitRunsOf<0>(powerEven, powerOdd, powerSums, count, width);
     }
 }
 
