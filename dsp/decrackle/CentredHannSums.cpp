@@ -253,8 +253,11 @@ void CentredHannSums::Process(const float* const* ring, std::uint32_t slots, std
     const auto middle = static_cast<std::int64_t>(centre);
     if (m_directRows != 0) {
         const auto reach = static_cast<std::int64_t>(m_maxDirectHalf);
-        for (std::int64_t o = -reach; o <= reach; ++o)
-            m_frames[static_cast<std::size_t>(o + kMaxDirectHalf)] = ring[Wrapped(middle + o, slots)];
+        std::size_t slot = Wrapped(middle - reach, slots);
+        for (std::size_t m = kMaxDirectHalf - m_maxDirectHalf; m <= kMaxDirectHalf + m_maxDirectHalf; ++m) {
+            m_frames[m] = ring[slot];
+            slot = slot + 1 == slots ? 0 : slot + 1;
+        }
         const bool together = m_directKernels.size() == 1;
         for (std::size_t r = 0; r < m_directKernels.size(); ++r) {
             const DirectInputs in{.count = m_count,
@@ -268,9 +271,13 @@ void CentredHannSums::Process(const float* const* ring, std::uint32_t slots, std
         RunningHannBank& bank = m_running[r];
         const auto half = static_cast<std::int64_t>(m_sumHalves[m_directRows + r]);
         // At a wrap the window's frames, the oldest first (the newest is the entering one).
-        if (bank.NextStepWraps())
-            for (std::int64_t o = -half; o <= half; ++o)
-                m_window[static_cast<std::size_t>(o + half)] = ring[Wrapped(middle + o, slots)];
+        if (bank.NextStepWraps()) {
+            std::size_t slot = Wrapped(middle - half, slots);
+            for (std::size_t m = 0; m < bank.GetLength(); ++m) {
+                m_window[m] = ring[slot];
+                slot = slot + 1 == slots ? 0 : slot + 1;
+            }
+        }
         bank.Step(ring[Wrapped(middle + half, slots)], ring[Wrapped(middle - half - 1, slots)],
                   m_sums.data() + (m_directRows + r) * m_count, m_window.data());
     }
