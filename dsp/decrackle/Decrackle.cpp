@@ -523,17 +523,16 @@ void Decrackle::SetupSums()
     const std::uint32_t lanes = m_channels * bins;
     m_spreadSums.Setup(neighbours, depth, lanes, spreadScale, neighbours);
     m_rootSums.Setup(neighbours, depth, lanes, rootScale, 2 * neighbours);
-    m_centreWindows.resize(rows);
+    std::array<std::uint32_t, kMaxRows> halfWidths{};
     for (std::uint32_t j = 0; j < rows; ++j)
-        m_centreWindows[j].Setup(m_channels * bins, m_sizes.rowWidths[j] / 2, false);
-    m_windowFrames.assign(m_centreWindows[rows - 1].GetLength(), nullptr);
+        halfWidths[j] = m_sizes.rowWidths[j] / 2;
+    m_centreWindows.Setup(m_channels * bins, halfWidths.data(), rows);
     for (DSP::RunningHannBank* smoother : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother})
         smoother->Setup(m_channels * m_sizes.bandCount, m_sizes.bandSmoothHalf, true);
     for (std::vector<float>* scratch :
          {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_binWeight, &m_inverseMagnitude,
           &m_bandRatio})
         scratch->assign(lanes, 0.0f);
-    m_centreSum.assign(static_cast<std::size_t>(rows) * m_channels * bins, 0.0f);
     for (std::vector<float>* scratch :
          {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
         scratch->assign(static_cast<std::size_t>(m_channels) * m_sizes.bandCount, 0.0f);
@@ -566,8 +565,7 @@ void Decrackle::Reset()
     m_rootSums.Reset();
     for (DSP::RunningHannBank* bank : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother})
         bank->Reset();
-    for (DSP::RunningHannBank& bank : m_centreWindows)
-        bank.Reset();
+    m_centreWindows.Reset();
     m_excitation.Reset();
     m_periodicityTracker.Reset();
 }
@@ -827,8 +825,8 @@ void Decrackle::DetectRow(std::uint32_t row, float threshold)
     const std::uint32_t pastBack = half + context + 1;
     const std::uint32_t futureBack = context - half - neighbours;
     // The centre window's sum is scaled to its mean where it is read.
-    const float centreScale = 1.0f / static_cast<float>(m_centreWindows[row].GetLength());
-    const float* centre = m_centreSum.data() + static_cast<std::size_t>(row) * lanes;
+    const float centreScale = 1.0f / static_cast<float>(m_centreWindows.GetLength(row));
+    const float* centre = m_centreWindows.GetSums(row);
 
     const float share = 1.0f / static_cast<float>(neighbours);
     float* ratio = m_ratio.data();
@@ -900,25 +898,14 @@ void Decrackle::DetectRow(std::uint32_t row, float threshold)
         Probe(DSP::DecrackleProbe::kRowGain, c, row, rowGain + static_cast<std::size_t>(c) * bins, bins);
 }
 
-// The Hann-weighted sums of every row's centre window, for all channels in one step: the newest
-// centre frame enters the running filters, the frame N_j hops older leaves them (zeros after a reset,
-// as the ring holds then). Both lie behind s1, so the frames are final before any channel is measured.
+// The Hann-weighted sums of every row's centre window, for all channels in one step, centred
+// ⌊L/2⌋ frames behind s1: every frame they read is final before any channel is measured (zeros after
+// a reset, as the ring holds then).
 void Decrackle::CentreSums()
 {
     const std::uint32_t context = m_sizes.contextSpan / 2;
-    const std::size_t rowSums = static_cast<std::size_t>(m_channels) * m_sizes.bins;
-    for (std::uint32_t j = 0; j < m_sizes.rows; ++j) {
-        DSP::RunningHannBank& window = m_centreWindows[j];
-        const std::uint32_t half = m_sizes.rowWidths[j] / 2;
-        const std::int64_t newest = static_cast<std::int64_t>(m_smoothSlot) + half - context;
-        const std::uint32_t length = window.GetLength();
-        // At a wrap the window's frames, the oldest first (the newest is the entering one).
-        if (window.NextStepWraps())
-            for (std::uint32_t m = 0; m < length; ++m)
-                m_windowFrames[m] = SlotRow(m_excitationSpread, Slot(newest + 1 - length + m), 0);
-        window.Step(SlotRow(m_excitationSpread, Slot(newest), 0), SlotRow(m_excitationSpread, Slot(newest - length), 0),
-                    m_centreSum.data() + j * rowSums, m_windowFrames.data());
-    }
+    m_centreWindows.Process(m_excitationSpread.GetChannelPointers(), m_ringSlots,
+                            Slot(static_cast<std::int64_t>(m_smoothSlot) - context));
 }
 
 float* Decrackle::SlotRow(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const

@@ -15,6 +15,7 @@
 
 #include "dsp/decrackle/BandMeans.h"
 #include "dsp/decrackle/BandSpread.h"
+#include "dsp/decrackle/CentredHannSums.h"
 #include "dsp/decrackle/DecrackleProbe.h"
 #include "dsp/decrackle/Excitation.h"
 #include "dsp/decrackle/OversampledFilterbank.h"
@@ -216,12 +217,10 @@ private:
     DSP::RunningHannBank m_bandMeanSmoother;
     DSP::RunningHannBank m_bandDeviationSmoother;
     DSP::RunningHannBank m_excitationSmoother;
-    // The centre window of row j: one filter per channel and bin (laid out as the rows of
-    // m_excitationSpread) of half-width ⌊W_j/2⌋ over the detection quantity, its inputs read back
+    // The centre windows of the rows: row j sums the detection quantity over ⌊W_j/2⌋ frames either
+    // side of the centre, per channel and bin (laid out as the rows of m_excitationSpread), read
     // from the frame ring.
-    std::vector<DSP::RunningHannBank> m_centreWindows;
-    // The frames of a centre window that wraps, the oldest first.
-    std::vector<const float*> m_windowFrames;
+    DSP::CentredHannSums m_centreWindows;
     // Band values spread to their bins and smoothed across them (half-width: the band width).
     DSP::BandSpread m_bandSpreader;
     // Band means of the root magnitudes smoothed across bins (half-width: the band width).
@@ -236,8 +235,6 @@ private:
     std::vector<float> m_smoothed;
     std::vector<float> m_gainMin;
     std::vector<float> m_rowGain;
-    // The centre windows' sums: row by row, in each the channels' bins one after another.
-    std::vector<float> m_centreSum;
     // Per hop, the channels' bins one after another: the bin weights, the magnitudes of frame s3 and
     // their inverses, and a row's ratios, mask, smoothed mask and gains, and the minimum gains over
     // the rows, then the minimum gains smoothed across bins.

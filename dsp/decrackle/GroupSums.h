@@ -95,8 +95,80 @@ template <typename T>
 {
     if (width == 3)
         AddUnitRunsOf<3>(roots, powers, rootSums, powerSums, count, width);
+    else if (width == 2)
+        AddUnitRunsOf<2>(roots, powers, rootSums, powerSums, count, width);
     else
         AddUnitRunsOf<0>(roots, powers, rootSums, powerSums, count, width);
+}
+
+// Values a run of count sums of a step of 2 reads: 2 (count - 1) + width; the scratch AddPairStepRuns
+// takes for them, in doubles.
+inline std::size_t PairStepValues(std::uint32_t count, std::uint32_t width)
+{
+    return count == 0 ? 0 : 2 * (std::size_t{count} - 1) + width;
+}
+
+inline std::size_t PairStepScratch(std::uint32_t count, std::uint32_t width)
+{
+    return 4 * ((PairStepValues(count, width) + 1) / 2);
+}
+
+// One row of sums of a step of 2 from the even and odd values (a known width, or 0: runtime), four
+// sums at a time kept in registers while their values are added in order, the last ones one by one.
+template <std::uint32_t kWidth>
+[[gnu::always_inline]] inline void AddSplitRunsOf(const double* __restrict even, const double* __restrict odd,
+                                                  double* __restrict sums, std::uint32_t count,
+                                                  std::uint32_t runtimeWidth)
+{
+    const std::uint32_t width = kWidth != 0 ? kWidth : runtimeWidth;
+    const std::size_t whole = count / 4 * 4;
+    for (std::size_t i = 0; i < whole; i += 4) {
+        Double4 sum = {};
+        for (std::size_t n = 0; n < width; ++n) {
+            Double4 x;
+            LoadTo(x, (n % 2 != 0 ? odd : even) + n / 2 + i);
+            sum += x;
+        }
+        StoreFrom(sums + i, sum);
+    }
+    for (std::size_t i = whole; i < count; ++i) {
+        double sum = 0.0;
+        for (std::size_t n = 0; n < width; ++n)
+            sum += (n % 2 != 0 ? odd : even)[n / 2 + i];
+        sums[i] = sum;
+    }
+}
+
+// AddRunsOf<2>'s sums: the values split into the even and the odd ones first (widened into scratch,
+// PairStepScratch doubles), so that each of a sum's values is read from whole vectors; added in the
+// same order. Widths of 5 unrolled.
+template <typename T>
+[[gnu::always_inline]] inline void AddPairStepRuns(const T* __restrict roots, const T* __restrict powers,
+                                                   double* __restrict scratch, double* __restrict rootSums,
+                                                   double* __restrict powerSums, std::uint32_t count,
+                                                   std::uint32_t width)
+{
+    const std::size_t values = PairStepValues(count, width);
+    const std::size_t half = (values + 1) / 2;
+    double* __restrict rootEven = scratch;
+    double* __restrict rootOdd = scratch + half;
+    double* __restrict powerEven = scratch + 2 * half;
+    double* __restrict powerOdd = scratch + 3 * half;
+    for (std::size_t j = 0; j < (values + 1) / 2; ++j) {
+        rootEven[j] = static_cast<double>(roots[2 * j]);
+        powerEven[j] = static_cast<double>(powers[2 * j]);
+    }
+    for (std::size_t j = 0; j < values / 2; ++j) {
+        rootOdd[j] = static_cast<double>(roots[2 * j + 1]);
+        powerOdd[j] = static_cast<double>(powers[2 * j + 1]);
+    }
+    if (width == 5) {
+        AddSplitRunsOf<5>(rootEven, rootOdd, rootSums, count, width);
+        AddSplitRunsOf<5>(powerEven, powerOdd, powerSums, count, width);
+    } else {
+        AddSplitRunsOf<0>(rootEven, rootOdd, rootSums, count, width);
+        AddSplitRunsOf<0>(powerEven, powerOdd, powerSums, count, width);
+    }
 }
 
 template <typename T>

@@ -49,6 +49,18 @@ void Narrow(std::size_t count, const double* __restrict sums, float* __restrict 
         ring[k] = static_cast<float>(sums[k]);
 }
 
+// Every group's run of width values from step x group; a step of 2 through scratch.
+template <typename T>
+[[gnu::always_inline]] inline void AddGroupRuns(const T* roots, const T* powers, double* scratch, double* magnitude,
+                                                double* power, std::uint32_t groups, std::uint32_t step,
+                                                std::uint32_t width)
+{
+    if (step == 2)
+        GroupSums::AddPairStepRuns(roots, powers, scratch, magnitude, power, groups, width);
+    else
+        GroupSums::AddRuns(roots, powers, magnitude, power, groups, step, width);
+}
+
 // Asks for count floats from values into the caches, line by line.
 void Prefetch(const float* values, std::size_t count)
 {
@@ -170,6 +182,10 @@ void LevelPowerRings::SetupGroupBins()
     }
     const std::uint32_t blocks = std::max(m_groups.bins, (groupCount - 1) * m_groups.step + m_groups.width);
     m_blockSums.Configure(2 * static_cast<std::int32_t>(m_levelCount), 0, static_cast<std::int32_t>(blocks), 0, true);
+    std::size_t scratch = 0;
+    for (const LevelRead& read : m_reads)
+        scratch = std::max(scratch, GroupSums::PairStepScratch(groupCount, std::max(read.width, m_groups.width)));
+    m_runScratch.Configure(static_cast<std::int32_t>(m_levelCount), 0, static_cast<std::int32_t>(scratch), 0, true);
     // Zero in the padding up to the stride, which the group sums leave as it is.
     m_frameSums.Configure(static_cast<std::int32_t>(m_levelCount), 0, static_cast<std::int32_t>(2 * m_groups.stride), 0,
                           true);
@@ -271,6 +287,13 @@ void LevelPowerRings::SumGroups(std::uint32_t level, const float* __restrict roo
 {
     const LevelRead& read = m_reads[level];
     const std::uint32_t groups = m_groups.count;
+    double* scratch = m_runScratch.GetChannel(static_cast<std::int32_t>(level));
+    // A finer level whose groups start a whole number of its bins apart reads its bins as runs.
+    const std::uint32_t finer = read.octaves < 0 ? 1u << -read.octaves : 1;
+    if (read.octaves < 0 && read.fullGroups == groups && m_groups.step % finer == 0) {
+        AddGroupRuns(roots, powers, scratch, magnitude, power, groups, m_groups.step / finer, read.width);
+        return;
+    }
     if (read.octaves < 0 || read.fullGroups != groups) {
         const std::uint32_t* __restrict starts = m_groupStarts.data() + static_cast<std::size_t>(level) * groups;
         // The groups of width bins each advance together, from 0 and in bin order.
@@ -301,7 +324,7 @@ void LevelPowerRings::SumGroups(std::uint32_t level, const float* __restrict roo
     const std::uint32_t block = 1u << read.octaves;
     if (block == 1) {
         // A block is one bin: the groups read the bins directly.
-        GroupSums::AddRuns(roots, powers, magnitude, power, groups, m_groups.step, m_groups.width);
+        AddGroupRuns(roots, powers, scratch, magnitude, power, groups, m_groups.step, m_groups.width);
         return;
     }
     // Every block in bin order, then every group's blocks.
@@ -309,7 +332,8 @@ void LevelPowerRings::SumGroups(std::uint32_t level, const float* __restrict roo
     double* blockRoots = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level));
     double* blockPowers = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
     GroupSums::AddBlockSums(roots, powers, blockRoots, blockPowers, blocks, block);
-    GroupSums::AddRuns(blockRoots, blockPowers, magnitude, power, groups, m_groups.step, m_groups.width);
+    AddGroupRuns(blockRoots, blockPowers, scratch, magnitude, power, groups, m_groups.step, m_groups.width);
 }
+
 
 } // namespace DSP

@@ -122,6 +122,8 @@ private:
     std::vector<AlignedVectorT<float>> m_frameRoots;
     DataTailT<double> m_blockSums;
     DataTailT<double> m_frameSums;
+    // Per level, the values of a step of 2 split into even and odd ones (row l).
+    DataTailT<double> m_runScratch;
     // Per level and group (index level x groupCount + group): the first bin of the level's spectrum
     // that the group sums.
     std::vector<std::uint32_t> m_groupStarts;

@@ -2,11 +2,12 @@
 
 // RunningHannBank: count running Hann filters of one half-width a that take one value each per
 // step, laid out filter by filter in rows so that a step over all of them vectorises. Each answers
-// what RunningHanns<float>::Filter::Process answers for the same inputs, bit for bit: the sum over
-// the last N = 2a + 1 inputs of (1 - cos(2π(k + ½)/N)) x[t - k], not divided by N, from a rotated
-// complex accumulator whose fresh copy takes over at every wrap of the window. The fresh copy is
-// worked out at the wrap itself, over the window's N inputs in order (the same operations the
-// single filter spreads over its steps), so that a step between wraps moves only the running sums.
+// what RunningHanns<float>::Filter::Process answers for the same inputs, to float rounding: the sum
+// over the last N = 2a + 1 inputs of (1 - cos(2π(k + ½)/N)) x[t - k], not divided by N, from a
+// rotating complex accumulator (held in a frame that turns with the position in the window, so that
+// a step only adds the weighted difference to it) whose fresh copy takes over at every wrap of the
+// window. The fresh copy is worked out at the wrap itself, over the window's N inputs in order (each
+// times the weights of its position), so that a step between wraps moves only the running sums.
 // The bank keeps the window's values itself, or a caller that holds them already (a ring of frames)
 // passes the leaving ones, and at a wrap the window's. Sized in Setup; the steps allocate nothing.
 // Owned by one processor; no locking.
@@ -41,9 +42,9 @@ private:
     std::uint32_t m_count = 0;
     std::uint32_t m_length = 1;
     std::uint32_t m_position = 0;
-    // cos(2π/N), sin(2π/N), cos(π/N), sin(π/N); all 0 for a = 0.
-    std::array<float, 4> m_constants{};
-    // Three rows of count: the running plain, cosine and sine sums.
+    // Per position in the window, the weights of a step in the turned frame (see the source).
+    std::vector<float> m_weights;
+    // Three rows of count: the running plain sums and the two parts of the rotating ones.
     std::vector<float> m_sums;
     // N rows of count inputs, the oldest at m_position (empty without keepInputs), and the rows in
     // order, which is the window's order at a wrap.

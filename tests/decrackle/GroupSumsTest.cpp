@@ -26,6 +26,14 @@ QV_WIDE_KERNEL void Runs(const T* roots, const T* powers, double* rootSums, doub
     DSP::GroupSums::AddRuns(roots, powers, rootSums, powerSums, count, step, width);
 }
 
+template <typename T>
+QV_WIDE_KERNEL void PairStepRuns(const T* roots, const T* powers, double* rootSums, double* powerSums,
+                                 std::uint32_t count, std::uint32_t width)
+{
+    std::vector<double> scratch(DSP::GroupSums::PairStepScratch(count, width));
+    DSP::GroupSums::AddPairStepRuns(roots, powers, scratch.data(), rootSums, powerSums, count, width);
+}
+
 // sums[i] = 0.0 + x[i step] + ... + x[i step + width - 1], one addition after the other.
 template <typename T>
 std::vector<double> PlainSums(const std::vector<T>& x, std::uint32_t count, std::uint32_t step, std::uint32_t width)
@@ -88,7 +96,8 @@ TEST(GroupSumsTest, BlocksGiveThePlainSumsBitForBit)
 }
 
 // Overlapping runs of floats and of doubles (the engine's block sums), the steps and widths of its
-// group layouts and others, for counts around whole fours.
+// group layouts and others, for counts around whole fours; runs of a step of 2 also split into their
+// even and odd values first.
 TEST(GroupSumsTest, RunsGiveThePlainSumsBitForBit)
 {
     struct Case
@@ -96,7 +105,7 @@ TEST(GroupSumsTest, RunsGiveThePlainSumsBitForBit)
         std::uint32_t step;
         std::uint32_t width;
     };
-    for (const Case c : {Case{1, 3}, Case{1, 1}, Case{1, 4}, Case{2, 5}, Case{3, 7}}) {
+    for (const Case c : {Case{1, 3}, Case{1, 1}, Case{1, 4}, Case{2, 5}, Case{2, 1}, Case{2, 2}, Case{2, 4}, Case{3, 7}}) {
         for (std::uint32_t count : {1u, 3u, 4u, 6u, 9u, 62u, 63u}) {
             const std::size_t values = static_cast<std::size_t>(count - 1) * c.step + c.width;
             const unsigned seed = c.step * 1000 + c.width * 100 + count;
@@ -113,6 +122,14 @@ TEST(GroupSumsTest, RunsGiveThePlainSumsBitForBit)
             EXPECT_EQ(rootSums, PlainSums(wideRoots, count, c.step, c.width)) << c.step << " " << c.width << " " << count;
             EXPECT_EQ(powerSums, PlainSums(widePowers, count, c.step, c.width))
                 << c.step << " " << c.width << " " << count;
+            if (c.step != 2)
+                continue;
+            PairStepRuns(roots.data(), powers.data(), rootSums.data(), powerSums.data(), count, c.width);
+            EXPECT_EQ(rootSums, PlainSums(roots, count, 2, c.width)) << "split, " << c.width << " " << count;
+            EXPECT_EQ(powerSums, PlainSums(powers, count, 2, c.width)) << "split, " << c.width << " " << count;
+            PairStepRuns(wideRoots.data(), widePowers.data(), rootSums.data(), powerSums.data(), count, c.width);
+            EXPECT_EQ(rootSums, PlainSums(wideRoots, count, 2, c.width)) << "split, " << c.width << " " << count;
+            EXPECT_EQ(powerSums, PlainSums(widePowers, count, 2, c.width)) << "split, " << c.width << " " << count;
         }
     }
 }

@@ -3,6 +3,7 @@
 // which agree with the others to rounding; the whole engine at the plain tier stays within the
 // removal table's tolerance of its output at the machine's tier.
 
+#include "dsp/decrackle/CentredHannSums.h"
 #include "dsp/decrackle/Excitation.h"
 #include "dsp/decrackle/HannSmooth.h"
 #include "dsp/decrackle/LpcCoeffs.h"
@@ -141,6 +142,30 @@ TEST(KernelTier, ExplicitKernelsGiveTheSameBitsAtEveryTier)
                  const std::vector<float> x = Values(count, -1.0f, 1.0f, 100 * count + step);
                  bank.Process(x.data(), sums.data());
                  out.insert(out.end(), sums.begin(), sums.end());
+             }
+             return out;
+         }},
+        {"centred Hann sums",
+         [](std::uint32_t count) {
+             // Sets of rows summed in one pass and row by row, beside a running one.
+             std::vector<float> out;
+             for (const std::vector<std::uint32_t>& halves :
+                  {std::vector<std::uint32_t>{1, 2, 3}, std::vector<std::uint32_t>{2, 3, 6, 10, 17},
+                   std::vector<std::uint32_t>{4, 7}}) {
+                 constexpr std::uint32_t kSlots = 40;
+                 std::vector<std::vector<float>> frames;
+                 std::vector<const float*> ring;
+                 for (std::uint32_t s = 0; s < kSlots; ++s)
+                     frames.push_back(Values(count, 0.0f, 1.0f, 200 * count + s));
+                 for (const std::vector<float>& frame : frames)
+                     ring.push_back(frame.data());
+                 DSP::CentredHannSums sums;
+                 sums.Setup(count, halves.data(), static_cast<std::uint32_t>(halves.size()));
+                 for (std::uint32_t step = 0; step < 45; ++step) {
+                     sums.Process(ring.data(), kSlots, step % kSlots);
+                     for (std::uint32_t j = 0; j < halves.size(); ++j)
+                         out.insert(out.end(), sums.GetSums(j), sums.GetSums(j) + count);
+                 }
              }
              return out;
          }},

@@ -31,6 +31,20 @@ void RunningHanns<double>::Setup(std::uint32_t count, std::uint32_t halfLength, 
     m_s = plainSum ? 0.0 : std::sin(angle);
     m_e = plainSum ? 0.0 : -std::cos(angle * 0.5);
     m_f = plainSum ? 0.0 : std::sin(angle * 0.5);
+    // Per position q of a step: e^{i w (q + 1)} (e + i f) and e^{-i w (q + 1)}'s real and minus
+    // imaginary parts (1 and 0 exactly at the wrap, where the turned frame is the plain one).
+    m_phases.assign(4 * static_cast<std::size_t>(GetLength()), 0.0);
+    for (std::uint32_t q = 0; !plainSum && q < GetLength(); ++q) {
+        const bool last = q + 1 == GetLength();
+        const double turn = angle * static_cast<double>(q + 1);
+        const double c = last ? 1.0 : std::cos(turn);
+        const double s = last ? 0.0 : std::sin(turn);
+        double* phase = m_phases.data() + 4 * static_cast<std::size_t>(q);
+        phase[0] = c * m_e - s * m_f;
+        phase[1] = s * m_e + c * m_f;
+        phase[2] = c;
+        phase[3] = s;
+    }
     m_ring.resize(keepInputs ? static_cast<std::size_t>(GetLength()) * count : 0);
     m_lanes.resize(2 * kAccumulators * static_cast<std::size_t>(count));
     Reset();
@@ -68,13 +82,15 @@ void RunningHanns<double>::Reset()
 
 namespace {
 
-// The rotation and entry weights of a bank's step.
+// The weights of one step, in the frame that turns with the step's position q in the ring (the
+// accumulators held as U = e^{i w (q + 1)} (R + i I), w = 2pi/N, which is R + i I itself at a wrap):
+// an input d adds (g, h) d to U, and R is c U_R + s U_I.
 struct RunningHannsCoefficients
 {
+    double g;
+    double h;
     double c;
     double s;
-    double e;
-    double f;
 };
 
 // An input as the sums take it: a double as it is, a float widened and added to 0.0 (as a sum of
@@ -90,10 +106,9 @@ struct RunningHannsCoefficients
 }
 
 // One input into every sum: the main lane steps by entering - leaving, the fresh lane by the
-// entering input (R' = c R + s I + e d, I' = c I - s R + f d, S' = S + d for a step d), and the
-// main lane answers S + R. At a wrap the fresh lane has seen exactly one window: it gives the
-// answer (free of the main lane's rounding) and becomes the main lane, and the old main lane
-// starts again from 0.
+// entering input, and the main lane answers S + R. At a wrap the fresh lane has seen exactly one
+// window: it gives the answer (free of the main lane's rounding) and becomes the main lane, and the
+// old main lane starts again from 0.
 template <typename T>
 [[gnu::always_inline]] inline void StepSums(const RunningHannsCoefficients& k, std::size_t count,
                                             const T* __restrict x, const T* __restrict leaving, double* __restrict r,
@@ -101,15 +116,15 @@ template <typename T>
                                             double* __restrict freshI, double* __restrict freshS,
                                             double* __restrict out, bool wrap)
 {
+    const double g = k.g;
+    const double h = k.h;
     const double c = k.c;
     const double sine = k.s;
-    const double e = k.e;
-    const double f = k.f;
     if (wrap) {
         for (std::size_t n = 0; n < count; ++n) {
             const double in = Widened(x[n]);
-            const double rotated = c * freshR[n] + sine * freshI[n] + e * in;
-            freshI[n] = c * freshI[n] - sine * freshR[n] + f * in;
+            const double rotated = freshR[n] + g * in;
+            freshI[n] += h * in;
             freshR[n] = rotated;
             freshS[n] += in;
             out[n] = freshS[n] + rotated;
@@ -122,15 +137,15 @@ template <typename T>
     for (std::size_t n = 0; n < count; ++n) {
         const double in = Widened(x[n]);
         const double d = in - Widened(leaving[n]);
-        const double rotated = c * r[n] + sine * im[n] + e * d;
-        im[n] = c * im[n] - sine * r[n] + f * d;
-        r[n] = rotated;
+        const double turned = r[n] + g * d;
+        const double turnedI = im[n] + h * d;
+        r[n] = turned;
+        im[n] = turnedI;
         const double plain = s[n] + d;
         s[n] = plain;
-        out[n] = plain + rotated;
-        const double freshRotated = c * freshR[n] + sine * freshI[n] + e * in;
-        freshI[n] = c * freshI[n] - sine * freshR[n] + f * in;
-        freshR[n] = freshRotated;
+        out[n] = plain + (c * turned + sine * turnedI);
+        freshR[n] += g * in;
+        freshI[n] += h * in;
         freshS[n] += in;
     }
 }
@@ -166,7 +181,8 @@ void RunningHanns<double>::ProcessWith(const T* x, const T* leaving, double* out
     const int fresh = 1 - m_mainLane;
     double* const lanes[] = {Lane(m_mainLane, kR), Lane(m_mainLane, kI), Lane(m_mainLane, kS),
                              Lane(fresh, kR),      Lane(fresh, kI),      Lane(fresh, kS)};
-    const RunningHannsCoefficients k{m_c, m_s, m_e, m_f};
+    const double* phase = m_phases.data() + 4 * static_cast<std::size_t>(m_position);
+    const RunningHannsCoefficients k{phase[0], phase[1], phase[2], phase[3]};
     if constexpr (std::is_same_v<T, float>)
         StepFloats(k, m_count, x, leaving, lanes, out, wrap);
     else

@@ -10,7 +10,8 @@
 //
 // Every accumulator has a main and a fresh lane: the main lane carries the answer, the fresh lane
 // restarts from zero at every wrap of the ring and replaces the main lane there, so rounding never
-// accumulates beyond one window.
+// accumulates beyond one window. The rotating accumulators are kept in a frame that turns with the
+// position in the ring, so that a step only adds weighted inputs to them.
 
 #include "plugincore/dsp/AlignedVector.h"
 
@@ -75,6 +76,8 @@ private:
     double m_s = 0.0;
     double m_e = 0.0;
     double m_f = 0.0;
+    // Per position in the ring, the weights of a step in the turned frame (see the source).
+    DSP::AlignedVectorT<double> m_phases;
     // N slots of count inputs (none without keepInputs): slot p of sum i at p x count + i; slot
     // m_position holds the oldest.
     DSP::AlignedVectorT<double> m_ring;
