@@ -150,7 +150,7 @@ private:
     void MeasurePeriodicity();
     void MeasureBandRatios();
     void DetectAndRepair(float threshold);
-    void DetectRow(std::uint32_t row, float threshold);
+    void DetectRows(float threshold);
     void CentreSums();
     void ApplyGains();
     float Threshold(float level) const;
@@ -231,20 +231,18 @@ private:
     std::array<float, 2> m_uniformMask{};
     bool m_uniformMaskKnown = false;
 
+    // Per hop, row by row, in each the channels' bins one after another: the ratios, soft masks,
+    // smoothed masks and gains (for the probe) of the rows.
     std::vector<float> m_ratio;
     std::vector<float> m_softMask;
     std::vector<float> m_smoothed;
-    std::vector<float> m_gainMin;
     std::vector<float> m_rowGain;
+    // The minimum gains over the rows, the channels' bins one after another.
+    std::vector<float> m_gainMin;
     // The centre windows' sums: row by row, in each the channels' bins one after another.
     std::vector<float> m_centreSum;
-    // Per hop, the channels' bins one after another: the bin weights, the magnitudes of frame s3 and
-    // their inverses, and a row's ratios, mask, smoothed mask and gains, and the minimum gains over
-    // the rows, then the minimum gains smoothed across bins.
+    // Per hop, the channels' bins one after another: the bin weights.
     std::vector<float> m_binWeight;
-    std::vector<float> m_inverseMagnitude;
-    // Whether this hop's m_inverseMagnitude holds the inverses yet.
-    bool m_inversesFormed = false;
     // The band ratios spread to the bins, channel after channel.
     std::vector<float> m_bandRatio;
     // Per hop, channel after channel: band values, means, deviations and excitations, and the band
