@@ -16,9 +16,6 @@
 #include <numbers>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
 
 namespace {
 
@@ -153,33 +150,6 @@ inline float Ramp(float value, float low, float high)
 {
     for (std::uint32_t k = 0; k < count; ++k)
         destination[k] = source[k] < 0.0f ? 0.0f : source[k];
-}
-
-// What the gains' smoothing in time reads: the gains smoothed across bins, the step towards them, and
-// flip and sign (0 and 1 for the repaired frame, 1 and -1 for the residual).
-struct GainSmoothingInputs
-{
-    std::uint32_t count;
-    const float* smoothed;
-    float smoothing;
-    float flip;
-    float sign;
-};
-
-// The gain state follows the smoothed gain; gain becomes flip + sign × state⁴ × gain.
-[[gnu::always_inline]] inline void SmoothedGains(const GainSmoothingInputs& in, float* __restrict state,
-                                                 float* __restrict gain)
-{
-    const std::uint32_t count = in.count;
-    const float* __restrict smoothed = in.smoothed;
-    const float smoothing = in.smoothing;
-    const float flip = in.flip;
-    const float sign = in.sign;
-    for (std::uint32_t k = 0; k < count; ++k) {
-        state[k] += (smoothed[k] - state[k]) * smoothing;
-        const float squared = state[k] * state[k];
-        gain[k] = flip + sign * (squared * squared * gain[k]);
-    }
 }
 
 // The detection rows' kernels work on blocks of eight bins: one AVX vector in the wide variant, two
@@ -415,6 +385,60 @@ template <bool kProbe>
     ForBlocks(
         n, [&](std::uint32_t k) { GainBlock<Lanes, kProbe>(in, k, gainMin); },
         [&](std::uint32_t k) { GainBlock<float, kProbe>(in, k, gainMin); });
+}
+
+// What the gains' smoothing in time reads for one channel: the gains smoothed across bins, the step
+// towards them, and flip and sign (0 and 1 for the repaired frame, 1 and -1 for the residual).
+struct GainSmoothingInputs
+{
+    const float* smoothed;
+    float smoothing;
+    float flip;
+    float sign;
+};
+
+// Bins k ... k + lanes - 1 of a channel: the gain state follows the smoothed gain; the gain becomes
+// flip + sign × state⁴ × gain and scales both parts of the bin's spectrum.
+template <typename V>
+[[gnu::always_inline]] inline void ScaleBlock(const GainSmoothingInputs& in, std::uint32_t k, float* state,
+                                              float* gain, float* spectrum)
+{
+    V smoothed;
+    V s;
+    V g;
+    LoadLanes(smoothed, in.smoothed + k);
+    LoadLanes(s, state + k);
+    LoadLanes(g, gain + k);
+    s += (smoothed - s) * in.smoothing;
+    StoreLanes(state + k, s);
+    const V squared = s * s;
+    g = in.flip + in.sign * (squared * squared * g);
+    StoreLanes(gain + k, g);
+    float* pair = spectrum + 2 * static_cast<std::size_t>(k);
+    if constexpr (std::is_same_v<V, float>) {
+        pair[0] *= g;
+        pair[1] *= g;
+    } else {
+        V low;
+        V high;
+        LoadLanes(low, pair);
+        LoadLanes(high, pair + kLanes);
+        low *= __builtin_shufflevector(g, g, 0, 0, 1, 1, 2, 2, 3, 3);
+        high *= __builtin_shufflevector(g, g, 4, 4, 5, 5, 6, 6, 7, 7);
+        StoreLanes(pair, low);
+        StoreLanes(pair + kLanes, high);
+    }
+}
+
+// ScaleBlock over the n bins of a channel (the state and the spectrum change in place: no overlap).
+[[gnu::always_inline]] inline void ScaleChannel(std::uint32_t n, const GainSmoothingInputs& in, float* state,
+                                                float* gain, float* spectrum)
+{
+    const std::uint32_t whole = n / kLanes * kLanes;
+    for (std::uint32_t k = 0; k < whole; k += kLanes)
+        ScaleBlock<Lanes>(in, k, state, gain, spectrum);
+    for (std::uint32_t k = whole; k < n; ++k)
+        ScaleBlock<float>(in, k, state, gain, spectrum);
 }
 
 std::uint32_t AtLeast(std::uint32_t floor, std::int32_t value)
@@ -1072,47 +1096,27 @@ float* Decrackle::BandRow(const DSP::DataTail& ring, std::uint32_t slot, std::ui
     return ring.GetChannelPointers()[slot] + static_cast<std::size_t>(channel) * m_sizes.bandCount;
 }
 
-// Smooths the per-hop gains across bins (channel by channel) and in time (every channel in one
-// pass), then scales the repaired frames (or, for the residual, by what the gain takes away).
+// Channel by channel: smooths the per-hop gains across bins, then in time in one pass with the
+// scaling of the repaired frame (or, for the residual, by what the gain takes away).
 QV_WIDE_KERNEL
 void Decrackle::ApplyGains()
 {
     const std::uint32_t bins = m_sizes.bins;
-    float* __restrict gains = m_gainMin.data();
+    float* gains = m_gainMin.data();
+    float* state = m_gainState.GetChannelPointers()[0];
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         const std::size_t first = static_cast<std::size_t>(c) * bins;
         Probe(DSP::DecrackleProbe::kGainMin, c, 0, gains + first, bins);
         DSP::HannSmooth(gains + first, m_smoothed.data() + first, bins, std::max(1u, bins / kGainSmoothDivisor));
-    }
-    const GainSmoothingInputs smoothing{
-        .count = m_channels * bins,
-        .smoothed = m_smoothed.data(),
-        .smoothing = m_gainSmoothing,
-        .flip = m_residualOnly ? 1.0f : 0.0f,
-        .sign = m_residualOnly ? -1.0f : 1.0f,
-    };
-    // γ, or 1 - γ for the residual.
-    SmoothedGains(smoothing, m_gainState.GetChannelPointers()[0], gains);
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
-        const float* __restrict gain = gains + static_cast<std::size_t>(c) * bins;
-        Probe(DSP::DecrackleProbe::kGain, c, 0, gain, bins);
-        float* __restrict spectrum = Row(m_spectra, m_outputSlot, c);
-        std::uint32_t k = 0;
-#if defined(__SSE2__)
-        // Four bins at a time, each gain on the real and the imaginary part (the interleaved loop
-        // stays scalar otherwise); the same products either way.
-        const std::uint32_t vectorBins = Util::GetKernelTier() == Util::KernelTier::kPlain ? 0 : bins;
-        for (; k + 4 <= vectorBins; k += 4) {
-            const __m128 four = _mm_loadu_ps(gain + k);
-            float* pair = spectrum + 2 * k;
-            _mm_storeu_ps(pair, _mm_mul_ps(_mm_loadu_ps(pair), _mm_unpacklo_ps(four, four)));
-            _mm_storeu_ps(pair + 4, _mm_mul_ps(_mm_loadu_ps(pair + 4), _mm_unpackhi_ps(four, four)));
-        }
-#endif
-        for (; k < bins; ++k) {
-            spectrum[2 * k] *= gain[k];
-            spectrum[2 * k + 1] *= gain[k];
-        }
+        const GainSmoothingInputs smoothing{
+            .smoothed = m_smoothed.data() + first,
+            .smoothing = m_gainSmoothing,
+            .flip = m_residualOnly ? 1.0f : 0.0f,
+            .sign = m_residualOnly ? -1.0f : 1.0f,
+        };
+        // γ, or 1 - γ for the residual.
+        ScaleChannel(bins, smoothing, state + first, gains + first, Row(m_spectra, m_outputSlot, c));
+        Probe(DSP::DecrackleProbe::kGain, c, 0, gains + first, bins);
     }
 }
 
