@@ -286,7 +286,7 @@ template <typename V>
     bits.Take(m);
 }
 
-// A row's detection ratios and soft mask over n bins (every channel's), and what the mask holds.
+// A row's detection ratios and soft mask over the n bins of a channel, and what the mask holds.
 [[gnu::always_inline]] inline MaskKind RowRatios(std::uint32_t n, const RowRatioInputs& in, float* ratio, float* mask)
 {
     MaskBits<Lanes> wide;
@@ -297,20 +297,54 @@ template <typename V>
     return KindOf(wide, single);
 }
 
-// What n mask values hold.
-[[gnu::always_inline]] inline MaskKind MaskKindOf(std::uint32_t n, const float* mask)
+// What a row's test for a mask that keeps every bin reads in one channel: the neighbours' spread sums
+// (each scaled by share to a mean), the bins' weights and the centre window's sums, and what a ratio
+// must exceed, as factors of the centre sums and of the floor.
+struct KeptInputs
 {
-    MaskBits<Lanes> wide;
-    MaskBits<float> single;
+    const float* past;
+    const float* future;
+    float share;
+    const float* weight;
+    const float* centre;
+    float centreBound;
+    float floorBound;
+};
+
+// A ratio this far above 1.5 × the threshold has a mask of 1 whatever the roundings of the ratio
+// and the ramp (a few units in the last place); a bin nearer to it takes the full computation.
+constexpr float kKeptMargin = 1e-5f;
+
+// Whether every bin's ratio (the numerator against the denominator times the bound, no division)
+// exceeds the bound, so that the mask keeps every one of the n bins. A NaN keeps nothing.
+[[gnu::always_inline]] inline bool KeepsEveryBin(std::uint32_t n, const KeptInputs& in)
+{
+    using KeptBits = decltype(Lanes{} < Lanes{});
+    KeptBits kept = KeptBits{} - 1;
+    bool single = true;
     ForBlocks(
         n,
         [&](std::uint32_t k) {
-            Lanes m;
-            LoadLanes(m, mask + k);
-            wide.Take(m);
+            Lanes future;
+            Lanes past;
+            Lanes weight;
+            Lanes centre;
+            LoadLanes(future, in.future + k);
+            LoadLanes(past, in.past + k);
+            LoadLanes(weight, in.weight + k);
+            LoadLanes(centre, in.centre + k);
+            kept &= ((future + past) * in.share + kRatioFloor) * weight > centre * in.centreBound + in.floorBound;
         },
-        [&](std::uint32_t k) { single.Take(mask[k]); });
-    return KindOf(wide, single);
+        [&](std::uint32_t k) {
+            const float numerator = ((in.future[k] + in.past[k]) * in.share + kRatioFloor) * in.weight[k];
+            single = single && numerator > in.centre[k] * in.centreBound + in.floorBound;
+        });
+    std::array<std::uint64_t, kLanes / 2> parts;
+    std::memcpy(parts.data(), &kept, sizeof parts);
+    std::uint64_t all = ~std::uint64_t{0};
+    for (std::uint64_t part : parts)
+        all &= part;
+    return single && all == ~std::uint64_t{0};
 }
 
 // One row's inputs to the gains of a channel: its ratios and smoothed mask, and the neighbours'
@@ -992,23 +1026,9 @@ void Decrackle::DetectRows(float threshold)
         centreScale[j] = 1.0f / static_cast<float>(m_centreWindows[j].GetLength());
     }
 
-    // Each row's ratios and mask over every channel in one pass; where the mask of the whole row is
-    // not of one value, each channel's.
-    std::array<MaskKind, kMaxRows> rowKinds{};
-    for (std::uint32_t j = 0; j < rows; ++j) {
-        const std::size_t at = static_cast<std::size_t>(j) * lanes;
-        const RowRatioInputs ratioInputs{
-            .past = past[j],
-            .future = future[j],
-            .share = share,
-            .weight = m_binWeight.data(),
-            .centre = m_centreSum.data() + at,
-            .centreScale = centreScale[j],
-            .threshold = threshold,
-            .inverseSpan = inverseSpan,
-        };
-        rowKinds[j] = RowRatios(lanes, ratioInputs, m_ratio.data() + at, m_softMask.data() + at);
-    }
+    // A row whose mask keeps every bin of a channel needs no ratios there but for the probe.
+    const bool keptTest = m_uniformMaskKnown && m_probe == nullptr;
+    const float keptBound = kSoftMaskSpan * threshold * (1.0f + kKeptMargin);
 
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         const std::size_t first = static_cast<std::size_t>(c) * bins;
@@ -1016,13 +1036,35 @@ void Decrackle::DetectRows(float threshold)
         std::uint32_t gainRowCount = 0;
         for (std::uint32_t j = 0; j < rows; ++j) {
             const std::size_t at = static_cast<std::size_t>(j) * lanes + first;
-            const float* ratio = m_ratio.data() + at;
-            const float* mask = m_softMask.data() + at;
+            if (keptTest) {
+                const KeptInputs keptInputs{
+                    .past = past[j] + first,
+                    .future = future[j] + first,
+                    .share = share,
+                    .weight = m_binWeight.data() + first,
+                    .centre = m_centreSum.data() + at,
+                    .centreBound = centreScale[j] * keptBound,
+                    .floorBound = kRatioFloor * keptBound,
+                };
+                if (KeepsEveryBin(bins, keptInputs))
+                    continue;
+            }
+            float* ratio = m_ratio.data() + at;
+            float* mask = m_softMask.data() + at;
             float* smoothed = m_smoothed.data() + at;
+            const RowRatioInputs ratioInputs{
+                .past = past[j] + first,
+                .future = future[j] + first,
+                .share = share,
+                .weight = m_binWeight.data() + first,
+                .centre = m_centreSum.data() + at,
+                .centreScale = centreScale[j],
+                .threshold = threshold,
+                .inverseSpan = inverseSpan,
+            };
+            const MaskKind kind = RowRatios(bins, ratioInputs, ratio, mask);
             Probe(DSP::DecrackleProbe::kRatio, c, j, ratio, bins);
             Probe(DSP::DecrackleProbe::kSoftMask, c, j, mask, bins);
-            const MaskKind kind =
-                rowKinds[j] == MaskKind::kMixed && m_channels > 1 ? MaskKindOf(bins, mask) : rowKinds[j];
             // A mask of one value smooths to one value, known from the set-up.
             if (kind == MaskKind::kOnes && m_uniformMaskKnown)
                 continue;
