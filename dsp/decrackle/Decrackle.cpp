@@ -426,23 +426,31 @@ template <bool kProbe>
 struct GainSmoothingInputs
 {
     const float* smoothed;
+    // What HannSmooth makes of gains of 1 in every bin.
+    float kept;
     float smoothing;
     float flip;
     float sign;
 };
 
 // Bins k ... k + lanes - 1 of a channel: the gain state follows the smoothed gain; the gain becomes
-// flip + sign × state⁴ × gain and scales both parts of the bin's spectrum.
-template <typename V>
+// flip + sign × state⁴ × gain and scales both parts of the bin's spectrum. kKept: every gain is 1 and
+// its smoothed value `kept` (neither array is read).
+template <typename V, bool kKept>
 [[gnu::always_inline]] inline void ScaleBlock(const GainSmoothingInputs& in, std::uint32_t k, float* state,
                                               float* gain, float* spectrum)
 {
     V smoothed;
     V s;
     V g;
-    LoadLanes(smoothed, in.smoothed + k);
+    if constexpr (kKept) {
+        smoothed = V{} + in.kept;
+        g = V{} + 1.0f;
+    } else {
+        LoadLanes(smoothed, in.smoothed + k);
+        LoadLanes(g, gain + k);
+    }
     LoadLanes(s, state + k);
-    LoadLanes(g, gain + k);
     s += (smoothed - s) * in.smoothing;
     StoreLanes(state + k, s);
     const V squared = s * s;
@@ -465,14 +473,21 @@ template <typename V>
 }
 
 // ScaleBlock over the n bins of a channel (the state and the spectrum change in place: no overlap).
+template <bool kKept>
 [[gnu::always_inline]] inline void ScaleChannel(std::uint32_t n, const GainSmoothingInputs& in, float* state,
                                                 float* gain, float* spectrum)
 {
     const std::uint32_t whole = n / kLanes * kLanes;
     for (std::uint32_t k = 0; k < whole; k += kLanes)
-        ScaleBlock<Lanes>(in, k, state, gain, spectrum);
+        ScaleBlock<Lanes, kKept>(in, k, state, gain, spectrum);
     for (std::uint32_t k = whole; k < n; ++k)
-        ScaleBlock<float>(in, k, state, gain, spectrum);
+        ScaleBlock<float, kKept>(in, k, state, gain, spectrum);
+}
+
+// The half-width of the gains' smoothing across bins.
+std::uint32_t GainSmoothHalfWidth(std::uint32_t bins)
+{
+    return std::max(1u, bins / kGainSmoothDivisor);
 }
 
 std::uint32_t AtLeast(std::uint32_t floor, std::int32_t value)
@@ -724,6 +739,8 @@ void Decrackle::SetupSums()
     m_bandMeans.Setup(IsDetecting() ? bins : 0, m_sizes.bandWidth, m_sizes.bandWidth);
     m_uniformMaskKnown = DSP::HannSmoothConstant(0.0f, bins, m_sizes.bandWidth, &m_uniformMask[0]) &&
                          DSP::HannSmoothConstant(1.0f, bins, m_sizes.bandWidth, &m_uniformMask[1]);
+    m_uniformGainKnown = DSP::HannSmoothConstant(1.0f, bins, GainSmoothHalfWidth(bins), &m_uniformGain);
+    m_channelKept.assign(m_channels, 0);
 }
 
 void Decrackle::Reset()
@@ -1084,8 +1101,11 @@ void Decrackle::DetectRows(float threshold)
         if (m_probe != nullptr)
             for (std::uint32_t j = 0; j < rows; ++j)
                 std::fill_n(m_rowGain.data() + static_cast<std::size_t>(j) * lanes + first, bins, 1.0f);
+        m_channelKept[c] = gainRowCount == 0 ? 1 : 0;
         if (gainRowCount == 0) {
-            std::fill(gainMin, gainMin + bins, 1.0f);
+            // ApplyGains knows them from m_channelKept, when it knows their smoothed value.
+            if (m_probe != nullptr || !m_uniformGainKnown)
+                std::fill(gainMin, gainMin + bins, 1.0f);
         } else {
             const GainInputs gainInputs{
                 .rows = gainRows.data(),
@@ -1148,16 +1168,24 @@ void Decrackle::ApplyGains()
     float* state = m_gainState.GetChannelPointers()[0];
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         const std::size_t first = static_cast<std::size_t>(c) * bins;
+        // A channel whose rows all kept every bin has gains of 1 (written only for the probe).
+        const bool kept = m_channelKept[c] != 0 && m_uniformGainKnown;
         Probe(DSP::DecrackleProbe::kGainMin, c, 0, gains + first, bins);
-        DSP::HannSmooth(gains + first, m_smoothed.data() + first, bins, std::max(1u, bins / kGainSmoothDivisor));
+        if (!kept)
+            DSP::HannSmooth(gains + first, m_smoothed.data() + first, bins, GainSmoothHalfWidth(bins));
         const GainSmoothingInputs smoothing{
             .smoothed = m_smoothed.data() + first,
+            .kept = m_uniformGain,
             .smoothing = m_gainSmoothing,
             .flip = m_residualOnly ? 1.0f : 0.0f,
             .sign = m_residualOnly ? -1.0f : 1.0f,
         };
         // γ, or 1 - γ for the residual.
-        ScaleChannel(bins, smoothing, state + first, gains + first, Row(m_spectra, m_outputSlot, c));
+        float* spectrum = Row(m_spectra, m_outputSlot, c);
+        if (kept)
+            ScaleChannel<true>(bins, smoothing, state + first, gains + first, spectrum);
+        else
+            ScaleChannel<false>(bins, smoothing, state + first, gains + first, spectrum);
         Probe(DSP::DecrackleProbe::kGain, c, 0, gains + first, bins);
     }
 }

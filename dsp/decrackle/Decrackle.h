@@ -230,6 +230,11 @@ private:
     // one value of it.
     std::array<float, 2> m_uniformMask{};
     bool m_uniformMaskKnown = false;
+    // The same for gains of 1 in every bin and the gains' smoothing.
+    float m_uniformGain = 1.0f;
+    bool m_uniformGainKnown = false;
+    // Per channel, this hop: whether every row kept every bin (the minimum gains are 1).
+    std::vector<std::uint8_t> m_channelKept;
 
     // Per hop, row by row, in each the channels' bins one after another: the ratios, soft masks,
     // smoothed masks and gains (for the probe) of the rows.
