@@ -721,8 +721,11 @@ void Decrackle::SetupSums()
     m_spreadSums.Setup(neighbours, depth, lanes, spreadScale, neighbours);
     m_rootSums.Setup(neighbours, depth, lanes, rootScale, 2 * neighbours);
     m_centreWindows.resize(rows);
-    for (std::uint32_t j = 0; j < rows; ++j)
+    for (std::uint32_t j = 0; j < rows; ++j) {
         m_centreWindows[j].Setup(m_channels * bins, m_sizes.rowWidths[j] / 2, false);
+        // The centre window's sum is scaled to its mean where it is read.
+        m_centreScale[j] = 1.0f / static_cast<float>(m_centreWindows[j].GetLength());
+    }
     m_windowFrames.assign(m_centreWindows[rows - 1].GetLength(), nullptr);
     for (DSP::RunningHannBank* smoother : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother})
         smoother->Setup(m_channels * m_sizes.bandCount, m_sizes.bandSmoothHalf, true);
@@ -1026,11 +1029,11 @@ void Decrackle::DetectRows(float threshold)
     const float inverseSpan = 1.0f / (kSoftMaskSpan * threshold - threshold);
     const float gainLow = kGainLow * threshold;
     const float* magnitude = SlotRow(m_magnitude, m_outputSlot, 0);
-    std::array<const float*, kMaxRows> past{};
-    std::array<const float*, kMaxRows> future{};
-    std::array<const double*, kMaxRows> rootPast{};
-    std::array<const double*, kMaxRows> rootFuture{};
-    std::array<float, kMaxRows> centreScale{};
+    // Filled for the rows there are (the rest is never read).
+    std::array<const float*, kMaxRows> past;
+    std::array<const float*, kMaxRows> future;
+    std::array<const double*, kMaxRows> rootPast;
+    std::array<const double*, kMaxRows> rootFuture;
     for (std::uint32_t j = 0; j < rows; ++j) {
         const std::uint32_t half = m_sizes.rowWidths[j] / 2;
         const std::uint32_t pastBack = half + context + 1;
@@ -1039,9 +1042,8 @@ void Decrackle::DetectRows(float threshold)
         future[j] = m_spreadSums.Sum(futureBack);
         rootPast[j] = m_rootSums.Sum(pastBack);
         rootFuture[j] = m_rootSums.Sum(futureBack);
-        // The centre window's sum is scaled to its mean where it is read.
-        centreScale[j] = 1.0f / static_cast<float>(m_centreWindows[j].GetLength());
     }
+    const std::array<float, kMaxRows>& centreScale = m_centreScale;
 
     // A row whose mask keeps every bin of a channel needs no ratios there but for the probe.
     const bool keptTest = m_uniformMaskKnown && m_probe == nullptr;
@@ -1049,7 +1051,8 @@ void Decrackle::DetectRows(float threshold)
 
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         const std::size_t first = static_cast<std::size_t>(c) * bins;
-        std::array<GainRow, kMaxRows> gainRows{};
+        // The first gainRowCount are filled.
+        std::array<GainRow, kMaxRows> gainRows;
         std::uint32_t gainRowCount = 0;
         for (std::uint32_t j = 0; j < rows; ++j) {
             const std::size_t at = static_cast<std::size_t>(j) * lanes + first;

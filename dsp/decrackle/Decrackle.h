@@ -220,6 +220,8 @@ private:
     // m_excitationSpread) of half-width ⌊W_j/2⌋ over the detection quantity, its inputs read back
     // from the frame ring.
     std::vector<DSP::RunningHannBank> m_centreWindows;
+    // 1 / the length of each row's centre window.
+    std::array<float, kMaxRows> m_centreScale{};
     // The frames of a centre window that wraps, the oldest first.
     std::vector<const float*> m_windowFrames;
     // Band values spread to their bins and smoothed across them (half-width: the band width).
