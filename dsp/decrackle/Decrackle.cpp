@@ -297,14 +297,15 @@ template <typename V>
     return KindOf(wide, single);
 }
 
-// What a row's test for a mask that keeps every bin reads in one channel: the neighbours' spread sums
-// (each scaled by share to a mean), the bins' weights and the centre window's sums, and what a ratio
-// must exceed, as factors of the centre sums and of the floor.
+// What a row's test for a mask that keeps every bin reads in one channel: the neighbours' spread sums,
+// the floor of their mean over the share (which scales them to their mean), the bins' weights and
+// the centre window's sums, and what a ratio must exceed, as factors of the centre sums and of the
+// floor, over the share as well.
 struct KeptInputs
 {
     const float* past;
     const float* future;
-    float share;
+    float floorByShare;
     const float* weight;
     const float* centre;
     float centreBound;
@@ -333,10 +334,10 @@ constexpr float kKeptMargin = 1e-5f;
             LoadLanes(past, in.past + k);
             LoadLanes(weight, in.weight + k);
             LoadLanes(centre, in.centre + k);
-            kept &= ((future + past) * in.share + kRatioFloor) * weight > centre * in.centreBound + in.floorBound;
+            kept &= (future + past + in.floorByShare) * weight > centre * in.centreBound + in.floorBound;
         },
         [&](std::uint32_t k) {
-            const float numerator = ((in.future[k] + in.past[k]) * in.share + kRatioFloor) * in.weight[k];
+            const float numerator = (in.future[k] + in.past[k] + in.floorByShare) * in.weight[k];
             single = single && numerator > in.centre[k] * in.centreBound + in.floorBound;
         });
     std::array<std::uint64_t, kLanes / 2> parts;
@@ -1060,11 +1061,11 @@ void Decrackle::DetectRows(float threshold)
                 const KeptInputs keptInputs{
                     .past = past[j] + first,
                     .future = future[j] + first,
-                    .share = share,
+                    .floorByShare = kRatioFloor / share,
                     .weight = m_binWeight.data() + first,
                     .centre = m_centreSum.data() + at,
-                    .centreBound = centreScale[j] * keptBound,
-                    .floorBound = kRatioFloor * keptBound,
+                    .centreBound = centreScale[j] * keptBound / share,
+                    .floorBound = kRatioFloor * keptBound / share,
                 };
                 if (KeepsEveryBin(bins, keptInputs))
                     continue;
