@@ -12,11 +12,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <type_traits>
 
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
 
 namespace {
 
@@ -153,50 +152,69 @@ inline float Ramp(float value, float low, float high)
         destination[k] = source[k] < 0.0f ? 0.0f : source[k];
 }
 
-// What the gains' smoothing in time reads: the gains smoothed across bins, the step towards them, and
-// flip and sign (0 and 1 for the repaired frame, 1 and -1 for the residual).
-struct GainSmoothingInputs
+// The detection rows' kernels work on blocks of eight bins: one AVX vector in the wide variant, two
+// SSE ones in the baseline (the same roundings), one float where a channel has fewer bins. A row
+// whose length is no multiple of eight takes its last block again at the end, overlapping the one
+// before: every kernel writes each bin from inputs it does not write, so the overlap repeats values.
+using Lanes = float __attribute__((vector_size(32)));
+using LaneBits = std::uint32_t __attribute__((vector_size(32)));
+using WideLanes = double __attribute__((vector_size(64)));
+constexpr std::uint32_t kLanes = sizeof(Lanes) / sizeof(float);
+
+template <typename V>
+struct LaneTypes;
+template <>
+struct LaneTypes<Lanes>
 {
-    std::uint32_t count;
-    const float* smoothed;
-    float smoothing;
-    float flip;
-    float sign;
+    using Bits = LaneBits;
+    using Wide = WideLanes;
+};
+template <>
+struct LaneTypes<float>
+{
+    using Bits = std::uint32_t;
+    using Wide = double;
 };
 
-// The gain state follows the smoothed gain; gain becomes flip + sign × state⁴ × gain.
-[[gnu::always_inline]] inline void SmoothedGains(const GainSmoothingInputs& in, float* __restrict state,
-                                                 float* __restrict gain)
+// Loads and stores through memcpy, so that no vector crosses a call (the baseline variant has no
+// AVX registers to pass them in).
+template <typename V, typename T>
+[[gnu::always_inline]] inline void LoadLanes(V& v, const T* p)
 {
-    const std::uint32_t count = in.count;
-    const float* __restrict smoothed = in.smoothed;
-    const float smoothing = in.smoothing;
-    const float flip = in.flip;
-    const float sign = in.sign;
-    for (std::uint32_t k = 0; k < count; ++k) {
-        state[k] += (smoothed[k] - state[k]) * smoothing;
-        const float squared = state[k] * state[k];
-        gain[k] = flip + sign * (squared * squared * gain[k]);
+    std::memcpy(&v, p, sizeof v);
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void StoreLanes(float* p, const V& v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// block(k) for every block of eight of n bins (the last one overlapping where n is no multiple of
+// eight), or Single(k) for every bin of a row shorter than a block.
+template <typename Block, typename Single>
+[[gnu::always_inline]] inline void ForBlocks(std::uint32_t n, Block&& block, Single&& single)
+{
+    if (n < kLanes) {
+        for (std::uint32_t k = 0; k < n; ++k)
+            single(k);
+        return;
     }
+    const std::uint32_t whole = n / kLanes * kLanes;
+    for (std::uint32_t k = 0; k < whole; k += kLanes)
+        block(k);
+    if (whole < n)
+        block(n - kLanes);
 }
 
-// 1 / (magnitude + floor) of every magnitude.
-[[gnu::always_inline]] inline void MagnitudeInverses(std::uint32_t count, const float* __restrict magnitude,
-                                                     float* __restrict inverse)
-{
-    for (std::uint32_t k = 0; k < count; ++k)
-        inverse[k] = 1.0f / (magnitude[k] + kMagnitudeFloor);
-}
-
-// What a row's soft mask holds: values of both kinds, or +0 or 1 in every bin.
+// What a row's soft mask holds in a channel: values of both kinds, or +0 or 1 in every bin.
 enum class MaskKind : std::uint8_t { kMixed, kZeros, kOnes };
 
-// What a detection row reads: the spread sums of the neighbours before and after the centre window
-// (each scaled by share to a mean), the bins' weights, the centre window's sums (scaled by
-// centreScale to their mean) and the detection threshold.
+// What a detection row reads in one channel: the spread sums of the neighbours before and after the
+// centre window (each scaled by share to a mean), the bins' weights, the centre window's sums (scaled
+// by centreScale to their mean) and the detection threshold, with 1 / (1.5 threshold - threshold).
 struct RowRatioInputs
 {
-    std::uint32_t bins;
     const float* past;
     const float* future;
     float share;
@@ -204,93 +222,273 @@ struct RowRatioInputs
     const float* centre;
     float centreScale;
     float threshold;
+    float inverseSpan;
 };
 
-// A row's detection ratios and soft mask. This loop and the gains' unpack their arrays into restrict
-// locals, so that the compiler does not check every pair of arrays against each other at run time;
-// here that alone does not reach the vectoriser, so the loop also says it has no dependences.
-[[gnu::always_inline]] inline MaskKind RowRatios(const RowRatioInputs& in, float* __restrict ratio,
-                                                 float* __restrict mask)
+// Bits set in some mask value, and bits in which some value differs from 1.
+template <typename V>
+struct MaskBits
 {
-    const std::uint32_t bins = in.bins;
-    const float* __restrict past = in.past;
-    const float* __restrict future = in.future;
-    const float* __restrict weight = in.weight;
-    const float* __restrict centre = in.centre;
-    const float share = in.share;
-    const float centreScale = in.centreScale;
-    const float threshold = in.threshold;
-    const float inverseSpan = 1.0f / (kSoftMaskSpan * threshold - threshold);
-    // Bits set in some mask value, and bits in which some value differs from 1.
-    constexpr auto kOneBits = std::bit_cast<std::uint32_t>(1.0f);
-    std::uint32_t notZero = 0;
-    std::uint32_t notOne = 0;
-#if defined(__clang__)
-#pragma clang loop vectorize(assume_safety)
-#else
-#pragma GCC ivdep
-#endif
-    for (std::uint32_t k = 0; k < bins; ++k) {
-        ratio[k] = (future[k] * share + past[k] * share + kRatioFloor) * weight[k] / (centre[k] * centreScale + kRatioFloor);
-        mask[k] = RampBy(ratio[k], threshold, inverseSpan);
-        const auto bits = std::bit_cast<std::uint32_t>(mask[k]);
-        notZero |= bits;
-        notOne |= bits ^ kOneBits;
+    typename LaneTypes<V>::Bits notZero{};
+    typename LaneTypes<V>::Bits notOne{};
+
+    template <typename T>
+    void Take(const T& m)
+    {
+        typename LaneTypes<V>::Bits b;
+        std::memcpy(&b, &m, sizeof b);
+        notZero |= b;
+        notOne |= b ^ std::bit_cast<std::uint32_t>(1.0f);
+    }
+};
+
+// What the mask values seen by bits and single hold.
+[[gnu::always_inline]] inline MaskKind KindOf(const MaskBits<Lanes>& bits, const MaskBits<float>& single)
+{
+    // The lanes folded four by four: two 64-bit halves per 128 bits.
+    std::array<std::uint64_t, kLanes / 2> zeroParts;
+    std::array<std::uint64_t, kLanes / 2> oneParts;
+    std::memcpy(zeroParts.data(), &bits.notZero, sizeof zeroParts);
+    std::memcpy(oneParts.data(), &bits.notOne, sizeof oneParts);
+    std::uint64_t notZero = single.notZero;
+    std::uint64_t notOne = single.notOne;
+    for (std::uint32_t l = 0; l < kLanes / 2; ++l) {
+        notZero |= zeroParts[l];
+        notOne |= oneParts[l];
     }
     if (notZero == 0)
         return MaskKind::kZeros;
     return notOne == 0 ? MaskKind::kOnes : MaskKind::kMixed;
 }
 
-// What a row's gains read: its ratios, its smoothed mask (or one value for every bin), the
-// neighbours' root-magnitude sums (scaled by inverseScale to sums and by share to a mean), the
-// output magnitudes and their inverses, and the detection threshold.
-struct RowGainInputs
+// The detection ratios and soft mask of bins k ... k + lanes - 1 of a row.
+template <typename V>
+[[gnu::always_inline]] inline void RatioBlock(const RowRatioInputs& in, std::uint32_t k, float* ratio, float* mask,
+                                              MaskBits<V>& bits)
 {
-    std::uint32_t bins;
-    const double* past;
-    const double* future;
-    float inverseScale;
-    float share;
-    const float* ratio;
-    const float* smoothed;
-    float uniform;
-    const float* magnitude;
-    const float* inverseMagnitude;
-    float threshold;
+    V future;
+    V past;
+    V weight;
+    V centre;
+    LoadLanes(future, in.future + k);
+    LoadLanes(past, in.past + k);
+    LoadLanes(weight, in.weight + k);
+    LoadLanes(centre, in.centre + k);
+    const V r = (future * in.share + past * in.share + kRatioFloor) * weight / (centre * in.centreScale + kRatioFloor);
+    StoreLanes(ratio + k, r);
+    // RampBy: std::max(0, x) and then std::min(1, x), as the comparisons order them.
+    const V zero = V{} + 0.0f;
+    const V one = zero + 1.0f;
+    V m = (r - in.threshold) * in.inverseSpan;
+    m = zero < m ? m : zero;
+    m = m < one ? m : one;
+    StoreLanes(mask + k, m);
+    bits.Take(m);
+}
+
+// A row's detection ratios and soft mask over the n bins of a channel, and what the mask holds.
+[[gnu::always_inline]] inline MaskKind RowRatios(std::uint32_t n, const RowRatioInputs& in, float* ratio, float* mask)
+{
+    MaskBits<Lanes> wide;
+    MaskBits<float> single;
+    ForBlocks(
+        n, [&](std::uint32_t k) { RatioBlock<Lanes>(in, k, ratio, mask, wide); },
+        [&](std::uint32_t k) { RatioBlock<float>(in, k, ratio, mask, single); });
+    return KindOf(wide, single);
+}
+
+// What a row's test for a mask that keeps every bin reads in one channel: the neighbours' spread sums,
+// the floor of their mean over the share (which scales them to their mean), the bins' weights and
+// the centre window's sums, and what a ratio must exceed, as factors of the centre sums and of the
+// floor, over the share as well.
+struct KeptInputs
+{
+    const float* past;
+    const float* future;
+    float floorByShare;
+    const float* weight;
+    const float* centre;
+    float centreBound;
+    float floorBound;
 };
 
-// A row's gains from its ratios, smoothed mask and the neighbours' root magnitudes; the running
-// minimum over the rows takes them (kFirst: the minimum starts at 1 and gainMin is not read).
-// kUniform: the smoothed mask is `uniform` in every bin (smoothed is not read). inverseMagnitude holds
-// 1 / (magnitude + floor), formed once for all rows.
-template <bool kUniform, bool kFirst>
-[[gnu::always_inline]] inline void RowGains(const RowGainInputs& in, float* __restrict rowGain,
-                                            float* __restrict gainMin)
+// A ratio this far above 1.5 × the threshold has a mask of 1 whatever the roundings of the ratio
+// and the ramp (a few units in the last place); a bin nearer to it takes the full computation.
+constexpr float kKeptMargin = 1e-5f;
+
+// Whether every bin's ratio (the numerator against the denominator times the bound, no division)
+// exceeds the bound, so that the mask keeps every one of the n bins. A NaN keeps nothing.
+[[gnu::always_inline]] inline bool KeepsEveryBin(std::uint32_t n, const KeptInputs& in)
 {
-    const std::uint32_t bins = in.bins;
-    const double* __restrict past = in.past;
-    const double* __restrict future = in.future;
-    const float* __restrict ratio = in.ratio;
-    const float* __restrict smoothed = in.smoothed;
-    const float* __restrict magnitude = in.magnitude;
-    const float* __restrict inverseMagnitude = in.inverseMagnitude;
-    const float inverseScale = in.inverseScale;
-    const float share = in.share;
-    const float uniform = in.uniform;
-    const float threshold = in.threshold;
-    const float gainLow = kGainLow * threshold;
-    const float inverseSpan = 1.0f / (kGainHigh * threshold - gainLow);
-    for (std::uint32_t k = 0; k < bins; ++k) {
-        const float neighbourSum = static_cast<float>(past[k] + future[k]) * inverseScale;
-        const float d = RampBy(ratio[k] - kSoftMaskOffset + (kUniform ? uniform : smoothed[k]), gainLow, inverseSpan);
-        const float em = magnitude[k];
-        const float hm = neighbourSum * 0.5f * share;
-        const float estimate = hm * hm;
-        const float gamma = ((em - estimate) * d + estimate + kMagnitudeFloor) * inverseMagnitude[k];
-        rowGain[k] = gamma;
-        gainMin[k] = std::min(kFirst ? 1.0f : gainMin[k], gamma);
+    using KeptBits = decltype(Lanes{} < Lanes{});
+    KeptBits kept = KeptBits{} - 1;
+    bool single = true;
+    ForBlocks(
+        n,
+        [&](std::uint32_t k) {
+            Lanes future;
+            Lanes past;
+            Lanes weight;
+            Lanes centre;
+            LoadLanes(future, in.future + k);
+            LoadLanes(past, in.past + k);
+            LoadLanes(weight, in.weight + k);
+            LoadLanes(centre, in.centre + k);
+            kept &= (future + past + in.floorByShare) * weight > centre * in.centreBound + in.floorBound;
+        },
+        [&](std::uint32_t k) {
+            const float numerator = (in.future[k] + in.past[k] + in.floorByShare) * in.weight[k];
+            single = single && numerator > in.centre[k] * in.centreBound + in.floorBound;
+        });
+    std::array<std::uint64_t, kLanes / 2> parts;
+    std::memcpy(parts.data(), &kept, sizeof parts);
+    std::uint64_t all = ~std::uint64_t{0};
+    for (std::uint64_t part : parts)
+        all &= part;
+    return single && all == ~std::uint64_t{0};
+}
+
+// One row's inputs to the gains of a channel: its ratios and smoothed mask, and the neighbours'
+// root-magnitude sums.
+struct GainRow
+{
+    const double* past;
+    const double* future;
+    const float* ratio;
+    const float* smoothed;
+    // Where the row's gains go for the probe (nullptr: nowhere).
+    float* rowGain;
+};
+
+// What every row's gains read: the rows that change a bin, the sums' scales (inverseScale to sums,
+// share to a mean), the output magnitudes and the detection threshold's ramp.
+struct GainInputs
+{
+    const GainRow* rows;
+    std::uint32_t rowCount;
+    float inverseScale;
+    float share;
+    const float* magnitude;
+    float gainLow;
+    float inverseSpan;
+};
+
+// The gains of bins k ... k + lanes - 1 of every row from its ratios, smoothed mask and the
+// neighbours' root magnitudes, and their minimum (starting at 1) into gainMin.
+template <typename V, bool kProbe>
+[[gnu::always_inline]] inline void GainBlock(const GainInputs& in, std::uint32_t k, float* gainMin)
+{
+    using Wide = typename LaneTypes<V>::Wide;
+    const V one = V{} + 1.0f;
+    V em;
+    LoadLanes(em, in.magnitude + k);
+    const V inverse = one / (em + kMagnitudeFloor);
+    V lowest = one;
+    for (std::uint32_t j = 0; j < in.rowCount; ++j) {
+        const GainRow& row = in.rows[j];
+        Wide past;
+        Wide future;
+        V ratio;
+        V smoothed;
+        LoadLanes(past, row.past + k);
+        LoadLanes(future, row.future + k);
+        LoadLanes(ratio, row.ratio + k);
+        LoadLanes(smoothed, row.smoothed + k);
+        const Wide sum = past + future;
+        V neighbourSum;
+        if constexpr (std::is_same_v<V, float>)
+            neighbourSum = static_cast<float>(sum) * in.inverseScale;
+        else
+            neighbourSum = __builtin_convertvector(sum, V) * in.inverseScale;
+        V d = (ratio - kSoftMaskOffset + smoothed - in.gainLow) * in.inverseSpan;
+        d = V{} < d ? d : V{};
+        d = d < one ? d : one;
+        const V hm = neighbourSum * 0.5f * in.share;
+        const V estimate = hm * hm;
+        const V gamma = ((em - estimate) * d + estimate + kMagnitudeFloor) * inverse;
+        if constexpr (kProbe)
+            StoreLanes(row.rowGain + k, gamma);
+        // std::min(lowest, gamma).
+        lowest = gamma < lowest ? gamma : lowest;
     }
+    StoreLanes(gainMin + k, lowest);
+}
+
+template <bool kProbe>
+[[gnu::always_inline]] inline void ChannelGains(std::uint32_t n, const GainInputs& in, float* gainMin)
+{
+    ForBlocks(
+        n, [&](std::uint32_t k) { GainBlock<Lanes, kProbe>(in, k, gainMin); },
+        [&](std::uint32_t k) { GainBlock<float, kProbe>(in, k, gainMin); });
+}
+
+// What the gains' smoothing in time reads for one channel: the gains smoothed across bins, the step
+// towards them, and flip and sign (0 and 1 for the repaired frame, 1 and -1 for the residual).
+struct GainSmoothingInputs
+{
+    const float* smoothed;
+    // What HannSmooth makes of gains of 1 in every bin.
+    float kept;
+    float smoothing;
+    float flip;
+    float sign;
+};
+
+// Bins k ... k + lanes - 1 of a channel: the gain state follows the smoothed gain; the gain becomes
+// flip + sign × state⁴ × gain and scales both parts of the bin's spectrum. kKept: every gain is 1 and
+// its smoothed value `kept` (neither array is read).
+template <typename V, bool kKept>
+[[gnu::always_inline]] inline void ScaleBlock(const GainSmoothingInputs& in, std::uint32_t k, float* state,
+                                              float* gain, float* spectrum)
+{
+    V smoothed;
+    V s;
+    V g;
+    if constexpr (kKept) {
+        smoothed = V{} + in.kept;
+        g = V{} + 1.0f;
+    } else {
+        LoadLanes(smoothed, in.smoothed + k);
+        LoadLanes(g, gain + k);
+    }
+    LoadLanes(s, state + k);
+    s += (smoothed - s) * in.smoothing;
+    StoreLanes(state + k, s);
+    const V squared = s * s;
+    g = in.flip + in.sign * (squared * squared * g);
+    StoreLanes(gain + k, g);
+    float* pair = spectrum + 2 * static_cast<std::size_t>(k);
+    if constexpr (std::is_same_v<V, float>) {
+        pair[0] *= g;
+        pair[1] *= g;
+    } else {
+        V low;
+        V high;
+        LoadLanes(low, pair);
+        LoadLanes(high, pair + kLanes);
+        low *= __builtin_shufflevector(g, g, 0, 0, 1, 1, 2, 2, 3, 3);
+        high *= __builtin_shufflevector(g, g, 4, 4, 5, 5, 6, 6, 7, 7);
+        StoreLanes(pair, low);
+        StoreLanes(pair + kLanes, high);
+    }
+}
+
+// ScaleBlock over the n bins of a channel (the state and the spectrum change in place: no overlap).
+template <bool kKept>
+[[gnu::always_inline]] inline void ScaleChannel(std::uint32_t n, const GainSmoothingInputs& in, float* state,
+                                                float* gain, float* spectrum)
+{
+    const std::uint32_t whole = n / kLanes * kLanes;
+    for (std::uint32_t k = 0; k < whole; k += kLanes)
+        ScaleBlock<Lanes, kKept>(in, k, state, gain, spectrum);
+    for (std::uint32_t k = whole; k < n; ++k)
+        ScaleBlock<float, kKept>(in, k, state, gain, spectrum);
+}
+
+// The half-width of the gains' smoothing across bins.
+std::uint32_t GainSmoothHalfWidth(std::uint32_t bins)
+{
+    return std::max(1u, bins / kGainSmoothDivisor);
 }
 
 std::uint32_t AtLeast(std::uint32_t floor, std::int32_t value)
@@ -527,12 +725,15 @@ void Decrackle::SetupSums()
     for (std::uint32_t j = 0; j < rows; ++j)
         halfWidths[j] = m_sizes.rowWidths[j] / 2;
     m_centreWindows.Setup(m_channels * bins, halfWidths.data(), rows);
+    // The centre window's sum is scaled to its mean where it is read.
+    for (std::uint32_t j = 0; j < rows; ++j)
+        m_centreScale[j] = 1.0f / static_cast<float>(m_centreWindows.GetLength(j));
     for (DSP::RunningHannBank* smoother : {&m_bandMeanSmoother, &m_bandDeviationSmoother, &m_excitationSmoother})
         smoother->Setup(m_channels * m_sizes.bandCount, m_sizes.bandSmoothHalf, true);
-    for (std::vector<float>* scratch :
-         {&m_ratio, &m_softMask, &m_smoothed, &m_gainMin, &m_rowGain, &m_binWeight, &m_inverseMagnitude,
-          &m_bandRatio})
+    for (std::vector<float>* scratch : {&m_gainMin, &m_binWeight, &m_bandRatio})
         scratch->assign(lanes, 0.0f);
+    for (std::vector<float>* scratch : {&m_ratio, &m_softMask, &m_smoothed, &m_rowGain})
+        scratch->assign(static_cast<std::size_t>(rows) * lanes, 0.0f);
     for (std::vector<float>* scratch :
          {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
         scratch->assign(static_cast<std::size_t>(m_channels) * m_sizes.bandCount, 0.0f);
@@ -541,6 +742,8 @@ void Decrackle::SetupSums()
     m_bandMeans.Setup(IsDetecting() ? bins : 0, m_sizes.bandWidth, m_sizes.bandWidth);
     m_uniformMaskKnown = DSP::HannSmoothConstant(0.0f, bins, m_sizes.bandWidth, &m_uniformMask[0]) &&
                          DSP::HannSmoothConstant(1.0f, bins, m_sizes.bandWidth, &m_uniformMask[1]);
+    m_uniformGainKnown = DSP::HannSmoothConstant(1.0f, bins, GainSmoothHalfWidth(bins), &m_uniformGain);
+    m_channelKept.assign(m_channels, 0);
 }
 
 void Decrackle::Reset()
@@ -801,101 +1004,129 @@ void Decrackle::DetectAndRepair(float threshold)
     BinWeights(lanes, SlotRow(m_periodicity, m_outputSlot, 0), m_bandRatio.data(), m_binWeight.data());
     for (std::uint32_t c = 0; c < m_channels; ++c)
         Probe(DSP::DecrackleProbe::kBinWeight, c, 0, m_binWeight.data() + static_cast<std::size_t>(c) * bins, bins);
-    // The magnitudes' inverses only serve rows that change a bin; the first such row forms them.
-    m_inversesFormed = false;
     // Frame s2 is final (it was s1 M hops ago): its sums of K frames serve every row.
     m_spreadSums.Append(SlotRow(m_excitationSpread, m_smoothSlot, 0));
     m_rootSums.Append(SlotRow(m_rootMagnitude, m_smoothSlot, 0));
-    for (std::uint32_t j = 0; j < m_sizes.rows; ++j)
-        DetectRow(j, threshold);
+    DetectRows(threshold);
     ApplyGains();
 }
 
-// One detection row, every channel in one loop over channels × bins: the frame s3 against the K
-// frames on either side of its centre window. The window sums of both quantities end at s2; the K
-// frames before the centre window end pastBack frames behind it, the K after it futureBack.
+// Every detection row, channel by channel: the frame s3 against the K frames on either side of each
+// row's centre window. The window sums of both quantities end at s2; the K frames before the centre
+// window end pastBack frames behind it, the K after it futureBack. A channel's rows whose mask keeps
+// every bin (most of them: no click) have every ramp at 1 and gains of 1, which the running minimum
+// over the rows starts at; the other rows' gains are formed in one pass over the channel's bins.
 QV_WIDE_KERNEL
-void Decrackle::DetectRow(std::uint32_t row, float threshold)
+void Decrackle::DetectRows(float threshold)
 {
     const std::uint32_t bins = m_sizes.bins;
     const std::uint32_t lanes = m_channels * bins;
-    const std::uint32_t half = m_sizes.rowWidths[row] / 2;
+    const std::uint32_t rows = m_sizes.rows;
     const std::uint32_t context = m_sizes.contextSpan / 2;
     const std::uint32_t neighbours = m_sizes.neighbourFrames;
-    const std::uint32_t pastBack = half + context + 1;
-    const std::uint32_t futureBack = context - half - neighbours;
-    // The centre window's sum is scaled to its mean where it is read.
-    const float centreScale = 1.0f / static_cast<float>(m_centreWindows.GetLength(row));
-    const float* centre = m_centreWindows.GetSums(row);
-
     const float share = 1.0f / static_cast<float>(neighbours);
-    float* ratio = m_ratio.data();
-    float* mask = m_softMask.data();
-    const RowRatioInputs ratioInputs{
-        .bins = lanes,
-        .past = m_spreadSums.Sum(pastBack),
-        .future = m_spreadSums.Sum(futureBack),
-        .share = share,
-        .weight = m_binWeight.data(),
-        .centre = centre,
-        .centreScale = centreScale,
-        .threshold = threshold,
-    };
-    const MaskKind kind = RowRatios(ratioInputs, ratio, mask);
-    // A mask that keeps every bin or none in every channel (most rows) smooths to one value, known
-    // from the set-up; otherwise each channel's mask is smoothed across its bins.
-    const bool uniform = kind != MaskKind::kMixed && m_uniformMaskKnown;
+    const float inverseSpan = 1.0f / (kSoftMaskSpan * threshold - threshold);
+    const float gainLow = kGainLow * threshold;
+    const float* magnitude = SlotRow(m_magnitude, m_outputSlot, 0);
+    // Filled for the rows there are (the rest is never read).
+    std::array<const float*, kMaxRows> past;
+    std::array<const float*, kMaxRows> future;
+    std::array<const double*, kMaxRows> rootPast;
+    std::array<const double*, kMaxRows> rootFuture;
+    for (std::uint32_t j = 0; j < rows; ++j) {
+        const std::uint32_t half = m_sizes.rowWidths[j] / 2;
+        const std::uint32_t pastBack = half + context + 1;
+        const std::uint32_t futureBack = context - half - neighbours;
+        past[j] = m_spreadSums.Sum(pastBack);
+        future[j] = m_spreadSums.Sum(futureBack);
+        rootPast[j] = m_rootSums.Sum(pastBack);
+        rootFuture[j] = m_rootSums.Sum(futureBack);
+    }
+    const std::array<float, kMaxRows>& centreScale = m_centreScale;
+
+    // A row whose mask keeps every bin of a channel needs no ratios there but for the probe.
+    const bool keptTest = m_uniformMaskKnown && m_probe == nullptr;
+    const float keptBound = kSoftMaskSpan * threshold * (1.0f + kKeptMargin);
+
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         const std::size_t first = static_cast<std::size_t>(c) * bins;
-        if (!uniform)
-            DSP::HannSmooth(mask + first, m_smoothed.data() + first, bins, m_sizes.bandWidth);
-        Probe(DSP::DecrackleProbe::kRatio, c, row, ratio + first, bins);
-        Probe(DSP::DecrackleProbe::kSoftMask, c, row, mask + first, bins);
-    }
-
-    float* rowGain = m_rowGain.data();
-    float* gainMin = m_gainMin.data();
-    // A row that keeps every bin (most rows: no click) has every ramp at 1, so its gains are 1:
-    // nothing to take into the running minimum, which row 0 starts at 1.
-    if (uniform && kind == MaskKind::kOnes) {
-        if (row == 0)
-            std::fill(gainMin, gainMin + lanes, 1.0f);
-        if (m_probe != nullptr) {
-            std::fill(rowGain, rowGain + lanes, 1.0f);
-            for (std::uint32_t c = 0; c < m_channels; ++c)
-                Probe(DSP::DecrackleProbe::kRowGain, c, row, rowGain + static_cast<std::size_t>(c) * bins, bins);
+        // The first gainRowCount are filled.
+        std::array<GainRow, kMaxRows> gainRows;
+        std::uint32_t gainRowCount = 0;
+        for (std::uint32_t j = 0; j < rows; ++j) {
+            const std::size_t at = static_cast<std::size_t>(j) * lanes + first;
+            if (keptTest) {
+                const KeptInputs keptInputs{
+                    .past = past[j] + first,
+                    .future = future[j] + first,
+                    .floorByShare = kRatioFloor / share,
+                    .weight = m_binWeight.data() + first,
+                    .centre = m_centreWindows.GetSums(j) + first,
+                    .centreBound = centreScale[j] * keptBound / share,
+                    .floorBound = kRatioFloor * keptBound / share,
+                };
+                if (KeepsEveryBin(bins, keptInputs))
+                    continue;
+            }
+            float* ratio = m_ratio.data() + at;
+            float* mask = m_softMask.data() + at;
+            float* smoothed = m_smoothed.data() + at;
+            const RowRatioInputs ratioInputs{
+                .past = past[j] + first,
+                .future = future[j] + first,
+                .share = share,
+                .weight = m_binWeight.data() + first,
+                .centre = m_centreWindows.GetSums(j) + first,
+                .centreScale = centreScale[j],
+                .threshold = threshold,
+                .inverseSpan = inverseSpan,
+            };
+            const MaskKind kind = RowRatios(bins, ratioInputs, ratio, mask);
+            Probe(DSP::DecrackleProbe::kRatio, c, j, ratio, bins);
+            Probe(DSP::DecrackleProbe::kSoftMask, c, j, mask, bins);
+            // A mask of one value smooths to one value, known from the set-up.
+            if (kind == MaskKind::kOnes && m_uniformMaskKnown)
+                continue;
+            if (kind == MaskKind::kZeros && m_uniformMaskKnown)
+                std::fill(smoothed, smoothed + bins, m_uniformMask[0]);
+            else
+                DSP::HannSmooth(mask, smoothed, bins, m_sizes.bandWidth);
+            gainRows[gainRowCount++] = GainRow{
+                .past = rootPast[j] + first,
+                .future = rootFuture[j] + first,
+                .ratio = ratio,
+                .smoothed = smoothed,
+                .rowGain = m_rowGain.data() + at,
+            };
         }
-        return;
+        float* gainMin = m_gainMin.data() + first;
+        if (m_probe != nullptr)
+            for (std::uint32_t j = 0; j < rows; ++j)
+                std::fill_n(m_rowGain.data() + static_cast<std::size_t>(j) * lanes + first, bins, 1.0f);
+        m_channelKept[c] = gainRowCount == 0 ? 1 : 0;
+        if (gainRowCount == 0) {
+            // ApplyGains knows them from m_channelKept, when it knows their smoothed value.
+            if (m_probe != nullptr || !m_uniformGainKnown)
+                std::fill(gainMin, gainMin + bins, 1.0f);
+        } else {
+            const GainInputs gainInputs{
+                .rows = gainRows.data(),
+                .rowCount = gainRowCount,
+                .inverseScale = m_rootSums.GetInverseScale(),
+                .share = share,
+                .magnitude = magnitude + first,
+                .gainLow = gainLow,
+                .inverseSpan = 1.0f / (kGainHigh * threshold - gainLow),
+            };
+            if (m_probe != nullptr)
+                ChannelGains<true>(bins, gainInputs, gainMin);
+            else
+                ChannelGains<false>(bins, gainInputs, gainMin);
+        }
+        for (std::uint32_t j = 0; j < rows; ++j)
+            Probe(DSP::DecrackleProbe::kRowGain, c, j, m_rowGain.data() + static_cast<std::size_t>(j) * lanes + first,
+                  bins);
     }
-
-    if (!m_inversesFormed) {
-        MagnitudeInverses(lanes, SlotRow(m_magnitude, m_outputSlot, 0), m_inverseMagnitude.data());
-        m_inversesFormed = true;
-    }
-    const RowGainInputs gainInputs{
-        .bins = lanes,
-        .past = m_rootSums.Sum(pastBack),
-        .future = m_rootSums.Sum(futureBack),
-        .inverseScale = m_rootSums.GetInverseScale(),
-        .share = share,
-        .ratio = ratio,
-        .smoothed = uniform ? nullptr : m_smoothed.data(),
-        .uniform = uniform ? m_uniformMask[kind == MaskKind::kOnes ? 1 : 0] : 0.0f,
-        .magnitude = SlotRow(m_magnitude, m_outputSlot, 0),
-        .inverseMagnitude = m_inverseMagnitude.data(),
-        .threshold = threshold,
-    };
-    // Row 0 starts the running minimum.
-    if (uniform && row == 0)
-        RowGains<true, true>(gainInputs, rowGain, gainMin);
-    else if (uniform)
-        RowGains<true, false>(gainInputs, rowGain, gainMin);
-    else if (row == 0)
-        RowGains<false, true>(gainInputs, rowGain, gainMin);
-    else
-        RowGains<false, false>(gainInputs, rowGain, gainMin);
-    for (std::uint32_t c = 0; c < m_channels; ++c)
-        Probe(DSP::DecrackleProbe::kRowGain, c, row, rowGain + static_cast<std::size_t>(c) * bins, bins);
 }
 
 // The Hann-weighted sums of every row's centre window, for all channels in one step, centred
@@ -918,47 +1149,35 @@ float* Decrackle::BandRow(const DSP::DataTail& ring, std::uint32_t slot, std::ui
     return ring.GetChannelPointers()[slot] + static_cast<std::size_t>(channel) * m_sizes.bandCount;
 }
 
-// Smooths the per-hop gains across bins (channel by channel) and in time (every channel in one
-// pass), then scales the repaired frames (or, for the residual, by what the gain takes away).
+// Channel by channel: smooths the per-hop gains across bins, then in time in one pass with the
+// scaling of the repaired frame (or, for the residual, by what the gain takes away).
 QV_WIDE_KERNEL
 void Decrackle::ApplyGains()
 {
     const std::uint32_t bins = m_sizes.bins;
-    float* __restrict gains = m_gainMin.data();
+    float* gains = m_gainMin.data();
+    float* state = m_gainState.GetChannelPointers()[0];
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         const std::size_t first = static_cast<std::size_t>(c) * bins;
+        // A channel whose rows all kept every bin has gains of 1 (written only for the probe).
+        const bool kept = m_channelKept[c] != 0 && m_uniformGainKnown;
         Probe(DSP::DecrackleProbe::kGainMin, c, 0, gains + first, bins);
-        DSP::HannSmooth(gains + first, m_smoothed.data() + first, bins, std::max(1u, bins / kGainSmoothDivisor));
-    }
-    const GainSmoothingInputs smoothing{
-        .count = m_channels * bins,
-        .smoothed = m_smoothed.data(),
-        .smoothing = m_gainSmoothing,
-        .flip = m_residualOnly ? 1.0f : 0.0f,
-        .sign = m_residualOnly ? -1.0f : 1.0f,
-    };
-    // γ, or 1 - γ for the residual.
-    SmoothedGains(smoothing, m_gainState.GetChannelPointers()[0], gains);
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
-        const float* __restrict gain = gains + static_cast<std::size_t>(c) * bins;
-        Probe(DSP::DecrackleProbe::kGain, c, 0, gain, bins);
-        float* __restrict spectrum = Row(m_spectra, m_outputSlot, c);
-        std::uint32_t k = 0;
-#if defined(__SSE2__)
-        // Four bins at a time, each gain on the real and the imaginary part (the interleaved loop
-        // stays scalar otherwise); the same products either way.
-        const std::uint32_t vectorBins = Util::GetKernelTier() == Util::KernelTier::kPlain ? 0 : bins;
-        for (; k + 4 <= vectorBins; k += 4) {
-            const __m128 four = _mm_loadu_ps(gain + k);
-            float* pair = spectrum + 2 * k;
-            _mm_storeu_ps(pair, _mm_mul_ps(_mm_loadu_ps(pair), _mm_unpacklo_ps(four, four)));
-            _mm_storeu_ps(pair + 4, _mm_mul_ps(_mm_loadu_ps(pair + 4), _mm_unpackhi_ps(four, four)));
-        }
-#endif
-        for (; k < bins; ++k) {
-            spectrum[2 * k] *= gain[k];
-            spectrum[2 * k + 1] *= gain[k];
-        }
+        if (!kept)
+            DSP::HannSmooth(gains + first, m_smoothed.data() + first, bins, GainSmoothHalfWidth(bins));
+        const GainSmoothingInputs smoothing{
+            .smoothed = m_smoothed.data() + first,
+            .kept = m_uniformGain,
+            .smoothing = m_gainSmoothing,
+            .flip = m_residualOnly ? 1.0f : 0.0f,
+            .sign = m_residualOnly ? -1.0f : 1.0f,
+        };
+        // γ, or 1 - γ for the residual.
+        float* spectrum = Row(m_spectra, m_outputSlot, c);
+        if (kept)
+            ScaleChannel<true>(bins, smoothing, state + first, gains + first, spectrum);
+        else
+            ScaleChannel<false>(bins, smoothing, state + first, gains + first, spectrum);
+        Probe(DSP::DecrackleProbe::kGain, c, 0, gains + first, bins);
     }
 }
 

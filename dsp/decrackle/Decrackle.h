@@ -151,7 +151,7 @@ private:
     void MeasurePeriodicity();
     void MeasureBandRatios();
     void DetectAndRepair(float threshold);
-    void DetectRow(std::uint32_t row, float threshold);
+    void DetectRows(float threshold);
     void CentreSums();
     void ApplyGains();
     float Threshold(float level) const;
@@ -221,6 +221,8 @@ private:
     // side of the centre, per channel and bin (laid out as the rows of m_excitationSpread), read
     // from the frame ring.
     DSP::CentredHannSums m_centreWindows;
+    // 1 / the length of each row's centre window.
+    std::array<float, kMaxRows> m_centreScale{};
     // Band values spread to their bins and smoothed across them (half-width: the band width).
     DSP::BandSpread m_bandSpreader;
     // Band means of the root magnitudes smoothed across bins (half-width: the band width).
@@ -229,19 +231,22 @@ private:
     // one value of it.
     std::array<float, 2> m_uniformMask{};
     bool m_uniformMaskKnown = false;
+    // The same for gains of 1 in every bin and the gains' smoothing.
+    float m_uniformGain = 1.0f;
+    bool m_uniformGainKnown = false;
+    // Per channel, this hop: whether every row kept every bin (the minimum gains are 1).
+    std::vector<std::uint8_t> m_channelKept;
 
+    // Per hop, row by row, in each the channels' bins one after another: the ratios, soft masks,
+    // smoothed masks and gains (for the probe) of the rows.
     std::vector<float> m_ratio;
     std::vector<float> m_softMask;
     std::vector<float> m_smoothed;
-    std::vector<float> m_gainMin;
     std::vector<float> m_rowGain;
-    // Per hop, the channels' bins one after another: the bin weights, the magnitudes of frame s3 and
-    // their inverses, and a row's ratios, mask, smoothed mask and gains, and the minimum gains over
-    // the rows, then the minimum gains smoothed across bins.
+    // The minimum gains over the rows, the channels' bins one after another.
+    std::vector<float> m_gainMin;
+    // Per hop, the channels' bins one after another: the bin weights.
     std::vector<float> m_binWeight;
-    std::vector<float> m_inverseMagnitude;
-    // Whether this hop's m_inverseMagnitude holds the inverses yet.
-    bool m_inversesFormed = false;
     // The band ratios spread to the bins, channel after channel.
     std::vector<float> m_bandRatio;
     // Per hop, channel after channel: band values, means, deviations and excitations, and the band
