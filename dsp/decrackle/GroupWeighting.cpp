@@ -108,6 +108,30 @@ template <std::uint32_t kBins, bool kFirst>
     }
 }
 
+// Groups summed per pass over the levels' raw weights: four vectors of four.
+constexpr std::uint32_t kTotalVectors = 4;
+
+// The inverses of the raw weights' totals of 4 kVectors groups from `first`, each total summed
+// over the levels in level order; one pass over the levels for all of them.
+template <std::uint32_t kVectors>
+[[gnu::always_inline]] inline void GroupInverses(std::uint32_t levels, const double* const* __restrict raw,
+                                                 std::uint32_t first, double* __restrict inverse)
+{
+    Double4 totals[kVectors] = {};
+    for (std::uint32_t l = 0; l < levels; ++l) {
+        const double* levelRaw = raw[l] + first;
+        for (std::uint32_t v = 0; v < kVectors; ++v) {
+            Double4 value;
+            LoadTo(value, levelRaw + 4 * v);
+            totals[v] += value;
+        }
+    }
+    // Raw weights are never negative: a total of 0 has only zeros to weigh.
+    const Double4 one = {1.0, 1.0, 1.0, 1.0};
+    for (std::uint32_t v = 0; v < kVectors; ++v)
+        StoreFrom(inverse + first + 4 * v, one / (totals[v] != 0.0 ? totals[v] : one));
+}
+
 // What the mix of a channel's groups reads: per level, its raw weights and its spectrum; per group,
 // the inverse of the raw weights' total.
 struct GroupMixTables
@@ -146,6 +170,20 @@ template <std::uint32_t kGroups, std::uint32_t kBins>
         add.template operator()<false>(l);
     for (std::uint32_t v = 0; v < kVectors; ++v)
         StoreFrom(mix + at + kGroups * v, sums[v]);
+}
+
+// The mix of one vector of floats from `at` of a group: each level's spectrum times its weight,
+// added in level order (float by float the same sums as one float at a time).
+template <typename Lanes>
+[[gnu::always_inline]] inline void MixFloats(std::uint32_t levels, const float* narrow,
+                                             const float* const* __restrict sources, std::uint32_t at,
+                                             float* __restrict mix)
+{
+    Lanes sum;
+    AddProduct(sum, sources[0] + at, Lanes{} + narrow[0], true);
+    for (std::uint32_t l = 1; l < levels; ++l)
+        AddProduct(sum, sources[l] + at, Lanes{} + narrow[l], false);
+    StoreFrom(mix + at, sum);
 }
 
 // Group g's sums from bin g / 2's, of magnitude and of power (a pair of groups per bin, so that
@@ -196,10 +234,10 @@ void GroupWeighting::Setup(std::uint32_t levels, std::uint32_t channels, const B
             m_hannSums[static_cast<std::size_t>(c) * levels + k].Setup(count, halfLengths[k], 0.0, false);
         }
     }
-    m_groupValues.resize(static_cast<std::size_t>(levels) * groups.count);
+    m_groupValues.assign(static_cast<std::size_t>(levels) * groups.stride, 0.0);
     for (std::uint32_t l = 0; l < levels; ++l) {
         for (std::uint32_t group = 0; group < groups.count; ++group)
-            m_groupValues[static_cast<std::size_t>(l) * groups.count + group] =
+            m_groupValues[static_cast<std::size_t>(l) * groups.stride + group] =
                 static_cast<double>(rings.GetGroupBins(l, group)) * static_cast<double>(2 * halfLengths[l] + 1);
     }
     m_maxRawWeight = std::numeric_limits<double>::max() / static_cast<double>(levels);
@@ -260,7 +298,8 @@ void GroupWeighting::BuildLevelBias()
 {
     if (m_groups.count == 0 || m_levels == 0)
         return;
-    m_levelBias.Configure(static_cast<std::int32_t>(m_levels), 0, static_cast<std::int32_t>(m_groups.count), 0, true);
+    m_levelBias.Configure(static_cast<std::int32_t>(m_levels), 0, static_cast<std::int32_t>(m_groups.stride), 0, true);
+    m_levelBias.Fill(0.0f);
     const float groups = static_cast<float>(m_groups.count);
     const float levels = static_cast<float>(m_levels);
     for (std::uint32_t l = 0; l < m_levels; ++l) {
@@ -294,7 +333,7 @@ QV_WIDE_KERNEL
 void GroupWeighting::LevelRawWeights(std::uint32_t level, double* sums, double* raw) const
 {
     const float* bias = m_levelBias.GetChannel(static_cast<std::int32_t>(level));
-    const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groups.count;
+    const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groups.stride;
     if (m_softWeighting)
         RawWeights<false>(values, bias, sums, sums + m_groups.stride, raw);
     else
@@ -302,31 +341,43 @@ void GroupWeighting::LevelRawWeights(std::uint32_t level, double* sums, double* 
 }
 
 // raw = (bias x ratio^2)^8 (hard) or ^2 (soft) x 1e12 per group, from the smoothed sums clamped at 0;
-// ratio = bins x frames x power / magnitude^2.
+// ratio = bins x frames x power / magnitude^2. One pass over every group up to the stride: the
+// padding has sums, values and bias of 0, so its raw weights stay 0.
 template <bool kHard>
 [[gnu::always_inline]] inline void GroupWeighting::RawWeights(const double* __restrict values,
                                                               const float* __restrict bias,
                                                               double* __restrict magnitude, double* __restrict power,
                                                               double* __restrict raw) const
 {
-    const std::uint32_t groups = m_groups.count;
-    const double largest = m_maxRawWeight;
-    // Two passes, so that both vectorise.
-    for (std::uint32_t group = 0; group < groups; ++group) {
-        magnitude[group] = std::max(0.0, magnitude[group]);
-        power[group] = std::max(0.0, power[group]);
-    }
-    for (std::uint32_t group = 0; group < groups; ++group) {
-        const double m = magnitude[group];
-        const double q = power[group];
-        const double ratio = values[group] * q / (m * m + kRatioFloor);
-        double v = static_cast<double>(bias[group]) * ratio * ratio;
+    const std::uint32_t stride = m_groups.stride;
+    const Double4 zero = {};
+    const Double4 floor = zero + kRatioFloor;
+    const Double4 scale = zero + kRawWeightScale;
+    const Double4 largest = zero + m_maxRawWeight;
+    for (std::uint32_t group = 0; group < stride; group += BandGroups::kAlignment) {
+        Double4 m;
+        Double4 q;
+        Double4 value;
+        Float4 narrowBias;
+        LoadTo(m, magnitude + group);
+        LoadTo(q, power + group);
+        LoadTo(value, values + group);
+        LoadTo(narrowBias, bias + group);
+        // std::max(0.0, x) lane by lane.
+        m = 0.0 < m ? m : zero;
+        q = 0.0 < q ? q : zero;
+        StoreFrom(magnitude + group, m);
+        StoreFrom(power + group, q);
+        const Double4 ratio = value * q / (m * m + floor);
+        Double4 v = __builtin_convertvector(narrowBias, Double4) * ratio * ratio;
         v *= v;
         if constexpr (kHard) {
             v *= v;
             v *= v;
         }
-        raw[group] = std::min(v * kRawWeightScale, largest);
+        // std::min(v x scale, largest) lane by lane.
+        const Double4 scaled = v * scale;
+        StoreFrom(raw + group, largest < scaled ? largest : scaled);
     }
 }
 
@@ -350,7 +401,12 @@ template <bool kHard>
     float narrow[kMaxGroupLevels];
     for (std::uint32_t l = 0; l < levels; ++l)
         narrow[l] = Narrowed(raw[l][group], inverse);
-    for (std::uint32_t k = begin; k < end; ++k) {
+    std::uint32_t k = begin;
+    for (; k + 8 <= end; k += 8)
+        MixFloats<Float8>(levels, narrow, sources, k, mix);
+    for (; k + 4 <= end; k += 4)
+        MixFloats<Float4>(levels, narrow, sources, k, mix);
+    for (; k < end; ++k) {
         float sum = sources[0][k] * narrow[0];
         for (std::uint32_t l = 1; l < levels; ++l)
             sum += sources[l][k] * narrow[l];
@@ -368,17 +424,12 @@ void GroupWeighting::Mix(std::uint32_t channel, const float* const* sources, flo
     const double* const* raw = m_rawWeights[channel].GetChannelPointers();
     const std::uint32_t groups = m_groups.count;
     double* __restrict inverse = m_groupTotals.data();
-    for (std::uint32_t group = 0; group < m_groups.stride; group += BandGroups::kAlignment) {
-        Double4 total = {};
-        for (std::uint32_t l = 0; l < m_levels; ++l) {
-            Double4 levelRaw;
-            LoadTo(levelRaw, raw[l] + group);
-            total += levelRaw;
-        }
-        // Raw weights are never negative: a total of 0 has only zeros to weigh.
-        const Double4 one = {1.0, 1.0, 1.0, 1.0};
-        StoreFrom(inverse + group, one / (total != 0.0 ? total : one));
-    }
+    const std::uint32_t stride = m_groups.stride;
+    std::uint32_t first = 0;
+    for (; first + kTotalVectors * 4 <= stride; first += kTotalVectors * 4)
+        GroupInverses<kTotalVectors>(m_levels, raw, first, inverse);
+    for (; first < stride; first += BandGroups::kAlignment)
+        GroupInverses<1>(m_levels, raw, first, inverse);
     const std::uint32_t* floats = m_groupFloats.data();
     MixGroup(0, 0, floats[1], raw, sources, mix);
     if (groups > 1)
