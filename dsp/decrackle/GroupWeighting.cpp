@@ -293,6 +293,13 @@ void GroupWeighting::HannSums::Setup(std::uint32_t count, std::uint32_t halfLeng
         p[3] = std::sin(angle * (at + 0.5));
     }
     m_lanes.assign(6 * static_cast<std::size_t>(count), 0.0);
+    // Either lane main: its rows first, then the fresh lane's.
+    for (int main = 0; main < 2; ++main) {
+        for (std::size_t row = 0; row < 6; ++row) {
+            const std::size_t lane = row < 3 ? static_cast<std::size_t>(main) : static_cast<std::size_t>(1 - main);
+            m_rows[main][row] = m_lanes.data() + (3 * lane + row % 3) * count;
+        }
+    }
     Reset();
 }
 
@@ -307,12 +314,7 @@ void GroupWeighting::HannSums::Process(const float* x, const float* leaving, dou
 {
     const bool wrap = m_position + 1 == m_length;
     const int fresh = 1 - m_mainLane;
-    double* const base = m_lanes.data();
-    const auto lane = [&](int which, std::size_t row) {
-        return base + (3 * static_cast<std::size_t>(which) + row) * m_count;
-    };
-    double* const lanes[] = {lane(m_mainLane, 0), lane(m_mainLane, 1), lane(m_mainLane, 2),
-                             lane(fresh, 0),      lane(fresh, 1),      lane(fresh, 2)};
+    double* const* lanes = m_rows[m_mainLane];
     const double* p = m_phasors.data() + 4 * static_cast<std::size_t>(m_position);
     const StepPhasors phasors{p[0], p[1], p[2], p[3]};
     if (wrap) {

@@ -74,6 +74,13 @@ private:
     class HannSums
     {
     public:
+        // Moves keep the rows (they point into the lanes' storage); copies would not.
+        HannSums() = default;
+        HannSums(HannSums&&) noexcept = default;
+        HannSums& operator=(HannSums&&) noexcept = default;
+        HannSums(const HannSums&) = delete;
+        HannSums& operator=(const HannSums&) = delete;
+
         void Setup(std::uint32_t count, std::uint32_t halfLength);
         void Reset();
         // x[i] into sum i, leaving[i] the input N steps before it; the answers to out when wanted.
@@ -89,6 +96,8 @@ private:
         AlignedVectorT<double> m_phasors;
         // Two lanes of three rows of count: the complex sum (real, imaginary) and the plain sum.
         AlignedVectorT<double> m_lanes;
+        // With lane 0 or 1 the main one: the main lane's three rows, then the fresh lane's.
+        double* m_rows[2][6] = {};
     };
 
     void BuildLevelBias();
