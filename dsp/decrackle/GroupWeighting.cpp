@@ -434,6 +434,12 @@ void GroupWeighting::BuildLevelBias()
             row[g] = std::exp(exponent);
         }
     }
+    m_wideBias.assign(static_cast<std::size_t>(m_levels) * m_groups.stride, 0.0);
+    for (std::uint32_t l = 0; l < m_levels; ++l) {
+        const float* row = m_levelBias.GetChannel(static_cast<std::int32_t>(l));
+        for (std::uint32_t g = 0; g < m_groups.count; ++g)
+            m_wideBias[static_cast<std::size_t>(l) * m_groups.stride + g] = row[g];
+    }
 }
 
 void GroupWeighting::SmoothFrame(std::uint32_t level, std::uint32_t channel, const LevelPowerRings::LevelRead& read,
@@ -454,7 +460,7 @@ void GroupWeighting::SmoothFrame(std::uint32_t level, std::uint32_t channel, con
 QV_WIDE_KERNEL
 void GroupWeighting::LevelRawWeights(std::uint32_t level, double* sums, double* raw) const
 {
-    const float* bias = m_levelBias.GetChannel(static_cast<std::int32_t>(level));
+    const double* bias = m_wideBias.data() + static_cast<std::size_t>(level) * m_groups.stride;
     const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groups.stride;
     if (m_softWeighting)
         RawWeights<false>(values, bias, sums, sums + m_groups.stride, raw);
@@ -467,7 +473,7 @@ void GroupWeighting::LevelRawWeights(std::uint32_t level, double* sums, double* 
 // padding has sums, values and bias of 0, so its raw weights stay 0.
 template <bool kHard>
 [[gnu::always_inline]] inline void GroupWeighting::RawWeights(const double* __restrict values,
-                                                              const float* __restrict bias,
+                                                              const double* __restrict bias,
                                                               double* __restrict magnitude, double* __restrict power,
                                                               double* __restrict raw) const
 {
@@ -480,18 +486,18 @@ template <bool kHard>
         Double4 m;
         Double4 q;
         Double4 value;
-        Float4 narrowBias;
+        Double4 groupBias;
         LoadTo(m, magnitude + group);
         LoadTo(q, power + group);
         LoadTo(value, values + group);
-        LoadTo(narrowBias, bias + group);
+        LoadTo(groupBias, bias + group);
         // std::max(0.0, x) lane by lane.
         m = 0.0 < m ? m : zero;
         q = 0.0 < q ? q : zero;
         StoreFrom(magnitude + group, m);
         StoreFrom(power + group, q);
         const Double4 ratio = value * q / (m * m + floor);
-        Double4 v = __builtin_convertvector(narrowBias, Double4) * ratio * ratio;
+        Double4 v = groupBias * ratio * ratio;
         v *= v;
         if constexpr (kHard) {
             v *= v;

@@ -105,7 +105,7 @@ private:
     void MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end, const double* const* raw,
                   const float* const* sources, float* mix);
     template <bool kHard>
-    void RawWeights(const double* values, const float* bias, double* magnitude, double* power, double* raw) const;
+    void RawWeights(const double* values, const double* bias, double* magnitude, double* power, double* raw) const;
 
     BandGroups m_groups;
     std::uint32_t m_levels = 0;
@@ -113,8 +113,10 @@ private:
     float m_biasA = 0.0f;
     float m_biasB = 0.0f;
     double m_maxRawWeight = 0.0;
-    // Level l's bias in group g at row l, column g.
+    // Level l's bias in group g at row l, column g; the same as doubles (index level x stride +
+    // group, zeros in the padding) for the raw weights.
     DataTail m_levelBias;
+    AlignedVectorT<double> m_wideBias;
     // Per channel and level, the smoothed sums (row channel x levels + level).
     DataTailT<double> m_smoothSums;
     // Per channel, level l's raw weight in group g at row l, column g, padded to whole vectors with
