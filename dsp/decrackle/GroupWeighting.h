@@ -133,8 +133,8 @@ private:
     AlignedVectorT<double> m_groupTotals;
     // Group g's output bins as floats of the mix: from m_groupFloats[g] to m_groupFloats[g + 1].
     std::vector<std::uint32_t> m_groupFloats;
-    // Per level and group (index level x groupCount + group): the group's bins x the frames of the
-    // level's running sums.
+    // Per level and group (index level x stride + group, zeros in the padding): the group's bins x
+    // the frames of the level's running sums.
     AlignedVectorT<double> m_groupValues;
 };
 
