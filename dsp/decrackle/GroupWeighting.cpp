@@ -458,20 +458,25 @@ void GroupWeighting::SmoothFrame(std::uint32_t level, std::uint32_t channel, con
 }
 
 QV_WIDE_KERNEL
-void GroupWeighting::LevelRawWeights(std::uint32_t level, double* sums, double* raw) const
+void GroupWeighting::LevelRawWeights(std::uint32_t level, double* sums, double* raw, bool keepClamped) const
 {
     const double* bias = m_wideBias.data() + static_cast<std::size_t>(level) * m_groups.stride;
     const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groups.stride;
-    if (m_softWeighting)
-        RawWeights<false>(values, bias, sums, sums + m_groups.stride, raw);
+    double* power = sums + m_groups.stride;
+    if (m_softWeighting && keepClamped)
+        RawWeights<false, true>(values, bias, sums, power, raw);
+    else if (m_softWeighting)
+        RawWeights<false, false>(values, bias, sums, power, raw);
+    else if (keepClamped)
+        RawWeights<true, true>(values, bias, sums, power, raw);
     else
-        RawWeights<true>(values, bias, sums, sums + m_groups.stride, raw);
+        RawWeights<true, false>(values, bias, sums, power, raw);
 }
 
 // raw = (bias x ratio^2)^8 (hard) or ^2 (soft) x 1e12 per group, from the smoothed sums clamped at 0;
 // ratio = bins x frames x power / magnitude^2. One pass over every group up to the stride: the
 // padding has sums, values and bias of 0, so its raw weights stay 0.
-template <bool kHard>
+template <bool kHard, bool kKeepClamped>
 [[gnu::always_inline]] inline void GroupWeighting::RawWeights(const double* __restrict values,
                                                               const double* __restrict bias,
                                                               double* __restrict magnitude, double* __restrict power,
@@ -494,8 +499,10 @@ template <bool kHard>
         // std::max(0.0, x) lane by lane.
         m = 0.0 < m ? m : zero;
         q = 0.0 < q ? q : zero;
-        StoreFrom(magnitude + group, m);
-        StoreFrom(power + group, q);
+        if constexpr (kKeepClamped) {
+            StoreFrom(magnitude + group, m);
+            StoreFrom(power + group, q);
+        }
         const Double4 ratio = value * q / (m * m + floor);
         Double4 v = groupBias * ratio * ratio;
         v *= v;

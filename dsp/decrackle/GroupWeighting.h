@@ -40,8 +40,9 @@ public:
     // are (a later frame's sums replace them).
     void SmoothFrame(std::uint32_t level, std::uint32_t channel, const LevelPowerRings::LevelRead& read,
                      std::uint32_t frame, double* sums, bool wanted = true);
-    // Level l's raw weights from its smoothed sums (clamped at 0 there).
-    void LevelRawWeights(std::uint32_t level, double* sums, double* raw) const;
+    // Level l's raw weights from its smoothed sums, clamped at 0 (there too, unless not kept: then
+    // the sums are left as they are).
+    void LevelRawWeights(std::uint32_t level, double* sums, double* raw, bool keepClamped = true) const;
     // The mix of a channel's level spectra (sources, level 0 first, 2 x bins floats each) into mix
     // by the normalised weights of its raw weights.
     void Mix(std::uint32_t channel, const float* const* sources, float* mix);
@@ -104,7 +105,7 @@ private:
     void SetupGroupFloats();
     void MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end, const double* const* raw,
                   const float* const* sources, float* mix);
-    template <bool kHard>
+    template <bool kHard, bool kKeepClamped>
     void RawWeights(const double* values, const double* bias, double* magnitude, double* power, double* raw) const;
 
     BandGroups m_groups;

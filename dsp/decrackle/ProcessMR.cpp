@@ -510,7 +510,9 @@ void ProcessMR::MixChannelAhead(std::uint32_t channel)
     for (std::uint32_t l = 0; l < m_levelCount; ++l) {
         if (LevelPowerRings::FramesPerSubChunk(m_subChunk, m_powerRings.GetRead(l).octaves) == 0)
             continue;
-        m_weighting.LevelRawWeights(l, m_ahead.GetSums(channel, m_subChunk, l), m_weighting.GetRawWeights(channel, l));
+        // No probe takes the sums worked out ahead: they need not keep the clamp.
+        m_weighting.LevelRawWeights(l, m_ahead.GetSums(channel, m_subChunk, l), m_weighting.GetRawWeights(channel, l),
+                                    false);
     }
     MixWeighted(channel, true);
 }
