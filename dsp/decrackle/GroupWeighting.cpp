@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <type_traits>
 
 namespace DSP {
@@ -108,6 +109,30 @@ template <std::uint32_t kBins, bool kFirst>
     }
 }
 
+// Groups summed per pass over the levels' raw weights: four vectors of four.
+constexpr std::uint32_t kTotalVectors = 4;
+
+// The inverses of the raw weights' totals of 4 kVectors groups from `first`, each total summed
+// over the levels in level order; one pass over the levels for all of them.
+template <std::uint32_t kVectors>
+[[gnu::always_inline]] inline void GroupInverses(std::uint32_t levels, const double* const* __restrict raw,
+                                                 std::uint32_t first, double* __restrict inverse)
+{
+    Double4 totals[kVectors] = {};
+    for (std::uint32_t l = 0; l < levels; ++l) {
+        const double* levelRaw = raw[l] + first;
+        for (std::uint32_t v = 0; v < kVectors; ++v) {
+            Double4 value;
+            LoadTo(value, levelRaw + 4 * v);
+            totals[v] += value;
+        }
+    }
+    // Raw weights are never negative: a total of 0 has only zeros to weigh.
+    const Double4 one = {1.0, 1.0, 1.0, 1.0};
+    for (std::uint32_t v = 0; v < kVectors; ++v)
+        StoreFrom(inverse + first + 4 * v, one / (totals[v] != 0.0 ? totals[v] : one));
+}
+
 // What the mix of a channel's groups reads: per level, its raw weights and its spectrum; per group,
 // the inverse of the raw weights' total.
 struct GroupMixTables
@@ -148,6 +173,20 @@ template <std::uint32_t kGroups, std::uint32_t kBins>
         StoreFrom(mix + at + kGroups * v, sums[v]);
 }
 
+// The mix of one vector of floats from `at` of a group: each level's spectrum times its weight,
+// added in level order (float by float the same sums as one float at a time).
+template <typename Lanes>
+[[gnu::always_inline]] inline void MixFloats(std::uint32_t levels, const float* narrow,
+                                             const float* const* __restrict sources, std::uint32_t at,
+                                             float* __restrict mix)
+{
+    Lanes sum;
+    AddProduct(sum, sources[0] + at, Lanes{} + narrow[0], true);
+    for (std::uint32_t l = 1; l < levels; ++l)
+        AddProduct(sum, sources[l] + at, Lanes{} + narrow[l], false);
+    StoreFrom(mix + at, sum);
+}
+
 // Group g's sums from bin g / 2's, of magnitude and of power (a pair of groups per bin, so that
 // the stores vectorise); 0 in the padding up to stride.
 QV_WIDE_KERNEL
@@ -171,7 +210,128 @@ void SpreadBinPairs(std::uint32_t groups, std::uint32_t stride, const double* __
     }
 }
 
+// The phasors of one step: its input's (pr, pi) and the answer's (qr, qi).
+struct StepPhasors
+{
+    double pr;
+    double pi;
+    double qr;
+    double qi;
+};
+
+// One input into every sum: the main lane adds entering - leaving, the fresh lane the entering
+// input, both at the step's phasor; the main lane answers S - Re(q Z). At a wrap the fresh lane has
+// seen exactly one window: it answers and becomes the main lane, and the old one starts again from 0.
+template <bool kWrap, bool kWanted>
+[[gnu::always_inline]] inline void StepHannSums(const StepPhasors& p, std::size_t count, const float* __restrict x,
+                                                const float* __restrict leaving, double* __restrict re,
+                                                double* __restrict im, double* __restrict plain,
+                                                double* __restrict freshRe, double* __restrict freshIm,
+                                                double* __restrict freshPlain, double* __restrict out)
+{
+    const double pr = p.pr;
+    const double pi = p.pi;
+    const double qr = p.qr;
+    const double qi = p.qi;
+    for (std::size_t n = 0; n < count; ++n) {
+        const double in = x[n];
+        const double fr = freshRe[n] + in * pr;
+        const double fi = freshIm[n] + in * pi;
+        const double fs = freshPlain[n] + in;
+        if constexpr (kWrap) {
+            if constexpr (kWanted)
+                out[n] = fs - (qr * fr - qi * fi);
+            freshRe[n] = fr;
+            freshIm[n] = fi;
+            freshPlain[n] = fs;
+            re[n] = 0.0;
+            im[n] = 0.0;
+            plain[n] = 0.0;
+        } else {
+            const double d = in - static_cast<double>(leaving[n]);
+            const double r = re[n] + d * pr;
+            const double i = im[n] + d * pi;
+            const double s = plain[n] + d;
+            if constexpr (kWanted)
+                out[n] = s - (qr * r - qi * i);
+            re[n] = r;
+            im[n] = i;
+            plain[n] = s;
+            freshRe[n] = fr;
+            freshIm[n] = fi;
+            freshPlain[n] = fs;
+        }
+    }
+}
+
+template <bool kWrap, bool kWanted>
+QV_WIDE_KERNEL void StepHannSumsOf(const StepPhasors& p, std::size_t count, const float* x, const float* leaving,
+                                   double* const* lanes, double* out)
+{
+    StepHannSums<kWrap, kWanted>(p, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5],
+                                 out);
+}
+
 } // namespace
+
+void GroupWeighting::HannSums::Setup(std::uint32_t count, std::uint32_t halfLength)
+{
+    m_count = count;
+    m_length = 2 * halfLength + 1;
+    const double angle = 2.0 * std::numbers::pi / static_cast<double>(m_length);
+    m_phasors.assign(4 * static_cast<std::size_t>(m_length), 0.0);
+    for (std::uint32_t step = 0; step < m_length; ++step) {
+        double* p = m_phasors.data() + 4 * static_cast<std::size_t>(step);
+        if (halfLength == 0) {
+            // The plain sum alone: the input.
+            continue;
+        }
+        const double at = static_cast<double>(step);
+        p[0] = std::cos(angle * at);
+        p[1] = -std::sin(angle * at);
+        p[2] = std::cos(angle * (at + 0.5));
+        p[3] = std::sin(angle * (at + 0.5));
+    }
+    m_lanes.assign(6 * static_cast<std::size_t>(count), 0.0);
+    // Either lane main: its rows first, then the fresh lane's.
+    for (int main = 0; main < 2; ++main) {
+        for (std::size_t row = 0; row < 6; ++row) {
+            const std::size_t lane = row < 3 ? static_cast<std::size_t>(main) : static_cast<std::size_t>(1 - main);
+            m_rows[main][row] = m_lanes.data() + (3 * lane + row % 3) * count;
+        }
+    }
+    Reset();
+}
+
+void GroupWeighting::HannSums::Reset()
+{
+    std::fill(m_lanes.begin(), m_lanes.end(), 0.0);
+    m_position = 0;
+    m_mainLane = 0;
+}
+
+void GroupWeighting::HannSums::Process(const float* x, const float* leaving, double* out, bool wanted)
+{
+    const bool wrap = m_position + 1 == m_length;
+    const int fresh = 1 - m_mainLane;
+    double* const* lanes = m_rows[m_mainLane];
+    const double* p = m_phasors.data() + 4 * static_cast<std::size_t>(m_position);
+    const StepPhasors phasors{p[0], p[1], p[2], p[3]};
+    if (wrap) {
+        if (wanted)
+            StepHannSumsOf<true, true>(phasors, m_count, x, leaving, lanes, out);
+        else
+            StepHannSumsOf<true, false>(phasors, m_count, x, leaving, lanes, out);
+        m_position = 0;
+        m_mainLane = fresh;
+        return;
+    }
+    if (wanted)
+        StepHannSumsOf<false, true>(phasors, m_count, x, leaving, lanes, out);
+    else
+        StepHannSumsOf<false, false>(phasors, m_count, x, leaving, lanes, out);
+    ++m_position;
+}
 
 void GroupWeighting::Setup(std::uint32_t levels, std::uint32_t channels, const BandGroups& groups,
                            const LevelPowerRings& rings, const std::uint32_t* halfLengths)
@@ -193,13 +353,13 @@ void GroupWeighting::Setup(std::uint32_t levels, std::uint32_t channels, const B
     for (std::uint32_t c = 0; c < channels; ++c) {
         for (std::uint32_t k = 0; k < levels; ++k) {
             const std::uint32_t count = rings.GetRead(k).binPairs ? 2 * rings.GetRingBins(k) : 2 * groups.stride;
-            m_hannSums[static_cast<std::size_t>(c) * levels + k].Setup(count, halfLengths[k], 0.0, false);
+            m_hannSums[static_cast<std::size_t>(c) * levels + k].Setup(count, halfLengths[k]);
         }
     }
-    m_groupValues.resize(static_cast<std::size_t>(levels) * groups.count);
+    m_groupValues.assign(static_cast<std::size_t>(levels) * groups.stride, 0.0);
     for (std::uint32_t l = 0; l < levels; ++l) {
         for (std::uint32_t group = 0; group < groups.count; ++group)
-            m_groupValues[static_cast<std::size_t>(l) * groups.count + group] =
+            m_groupValues[static_cast<std::size_t>(l) * groups.stride + group] =
                 static_cast<double>(rings.GetGroupBins(l, group)) * static_cast<double>(2 * halfLengths[l] + 1);
     }
     m_maxRawWeight = std::numeric_limits<double>::max() / static_cast<double>(levels);
@@ -233,7 +393,7 @@ void GroupWeighting::SetBias(float a, float b)
 void GroupWeighting::Reset()
 {
     m_smoothSums.Fill(0.0);
-    for (RunningHanns<double>& sums : m_hannSums)
+    for (HannSums& sums : m_hannSums)
         sums.Reset();
     for (DataTailT<double>& raw : m_rawWeights)
         raw.Fill(0.0);
@@ -260,7 +420,8 @@ void GroupWeighting::BuildLevelBias()
 {
     if (m_groups.count == 0 || m_levels == 0)
         return;
-    m_levelBias.Configure(static_cast<std::int32_t>(m_levels), 0, static_cast<std::int32_t>(m_groups.count), 0, true);
+    m_levelBias.Configure(static_cast<std::int32_t>(m_levels), 0, static_cast<std::int32_t>(m_groups.stride), 0, true);
+    m_levelBias.Fill(0.0f);
     const float groups = static_cast<float>(m_groups.count);
     const float levels = static_cast<float>(m_levels);
     for (std::uint32_t l = 0; l < m_levels; ++l) {
@@ -273,60 +434,85 @@ void GroupWeighting::BuildLevelBias()
             row[g] = std::exp(exponent);
         }
     }
+    m_wideBias.assign(static_cast<std::size_t>(m_levels) * m_groups.stride, 0.0);
+    for (std::uint32_t l = 0; l < m_levels; ++l) {
+        const float* row = m_levelBias.GetChannel(static_cast<std::int32_t>(l));
+        for (std::uint32_t g = 0; g < m_groups.count; ++g)
+            m_wideBias[static_cast<std::size_t>(l) * m_groups.stride + g] = row[g];
+    }
 }
 
 void GroupWeighting::SmoothFrame(std::uint32_t level, std::uint32_t channel, const LevelPowerRings::LevelRead& read,
                                  std::uint32_t frame, double* sums, bool wanted)
 {
-    RunningHanns<double>& bank = m_hannSums[static_cast<std::size_t>(channel) * m_levels + level];
+    HannSums& bank = m_hannSums[static_cast<std::size_t>(channel) * m_levels + level];
     if (read.binPairs) {
         double* binSums = m_binSums.GetChannel(static_cast<std::int32_t>(level));
-        bank.Process(read.entering[frame], read.leavingFrame[frame], binSums);
+        bank.Process(read.entering[frame], read.leavingFrame[frame], binSums, wanted);
         if (wanted)
                 SpreadBinPairs(m_groups.count, m_groups.stride, binSums, binSums + read.ringBins, sums,
                            sums + m_groups.stride);
         return;
     }
-    bank.Process(read.sums[frame], read.leaving[frame], sums);
+    bank.Process(read.sums[frame], read.leaving[frame], sums, wanted);
 }
 
 QV_WIDE_KERNEL
-void GroupWeighting::LevelRawWeights(std::uint32_t level, double* sums, double* raw) const
+void GroupWeighting::LevelRawWeights(std::uint32_t level, double* sums, double* raw, bool keepClamped) const
 {
-    const float* bias = m_levelBias.GetChannel(static_cast<std::int32_t>(level));
-    const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groups.count;
-    if (m_softWeighting)
-        RawWeights<false>(values, bias, sums, sums + m_groups.stride, raw);
+    const double* bias = m_wideBias.data() + static_cast<std::size_t>(level) * m_groups.stride;
+    const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groups.stride;
+    double* power = sums + m_groups.stride;
+    if (m_softWeighting && keepClamped)
+        RawWeights<false, true>(values, bias, sums, power, raw);
+    else if (m_softWeighting)
+        RawWeights<false, false>(values, bias, sums, power, raw);
+    else if (keepClamped)
+        RawWeights<true, true>(values, bias, sums, power, raw);
     else
-        RawWeights<true>(values, bias, sums, sums + m_groups.stride, raw);
+        RawWeights<true, false>(values, bias, sums, power, raw);
 }
 
 // raw = (bias x ratio^2)^8 (hard) or ^2 (soft) x 1e12 per group, from the smoothed sums clamped at 0;
-// ratio = bins x frames x power / magnitude^2.
-template <bool kHard>
+// ratio = bins x frames x power / magnitude^2. One pass over every group up to the stride: the
+// padding has sums, values and bias of 0, so its raw weights stay 0.
+template <bool kHard, bool kKeepClamped>
 [[gnu::always_inline]] inline void GroupWeighting::RawWeights(const double* __restrict values,
-                                                              const float* __restrict bias,
+                                                              const double* __restrict bias,
                                                               double* __restrict magnitude, double* __restrict power,
                                                               double* __restrict raw) const
 {
-    const std::uint32_t groups = m_groups.count;
-    const double largest = m_maxRawWeight;
-    // Two passes, so that both vectorise.
-    for (std::uint32_t group = 0; group < groups; ++group) {
-        magnitude[group] = std::max(0.0, magnitude[group]);
-        power[group] = std::max(0.0, power[group]);
-    }
-    for (std::uint32_t group = 0; group < groups; ++group) {
-        const double m = magnitude[group];
-        const double q = power[group];
-        const double ratio = values[group] * q / (m * m + kRatioFloor);
-        double v = static_cast<double>(bias[group]) * ratio * ratio;
+    const std::uint32_t stride = m_groups.stride;
+    const Double4 zero = {};
+    const Double4 floor = zero + kRatioFloor;
+    const Double4 scale = zero + kRawWeightScale;
+    const Double4 largest = zero + m_maxRawWeight;
+    for (std::uint32_t group = 0; group < stride; group += BandGroups::kAlignment) {
+        Double4 m;
+        Double4 q;
+        Double4 value;
+        Double4 groupBias;
+        LoadTo(m, magnitude + group);
+        LoadTo(q, power + group);
+        LoadTo(value, values + group);
+        LoadTo(groupBias, bias + group);
+        // std::max(0.0, x) lane by lane.
+        m = 0.0 < m ? m : zero;
+        q = 0.0 < q ? q : zero;
+        if constexpr (kKeepClamped) {
+            StoreFrom(magnitude + group, m);
+            StoreFrom(power + group, q);
+        }
+        const Double4 ratio = value * q / (m * m + floor);
+        Double4 v = groupBias * ratio * ratio;
         v *= v;
         if constexpr (kHard) {
             v *= v;
             v *= v;
         }
-        raw[group] = std::min(v * kRawWeightScale, largest);
+        // std::min(v x scale, largest) lane by lane.
+        const Double4 scaled = v * scale;
+        StoreFrom(raw + group, largest < scaled ? largest : scaled);
     }
 }
 
@@ -350,7 +536,12 @@ template <bool kHard>
     float narrow[kMaxGroupLevels];
     for (std::uint32_t l = 0; l < levels; ++l)
         narrow[l] = Narrowed(raw[l][group], inverse);
-    for (std::uint32_t k = begin; k < end; ++k) {
+    std::uint32_t k = begin;
+    for (; k + 8 <= end; k += 8)
+        MixFloats<Float8>(levels, narrow, sources, k, mix);
+    for (; k + 4 <= end; k += 4)
+        MixFloats<Float4>(levels, narrow, sources, k, mix);
+    for (; k < end; ++k) {
         float sum = sources[0][k] * narrow[0];
         for (std::uint32_t l = 1; l < levels; ++l)
             sum += sources[l][k] * narrow[l];
@@ -368,17 +559,12 @@ void GroupWeighting::Mix(std::uint32_t channel, const float* const* sources, flo
     const double* const* raw = m_rawWeights[channel].GetChannelPointers();
     const std::uint32_t groups = m_groups.count;
     double* __restrict inverse = m_groupTotals.data();
-    for (std::uint32_t group = 0; group < m_groups.stride; group += BandGroups::kAlignment) {
-        Double4 total = {};
-        for (std::uint32_t l = 0; l < m_levels; ++l) {
-            Double4 levelRaw;
-            LoadTo(levelRaw, raw[l] + group);
-            total += levelRaw;
-        }
-        // Raw weights are never negative: a total of 0 has only zeros to weigh.
-        const Double4 one = {1.0, 1.0, 1.0, 1.0};
-        StoreFrom(inverse + group, one / (total != 0.0 ? total : one));
-    }
+    const std::uint32_t stride = m_groups.stride;
+    std::uint32_t first = 0;
+    for (; first + kTotalVectors * 4 <= stride; first += kTotalVectors * 4)
+        GroupInverses<kTotalVectors>(m_levels, raw, first, inverse);
+    for (; first < stride; first += BandGroups::kAlignment)
+        GroupInverses<1>(m_levels, raw, first, inverse);
     const std::uint32_t* floats = m_groupFloats.data();
     MixGroup(0, 0, floats[1], raw, sources, mix);
     if (groups > 1)

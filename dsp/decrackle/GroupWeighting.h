@@ -14,7 +14,6 @@
 
 #include "plugincore/dsp/AlignedVector.h"
 #include "plugincore/dsp/DataTail.h"
-#include "plugincore/dsp/RunningHanns.h"
 
 #include <cstdint>
 #include <vector>
@@ -38,11 +37,12 @@ public:
 
     // Level l's frame f of its read plan into its running sums of the channel; the sums of
     // magnitude and of power to sums (a row of 2 x stride). Unless wanted, sums may be left as they
-    // are where the running sums run per bin (a later frame's sums replace them).
+    // are (a later frame's sums replace them).
     void SmoothFrame(std::uint32_t level, std::uint32_t channel, const LevelPowerRings::LevelRead& read,
                      std::uint32_t frame, double* sums, bool wanted = true);
-    // Level l's raw weights from its smoothed sums (clamped at 0 there).
-    void LevelRawWeights(std::uint32_t level, double* sums, double* raw) const;
+    // Level l's raw weights from its smoothed sums, clamped at 0 (there too, unless not kept: then
+    // the sums are left as they are).
+    void LevelRawWeights(std::uint32_t level, double* sums, double* raw, bool keepClamped = true) const;
     // The mix of a channel's level spectra (sources, level 0 first, 2 x bins floats each) into mix
     // by the normalised weights of its raw weights.
     void Mix(std::uint32_t channel, const float* const* sources, float* mix);
@@ -66,12 +66,47 @@ public:
     }
 
 private:
+    // Running Hann sums of count values side by side, all of half-length a: after every input, the
+    // sum over the window's N = 2a + 1 inputs of (1 - cos(2pi (k + 1/2) / N)) x[t - k] (0 before the
+    // reset; half-length 0 answers the input). The cosine part comes from a complex sum of every
+    // input at the phasor of its step (counted modulo N), which a step adds to without rotating it;
+    // a fresh copy of every sum, started from zero at each wrap of the window, takes over there, so
+    // rounding never builds up beyond one window. The caller keeps the inputs.
+    class HannSums
+    {
+    public:
+        // Moves keep the rows (they point into the lanes' storage); copies would not.
+        HannSums() = default;
+        HannSums(HannSums&&) noexcept = default;
+        HannSums& operator=(HannSums&&) noexcept = default;
+        HannSums(const HannSums&) = delete;
+        HannSums& operator=(const HannSums&) = delete;
+
+        void Setup(std::uint32_t count, std::uint32_t halfLength);
+        void Reset();
+        // x[i] into sum i, leaving[i] the input N steps before it; the answers to out when wanted.
+        void Process(const float* x, const float* leaving, double* out, bool wanted);
+
+    private:
+        std::uint32_t m_count = 0;
+        std::uint32_t m_length = 1;
+        std::uint32_t m_position = 0;
+        int m_mainLane = 0;
+        // Per step of the window: the phasor of its input (real, imaginary) and the one that turns
+        // the complex sum into the cosine part of the answer (real, imaginary).
+        AlignedVectorT<double> m_phasors;
+        // Two lanes of three rows of count: the complex sum (real, imaginary) and the plain sum.
+        AlignedVectorT<double> m_lanes;
+        // With lane 0 or 1 the main one: the main lane's three rows, then the fresh lane's.
+        double* m_rows[2][6] = {};
+    };
+
     void BuildLevelBias();
     void SetupGroupFloats();
     void MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end, const double* const* raw,
                   const float* const* sources, float* mix);
-    template <bool kHard>
-    void RawWeights(const double* values, const float* bias, double* magnitude, double* power, double* raw) const;
+    template <bool kHard, bool kKeepClamped>
+    void RawWeights(const double* values, const double* bias, double* magnitude, double* power, double* raw) const;
 
     BandGroups m_groups;
     std::uint32_t m_levels = 0;
@@ -79,8 +114,10 @@ private:
     float m_biasA = 0.0f;
     float m_biasB = 0.0f;
     double m_maxRawWeight = 0.0;
-    // Level l's bias in group g at row l, column g.
+    // Level l's bias in group g at row l, column g; the same as doubles (index level x stride +
+    // group, zeros in the padding) for the raw weights.
     DataTail m_levelBias;
+    AlignedVectorT<double> m_wideBias;
     // Per channel and level, the smoothed sums (row channel x levels + level).
     DataTailT<double> m_smoothSums;
     // Per channel, level l's raw weight in group g at row l, column g, padded to whole vectors with
@@ -90,15 +127,15 @@ private:
     std::uint32_t m_mixedChannel = 0;
     // Per channel and level, the running Hann sums of magnitude and power side by side (per group, or
     // per bin of the level's frame when groups pair its bins).
-    std::vector<RunningHanns<double>> m_hannSums;
+    std::vector<HannSums> m_hannSums;
     // Per level, the running sums per bin of a level whose groups pair its bins.
     DataTailT<double> m_binSums;
     // Per group, the inverse of the sum of the raw weights over the levels.
     AlignedVectorT<double> m_groupTotals;
     // Group g's output bins as floats of the mix: from m_groupFloats[g] to m_groupFloats[g + 1].
     std::vector<std::uint32_t> m_groupFloats;
-    // Per level and group (index level x groupCount + group): the group's bins x the frames of the
-    // level's running sums.
+    // Per level and group (index level x stride + group, zeros in the padding): the group's bins x
+    // the frames of the level's running sums.
     AlignedVectorT<double> m_groupValues;
 };
 

@@ -227,7 +227,8 @@ float ConstantOutput(float value, std::int32_t w)
 }
 
 // src with w mirrored values before and after it, on the stack, then the blocked sums. A row of one
-// value (a mask that keeps every bin) gives one output everywhere.
+// value (a mask that keeps every bin) gives one output everywhere. Built wide for its fills and copies.
+QV_WIDE_KERNEL
 void SmoothDirect(const float* src, float* dst, std::int32_t n, std::int32_t w)
 {
     if (IsConstant(src, n)) {

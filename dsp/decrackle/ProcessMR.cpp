@@ -218,6 +218,7 @@ bool ProcessMR::SetupFilterbanks()
         return false;
     m_mixSpectrum.Configure(channels, spectrumRate, frameFloats, 0, true);
     m_mixSources.assign(m_levelCount, nullptr);
+    m_readLevels.assign(m_levelCount, 0);
     return true;
 }
 
@@ -477,6 +478,13 @@ void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint
             AnalyzeLevel(k, hop, m_levelSpectra[k].GetChannelPointers(), at);
     }
     m_subChunk = subChunk;
+    if (ahead && IsBandWeightingMode()) {
+        // The same levels are read in every channel.
+        m_readCount = 0;
+        for (std::uint32_t l = 0; l < m_levelCount; ++l)
+            if (LevelPowerRings::FramesPerSubChunk(subChunk, m_powerRings.GetRead(l).octaves) != 0)
+                m_readLevels[m_readCount++] = l;
+    }
     for (std::uint32_t c = 0; c < m_channels; ++c) {
         if (IsBandWeightingMode()) {
             if (ahead)
@@ -507,10 +515,11 @@ void ProcessMR::MixChannelByGroups(std::uint32_t channel)
 void ProcessMR::MixChannelAhead(std::uint32_t channel)
 {
     m_channel = channel;
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        if (LevelPowerRings::FramesPerSubChunk(m_subChunk, m_powerRings.GetRead(l).octaves) == 0)
-            continue;
-        m_weighting.LevelRawWeights(l, m_ahead.GetSums(channel, m_subChunk, l), m_weighting.GetRawWeights(channel, l));
+    for (std::uint32_t i = 0; i < m_readCount; ++i) {
+        const std::uint32_t l = m_readLevels[i];
+        // No probe takes the sums worked out ahead: they need not keep the clamp.
+        m_weighting.LevelRawWeights(l, m_ahead.GetSums(channel, m_subChunk, l), m_weighting.GetRawWeights(channel, l),
+                                    false);
     }
     MixWeighted(channel, true);
 }

@@ -210,6 +210,9 @@ private:
     GroupWeighting m_weighting;
     // Per level, the spectrum of the channel and sub-chunk being mixed.
     std::vector<const float*> m_mixSources;
+    // The levels read in the sub-chunk mixed from sums worked out ahead (m_readCount of them).
+    std::vector<std::uint32_t> m_readLevels;
+    std::uint32_t m_readCount = 0;
     // Per ring, the frames stored in it (modulo its group frames) when the current chunk is mixed.
     std::vector<std::int64_t> m_ringStored;
 
