@@ -79,13 +79,6 @@ inline float Ramp(float value, float low, float high)
     return std::min(1.0f, std::max(0.0f, (value - low) / (high - low)));
 }
 
-// Ramp(value, low, high) with 1 / (high - low) given: the loops over bins multiply instead of
-// dividing. An infinite inverse (low == high) gives 1 above low and 0 at or below it, as Ramp does.
-[[gnu::always_inline]] inline float RampBy(float value, float low, float inverseSpan)
-{
-    return std::min(1.0f, std::max(0.0f, (value - low) * inverseSpan));
-}
-
 // The band and bin loops below take their arrays as restrict parameters: the compiler does not apply
 // restrict to local pointers and would otherwise check every pair of arrays against each other at run
 // time (and keep a scalar copy of each loop).
@@ -276,7 +269,8 @@ template <typename V>
     LoadLanes(centre, in.centre + k);
     const V r = (future * in.share + past * in.share + kRatioFloor) * weight / (centre * in.centreScale + kRatioFloor);
     StoreLanes(ratio + k, r);
-    // RampBy: std::max(0, x) and then std::min(1, x), as the comparisons order them.
+    // Ramp with 1 / (high − low) given, so the bins multiply instead of dividing: std::max(0, x) and
+    // then std::min(1, x), as the comparisons order them.
     const V zero = V{} + 0.0f;
     const V one = zero + 1.0f;
     V m = (r - in.threshold) * in.inverseSpan;
