@@ -239,10 +239,10 @@ inline void SplitBin(const float* a, const float* mirrored, const float* cosine,
     out[1] = 0.5f * ui + (cosine[1] * vr + sine[1] * vi);
 }
 
-// Bins k ... k + 3 of the split as SplitBin gives them: the mirrored bins h - k - 3 ... h - k loaded as
-// one vector and reversed.
-[[gnu::always_inline]] inline void SplitFour(std::size_t h, std::size_t k, const float* z, SplitTable table,
-                                             float* spectrum)
+// The two terms of bins k ... k + 3 of the split, X[k] = e + t: e = u / 2 and t the twiddled
+// difference, the mirrored bins h - k - 3 ... h - k loaded as one vector and reversed.
+[[gnu::always_inline]] inline void SplitTerms(std::size_t h, std::size_t k, const float* z, SplitTable table,
+                                              SplitLanes& e, SplitLanes& t)
 {
     const SplitLanes half = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     const SplitLanes conjugate = {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f};
@@ -258,7 +258,18 @@ inline void SplitBin(const float* a, const float* mirrored, const float* cosine,
     const SplitLanes u = a + b;
     const SplitLanes v = a - b;
     const SplitLanes swapped = __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
-    const SplitLanes out = half * u + (cosines * swapped + sines * v);
+    t = cosines * swapped + sines * v;
+    e = half * u;
+}
+
+// Bins k ... k + 3 of the split as SplitBin gives them.
+[[gnu::always_inline]] inline void SplitFour(std::size_t h, std::size_t k, const float* z, SplitTable table,
+                                             float* spectrum)
+{
+    SplitLanes e;
+    SplitLanes t;
+    SplitTerms(h, k, z, table, e, t);
+    const SplitLanes out = e + t;
     std::memcpy(spectrum + 2 * k, &out, sizeof out);
 }
 
@@ -269,22 +280,10 @@ inline void SplitBin(const float* a, const float* mirrored, const float* cosine,
 [[gnu::always_inline]] inline void SplitEightMirrored(std::size_t h, std::size_t k, const float* z, SplitTable table,
                                                       float* spectrum)
 {
-    const SplitLanes half = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     const SplitLanes conjugate = {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f};
-    SplitLanes a;
-    SplitLanes mirrored;
-    SplitLanes cosines;
-    SplitLanes sines;
-    std::memcpy(&a, z + 2 * k, sizeof a);
-    std::memcpy(&mirrored, z + 2 * (h - k - 3), sizeof mirrored);
-    std::memcpy(&cosines, table.cosines + 2 * k, sizeof cosines);
-    std::memcpy(&sines, table.sines + 2 * k, sizeof sines);
-    const SplitLanes b = __builtin_shufflevector(mirrored, mirrored, 6, 7, 4, 5, 2, 3, 0, 1) * conjugate;
-    const SplitLanes u = a + b;
-    const SplitLanes v = a - b;
-    const SplitLanes swapped = __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
-    const SplitLanes t = cosines * swapped + sines * v;
-    const SplitLanes e = half * u;
+    SplitLanes e;
+    SplitLanes t;
+    SplitTerms(h, k, z, table, e, t);
     const SplitLanes out = e + t;
     const SplitLanes back = (e - t) * conjugate;
     const SplitLanes reversed = __builtin_shufflevector(back, back, 6, 7, 4, 5, 2, 3, 0, 1);
