@@ -126,7 +126,10 @@ template <std::uint32_t kWidth>
         Double4 sum = {};
         for (std::size_t n = 0; n < width; ++n) {
             Double4 x;
-            LoadTo(x, (n % 2 != 0 ? odd : even) + n / 2 + i);
+            if (n % 2 != 0)
+                LoadTo(x, odd + n / 2 + i);
+            else
+                LoadTo(x, even + n / 2 + i);
             sum += x;
         }
         StoreFrom(sums + i, sum);
@@ -134,7 +137,7 @@ template <std::uint32_t kWidth>
     for (std::size_t i = whole; i < count; ++i) {
         double sum = 0.0;
         for (std::size_t n = 0; n < width; ++n)
-            sum += (n % 2 != 0 ? odd : even)[n / 2 + i];
+            sum += n % 2 != 0 ? odd[n / 2 + i] : even[n / 2 + i];
         sums[i] = sum;
     }
 }
