@@ -108,8 +108,6 @@ public:
     std::uint32_t GetStepCount() const { return static_cast<std::uint32_t>(m_steps.size()); }
     std::uint32_t GetStepsDone() const { return m_next; }
     std::uint64_t GetStepsRun() const { return m_stepsRun; }
-    // The levels as the workers share them.
-    const LevelGroups& GetLevelGroups() const { return m_groups; }
 
 private:
     enum class StepKind : std::uint8_t

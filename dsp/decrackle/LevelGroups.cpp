@@ -7,7 +7,7 @@ namespace DSP {
 void LevelGroups::Configure(const double* estimates, std::uint32_t levels)
 {
     m_costs.assign(estimates, estimates + levels);
-    m_measured.assign(levels, false);
+    m_measured.assign(levels, 0);
     for (std::vector<std::uint32_t>* list : {&m_levels, &m_nextLevels, &m_order, &m_groupOf})
         list->assign(levels, 0);
     m_begin.assign(std::size_t{levels} + 1, 0);
@@ -29,8 +29,8 @@ void LevelGroups::SetGroupCount(std::uint32_t groups)
 
 void LevelGroups::Learn(std::uint32_t level, double cost)
 {
-    if (!m_measured[level]) {
-        m_measured[level] = true;
+    if (m_measured[level] == 0) {
+        m_measured[level] = 1;
         m_costs[level] = cost;
         return;
     }

@@ -45,7 +45,9 @@ private:
 
     std::uint32_t m_groupCount = 0;
     std::vector<double> m_costs;
-    std::vector<bool> m_measured;
+    // Whether a level's cost was learnt once: a byte each, as the threads that run the levels set
+    // their own at once (the bits of a std::vector<bool> share words).
+    std::vector<std::uint8_t> m_measured;
     // The levels, group after group, and where each group begins (one more entry than levels).
     std::vector<std::uint32_t> m_levels;
     std::vector<std::uint32_t> m_begin;
