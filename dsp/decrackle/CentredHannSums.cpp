@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
-#include <tuple>
 #include <utility>
 
 namespace DSP {

@@ -238,7 +238,8 @@ private:
     std::vector<std::uint8_t> m_channelKept;
 
     // Per hop, row by row, in each the channels' bins one after another: the ratios, soft masks,
-    // smoothed masks and gains (for the probe) of the rows.
+    // smoothed masks and gains (for the probe) of the rows (ApplyGains smooths each channel's gains
+    // into the first lanes of m_smoothed).
     std::vector<float> m_ratio;
     std::vector<float> m_softMask;
     std::vector<float> m_smoothed;

@@ -63,7 +63,7 @@ template <std::uint32_t kStep, typename T>
 }
 
 // Runs of a step of 1, four sums at a time kept in registers while their width values are added in
-// order (the same sums as AddRunsOf<1>); the last sums as AddRunsOf<1>. Widths of 3 unrolled.
+// order (the same sums as AddRunsOf<1>); the last sums as AddRunsOf<1>. Widths of 2 and 3 unrolled.
 template <std::uint32_t kWidth, typename T>
 [[gnu::always_inline]] inline void AddUnitRunsOf(const T* __restrict roots, const T* __restrict powers,
                                                  double* __restrict rootSums, double* __restrict powerSums,

@@ -7,6 +7,7 @@
 #include "qvbase/util/WideKernel.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace DSP {
 
@@ -145,6 +146,10 @@ void LevelPowerRings::Setup(const ProcessSR* const* levels, std::uint32_t count,
         m_groupFrames[k] = m_ringFrames[k] + 2 * m_halfLengths[k] + 1;
         LevelRead& read = m_reads[k];
         read.octaves = std::clamp(static_cast<std::int32_t>(count - wide - k) - 1, -kMaxOctaves, kMaxOctaves);
+        // A read holds the frames of at most one octave finer (kMaxFramesPerSubChunk).
+        if (read.octaves < -1)
+            throw std::invalid_argument("LevelPowerRings: a level is more than one octave finer than the common "
+                                        "spectrum");
         read.width = AtLeastOne(ShiftByOctaves(m_groups.width, read.octaves));
         read.ringBins = m_ringBins[k];
         // What SumGroups gives such a level: group g is 0.0 + bin g / 2, every group within the bins.

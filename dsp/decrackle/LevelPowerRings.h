@@ -38,8 +38,8 @@ struct BandGroups
 class LevelPowerRings
 {
 public:
-    // A level's spectrum is at most this many octaves finer than the common one: a sub-chunk reads
-    // at most two of its frames.
+    // A level's spectrum is at most one octave finer than the common one: a sub-chunk reads at most
+    // this many of its frames.
     static constexpr std::uint32_t kMaxFramesPerSubChunk = 2;
 
     // What a level gives every group of the current channel and sub-chunk: the group sums (or the

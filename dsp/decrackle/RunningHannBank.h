@@ -12,7 +12,6 @@
 // passes the leaving ones, and at a wrap the window's. Sized in Setup; the steps allocate nothing.
 // Owned by one processor; no locking.
 
-#include <array>
 #include <cstdint>
 #include <vector>
 

@@ -59,7 +59,7 @@ struct RowSet
 TEST(CentredHannSumsTest, AnswersTheHannWeightedSumsOfItsWindows)
 {
     const RowSet sets[] = {
-        {{1, 2, 3}}, {{2, 3, 6, 10, 17}}, {{2, 3, 6, 6, 6}}, {{0, 4}}, {{5, 5, 12}}, {{1, 2}},
+        {{1, 2, 3}}, {{2, 3, 6, 10, 17}}, {{2, 3, 6, 6, 6}}, {{0, 4}}, {{5, 5, 12}}, {{1, 2}}, {{2, 3}},
     };
     constexpr std::uint32_t kSteps = 160;
     for (const RowSet& set : sets) {

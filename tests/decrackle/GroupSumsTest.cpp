@@ -105,7 +105,7 @@ TEST(GroupSumsTest, RunsGiveThePlainSumsBitForBit)
         std::uint32_t step;
         std::uint32_t width;
     };
-    for (const Case c : {Case{1, 3}, Case{1, 1}, Case{1, 4}, Case{2, 5}, Case{2, 1}, Case{2, 2}, Case{2, 4}, Case{3, 7}}) {
+    for (const Case c : {Case{1, 3}, Case{1, 2}, Case{1, 1}, Case{1, 4}, Case{2, 5}, Case{2, 1}, Case{2, 2}, Case{2, 4}, Case{3, 7}}) {
         for (std::uint32_t count : {1u, 3u, 4u, 6u, 9u, 62u, 63u}) {
             const std::size_t values = static_cast<std::size_t>(count - 1) * c.step + c.width;
             const unsigned seed = c.step * 1000 + c.width * 100 + count;
