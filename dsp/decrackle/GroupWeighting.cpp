@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <type_traits>
 
 namespace DSP {
@@ -210,128 +209,7 @@ void SpreadBinPairs(std::uint32_t groups, std::uint32_t stride, const double* __
     }
 }
 
-// The phasors of one step: its input's (pr, pi) and the answer's (qr, qi).
-struct StepPhasors
-{
-    double pr;
-    double pi;
-    double qr;
-    double qi;
-};
-
-// One input into every sum: the main lane adds entering - leaving, the fresh lane the entering
-// input, both at the step's phasor; the main lane answers S - Re(q Z). At a wrap the fresh lane has
-// seen exactly one window: it answers and becomes the main lane, and the old one starts again from 0.
-template <bool kWrap, bool kWanted>
-[[gnu::always_inline]] inline void StepHannSums(const StepPhasors& p, std::size_t count, const float* __restrict x,
-                                                const float* __restrict leaving, double* __restrict re,
-                                                double* __restrict im, double* __restrict plain,
-                                                double* __restrict freshRe, double* __restrict freshIm,
-                                                double* __restrict freshPlain, double* __restrict out)
-{
-    const double pr = p.pr;
-    const double pi = p.pi;
-    const double qr = p.qr;
-    const double qi = p.qi;
-    for (std::size_t n = 0; n < count; ++n) {
-        const double in = x[n];
-        const double fr = freshRe[n] + in * pr;
-        const double fi = freshIm[n] + in * pi;
-        const double fs = freshPlain[n] + in;
-        if constexpr (kWrap) {
-            if constexpr (kWanted)
-                out[n] = fs - (qr * fr - qi * fi);
-            freshRe[n] = fr;
-            freshIm[n] = fi;
-            freshPlain[n] = fs;
-            re[n] = 0.0;
-            im[n] = 0.0;
-            plain[n] = 0.0;
-        } else {
-            const double d = in - static_cast<double>(leaving[n]);
-            const double r = re[n] + d * pr;
-            const double i = im[n] + d * pi;
-            const double s = plain[n] + d;
-            if constexpr (kWanted)
-                out[n] = s - (qr * r - qi * i);
-            re[n] = r;
-            im[n] = i;
-            plain[n] = s;
-            freshRe[n] = fr;
-            freshIm[n] = fi;
-            freshPlain[n] = fs;
-        }
-    }
-}
-
-template <bool kWrap, bool kWanted>
-QV_WIDE_KERNEL void StepHannSumsOf(const StepPhasors& p, std::size_t count, const float* x, const float* leaving,
-                                   double* const* lanes, double* out)
-{
-    StepHannSums<kWrap, kWanted>(p, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5],
-                                 out);
-}
-
 } // namespace
-
-void GroupWeighting::HannSums::Setup(std::uint32_t count, std::uint32_t halfLength)
-{
-    m_count = count;
-    m_length = 2 * halfLength + 1;
-    const double angle = 2.0 * std::numbers::pi / static_cast<double>(m_length);
-    m_phasors.assign(4 * static_cast<std::size_t>(m_length), 0.0);
-    for (std::uint32_t step = 0; step < m_length; ++step) {
-        double* p = m_phasors.data() + 4 * static_cast<std::size_t>(step);
-        if (halfLength == 0) {
-            // The plain sum alone: the input.
-            continue;
-        }
-        const double at = static_cast<double>(step);
-        p[0] = std::cos(angle * at);
-        p[1] = -std::sin(angle * at);
-        p[2] = std::cos(angle * (at + 0.5));
-        p[3] = std::sin(angle * (at + 0.5));
-    }
-    m_lanes.assign(6 * static_cast<std::size_t>(count), 0.0);
-    // Either lane main: its rows first, then the fresh lane's.
-    for (int main = 0; main < 2; ++main) {
-        for (std::size_t row = 0; row < 6; ++row) {
-            const std::size_t lane = row < 3 ? static_cast<std::size_t>(main) : static_cast<std::size_t>(1 - main);
-            m_rows[main][row] = m_lanes.data() + (3 * lane + row % 3) * count;
-        }
-    }
-    Reset();
-}
-
-void GroupWeighting::HannSums::Reset()
-{
-    std::fill(m_lanes.begin(), m_lanes.end(), 0.0);
-    m_position = 0;
-    m_mainLane = 0;
-}
-
-void GroupWeighting::HannSums::Process(const float* x, const float* leaving, double* out, bool wanted)
-{
-    const bool wrap = m_position + 1 == m_length;
-    const int fresh = 1 - m_mainLane;
-    double* const* lanes = m_rows[m_mainLane];
-    const double* p = m_phasors.data() + 4 * static_cast<std::size_t>(m_position);
-    const StepPhasors phasors{p[0], p[1], p[2], p[3]};
-    if (wrap) {
-        if (wanted)
-            StepHannSumsOf<true, true>(phasors, m_count, x, leaving, lanes, out);
-        else
-            StepHannSumsOf<true, false>(phasors, m_count, x, leaving, lanes, out);
-        m_position = 0;
-        m_mainLane = fresh;
-        return;
-    }
-    if (wanted)
-        StepHannSumsOf<false, true>(phasors, m_count, x, leaving, lanes, out);
-    else
-        StepHannSumsOf<false, false>(phasors, m_count, x, leaving, lanes, out);
-    ++m_position;
-}
 
 void GroupWeighting::Setup(std::uint32_t levels, std::uint32_t channels, const BandGroups& groups,
                            const LevelPowerRings& rings, const std::uint32_t* halfLengths)
@@ -353,7 +231,7 @@ void GroupWeighting::Setup(std::uint32_t levels, std::uint32_t channels, const B
     for (std::uint32_t c = 0; c < channels; ++c) {
         for (std::uint32_t k = 0; k < levels; ++k) {
             const std::uint32_t count = rings.GetRead(k).binPairs ? 2 * rings.GetRingBins(k) : 2 * groups.stride;
-            m_hannSums[static_cast<std::size_t>(c) * levels + k].Setup(count, halfLengths[k]);
+            m_hannSums[static_cast<std::size_t>(c) * levels + k].Setup(count, halfLengths[k], 0.0, false);
         }
     }
     m_groupValues.assign(static_cast<std::size_t>(levels) * groups.stride, 0.0);
@@ -393,7 +271,7 @@ void GroupWeighting::SetBias(float a, float b)
 void GroupWeighting::Reset()
 {
     m_smoothSums.Fill(0.0);
-    for (HannSums& sums : m_hannSums)
+    for (RunningHanns<double>& sums : m_hannSums)
         sums.Reset();
     for (DataTailT<double>& raw : m_rawWeights)
         raw.Fill(0.0);
@@ -445,16 +323,16 @@ void GroupWeighting::BuildLevelBias()
 void GroupWeighting::SmoothFrame(std::uint32_t level, std::uint32_t channel, const LevelPowerRings::LevelRead& read,
                                  std::uint32_t frame, double* sums, bool wanted)
 {
-    HannSums& bank = m_hannSums[static_cast<std::size_t>(channel) * m_levels + level];
+    RunningHanns<double>& bank = m_hannSums[static_cast<std::size_t>(channel) * m_levels + level];
     if (read.binPairs) {
         double* binSums = m_binSums.GetChannel(static_cast<std::int32_t>(level));
-        bank.Process(read.entering[frame], read.leavingFrame[frame], binSums, wanted);
+        bank.Process(read.entering[frame], read.leavingFrame[frame], wanted ? binSums : nullptr);
         if (wanted)
-                SpreadBinPairs(m_groups.count, m_groups.stride, binSums, binSums + read.ringBins, sums,
+            SpreadBinPairs(m_groups.count, m_groups.stride, binSums, binSums + read.ringBins, sums,
                            sums + m_groups.stride);
         return;
     }
-    bank.Process(read.sums[frame], read.leaving[frame], sums, wanted);
+    bank.Process(read.sums[frame], read.leaving[frame], wanted ? sums : nullptr);
 }
 
 QV_WIDE_KERNEL

@@ -14,6 +14,7 @@
 
 #include "plugincore/dsp/AlignedVector.h"
 #include "plugincore/dsp/DataTail.h"
+#include "plugincore/dsp/RunningHanns.h"
 
 #include <cstdint>
 #include <vector>
@@ -66,41 +67,6 @@ public:
     }
 
 private:
-    // Running Hann sums of count values side by side, all of half-length a: after every input, the
-    // sum over the window's N = 2a + 1 inputs of (1 - cos(2pi (k + 1/2) / N)) x[t - k] (0 before the
-    // reset; half-length 0 answers the input). The cosine part comes from a complex sum of every
-    // input at the phasor of its step (counted modulo N), which a step adds to without rotating it;
-    // a fresh copy of every sum, started from zero at each wrap of the window, takes over there, so
-    // rounding never builds up beyond one window. The caller keeps the inputs.
-    class HannSums
-    {
-    public:
-        // Moves keep the rows (they point into the lanes' storage); copies would not.
-        HannSums() = default;
-        HannSums(HannSums&&) noexcept = default;
-        HannSums& operator=(HannSums&&) noexcept = default;
-        HannSums(const HannSums&) = delete;
-        HannSums& operator=(const HannSums&) = delete;
-
-        void Setup(std::uint32_t count, std::uint32_t halfLength);
-        void Reset();
-        // x[i] into sum i, leaving[i] the input N steps before it; the answers to out when wanted.
-        void Process(const float* x, const float* leaving, double* out, bool wanted);
-
-    private:
-        std::uint32_t m_count = 0;
-        std::uint32_t m_length = 1;
-        std::uint32_t m_position = 0;
-        int m_mainLane = 0;
-        // Per step of the window: the phasor of its input (real, imaginary) and the one that turns
-        // the complex sum into the cosine part of the answer (real, imaginary).
-        AlignedVectorT<double> m_phasors;
-        // Two lanes of three rows of count: the complex sum (real, imaginary) and the plain sum.
-        AlignedVectorT<double> m_lanes;
-        // With lane 0 or 1 the main one: the main lane's three rows, then the fresh lane's.
-        double* m_rows[2][6] = {};
-    };
-
     void BuildLevelBias();
     void SetupGroupFloats();
     void MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end, const double* const* raw,
@@ -127,7 +93,7 @@ private:
     std::uint32_t m_mixedChannel = 0;
     // Per channel and level, the running Hann sums of magnitude and power side by side (per group, or
     // per bin of the level's frame when groups pair its bins).
-    std::vector<HannSums> m_hannSums;
+    std::vector<RunningHanns<double>> m_hannSums;
     // Per level, the running sums per bin of a level whose groups pair its bins.
     DataTailT<double> m_binSums;
     // Per group, the inverse of the sum of the raw weights over the levels.

@@ -164,12 +164,13 @@ public:
         m_inputs.assign(m_bank.GetLength(), std::vector<T>(kInputRingSums, T()));
     }
 
-    // One step: x enters, the inputs of N steps earlier leave.
-    std::vector<double> Process(const std::vector<T>& x)
+    // One step: x enters, the inputs of N steps earlier leave; without answer no answers are formed
+    // (the float form takes a null destination).
+    std::vector<double> Process(const std::vector<T>& x, bool answer = true)
     {
         std::vector<T>& leaving = m_inputs[m_step++ % m_inputs.size()];
         std::vector<double> answers(kInputRingSums);
-        m_bank.Process(x.data(), leaving.data(), answers.data());
+        m_bank.Process(x.data(), leaving.data(), answer ? answers.data() : nullptr);
         leaving = x;
         return answers;
     }
@@ -232,6 +233,29 @@ TEST(RunningHannsDoubleBankTest, FloatInputsGiveTheBitsOfTheirOneFloatSums)
                 xWide[i] = 0.0 + static_cast<double>(x[i]);
             }
             ASSERT_EQ(narrow.Process(x), wide.Process(xWide)) << "half-length " << halfLength << ", input " << t;
+        }
+    }
+}
+
+// Steps that form no answers advance the sums all the same: the answers asked for afterwards, across
+// wraps, are the bits of a bank that answered every step.
+TEST(RunningHannsDoubleBankTest, StepsWithoutAnswersAdvanceTheSumsAlike)
+{
+    for (std::uint32_t halfLength : {0u, 1u, 6u}) {
+        InputRing<float> every(halfLength);
+        InputRing<float> some(halfLength);
+        std::mt19937 random(17 + halfLength);
+        std::uniform_real_distribution<float> value(0.0f, 1e3f);
+        std::vector<float> x(kInputRingSums);
+        for (std::uint32_t t = 0; t < 6 * (2 * halfLength + 1) + 4; ++t) {
+            for (float& v : x)
+                v = value(random);
+            const bool answer = t % 3 == 2;
+            const std::vector<double> expected = every.Process(x);
+            const std::vector<double> answers = some.Process(x, answer);
+            if (answer) {
+                ASSERT_EQ(answers, expected) << "half-length " << halfLength << ", input " << t;
+            }
         }
     }
 }

@@ -108,8 +108,8 @@ struct RunningHannsCoefficients
 // One input into every sum: the main lane steps by entering - leaving, the fresh lane by the
 // entering input, and the main lane answers S + R. At a wrap the fresh lane has seen exactly one
 // window: it gives the answer (free of the main lane's rounding) and becomes the main lane, and the
-// old main lane starts again from 0.
-template <typename T>
+// old main lane starts again from 0. Without kAnswer no answer is formed.
+template <bool kAnswer, typename T>
 [[gnu::always_inline]] inline void StepSums(const RunningHannsCoefficients& k, std::size_t count,
                                             const T* __restrict x, const T* __restrict leaving, double* __restrict r,
                                             double* __restrict im, double* __restrict s, double* __restrict freshR,
@@ -127,7 +127,8 @@ template <typename T>
             freshI[n] += h * in;
             freshR[n] = rotated;
             freshS[n] += in;
-            out[n] = freshS[n] + rotated;
+            if constexpr (kAnswer)
+                out[n] = freshS[n] + rotated;
             r[n] = 0.0;
             im[n] = 0.0;
             s[n] = 0.0;
@@ -143,7 +144,8 @@ template <typename T>
         im[n] = turnedI;
         const double plain = s[n] + d;
         s[n] = plain;
-        out[n] = plain + (c * turned + sine * turnedI);
+        if constexpr (kAnswer)
+            out[n] = plain + (c * turned + sine * turnedI);
         freshR[n] += g * in;
         freshI[n] += h * in;
         freshS[n] += in;
@@ -154,14 +156,17 @@ RUNNING_HANNS_WIDE
 void StepDoubles(const RunningHannsCoefficients& k, std::size_t count, const double* x, const double* leaving,
                  double* const* lanes, double* out, bool wrap)
 {
-    StepSums(k, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5], out, wrap);
+    StepSums<true>(k, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5], out, wrap);
 }
 
 RUNNING_HANNS_WIDE
 void StepFloats(const RunningHannsCoefficients& k, std::size_t count, const float* x, const float* leaving,
                 double* const* lanes, double* out, bool wrap)
 {
-    StepSums(k, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5], out, wrap);
+    if (out != nullptr)
+        StepSums<true>(k, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5], out, wrap);
+    else
+        StepSums<false>(k, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5], out, wrap);
 }
 
 } // namespace

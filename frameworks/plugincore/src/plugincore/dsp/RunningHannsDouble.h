@@ -39,7 +39,8 @@ public:
     // earlier (the initial value before that); the same answers as Process bit for bit. None of the
     // arrays may overlap.
     void Process(const double* x, const double* leaving, double* out);
-    // As the above with float inputs, each taken as 0.0 + the input (the sum of one float).
+    // As the above with float inputs, each taken as 0.0 + the input (the sum of one float). A null
+    // out forms no answers (the sums advance all the same).
     void Process(const float* x, const float* leaving, double* out);
 
     bool IsClean() const { return m_clean; }
