@@ -183,6 +183,20 @@ template <typename V>
     std::memcpy(p, &v, sizeof v);
 }
 
+// Ramp(value, low, high) with 1 / (high − low) given, so the bins multiply instead of dividing:
+// std::max(0, x) and then std::min(1, x), as the comparisons order them. An infinite inverse
+// (low == high) gives 1 above low and 0 at or below it, as Ramp does. Into ramp, as no vector may
+// cross a call by value.
+template <typename V>
+[[gnu::always_inline]] inline void RampBy(V& ramp, const V& value, float low, float inverseSpan)
+{
+    const V zero = V{} + 0.0f;
+    const V one = zero + 1.0f;
+    V x = (value - low) * inverseSpan;
+    x = zero < x ? x : zero;
+    ramp = x < one ? x : one;
+}
+
 // block(k) for every block of eight of n bins (the last one overlapping where n is no multiple of
 // eight), or Single(k) for every bin of a row shorter than a block.
 template <typename Block, typename Single>
@@ -269,13 +283,8 @@ template <typename V>
     LoadLanes(centre, in.centre + k);
     const V r = (future * in.share + past * in.share + kRatioFloor) * weight / (centre * in.centreScale + kRatioFloor);
     StoreLanes(ratio + k, r);
-    // Ramp with 1 / (high − low) given, so the bins multiply instead of dividing: std::max(0, x) and
-    // then std::min(1, x), as the comparisons order them.
-    const V zero = V{} + 0.0f;
-    const V one = zero + 1.0f;
-    V m = (r - in.threshold) * in.inverseSpan;
-    m = zero < m ? m : zero;
-    m = m < one ? m : one;
+    V m;
+    RampBy(m, r, in.threshold, in.inverseSpan);
     StoreLanes(mask + k, m);
     bits.Take(m);
 }
@@ -394,9 +403,8 @@ template <typename V, bool kProbe>
             neighbourSum = static_cast<float>(sum) * in.inverseScale;
         else
             neighbourSum = __builtin_convertvector(sum, V) * in.inverseScale;
-        V d = (ratio - kSoftMaskOffset + smoothed - in.gainLow) * in.inverseSpan;
-        d = V{} < d ? d : V{};
-        d = d < one ? d : one;
+        V d;
+        RampBy(d, ratio - kSoftMaskOffset + smoothed, in.gainLow, in.inverseSpan);
         const V hm = neighbourSum * 0.5f * in.share;
         const V estimate = hm * hm;
         const V gamma = ((em - estimate) * d + estimate + kMagnitudeFloor) * inverse;

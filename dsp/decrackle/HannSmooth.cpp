@@ -42,11 +42,7 @@ std::int32_t Mirrored(std::int32_t i, std::int32_t n)
 // src[i] for -n <= i < 2n, mirrored about both ends.
 float Mirrored(const float* src, std::int32_t n, std::int32_t i)
 {
-    if (i < 0)
-        return src[-1 - i];
-    if (i >= n)
-        return src[2 * n - 1 - i];
-    return src[i];
+    return src[Mirrored(i, n)];
 }
 
 // Outputs per block of the direct sum; the block's sums stay in registers while the weights pass.

@@ -63,15 +63,6 @@ float FirstMinimum(const float* x, std::int32_t count)
 
 } // namespace
 
-float Periodicity::Ramp(float value, float low, float high)
-{
-    if (!(value > low)) // a NaN counts as low
-        return 0.0f;
-    if (value >= high)
-        return 1.0f;
-    return (value - low) / (high - low);
-}
-
 void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::uint32_t halfWindow,
                             std::uint32_t minLag, std::uint32_t maxLag, std::uint32_t trainLength)
 {

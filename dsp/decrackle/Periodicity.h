@@ -59,9 +59,14 @@ public:
     const float* GetForwardCosts(std::uint32_t row) const { return m_forwardCost.GetChannel(static_cast<std::int32_t>(row)); }
     const float* GetCombinedCosts(std::uint32_t row) const { return m_combinedCost.GetChannel(static_cast<std::int32_t>(row)); }
 
-protected:
-    // 0 at or below low, 1 at or above high, linear in between.
-    static float Ramp(float value, float low, float high);
+    // 0 at or below low (a NaN counts as low), 1 at or above high, linear in between; chosen by
+    // selects, so that loops over values take it without branching.
+    static float Ramp(float value, float low, float high)
+    {
+        const float inside = (value - low) / (high - low);
+        const float upper = value >= high ? 1.0f : inside;
+        return value > low ? upper : 0.0f;
+    }
 
 private:
     // The train length of the levels, whose trains within the history are costed without a loop.

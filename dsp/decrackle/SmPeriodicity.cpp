@@ -188,14 +188,6 @@ std::int32_t FallingRun(const float* x, std::int32_t span)
     return run;
 }
 
-// Ramp without branches: the same quotient, chosen by selects.
-float SelectRamp(float value, float low, float high)
-{
-    const float inside = (value - low) / (high - low);
-    const float upper = value >= high ? 1.0f : inside;
-    return value > low ? upper : 0.0f; // a NaN counts as low
-}
-
 // The picker of SmPeriodicity::PickPeak, inlined in the loop over values.
 [[gnu::always_inline]] inline void Pick(const float* x, std::int32_t span, float low, float high, float& strength,
                                         float& width)
@@ -205,7 +197,7 @@ float SelectRamp(float value, float low, float high)
     const std::int32_t ahead = 1 + FallingRun<1>(x, span);
     const std::int32_t back = 1 + FallingRun<-1>(x, span);
     const float prominence = s / (x[ahead - 1] + x[1 - back] + kValleyGuard);
-    const float picked = s * SelectRamp(prominence, low, high);
+    const float picked = s * Periodicity::Ramp(prominence, low, high);
     strength = peak ? picked : 0.0f;
     width = peak ? static_cast<float>(ahead + back - 2) : width;
 }
