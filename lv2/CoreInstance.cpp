@@ -42,6 +42,7 @@ CoreInstance::CoreInstance(const CoreModule& module, PluginCoreHostCallbackFunct
     create.instanceOut = &created;
     create.sampleRate = sampleRate;
     create.channelConfig = channelConfig;
+    m_stateVersion = static_cast<std::uint32_t>(Describe(module).stateVersion);
     if (module.Call(Opcodes::kCreate, kUI, nullptr, &create) != kDone || !created)
         throw std::runtime_error("the module made no instance");
     m_instance = created;
@@ -54,6 +55,18 @@ CoreInstance::~CoreInstance()
     CloseEditor();
     Deactivate();
     Call(Opcodes::kDestroy, kUI, nullptr);
+}
+
+PluginCoreDescription CoreInstance::Describe(const CoreModule& module)
+{
+    auto description = ZeroedBlock<PluginCoreDescription>();
+    auto block = ZeroedBlock<PluginCoreDescribeBlock>();
+    std::strncpy(block.hostBlock.hostInfo, kHostInfo, PluginCoreHostBlock::kHostInfoSize - 1);
+    block.hostBlock.hostFormat = kHostFormat;
+    block.record = &description;
+    if (module.Call(Opcodes::kDescribe, kUI, nullptr, &block) != kDone)
+        throw std::runtime_error("the module does not describe itself");
+    return description;
 }
 
 std::int32_t CoreInstance::Call(std::int32_t opcode, std::int32_t context, void* block)
@@ -122,6 +135,13 @@ void CoreInstance::EndProcessing()
     Call(Opcodes::kSetTransportState, kUI, &stopped);
 }
 
+void CoreInstance::Tick()
+{
+    // The value is passed on to hooks that ignore it; only 0 would make the module skip the tick.
+    ProcessingTickBlock tick{1, 0, 0, 0};
+    Call(Opcodes::kProcessingTick, kProcessing, &tick);
+}
+
 std::uint32_t CoreInstance::GetLatency()
 {
     WordBlock latency{0};
@@ -156,10 +176,14 @@ std::vector<std::uint8_t> CoreInstance::SaveState()
 
 bool CoreInstance::RestoreState(std::vector<std::uint8_t> chunk)
 {
+    // No block comes during a restore: the module applies the chunk here, before the next block, instead
+    // of queueing it behind the port values that block brings.
+    EndProcessing();
     auto block = ZeroedBlock<StateChunkBlock>();
     block.subOpcode = StateChunkSubOpcodes::kRestore;
     block.size = static_cast<std::uint32_t>(chunk.size());
     block.data = chunk.data();
+    block.flag = m_stateVersion;
     return Call(Opcodes::kStateChunk, kUI, &block) == kDone && block.failure == 0;
 }
 

@@ -5,6 +5,7 @@
 // own parameter values as the processing context. Failures of set-up throw std::runtime_error; the
 // calls of the processing thread answer the module's result and never throw.
 
+#include "plugincore/DescriptionRecord.h"
 #include "plugincore/ParamDescriptionRecord.h"
 #include "plugincore/PluginCoreBlocks.h"
 #include "plugincore/ProcessRecord.h"
@@ -34,6 +35,9 @@ public:
 
     const CoreModule& GetModule() const { return m_module; }
 
+    // The module's description record; throws when the module gives none.
+    static PluginCoreDescription Describe(const CoreModule& module);
+
     std::vector<ParamDescriptionRecord> GetParamDescriptions();
     // The index of the parameter with that name; throws when there is none.
     static std::uint32_t FindParameter(const std::vector<ParamDescriptionRecord>& records, const char* name);
@@ -44,6 +48,9 @@ public:
     // its latency, instead of being handed over while blocks come.
     void Activate();
     void Deactivate();
+    // Tells the module, from the processing thread, that the host processes (also when this block is
+    // not processed): a Quality set from then on is built away from that thread and handed over.
+    void Tick();
     // The processing side's latency in samples (0 when the module does not answer).
     std::uint32_t GetLatency();
     // One block, processed in place; the transport moves on by the block.
@@ -51,7 +58,10 @@ public:
 
     // The full state chunk; empty when the module has none.
     std::vector<std::uint8_t> SaveState();
-    // False when the module refused the chunk.
+    // False when the module refused the chunk. The chunk goes in as one of the module's own state
+    // version, the one its description gives. Not while a block is processed: the module counts the
+    // host as not processing until the next block and applies the chunk at once (a Quality is built
+    // on the calling thread).
     bool RestoreState(std::vector<std::uint8_t> chunk);
 
     // The editor's size as the module gives it.
@@ -70,6 +80,7 @@ private:
     void* m_instance = nullptr;
     bool m_activated = false;
     bool m_editorOpen = false;
+    std::uint32_t m_stateVersion = 0;
     // The module keeps a pointer to the transport record: it lives as long as the instance.
     TransportRecord m_transport{};
     ProcessRecord m_record{};

@@ -83,20 +83,6 @@ struct Product
     std::uint32_t maximumLatency = 0;
 };
 
-PluginCoreDescription Describe(const CoreModule& module)
-{
-    PluginCoreDescription description;
-    std::memset(&description, 0, sizeof(description));
-    PluginCoreDescribeBlock block;
-    std::memset(&block, 0, sizeof(block));
-    std::strncpy(block.hostBlock.hostInfo, CoreInstance::kHostInfo, PluginCoreHostBlock::kHostInfoSize - 1);
-    block.hostBlock.hostFormat = CoreInstance::kHostFormat;
-    block.record = &description;
-    if (module.Call(PluginCoreOpcodes::kDescribe, PluginCoreContexts::kUI, nullptr, &block) != PluginCoreResults::kDone)
-        throw std::runtime_error("the module does not describe itself");
-    return description;
-}
-
 // The largest latency of either channel configuration at the highest rate, over every quality.
 std::uint32_t MaximumLatency(const CoreModule& module)
 {
@@ -117,7 +103,7 @@ std::uint32_t MaximumLatency(const CoreModule& module)
 Product ReadProduct(const CoreModule& module)
 {
     Product product;
-    product.description = Describe(module);
+    product.description = CoreInstance::Describe(module);
     CoreInstance instance(module, &Callback, 0, 48000.0f, kStereoConfig);
     product.parameters = instance.GetParamDescriptions();
     product.maximumLatency = MaximumLatency(module);

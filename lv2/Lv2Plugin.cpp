@@ -55,6 +55,7 @@ std::unique_ptr<Lv2Plugin> Lv2Plugin::Create(double sampleRate, const char* bund
 Lv2Plugin::Lv2Plugin(std::int32_t channelConfig, const LV2_Feature* const* features)
     : m_channels(ChannelCount(channelConfig))
 {
+    std::fill(std::begin(m_sent), std::end(m_sent), std::numeric_limits<float>::quiet_NaN());
     if (const auto* map = static_cast<const LV2_URID_Map*>(FindFeature(features, LV2_URID__map))) {
         m_chunkKey = map->map(map->handle, kChunkKeyUri);
         m_chunkType = map->map(map->handle, LV2_ATOM__Chunk);
@@ -92,7 +93,18 @@ void Lv2Plugin::Activate()
     } catch (const std::exception&) {
         // Run passes the audio through unprocessed: the module refuses to process.
     }
-    m_resendControls = true;
+    // The module counts the host as not processing until the first Run: a Quality is built here.
+    ApplyControls();
+}
+
+void Lv2Plugin::ApplyControls()
+{
+    for (std::uint32_t port = 0; port < kControlPortCount; ++port) {
+        if (!m_controls[port] || *m_controls[port] == m_sent[port])
+            continue;
+        m_sent[port] = *m_controls[port];
+        m_core->SetParamValue(kProcessing, m_parameters[port].index, ToParameterValue(port, m_sent[port]));
+    }
 }
 
 void Lv2Plugin::Deactivate()
@@ -119,14 +131,8 @@ float Lv2Plugin::ToPortValue(std::uint32_t port, float parameterValue) const
 
 void Lv2Plugin::Run(std::uint32_t frames)
 {
-    if (m_resendControls.exchange(false))
-        std::fill(std::begin(m_sent), std::end(m_sent), std::numeric_limits<float>::quiet_NaN());
-    for (std::uint32_t port = 0; port < kControlPortCount; ++port) {
-        if (!m_controls[port] || *m_controls[port] == m_sent[port])
-            continue;
-        m_sent[port] = *m_controls[port];
-        m_core->SetParamValue(kProcessing, m_parameters[port].index, ToParameterValue(port, m_sent[port]));
-    }
+    m_core->Tick();
+    ApplyControls();
     bool connected = frames > 0;
     for (std::uint32_t channel = 0; channel < m_channels; ++channel) {
         if (!m_outputs[channel]) {
@@ -161,7 +167,6 @@ LV2_State_Status Lv2Plugin::Save(LV2_State_Store_Function store, LV2_State_Handl
 
 LV2_State_Status Lv2Plugin::Restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
 {
-    m_resendControls = true;
     if (!m_chunkKey)
         return LV2_STATE_ERR_NO_FEATURE;
     std::size_t size = 0;
@@ -178,6 +183,10 @@ LV2_State_Status Lv2Plugin::Restore(LV2_State_Retrieve_Function retrieve, LV2_St
             return LV2_STATE_ERR_UNKNOWN;
     } catch (const std::exception&) {
         return LV2_STATE_ERR_UNKNOWN;
+    }
+    for (std::uint32_t port = 0; port < kControlPortCount; ++port) {
+        if (m_controls[port])
+            m_sent[port] = *m_controls[port];
     }
     return LV2_STATE_SUCCESS;
 }

@@ -5,6 +5,12 @@
 // editor run on the host's other threads (the module's UI context). Control ports reach the module as
 // the processing side's parameter values whenever they change; the latency port is written on every
 // Run. The module's state chunk is the one state property.
+//
+// Run never has the module build an engine: Activate applies what the ports say (the module builds
+// there, on the host's non-real-time thread), and every Run first tells the module that the host
+// processes, so that a Quality the ports change later is built away from the audio thread and handed
+// over at a block boundary, as a change made while audio flows is; also when the outputs are not
+// connected and nothing is processed.
 
 #include "CoreInstance.h"
 #include "EditorAccess.h"
@@ -35,8 +41,9 @@ public:
     void Run(std::uint32_t frames);
 
     LV2_State_Status Save(LV2_State_Store_Function store, LV2_State_Handle handle);
-    // A missing chunk leaves the instance as it is; either way the ports are applied again at the next
-    // Run, so that the port values the host sets after a restore win over the chunk's.
+    // A missing or refused chunk leaves the instance as it is. After a restored one the ports as they
+    // stand are taken as applied: the chunk's settings stay until the host changes a port (a state's
+    // own port values included), and a port so changed wins over the chunk at the next Activate or Run.
     LV2_State_Status Restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
     OpenedEditor OpenEditor(std::uint64_t parent, Listener& listener) override;
@@ -58,6 +65,8 @@ private:
                                      std::int64_t reference, void* block);
     std::int32_t OnHostCall(std::int32_t hostOpcode, std::int32_t context, void* block);
     void ReadParameters();
+    // Sends every connected port whose value changed since it was last sent, from the processing side.
+    void ApplyControls();
     float ToParameterValue(std::uint32_t port, float portValue) const;
     float ToPortValue(std::uint32_t port, float parameterValue) const;
 
@@ -65,8 +74,9 @@ private:
     std::uint32_t m_channels;
     Parameter m_parameters[kControlPortCount];
     const float* m_controls[kControlPortCount] = {};
-    float m_sent[kControlPortCount] = {};
-    std::atomic<bool> m_resendControls{true};
+    // The port values last sent (NaN: never), written by Activate, Run and Restore, which the host
+    // never calls at the same time.
+    float m_sent[kControlPortCount];
     float* m_latency = nullptr;
     const float* m_inputs[kMaxChannels] = {};
     float* m_outputs[kMaxChannels] = {};

@@ -73,8 +73,9 @@ std::unique_ptr<ChildProcess> StartJalv(const std::string& program, const std::v
 
 float ExpectedLatency(float quality)
 {
-    TestPlugin plugin(kStereoUri, kJackRate);
-    plugin.SetControl("quality", quality);
+    TestPlugin::Options options;
+    options.controls = {{"quality", quality}};
+    TestPlugin plugin(kStereoUri, kJackRate, options);
     plugin.RunSilence(1);
     return plugin.GetLatency();
 }

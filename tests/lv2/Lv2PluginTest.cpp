@@ -12,6 +12,8 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Lv2Test {
 namespace {
@@ -29,6 +31,14 @@ std::size_t MaximumLatency(const TestPlugin& plugin)
     std::vector<float> minimum(ports), maximum(ports), defaults(ports);
     lilv_plugin_get_port_ranges_float(plugin.GetPlugin(), minimum.data(), maximum.data(), defaults.data());
     return std::size_t(maximum[plugin.GetPortIndex("latency")]);
+}
+
+// Options with control values set before activation.
+TestPlugin::Options Controls(std::vector<std::pair<std::string, float>> controls)
+{
+    TestPlugin::Options options;
+    options.controls = std::move(controls);
+    return options;
 }
 
 // Each channel of input delayed by lag (zeros before), cut to the input's length.
@@ -120,9 +130,8 @@ TEST_P(Lv2LatencyTest, ToneBurstComesOutDelayedByTheLatencyPortInEveryBlockLengt
     std::size_t referenceLatency = 0;
     for (const BlockPattern& pattern : kBlockPatterns) {
         SCOPED_TRACE(std::string("blocks of ") + pattern.name);
-        TestPlugin plugin(kStereoUri, stream.sampleRate);
+        TestPlugin plugin(kStereoUri, stream.sampleRate, Controls({{"quality", stream.quality}}));
         ASSERT_TRUE(plugin.IsValid());
-        plugin.SetControl("quality", stream.quality);
         const std::size_t maximumLatency = MaximumLatency(plugin);
         const Channels input = Bursts(stream.sampleRate, plugin.GetChannels(), maximumLatency);
         std::vector<float> latencies;
@@ -183,8 +192,7 @@ TEST(Lv2PluginTest, LatencyPortFollowsQualityChangesWithinTheMaximum)
     std::vector<float> byQuality;
     for (const float quality : {kLow, kHigh, kMedium, kLow}) {
         SCOPED_TRACE("quality " + std::to_string(quality));
-        TestPlugin fresh(kStereoUri, 48000.0);
-        fresh.SetControl("quality", quality);
+        TestPlugin fresh(kStereoUri, 48000.0, Controls({{"quality", quality}}));
         fresh.RunSilence(kBlock);
         const float expected = fresh.GetLatency();
         plugin.SetControl("quality", quality);
@@ -205,8 +213,9 @@ TEST(Lv2PluginTest, LatencyPortFollowsQualityChangesWithinTheMaximum)
 }
 
 // How hosts bring a new setting to an instance that has processed before: between deactivate and
-// activate, or after activate and before the first run, as a port or in a restored chunk. Hosts read
-// the latency after that first run (often one with no audio), so the setting takes effect at once.
+// activate as a port or in a restored chunk, or after activate and before the first run in a restored
+// chunk. Hosts read the latency after that first run (often one with no audio), so the setting takes
+// effect at once. (A port changed after activate is handed over as any running change: below.)
 struct ReactivationCase
 {
     const char* name;
@@ -227,9 +236,8 @@ class Lv2ReactivationTest : public ::testing::TestWithParam<ReactivationCase>
 TEST_P(Lv2ReactivationTest, QualitySetBeforeTheFirstRunTakesEffectInIt)
 {
     const ReactivationCase& reactivation = GetParam();
-    TestPlugin high(kStereoUri, 48000.0);
+    TestPlugin high(kStereoUri, 48000.0, Controls({{"quality", kHigh}}));
     ASSERT_TRUE(high.IsValid());
-    high.SetControl("quality", kHigh);
     high.RunSilence(32);
     const float expected = high.GetLatency();
     const std::string chunk = high.SaveState();
@@ -263,7 +271,7 @@ TEST_P(Lv2ReactivationTest, QualitySetBeforeTheFirstRunTakesEffectInIt)
 INSTANTIATE_TEST_SUITE_P(
     HostOrders, Lv2ReactivationTest,
     ::testing::Values(ReactivationCase{"PortWhileInactive", true, false, 1024},
-                      ReactivationCase{"PortAfterActivateRunWithoutAudio", false, false, 0},
+                      ReactivationCase{"PortWhileInactiveRunWithoutAudio", true, false, 0},
                       ReactivationCase{"ChunkWhileInactive", true, true, 1024},
                       ReactivationCase{"ChunkAfterActivate", false, true, 1024}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -285,12 +293,9 @@ TEST(Lv2PluginTest, EnabledOffIsTheModulesBypassDelayedByTheLatency)
 
 TEST(Lv2PluginTest, StateRestoredIntoANewInstanceGivesIdenticalOutput)
 {
-    TestPlugin original(kStereoUri, 48000.0);
+    TestPlugin original(kStereoUri, 48000.0, Controls({{"quality", kHigh}, {"strength", 8.5f}, {"skew", -3.0f}}));
     ASSERT_TRUE(original.IsValid());
-    original.SetControl("quality", kHigh);
-    original.SetControl("strength", 8.5f);
-    original.SetControl("skew", -3.0f);
-    original.RunSilence(32); // the ports reach the module in a run
+    original.RunSilence(32);
     const std::string state = original.SaveState();
     EXPECT_NE(state.find("urn:vendaro:WX6Dcrackle:chunk"), std::string::npos) << state;
 
@@ -307,24 +312,56 @@ TEST(Lv2PluginTest, StateRestoredIntoANewInstanceGivesIdenticalOutput)
     EXPECT_EQ(MaxDifference(a, b), 0.0f);
 }
 
-TEST(Lv2PluginTest, PortsSetAfterARestoreWinOverTheChunk)
+// A port the host changes after a restore (from what it held when the chunk came) wins over the chunk:
+// before the first run, and between runs (where the module counts the host as processing).
+TEST(Lv2PluginTest, PortsChangedAfterARestoreWinOverTheChunk)
 {
-    TestPlugin saved(kStereoUri, 48000.0);
+    TestPlugin saved(kStereoUri, 48000.0, Controls({{"strength", 10.0f}, {"crackle_only", 1.0f}}));
     ASSERT_TRUE(saved.IsValid());
-    saved.SetControl("strength", 10.0f);
-    saved.SetControl("crackle_only", 1.0f);
     saved.RunSilence(32);
     const std::string state = saved.SaveState();
+    const Channels input = Crackly(48000.0, 2, 24000);
+    for (const bool ranBefore : {false, true}) {
+        SCOPED_TRACE(ranBefore ? "between runs" : "before the first run");
+        TestPlugin restored(kStereoUri, 48000.0, Controls({{"strength", 3.0f}, {"crackle_only", 1.0f}}));
+        TestPlugin plain(kStereoUri, 48000.0);
+        ASSERT_TRUE(restored.IsValid() && plain.IsValid());
+        if (ranBefore) {
+            restored.RunSilence(32);
+            plain.RunSilence(32);
+        }
+        restored.RestoreState(state);
+        // The host sets its own port values after the chunk: these are the defaults.
+        restored.SetControl("strength", plain.GetControl("strength"));
+        restored.SetControl("crackle_only", 0.0f);
+        EXPECT_EQ(MaxDifference(restored.Process(input, {512}), plain.Process(input, {512})), 0.0f);
+    }
+}
+
+// A state of the chunk alone (a host that keeps no port values, or one that restores the chunk after
+// setting its ports) restores every setting in it: the output and the chunk saved again are the
+// original's.
+TEST(Lv2PluginTest, StateOfTheChunkAloneRestoresEverySetting)
+{
+    TestPlugin original(kStereoUri, 48000.0,
+                        Controls({{"quality", kHigh}, {"strength", 8.5f}, {"skew", -3.0f}, {"crackle_only", 1.0f}}));
+    ASSERT_TRUE(original.IsValid());
+    original.RunSilence(32);
+    const std::string chunkOnly = original.SaveState(false);
+    ASSERT_NE(chunkOnly.find("urn:vendaro:WX6Dcrackle:chunk"), std::string::npos) << chunkOnly;
+    ASSERT_EQ(chunkOnly.find("lv2:port"), std::string::npos) << chunkOnly;
 
     TestPlugin restored(kStereoUri, 48000.0);
     TestPlugin plain(kStereoUri, 48000.0);
     ASSERT_TRUE(restored.IsValid() && plain.IsValid());
-    restored.RestoreState(state);
-    // The host sets its own port values after the chunk: these are the defaults again.
-    restored.SetControl("strength", plain.GetControl("strength"));
-    restored.SetControl("crackle_only", 0.0f);
+    ASSERT_NE(restored.SaveState(false), chunkOnly) << "the defaults save the same chunk";
+    restored.RestoreState(chunkOnly);
+    EXPECT_EQ(restored.SaveState(false), chunkOnly);
     const Channels input = Crackly(48000.0, 2, 24000);
-    EXPECT_EQ(MaxDifference(restored.Process(input, {512}), plain.Process(input, {512})), 0.0f);
+    const Channels expected = original.Process(input, {512});
+    EXPECT_EQ(MaxDifference(restored.Process(input, {512}), expected), 0.0f);
+    EXPECT_GT(MaxDifference(plain.Process(input, {512}), expected), 0.01f);
+    EXPECT_EQ(restored.SaveState(false), chunkOnly) << "the ports, left alone, overrode the chunk";
 }
 
 // What a host's retrieve function hands over in place of a good chunk.

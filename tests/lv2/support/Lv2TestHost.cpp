@@ -104,9 +104,11 @@ TestPlugin::TestPlugin(const char* uri, double sampleRate, Options options)
     m_channels = static_cast<std::uint32_t>(inputs.size());
     m_in.assign(m_channels, {});
     m_out.assign(m_channels, {});
-    lilv_instance_activate(m_instance);
     m_inputPorts = inputs;
     m_outputPorts = outputs;
+    for (const auto& [symbol, value] : options.controls)
+        SetControl(symbol.c_str(), value);
+    lilv_instance_activate(m_instance);
 }
 
 TestPlugin::~TestPlugin()
@@ -176,10 +178,21 @@ Channels TestPlugin::Process(const Channels& input, const std::vector<std::uint3
 
 void TestPlugin::RunSilence(std::uint32_t frames)
 {
+    ConnectSilence(frames);
+    lilv_instance_run(m_instance, frames);
+}
+
+void TestPlugin::ConnectSilence(std::uint32_t frames)
+{
     ConnectAudio(frames);
     for (auto& channel : m_in)
         std::fill(channel.begin(), channel.end(), 0.0f);
-    lilv_instance_run(m_instance, frames);
+}
+
+void TestPlugin::DisconnectOutputs()
+{
+    for (const std::uint32_t port : m_outputPorts)
+        lilv_instance_connect_port(m_instance, port, nullptr);
 }
 
 const void* TestPlugin::GetPortValue(const char* symbol, void* user, std::uint32_t* size, std::uint32_t* type)
@@ -198,13 +211,13 @@ void TestPlugin::SetPortValue(const char* symbol, void* user, const void* value,
         std::memcpy(&plugin.m_controls[plugin.GetPortIndex(symbol)], value, sizeof(float));
 }
 
-std::string TestPlugin::SaveState()
+std::string TestPlugin::SaveState(bool withPortValues)
 {
     TestWorld& world = TestWorld::Shared();
     LV2_Feature map{LV2_URID__map, world.GetUrids().GetMap()};
     const LV2_Feature* features[] = {&map, nullptr};
     LilvState* state = lilv_state_new_from_instance(m_plugin, m_instance, world.GetUrids().GetMap(), nullptr,
-                                                    nullptr, nullptr, nullptr, &GetPortValue, this,
+                                                    nullptr, nullptr, nullptr, withPortValues ? &GetPortValue : nullptr, this,
                                                     LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features);
     if (!state)
         throw std::runtime_error("lilv made no state");

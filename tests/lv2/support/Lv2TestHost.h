@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Lv2Test {
@@ -58,6 +59,8 @@ public:
     struct Options
     {
         bool withUridMap = true;
+        // Control values by symbol, set before activation (as a host loading a session sets them).
+        std::vector<std::pair<std::string, float>> controls;
     };
 
     // Instantiates and activates the plug-in; ASSERT on the result with IsValid.
@@ -84,9 +87,15 @@ public:
                      std::vector<float>* latencies = nullptr);
     // One run of the given frames on the current buffers (silence in).
     void RunSilence(std::uint32_t frames);
+    // Connects silent input and output buffers of the given frames (or no output buffers at all), so
+    // that Run calls only the plug-in.
+    void ConnectSilence(std::uint32_t frames);
+    void DisconnectOutputs();
+    void Run(std::uint32_t frames) { lilv_instance_run(m_instance, frames); }
 
-    // State through lilv: the instance's state as a Turtle string, and a state restored from one.
-    std::string SaveState();
+    // State through lilv: the instance's state as a Turtle string (with the port values, or the chunk
+    // alone), and a state restored from one.
+    std::string SaveState(bool withPortValues = true);
     void RestoreState(const std::string& state);
 
 private:
