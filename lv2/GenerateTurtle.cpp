@@ -24,8 +24,8 @@ namespace {
 using namespace Lv2Bundle;
 namespace Fields = ParamDescriptionFields;
 
-// The highest rate a host runs the plug-in at; the latency port's maximum covers it at every quality.
-constexpr float kHighestSampleRate = 192000.0f;
+// Where the search for the highest rate the module takes starts: a rate every host may use.
+constexpr double kCommonSampleRate = 48000.0;
 constexpr const char* kPluginTurtleName = "WX6Dcrackle.ttl";
 constexpr const char* kLicenseFileName = "LICENSE";
 
@@ -83,19 +83,45 @@ struct Product
     std::uint32_t maximumLatency = 0;
 };
 
-// The largest latency of either channel configuration at the highest rate, over every quality.
+bool TakesSampleRate(const CoreModule& module, double sampleRate)
+{
+    try {
+        CoreInstance instance(module, &Callback, 0, float(sampleRate), kMonoConfig);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+// The highest whole rate in Hz that the module makes an instance at: doubled from a common rate until
+// it refuses, then halved in between.
+double HighestSampleRate(const CoreModule& module)
+{
+    double taken = kCommonSampleRate;
+    double refused = taken * 2.0;
+    while (TakesSampleRate(module, refused)) {
+        taken = refused;
+        refused *= 2.0;
+    }
+    while (refused - taken > 1.0) {
+        const double middle = std::floor((taken + refused) / 2.0);
+        (TakesSampleRate(module, middle) ? taken : refused) = middle;
+    }
+    return taken;
+}
+
+// The largest latency over every quality at the highest rate the module takes (the latency grows with
+// the rate): the most the latency port reports at any rate.
 std::uint32_t MaximumLatency(const CoreModule& module)
 {
+    CoreInstance instance(module, &Callback, 0, float(HighestSampleRate(module)), kMonoConfig);
+    const auto records = instance.GetParamDescriptions();
+    const std::uint32_t quality = CoreInstance::FindParameter(records, kControlPorts[0].parameterName);
+    instance.Activate();
     std::uint32_t maximum = 0;
-    for (const std::int32_t config : {kMonoConfig, kStereoConfig}) {
-        CoreInstance instance(module, &Callback, 0, kHighestSampleRate, config);
-        const auto records = instance.GetParamDescriptions();
-        const std::uint32_t quality = CoreInstance::FindParameter(records, kControlPorts[0].parameterName);
-        instance.Activate();
-        for (float value = records[quality].minimum; value <= records[quality].maximum; value += 1.0f) {
-            instance.SetParamValue(PluginCoreContexts::kProcessing, quality, value);
-            maximum = std::max(maximum, instance.GetLatency());
-        }
+    for (float value = records[quality].minimum; value <= records[quality].maximum; value += 1.0f) {
+        instance.SetParamValue(PluginCoreContexts::kProcessing, quality, value);
+        maximum = std::max(maximum, instance.GetLatency());
     }
     return maximum;
 }

@@ -165,6 +165,26 @@ INSTANTIATE_TEST_SUITE_P(Streams, Lv2LatencyTest,
                                            StreamCase{"High96k", 96000.0, kHigh}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The latency grows with the rate: at High and the highest rate the plug-in takes it is the Turtle's
+// maximum, and no rate the plug-in takes reports more.
+TEST(Lv2PluginTest, LatencyMaximumIsHighsLatencyAtTheHighestRateTaken)
+{
+    std::size_t maximum = 0;
+    float previous = 0.0f;
+    for (const double rate : {44100.0, 96000.0, 192000.0, 384000.0, 768000.0}) {
+        SCOPED_TRACE(rate);
+        TestPlugin plugin(kStereoUri, rate, Controls({{"quality", kHigh}}));
+        ASSERT_TRUE(plugin.IsValid());
+        maximum = MaximumLatency(plugin);
+        plugin.RunSilence(0);
+        EXPECT_GT(plugin.GetLatency(), previous);
+        EXPECT_LE(plugin.GetLatency(), float(maximum));
+        previous = plugin.GetLatency();
+    }
+    EXPECT_EQ(previous, float(maximum));
+    EXPECT_FALSE(TestPlugin(kStereoUri, 768001.0).IsValid()) << "a rate above the highest was taken";
+}
+
 TEST(Lv2PluginTest, MonoPluginDelaysByItsLatencyToo)
 {
     TestPlugin plugin(kMonoUri, 48000.0);
