@@ -7,6 +7,7 @@
 #include "EditorAccess.h"
 #include "PortLayout.h"
 
+#include <lv2/core/lv2_util.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
 
@@ -19,15 +20,6 @@ using Lv2Bundle::EditorAccess;
 using Lv2Bundle::kControlPortCount;
 
 constexpr std::uint32_t kFloatProtocol = 0; // port_event's format for a control port's float
-
-const void* FindFeature(const LV2_Feature* const* features, const char* uri)
-{
-    for (; features && *features; ++features) {
-        if (std::strcmp((*features)->URI, uri) == 0)
-            return (*features)->data;
-    }
-    return nullptr;
-}
 
 class Editor final : public EditorAccess::Listener
 {
@@ -89,19 +81,23 @@ Editor& Of(LV2UI_Handle handle)
 LV2UI_Handle Instantiate(const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function write,
                          LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
 {
-    const void* parent = FindFeature(features, LV2_UI__parent);
-    auto* instance = static_cast<EditorAccess*>(const_cast<void*>(FindFeature(features, LV2_INSTANCE_ACCESS_URI)));
-    if (!parent || !instance || !write || !widget)
+    void* parent = nullptr;
+    void* instance = nullptr;
+    LV2UI_Touch* touch = nullptr;
+    LV2UI_Resize* resize = nullptr;
+    const char* missing = lv2_features_query(features, LV2_UI__touch, &touch, false, LV2_UI__resize, &resize, false,
+                                             LV2_UI__parent, &parent, true, LV2_INSTANCE_ACCESS_URI, &instance,
+                                             true, nullptr);
+    if (missing || !write || !widget)
         return nullptr;
-    const auto* touch = static_cast<const LV2UI_Touch*>(FindFeature(features, LV2_UI__touch));
-    auto editor = new Editor(*instance, write, controller, touch);
+    auto editor = new Editor(*static_cast<EditorAccess*>(instance), write, controller, touch);
     const EditorAccess::OpenedEditor opened = editor->Open(reinterpret_cast<std::uintptr_t>(parent));
     if (!opened.window) {
         delete editor;
         return nullptr;
     }
     *widget = reinterpret_cast<LV2UI_Widget>(static_cast<std::uintptr_t>(opened.window));
-    if (const auto* resize = static_cast<const LV2UI_Resize*>(FindFeature(features, LV2_UI__resize)))
+    if (resize)
         resize->ui_resize(resize->handle, int(opened.width), int(opened.height));
     return editor;
 }

@@ -194,7 +194,7 @@ void WritePlugin(std::ostream& out, const Product& product, const char* uri, std
     out << "    lv2:project <" << kProjectUri << "> ;\n";
     out << "    doap:name " << Quoted(fullName + (channels == 1 ? " (Mono)" : " (Stereo)")) << " ;\n";
     out << "    doap:license <" << kLicenseFileName << "> ;\n";
-    out << "    lv2:optionalFeature urid:map , opts:options , lv2:isLive ;\n";
+    out << "    lv2:optionalFeature urid:map ;\n";
     out << "    lv2:extensionData state:interface ;\n";
     out << "    ui:ui <" << kEditorUri << "> ;\n";
     for (std::uint32_t index = 0; index < kControlPortCount; ++index) {
@@ -226,7 +226,6 @@ constexpr const char* kPrefixes =
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-    "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"

@@ -6,6 +6,7 @@
 #include "plugincore/HostCallbackBlocks.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/core/lv2_util.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,13 +23,11 @@ namespace Fields = ParamDescriptionFields;
 constexpr std::int32_t kProcessing = PluginCoreContexts::kProcessing;
 constexpr std::int32_t kUI = PluginCoreContexts::kUI;
 
-const void* FindFeature(const LV2_Feature* const* features, const char* uri)
+LV2_URID_Map* FindUridMap(const LV2_Feature* const* features)
 {
-    for (; features && *features; ++features) {
-        if (std::strcmp((*features)->URI, uri) == 0)
-            return (*features)->data;
-    }
-    return nullptr;
+    LV2_URID_Map* map = nullptr;
+    lv2_features_query(features, LV2_URID__map, &map, false, nullptr);
+    return map;
 }
 
 } // namespace
@@ -56,7 +55,7 @@ Lv2Plugin::Lv2Plugin(std::int32_t channelConfig, const LV2_Feature* const* featu
     : m_channels(ChannelCount(channelConfig))
 {
     std::fill(std::begin(m_sent), std::end(m_sent), std::numeric_limits<float>::quiet_NaN());
-    if (const auto* map = static_cast<const LV2_URID_Map*>(FindFeature(features, LV2_URID__map))) {
+    if (LV2_URID_Map* map = FindUridMap(features)) {
         m_chunkKey = map->map(map->handle, kChunkKeyUri);
         m_chunkType = map->map(map->handle, LV2_ATOM__Chunk);
     }

@@ -41,7 +41,6 @@ constexpr ControlPort kControlPorts[] = {
     {"enabled", "Global bypass", true},
 };
 constexpr std::uint32_t kControlPortCount = sizeof(kControlPorts) / sizeof(kControlPorts[0]);
-constexpr std::uint32_t kEnabledPort = 4;
 constexpr std::uint32_t kLatencyPort = kControlPortCount;
 constexpr std::uint32_t kFirstAudioPort = kLatencyPort + 1;
 constexpr std::uint32_t kMaxChannels = 2;
