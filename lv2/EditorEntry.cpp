@@ -5,14 +5,18 @@
 // them on in its run), so the editor only keeps the ports' values here to drop echoes.
 
 #include "EditorAccess.h"
+#include "HostLog.h"
 #include "PortLayout.h"
 
 #include <lv2/core/lv2_util.h>
 #include <lv2/instance-access/instance-access.h>
+#include <lv2/log/log.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -85,15 +89,24 @@ LV2UI_Handle Instantiate(const LV2UI_Descriptor*, const char*, const char*, LV2U
     void* instance = nullptr;
     LV2UI_Touch* touch = nullptr;
     LV2UI_Resize* resize = nullptr;
-    const char* missing = lv2_features_query(features, LV2_UI__touch, &touch, false, LV2_UI__resize, &resize, false,
+    LV2_URID_Map* map = nullptr;
+    LV2_Log_Log* log = nullptr;
+    const char* missing = lv2_features_query(features, LV2_URID__map, &map, false, LV2_LOG__log, &log, false,
+                                             LV2_UI__touch, &touch, false, LV2_UI__resize, &resize, false,
                                              LV2_UI__parent, &parent, true, LV2_INSTANCE_ACCESS_URI, &instance,
                                              true, nullptr);
-    if (missing || !write || !widget)
+    const Lv2Bundle::HostLog hostLog(log, map);
+    if (missing) {
+        hostLog.Error(std::string("the editor needs the host feature ") + missing);
+        return nullptr;
+    }
+    if (!write || !widget)
         return nullptr;
     auto editor = new Editor(*static_cast<EditorAccess*>(instance), write, controller, touch);
     const EditorAccess::OpenedEditor opened = editor->Open(reinterpret_cast<std::uintptr_t>(parent));
     if (!opened.window) {
         delete editor;
+        hostLog.Error("the module's editor did not open");
         return nullptr;
     }
     *widget = reinterpret_cast<LV2UI_Widget>(static_cast<std::uintptr_t>(opened.window));

@@ -194,7 +194,7 @@ void WritePlugin(std::ostream& out, const Product& product, const char* uri, std
     out << "    lv2:project <" << kProjectUri << "> ;\n";
     out << "    doap:name " << Quoted(fullName + (channels == 1 ? " (Mono)" : " (Stereo)")) << " ;\n";
     out << "    doap:license <" << kLicenseFileName << "> ;\n";
-    out << "    lv2:optionalFeature urid:map ;\n";
+    out << "    lv2:optionalFeature urid:map , log:log ;\n";
     out << "    lv2:extensionData state:interface ;\n";
     out << "    ui:ui <" << kEditorUri << "> ;\n";
     for (std::uint32_t index = 0; index < kControlPortCount; ++index) {
@@ -225,6 +225,7 @@ void WritePlugin(std::ostream& out, const Product& product, const char* uri, std
 constexpr const char* kPrefixes =
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+    "@prefix log: <http://lv2plug.in/ns/ext/log#> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
@@ -254,7 +255,7 @@ std::string PluginTurtle(const Product& product)
     WritePlugin(out, product, kStereoUri, kStereoConfig);
     out << "<" << kEditorUri << ">\n    a ui:X11UI ;\n";
     out << "    lv2:requiredFeature ui:idleInterface , ui:parent , <http://lv2plug.in/ns/ext/instance-access> ;\n";
-    out << "    lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize ;\n";
+    out << "    lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize , urid:map , log:log ;\n";
     out << "    lv2:extensionData ui:idleInterface .\n";
     return out.str();
 }

@@ -2,14 +2,17 @@
 
 #include "CoreModule.h"
 #include "HostAnswers.h"
+#include "HostLog.h"
 
 #include "plugincore/HostCallbackBlocks.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2_util.h>
+#include <lv2/log/log.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -23,11 +26,17 @@ namespace Fields = ParamDescriptionFields;
 constexpr std::int32_t kProcessing = PluginCoreContexts::kProcessing;
 constexpr std::int32_t kUI = PluginCoreContexts::kUI;
 
-LV2_URID_Map* FindUridMap(const LV2_Feature* const* features)
+struct HostFeatures
 {
     LV2_URID_Map* map = nullptr;
-    lv2_features_query(features, LV2_URID__map, &map, false, nullptr);
-    return map;
+    LV2_Log_Log* log = nullptr;
+};
+
+HostFeatures QueryFeatures(const LV2_Feature* const* features)
+{
+    HostFeatures found;
+    lv2_features_query(features, LV2_URID__map, &found.map, false, LV2_LOG__log, &found.log, false, nullptr);
+    return found;
 }
 
 } // namespace
@@ -35,18 +44,25 @@ LV2_URID_Map* FindUridMap(const LV2_Feature* const* features)
 std::unique_ptr<Lv2Plugin> Lv2Plugin::Create(double sampleRate, const char* bundlePath,
                                              const LV2_Feature* const* features, std::int32_t channelConfig)
 {
+    const HostFeatures host = QueryFeatures(features);
+    const HostLog log(host.log, host.map);
     try {
         std::string failure;
         const CoreModule* module = CoreModule::Load(bundlePath ? bundlePath : "", failure);
-        if (!module)
+        if (!module) {
+            log.Error(failure);
             return nullptr;
+        }
         std::unique_ptr<Lv2Plugin> plugin(new Lv2Plugin(channelConfig, features));
         plugin->m_core = std::make_unique<CoreInstance>(*module, &HostCallback,
                                                         reinterpret_cast<std::intptr_t>(plugin.get()),
                                                         float(sampleRate), channelConfig);
         plugin->ReadParameters();
         return plugin;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        char rate[32];
+        std::snprintf(rate, sizeof(rate), "%g", sampleRate);
+        log.Error(std::string("no instance at ") + rate + " Hz: " + error.what());
         return nullptr;
     }
 }
@@ -55,7 +71,7 @@ Lv2Plugin::Lv2Plugin(std::int32_t channelConfig, const LV2_Feature* const* featu
     : m_channels(ChannelCount(channelConfig))
 {
     std::fill(std::begin(m_sent), std::end(m_sent), std::numeric_limits<float>::quiet_NaN());
-    if (LV2_URID_Map* map = FindUridMap(features)) {
+    if (LV2_URID_Map* map = QueryFeatures(features).map) {
         m_chunkKey = map->map(map->handle, kChunkKeyUri);
         m_chunkType = map->map(map->handle, LV2_ATOM__Chunk);
     }

@@ -30,7 +30,8 @@ namespace Lv2Bundle {
 class Lv2Plugin final : public EditorAccess
 {
 public:
-    // Null when the module cannot be loaded from the bundle folder or makes no instance.
+    // Null when the module cannot be loaded from the bundle folder or makes no instance; the reason
+    // goes to the host's log (the standard error without one).
     static std::unique_ptr<Lv2Plugin> Create(double sampleRate, const char* bundlePath,
                                              const LV2_Feature* const* features, std::int32_t channelConfig);
     ~Lv2Plugin();
