@@ -28,6 +28,10 @@ namespace Fields = ParamDescriptionFields;
 constexpr double kCommonSampleRate = 48000.0;
 constexpr const char* kPluginTurtleName = "WX6Dcrackle.ttl";
 constexpr const char* kLicenseFileName = "LICENSE";
+constexpr const char* kPluginComment =
+    "Removes crackle, dense short impulsive noise, from recorded audio such as transfers of worn records. "
+    "Quality trades CPU and latency for thoroughness; Strength and Amplitude skew set how much is removed, "
+    "and where; Output crackle only lets you hear what is taken out.";
 
 std::int32_t Callback(std::int32_t, std::int32_t hostOpcode, std::int32_t, std::int64_t, void* block)
 {
@@ -141,6 +145,7 @@ void WriteControlPort(std::ostream& out, std::uint32_t index, const ControlPort&
 {
     out << "    lv2:port [\n        a lv2:InputPort , lv2:ControlPort ;\n";
     out << "        lv2:index " << index << " ;\n        lv2:symbol " << Quoted(port.symbol) << " ;\n";
+    out << "        rdfs:comment " << Quoted(port.comment) << " ;\n";
     if (port.inverted) {
         // Bypass on is enabled off: the host's own bypass switch drives the module's bypass.
         out << "        lv2:name \"Enabled\" ;\n        lv2:designation lv2:enabled ;\n";
@@ -178,25 +183,64 @@ void WriteControlPort(std::ostream& out, std::uint32_t index, const ControlPort&
     out << "        lv2:portProperty pprops:hasStrictBounds\n    ] ;\n";
 }
 
-void WriteAudioPort(std::ostream& out, std::uint32_t index, bool input, const std::string& symbol,
-                    const std::string& name, bool last)
+// The plug-in's input and output: a stereo pair or one mono channel each, as port groups.
+struct AudioGroup
 {
-    out << "    lv2:port [\n        a " << (input ? "lv2:InputPort" : "lv2:OutputPort") << " , lv2:AudioPort ;\n";
+    std::string uri;
+    bool input;
+};
+
+AudioGroup GroupOf(const char* pluginUri, bool input)
+{
+    return {std::string(pluginUri) + (input ? ":in" : ":out"), input};
+}
+
+void WriteAudioPort(std::ostream& out, std::uint32_t index, const AudioGroup& group, std::uint32_t channel,
+                    std::uint32_t channels, bool last)
+{
+    static const char* const kSuffixes[] = {"_l", "_r"};
+    static const char* const kNames[] = {" L", " R"};
+    static const char* const kDesignations[] = {"pg:left", "pg:right"};
+    const bool mono = channels == 1;
+    const std::string symbol = std::string(group.input ? "in" : "out") + (mono ? "" : kSuffixes[channel]);
+    const std::string name = std::string(group.input ? "In" : "Out") + (mono ? "" : kNames[channel]);
+    out << "    lv2:port [\n        a " << (group.input ? "lv2:InputPort" : "lv2:OutputPort") << " , lv2:AudioPort ;\n";
     out << "        lv2:index " << index << " ;\n        lv2:symbol " << Quoted(symbol) << " ;\n";
-    out << "        lv2:name " << Quoted(name) << "\n    ]" << (last ? " .\n" : " ;\n");
+    out << "        lv2:name " << Quoted(name) << " ;\n";
+    out << "        pg:group <" << group.uri << "> ;\n";
+    out << "        lv2:designation " << (mono ? "pg:center" : kDesignations[channel]) << "\n    ]"
+        << (last ? " .\n" : " ;\n");
+}
+
+void WriteAudioGroup(std::ostream& out, const AudioGroup& group, const AudioGroup& source, std::uint32_t channels)
+{
+    out << "<" << group.uri << ">\n    a " << (group.input ? "pg:InputGroup" : "pg:OutputGroup") << " , "
+        << (channels == 1 ? "pg:MonoGroup" : "pg:StereoGroup") << " ;\n";
+    out << "    lv2:symbol " << Quoted(group.input ? "in" : "out") << " ;\n";
+    out << "    rdfs:label " << Quoted(group.input ? "Input" : "Output") << " ;\n";
+    if (!group.input)
+        out << "    pg:source <" << source.uri << "> ;\n";
+    out << "    lv2:name " << Quoted(group.input ? "Input" : "Output") << " .\n\n";
 }
 
 void WritePlugin(std::ostream& out, const Product& product, const char* uri, std::int32_t config)
 {
     const std::string fullName = TextOf(product.description.fullName, sizeof(product.description.fullName));
     const std::uint32_t channels = ChannelCount(config);
+    const AudioGroup input = GroupOf(uri, true);
+    const AudioGroup output = GroupOf(uri, false);
+    WriteAudioGroup(out, input, input, channels);
+    WriteAudioGroup(out, output, input, channels);
     out << "<" << uri << ">\n    a lv2:Plugin , lv2:UtilityPlugin ;\n";
     out << "    lv2:project <" << kProjectUri << "> ;\n";
     out << "    doap:name " << Quoted(fullName + (channels == 1 ? " (Mono)" : " (Stereo)")) << " ;\n";
+    out << "    rdfs:comment " << Quoted(kPluginComment) << " ;\n";
     out << "    doap:license <" << kLicenseFileName << "> ;\n";
     out << "    lv2:optionalFeature urid:map , log:log ;\n";
     out << "    lv2:extensionData state:interface ;\n";
     out << "    ui:ui <" << kEditorUri << "> ;\n";
+    out << "    pg:mainInput <" << input.uri << "> ;\n";
+    out << "    pg:mainOutput <" << output.uri << "> ;\n";
     for (std::uint32_t index = 0; index < kControlPortCount; ++index) {
         const ControlPort& port = kControlPorts[index];
         WriteControlPort(out, index, port,
@@ -205,20 +249,14 @@ void WritePlugin(std::ostream& out, const Product& product, const char* uri, std
     out << "    lv2:port [\n        a lv2:OutputPort , lv2:ControlPort ;\n";
     out << "        lv2:index " << kLatencyPort << " ;\n        lv2:symbol \"latency\" ;\n";
     out << "        lv2:name \"Latency\" ;\n        lv2:designation lv2:latency ;\n";
+    out << "        rdfs:comment \"The delay of the output behind the input, in frames.\" ;\n";
     out << "        lv2:portProperty lv2:reportsLatency , lv2:integer ;\n";
     out << "        units:unit units:frame ;\n";
     out << "        lv2:minimum 0 ;\n        lv2:maximum " << product.maximumLatency << "\n    ] ;\n";
-    const char* suffixes[] = {"_l", "_r"};
-    const char* names[] = {" L", " R"};
-    for (std::uint32_t channel = 0; channel < channels; ++channel) {
-        WriteAudioPort(out, InputPort(channel), true, std::string("in") + (channels == 1 ? "" : suffixes[channel]),
-                       std::string("In") + (channels == 1 ? "" : names[channel]), false);
-    }
-    for (std::uint32_t channel = 0; channel < channels; ++channel) {
-        WriteAudioPort(out, OutputPort(channel, channels), false,
-                       std::string("out") + (channels == 1 ? "" : suffixes[channel]),
-                       std::string("Out") + (channels == 1 ? "" : names[channel]), channel + 1 == channels);
-    }
+    for (std::uint32_t channel = 0; channel < channels; ++channel)
+        WriteAudioPort(out, InputPort(channel), input, channel, channels, false);
+    for (std::uint32_t channel = 0; channel < channels; ++channel)
+        WriteAudioPort(out, OutputPort(channel, channels), output, channel, channels, channel + 1 == channels);
     out << "\n";
 }
 
@@ -227,6 +265,7 @@ constexpr const char* kPrefixes =
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix log: <http://lv2plug.in/ns/ext/log#> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
@@ -235,18 +274,22 @@ constexpr const char* kPrefixes =
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
+
 std::string PluginTurtle(const Product& product)
 {
     const PluginCoreDescription& description = product.description;
     const std::string maker = TextOf(description.makerFullName, sizeof(description.makerFullName));
     std::ostringstream out;
     out << kPrefixes;
-    out << "<" << kProjectUri << ":maker>\n    a foaf:Person ;\n    foaf:name " << Quoted(maker) << " .\n\n";
+    out << "<" << kProjectUri << ":maker>\n    a foaf:Organization ;\n    foaf:name " << Quoted(maker) << " .\n\n";
     out << "<" << kProjectUri << ">\n    a doap:Project ;\n";
     out << "    doap:name " << Quoted(TextOf(description.fullName, sizeof(description.fullName))) << " ;\n";
     out << "    doap:shortdesc \"Removes crackle from recorded audio.\" ;\n";
     out << "    doap:license <" << kLicenseFileName << "> ;\n";
-    out << "    doap:maintainer <" << kProjectUri << ":maker> ;\n";
+    // The maker is an organisation, which DOAP names as the vendor: its maintainer must be a person, so
+    // the maintainer (whose name hosts show as the author) is given by the organisation's name alone.
+    out << "    doap:vendor <" << kProjectUri << ":maker> ;\n";
+    out << "    doap:maintainer [ foaf:name " << Quoted(maker) << " ] ;\n";
     out << "    doap:release [ doap:revision "
         << Quoted(TextOf(description.versionText, sizeof(description.versionText)) + "." +
                   std::to_string(description.revisionNumber))

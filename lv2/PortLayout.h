@@ -31,14 +31,21 @@ struct ControlPort
     const char* parameterName;
     // The port is lv2:enabled: its value is 1 minus the parameter's (bypass on = enabled off).
     bool inverted;
+    // What the port does, for the host's description of it.
+    const char* comment;
 };
 
 constexpr ControlPort kControlPorts[] = {
-    {"quality", "Quality", false},
-    {"strength", "Strength", false},
-    {"skew", "Amplitude skew", false},
-    {"crackle_only", "Output crackle only", false},
-    {"enabled", "Global bypass", true},
+    {"quality", "Quality", false,
+     "How thoroughly the audio is analysed: Low takes the least CPU and latency; Medium and High analyse "
+     "with longer windows, High also measures periodicity. A change while audio plays is prepared in the "
+     "background and takes over once ready."},
+    {"strength", "Strength", false, "How much crackle is removed, from 1 (least) to 10 (most)."},
+    {"skew", "Amplitude skew", false,
+     "Shifts the strength towards loud passages (positive) or quiet ones (negative); 0 treats all levels alike."},
+    {"crackle_only", "Output crackle only", false,
+     "Outputs only what is removed (the input less the repaired audio), to hear what the plug-in takes out."},
+    {"enabled", "Global bypass", true, "Off passes the input through, delayed by the same latency."},
 };
 constexpr std::uint32_t kControlPortCount = sizeof(kControlPorts) / sizeof(kControlPorts[0]);
 constexpr std::uint32_t kLatencyPort = kControlPortCount;

@@ -102,6 +102,111 @@ TEST(Lv2TurtleTest, Lv2infoListsBothPluginsWithTheirLatencyPort)
     }
 }
 
+// A node of the world, freed with the scope.
+class Node
+{
+public:
+    explicit Node(LilvNode* node) : m_node(node) {}
+    ~Node() { lilv_node_free(m_node); }
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    const LilvNode* Get() const { return m_node; }
+    explicit operator bool() const { return m_node != nullptr; }
+
+private:
+    LilvNode* m_node;
+};
+
+Node Uri(const char* uri)
+{
+    return Node(lilv_new_uri(TestWorld::Shared().Get(), uri));
+}
+
+bool IsA(const LilvNode* subject, const char* type)
+{
+    const Node rdfType = Uri("http://www.w3.org/1999/02/22-rdf-syntax-ns#type");
+    const Node object = Uri(type);
+    return lilv_world_ask(TestWorld::Shared().Get(), subject, rdfType.Get(), object.Get());
+}
+
+// What an LV2 user's host shows of the plug-ins: a description of each and of every control, stereo
+// or mono port groups with each channel's role, the features it may use (none it does not), and who
+// maintains it.
+TEST(Lv2TurtleTest, DescribesThePluginsTheirControlsAndTheirPortGroups)
+{
+    constexpr const char* kPortGroups = "http://lv2plug.in/ns/ext/port-groups#";
+    const std::string pg = kPortGroups;
+    const Node comment = Uri("http://www.w3.org/2000/01/rdf-schema#comment");
+    const Node group = Uri((pg + "group").c_str());
+    const Node designation = Uri(LV2_CORE__designation);
+    const Node audio = Uri(LV2_CORE__AudioPort);
+    const Node control = Uri(LV2_CORE__ControlPort);
+    const Node input = Uri(LV2_CORE__InputPort);
+    const struct
+    {
+        const char* uri;
+        const char* groupType;
+        std::vector<std::string> roles;
+    } plugins[] = {
+        {kMonoUri, "MonoGroup", {"center"}},
+        {kStereoUri, "StereoGroup", {"left", "right"}},
+    };
+    for (const auto& expected : plugins) {
+        SCOPED_TRACE(expected.uri);
+        const LilvPlugin* plugin = TestWorld::Shared().FindPlugin(expected.uri);
+        ASSERT_NE(plugin, nullptr);
+        LilvNodes* comments = lilv_plugin_get_value(plugin, comment.Get());
+        EXPECT_GT(lilv_nodes_size(comments), 0u);
+        lilv_nodes_free(comments);
+        for (const char* feature : {LV2_URID__map, "http://lv2plug.in/ns/ext/log#log"})
+            EXPECT_TRUE(lilv_plugin_has_feature(plugin, Uri(feature).Get())) << feature;
+        for (const char* feature : {LV2_CORE__isLive, "http://lv2plug.in/ns/ext/options#options",
+                                    LV2_CORE__hardRTCapable})
+            EXPECT_FALSE(lilv_plugin_has_feature(plugin, Uri(feature).Get())) << feature;
+        for (const char* main : {"mainInput", "mainOutput"}) {
+            LilvNodes* found = lilv_plugin_get_value(plugin, Uri((pg + main).c_str()).Get());
+            ASSERT_EQ(lilv_nodes_size(found), 1u) << main;
+            EXPECT_TRUE(IsA(lilv_nodes_get_first(found), (pg + expected.groupType).c_str())) << main;
+            lilv_nodes_free(found);
+        }
+        std::vector<std::string> inputRoles, outputRoles;
+        for (std::uint32_t index = 0; index < lilv_plugin_get_num_ports(plugin); ++index) {
+            const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
+            const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
+            if (lilv_port_is_a(plugin, port, control.Get())) {
+                const Node text(lilv_port_get(plugin, port, comment.Get()));
+                EXPECT_TRUE(text && std::string(lilv_node_as_string(text.Get())).size() > 10) << symbol;
+                continue;
+            }
+            ASSERT_TRUE(lilv_port_is_a(plugin, port, audio.Get())) << symbol;
+            const Node portGroup(lilv_port_get(plugin, port, group.Get()));
+            ASSERT_TRUE(portGroup) << symbol;
+            EXPECT_TRUE(IsA(portGroup.Get(), (pg + expected.groupType).c_str())) << symbol;
+            const Node role(lilv_port_get(plugin, port, designation.Get()));
+            ASSERT_TRUE(role) << symbol;
+            const std::string roleUri = lilv_node_as_uri(role.Get());
+            ASSERT_EQ(roleUri.rfind(pg, 0), 0u) << roleUri;
+            (lilv_port_is_a(plugin, port, input.Get()) ? inputRoles : outputRoles).push_back(roleUri.substr(pg.size()));
+        }
+        EXPECT_EQ(inputRoles, expected.roles);
+        EXPECT_EQ(outputRoles, expected.roles);
+    }
+    const LilvPlugin* plugin = TestWorld::Shared().FindPlugin(kStereoUri);
+    Node project(lilv_plugin_get_project(plugin));
+    ASSERT_TRUE(project);
+    LilvNodes* vendors = lilv_world_find_nodes(TestWorld::Shared().Get(), project.Get(),
+                                               Uri("http://usefulinc.com/ns/doap#vendor").Get(), nullptr);
+    ASSERT_EQ(lilv_nodes_size(vendors), 1u);
+    EXPECT_TRUE(IsA(lilv_nodes_get_first(vendors), "http://xmlns.com/foaf/0.1/Organization"));
+    const Node vendorName(lilv_world_get(TestWorld::Shared().Get(), lilv_nodes_get_first(vendors),
+                                         Uri("http://xmlns.com/foaf/0.1/name").Get(), nullptr));
+    lilv_nodes_free(vendors);
+    ASSERT_TRUE(vendorName);
+    const Node author(lilv_plugin_get_author_name(plugin));
+    ASSERT_TRUE(author) << "hosts show no author";
+    EXPECT_STREQ(lilv_node_as_string(author.Get()), lilv_node_as_string(vendorName.Get()));
+}
+
 // A short stereo take with crackle, as 32-bit float so that no tool rounds it.
 TestAudio CracklyTake(int sampleRate, sf_count_t frames)
 {
