@@ -221,18 +221,23 @@ TestAudio CracklyTake(int sampleRate, sf_count_t frames)
 }
 
 // The de-crackled take as the offline host renders it (the latency compensated).
-TestAudio HostRender(const TemporaryFolder& folder, const std::string& input)
+TestAudio HostRender(const TemporaryFolder& folder, const std::string& input,
+                     const std::vector<std::string>& options = {})
 {
     const std::string output = folder / "host.wav";
-    const ProcessResult result = HostTest::RunHost({input, output, "--quiet"}, ToolEnvironment(folder.GetPath()));
+    std::vector<std::string> arguments{input, output, "--quiet"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ProcessResult result = HostTest::RunHost(arguments, ToolEnvironment(folder.GetPath()));
     if (result.exitStatus != 0)
         ADD_FAILURE() << result.output;
     return HostTest::ReadAudio(output);
 }
 
-std::size_t StereoLatency(int sampleRate)
+std::size_t StereoLatency(int sampleRate, float quality = 0.0f)
 {
-    TestPlugin plugin(kStereoUri, sampleRate);
+    TestPlugin::Options options;
+    options.controls = {{"quality", quality}};
+    TestPlugin plugin(kStereoUri, sampleRate, options);
     plugin.RunSilence(1);
     return std::size_t(plugin.GetLatency());
 }
@@ -285,6 +290,33 @@ TEST(Lv2ToolsTest, FfmpegLv2FilterGivesTheHostsOutputShiftedByTheLatency)
                                          folder);
     ASSERT_EQ(result.exitStatus, 0) << result.output;
     ExpectHostOutputShifted(HostTest::ReadAudio(folder / "ffmpeg.wav"), host, StereoLatency(44100));
+}
+
+// The README's recipe: the input padded by the latency before the plug-in and the latency trimmed
+// from the start after it. The whole take comes out, as the offline host renders it. (ffmpeg connects
+// the controls only after activating the plug-in: a Quality other than Low is handed over some way into
+// the take, as a change while playing is, so the recipe keeps the default quality.)
+TEST(Lv2ToolsTest, FfmpegRecipeKeepsTheWholeTakeAsTheOfflineHostRendersIt)
+{
+    TemporaryFolder folder;
+    const TestAudio take = CracklyTake(44100, 40000);
+    HostTest::WriteAudio(folder / "take.wav", take);
+    const TestAudio host = HostRender(folder, folder / "take.wav", {"--strength", "6", "--skew", "2"});
+    const std::string latency = std::to_string(StereoLatency(44100));
+    const std::string filter = "apad=pad_len=" + latency + "," + kFfmpegFilter + ":c=strength=6|skew=2" +
+                               ",atrim=start_sample=" + latency;
+    const ProcessResult result = RunTool("/usr/bin/ffmpeg",
+                                         {"-nostdin", "-hide_banner", "-loglevel", "error", "-i", folder / "take.wav",
+                                          "-af", filter, "-c:a", "pcm_f32le", "-y", folder / "clean.wav"},
+                                         folder);
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    const TestAudio clean = HostTest::ReadAudio(folder / "clean.wav");
+    ASSERT_EQ(clean.GetFrames(), take.GetFrames());
+    ASSERT_EQ(clean.samples.size(), host.samples.size());
+    float difference = 0.0f;
+    for (std::size_t n = 0; n < clean.samples.size(); ++n)
+        difference = std::max(difference, std::fabs(clean.samples[n] - host.samples[n]));
+    EXPECT_EQ(difference, 0.0f);
 }
 
 } // namespace
