@@ -108,7 +108,8 @@ TestPlugin::TestPlugin(const char* uri, double sampleRate, Options options)
     m_outputPorts = outputs;
     for (const auto& [symbol, value] : options.controls)
         SetControl(symbol.c_str(), value);
-    lilv_instance_activate(m_instance);
+    if (options.activate)
+        Activate();
 }
 
 TestPlugin::~TestPlugin()

@@ -61,6 +61,8 @@ public:
         bool withUridMap = true;
         // Control values by symbol, set before activation (as a host loading a session sets them).
         std::vector<std::pair<std::string, float>> controls;
+        // Else Activate activates it.
+        bool activate = true;
     };
 
     // Instantiates and activates the plug-in; ASSERT on the result with IsValid.
@@ -71,6 +73,7 @@ public:
     TestPlugin& operator=(const TestPlugin&) = delete;
 
     bool IsValid() const { return m_instance != nullptr; }
+    void Activate() { lilv_instance_activate(m_instance); }
     LilvInstance* GetInstance() const { return m_instance; }
     const LilvPlugin* GetPlugin() const { return m_plugin; }
     std::uint32_t GetChannels() const { return m_channels; }
@@ -91,6 +94,8 @@ public:
     // that Run calls only the plug-in.
     void ConnectSilence(std::uint32_t frames);
     void DisconnectOutputs();
+    // The input buffers ConnectSilence connected, for a caller that fills them before Run.
+    Channels& GetInputBuffers() { return m_in; }
     void Run(std::uint32_t frames) { lilv_instance_run(m_instance, frames); }
 
     // State through lilv: the instance's state as a Turtle string (with the port values, or the chunk
