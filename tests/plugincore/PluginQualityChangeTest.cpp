@@ -12,6 +12,7 @@
 
 #include "plugincore/dsp/Element.h"
 #include "plugincore/dspset/DecrackleEngineBuilder.h"
+#include "plugincore/dspset/EngineSwitchFill.h"
 #include "plugincore/dspset/Global.h"
 #include "plugincore/dspset/ProductDSPSet.h"
 #include "plugincore/dspset/Vavadariri.h"
@@ -384,6 +385,26 @@ TEST(PluginQualityChange, LeavingBypassKeepsTheSineGoing)
             ASSERT_GE(std::sqrt(energy / kWindow), 0.5 * sineRms) << "window at " << at - toggleOff << " after";
         }
     }
+}
+
+// Bypassed, the element's output is not heard: a switch takes the new engine over at once, with no fill.
+TEST(PluginQualityChange, ASwitchWhileBypassedNeedsNoFill)
+{
+    InstanceTesting::ScopedSettingsDatabase settings;
+    Instance instance;
+    const std::vector<float> noise = Noise(kBlock * 16, 11);
+    Blocks blocks(kBlock);
+    const DSP::DispatchValue bypass = true;
+    instance.Global().SetParamValueByName(DSP::Element::kUISide, DSP::Global::kBypassName, &bypass);
+    instance.Process(kBlock, blocks.Fill(noise, 0));
+    std::thread([&] { instance.SetParam(kQualityParam, static_cast<float>(DSP::Vavadariri::kQualityHigh)); }).join();
+    const auto giveUp = Clock::now() + kPatience;
+    for (std::size_t at = 0; instance.Decrackle().GetRunningQuality() != DSP::Vavadariri::kQualityHigh; at += kBlock) {
+        ASSERT_LT(Clock::now(), giveUp);
+        instance.Process(kBlock, blocks.Fill(noise, at % noise.size()));
+        ASSERT_FALSE(instance.Decrackle().GetSwitchFill().IsActive());
+    }
+    EXPECT_EQ(instance.Latency(kProcessing), instance.Decrackle().GetDelayForQuality(DSP::Vavadariri::kQualityHigh));
 }
 
 // Low -> High -> Medium -> Low while a sine plays, in host blocks of several sizes. Each switch fades

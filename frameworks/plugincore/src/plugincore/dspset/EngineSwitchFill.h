@@ -55,7 +55,6 @@ public:
     // The fill alone reaches the output: an engine may be swapped in under it.
     bool IsCovered() const { return m_state == State::kCovered && !m_uncovering; }
     std::uint32_t GetRampFrames() const { return static_cast<std::uint32_t>(m_ramp.size()); }
-    std::uint32_t GetDelay() const { return m_delay; }
 
 private:
     // The fill of channel c at position p.
