@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Lv2Test {
@@ -315,18 +316,22 @@ TEST(Lv2ArdourTest, AutomatedQualitySwitchesNeitherSilenceNorClickTheTake)
     const ArdourRender dry = Export(folder, options, "dry");
     ASSERT_EQ(dry.failure, "");
 
-    // The take sounds from its place on the timeline (the dummy backend may have recorded a moment of
-    // silence first) to its end.
-    const std::size_t onset = Onset(dry.samples);
-    ASSERT_GE(onset, kTakePosition);
-    ASSERT_LT(onset + 4800, kSwitchUp) << "the take sounds only after the first switch";
-    std::size_t end = dry.samples.size();
-    while (end > onset && dry.samples[end - 1] == 0.0f)
-        --end;
-    ASSERT_GT(end, kSwitchDown + 24000) << "the take ends before the second switch has settled";
+    // Where both renders sound. The take sounds from about its place on the timeline (the dummy backend
+    // may have recorded a moment of silence first; Ardour may compensate the bypassed render for another
+    // quality's latency) to its end.
+    const auto sounding = [](const std::vector<float>& samples) {
+        std::size_t end = samples.size();
+        while (end > 0 && samples[end - 1] == 0.0f)
+            --end;
+        return std::pair<std::size_t, std::size_t>(Onset(samples), end);
+    };
+    const auto [dryOnset, dryEnd] = sounding(dry.samples);
+    const auto [onset, end] = sounding(switched.samples);
     // Clear of the take's own edges, where Low's first latency and the end's tail lie.
-    const std::size_t from = onset + 4800;
-    const std::size_t to = end - 4800;
+    const std::size_t from = std::max(onset, dryOnset) + 4800;
+    const std::size_t to = std::min(end, dryEnd) - 4800;
+    ASSERT_LT(from, kSwitchUp) << "the take sounds only after the first switch";
+    ASSERT_GT(to, kSwitchDown + 24000) << "the take ends before the second switch has settled";
     constexpr std::size_t kWindow = 480;
     for (std::size_t at = from; at + kWindow <= to; at += kWindow) {
         double output = 0.0;

@@ -471,6 +471,7 @@ TEST(PluginQualityChange, ASwitchWhilePlayingFadesThroughTheDelayedInputWithoutA
             ASSERT_GE(std::sqrt(energy / kWindow), 0.5 * sineRms) << "a gap at " << from;
         }
         // The fill: the longest run of the input delayed by the new latency, around each swap.
+        std::uint32_t previousLatency = lowLatency;
         for (const Switch& change : switches) {
             std::size_t longest = 0;
             std::size_t run = 0;
@@ -480,8 +481,12 @@ TEST(PluginQualityChange, ASwitchWhilePlayingFadesThroughTheDelayedInputWithoutA
                 run = n >= change.latency && output[n] == sine[n - change.latency] ? run + 1 : 0;
                 longest = std::max(longest, run);
             }
-            // The fades' outermost samples may round to the fill itself.
-            EXPECT_LE(longest, change.latency + 16) << "swapped at " << change.swapBlock;
+            // The fades' outermost samples may round to the fill itself; all the more between Medium
+            // and High, whose latency is the same, so that the fill lines up with the output before
+            // and after it.
+            const std::uint32_t rounded = change.latency == previousLatency ? 480 : 16;
+            previousLatency = change.latency;
+            EXPECT_LE(longest, change.latency + rounded) << "swapped at " << change.swapBlock;
             EXPECT_GE(longest + block + kWindow, change.latency) << "swapped at " << change.swapBlock;
             std::printf("block %u: swap at %zu, fill %zu samples, new latency %u, largest step %.3f of the sine's\n",
                         block, change.swapBlock, longest, change.latency, double(largestStep / sineStep));
