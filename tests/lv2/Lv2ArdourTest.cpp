@@ -2,7 +2,8 @@
 // inputs play a sine), records a take, puts a click maker and the plug-in on the track and saves a
 // snapshot at Low, one at High and one with Ardour's bypass switch off (the module's own bypass);
 // ardour7-export renders each. Ardour compensates the plug-in's latency: the take starts at the same
-// sample in all three, where it lies on the timeline, and the clicks are gone at Low.
+// sample in all three, where it lies on the timeline, and the clicks are gone at Low. A second session
+// without clicks automates the quality across the take: the switches neither silence nor click it.
 
 #include "host/HostRunner.h"
 #include "lv2/support/ToolSupport.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Lv2Test {
@@ -47,7 +49,7 @@ function dsp_run (ins, outs, n_samples)
 		if x ~= 0 then
 			x = x + 0.05 * math.sin(100 * x)
 			sounding = sounding + 1
-			if sounding > 12000 then
+			if sounding > CLICKS_FROM then
 				noise = (noise * 1103515245 + 12345) % 2147483648
 				if noise % 800 == 7 then x = x + ((noise // 800) % 2 == 0 and 0.5 or -0.5) end
 			end
@@ -85,7 +87,7 @@ track:input():audio(0):connect("system:capture_1")
 track:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
 Session:maybe_enable_record(false)
 Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
-ARDOUR.LuaAPI.usleep(2000000)
+ARDOUR.LuaAPI.usleep(3000000)
 Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
 ARDOUR.LuaAPI.usleep(1000000)
 track:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
@@ -98,15 +100,40 @@ local function snapshot (name)
 	ARDOUR.LuaAPI.usleep(300000)
 	Session:save_state(name, false, false, false, false, false)
 end
-ARDOUR.LuaAPI.set_processor_param(p, 0, 0)
+SNAPSHOTS
+close_session()
+print("session ready")
+)lua";
+
+// The first session's snapshots: Low, High, bypassed.
+constexpr const char* kQualitySnapshots = R"lua(ARDOUR.LuaAPI.set_processor_param(p, 0, 0)
 snapshot("low")
 ARDOUR.LuaAPI.set_processor_param(p, 0, 2)
 snapshot("high")
 p:to_insert():enable(false)
-snapshot("dry")
-close_session()
-print("session ready")
-)lua";
+snapshot("dry"))lua";
+
+// Where the automated quality switches, in samples on the timeline: Low to High a second into the take,
+// back to Low 0.8 s later; each switch's new latency ends well inside the take (three seconds; on a busy
+// machine the dummy backend may record a moment of silence first, or stop a little early).
+constexpr std::size_t kSwitchUp = kTakePosition + 48000;
+constexpr std::size_t kSwitchDown = kSwitchUp + 38400;
+
+// The second session's snapshots: the quality automated (Low, High at kSwitchUp, Low at kSwitchDown)
+// and the same bypassed.
+constexpr const char* kSwitchSnapshots = R"lua(ARDOUR.LuaAPI.set_processor_param(p, 0, 0)
+local al, cl = ARDOUR.LuaAPI.plugin_automation(p, 0)
+assert(not al:isnil(), "the quality has no automation")
+cl:add(Temporal.timepos_t(0), 0, false, false)
+cl:add(Temporal.timepos_t(SWITCH_UP), 2, false, false)
+cl:add(Temporal.timepos_t(SWITCH_DOWN), 0, false, false)
+local id = p:to_insert():plugin(0):nth_parameter(0, true)
+local quality = p:to_automatable():automation_control(Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, id), false)
+assert(not quality:isnil(), "no quality control")
+quality:set_automation_state(ARDOUR.AutoState.Play)
+snapshot("switch")
+p:to_insert():enable(false)
+snapshot("dry"))lua";
 
 std::string Replaced(std::string text, const std::string& key, const std::string& value)
 {
@@ -125,11 +152,14 @@ constexpr std::size_t kOnsetWindow = 4800;
 // Lags looked at either way: far less than a latency, or than Low's and High's latencies apart.
 constexpr long kLagRange = 400;
 
-// Makes the session with its three snapshots; a failure's text, else empty.
-std::string MakeSession(const TemporaryFolder& folder, const HostTest::RunOptions& options)
+// Makes the session with its snapshots; the click maker clicks from `clicksFrom` sounding samples on.
+// A failure's text, else empty.
+std::string MakeSession(const TemporaryFolder& folder, const HostTest::RunOptions& options,
+                        const std::string& clicksFrom, const std::string& snapshots)
 {
-    WriteText(folder / "config/ardour7/scripts/test_clicks.lua", kClickScript);
-    WriteText(folder / "make_session.lua", Replaced(kSessionScript, "SESSION", folder / "session"));
+    WriteText(folder / "config/ardour7/scripts/test_clicks.lua", Replaced(kClickScript, "CLICKS_FROM", clicksFrom));
+    WriteText(folder / "make_session.lua",
+              Replaced(Replaced(kSessionScript, "SESSION", folder / "session"), "SNAPSHOTS", snapshots));
     const ProcessResult made = HostTest::RunProgram(kArdourLua, {folder / "make_session.lua"}, options);
     if (made.exitStatus != 0 || made.output.find("session ready") == std::string::npos)
         return "ardour7-lua: " + made.output;
@@ -146,8 +176,16 @@ ArdourRender Export(const TemporaryFolder& folder, const HostTest::RunOptions& o
 {
     ArdourRender render;
     const std::string output = folder / (snapshot + ".wav");
-    const ProcessResult exported =
-        HostTest::RunProgram(kArdourExport, {"-b", "float", "-o", output, folder / "session", snapshot}, options);
+    // ardour7-export on the dummy backend sometimes dies of a signal (in its own export channels'
+    // teardown, with Ardour's own plug-ins as well): such a run is tried again, twice at most.
+    ProcessResult exported;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        exported =
+            HostTest::RunProgram(kArdourExport, {"-b", "float", "-o", output, folder / "session", snapshot}, options);
+        if (exported.exitStatus <= 128)
+            break;
+        std::printf("ardour7-export %s died of signal %d; again\n", snapshot.c_str(), exported.exitStatus - 128);
+    }
     if (exported.exitStatus != 0) {
         render.failure = "ardour7-export " + snapshot + ": " + exported.output;
         return render;
@@ -202,19 +240,23 @@ int CountClicks(const std::vector<float>& samples)
     return clicks;
 }
 
-// Needs the ardour package: without it the programs are missing and the test fails.
+// A sanitized bundle needs the sanitizer runtimes preloaded into the host, and Ardour started so hangs
+// in its own start-up (translation set-up, before any plug-in is loaded). Without the ardour package the
+// programs are missing and the test fails.
+#ifdef VENDARO_SANITIZER_PRELOAD
+#define ARDOUR_TEST_PREREQUISITES() GTEST_SKIP() << "Ardour does not start with the sanitizer runtimes preloaded"
+#else
+#define ARDOUR_TEST_PREREQUISITES()                                                                    \
+    ASSERT_TRUE(std::filesystem::exists(kArdourLua) && std::filesystem::exists(kArdourExport))       \
+        << "Ardour's headless programs are missing (the ardour package)"
+#endif
+
 TEST(Lv2ArdourTest, ExportIsLatencyCompensatedAtLowAndHighWithTheDecrackleApplied)
 {
-#ifdef VENDARO_SANITIZER_PRELOAD
-    // A sanitized bundle needs the sanitizer runtimes preloaded into the host, and Ardour started so
-    // hangs in its own start-up (translation set-up, before any plug-in is loaded).
-    GTEST_SKIP() << "Ardour does not start with the sanitizer runtimes preloaded";
-#endif
-    ASSERT_TRUE(std::filesystem::exists(kArdourLua) && std::filesystem::exists(kArdourExport))
-        << "Ardour's headless programs are missing (the ardour package)";
+    ARDOUR_TEST_PREREQUISITES();
     TemporaryFolder folder;
     const HostTest::RunOptions options{ToolEnvironment(folder.GetPath()), false, 180};
-    ASSERT_EQ(MakeSession(folder, options), "");
+    ASSERT_EQ(MakeSession(folder, options, "12000", kQualitySnapshots), "");
     const ArdourRender low = Export(folder, options, "low");
     ASSERT_EQ(low.failure, "");
     const ArdourRender high = Export(folder, options, "high");
@@ -236,6 +278,77 @@ TEST(Lv2ArdourTest, ExportIsLatencyCompensatedAtLowAndHighWithTheDecrackleApplie
     EXPECT_LT(lowClicks, dryClicks / 5) << "the clicks were not removed";
     std::printf("Ardour exports: take at %zu (bypassed); lags %ld (Low) %ld (High); clicks %d %d %d\n",
                 Onset(dry.samples), lowLag, highLag, lowClicks, CountClicks(high.samples), dryClicks);
+}
+
+// The longest run of exact zeros in [from, to).
+std::size_t LongestSilence(const std::vector<float>& samples, std::size_t from, std::size_t to)
+{
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (std::size_t n = from; n < to; ++n) {
+        run = samples[n] == 0.0f ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+float LargestStep(const std::vector<float>& samples, std::size_t from, std::size_t to)
+{
+    float largest = 0.0f;
+    for (std::size_t n = std::max<std::size_t>(from, 1); n < to; ++n)
+        largest = std::max(largest, std::fabs(samples[n] - samples[n - 1]));
+    return largest;
+}
+
+// Quality automated Low -> High -> Low across a take without clicks. Within the take no window of the
+// export falls silent (the fill of each switch stands in for the new engine's latency) and no step
+// is larger than the bypassed take's own there.
+TEST(Lv2ArdourTest, AutomatedQualitySwitchesNeitherSilenceNorClickTheTake)
+{
+    ARDOUR_TEST_PREREQUISITES();
+    TemporaryFolder folder;
+    const HostTest::RunOptions options{ToolEnvironment(folder.GetPath()), false, 180};
+    const std::string snapshots = Replaced(Replaced(kSwitchSnapshots, "SWITCH_UP", std::to_string(kSwitchUp)),
+                                           "SWITCH_DOWN", std::to_string(kSwitchDown));
+    ASSERT_EQ(MakeSession(folder, options, "1e12", snapshots), "");
+    const ArdourRender switched = Export(folder, options, "switch");
+    ASSERT_EQ(switched.failure, "");
+    const ArdourRender dry = Export(folder, options, "dry");
+    ASSERT_EQ(dry.failure, "");
+
+    // Where both renders sound. The take sounds from about its place on the timeline (the dummy backend
+    // may have recorded a moment of silence first; Ardour may compensate the bypassed render for another
+    // quality's latency) to its end.
+    const auto sounding = [](const std::vector<float>& samples) {
+        std::size_t end = samples.size();
+        while (end > 0 && samples[end - 1] == 0.0f)
+            --end;
+        return std::pair<std::size_t, std::size_t>(Onset(samples), end);
+    };
+    const auto [dryOnset, dryEnd] = sounding(dry.samples);
+    const auto [onset, end] = sounding(switched.samples);
+    // Clear of the take's own edges, where Low's first latency and the end's tail lie.
+    const std::size_t from = std::max(onset, dryOnset) + 4800;
+    const std::size_t to = std::min(end, dryEnd) - 4800;
+    ASSERT_LT(from, kSwitchUp) << "the take sounds only after the first switch";
+    ASSERT_GT(to, kSwitchDown + 24000) << "the take ends before the second switch has settled";
+    constexpr std::size_t kWindow = 480;
+    for (std::size_t at = from; at + kWindow <= to; at += kWindow) {
+        double output = 0.0;
+        double input = 0.0;
+        for (std::size_t n = at; n < at + kWindow; ++n) {
+            output += double(switched.samples[n]) * switched.samples[n];
+            input += double(dry.samples[n]) * dry.samples[n];
+        }
+        ASSERT_GE(std::sqrt(output), 0.25 * std::sqrt(input)) << "silent from " << at;
+    }
+    // A cut would step by the take's level; the engine's rounding and the fades add a hair at most.
+    const float ownStep = LargestStep(dry.samples, from, to);
+    const float step = LargestStep(switched.samples, from, to);
+    EXPECT_LE(step, 1.1f * ownStep);
+    EXPECT_LT(LongestSilence(switched.samples, from, to), kWindow);
+    std::printf("Ardour switch export: longest silence %zu samples in the take, largest step %.4f (take's own %.4f)\n",
+                LongestSilence(switched.samples, from, to), double(step), double(ownStep));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Quality changes and bypass through the entry point while the host processes: a change is built away
-// from the process calls and taken over at a block boundary, the command queue stays bounded however
-// fast the UI writes, the parameter and the state follow at once, and leaving bypass never leaves a
-// gap in the audio.
+// from the process calls and taken over at a block boundary under a fill that fades in and out, the
+// command queue stays bounded however fast the UI writes, the parameter and the state follow at once,
+// and leaving bypass never leaves a gap in the audio.
 #include "plugincore/HostCallbackBlocks.h"
 #include "plugincore/Plugin.h"
 #include "plugincore/PluginCoreBlocks.h"
@@ -12,6 +12,7 @@
 
 #include "plugincore/dsp/Element.h"
 #include "plugincore/dspset/DecrackleEngineBuilder.h"
+#include "plugincore/dspset/EngineSwitchFill.h"
 #include "plugincore/dspset/Global.h"
 #include "plugincore/dspset/ProductDSPSet.h"
 #include "plugincore/dspset/Vavadariri.h"
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -381,6 +383,113 @@ TEST(PluginQualityChange, LeavingBypassKeepsTheSineGoing)
             for (std::size_t i = at; i < at + kWindow; ++i)
                 energy += double{output[i]} * output[i];
             ASSERT_GE(std::sqrt(energy / kWindow), 0.5 * sineRms) << "window at " << at - toggleOff << " after";
+        }
+    }
+}
+
+// Bypassed, the element's output is not heard: a switch takes the new engine over at once, with no fill.
+TEST(PluginQualityChange, ASwitchWhileBypassedNeedsNoFill)
+{
+    InstanceTesting::ScopedSettingsDatabase settings;
+    Instance instance;
+    const std::vector<float> noise = Noise(kBlock * 16, 11);
+    Blocks blocks(kBlock);
+    const DSP::DispatchValue bypass = true;
+    instance.Global().SetParamValueByName(DSP::Element::kUISide, DSP::Global::kBypassName, &bypass);
+    instance.Process(kBlock, blocks.Fill(noise, 0));
+    std::thread([&] { instance.SetParam(kQualityParam, static_cast<float>(DSP::Vavadariri::kQualityHigh)); }).join();
+    const auto giveUp = Clock::now() + kPatience;
+    for (std::size_t at = 0; instance.Decrackle().GetRunningQuality() != DSP::Vavadariri::kQualityHigh; at += kBlock) {
+        ASSERT_LT(Clock::now(), giveUp);
+        instance.Process(kBlock, blocks.Fill(noise, at % noise.size()));
+        ASSERT_FALSE(instance.Decrackle().GetSwitchFill().IsActive());
+    }
+    EXPECT_EQ(instance.Latency(kProcessing), instance.Decrackle().GetDelayForQuality(DSP::Vavadariri::kQualityHigh));
+}
+
+// Low -> High -> Medium -> Low while a sine plays, in host blocks of several sizes. Each switch fades
+// the old engine's output into the input delayed by the new latency (a copy of it, sample for
+// sample), which lasts no longer than that latency and then fades into the new engine's output. No
+// sample-to-sample step is larger than the sine's own, and no stretch of the output falls silent.
+TEST(PluginQualityChange, ASwitchWhilePlayingFadesThroughTheDelayedInputWithoutAGap)
+{
+    InstanceTesting::ScopedSettingsDatabase settings;
+    constexpr float kAmplitude = 0.5f;
+    constexpr std::uint32_t kWindow = 256;
+    for (const std::uint32_t block : {64u, 512u, 4096u}) {
+        SCOPED_TRACE(block);
+        Instance instance;
+        const std::uint32_t lowLatency = instance.Decrackle().GetDelayForQuality(DSP::Vavadariri::kQualityLow);
+        const std::size_t total = 40 * lowLatency;
+        const std::vector<float> sine = Sine(total + 4 * block, kAmplitude);
+        Blocks blocks(block);
+        std::vector<float> output;
+        std::size_t at = 0;
+        const auto process = [&] {
+            instance.Process(block, blocks.Fill(sine, at));
+            output.insert(output.end(), blocks.Left().begin(), blocks.Left().end());
+            at += block;
+        };
+        while (at < 2 * lowLatency)
+            process();
+        const std::size_t settled = at;
+        struct Switch
+        {
+            std::size_t swapBlock;
+            std::uint32_t latency;
+        };
+        std::vector<Switch> switches;
+        for (const unsigned int quality :
+             {DSP::Vavadariri::kQualityHigh, DSP::Vavadariri::kQualityMedium, DSP::Vavadariri::kQualityLow}) {
+            std::thread([&] { instance.SetParam(kQualityParam, static_cast<float>(quality)); }).join();
+            const auto giveUp = Clock::now() + kPatience;
+            while (instance.Decrackle().GetRunningQuality() != quality && Clock::now() < giveUp)
+                process();
+            ASSERT_EQ(instance.Decrackle().GetRunningQuality(), quality);
+            const std::uint32_t latency = instance.Decrackle().GetDelayForQuality(quality);
+            switches.push_back({at - block, latency});
+            EXPECT_EQ(instance.Latency(kProcessing), latency);
+            const std::size_t next = at + latency + 2 * kWindow;
+            while (at < next)
+                process();
+        }
+        ASSERT_LE(at, sine.size());
+
+        float sineStep = 0.0f;
+        for (std::size_t n = 1; n < at; ++n)
+            sineStep = std::max(sineStep, std::fabs(sine[n] - sine[n - 1]));
+        // The engine's own rounding may add a hair to the sine's step; a cut adds the sine's level.
+        float largestStep = 0.0f;
+        for (std::size_t n = settled; n < output.size(); ++n)
+            largestStep = std::max(largestStep, std::fabs(output[n] - output[n - 1]));
+        EXPECT_LE(largestStep, 1.02f * sineStep);
+        const double sineRms = kAmplitude / std::numbers::sqrt2;
+        for (std::size_t from = settled; from + kWindow <= output.size(); from += kWindow) {
+            double energy = 0.0;
+            for (std::size_t n = from; n < from + kWindow; ++n)
+                energy += double{output[n]} * output[n];
+            ASSERT_GE(std::sqrt(energy / kWindow), 0.5 * sineRms) << "a gap at " << from;
+        }
+        // The fill: the longest run of the input delayed by the new latency, around each swap.
+        std::uint32_t previousLatency = lowLatency;
+        for (const Switch& change : switches) {
+            std::size_t longest = 0;
+            std::size_t run = 0;
+            const std::size_t end = std::min(output.size(), change.swapBlock + change.latency + 4 * kWindow);
+            for (std::size_t n = change.swapBlock - std::min<std::size_t>(change.swapBlock, 2 * block + 2 * kWindow);
+                 n < end; ++n) {
+                run = n >= change.latency && output[n] == sine[n - change.latency] ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            // The fades' outermost samples may round to the fill itself; all the more between Medium
+            // and High, whose latency is the same, so that the fill lines up with the output before
+            // and after it.
+            const std::uint32_t rounded = change.latency == previousLatency ? 480 : 16;
+            previousLatency = change.latency;
+            EXPECT_LE(longest, change.latency + rounded) << "swapped at " << change.swapBlock;
+            EXPECT_GE(longest + block + kWindow, change.latency) << "swapped at " << change.swapBlock;
+            std::printf("block %u: swap at %zu, fill %zu samples, new latency %u, largest step %.3f of the sine's\n",
+                        block, change.swapBlock, longest, change.latency, double(largestStep / sineStep));
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -94,6 +95,27 @@ TEST_F(UICodeToken, NestedHostCallsLeaveTheBracketEachTimeAndReenterAfterTheLast
     const std::vector<std::string> expected = {"end hook, locked", "end hook, locked", "begin hook, locked"};
     EXPECT_EQ(m_events, expected);
     m_token->EndUICode();
+}
+
+// The processing thread's host calls (a latency report at a quality hand-over) while the UI thread is
+// inside the bracket leave the bracket alone: no hook runs on that thread, the depth stays.
+TEST_F(UICodeToken, HostCallsOfAnotherThreadDoNotTouchTheBracket)
+{
+    m_token->BeginUICode();
+    m_events.clear();
+    m_token->BeforeHostCall();
+    std::thread([this] {
+        for (int i = 0; i < 1000; ++i) {
+            m_token->BeforeHostCall();
+            m_token->AfterHostCall();
+        }
+    }).join();
+    EXPECT_EQ(m_token->GetNestingDepth(), 1u);
+    m_token->AfterHostCall();
+    m_token->EndUICode();
+    const std::vector<std::string> expected = {"end hook, locked", "begin hook, locked", "end hook, locked",
+                                               "host 4 in context 1, unlocked"};
+    EXPECT_EQ(m_events, expected);
 }
 
 // Released idle, the token loses its core; released in use, it is orphaned. Either way the bracket

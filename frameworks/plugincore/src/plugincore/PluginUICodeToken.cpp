@@ -25,10 +25,12 @@ void PluginUICodeToken::BeginUICode()
     Run(m_beginHook);
     m_nestingDepth = 0;
     m_insideUICode = true;
+    m_uiCodeThread.store(std::this_thread::get_id(), std::memory_order_release);
 }
 
 void PluginUICodeToken::EndUICode()
 {
+    m_uiCodeThread.store(std::thread::id(), std::memory_order_release);
     m_insideUICode = false;
     Run(m_endHook);
     if (m_uiLock)
@@ -37,9 +39,14 @@ void PluginUICodeToken::EndUICode()
         core->SendEndUICode();
 }
 
+bool PluginUICodeToken::IsCallerInside() const
+{
+    return m_uiCodeThread.load(std::memory_order_acquire) == std::this_thread::get_id() && m_insideUICode;
+}
+
 void PluginUICodeToken::BeforeHostCall()
 {
-    if (!m_insideUICode)
+    if (!IsCallerInside())
         return;
     ++m_nestingDepth;
     Run(m_endHook);
@@ -47,7 +54,7 @@ void PluginUICodeToken::BeforeHostCall()
 
 void PluginUICodeToken::AfterHostCall()
 {
-    if (!m_insideUICode)
+    if (!IsCallerInside())
         return;
     if (m_nestingDepth > 0)
         --m_nestingDepth;

@@ -8,6 +8,8 @@
 // The token may outlive its instance (the canvas or a timer still holds it): Release cuts the link to
 // the core, after which the bracket still enters and leaves the lock it holds but calls the host no
 // more. UI thread; the core link is atomic because the instance may be released from another thread.
+// Host calls come from the processing thread too: only those of the thread inside the bracket leave
+// and re-enter it, so the depth and the inside flag are touched by that thread alone.
 
 #include "Canvas/UI/CanvasUICodeToken.h"
 
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class PluginCore;
 
@@ -37,7 +40,8 @@ public:
     void SetBeginHook(Hook hook) { m_beginHook = std::move(hook); }
     void SetEndHook(Hook hook) { m_endHook = std::move(hook); }
 
-    // Around every host call of the instance.
+    // Around every host call of the instance, from any thread; nothing unless the calling thread is
+    // inside the bracket.
     void BeforeHostCall();
     void AfterHostCall();
 
@@ -47,17 +51,22 @@ public:
 
     bool IsOrphaned() const { return m_orphaned.load(); }
     bool IsCoreLinked() const { return m_core.load() != nullptr; }
+    // On the thread that runs the bracket.
     bool IsInsideUICode() const { return m_insideUICode; }
     std::uint32_t GetNestingDepth() const { return m_nestingDepth; }
 
 private:
     // The core to tell the host through; null once the instance is gone.
     PluginCore* GetLinkedCore() const;
+    // The calling thread is between BeginUICode and EndUICode.
+    bool IsCallerInside() const;
     static void Run(const Hook& hook);
 
     std::shared_ptr<Atomic::CriticalSection> m_uiLock;
     std::atomic<PluginCore*> m_core;
     std::atomic<bool> m_orphaned{false};
+    // The thread between BeginUICode and EndUICode, or none.
+    std::atomic<std::thread::id> m_uiCodeThread{};
     std::uint32_t m_nestingDepth = 0;
     bool m_insideUICode = false;
     Hook m_beginHook;

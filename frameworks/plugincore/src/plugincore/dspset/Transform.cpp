@@ -35,10 +35,13 @@ void Transform::Process(std::uint32_t frames, float** buffers)
     if (global)
         global->Process(0, nullptr);
     const bool bypass = global && global->GetDispatchedBool(Element::kProcessingSide, Global::kBypassIndex);
+    Vavadariri* decrackle = m_dspSet->GetDecrackle();
+    if (decrackle)
+        decrackle->SetOutputInUse(!bypass);
     ProcessLatencyPath(frames, buffers, bypass);
     if (bypass)
         return;
-    if (Vavadariri* decrackle = m_dspSet->GetDecrackle())
+    if (decrackle)
         decrackle->Process(frames, buffers);
     MixBypassExit(frames, buffers);
 }

@@ -4,7 +4,8 @@
 // "Decrackle") and the automatable parameter set, and is fully set up when constructed. Per block
 // the "Global" element takes its pending commands, its bypass switch is read, the dry path is
 // brought up to date (and replaces the audio while bypassed), and unless bypassed the "Decrackle"
-// element processes the host's buffers in place. Threads: see DSP::TransformBase.
+// element processes the host's buffers in place; it is told whether its output is heard, so that a
+// quality hand-over while bypassed needs no fill. Threads: see DSP::TransformBase.
 
 #include "plugincore/dspset/ParamSetImpl.h"
 #include "plugincore/dspset/ProductDSPSet.h"

@@ -3,8 +3,13 @@
 #include "dsp/decrackle/MRDecrackle.h"
 
 #include "plugincore/dspset/DecrackleEngineBuilder.h"
+#include "plugincore/dspset/EngineSwitchFill.h"
+
+#include "plugincore/dsp/BypassCrossfade.h"
 
 #include "plugincore/dsp/ElementHost.h"
+
+#include <mutex>
 
 namespace DSP {
 
@@ -18,6 +23,8 @@ Vavadariri::Vavadariri(ElementHost* host, float sampleRate, ChannelConfig config
     m_engine->Init(format.channels, format.sampleRate, format.maxBlock);
     m_runningQuality.store(m_engine->GetConfiguredQuality().value_or(kQualityLow));
     m_builder = std::make_unique<DecrackleEngineBuilder>(format);
+    m_fill = std::make_unique<EngineSwitchFill>(format.channels, GetDelayForQuality(kQualityHigh), format.maxBlock,
+                                                BypassCrossfade::LengthForRate(format.sampleRate));
 
     RegisterFloatParam(kStrengthIndex, kStrengthName, &kStrengthRange, kStrengthDefault, &m_strength,
                        &Vavadariri::OnStrengthChanged);
@@ -33,6 +40,7 @@ Vavadariri::~Vavadariri()
 {
     m_builder.reset();
     m_unretired.reset();
+    m_incoming.reset();
     m_engine.reset();
 }
 
@@ -63,12 +71,19 @@ void Vavadariri::ProcessIndexed(std::uint32_t index, std::uint32_t frames, float
         ~InProcessCall() { flag = saved; }
     } scope{m_inProcessCall, m_inProcessCall};
     m_inProcessCall = true;
+    const bool audio = index == 0 && frames != 0 && channels != nullptr;
+    std::lock_guard lock(*GetHost()->GetProcessingLock());
+    m_fill->Record(audio ? frames : 0, channels);
     ElementDispatcher::ProcessIndexed(index, frames, channels);
+    if (audio)
+        m_fill->Mix(frames, channels);
 }
 
+// The engine starts again without history: a fill under way has nothing left to cover.
 void Vavadariri::OnReset()
 {
     m_engine->Reset();
+    m_fill->Clear();
 }
 
 void Vavadariri::OnCommandsProcessed()
@@ -140,6 +155,8 @@ void Vavadariri::CompleteQualityChange()
     const unsigned int quality = m_quality;
     m_builder->Request(quality, quality);
     m_builder->DropReady();
+    m_incoming.reset();
+    m_fill->Clear();
     m_engine->Configure(quality);
     m_runningQuality.store(quality);
     StartRunning(*m_engine);
@@ -150,25 +167,50 @@ void Vavadariri::SwapInReadyEngine()
     if (m_unretired && !m_builder->Retire(m_unretired))
         return;
     const unsigned int quality = m_quality;
-    if (quality == GetRunningQuality())
-        return;
-    std::unique_ptr<MRDecrackle> ready = m_builder->TakeReady();
-    if (!ready)
-        return;
-    if (ready->GetConfiguredQuality() != quality) {
-        if (!m_builder->Retire(ready))
-            m_unretired = std::move(ready);
+    if (m_incoming && m_incoming->GetConfiguredQuality() != quality) {
+        // The quality moved on while the fill was coming in: back to the engine running.
+        RetireEngine(m_incoming);
+        m_fill->Uncover(0);
         m_builder->Request(quality, GetRunningQuality());
         return;
     }
+    if (quality == GetRunningQuality())
+        return;
+    if (!m_incoming) {
+        std::unique_ptr<MRDecrackle> ready = m_builder->TakeReady();
+        if (!ready)
+            return;
+        if (ready->GetConfiguredQuality() != quality) {
+            RetireEngine(ready);
+            m_builder->Request(quality, GetRunningQuality());
+            return;
+        }
+        m_incoming = std::move(ready);
+        if (m_outputInUse) {
+            m_fill->Cover(GetDelayForQuality(quality), m_residual);
+            return;
+        }
+    }
+    if (m_outputInUse && m_fill->IsActive() && !m_fill->IsCovered())
+        return;
     // The workers may still be on the running engine's last chunk; the builder frees it elsewhere.
     m_engine->CompleteChunk();
-    std::swap(m_engine, ready);
-    if (!m_builder->Retire(ready))
-        m_unretired = std::move(ready);
+    std::swap(m_engine, m_incoming);
+    RetireEngine(m_incoming);
     m_runningQuality.store(quality);
     m_builder->Request(quality, quality);
     StartRunning(*m_engine);
+    // The new engine is silent for its latency: the fill lasts that long, then fades into it.
+    if (m_outputInUse)
+        m_fill->Uncover(GetDelayForQuality(quality));
+    else
+        m_fill->Clear();
+}
+
+void Vavadariri::RetireEngine(std::unique_ptr<MRDecrackle>& engine)
+{
+    if (engine && !m_builder->Retire(engine))
+        m_unretired = std::move(engine);
 }
 
 void Vavadariri::StartRunning(MRDecrackle& engine)

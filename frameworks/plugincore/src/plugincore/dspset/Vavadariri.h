@@ -8,10 +8,13 @@
 //
 // A quality change never builds on the processing thread. Made inside a process call, or while the
 // host processes, it asks the engine builder for an engine of the new quality and the current engine
-// keeps running; at the first block boundary after the build (once the element's commands have run)
-// the new engine takes over with the current settings, the element's processing block follows its
-// hop, the host is told that the latency changed and the old engine goes back to the builder to be
-// freed. Made while the host does not process (construction, a host or UI write with processing
+// keeps running. Once the build is ready the element's output fades into the fill (DSP::EngineSwitchFill:
+// the input delayed by the new latency, or silence for the crackle-only output); at the next block
+// boundary (once the element's commands have run) the new engine takes over under the fill with the
+// current settings, the element's processing block follows its hop, the host is told that the latency
+// changed and the old engine goes back to the builder to be freed; when the new latency has passed the
+// fill fades into the new engine's output. While the transform does not use the element's output
+// (bypassed) the new engine takes over at once. Made while the host does not process (construction, a host or UI write with processing
 // stopped, offline processing), it reconfigures the engine at once, so the first block already runs
 // it. The processing-side latency is that of the engine running; the parameter value, the state and
 // the UI-side latency follow the quality set at once.
@@ -31,6 +34,7 @@ class MRDecrackle;
 namespace DSP {
 
 class DecrackleEngineBuilder;
+class EngineSwitchFill;
 
 class Vavadariri : public ElementDispatcher, public RestorationElement
 {
@@ -74,6 +78,10 @@ public:
     // The quality of the engine running.
     unsigned int GetRunningQuality() const { return m_runningQuality.load(); }
     DecrackleEngineBuilder& GetEngineBuilder() const { return *m_builder; }
+    const EngineSwitchFill& GetSwitchFill() const { return *m_fill; }
+    // Set by the transform before the element's commands run in a block: false while the element's
+    // output is not heard (bypassed), so that a hand-over needs no fill. Processing side.
+    void SetOutputInUse(bool inUse) { m_outputInUse = inUse; }
 
     // --- DSP::Element / DSP::ElementImpl ---
     bool GetConstructionFlag() const override { return m_elementFlag; }
@@ -108,8 +116,11 @@ private:
     bool MayBuildHere() const;
     // Runs the quality set now, building on the calling thread; not on the processing thread.
     void CompleteQualityChange();
-    // Processing side: runs the ready engine when it has the quality set; never frees an engine.
+    // Processing side: takes the ready engine when it has the quality set, has the fill cover the
+    // output and runs the engine once covered; never frees an engine.
     void SwapInReadyEngine();
+    // To the builder to free, or kept for a later block when its slots are full.
+    void RetireEngine(std::unique_ptr<MRDecrackle>& engine);
     // The settings into the engine's levels, its hop into the processing block, the new latency to the host.
     void StartRunning(MRDecrackle& engine);
 
@@ -117,6 +128,10 @@ private:
     std::unique_ptr<DecrackleEngineBuilder> m_builder;
     // An engine replaced while the builder's slots were full; retired at a later block.
     std::unique_ptr<MRDecrackle> m_unretired;
+    // The ready engine taken over once the fill covers the output.
+    std::unique_ptr<MRDecrackle> m_incoming;
+    std::unique_ptr<EngineSwitchFill> m_fill;
+    bool m_outputInUse = true;
     std::atomic<unsigned int> m_runningQuality{kQualityLow};
     bool m_inProcessCall = false;
     bool m_constructed = false;
