@@ -11,6 +11,7 @@
 #include "qvbase/util/ConfigFile.h"
 #include "ui/design/DesignAid.h"
 #include "ui/design/PixelZoom.h"
+#include "ui/controls/Slider.h"
 #include "ui/draw/DIBits.h"
 #include "ui/draw/PNG.h"
 #include "ui/native/dialogs/FileDialogs.h"
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,72 @@ TEST_F(EditorDesignToolsTest, DesignModeWaitsForTheGateThenShowsTheDesignAid)
     EnableDesign();
     ASSERT_TRUE(editor.Open());
     EXPECT_NE(StartDesignMode(), nullptr);
+}
+
+// What a window shows of its visible children: each inside it, none over another. Captions of check
+// boxes are sibling windows, so they count as controls of their own.
+void ExpectChildrenApartAndInside(const UI::Window& window)
+{
+    std::vector<const UI::Window*> shown;
+    // A slider's readout is a sibling too; one the slider does not show is left out.
+    const auto hiddenReadout = [&window](const UI::Window* child) {
+        const std::string name = child->GetName().Bytes();
+        const std::string suffix = " Readout Text";
+        if (!name.ends_with(suffix))
+            return false;
+        const auto* slider = dynamic_cast<const UI::Slider*>(
+            X11Editor::FindIn(const_cast<UI::Window*>(&window), String::FromStd(name.substr(0, name.size() - suffix.size()))));
+        return slider && !slider->IsReadoutVisible();
+    };
+    for (const UI::Window* child : window.GetChildren())
+        if (child->IsVisible() && child->GetWidth() > 0 && child->GetHeight() > 0 && !hiddenReadout(child))
+            shown.push_back(child);
+    const UI::Rect bounds{0, window.GetWidth() - 1, 0, window.GetHeight() - 1};
+    const auto name = [](const UI::Window* w) { return w->GetName().Bytes(); };
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const UI::Rect a = shown[i]->GetRect();
+        EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= bounds.right && a.bottom <= bounds.bottom)
+            << name(shown[i]) << " is cut off in " << name(&window);
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            const UI::Rect b = shown[j]->GetRect();
+            const bool apart = a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top;
+            EXPECT_TRUE(apart) << name(shown[i]) << " and " << name(shown[j]) << " overlap in " << name(&window);
+        }
+    }
+}
+
+// The Design Aid as it opens, and the property editor it opens: every control shows whole.
+TEST_F(EditorDesignToolsTest, TheToolsOpenWithEveryControlWhole)
+{
+    EnableDesign();
+    ASSERT_TRUE(editor.Open());
+    UI::DesignAid* aid = StartDesignMode();
+    ASSERT_NE(aid, nullptr);
+    X11User& user = editor.User();
+    for (UI::Window* top : aid->GetFrame()->GetTopLevelWindows())
+        if (top->IsVisible())
+            ExpectChildrenApartAndInside(*top);
+    if (const char* shot = std::getenv("VENDARO_SHOT_FOLDER"))
+        user.SavePng(ShownTopLevel(editor, kDesignAidTitle), std::string(shot) + "/design-aid.png");
+
+    editor.Click(X11Editor::FindIn(aid, String("Edit Properties Button")));
+    ASSERT_TRUE(user.WaitUntil([&] { return ShownTopLevel(editor, "Property Editor") != 0; }, 5000));
+    user.Settle(300);
+    const X11User::Window host = ShownTopLevel(editor, "Property Editor");
+    const X11User::Geometry shown = user.GetGeometry(host);
+    if (const char* shot = std::getenv("VENDARO_SHOT_FOLDER"))
+        user.SavePng(host, std::string(shot) + "/property-editor.png");
+    UI::Window* editorRoot = nullptr;
+    // The property editor's own frame: the tool's name finds it among the canvas's frames.
+    for (UI::Frame* frame : editor.GetFrame()->GetCanvas()->GetFrames())
+        for (UI::Window* top : frame->GetTopLevelWindows())
+            if (top->GetName() == String("PropertyEditor"))
+                editorRoot = top;
+    ASSERT_NE(editorRoot, nullptr);
+    const UI::Window* save = X11Editor::FindIn(editorRoot, String("Save Layout Button"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_LT(save->GetAbsoluteRect().right, shown.width) << "the Save Layout button shows whole";
+    EXPECT_GE(shown.height, 300) << "room for the property rows";
 }
 
 // Right-click in the loupe, "Save zoom area as a PNG", a name without the extension in the dialog: the
