@@ -7,6 +7,7 @@
 
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/Window.h"
+#include "qvbase/util/MessageBox.h"
 #include "ui/controls/Edit.h"
 #include "ui/controls/ListBox.h"
 #include "ui/native/dialogs/FileDialogs.h"
@@ -41,14 +42,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(editor.Open()); }
     void TearDown() override { UI::Native::SetFileDialogPresenter(nullptr); }
 
-    void OpenPresets()
-    {
-        editor.Click(editor.Find("Presets Button"));
-        UI::Window* add = editor.Find("Add Button");
-        ASSERT_NE(add, nullptr);
-        ASSERT_TRUE(editor.User().WaitUntil([&] { return add->IsVisible(); }));
-        editor.User().Settle(400);
-    }
+    void OpenPresets() { ASSERT_TRUE(TestSupport::OpenPresetManager(editor)); }
     // A stand-in for zenity: a shell script of that body, used as the dialog program.
     void UseDialogProgram(const std::string& body)
     {
@@ -121,11 +115,11 @@ TEST_F(EditorPresetManagerTest, ImportWithAZenityThatCannotReachItsDisplaySaysSo
 {
     struct Case
     {
-        const char* body;
+        std::string body;
         bool box;
     };
     const Case cases[] = {
-        {"DISPLAY=:4711 exec /usr/bin/zenity \"$@\"\n", true},
+        {std::string("DISPLAY=:4711 exec ") + UI::kZenityPath + " \"$@\"\n", true},
         {"exit 1\n", false},
     };
     OpenPresets();

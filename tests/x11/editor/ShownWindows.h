@@ -1,7 +1,7 @@
 #pragma once
 
 // The top-level windows the editor shows besides the host's (boxes, dialogs, pop-ups, tool windows), as
-// the user at the X server sees them.
+// the user at the X server sees them, and the popovers that bring them.
 
 #include "x11/editor/X11Editor.h"
 
@@ -30,5 +30,8 @@ inline X11User::Window ShownTopLevel(X11Editor& editor, const std::string& name)
 
 // Closes the window as the user closes it through the window manager.
 void CloseTopLevel(X11Editor& editor, X11User::Window window);
+
+// The preset manager opened by a click on the header's Presets button, shown and still.
+::testing::AssertionResult OpenPresetManager(X11Editor& editor);
 
 } // namespace TestSupport
