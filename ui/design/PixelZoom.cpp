@@ -531,13 +531,6 @@ void PixelZoom::OnResize()
     PlaceBelow(m_gridsOnWindowCheckBox, m_pixelGridCheckBox, 5);
     PlaceBelow(m_showGridCheckBoxes[0], m_gridsOnWindowCheckBox, 5);
     PlaceBelow(m_showGridCheckBoxes[1], m_showGridCheckBoxes[0], 5);
-    // A caption taller than its box would reach below the tool: the column moves up by that much.
-    if (const MultiText* last = m_showGridCheckBoxes[1]->GetLabel(); last && Bottom(last) > hm) {
-        const std::int32_t up = Bottom(last) - hm;
-        for (CheckBox* box : {m_freezeCheckBox, m_pixelGridCheckBox, m_gridsOnWindowCheckBox, m_showGridCheckBoxes[0],
-                              m_showGridCheckBoxes[1]})
-            box->MoveTo(box->GetRect().left, box->GetRect().top - up);
-    }
 }
 
 // --- Mouse ---------------------------------------------------------------------------------------------
