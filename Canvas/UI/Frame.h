@@ -229,6 +229,9 @@ public:
     // Puts the designer's capture rectangle of the frame's picture, painted without the designer's
     // overlay, on the clipboard as a device-independent bitmap; nothing without a memory surface.
     void CopyCaptureToClipboard();
+    // The frame's picture painted without the designer's overlay, and the designer's capture rectangle
+    // of it; null without a memory surface or with an empty rectangle.
+    std::shared_ptr<DIBits> TakeCaptureSnapshot(Rect& capture);
 
 protected:
     // Sees every mouse event before the windows; true takes it.

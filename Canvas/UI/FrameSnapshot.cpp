@@ -7,26 +7,32 @@
 
 namespace UI {
 
-void Frame::CopyCaptureToClipboard()
+std::shared_ptr<DIBits> Frame::TakeCaptureSnapshot(Rect& capture)
 {
     auto* surface = dynamic_cast<MemoryDrawContext*>(m_drawContext);
     if (!surface)
-        return;
+        return nullptr;
     const Rect whole{0, m_width - 1, 0, m_height - 1};
-    const Rect capture = m_design ? m_design->GetCaptureRect() : whole;
+    capture = m_design ? m_design->GetCaptureRect() : whole;
     if (capture.IsEmpty())
-        return;
+        return nullptr;
 
     // Painted once without the overlay for the snapshot, then once more with it as it was.
     const bool wasExcluded = IsDesignMode();
     SetDesignMode(true);
     InvalidateRect(whole, false);
     Paint(true);
-    const std::shared_ptr<DIBits> snapshot = surface->Snapshot();
+    std::shared_ptr<DIBits> snapshot = surface->Snapshot();
     SetDesignMode(wasExcluded);
     InvalidateRect(whole, false);
     Paint(true);
+    return snapshot;
+}
 
+void Frame::CopyCaptureToClipboard()
+{
+    Rect capture;
+    const std::shared_ptr<DIBits> snapshot = TakeCaptureSnapshot(capture);
     if (!snapshot)
         return;
     const std::vector<std::uint8_t> block = MakeClipboardDib(*snapshot, capture);

@@ -60,7 +60,8 @@ struct DesignAidTest : DesignTest::DesignFixture
     void SetResourcePath(const char* path) { canvas.GetStringParam()->SetValue(String(path)); }
 };
 
-TEST_F(DesignAidTest, OpensAsA250By550ToolWindowAt200200WithItsControls)
+// As wide as the loupe's controls need (narrower, they overlap and are cut off), and no narrower.
+TEST_F(DesignAidTest, OpensAsA440By550ToolWindowAt200200WithItsControls)
 {
     EnableDesign();
     ASSERT_TRUE(design.IsActive());
@@ -68,9 +69,9 @@ TEST_F(DesignAidTest, OpensAsA250By550ToolWindowAt200200WithItsControls)
     EXPECT_TRUE(host.IsVisible()) << "shown when design mode starts with DesignAidVisible on";
     EXPECT_EQ(host.GetTitle(), "Design Aid");
     EXPECT_EQ(host.GetClientScreenOrigin(), (UI::Point{200, 200}));
-    EXPECT_EQ(TheAid().GetWidth(), 250);
+    EXPECT_EQ(TheAid().GetWidth(), 440);
     EXPECT_EQ(TheAid().GetHeight(), 550);
-    EXPECT_EQ(host.GetMinClientWidth(), 220);
+    EXPECT_EQ(host.GetMinClientWidth(), 440);
     EXPECT_EQ(TheAid().GetFrame()->GetRootWindow(), &TheAid());
     EXPECT_TRUE(TheAid().GetFrame()->IsDesignMode()) << "the designer never works on the Design Aid";
 

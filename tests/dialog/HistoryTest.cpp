@@ -207,11 +207,34 @@ TEST_F(HistoryPopover, TheHistorySurvivesClosingTheEditorAndTheInstance)
 
     DestroyInstance();
     CreateInstance();
+    const float defaults = Strength();
     history = Make();
-    ASSERT_EQ(Rows(*history), (std::vector<std::string>{"Initial State", "Strength: 2", "Strength: 8"}));
-    EXPECT_EQ(Selection(*history), (std::vector<unsigned int>{2}));
+    // The new instance is at its defaults, not at the newest entry: its state is an entry of its own.
+    ASSERT_EQ(Rows(*history),
+              (std::vector<std::string>{"Initial State", "Strength: 2", "Strength: 8", "Initial State"}));
+    EXPECT_EQ(Selection(*history), (std::vector<unsigned int>{3}));
+    EXPECT_EQ(history->GetHistory().snapshots[3].data, CurrentChunk());
+    history->GetList()->ClickItem(2);
+    EXPECT_FLOAT_EQ(Strength(), 8.0f) << "the last session's newest entry restores at the first click";
     history->GetList()->ClickItem(1);
     EXPECT_FLOAT_EQ(Strength(), 2.0f) << "the stored snapshot restores the new instance";
+    history->GetList()->ClickItem(3);
+    EXPECT_FLOAT_EQ(Strength(), defaults);
+
+    history.reset();
+    history = Make();
+    EXPECT_EQ(Rows(*history).size(), 4u) << "at the newest entry's state the next opening adds none";
+
+    // Closed while an earlier entry was restored: that state comes last, nothing is dropped.
+    history->GetList()->ClickItem(1);
+    history.reset();
+    history = Make();
+    EXPECT_EQ(Rows(*history),
+              (std::vector<std::string>{"Initial State", "Strength: 2", "Strength: 8", "Initial State", "Initial State"}));
+    EXPECT_EQ(Selection(*history), (std::vector<unsigned int>{4}));
+    EXPECT_FLOAT_EQ(Strength(), 2.0f);
+    history->GetList()->ClickItem(2);
+    EXPECT_FLOAT_EQ(Strength(), 8.0f);
 }
 
 TEST_F(HistoryPopover, TabsThroughTheListThenClearAndOpensAtTheNewestRow)

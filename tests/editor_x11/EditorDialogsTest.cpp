@@ -2,6 +2,7 @@
 // input as a user drives them: preset Import with zenity and without any dialog program, the editor
 // blocked while a file dialog is up, a refused preset rename, and the slider's value editor.
 
+#include "x11/editor/ShownWindows.h"
 #include "x11/editor/X11Editor.h"
 
 #include "Canvas/UI/Window.h"
@@ -53,14 +54,7 @@ protected:
     }
     void CloseWindow(X11User::Window window) { TestSupport::SendCloseRequest(editor.User().GetDisplay(), window); }
     // The preset manager, open and still.
-    void OpenPresets()
-    {
-        editor.Click(editor.Find("Presets Button"));
-        UI::Window* add = editor.Find("Add Button");
-        ASSERT_NE(add, nullptr);
-        ASSERT_TRUE(editor.User().WaitUntil([&] { return add->IsVisible(); }));
-        editor.User().Settle(400);
-    }
+    void OpenPresets() { ASSERT_TRUE(TestSupport::OpenPresetManager(editor)); }
 
     X11Editor editor;
 };

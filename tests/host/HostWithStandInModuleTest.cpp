@@ -180,6 +180,17 @@ TEST_F(StandInHost, TheHostAnswersItsQueries)
     EXPECT_NE(state.find("host=vendaro_host extra=0 activation=1\n"), std::string::npos) << state;
 }
 
+// Once the file has been played through, the module's last block has the transport stopped, as from a
+// host whose playing ended: its editor shows the transport stopped, not playing.
+TEST_F(StandInHost, TheTransportStopsAfterTheFile)
+{
+    const std::string log = m_folder / "transport.log";
+    const ProcessResult result = Run({WriteInput(MakeSine(8000, 2, kPcm16Wav, 800)), m_folder / "out.wav"},
+                                     {{"VENDARO_FAKE_TRANSPORT_LOG", log}});
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_EQ(ReadText(log), "last transport state 1\n");
+}
+
 TEST_F(StandInHost, OptionsApplyOverALoadedState)
 {
     const std::string loaded = m_folder / "loaded.state";

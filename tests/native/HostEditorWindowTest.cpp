@@ -3,7 +3,7 @@
 // the program cleanly, the output written. Driven by real X input: what the user leaves in the editor is
 // what the file and the saved state get, exactly as a render without the editor at those settings; a
 // context menu held open does not hold up the render; latency settings that would misalign the output
-// keep the host from writing one.
+// keep the host from writing one, while the state file asked for keeps the editor's settings.
 
 #include <gtest/gtest.h>
 
@@ -549,6 +549,39 @@ TEST_F(HostEditorCompensationOff, SwitchedBackOnInTheLatencyPopoverTheFileRender
     ASSERT_EQ(options.Wait(kRenderTimeoutMs), 0) << options.ReadOutput();
     EXPECT_EQ(ReportLine(options.ReadOutput(), "latency:  "), ReportLine(report, "latency:  "));
     EXPECT_TRUE(ReadFile(m_output) == ReadFile(plain)) << "the file differs from a render with the setting on";
+}
+
+// Closed while the latency settings keep the host from rendering: no output, but the state file asked
+// for is written with what the user set in the editor, and the message says so.
+TEST_F(HostEditorCompensationOff, ClosedWithoutAFileTheStateFileKeepsTheEditorsSettings)
+{
+    REQUIRE_X_SERVER();
+    ASSERT_TRUE(m_user.IsReady()) << m_user.GetFailure();
+    const std::string state = Path("editor.state");
+    HostProcess host({"--editor", m_input, m_output, "--save-state", state}, Display(), m_settings);
+    const Window editor = WaitForLatencyWarning(host);
+    ASSERT_NE(editor, 0u) << host.GetOutputSoFar();
+    m_user.Drag(editor, kStrengthThumbX, kStrengthY, kStrengthThumbX + 40, kStrengthY);
+    m_user.Click(editor, kCrackleOnlyX, kCrackleOnlyY);
+    m_user.Settle(500);
+    Close(editor);
+    EXPECT_EQ(host.Wait(30000), 1);
+    const std::string report = host.ReadOutput();
+    EXPECT_NE(report.find("vendaro_host: error: delay compensation is off"), std::string::npos) << report;
+    EXPECT_NE(report.find("; no output was written, but the state file \"" + state + "\" holds the editor's settings"),
+              std::string::npos)
+        << report;
+    EXPECT_FALSE(std::filesystem::exists(m_output));
+    EXPECT_EQ(PendingOutputSize(), -1);
+    ASSERT_TRUE(std::filesystem::exists(state)) << report;
+
+    // With compensation on again the state renders with the editor's settings.
+    StoreCompensation(true);
+    HostProcess loaded({m_input, Path("restored.wav"), "--load-state", state}, Display(), m_settings);
+    ASSERT_EQ(loaded.Wait(kRenderTimeoutMs), 0) << loaded.ReadOutput();
+    const std::string settings = ReportLine(loaded.ReadOutput(), "settings: ");
+    EXPECT_EQ(settings.find("Strength 5,"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("Output crackle only on"), std::string::npos) << settings;
 }
 
 TEST(HostEditorWindowTest, WithoutADisplayItFailsWithTheReason)

@@ -120,6 +120,13 @@ TEST_F(ZenityPresenterTest, TheChoiceIsReadACancelIsNegativeAndAMissingOrFailing
         {"exit 0\n", Outcome::Cancelled, ""},
         {"exit 255\n", Outcome::Unavailable, program + " ended with status 255."},
         {"kill -9 $$\n", Outcome::Unavailable, program + " ended with status 137."},
+        // Unable to reach its display, zenity ends as a cancel does and says why on its standard error;
+        // other warnings there leave a cancel a cancel.
+        {"echo '(zenity:7): Gtk-WARNING **: 05:39:15.329: cannot open display: :987' >&2\nexit 1\n",
+         Outcome::Unavailable, program + " cannot open the display :987."},
+        {"echo '(zenity:7): Gtk-WARNING **: cannot open display: ' >&2\nexit 1\n", Outcome::Unavailable,
+         program + " cannot open a display: none is set."},
+        {"echo 'Gtk-Message: GtkDialog mapped without a transient parent.' >&2\nexit 1\n", Outcome::Cancelled, ""},
     };
     for (const Case& c : cases) {
         const FileDialogAnswer answer = Fake(c.body).Present(request);

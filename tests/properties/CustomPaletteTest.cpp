@@ -176,6 +176,8 @@ TEST(CustomPaletteTest, NamesWithSeparatorsOrControlBytesComeBackFromTheSettings
     saved.SetAlpha("Drop\x07Shadow", 9);
     saved.SetBool("a/b/c", true);
     saved.SetInt("Inset/", -3);
+    saved.SetColor("Back\\Slash", 0xFF405060u);
+    saved.SetAlpha("Odd\\/Mix\\", 11);
     UI::Palette::SaveEntries(saved, store, "Palette/CustomPaletteEnable", "Palette");
     std::vector<String> subKeys;
     store.GetSubKeyNames(subKeys, "Palette");
@@ -187,6 +189,8 @@ TEST(CustomPaletteTest, NamesWithSeparatorsOrControlBytesComeBackFromTheSettings
     EXPECT_EQ(loaded.GetAlpha("Drop\x07Shadow"), checked_value<std::uint8_t>(9));
     EXPECT_EQ(loaded.GetBool("a/b/c"), checked_value<bool>(true));
     EXPECT_EQ(loaded.GetInt("Inset/"), checked_value<std::int32_t>(-3));
+    EXPECT_EQ(loaded.GetColor("Back\\Slash"), checked_value<std::uint32_t>(0xFF405060u));
+    EXPECT_EQ(loaded.GetAlpha("Odd\\/Mix\\"), checked_value<std::uint8_t>(11));
 
     UI::Palette::DeleteCustomEntries(store, "Palette/CustomPaletteEnable", "Palette");
     std::vector<String> left;

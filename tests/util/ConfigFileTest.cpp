@@ -118,6 +118,9 @@ TEST(ConfigFilePaths, NameSplitsIntoKeyAndValue)
         {"K", "a\\b\\c", "K\\a\\b", "c"},
         {"K", "a\\/b/c", "K\\a/b", "c"},  // escaped slash inside a sub-key name
         {"K", "x/a\\/b", "K\\x", "a/b"},  // ... and inside a value name
+        {"K", "x/a\\\\b", "K\\x", "a\\b"}, // escaped backslash inside a value name
+        {"K", "a\\\\\\/b", "K", "a\\/b"},   // both, one after the other
+        {"K", "a\\\\/b", "K\\a\\", "b"},     // an escaped backslash, then a separator
         {"K", "a\x07" "b/c\x07" "d", "K\\a\x07" "b", "c\x07" "d"}, // control bytes are plain bytes
         {"K\\", "a/c", "K\\a", "c"},      // no doubled separator
         {"K", "a/", "K\\a", ""},          // the key's default value
@@ -148,6 +151,23 @@ TEST_F(ConfigFileTest, EscapedSlashAddressesOneSubKey)
     ASSERT_EQ(Texts(names), std::vector<std::string>{"p/q"});
     EXPECT_EQ(ConfigFile::EscapeName(names[0]), String("p\\/q"));
     EXPECT_EQ(m_store.GetInt(ConfigFile::EscapeName(names[0]), 0), 7);
+}
+
+// A listed name holding "\" or "/" reads and writes its own value once escaped; a name written with an
+// escaped "/" alone, as settings stored before hold them, reads as it always did.
+TEST_F(ConfigFileTest, EscapedNamesAddressTheirOwnValue)
+{
+    const char* const names[] = {"Back\\Slash", "Trailing\\", "\\/", "Fill/Hover"};
+    for (const char* name : names)
+        ASSERT_TRUE(m_store.SetString(ConfigFile::EscapeName(name), name)) << name;
+    std::vector<String> listed;
+    m_store.GetSubKeyNames(listed, String());
+    EXPECT_TRUE(listed.empty()) << "no name became a sub-key";
+    m_store.GetValueNames(listed, String());
+    EXPECT_EQ(Texts(listed), (std::vector<std::string>{"Back\\Slash", "Fill/Hover", "Trailing\\", "\\/"}));
+    for (const String& name : listed)
+        EXPECT_EQ(m_store.GetString(ConfigFile::EscapeName(name), ""), name) << name.Bytes();
+    EXPECT_EQ(m_store.GetString("Fill\\/Hover", ""), String("Fill/Hover")) << "the escaped slash as it was";
 }
 
 TEST_F(ConfigFileTest, KeyPathWithTrailingSlashListsItsSubKeys)

@@ -166,8 +166,14 @@ RenderedFile EditorSession::Run()
         Invalidate(Clock::now());
         StartRender();
     }
-    if (!m_misalignment.empty())
-        throw HostError(m_misalignment);
+    if (!m_misalignment.empty()) {
+        RenderedFile refused;
+        refused.settings = m_rendering;
+        if (m_setup.saveState)
+            refused.settings.state = m_setup.plugin.SaveState();
+        refused.refusal = m_misalignment;
+        return refused;
+    }
     WaitForRender();
     return m_result;
 }

@@ -47,6 +47,9 @@ struct RenderedFile
     RenderSettings settings;
     sf_count_t frames = 0;
     double seconds = 0.0;
+    // Why nothing was rendered with the editor's final settings (the latency settings would misalign
+    // the output); empty when the file was. The settings, and the state when asked for, are the editor's.
+    std::string refusal;
 };
 
 class EditorSession

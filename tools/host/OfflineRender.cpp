@@ -57,6 +57,9 @@ sf_count_t OfflineRender::Run(AudioReader& reader, AudioWriter& writer)
         progress.Update(m_framesRead);
     }
     progress.Finish();
+    // The end of the file ends playing: the module hears so, as from a host whose transport stopped.
+    if (!m_stopped)
+        ProcessSilenceStopped();
     if (!m_stopped && m_framesWritten != m_framesRead)
         throw HostError("internal error: " + std::to_string(m_framesWritten) + " frames written for " +
                         std::to_string(m_framesRead) + " read");
@@ -90,6 +93,13 @@ void OfflineRender::ProcessBlock(sf_count_t frames)
         for (std::uint32_t channel = 0; channel < m_channels; ++channel)
             m_interleaved[frame * m_channels + channel] = m_planar[channel][frame];
     }
+}
+
+void OfflineRender::ProcessSilenceStopped()
+{
+    for (std::vector<float>& channel : m_planar)
+        std::fill(channel.begin(), channel.end(), 0.0f);
+    m_plugin.ProcessStopped(m_blockSize, m_channelPointers.data());
 }
 
 void OfflineRender::WriteBlock(AudioWriter& writer, sf_count_t frames)

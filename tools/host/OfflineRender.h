@@ -47,6 +47,8 @@ private:
     sf_count_t FillBlock(AudioReader& reader);
     void ProcessBlock(sf_count_t frames);
     void WriteBlock(AudioWriter& writer, sf_count_t frames);
+    // One block of silence with the transport stopped, written nowhere.
+    void ProcessSilenceStopped();
 
     PluginInstance& m_plugin;
     const PluginModule* m_module = nullptr; // the UI work's, on the UI thread only

@@ -252,12 +252,23 @@ void PluginInstance::Process(std::uint32_t frames, float** channels)
 {
     m_transport.state = TransportRecord::kStatePlaying;
     m_transport.samplePositionPresent = 1;
+    ProcessWithTransport(frames, channels);
+    m_transport.samplePosition += frames;
+}
+
+void PluginInstance::ProcessStopped(std::uint32_t frames, float** channels)
+{
+    m_transport.state = TransportRecord::kStateStopped;
+    ProcessWithTransport(frames, channels);
+}
+
+void PluginInstance::ProcessWithTransport(std::uint32_t frames, float** channels)
+{
     auto record = ZeroedBlock<ProcessRecord>();
     record.frameCount = frames;
     record.channels = channels;
     record.transport = &m_transport;
     Require(Opcodes::kProcess, Call(Opcodes::kProcess, kProcessing, &record));
-    m_transport.samplePosition += frames;
 }
 
 void PluginInstance::OpenEditor(std::uint64_t parentWindow, std::uint32_t width, std::uint32_t height)

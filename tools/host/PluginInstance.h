@@ -50,6 +50,8 @@ public:
     std::uint32_t GetLatency(std::int32_t context);
     // One host block, processed in place; the transport record moves on by the block.
     void Process(std::uint32_t frames, float** channels);
+    // One block with the transport stopped where it is, as a host keeps calling after playing ended.
+    void ProcessStopped(std::uint32_t frames, float** channels);
     // While no block is processed: tells the module that the transport stopped, so that parameter
     // changes apply at once instead of waiting for the next block.
     void StopTransport();
@@ -69,6 +71,7 @@ private:
     std::int32_t Call(std::int32_t opcode, std::int32_t context, void* block);
     // Throws unless the answer is 0.
     void Require(std::int32_t opcode, std::int32_t answer) const;
+    void ProcessWithTransport(std::uint32_t frames, float** channels);
 
     const PluginModule& m_module;
     HostServices& m_services;

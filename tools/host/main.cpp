@@ -260,6 +260,18 @@ void FinishOutput(const HostReport& report, AudioWriter& writer, const AudioRead
     }
 }
 
+// The editor was closed with latency settings the host cannot render with: no output, but the state file
+// asked for keeps what the user set in the editor. Throws the refusal.
+[[noreturn]] void RefuseOutput(const HostReport& report, const RenderedFile& file, const std::string& stateFile)
+{
+    if (stateFile.empty())
+        throw HostError(file.refusal + "; no output was written");
+    WriteStateFile(stateFile, file.settings.state);
+    report.Line("state:    %s\n", stateFile.c_str());
+    throw HostError(file.refusal + "; no output was written, but the state file " + Quoted(stateFile) +
+                    " holds the editor's settings (--load-state " + Quoted(stateFile) + " renders with them)");
+}
+
 const char* GetModulePath(const HostOptions& options)
 {
     return options.modulePath.empty() ? kDefaultModulePath : options.modulePath.c_str();
@@ -308,6 +320,8 @@ int RunHost(const HostOptions& options)
         EditorSession session(report, {plugin, module, description, parameters, reader, *writer, options.blockSize,
                                        !options.saveState.empty()});
         const RenderedFile file = session.Run();
+        if (!file.refusal.empty())
+            RefuseOutput(report, file, options.saveState);
         PrintSettings(report, file.settings.description, file.settings.latency, sampleRate);
         FinishOutput(report, *writer, reader, output, file, options.saveState);
         return 0;

@@ -218,7 +218,7 @@ void SliderGroup::ConnectParts()
     Util::ConnectTrackedSlot(s.fineDragMoved, [this](unsigned int start, int d) { OnFineDrag(start, d); }, slots);
     Util::ConnectTrackedSlot(s.userPositionChanged, [this](unsigned int p) { OnSliderDragged(p); }, slots);
     Util::ConnectTrackedSlot(s.dragEnded, [this] { FinishEdit(); }, slots);
-    Util::ConnectTrackedSlot(s.textEntered, [this](const String& text) { CommitTypedValue(text); }, slots);
+    Util::ConnectTrackedSlot(s.textEntered, [this](const String& text) { CommitEnteredText(text); }, slots);
     Util::ConnectTrackedSlot(InlineEditRequested, [this] { if (m_slider) m_slider->BeginReadoutEdit(); }, slots);
     Util::ConnectTrackedSlot(s.doubleClicked, [this] { ResetToDefault(); }, slots);
     Util::ConnectTrackedSlot(s.altClicked, [this] { ResetToDefault(); }, slots);
@@ -766,25 +766,37 @@ void SliderGroup::UpdateReadout()
     m_slider->SetReadoutText(text);
 }
 
+// The readout confirmed as it stands is no edit, even where its text rounds the value.
+void SliderGroup::CommitEnteredText(const String& text)
+{
+    if (m_slider && text.Trim() == m_slider->GetReadoutText().Trim())
+        return;
+    CommitTypedValue(text);
+}
+
 void SliderGroup::CommitTypedValue(const String& typed)
 {
     String t = typed.Trim().ToLower();
+    // Only a change is an edit: a text that leaves the value as it was records no undo entry.
+    const auto setTyped = [this](float value) {
+        const float before = GetValue();
+        SetValueFromUser(value);
+        if (!(GetValue() == before))
+            RecordUndo();
+    };
     if (m_readoutEnum) {
         const value_range<unsigned int> range = m_readoutEnum->GetRange();
         for (std::uint64_t i = range.min; i <= range.max; ++i) {
             if (!m_readoutEnum)
                 break;
-            if (m_readoutEnum->GetValueText(static_cast<unsigned int>(i)).ToLower() == t) {
-                SetValueFromUser(static_cast<float>(i));
-                RecordUndo();
-            }
+            if (m_readoutEnum->GetValueText(static_cast<unsigned int>(i)).ToLower() == t)
+                setTyped(static_cast<float>(i));
         }
         return;
     }
     if (m_bottomValue && !m_bottomText.IsEmpty() && m_bottomText.Trim().ToLower() == t) {
         m_valueBeforeEdit = GetValue();
-        SetValueFromUser(*m_bottomValue);
-        RecordUndo();
+        setTyped(*m_bottomValue);
         return;
     }
     const bool ratio = IsRatioScale();
@@ -810,8 +822,7 @@ void SliderGroup::CommitTypedValue(const String& typed)
     m_valueBeforeEdit = GetValue();
     if (m_snapTypedValues)
         x = Quantize(x);
-    SetValueFromUser(ClampToRange(x));
-    RecordUndo();
+    setTyped(ClampToRange(x));
 }
 
 bool SliderGroup::IsOnMenuArea(Point point) const

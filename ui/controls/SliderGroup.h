@@ -81,6 +81,8 @@ public:
     virtual void OnSliderDragged(unsigned int) {}
     virtual void FinishEdit();
     virtual void CommitTypedValue(const String& typed);
+    // Text the user confirmed in the readout's in-line editor: typed as it stands when it changed.
+    void CommitEnteredText(const String& text);
     virtual void OnMenuCommand(int command);
     virtual void SyncPartsVisibility();
     virtual void RecordUndo();

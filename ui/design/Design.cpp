@@ -12,6 +12,7 @@
 #include "qvbase/util/SimpleTimer.h"
 #include "ui/design/DesignAid.h"
 #include "ui/design/PixelZoom.h"
+#include "ui/design/ScreenshotCommand.h"
 #include "plugincore/controller/BoolParam.h"
 #include "plugincore/controller/FloatParam.h"
 #include "ui/draw/Image.h"
@@ -37,6 +38,7 @@ Design::Design(Frame& frame) : m_frame(&frame), m_settings(frame.GetCanvas()->Ge
     m_mouseProxy->Hide();
     ReadDesignGates();
     UpdateDesignMode();
+    ScreenshotCommand::Install(*frame.GetCanvas());
 }
 
 Design::~Design()

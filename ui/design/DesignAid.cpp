@@ -15,6 +15,7 @@
 #include "ui/controls/SimpleControls.h"
 #include "ui/controls/SimpleEdit.h"
 #include "ui/controls/SimpleSliderGroup.h"
+#include "ui/controls/Slider.h"
 #include "ui/controls/Text.h"
 #include "ui/design/Design.h"
 #include "ui/design/PixelZoom.h"
@@ -32,6 +33,8 @@
 #include <limits>
 
 namespace UI {
+
+static_assert(DesignAid::kDefaultWidth >= PixelZoom::kFittingWidth);
 
 namespace {
 
@@ -220,7 +223,9 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
 
     for (std::size_t i = 0; i < kButtonCount; ++i) {
         auto* button = new SimplePushButton(frame, this, String(kButtons[i].name), String(kButtons[i].caption));
-        button->SetRect(button->GetRect().left, button->GetRect().top, kButtonWidth, button->GetHeight());
+        // A caption longer than the usual width widens its button instead of being cut off.
+        const std::int32_t width = std::max(kButtonWidth, button->GetCaptionWidth() + kCaptionPadding);
+        button->SetRect(button->GetRect().left, button->GetRect().top, width, button->GetHeight());
         Util::ConnectTrackedSlot(button->clicked, [this, i] { OnButton(i); }, *this);
         m_buttons.push_back(button);
     }
@@ -294,8 +299,10 @@ void DesignAid::OnResize()
     PlaceAt(m_snapCheckBox, m_geometryEdits[kX]->GetRect().left, Bottom(m_geometryEdits[kX]) + 5);
     PlaceAt(m_forceCheckBox, m_snapCheckBox->GetRect().left, Bottom(m_snapCheckBox) + 5);
     PlaceAt(m_resourcePathLabel, m_forceCheckBox->GetRect().left, Bottom(m_forceCheckBox) + 5);
-    PlaceAt(m_guideImagePathLabel, m_resourcePathLabel->GetRect().left, Bottom(m_resourcePathLabel) + 5);
-    PlaceAt(m_opacitySlider, m_guideImagePathLabel->GetRect().left, Bottom(m_guideImagePathLabel) + 5);
+    // The path rows are as tall as their edits, which are taller than the labels.
+    const std::int32_t pathGap = 5 + std::max(0, m_resourcePathEdit->GetHeight() - m_resourcePathLabel->GetHeight());
+    PlaceAt(m_guideImagePathLabel, m_resourcePathLabel->GetRect().left, Bottom(m_resourcePathLabel) + pathGap);
+    PlaceAt(m_opacitySlider, m_guideImagePathLabel->GetRect().left, Bottom(m_guideImagePathLabel) + pathGap);
 
     PlaceAt(m_buttons[0], m_opacitySlider->GetRect().left, Bottom(m_opacitySlider) + 5);
     for (std::size_t i = 1; i < kButtonCount; ++i)
@@ -314,6 +321,9 @@ void DesignAid::OnResize()
     placeRow(m_guideImagePathLabel, m_guideImagePathEdit, m_guideImageBrowseButton, m_guideImageClearButton,
              m_resourcePathEdit->GetRect().left);
     PlaceAt(m_opacitySlider, m_guideImagePathEdit->GetRect().left, m_opacitySlider->GetRect().top);
+    // The slider's readout, a sibling, follows the move.
+    if (Slider* slider = m_opacitySlider->GetSlider())
+        slider->PlaceReadout();
 }
 
 void DesignAid::PlacePointerControls()

@@ -45,8 +45,10 @@ public:
     static constexpr const char* kName = "DesignAid";
     static constexpr const char* kTitle = "Design Aid";
     static constexpr const char* kGeometryName = "Design Aid";
-    static constexpr std::int32_t kDefaultLeft = 200, kDefaultTop = 200, kDefaultWidth = 250, kDefaultHeight = 550;
-    static constexpr std::int32_t kMinClientWidth = 220;
+    // As wide as the loupe's controls need (PixelZoom::kFittingWidth): narrower, they overlap and are cut
+    // off.
+    static constexpr std::int32_t kDefaultLeft = 200, kDefaultTop = 200, kDefaultWidth = 440, kDefaultHeight = 550;
+    static constexpr std::int32_t kMinClientWidth = kDefaultWidth;
     static constexpr std::uint32_t kBackgroundColor = 0xFFBBBBBBu;
     static constexpr std::uint32_t kLabelColor = kToolTextColor;
     static constexpr std::uint32_t kKeyF = 0x46;

@@ -14,6 +14,7 @@
 #include "ui/controls/CheckBox.h"
 #include "ui/controls/MultiText.h"
 #include "ui/controls/SimpleSliderGroup.h"
+#include "ui/controls/Slider.h"
 #include "ui/design/Design.h"
 #include "ui/draw/AGGPainter.h"
 #include "ui/draw/DIBits.h"
@@ -56,7 +57,7 @@ constexpr const char* kFreezeCaption = "Freeze Loupe (alt+F)";
 constexpr const char* kZoomUnit = "x";
 constexpr const char* kGridUnit = "px";
 constexpr Point kUnitLabelOffset{19, 0};
-constexpr std::int32_t kSliderHeight = 14, kSliderMaxWidth = 190, kSliderWidthMargin = 144;
+constexpr std::int32_t kSliderHeight = 14, kSliderWidthMargin = 144;
 constexpr std::int32_t kLinkBoxSize = 10, kBoxSize = 14;
 constexpr std::int32_t kTextLineShift = 7;
 constexpr int kOpaque = 255;
@@ -504,12 +505,19 @@ void PixelZoom::OnResize()
         return; // still being built
     const std::int32_t wm = GetWidth() - 1, hm = GetHeight() - 1;
     const std::int32_t sliderWidth = std::min(wm - kSliderWidthMargin, kSliderMaxWidth);
-    Place(m_zoomSlider, 220, hm - 216, sliderWidth, kSliderHeight);
+    Place(m_zoomSlider, kZoomSliderLeft, hm - 216, sliderWidth, kSliderHeight);
     Place(m_gridSliders[0][0], 5, hm - 166, sliderWidth, kSliderHeight);
     PlaceBelow(m_gridSliders[0][1], m_gridSliders[0][0], 20);
     PlaceBelow(m_gridSliders[1][0], m_gridSliders[0][1], 24);
     PlaceBelow(m_gridSliders[1][1], m_gridSliders[1][0], 20);
     PlaceBelow(m_opacitySlider, m_gridSliders[1][1], 24);
+    // A readout is a sibling of its group, placed when its slider is sized: after a move it follows here.
+    std::vector<SimpleSliderGroup*> groups{m_zoomSlider, m_opacitySlider};
+    for (const auto& grid : m_gridSliders)
+        groups.insert(groups.end(), grid.begin(), grid.end());
+    for (SimpleSliderGroup* group : groups)
+        if (Slider* slider = group->GetSlider())
+            slider->PlaceReadout();
     for (std::size_t grid = 0; grid < m_linkCheckBoxes.size(); ++grid) {
         const Window* slider = m_gridSliders[grid][0];
         CheckBox* box = m_linkCheckBoxes[grid];

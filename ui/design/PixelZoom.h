@@ -41,6 +41,12 @@ class PixelZoom : public Window
 {
 public:
     static constexpr const char* kName = "PixelZoom";
+    // The zoom slider's left and the sliders' widest; the tool must be as wide as the zoom slider's end
+    // and its unit label for its controls to neither overlap nor be cut off (the check box column is
+    // right-aligned and meets the grid sliders' link boxes at narrower widths).
+    static constexpr std::int32_t kZoomSliderLeft = 220;
+    static constexpr std::int32_t kSliderMaxWidth = 190;
+    static constexpr std::int32_t kFittingWidth = kZoomSliderLeft + kSliderMaxWidth + 30;
 
     // Settings.
     static constexpr const char* kZoomFactorKey = "PixelZoomFactor";

@@ -50,6 +50,7 @@ constexpr std::int32_t kColumnPadding = 5;
 constexpr std::int32_t kMinColumnWidth = 50;
 constexpr std::int32_t kButtonColumnWidth = 20, kNoButtonColumnWidth = 4;
 constexpr std::int32_t kScrollViewMargin = 10;
+constexpr std::int32_t kDefaultVisibleRows = 16;
 
 constexpr const char* kSelectedWindowTextName = "Selected Window Text";
 constexpr const char* kDynamicLayoutTextName = "Dynamic Layout Text";
@@ -292,7 +293,18 @@ void PropertyEditor::CreateColorPicker()
 
 void PropertyEditor::OpenHostWindow()
 {
-    OpenToolHostWindow(*this, {kTitle, kDefaultClientRect, {kMinSize, kMinSize}, GetCanvas()->GetMainFrame()});
+    OpenToolHostWindow(*this, {kTitle, DefaultClientRect(), {kMinSize, kMinSize}, GetCanvas()->GetMainFrame()});
+}
+
+// At the top left of the old default, large enough for every fixed control (the widest row ends with
+// the Save Layout button) and a screenful of property rows; a saved size still wins.
+Rect PropertyEditor::DefaultClientRect() const
+{
+    const std::int32_t width = std::max(kMinSize, RightEdge(m_saveButton) + 1 + kButtonGap);
+    const std::int32_t height =
+        std::max(kMinSize, m_scrollView->GetRect().top + kDefaultVisibleRows * kRowHeight + kScrollViewMargin);
+    return {kDefaultClientRect.left, kDefaultClientRect.left + width - 1, kDefaultClientRect.top,
+            kDefaultClientRect.top + height - 1};
 }
 
 void PropertyEditor::SetupFocusCycle()

@@ -155,6 +155,7 @@ private:
     void CreateRows(Frame* frame);
     void CreateColorPicker();
     void OpenHostWindow();
+    Rect DefaultClientRect() const;
     void SetupFocusCycle();
     void UpdateSaveButton();
     void FillRow(std::size_t row, const String& name, const PropertyRow& property);

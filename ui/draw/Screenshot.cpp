@@ -21,7 +21,11 @@ bool SaveScreenshot(const DIBits& surface, const Rect& captureRect, const Screen
         services.remember({FilePath::AsDirectory(file.GetParent()), file.GetFileName()});
     if (Util::File(file).Exists() && !(services.confirmOverwrite && services.confirmOverwrite(file)))
         return false;
-    return WritePNGFile(surface, captureRect, file);
+    if (WritePNGFile(surface, captureRect, file))
+        return true;
+    if (services.reportWriteFailure)
+        services.reportWriteFailure(file);
+    return false;
 }
 
 } // namespace UI

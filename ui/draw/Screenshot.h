@@ -33,6 +33,8 @@ struct ScreenshotServices
     // The maker-wide store of the last folder and name.
     std::function<Remembered()> recall;
     std::function<void(const Remembered&)> remember;
+    // Told when the chosen file could not be written; optional.
+    std::function<void(const FilePath& file)> reportWriteFailure;
 };
 
 // True when the file was written.

@@ -6,6 +6,8 @@
 //
 // VENDARO_FAKE_REFUSE=<opcode> makes it answer 6 to that opcode; VENDARO_FAKE_REFUSE=noparams makes it
 // list no parameters. VENDARO_FAKE_SLOW=<milliseconds> makes every process call take at least that long.
+// VENDARO_FAKE_TRANSPORT_LOG=<file> makes a destroyed instance write there the transport state its last
+// process call was given ("last transport state N", 0 for none).
 
 #include "plugincore/DescriptionRecord.h"
 #include "plugincore/HostCallbackBlocks.h"
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -33,6 +36,7 @@ namespace Fields = ParamDescriptionFields;
 
 constexpr const char* kRefuseVariable = "VENDARO_FAKE_REFUSE";
 constexpr const char* kSlowVariable = "VENDARO_FAKE_SLOW";
+constexpr const char* kTransportLogVariable = "VENDARO_FAKE_TRANSPORT_LOG";
 constexpr const char* kNoParams = "noparams";
 constexpr const char* kChunkHeader = "FAKE1\n";
 
@@ -68,6 +72,7 @@ struct FakeInstance
     std::string hostName;
     std::int32_t extraLatency = -1;
     std::uint32_t activation = 0;
+    std::uint32_t lastTransportState = 0;
 
     std::uint32_t GetLatency() const
     {
@@ -148,6 +153,7 @@ void Process(FakeInstance& instance, const ProcessRecord& record)
 {
     if (const char* slow = std::getenv(kSlowVariable))
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(slow)));
+    instance.lastTransportState = record.transport ? record.transport->state : 0;
     const std::uint32_t latency = instance.GetLatency();
     if (instance.delayLines.empty() || instance.delayLines[0].size() != latency)
         instance.ResetDelay();
@@ -218,12 +224,23 @@ std::int32_t SetParam(FakeInstance& instance, const ParamValueBlock& value)
     return Results::kDone;
 }
 
+void LogTransport(const FakeInstance& instance)
+{
+    const char* path = std::getenv(kTransportLogVariable);
+    if (!path)
+        return;
+    std::ofstream(path) << "last transport state " << instance.lastTransportState << '\n';
+}
+
 std::int32_t Dispatch(std::int32_t opcode, std::int32_t context, FakeInstance& instance, void* block)
 {
     switch (opcode) {
     case Opcodes::kActivate: Activate(instance); return Results::kDone;
     case Opcodes::kDeactivate: return Results::kDone;
-    case Opcodes::kDestroy: std::unique_ptr<FakeInstance>{&instance}; return Results::kDone;
+    case Opcodes::kDestroy:
+        LogTransport(instance);
+        std::unique_ptr<FakeInstance>{&instance};
+        return Results::kDone;
     case Opcodes::kSetStreamFormat:
         instance.channels = ChannelsOf(static_cast<StreamFormatBlock*>(block)->channelConfig);
         return Results::kDone;

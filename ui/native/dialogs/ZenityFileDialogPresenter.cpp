@@ -5,7 +5,10 @@
 #include "qvbase/util/RunLoop.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <poll.h>
 #include <unistd.h>
@@ -23,26 +26,50 @@ String FilterArgument(const FileDialogFilter& filter)
     return String("--file-filter=") + name + " | " + ZenityFileDialogPresenter::ToZenityPatterns(filter.patterns);
 }
 
-// Reads the output to its end while the thread's run loop keeps dispatching.
-std::string ReadOutputDispatching(int fd)
+// Reads the output and the error text to their ends while the thread's run loop keeps dispatching.
+void ReadOutputsDispatching(int outputFd, int errorFd, std::string& output, std::string& errors)
 {
     const std::shared_ptr<RunLoop>& loop = RunLoop::Current();
-    std::string output;
     char buffer[4096];
-    for (;;) {
+    struct Stream
+    {
+        int fd;
+        std::string& text;
+    };
+    Stream streams[2] = {{outputFd, output}, {errorFd, errors}};
+    const auto open = [](const Stream& stream) { return stream.fd >= 0; };
+    while (open(streams[0]) || open(streams[1])) {
         const std::int32_t timeout = loop->Dispatch();
-        pollfd fds[2] = {{fd, POLLIN, 0}, {loop->GetFd(), POLLIN, 0}};
-        const nfds_t count = loop->GetFd() >= 0 ? 2 : 1;
+        pollfd fds[3] = {{streams[0].fd, POLLIN, 0}, {streams[1].fd, POLLIN, 0}, {loop->GetFd(), POLLIN, 0}};
+        const nfds_t count = loop->GetFd() >= 0 ? 3 : 2;
         if (::poll(fds, count, timeout) < 0 && errno != EINTR)
-            return output;
-        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
-            continue;
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0)
-            output.append(buffer, static_cast<std::size_t>(n));
-        else if (n == 0 || errno != EINTR)
-            return output;
+            return;
+        for (int i = 0; i < 2; ++i) {
+            if (!open(streams[i]) || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const ssize_t n = ::read(streams[i].fd, buffer, sizeof buffer);
+            if (n > 0)
+                streams[i].text.append(buffer, static_cast<std::size_t>(n));
+            else if (n == 0 || errno != EINTR)
+                streams[i].fd = -1; // ended; the caller closes it
+        }
     }
+}
+
+// What zenity (GTK) says when it cannot reach the display, followed by the display's name.
+constexpr std::string_view kNoDisplayMessage = "cannot open display:";
+
+// The display named in the error text when zenity could not open it; none when it says no such thing.
+std::optional<std::string> UnopenedDisplay(const std::string& errors)
+{
+    const std::size_t at = errors.find(kNoDisplayMessage);
+    if (at == std::string::npos)
+        return std::nullopt;
+    const std::size_t from = at + kNoDisplayMessage.size();
+    std::string name = errors.substr(from, errors.find('\n', from) - from);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(" \r") + 1);
+    return name;
 }
 
 } // namespace
@@ -127,16 +154,29 @@ FileDialogAnswer ZenityFileDialogPresenter::Present(const FileDialogRequest& req
         unavailable.failure = String(kMissingText).Arg(m_program);
         return unavailable;
     }
-    const std::optional<Util::StartedProcess> started = Util::StartProcessWithOutput(m_program, MakeArguments(request));
+    const std::optional<Util::StartedProcess> started =
+        Util::StartProcessWithOutput(m_program, MakeArguments(request), true);
     if (!started) {
         unavailable.failure = String(kNotStartedText).Arg(m_program);
         return unavailable;
     }
-    const std::string output = ReadOutputDispatching(started->outputFd);
+    std::string output;
+    std::string errors;
+    ReadOutputsDispatching(started->outputFd, started->errorFd, output, errors);
     ::close(started->outputFd);
+    ::close(started->errorFd);
+    // What zenity says goes where it went before: the program's own standard error.
+    if (!errors.empty())
+        std::fwrite(errors.data(), 1, errors.size(), stderr);
     constexpr int kChosen = 0;
     constexpr int kCancelled = 1;
     const int status = Util::WaitForProcess(started->pid);
+    // A zenity that cannot reach the display ends as a cancel does, without showing anything.
+    if (const std::optional<std::string> display = status == kCancelled ? UnopenedDisplay(errors) : std::nullopt) {
+        unavailable.failure = display->empty() ? String(kNoDisplaySetText).Arg(m_program)
+                                               : String(kNoDisplayText).Arg(m_program).Arg(String::FromStd(*display));
+        return unavailable;
+    }
     if (status == kCancelled)
         return {};
     if (status != kChosen) {

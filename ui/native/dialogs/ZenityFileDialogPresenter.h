@@ -3,8 +3,9 @@
 // UI::Native::ZenityFileDialogPresenter: shows file and folder dialogs with the desktop's zenity, started
 // directly with one argument per option ("--filename=" and the path, never a shell), and reads the
 // chosen paths from its output. While the dialog is up the thread's run loop keeps dispatching, so timers
-// and painting go on. A missing zenity, one that cannot start and one that ends with a status other than
-// a choice (0) or a cancel (1) answer Unavailable with the reason; zenity cannot show the recent-folder
+// and painting go on. A missing zenity, one that cannot start, one that cannot open its display (it ends
+// as a cancel does, saying so on its standard error) and one that ends with a status other than a choice
+// (0) or a cancel (1) answer Unavailable with the reason; zenity cannot show the recent-folder
 // list, and it does not say which filter was in use. UI thread.
 
 #include "ui/native/dialogs/FileDialogPresenter.h"
@@ -20,6 +21,8 @@ public:
     static constexpr const char* kMissingText = "%1 is not installed.";
     static constexpr const char* kNotStartedText = "%1 could not be started.";
     static constexpr const char* kFailedText = "%1 ended with status %2.";
+    static constexpr const char* kNoDisplayText = "%1 cannot open the display %2.";
+    static constexpr const char* kNoDisplaySetText = "%1 cannot open a display: none is set.";
 
     // The program at that path, used as given; the default is the desktop's zenity.
     explicit ZenityFileDialogPresenter(String program = String());

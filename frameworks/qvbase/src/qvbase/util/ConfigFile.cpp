@@ -40,6 +40,34 @@ std::string UnmarkEscapes(std::string text)
     return text;
 }
 
+// The components of a value name: "/" and "\" separate them; "\/" stands for a "/" and "\\" for a "\"
+// inside one component. The last component names the value (empty for the key's default value).
+std::vector<std::string> SplitName(std::string_view name)
+{
+    std::vector<std::string> parts(1);
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const char next = i + 1 < name.size() ? name[i + 1] : '\0';
+        if (c == kKeySeparator && (next == kSeparator || next == kKeySeparator)) {
+            parts.back() += next;
+            ++i;
+        } else if (c == kSeparator || c == kKeySeparator) {
+            parts.emplace_back();
+        } else {
+            parts.back() += c;
+        }
+    }
+    return parts;
+}
+
+// The sub-keys a value name leads through: every component but the last, empty ones left out.
+void AppendSubKeys(ConfigFileDatabase::KeyPath& key, const std::vector<std::string>& parts, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (!parts[i].empty())
+            key.push_back(parts[i]);
+}
+
 ConfigFileDatabase::KeyPath SplitKey(std::string_view path)
 {
     ConfigFileDatabase::KeyPath components;
@@ -142,38 +170,43 @@ String ConfigFile::GetKeyPath() const
 String ConfigFile::BuildKeyPath(const String& keyPath, const String& valueName)
 {
     std::string path = MarkSeparators(TextOf(keyPath));
-    const std::string name = MarkSeparators(TextOf(valueName));
-    if (const std::size_t slash = name.rfind(kSeparator); slash != std::string::npos) {
-        if (path.empty() || path.back() != kSeparator)
-            path += kSeparator;
-        path.append(name, 0, slash);
-    }
     std::replace(path.begin(), path.end(), kSeparator, kKeySeparator);
-    return String::FromStd(UnmarkEscapes(std::move(path)));
+    path = UnmarkEscapes(std::move(path));
+    const std::vector<std::string> parts = SplitName(TextOf(valueName));
+    if (parts.size() > 1) {
+        if (path.empty() || path.back() != kKeySeparator)
+            path += kKeySeparator;
+        for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+            if (i > 0)
+                path += kKeySeparator;
+            path += parts[i];
+        }
+    }
+    return String::FromStd(path);
 }
 
 String ConfigFile::ValueName(const String& valueName)
 {
-    const std::string name = MarkSeparators(TextOf(valueName));
-    const std::size_t slash = name.rfind(kSeparator);
-    return String::FromStd(UnmarkEscapes(slash == std::string::npos ? name : name.substr(slash + 1)));
+    return String::FromStd(SplitName(TextOf(valueName)).back());
 }
 
 String ConfigFile::EscapeName(const String& name)
 {
     std::string escaped;
     for (char c : TextOf(name)) {
-        if (c == kSeparator)
-            escaped += kEscapedSeparator;
-        else
-            escaped += c;
+        if (c == kSeparator || c == kKeySeparator)
+            escaped += kKeySeparator;
+        escaped += c;
     }
     return String::FromStd(escaped);
 }
 
 ConfigFile::Location ConfigFile::Locate(const String& valueName) const
 {
-    return {SplitKey(TextOf(BuildKeyPath(m_keyPath, valueName))), TextOf(ValueName(valueName))};
+    const std::vector<std::string> parts = SplitName(TextOf(valueName));
+    ConfigFileDatabase::KeyPath key = SplitKey(TextOf(m_keyPath));
+    AppendSubKeys(key, parts, parts.size() - 1);
+    return {std::move(key), parts.back()};
 }
 
 std::optional<ConfigFileDatabase::Value> ConfigFile::Read(const String& name, std::uint32_t type) const
@@ -201,16 +234,10 @@ bool ConfigFile::Write(const String& name, std::uint32_t type, std::vector<std::
 
 std::vector<String> ConfigFile::List(const String& subKey, bool subKeys) const
 {
-    // Key path and sub-key are joined with a "/" unless the key path already ends with a separator
-    // (a "\" before the added "/" would read as an escaped slash).
-    std::string key = TextOf(m_keyPath);
-    const std::string sub = TextOf(subKey);
-    if (!sub.empty()) {
-        if (!key.empty() && key.back() != kKeySeparator)
-            key += kSeparator;
-        key += sub;
-    }
-    const ConfigFileDatabase::KeyPath path = SplitKey(TextOf(BuildKeyPath(String::FromStd(key), String())));
+    // Every component of the sub-key's name is a sub-key, with the escapes of a value name.
+    const std::vector<std::string> parts = SplitName(TextOf(subKey));
+    ConfigFileDatabase::KeyPath path = SplitKey(TextOf(m_keyPath));
+    AppendSubKeys(path, parts, parts.size());
     const std::string_view root = RootName(m_root);
     std::vector<std::string> found = subKeys ? m_database.SubKeyNames(root, path) : m_database.ValueNames(root, path);
     std::sort(found.begin(), found.end(), RegistryLess);

@@ -7,7 +7,8 @@
 // deferred (it reads back at once and reaches the file when the lock is released).
 //
 // Value names may contain "/" or "\" separators: every component but the last names a sub-key below the
-// store's key, the last names the value; "\/" stands for a literal "/" inside one component.
+// store's key, the last names the value; "\/" stands for a literal "/" and "\\" for a literal "\" inside
+// one component.
 
 #include "qvbase/util/ConfigFileDatabase.h"
 #include "qvbase/util/String.h"
@@ -101,11 +102,13 @@ public:
 
     Root GetRoot() const { return m_root; }
 
-    // The key (with "\" separators) that holds the value name below keyPath.
+    // The key (with "\" separators) that holds the value name below keyPath; a "\" inside one of the
+    // name's sub-key names cannot be told from a separator in this text.
     static String BuildKeyPath(const String& keyPath, const String& valueName);
     // The last component of a value name.
     static String ValueName(const String& valueName);
-    // A listed name (which may hold "/") as one component of a value name: every "/" escaped.
+    // A listed name (which may hold "/" or "\") as one component of a value name: both escaped. A
+    // listed sub-key's components hold the same escapes.
     static String EscapeName(const String& name);
 
 private:

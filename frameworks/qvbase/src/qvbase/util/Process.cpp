@@ -74,14 +74,16 @@ private:
     std::vector<char*> m_pointers;
 };
 
-// outputFd, when not -1, becomes the program's standard output.
-bool Spawn(const String& applicationPath, const std::vector<String>& arguments, pid_t& pid, int outputFd = -1)
+// outputFd and errorFd, when not -1, become the program's standard output and error.
+bool Spawn(const String& applicationPath, const std::vector<String>& arguments, pid_t& pid, int outputFd = -1,
+           int errorFd = -1)
 {
     ArgumentVector argv(applicationPath, arguments);
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)
         return false;
     bool started = (outputFd < 0 || posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO) == 0)
+        && (errorFd < 0 || posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO) == 0)
         && posix_spawn_file_actions_addclosefrom_np(&actions, kFirstFileNotInherited) == 0
         && posix_spawn(&pid, applicationPath.Bytes().c_str(), &actions, nullptr, argv.Get(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
@@ -135,22 +137,36 @@ bool RunProcessAndWait(const String& applicationPath, bool wait, const std::vect
     return true;
 }
 
-std::optional<StartedProcess> StartProcessWithOutput(const String& applicationPath, const std::vector<String>& arguments)
+std::optional<StartedProcess> StartProcessWithOutput(const String& applicationPath, const std::vector<String>& arguments,
+                                                     bool captureErrors)
 {
     Unwaited().ReapEnded();
     if (!CanPassExactly(applicationPath, arguments))
         return std::nullopt;
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-        return std::nullopt;
-    pid_t pid = 0;
-    const bool started = Spawn(applicationPath, arguments, pid, pipeFds[1]);
-    ::close(pipeFds[1]);
-    if (!started) {
-        ::close(pipeFds[0]);
+    int outputFds[2] = {-1, -1};
+    int errorFds[2] = {-1, -1};
+    const auto closeAll = [&] {
+        for (int fd : {outputFds[0], outputFds[1], errorFds[0], errorFds[1]})
+            if (fd >= 0)
+                ::close(fd);
+    };
+    if (::pipe2(outputFds, O_CLOEXEC) != 0 || (captureErrors && ::pipe2(errorFds, O_CLOEXEC) != 0)) {
+        closeAll();
         return std::nullopt;
     }
-    return StartedProcess{static_cast<int>(pid), pipeFds[0]};
+    pid_t pid = 0;
+    const bool started = Spawn(applicationPath, arguments, pid, outputFds[1], errorFds[1]);
+    ::close(outputFds[1]);
+    outputFds[1] = -1;
+    if (errorFds[1] >= 0) {
+        ::close(errorFds[1]);
+        errorFds[1] = -1;
+    }
+    if (!started) {
+        closeAll();
+        return std::nullopt;
+    }
+    return StartedProcess{static_cast<int>(pid), outputFds[0], errorFds[0]};
 }
 
 int WaitForProcess(int pid)

@@ -20,16 +20,19 @@ namespace Util {
 bool RunProcessAndWait(const String& applicationPath, bool wait, const std::vector<String>& arguments, int* exitCode = nullptr);
 
 // A program started with its standard output going into a pipe: the caller reads outputFd to its end,
-// closes it, and then waits with WaitForProcess.
+// closes it, and then waits with WaitForProcess. errorFd, when the standard error was captured too, is
+// read and closed likewise (-1 otherwise).
 struct StartedProcess
 {
     int pid = -1;
     int outputFd = -1;
+    int errorFd = -1;
 };
 
-// As RunProcessAndWait without waiting, with the standard output captured; none when the program could
-// not be started (for the same reasons).
-std::optional<StartedProcess> StartProcessWithOutput(const String& applicationPath, const std::vector<String>& arguments);
+// As RunProcessAndWait without waiting, with the standard output captured, and the standard error when
+// asked; none when the program could not be started (for the same reasons).
+std::optional<StartedProcess> StartProcessWithOutput(const String& applicationPath, const std::vector<String>& arguments,
+                                                     bool captureErrors = false);
 // Waits without time limit; the exit status as RunProcessAndWait reports it.
 int WaitForProcess(int pid);
 

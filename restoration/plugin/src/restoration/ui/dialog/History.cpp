@@ -7,6 +7,7 @@
 #include "ui/rodudod/ListBox.h"
 #include "ui/rodudod/PushButtons.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace UI::Dialog {
@@ -47,6 +48,7 @@ History::History(Frame* frame, Window* parent, Plugin& plugin, DSP::Global& glob
     ConnectTrackedSlot(m_list->selectionChanged, [this](const checked_value<unsigned int>& row) { RestoreEntry(row); },
                        *this);
     RefreshList();
+    SelectCurrentState();
     SetWidth(kWidth);
     SetHeight(kHeight);
 }
@@ -95,11 +97,36 @@ void History::AddEntry(const String& name)
 {
     DropRedoTail();
     ApplyDepthLimit();
-    const std::uint32_t size = m_plugin.SaveStateChunk();
-    Util::HistorySnapshot snapshot{std::vector<std::uint8_t>(size), name};
-    m_plugin.GetStateChunk(size, snapshot.data.data());
-    m_history.snapshots.push_back(std::move(snapshot));
+    m_history.snapshots.push_back(Util::HistorySnapshot{CurrentStateChunk(), name});
     RefreshList();
+}
+
+// The selected row, the newest, must be the state the editor shows. A state it does not hold (a new
+// session at its defaults, a state the host restored, an earlier entry restored before the editor closed)
+// becomes an entry of its own: every entry stays one click away, and none is dimmed for the next edit to
+// drop.
+void History::SelectCurrentState()
+{
+    const std::vector<std::uint8_t> current = CurrentStateChunk();
+    if (!m_history.snapshots.empty() && SameChunk(m_history.snapshots.back().data, current))
+        return;
+    AddEntry(String(HistoryFile::kInitialStateName));
+}
+
+// Compares the chunks themselves: a record may carry padding after its chunk.
+bool History::SameChunk(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    const std::uint32_t length = m_plugin.GetChunkLength(a);
+    return length == m_plugin.GetChunkLength(b) && length <= a.size() && length <= b.size() &&
+           std::equal(a.begin(), a.begin() + length, b.begin());
+}
+
+std::vector<std::uint8_t> History::CurrentStateChunk()
+{
+    const std::uint32_t size = m_plugin.SaveStateChunk();
+    std::vector<std::uint8_t> chunk(size);
+    m_plugin.GetStateChunk(size, chunk.data());
+    return chunk;
 }
 
 void History::RefreshList()

@@ -14,6 +14,7 @@
 #include "qvbase/util/CheckedValue.h"
 
 #include <cstdint>
+#include <vector>
 
 class Plugin;
 
@@ -62,6 +63,9 @@ protected:
 private:
     void DropRedoTail();
     void ApplyDepthLimit();
+    std::vector<std::uint8_t> CurrentStateChunk();
+    void SelectCurrentState();
+    bool SameChunk(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
 
     Plugin& m_plugin;
     DSP::Global& m_global;

@@ -49,6 +49,7 @@ constexpr int kHorizontal = 0;
 constexpr int kVertical = 1;
 constexpr std::uint32_t kPulseColour = 0xFFFF0000u;
 constexpr std::uint32_t kNoIcon = 0xFFFFFFFFu;
+constexpr std::uint32_t kWarningIcon = 2;
 constexpr const char* kAlertNormalImage = "UI/png/Alert_Icon_Normal.png";
 constexpr const char* kAlertPressedImage = "UI/png/Alert_Icon_Pressed.png";
 
@@ -373,18 +374,29 @@ bool MainWindow::IsUpdateCheckDue()
     return static_cast<float>(now - static_cast<std::int64_t>(lastCheck)) > static_cast<float>(interval);
 }
 
-void MainWindow::RunUpdater(bool silent)
+bool MainWindow::RunUpdater(bool silent)
 {
     const std::unique_ptr<Util::ConfigFile> updater = SettingsStoreMaker::Make(String(kUpdaterKey));
     if (!updater)
-        return;
+        return false;
     const String path = updater->GetString(String(kUpdaterPathValue), String(""));
     if (!IsExecutableFile(path))
-        return;
+        return false;
     std::vector<String> arguments;
     if (silent)
         arguments.push_back(String(kSilentArgument));
-    Util::RunProcessAndWait(path, false, arguments);
+    return Util::RunProcessAndWait(path, false, arguments);
+}
+
+// The check at opening stays silent; the user's own click is answered.
+void MainWindow::CheckForUpdatesNow()
+{
+    if (RunUpdater(false))
+        return;
+    const std::unique_ptr<Util::ConfigFile> updater = SettingsStoreMaker::Make(String(kUpdaterKey));
+    const String path = updater ? updater->GetString(String(kUpdaterPathValue), String("")) : String("");
+    const String text = path.IsEmpty() ? String(kNoUpdaterText) : String(kUpdaterNotStartedText).Arg(path);
+    ShowMessageBox(GetNativeWindow(), String(kCheckNowTitle), text, false, kWarningIcon);
 }
 
 } // namespace UI

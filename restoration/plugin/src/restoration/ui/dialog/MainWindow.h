@@ -72,6 +72,11 @@ public:
     static constexpr const char* kLastUpdateCheckValue = "LastUpdateCheckTime";
     static constexpr const char* kUpdaterPathValue = "UpdaterPath";
     static constexpr const char* kSilentArgument = "-silent";
+    static constexpr const char* kCheckNowTitle = "Check for Updates";
+    static constexpr const char* kNoUpdaterText =
+        "Updates cannot be checked for: no updater program is installed for this plug-in.";
+    static constexpr const char* kUpdaterNotStartedText =
+        "Updates cannot be checked for: the updater program \"%1\" is missing or cannot be started.";
     static constexpr std::int32_t kToolTipLineWidth = 600;
     static constexpr std::uint32_t kHelpTopic = 5;
 
@@ -89,8 +94,10 @@ public:
     // Whether "UpdateInterval" has passed since "LastUpdateCheckTime" (never for interval 0 or unknown).
     static bool IsUpdateCheckDue();
     // Starts "UpdaterPath" without waiting, only when it names an executable regular file by an absolute
-    // path; failures are ignored.
-    static void RunUpdater(bool silent);
+    // path; answers whether it was started.
+    static bool RunUpdater(bool silent);
+    // "Check Now": the updater, or a box saying why there is none.
+    void CheckForUpdatesNow();
 
     Rodudod::SliderGroup* GetStrengthGroup() const { return m_sliderGroups[0]; }
     Rodudod::SliderGroup* GetSkewGroup() const { return m_sliderGroups[1]; }

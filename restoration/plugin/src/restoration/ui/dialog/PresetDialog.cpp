@@ -629,6 +629,8 @@ void Preset::ChangeFolder()
     m_presetFolderCache = FilePath::AsDirectory(chosen.ToNative());
     m_plugin.SetPresetFolder(chosen.ToNativeString());
     RefreshList({});
+    // The rows are the new folder's: the buttons and the comment follow the row now selected.
+    LoadPreset(GetSelectedPreset(), false, false);
 }
 
 void Preset::ImportPreset()
@@ -714,8 +716,9 @@ void Preset::OnHidden() { CommitSelection(false); }
 
 void Preset::GetTabOrder(std::vector<Window*>& order)
 {
+    // Import goes before Folder, its neighbour in the button column, so that the keyboard reaches it too.
     order.insert(order.end(), {m_list, m_addButton, m_removeButton, m_updateButton, m_showOnStartBox, m_commentEdit,
-                               m_folderButton, m_helpButton, m_nameSortButton, m_modifiedSortButton});
+                               m_importButton, m_folderButton, m_helpButton, m_nameSortButton, m_modifiedSortButton});
 }
 
 void Preset::FadeInBackground(std::uint32_t tag, std::uint32_t duration, std::uint32_t after)
