@@ -6,6 +6,8 @@
 
 #include "plugincore/dsp/ElementHost.h"
 
+#include "qvbase/util/FreedMemory.h"
+
 namespace DSP {
 
 Vavadariri::Vavadariri(ElementHost* host, float sampleRate, ChannelConfig configuration, bool qualityFlag,
@@ -34,6 +36,7 @@ Vavadariri::~Vavadariri()
     m_builder.reset();
     m_unretired.reset();
     m_engine.reset();
+    Util::ReturnFreedMemory();
 }
 
 std::uint32_t Vavadariri::GetDelayForQuality(unsigned int quality) const
