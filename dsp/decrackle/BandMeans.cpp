@@ -161,39 +161,41 @@ void BandMeans::Setup(std::uint32_t bins, std::uint32_t width, std::uint32_t hal
     }
 }
 
-QV_WIDE_KERNEL
 void BandMeans::Process(const float* row, float* means, std::uint32_t rows) const
 {
-    const std::uint32_t span = m_span;
-    const std::uint32_t total = rows * m_bands;
-    if (span % kLanes != 0 || total < kLanes) {
-        for (std::uint32_t r = 0; r < rows; ++r) {
-            const float* x = row + static_cast<std::size_t>(r) * m_bins;
-            float* mean = means + static_cast<std::size_t>(r) * m_bands;
-            for (std::uint32_t b = 0; b < m_bands; ++b)
-                mean[b] = WeightedSum(span, m_weights.data() + static_cast<std::size_t>(b) * span, x + m_starts[b]);
-        }
-        return;
-    }
-    // Eight means at a time, the rows' bands one after another; the last eight overlap the ones
-    // before where the count is no multiple of eight.
-    const EightInputs in{row, m_bins, m_bands, span, m_starts.data(), m_weights.data()};
-    switch (span / kLanes) {
-    case 1:
-        return AllMeans<1>(in, total, means);
-    case 2:
-        return AllMeans<2>(in, total, means);
-    case 3:
-        return AllMeans<3>(in, total, means);
-    case 4:
-        return AllMeans<4>(in, total, means);
-    case 5:
-        return AllMeans<5>(in, total, means);
-    case 6:
-        return AllMeans<6>(in, total, means);
-    default:
-        return AllMeans<0>(in, total, means);
-    }
+    return Util::RunWide(
+        [&](const float* row, float* means, std::uint32_t rows) QV_WIDE_BODY {
+            const std::uint32_t span = m_span;
+            const std::uint32_t total = rows * m_bands;
+            if (span % kLanes != 0 || total < kLanes) {
+                for (std::uint32_t r = 0; r < rows; ++r) {
+                    const float* x = row + static_cast<std::size_t>(r) * m_bins;
+                    float* mean = means + static_cast<std::size_t>(r) * m_bands;
+                    for (std::uint32_t b = 0; b < m_bands; ++b)
+                        mean[b] = WeightedSum(span, m_weights.data() + static_cast<std::size_t>(b) * span, x + m_starts[b]);
+                }
+                return;
+            }
+            // Eight means at a time, the rows' bands one after another; the last eight overlap the ones
+            // before where the count is no multiple of eight.
+            const EightInputs in{row, m_bins, m_bands, span, m_starts.data(), m_weights.data()};
+            switch (span / kLanes) {
+            case 1:
+                return AllMeans<1>(in, total, means);
+            case 2:
+                return AllMeans<2>(in, total, means);
+            case 3:
+                return AllMeans<3>(in, total, means);
+            case 4:
+                return AllMeans<4>(in, total, means);
+            case 5:
+                return AllMeans<5>(in, total, means);
+            case 6:
+                return AllMeans<6>(in, total, means);
+            default:
+                return AllMeans<0>(in, total, means);
+            }
+        }, row, means, rows);
 }
 
 } // namespace DSP

@@ -80,41 +80,45 @@ using PairLanes = float __attribute__((vector_size(32)));
 
 // first[i] += pair[2i] × window[i] and second[i] += pair[2i + 1] × window[i], eight samples at a
 // time as wide as the processor has.
-QV_WIDE_KERNEL
 void AddWindowedPair(std::uint32_t count, const float* __restrict pair, const float* __restrict window,
                      float* __restrict first, float* __restrict second)
 {
-    std::uint32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        PairLanes a;
-        PairLanes b;
-        LoadPair(pair, i, a, b);
-        StoreCarried(a, b, window + i, first + i, second + i, first + i, second + i);
-    }
-    for (; i < count; ++i) {
-        first[i] += pair[2 * i] * window[i];
-        second[i] += pair[2 * i + 1] * window[i];
-    }
+    return Util::RunWide(
+        [&](std::uint32_t count, const float* __restrict pair, const float* __restrict window, float* __restrict first, float* __restrict second) QV_WIDE_BODY {
+            std::uint32_t i = 0;
+            for (; i + 8 <= count; i += 8) {
+                PairLanes a;
+                PairLanes b;
+                LoadPair(pair, i, a, b);
+                StoreCarried(a, b, window + i, first + i, second + i, first + i, second + i);
+            }
+            for (; i < count; ++i) {
+                first[i] += pair[2 * i] * window[i];
+                second[i] += pair[2 * i + 1] * window[i];
+            }
+        }, count, pair, window, first, second);
 }
 
 // first[i] = carryFirst[i] + pair[2i] × window[i] and second[i] = carrySecond[i] + pair[2i + 1] ×
 // window[i], likewise wide: what AddWindowedPair adds to copies of the carries.
-QV_WIDE_KERNEL
 void CarriedWindowedPair(std::uint32_t count, const float* __restrict pair, const float* __restrict window,
                          const float* __restrict carryFirst, const float* __restrict carrySecond,
                          float* __restrict first, float* __restrict second)
 {
-    std::uint32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        PairLanes a;
-        PairLanes b;
-        LoadPair(pair, i, a, b);
-        StoreCarried(a, b, window + i, carryFirst + i, carrySecond + i, first + i, second + i);
-    }
-    for (; i < count; ++i) {
-        first[i] = carryFirst[i] + pair[2 * i] * window[i];
-        second[i] = carrySecond[i] + pair[2 * i + 1] * window[i];
-    }
+    return Util::RunWide(
+        [&](std::uint32_t count, const float* __restrict pair, const float* __restrict window, const float* __restrict carryFirst, const float* __restrict carrySecond, float* __restrict first, float* __restrict second) QV_WIDE_BODY {
+            std::uint32_t i = 0;
+            for (; i + 8 <= count; i += 8) {
+                PairLanes a;
+                PairLanes b;
+                LoadPair(pair, i, a, b);
+                StoreCarried(a, b, window + i, carryFirst + i, carrySecond + i, first + i, second + i);
+            }
+            for (; i < count; ++i) {
+                first[i] = carryFirst[i] + pair[2 * i] * window[i];
+                second[i] = carrySecond[i] + pair[2 * i + 1] * window[i];
+            }
+        }, count, pair, window, carryFirst, carrySecond, first, second);
 }
 
 } // namespace

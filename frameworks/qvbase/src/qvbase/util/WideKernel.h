@@ -1,15 +1,18 @@
 #pragma once
 
-// QV_WIDE_KERNEL: marks a hot loop kernel to be compiled twice, for AVX2 and for the baseline
-// instruction set, the variant picked once at load time by what the processor supports. The AVX2
-// variant does not contract multiplies and adds, so both compute the same roundings; only loops that
-// work lane by lane (no reassociated sums) gain from it. Not under ThreadSanitizer: the variant
-// resolvers run at load time, before its run-time is up. QV_TARGET_CLONES says whether it is on.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define QV_TARGET_CLONES 1
-#define QV_WIDE_KERNEL __attribute__((target_clones("avx2", "default")))
+// Util::RunWide(body, args...): runs a hot loop kernel, written as a lambda marked QV_WIDE_BODY that
+// takes its arguments as parameters, through a copy built for AVX2 where the kernel tier is AVX2 and
+// through one built for the baseline instruction set otherwise, chosen at every call by the tier
+// (GetKernelTier), so that VENDARO_KERNELS and SetKernelTier govern these kernels as they govern the
+// explicit ones. The AVX2 copy does not contract multiplies and adds, so both compute the same
+// roundings; only loops that work lane by lane (no reassociated sums) gain from it. The arguments go
+// in as the lambda's parameters, not as captures, so that restrict-qualified pointers keep their
+// promise inside it. QV_WIDE_COPIES says whether the two copies are built.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QV_WIDE_COPIES 1
+#define QV_WIDE_BODY __attribute__((always_inline))
 #else
-#define QV_WIDE_KERNEL
+#define QV_WIDE_BODY
 #endif
 
 // QV_AVX2_VARIANTS: kernels with an explicit eight-lane variant (a function marked target("avx2"),
@@ -29,6 +32,7 @@
 #endif
 
 #include <cstdint>
+#include <utility>
 
 namespace Util {
 
@@ -54,5 +58,33 @@ inline bool HasAvx2()
 // Whether the kernels take their fused (QV_FUSED_KERNEL) variants: the AVX2 tier on a processor with
 // FMA. False where the variants are not built.
 bool HasFusedKernels();
+
+namespace Detail {
+
+#if defined(QV_WIDE_COPIES)
+template <typename Body, typename... Args>
+__attribute__((target("avx2"))) decltype(auto) RunAvx2(Body& body, Args&&... args)
+{
+    return body(std::forward<Args>(args)...);
+}
+#endif
+
+template <typename Body, typename... Args>
+decltype(auto) RunBaseline(Body& body, Args&&... args)
+{
+    return body(std::forward<Args>(args)...);
+}
+
+} // namespace Detail
+
+template <typename Body, typename... Args>
+inline decltype(auto) RunWide(Body&& body, Args&&... args)
+{
+#if defined(QV_WIDE_COPIES)
+    if (HasAvx2())
+        return Detail::RunAvx2(body, std::forward<Args>(args)...);
+#endif
+    return Detail::RunBaseline(body, std::forward<Args>(args)...);
+}
 
 } // namespace Util
