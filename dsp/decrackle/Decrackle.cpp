@@ -1,6 +1,7 @@
 #include "dsp/decrackle/Decrackle.h"
 
 #include "dsp/decrackle/HannSmooth.h"
+#include "dsp/decrackle/Lanes.h"
 #include "dsp/decrackle/RoundHalfAway.h"
 #include "dsp/decrackle/ProcessMR.h"
 #include "dsp/decrackle/SquareRoots.h"
@@ -149,18 +150,20 @@ inline float Ramp(float value, float low, float high)
 // SSE ones in the baseline (the same roundings), one float where a channel has fewer bins. A row
 // whose length is no multiple of eight takes its last block again at the end, overlapping the one
 // before: every kernel writes each bin from inputs it does not write, so the overlap repeats values.
-using Lanes = float __attribute__((vector_size(32)));
-using LaneBits = std::uint32_t __attribute__((vector_size(32)));
-using WideLanes = double __attribute__((vector_size(64)));
-constexpr std::uint32_t kLanes = sizeof(Lanes) / sizeof(float);
+using DSP::Bits8;
+using DSP::Double8;
+using DSP::Float8;
+using DSP::LoadTo;
+using DSP::StoreFrom;
+constexpr std::uint32_t kLanes = sizeof(Float8) / sizeof(float);
 
 template <typename V>
 struct LaneTypes;
 template <>
-struct LaneTypes<Lanes>
+struct LaneTypes<Float8>
 {
-    using Bits = LaneBits;
-    using Wide = WideLanes;
+    using Bits = Bits8;
+    using Wide = Double8;
 };
 template <>
 struct LaneTypes<float>
@@ -168,20 +171,6 @@ struct LaneTypes<float>
     using Bits = std::uint32_t;
     using Wide = double;
 };
-
-// Loads and stores through memcpy, so that no vector crosses a call (the baseline variant has no
-// AVX registers to pass them in).
-template <typename V, typename T>
-[[gnu::always_inline]] inline void LoadLanes(V& v, const T* p)
-{
-    std::memcpy(&v, p, sizeof v);
-}
-
-template <typename V>
-[[gnu::always_inline]] inline void StoreLanes(float* p, const V& v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
 
 // Ramp(value, low, high) with 1 / (high − low) given, so the bins multiply instead of dividing:
 // std::max(0, x) and then std::min(1, x), as the comparisons order them. An infinite inverse
@@ -250,7 +239,7 @@ struct MaskBits
 };
 
 // What the mask values seen by bits and single hold.
-[[gnu::always_inline]] inline MaskKind KindOf(const MaskBits<Lanes>& bits, const MaskBits<float>& single)
+[[gnu::always_inline]] inline MaskKind KindOf(const MaskBits<Float8>& bits, const MaskBits<float>& single)
 {
     // The lanes folded four by four: two 64-bit halves per 128 bits.
     std::array<std::uint64_t, kLanes / 2> zeroParts;
@@ -277,25 +266,25 @@ template <typename V>
     V past;
     V weight;
     V centre;
-    LoadLanes(future, in.future + k);
-    LoadLanes(past, in.past + k);
-    LoadLanes(weight, in.weight + k);
-    LoadLanes(centre, in.centre + k);
+    LoadTo(future, in.future + k);
+    LoadTo(past, in.past + k);
+    LoadTo(weight, in.weight + k);
+    LoadTo(centre, in.centre + k);
     const V r = (future * in.share + past * in.share + kRatioFloor) * weight / (centre * in.centreScale + kRatioFloor);
-    StoreLanes(ratio + k, r);
+    StoreFrom(ratio + k, r);
     V m;
     RampBy(m, r, in.threshold, in.inverseSpan);
-    StoreLanes(mask + k, m);
+    StoreFrom(mask + k, m);
     bits.Take(m);
 }
 
 // A row's detection ratios and soft mask over the n bins of a channel, and what the mask holds.
 [[gnu::always_inline]] inline MaskKind RowRatios(std::uint32_t n, const RowRatioInputs& in, float* ratio, float* mask)
 {
-    MaskBits<Lanes> wide;
+    MaskBits<Float8> wide;
     MaskBits<float> single;
     ForBlocks(
-        n, [&](std::uint32_t k) { RatioBlock<Lanes>(in, k, ratio, mask, wide); },
+        n, [&](std::uint32_t k) { RatioBlock<Float8>(in, k, ratio, mask, wide); },
         [&](std::uint32_t k) { RatioBlock<float>(in, k, ratio, mask, single); });
     return KindOf(wide, single);
 }
@@ -323,20 +312,20 @@ constexpr float kKeptMargin = 1e-5f;
 // exceeds the bound, so that the mask keeps every one of the n bins. A NaN keeps nothing.
 [[gnu::always_inline]] inline bool KeepsEveryBin(std::uint32_t n, const KeptInputs& in)
 {
-    using KeptBits = decltype(Lanes{} < Lanes{});
+    using KeptBits = decltype(Float8{} < Float8{});
     KeptBits kept = KeptBits{} - 1;
     bool single = true;
     ForBlocks(
         n,
         [&](std::uint32_t k) {
-            Lanes future;
-            Lanes past;
-            Lanes weight;
-            Lanes centre;
-            LoadLanes(future, in.future + k);
-            LoadLanes(past, in.past + k);
-            LoadLanes(weight, in.weight + k);
-            LoadLanes(centre, in.centre + k);
+            Float8 future;
+            Float8 past;
+            Float8 weight;
+            Float8 centre;
+            LoadTo(future, in.future + k);
+            LoadTo(past, in.past + k);
+            LoadTo(weight, in.weight + k);
+            LoadTo(centre, in.centre + k);
             kept &= (future + past + in.floorByShare) * weight > centre * in.centreBound + in.floorBound;
         },
         [&](std::uint32_t k) {
@@ -384,7 +373,7 @@ template <typename V, bool kProbe>
     using Wide = typename LaneTypes<V>::Wide;
     const V one = V{} + 1.0f;
     V em;
-    LoadLanes(em, in.magnitude + k);
+    LoadTo(em, in.magnitude + k);
     const V inverse = one / (em + kMagnitudeFloor);
     V lowest = one;
     for (std::uint32_t j = 0; j < in.rowCount; ++j) {
@@ -393,10 +382,10 @@ template <typename V, bool kProbe>
         Wide future;
         V ratio;
         V smoothed;
-        LoadLanes(past, row.past + k);
-        LoadLanes(future, row.future + k);
-        LoadLanes(ratio, row.ratio + k);
-        LoadLanes(smoothed, row.smoothed + k);
+        LoadTo(past, row.past + k);
+        LoadTo(future, row.future + k);
+        LoadTo(ratio, row.ratio + k);
+        LoadTo(smoothed, row.smoothed + k);
         const Wide sum = past + future;
         V neighbourSum;
         if constexpr (std::is_same_v<V, float>)
@@ -409,18 +398,18 @@ template <typename V, bool kProbe>
         const V estimate = hm * hm;
         const V gamma = ((em - estimate) * d + estimate + kMagnitudeFloor) * inverse;
         if constexpr (kProbe)
-            StoreLanes(row.rowGain + k, gamma);
+            StoreFrom(row.rowGain + k, gamma);
         // std::min(lowest, gamma).
         lowest = gamma < lowest ? gamma : lowest;
     }
-    StoreLanes(gainMin + k, lowest);
+    StoreFrom(gainMin + k, lowest);
 }
 
 template <bool kProbe>
 [[gnu::always_inline]] inline void ChannelGains(std::uint32_t n, const GainInputs& in, float* gainMin)
 {
     ForBlocks(
-        n, [&](std::uint32_t k) { GainBlock<Lanes, kProbe>(in, k, gainMin); },
+        n, [&](std::uint32_t k) { GainBlock<Float8, kProbe>(in, k, gainMin); },
         [&](std::uint32_t k) { GainBlock<float, kProbe>(in, k, gainMin); });
 }
 
@@ -450,15 +439,15 @@ template <typename V, bool kKept>
         smoothed = V{} + in.kept;
         g = V{} + 1.0f;
     } else {
-        LoadLanes(smoothed, in.smoothed + k);
-        LoadLanes(g, gain + k);
+        LoadTo(smoothed, in.smoothed + k);
+        LoadTo(g, gain + k);
     }
-    LoadLanes(s, state + k);
+    LoadTo(s, state + k);
     s += (smoothed - s) * in.smoothing;
-    StoreLanes(state + k, s);
+    StoreFrom(state + k, s);
     const V squared = s * s;
     g = in.flip + in.sign * (squared * squared * g);
-    StoreLanes(gain + k, g);
+    StoreFrom(gain + k, g);
     float* pair = spectrum + 2 * static_cast<std::size_t>(k);
     if constexpr (std::is_same_v<V, float>) {
         pair[0] *= g;
@@ -466,12 +455,12 @@ template <typename V, bool kKept>
     } else {
         V low;
         V high;
-        LoadLanes(low, pair);
-        LoadLanes(high, pair + kLanes);
+        LoadTo(low, pair);
+        LoadTo(high, pair + kLanes);
         low *= __builtin_shufflevector(g, g, 0, 0, 1, 1, 2, 2, 3, 3);
         high *= __builtin_shufflevector(g, g, 4, 4, 5, 5, 6, 6, 7, 7);
-        StoreLanes(pair, low);
-        StoreLanes(pair + kLanes, high);
+        StoreFrom(pair, low);
+        StoreFrom(pair + kLanes, high);
     }
 }
 
@@ -482,7 +471,7 @@ template <bool kKept>
 {
     const std::uint32_t whole = n / kLanes * kLanes;
     for (std::uint32_t k = 0; k < whole; k += kLanes)
-        ScaleBlock<Lanes, kKept>(in, k, state, gain, spectrum);
+        ScaleBlock<Float8, kKept>(in, k, state, gain, spectrum);
     for (std::uint32_t k = whole; k < n; ++k)
         ScaleBlock<float, kKept>(in, k, state, gain, spectrum);
 }

@@ -1,6 +1,7 @@
 #include "dsp/decrackle/GroupWeighting.h"
 
 #include "dsp/decrackle/GroupSums.h"
+#include "dsp/decrackle/Lanes.h"
 
 #include "qvbase/util/WideKernel.h"
 
@@ -16,11 +17,6 @@ namespace {
 constexpr double kRatioFloor = 1e-20;
 constexpr double kRawWeightScale = 1e12;
 constexpr double kWeightFloor = 1e-20;
-
-using GroupSums::Double4;
-using GroupSums::Float4;
-using GroupSums::LoadTo;
-using GroupSums::StoreFrom;
 
 // A level's normalised weight from its raw weight and the inverse of the group's total: 0 below the
 // floor, at most 1 (std::min(w, 1.0)); lane by lane for vectors.
@@ -46,8 +42,6 @@ using GroupSums::StoreFrom;
     const Double4 zero = {};
     return __builtin_convertvector(w < kWeightFloor ? zero : w, Float4);
 }
-
-using Float8 = float __attribute__((vector_size(32)));
 
 // The single groups take their levels' weights in a table of this many (more levels mix level by
 // level).

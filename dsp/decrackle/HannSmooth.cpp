@@ -1,5 +1,7 @@
 #include "dsp/decrackle/HannSmooth.h"
 
+#include "dsp/decrackle/Lanes.h"
+
 #include "qvbase/util/WideKernel.h"
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <bit>
 #include <cmath>
 #include <complex>
-#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -59,19 +60,19 @@ template <typename Lanes, std::int32_t kParts, std::int32_t kWidth = 0>
     constexpr auto kLanes = static_cast<std::int32_t>(sizeof(Lanes) / sizeof(float));
     Lanes sums[static_cast<std::size_t>(kParts)];
     for (std::int32_t p = 0; p < kParts; ++p) {
-        std::memcpy(&sums[p], centre + p * kLanes, sizeof(Lanes));
+        LoadTo(sums[p], centre + p * kLanes);
         sums[p] *= weights[0];
     }
     for (std::int32_t m = 1; m <= w; ++m) {
         for (std::int32_t p = 0; p < kParts; ++p) {
             Lanes before;
             Lanes after;
-            std::memcpy(&before, centre + p * kLanes - m, sizeof before);
-            std::memcpy(&after, centre + p * kLanes + m, sizeof after);
+            LoadTo(before, centre + p * kLanes - m);
+            LoadTo(after, centre + p * kLanes + m);
             sums[p] += weights[m] * (before + after);
         }
     }
-    std::memcpy(dst, sums, sizeof sums);
+    StoreFrom(dst, sums);
 }
 
 // dst[i] for i < count from x[i - w] ... x[i + w]; x holds count + 2w valid values from x - w and
@@ -108,8 +109,6 @@ template <typename Lanes, std::int32_t kWidth = 0>
     }
 }
 
-using Float4 = float __attribute__((vector_size(16)));
-
 // SmoothBlocksIn with the half-widths of the engine's short rows (up to 12) unrolled.
 template <typename Lanes>
 [[gnu::always_inline]] inline void SmoothBlocksOf(const float* x, float* dst, std::int32_t count, std::int32_t w)
@@ -145,8 +144,6 @@ template <typename Lanes>
 }
 
 #if defined(QV_AVX2_VARIANTS)
-using Float8 = float __attribute__((vector_size(32)));
-
 __attribute__((target("avx2"))) void SmoothBlocksAvx2(const float* x, float* dst, std::int32_t count, std::int32_t w)
 {
     SmoothBlocksOf<Float8>(x, dst, count, w);
