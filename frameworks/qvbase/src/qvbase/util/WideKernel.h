@@ -31,6 +31,7 @@
 #define QV_FUSED_KERNEL __attribute__((target("avx2,fma"), optimize("fp-contract=fast")))
 #endif
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 
@@ -42,9 +43,18 @@ enum class KernelTier : std::uint8_t { kPlain, kSse, kAvx2 };
 
 // The highest tier this processor runs.
 KernelTier GetMachineKernelTier();
+namespace Detail {
+// Set at load (until then the plain tier, which every kernel runs) and by SetKernelTier.
+extern std::atomic<KernelTier> g_kernelTier;
+} // namespace Detail
+
 // The tier the explicit kernels take: the machine's, unless VENDARO_KERNELS ("plain" or "sse", read
 // once at load) or SetKernelTier asked for a lower one. The one place that chooses between them.
-KernelTier GetKernelTier();
+// Inline: the wide kernels ask at every call.
+inline KernelTier GetKernelTier()
+{
+    return Detail::g_kernelTier.load(std::memory_order_relaxed);
+}
 // For tests: the tier from now on, at most the machine's. Kernels planned at set-up (the packed
 // FFT plans) follow it from their next set-up.
 void SetKernelTier(KernelTier tier);
@@ -62,15 +72,17 @@ bool HasFusedKernels();
 namespace Detail {
 
 #if defined(QV_WIDE_COPIES)
+// The body by value: a copy of its own whose captures (this) the compiler keeps in registers, not
+// reloaded after every store as a caller's closure object would be.
 template <typename Body, typename... Args>
-__attribute__((target("avx2"))) decltype(auto) RunAvx2(Body& body, Args&&... args)
+__attribute__((target("avx2"))) decltype(auto) RunAvx2(Body body, Args&&... args)
 {
     return body(std::forward<Args>(args)...);
 }
 #endif
 
 template <typename Body, typename... Args>
-decltype(auto) RunBaseline(Body& body, Args&&... args)
+decltype(auto) RunBaseline(Body body, Args&&... args)
 {
     return body(std::forward<Args>(args)...);
 }
