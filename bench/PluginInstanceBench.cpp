@@ -21,9 +21,18 @@
 //                           2 the default workers)
 //   BM_PacedCallTimes       the same, paced in real time as a host calls; both also give the calling
 //                           thread's CPU per call ("_cpu": worst, 99th percentile, calls over the block)
+//   BM_EvictedCallTimes     back-to-back calls, each chosen at random to follow a write over 8 MiB (more
+//                           than a core's own caches hold, as a host's other work between blocks) or
+//                           not: the mean call of each and "evicted_ratio", their ratio. range(2): 1
+//                           the random choice, 0 no call evicted, 2 every call, for a cache simulator
+//                           (callgrind --toggle-collect on the instance's Process) to count the misses
+//                           of either kind of call
 //   BM_QualityChangeCallTimes  the worst process call, paced in real time at 512-frame blocks, while the
 //                           UI side changes the quality 100 times a second
 //   BM_InstanceCreation     create + stream format + activate (the time a host waits), and the teardown
+//   BM_InstanceMemory       range(1) instances at a time of the quality range(0), each processing a second,
+//                           then freed, twenty times: the resident size after each round is freed
+//                           ("rss_mib_<round>"), the most while they lived and the size before the first
 //   BM_TeardownWithQueuedWrites  the teardown of an instance whose host wrote "Strength" range(0) times
 //                           from its UI thread right after a block (all of them queued for the next
 //                           block, within the 2.5 s the host counts as processing) and never ran the
@@ -56,6 +65,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <numbers>
@@ -137,6 +147,17 @@ double SettledProcessCPUSeconds()
         others = now;
     }
     return ProcessCPUSeconds();
+}
+
+// The process's resident size in MiB (/proc/self/statm: pages in all, then resident).
+double ResidentMiB()
+{
+    constexpr double kPageMiB = 4096.0 / (1024.0 * 1024.0);
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0.0;
+    double resident = 0.0;
+    statm >> pages >> resident;
+    return resident * kPageMiB;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
@@ -639,6 +660,43 @@ void BM_PacedCallTimes(benchmark::State& state)
                    ", 5 s in real time");
 }
 
+// A paced call finds the engine's data gone from the core's caches; this makes that so without sleeping.
+void BM_EvictedCallTimes(benchmark::State& state)
+{
+    const auto quality = static_cast<std::uint32_t>(state.range(0));
+    const auto block = static_cast<std::uint32_t>(state.range(1));
+    const auto evictions = state.range(2);
+    constexpr std::size_t kEvictBytes = std::size_t{8} << 20;
+    constexpr std::uint32_t kTimedFrames = 2 * static_cast<std::uint32_t>(kSampleRate);
+    const double blockSeconds = block / kSampleRate;
+    HostedInstance instance(quality, kSerialEngine);
+    ClipReader reader;
+    RunInstance(instance, reader, block, kWarmUpFrames / block * block);
+    std::vector<std::uint8_t> other(kEvictBytes);
+    std::mt19937 choose(5);
+    CallTimes evicted(blockSeconds);
+    CallTimes warm(blockSeconds);
+    for (auto _ : state) {
+        for (std::uint32_t done = 0; done < kTimedFrames; done += block) {
+            float** channels = reader.Next(block);
+            const bool evict = evictions == 2 || (evictions == 1 && (choose() & 1U) != 0);
+            if (evict) {
+                for (std::size_t i = 0; i < other.size(); i += 64)
+                    other[i] = static_cast<std::uint8_t>(other[i] + 1);
+                benchmark::ClobberMemory();
+            }
+            const auto start = std::chrono::steady_clock::now();
+            instance.Process(block, channels);
+            (evict ? evicted : warm).Add(SecondsSince(start));
+        }
+    }
+    state.counters["evicted_mean_us"] = evicted.GetMean() * kMicroseconds;
+    state.counters["warm_mean_us"] = warm.GetMean() * kMicroseconds;
+    if (evictions == 1)
+        state.counters["evicted_ratio"] = evicted.GetMean() / warm.GetMean();
+    state.SetLabel(QualityLabel(quality) + ", host block " + std::to_string(block) + ", serial engine, 2 s");
+}
+
 // Process calls paced in real time while the host's UI thread writes the quality 100 times a second and
 // runs the module's due UI work: the worst call against the block's period. range(0) is the number of
 // writes that keep one value before the next (Low, Medium, High in turn): 1 changes it at every write,
@@ -726,6 +784,37 @@ void BM_InstanceCreation(benchmark::State& state)
     state.SetLabel(label);
 }
 
+// Instances made, run and freed round after round: what a freed instance leaves resident. The clip and
+// the module are made before the first size is read.
+void BM_InstanceMemory(benchmark::State& state)
+{
+    const auto quality = static_cast<std::uint32_t>(state.range(0));
+    const auto together = static_cast<std::uint32_t>(state.range(1));
+    constexpr std::uint32_t kRounds = 20;
+    constexpr std::uint32_t kBlock = 512;
+    GetSession();
+    ClipReader reader;
+    reader.Next(kBlock);
+    for (auto _ : state) {
+        state.counters["rss_mib_before"] = ResidentMiB();
+        double most = 0.0;
+        for (std::uint32_t round = 1; round <= kRounds; ++round) {
+            {
+                std::vector<std::unique_ptr<HostedInstance>> instances;
+                for (std::uint32_t i = 0; i < together; ++i)
+                    instances.push_back(std::make_unique<HostedInstance>(quality, kSerialEngine));
+                for (auto& instance : instances)
+                    RunInstance(*instance, reader, kBlock, static_cast<std::uint32_t>(kSampleRate) / kBlock * kBlock);
+                most = std::max(most, ResidentMiB());
+            }
+            state.counters["rss_mib_" + std::to_string(round)] = ResidentMiB();
+        }
+        state.counters["rss_mib_most"] = most;
+    }
+    state.SetLabel(QualityLabel(quality) + ", " + std::to_string(together) + " at a time, " +
+                   std::to_string(kRounds) + " rounds");
+}
+
 } // namespace
 
 void BM_TeardownWithQueuedWrites(benchmark::State& state)
@@ -765,6 +854,7 @@ BENCHMARK(BM_TeardownWithQueuedWrites)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstanceMemory)->ArgsProduct({{0, 1, 2}, {1, 4}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineAlone)->DenseRange(0, 2)->MinTime(kThroughputSeconds)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_InstanceProcess)
     ->ArgsProduct({{0, 1, 2}, {64, 512, 4096}, {kSerialEngine, kDefaultEngineWorkers}})
@@ -783,4 +873,7 @@ BENCHMARK(BM_EntryPointOverhead)
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_ProcessCallTimes)->ArgsProduct({{0, 1, 2}, {64}, {0, 2}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PacedCallTimes)->ArgsProduct({{0, 1, 2}, {64}, {0, 2}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvictedCallTimes)->ArgsProduct({{0, 1, 2}, {64}, {1}})->Iterations(1)->Unit(benchmark::kMillisecond);
+// For a cache simulator only.
+BENCHMARK(BM_EvictedCallTimes)->ArgsProduct({{0, 1, 2}, {64}, {0, 2}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QualityChangeCallTimes)->Arg(1)->Arg(20)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -29,11 +29,13 @@ float FlushBelowNormal(float value)
 }
 
 // Values below the normal range flushed to 0, then scaled.
-QV_WIDE_KERNEL
 void FlushAndScale(std::uint32_t count, const float* values, const float* scales, float* destination)
 {
-    for (std::uint32_t i = 0; i < count; ++i)
-        destination[i] = FlushBelowNormal(values[i]) * scales[i];
+    return Util::RunWide(
+        [&](std::uint32_t count, const float* values, const float* scales, float* destination) QV_WIDE_BODY {
+            for (std::uint32_t i = 0; i < count; ++i)
+                destination[i] = FlushBelowNormal(values[i]) * scales[i];
+        }, count, values, scales, destination);
 }
 
 // re² + im² of the interleaved complex value at bin.
@@ -104,28 +106,30 @@ inline double FoldPair(std::size_t n, std::size_t j, float low, float high, cons
 // around their mean with the sine table, their terms added to sum one by one in the order of j. One
 // pass, eight pairs at a time; the last eight end at the last pair, overlapping pairs already done
 // (written again with the same values: the spectrum is only read; their terms are not added again).
-QV_WIDE_KERNEL
 double FoldPowerPairs(std::size_t n, const float* spectrum, const float* sine, const double* cosine, float* y,
                       double sum)
 {
-    const std::size_t half = n / 2;
-    if (half < 9) {
-        for (std::size_t j = 1; j < half; ++j)
-            sum += FoldPair(n, j, PowerAt(spectrum, j), PowerAt(spectrum, n - j), sine, cosine, y);
-        return sum;
-    }
-    double terms[8];
-    std::size_t j = 1;
-    for (; j + 8 <= half; j += 8) {
-        FoldPowerEight(n, j, spectrum, sine, cosine, y, terms);
-        for (const double term : terms)
-            sum += term;
-    }
-    const std::size_t last = half - 8;
-    FoldPowerEight(n, last, spectrum, sine, cosine, y, terms);
-    for (std::size_t i = j - last; i < 8; ++i)
-        sum += terms[i];
-    return sum;
+    return Util::RunWide(
+        [&](std::size_t n, const float* spectrum, const float* sine, const double* cosine, float* y, double sum) QV_WIDE_BODY {
+            const std::size_t half = n / 2;
+            if (half < 9) {
+                for (std::size_t j = 1; j < half; ++j)
+                    sum += FoldPair(n, j, PowerAt(spectrum, j), PowerAt(spectrum, n - j), sine, cosine, y);
+                return sum;
+            }
+            double terms[8];
+            std::size_t j = 1;
+            for (; j + 8 <= half; j += 8) {
+                FoldPowerEight(n, j, spectrum, sine, cosine, y, terms);
+                for (const double term : terms)
+                    sum += term;
+            }
+            const std::size_t last = half - 8;
+            FoldPowerEight(n, last, spectrum, sine, cosine, y, terms);
+            for (std::size_t i = j - last; i < 8; ++i)
+                sum += terms[i];
+            return sum;
+        }, n, spectrum, sine, cosine, y, sum);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "dsp/decrackle/BandMeans.h"
 
 #include "dsp/decrackle/HannSmooth.h"
+#include "dsp/decrackle/Lanes.h"
 
 #include "qvbase/util/WideKernel.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace DSP {
 
@@ -13,20 +13,19 @@ namespace {
 
 // Lane sums per weighted sum: one eight-lane vector (two four-lane ones in the baseline variant,
 // the same roundings).
-using Lanes = float __attribute__((vector_size(32)));
-constexpr std::uint32_t kLanes = sizeof(Lanes) / sizeof(float);
+constexpr std::uint32_t kLanes = sizeof(Float8) / sizeof(float);
 
 // Σ weights[j] × x[j] over span values: a sum per lane over whole blocks of lanes, the lanes added in
 // order, then the rest one by one.
 [[gnu::always_inline]] inline float WeightedSum(std::uint32_t span, const float* weights, const float* x)
 {
-    Lanes sums = {};
+    Float8 sums = {};
     std::uint32_t j = 0;
     for (; j + kLanes <= span; j += kLanes) {
-        Lanes w;
-        Lanes v;
-        std::memcpy(&w, weights + j, sizeof w);
-        std::memcpy(&v, x + j, sizeof v);
+        Float8 w;
+        Float8 v;
+        LoadTo(w, weights + j);
+        LoadTo(v, x + j);
         sums += w * v;
     }
     float total = 0.0f;
@@ -37,32 +36,26 @@ constexpr std::uint32_t kLanes = sizeof(Lanes) / sizeof(float);
     return total;
 }
 
-// Loads and stores through memcpy, so that no vector crosses a call.
-[[gnu::always_inline]] inline void Load(Lanes& v, const float* p)
-{
-    std::memcpy(&v, p, sizeof v);
-}
-
 // The sums of the lanes of each of eight vectors, in their order: pairs of neighbouring lanes first,
 // then the pairs' pairs, then the two halves.
-[[gnu::always_inline]] inline void LaneTotals(const Lanes (&sums)[kLanes], float* totals)
+[[gnu::always_inline]] inline void LaneTotals(const Float8 (&sums)[kLanes], float* totals)
 {
-    Lanes pairs[kLanes / 2];
+    Float8 pairs[kLanes / 2];
     for (std::uint32_t i = 0; i < kLanes / 2; ++i) {
-        const Lanes& a = sums[2 * i];
-        const Lanes& b = sums[2 * i + 1];
+        const Float8& a = sums[2 * i];
+        const Float8& b = sums[2 * i + 1];
         // a0+a1 a2+a3 b0+b1 b2+b3 a4+a5 a6+a7 b4+b5 b6+b7
         pairs[i] = __builtin_shufflevector(a, b, 0, 2, 8, 10, 4, 6, 12, 14) +
                    __builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15);
     }
     // Vector v's sum of lanes 0-3 at lane v, of lanes 4-7 at lane v + 4 (v < 4; the same for 4-7).
-    const Lanes low = __builtin_shufflevector(pairs[0], pairs[1], 0, 2, 8, 10, 4, 6, 12, 14) +
+    const Float8 low = __builtin_shufflevector(pairs[0], pairs[1], 0, 2, 8, 10, 4, 6, 12, 14) +
                       __builtin_shufflevector(pairs[0], pairs[1], 1, 3, 9, 11, 5, 7, 13, 15);
-    const Lanes high = __builtin_shufflevector(pairs[2], pairs[3], 0, 2, 8, 10, 4, 6, 12, 14) +
+    const Float8 high = __builtin_shufflevector(pairs[2], pairs[3], 0, 2, 8, 10, 4, 6, 12, 14) +
                        __builtin_shufflevector(pairs[2], pairs[3], 1, 3, 9, 11, 5, 7, 13, 15);
-    const Lanes total = __builtin_shufflevector(low, high, 0, 1, 2, 3, 8, 9, 10, 11) +
+    const Float8 total = __builtin_shufflevector(low, high, 0, 1, 2, 3, 8, 9, 10, 11) +
                         __builtin_shufflevector(low, high, 4, 5, 6, 7, 12, 13, 14, 15);
-    std::memcpy(totals, &total, sizeof total);
+    StoreFrom(totals, total);
 }
 
 // What EightMeans reads: the rows, the sizes and the bands' first bins and weights.
@@ -83,18 +76,18 @@ template <std::uint32_t kBlocks>
 [[gnu::always_inline]] inline void EightMeans(const EightInputs& in, std::uint32_t first, float* means)
 {
     const std::uint32_t span = kBlocks != 0 ? kBlocks * kLanes : in.span;
-    Lanes sums[kLanes];
+    Float8 sums[kLanes];
     std::uint32_t r = first / in.bands;
     std::uint32_t b = first - r * in.bands;
     for (std::uint32_t i = 0; i < kLanes; ++i) {
         const float* x = in.row + static_cast<std::size_t>(r) * in.bins + in.starts[b];
         const float* weights = in.weights + static_cast<std::size_t>(b) * span;
-        Lanes sum = {};
+        Float8 sum = {};
         for (std::uint32_t j = 0; j < span; j += kLanes) {
-            Lanes w;
-            Lanes v;
-            Load(w, weights + j);
-            Load(v, x + j);
+            Float8 w;
+            Float8 v;
+            LoadTo(w, weights + j);
+            LoadTo(v, x + j);
             sum += w * v;
         }
         sums[i] = sum;
@@ -161,39 +154,41 @@ void BandMeans::Setup(std::uint32_t bins, std::uint32_t width, std::uint32_t hal
     }
 }
 
-QV_WIDE_KERNEL
 void BandMeans::Process(const float* row, float* means, std::uint32_t rows) const
 {
-    const std::uint32_t span = m_span;
-    const std::uint32_t total = rows * m_bands;
-    if (span % kLanes != 0 || total < kLanes) {
-        for (std::uint32_t r = 0; r < rows; ++r) {
-            const float* x = row + static_cast<std::size_t>(r) * m_bins;
-            float* mean = means + static_cast<std::size_t>(r) * m_bands;
-            for (std::uint32_t b = 0; b < m_bands; ++b)
-                mean[b] = WeightedSum(span, m_weights.data() + static_cast<std::size_t>(b) * span, x + m_starts[b]);
-        }
-        return;
-    }
-    // Eight means at a time, the rows' bands one after another; the last eight overlap the ones
-    // before where the count is no multiple of eight.
-    const EightInputs in{row, m_bins, m_bands, span, m_starts.data(), m_weights.data()};
-    switch (span / kLanes) {
-    case 1:
-        return AllMeans<1>(in, total, means);
-    case 2:
-        return AllMeans<2>(in, total, means);
-    case 3:
-        return AllMeans<3>(in, total, means);
-    case 4:
-        return AllMeans<4>(in, total, means);
-    case 5:
-        return AllMeans<5>(in, total, means);
-    case 6:
-        return AllMeans<6>(in, total, means);
-    default:
-        return AllMeans<0>(in, total, means);
-    }
+    return Util::RunWide(
+        [&](const float* row, float* means, std::uint32_t rows) QV_WIDE_BODY {
+            const std::uint32_t span = m_span;
+            const std::uint32_t total = rows * m_bands;
+            if (span % kLanes != 0 || total < kLanes) {
+                for (std::uint32_t r = 0; r < rows; ++r) {
+                    const float* x = row + static_cast<std::size_t>(r) * m_bins;
+                    float* mean = means + static_cast<std::size_t>(r) * m_bands;
+                    for (std::uint32_t b = 0; b < m_bands; ++b)
+                        mean[b] = WeightedSum(span, m_weights.data() + static_cast<std::size_t>(b) * span, x + m_starts[b]);
+                }
+                return;
+            }
+            // Eight means at a time, the rows' bands one after another; the last eight overlap the ones
+            // before where the count is no multiple of eight.
+            const EightInputs in{row, m_bins, m_bands, span, m_starts.data(), m_weights.data()};
+            switch (span / kLanes) {
+            case 1:
+                return AllMeans<1>(in, total, means);
+            case 2:
+                return AllMeans<2>(in, total, means);
+            case 3:
+                return AllMeans<3>(in, total, means);
+            case 4:
+                return AllMeans<4>(in, total, means);
+            case 5:
+                return AllMeans<5>(in, total, means);
+            case 6:
+                return AllMeans<6>(in, total, means);
+            default:
+                return AllMeans<0>(in, total, means);
+            }
+        }, row, means, rows);
 }
 
 } // namespace DSP

@@ -81,24 +81,26 @@ void BandSpread::Setup(std::uint32_t bins, std::uint32_t width, std::uint32_t ha
 
 // Bin k of band b reads band b - 1 a band width below it and band b + 1 a band width above it (zeros
 // beyond the first and the last band).
-QV_WIDE_KERNEL
 void BandSpread::Process(const float* bandValues, float* dst)
 {
-    const std::uint32_t width = m_width;
-    float* expanded = m_expanded.data() + width;
-    // Whole blocks per band; a band of at most one block, as the narrow bands of the short levels are,
-    // is a single store.
-    const std::uint32_t blocks = (width + kFillBlock - 1) / kFillBlock;
-    if (blocks == 1) {
-        for (std::uint32_t b = 0; b < m_bands; ++b)
-            FillBlocks(1, bandValues[b], expanded + b * width);
-    } else {
-        for (std::uint32_t b = 0; b < m_bands; ++b)
-            FillBlocks(blocks, bandValues[b], expanded + b * width);
-    }
-    // The last band's excess is the zeros after it again.
-    FillBlocks(blocks, 0.0f, expanded + m_bands * width);
-    Weigh(m_bins, {m_previous.data(), m_own.data(), m_next.data(), expanded - width, expanded, expanded + width}, dst);
+    return Util::RunWide(
+        [&](const float* bandValues, float* dst) QV_WIDE_BODY {
+            const std::uint32_t width = m_width;
+            float* expanded = m_expanded.data() + width;
+            // Whole blocks per band; a band of at most one block, as the narrow bands of the short levels are,
+            // is a single store.
+            const std::uint32_t blocks = (width + kFillBlock - 1) / kFillBlock;
+            if (blocks == 1) {
+                for (std::uint32_t b = 0; b < m_bands; ++b)
+                    FillBlocks(1, bandValues[b], expanded + b * width);
+            } else {
+                for (std::uint32_t b = 0; b < m_bands; ++b)
+                    FillBlocks(blocks, bandValues[b], expanded + b * width);
+            }
+            // The last band's excess is the zeros after it again.
+            FillBlocks(blocks, 0.0f, expanded + m_bands * width);
+            Weigh(m_bins, {m_previous.data(), m_own.data(), m_next.data(), expanded - width, expanded, expanded + width}, dst);
+        }, bandValues, dst);
 }
 
 } // namespace DSP

@@ -1,11 +1,12 @@
 #include "dsp/decrackle/CentredHannSums.h"
 
+#include "dsp/decrackle/Lanes.h"
+
 #include "qvbase/util/WideKernel.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <utility>
 
@@ -30,12 +31,6 @@ constexpr std::size_t kWeightLanes = 8;
 
 using DirectInputs = CentredHannSums::DirectInputs;
 
-template <typename Lanes>
-[[gnu::always_inline]] inline void LoadTo(Lanes& v, const float* at)
-{
-    std::memcpy(&v, at, sizeof v);
-}
-
 // Sums from the outermost pair of frames inwards, then twice the centre (its weight is 2); a
 // half-width of 0 is the plain copy. weights[o] is the weight of pair o in kWeightLanes copies.
 template <typename Lanes, std::uint32_t kMax, std::uint32_t kHalf>
@@ -54,7 +49,7 @@ template <typename Lanes, std::uint32_t kMax, std::uint32_t kHalf>
         }
         sum += twice;
     }
-    std::memcpy(at, &sum, sizeof sum);
+    StoreFrom(at, sum);
 }
 
 template <std::uint32_t... kHalves>
@@ -93,7 +88,6 @@ template <typename Lanes, std::uint32_t kMax, std::uint32_t... kHalves, std::siz
 template <typename Lanes, std::uint32_t... kHalves>
 [[gnu::always_inline]] inline void DirectSumsIn(const DirectInputs& in)
 {
-    using Float1 = float __attribute__((vector_size(4)));
     constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
     constexpr std::uint32_t kMax = MaxOf<kHalves...>();
     constexpr std::size_t kRowCount = sizeof...(kHalves);
@@ -118,8 +112,6 @@ template <typename Lanes, std::uint32_t... kHalves>
         DirectLanes<Lanes, kMax, kHalves...>(count - kLanes, frames, sums, weights, rows);
 }
 
-using Float4 = float __attribute__((vector_size(16)));
-
 template <std::uint32_t... kHalves>
 void DirectSumsSse(const DirectInputs& in)
 {
@@ -127,8 +119,6 @@ void DirectSumsSse(const DirectInputs& in)
 }
 
 #if defined(QV_AVX2_VARIANTS)
-using Float8 = float __attribute__((vector_size(32)));
-
 template <std::uint32_t... kHalves>
 __attribute__((target("avx2"))) void DirectSumsAvx2(const DirectInputs& in)
 {

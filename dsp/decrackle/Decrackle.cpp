@@ -1,6 +1,7 @@
 #include "dsp/decrackle/Decrackle.h"
 
 #include "dsp/decrackle/HannSmooth.h"
+#include "dsp/decrackle/Lanes.h"
 #include "dsp/decrackle/RoundHalfAway.h"
 #include "dsp/decrackle/ProcessMR.h"
 #include "dsp/decrackle/SquareRoots.h"
@@ -149,18 +150,20 @@ inline float Ramp(float value, float low, float high)
 // SSE ones in the baseline (the same roundings), one float where a channel has fewer bins. A row
 // whose length is no multiple of eight takes its last block again at the end, overlapping the one
 // before: every kernel writes each bin from inputs it does not write, so the overlap repeats values.
-using Lanes = float __attribute__((vector_size(32)));
-using LaneBits = std::uint32_t __attribute__((vector_size(32)));
-using WideLanes = double __attribute__((vector_size(64)));
-constexpr std::uint32_t kLanes = sizeof(Lanes) / sizeof(float);
+using DSP::Bits8;
+using DSP::Double8;
+using DSP::Float8;
+using DSP::LoadTo;
+using DSP::StoreFrom;
+constexpr std::uint32_t kLanes = sizeof(Float8) / sizeof(float);
 
 template <typename V>
 struct LaneTypes;
 template <>
-struct LaneTypes<Lanes>
+struct LaneTypes<Float8>
 {
-    using Bits = LaneBits;
-    using Wide = WideLanes;
+    using Bits = Bits8;
+    using Wide = Double8;
 };
 template <>
 struct LaneTypes<float>
@@ -168,20 +171,6 @@ struct LaneTypes<float>
     using Bits = std::uint32_t;
     using Wide = double;
 };
-
-// Loads and stores through memcpy, so that no vector crosses a call (the baseline variant has no
-// AVX registers to pass them in).
-template <typename V, typename T>
-[[gnu::always_inline]] inline void LoadLanes(V& v, const T* p)
-{
-    std::memcpy(&v, p, sizeof v);
-}
-
-template <typename V>
-[[gnu::always_inline]] inline void StoreLanes(float* p, const V& v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
 
 // Ramp(value, low, high) with 1 / (high − low) given, so the bins multiply instead of dividing:
 // std::max(0, x) and then std::min(1, x), as the comparisons order them. An infinite inverse
@@ -250,7 +239,7 @@ struct MaskBits
 };
 
 // What the mask values seen by bits and single hold.
-[[gnu::always_inline]] inline MaskKind KindOf(const MaskBits<Lanes>& bits, const MaskBits<float>& single)
+[[gnu::always_inline]] inline MaskKind KindOf(const MaskBits<Float8>& bits, const MaskBits<float>& single)
 {
     // The lanes folded four by four: two 64-bit halves per 128 bits.
     std::array<std::uint64_t, kLanes / 2> zeroParts;
@@ -277,25 +266,25 @@ template <typename V>
     V past;
     V weight;
     V centre;
-    LoadLanes(future, in.future + k);
-    LoadLanes(past, in.past + k);
-    LoadLanes(weight, in.weight + k);
-    LoadLanes(centre, in.centre + k);
+    LoadTo(future, in.future + k);
+    LoadTo(past, in.past + k);
+    LoadTo(weight, in.weight + k);
+    LoadTo(centre, in.centre + k);
     const V r = (future * in.share + past * in.share + kRatioFloor) * weight / (centre * in.centreScale + kRatioFloor);
-    StoreLanes(ratio + k, r);
+    StoreFrom(ratio + k, r);
     V m;
     RampBy(m, r, in.threshold, in.inverseSpan);
-    StoreLanes(mask + k, m);
+    StoreFrom(mask + k, m);
     bits.Take(m);
 }
 
 // A row's detection ratios and soft mask over the n bins of a channel, and what the mask holds.
 [[gnu::always_inline]] inline MaskKind RowRatios(std::uint32_t n, const RowRatioInputs& in, float* ratio, float* mask)
 {
-    MaskBits<Lanes> wide;
+    MaskBits<Float8> wide;
     MaskBits<float> single;
     ForBlocks(
-        n, [&](std::uint32_t k) { RatioBlock<Lanes>(in, k, ratio, mask, wide); },
+        n, [&](std::uint32_t k) { RatioBlock<Float8>(in, k, ratio, mask, wide); },
         [&](std::uint32_t k) { RatioBlock<float>(in, k, ratio, mask, single); });
     return KindOf(wide, single);
 }
@@ -323,20 +312,20 @@ constexpr float kKeptMargin = 1e-5f;
 // exceeds the bound, so that the mask keeps every one of the n bins. A NaN keeps nothing.
 [[gnu::always_inline]] inline bool KeepsEveryBin(std::uint32_t n, const KeptInputs& in)
 {
-    using KeptBits = decltype(Lanes{} < Lanes{});
+    using KeptBits = decltype(Float8{} < Float8{});
     KeptBits kept = KeptBits{} - 1;
     bool single = true;
     ForBlocks(
         n,
         [&](std::uint32_t k) {
-            Lanes future;
-            Lanes past;
-            Lanes weight;
-            Lanes centre;
-            LoadLanes(future, in.future + k);
-            LoadLanes(past, in.past + k);
-            LoadLanes(weight, in.weight + k);
-            LoadLanes(centre, in.centre + k);
+            Float8 future;
+            Float8 past;
+            Float8 weight;
+            Float8 centre;
+            LoadTo(future, in.future + k);
+            LoadTo(past, in.past + k);
+            LoadTo(weight, in.weight + k);
+            LoadTo(centre, in.centre + k);
             kept &= (future + past + in.floorByShare) * weight > centre * in.centreBound + in.floorBound;
         },
         [&](std::uint32_t k) {
@@ -384,7 +373,7 @@ template <typename V, bool kProbe>
     using Wide = typename LaneTypes<V>::Wide;
     const V one = V{} + 1.0f;
     V em;
-    LoadLanes(em, in.magnitude + k);
+    LoadTo(em, in.magnitude + k);
     const V inverse = one / (em + kMagnitudeFloor);
     V lowest = one;
     for (std::uint32_t j = 0; j < in.rowCount; ++j) {
@@ -393,10 +382,10 @@ template <typename V, bool kProbe>
         Wide future;
         V ratio;
         V smoothed;
-        LoadLanes(past, row.past + k);
-        LoadLanes(future, row.future + k);
-        LoadLanes(ratio, row.ratio + k);
-        LoadLanes(smoothed, row.smoothed + k);
+        LoadTo(past, row.past + k);
+        LoadTo(future, row.future + k);
+        LoadTo(ratio, row.ratio + k);
+        LoadTo(smoothed, row.smoothed + k);
         const Wide sum = past + future;
         V neighbourSum;
         if constexpr (std::is_same_v<V, float>)
@@ -409,18 +398,18 @@ template <typename V, bool kProbe>
         const V estimate = hm * hm;
         const V gamma = ((em - estimate) * d + estimate + kMagnitudeFloor) * inverse;
         if constexpr (kProbe)
-            StoreLanes(row.rowGain + k, gamma);
+            StoreFrom(row.rowGain + k, gamma);
         // std::min(lowest, gamma).
         lowest = gamma < lowest ? gamma : lowest;
     }
-    StoreLanes(gainMin + k, lowest);
+    StoreFrom(gainMin + k, lowest);
 }
 
 template <bool kProbe>
 [[gnu::always_inline]] inline void ChannelGains(std::uint32_t n, const GainInputs& in, float* gainMin)
 {
     ForBlocks(
-        n, [&](std::uint32_t k) { GainBlock<Lanes, kProbe>(in, k, gainMin); },
+        n, [&](std::uint32_t k) { GainBlock<Float8, kProbe>(in, k, gainMin); },
         [&](std::uint32_t k) { GainBlock<float, kProbe>(in, k, gainMin); });
 }
 
@@ -450,15 +439,15 @@ template <typename V, bool kKept>
         smoothed = V{} + in.kept;
         g = V{} + 1.0f;
     } else {
-        LoadLanes(smoothed, in.smoothed + k);
-        LoadLanes(g, gain + k);
+        LoadTo(smoothed, in.smoothed + k);
+        LoadTo(g, gain + k);
     }
-    LoadLanes(s, state + k);
+    LoadTo(s, state + k);
     s += (smoothed - s) * in.smoothing;
-    StoreLanes(state + k, s);
+    StoreFrom(state + k, s);
     const V squared = s * s;
     g = in.flip + in.sign * (squared * squared * g);
-    StoreLanes(gain + k, g);
+    StoreFrom(gain + k, g);
     float* pair = spectrum + 2 * static_cast<std::size_t>(k);
     if constexpr (std::is_same_v<V, float>) {
         pair[0] *= g;
@@ -466,12 +455,12 @@ template <typename V, bool kKept>
     } else {
         V low;
         V high;
-        LoadLanes(low, pair);
-        LoadLanes(high, pair + kLanes);
+        LoadTo(low, pair);
+        LoadTo(high, pair + kLanes);
         low *= __builtin_shufflevector(g, g, 0, 0, 1, 1, 2, 2, 3, 3);
         high *= __builtin_shufflevector(g, g, 4, 4, 5, 5, 6, 6, 7, 7);
-        StoreLanes(pair, low);
-        StoreLanes(pair + kLanes, high);
+        StoreFrom(pair, low);
+        StoreFrom(pair + kLanes, high);
     }
 }
 
@@ -482,7 +471,7 @@ template <bool kKept>
 {
     const std::uint32_t whole = n / kLanes * kLanes;
     for (std::uint32_t k = 0; k < whole; k += kLanes)
-        ScaleBlock<Lanes, kKept>(in, k, state, gain, spectrum);
+        ScaleBlock<Float8, kKept>(in, k, state, gain, spectrum);
     for (std::uint32_t k = whole; k < n; ++k)
         ScaleBlock<float, kKept>(in, k, state, gain, spectrum);
 }
@@ -941,49 +930,51 @@ void Decrackle::MeasurePeriodicity()
 // How far the excitation of each band stands out against its recent deviation, spread to the bins;
 // then the excitation spread of frame s1 becomes the detection quantity. Every channel's bands in one
 // pass (the band smoothers hold a filter per channel and band).
-QV_WIDE_KERNEL
 void Decrackle::MeasureBandRatios()
 {
-    const std::uint32_t bands = m_sizes.bandCount;
-    const std::uint32_t bins = m_sizes.bins;
-    const std::uint32_t count = m_channels * bands;
-    const std::uint32_t smoothHalf = m_sizes.bandSmoothHalf;
-    const float length = static_cast<float>(2 * smoothHalf + 1);
-    const std::uint32_t lookahead =
-        std::min(2 * smoothHalf, m_sizes.contextSpan / 2 + smoothHalf + m_sizes.excitationDelay);
-    const std::uint32_t aheadSlot = Slot(static_cast<std::int64_t>(m_smoothSlot) + lookahead);
-    // Every channel's band levels of a slot lie in one row: read in place.
-    const float* ahead = BandRow(m_bandLevel, aheadSlot, 0);
-    const float* centre = BandRow(m_bandLevel, m_excitationSlot, 0);
-    float* spread = m_bandSpread.data();
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
-        const std::size_t first = static_cast<std::size_t>(c) * bands;
-        float* excitation = Row(m_bandExcitation, m_excitationSlot, c);
-        WeighExcitation(bands, excitation, spread + first);
-    }
-    float* mean = m_bandMean.data();
-    float* deviation = m_bandDeviation.data();
-    m_bandMeanSmoother.Process(ahead, mean);
-    MeanDistances(count, length, centre, mean);
-    m_bandDeviationSmoother.Process(mean, deviation);
-    float* values = m_bandValues.data();
-    m_excitationSmoother.Process(spread, values);
-    DeviationRatios(count, length, deviation, values);
-    float* ratio = m_bandRatio.data();
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
-        const float* channelValues = values + static_cast<std::size_t>(c) * bands;
-        float* channelRatio = ratio + static_cast<std::size_t>(c) * bins;
-        Probe(DSP::DecrackleProbe::kBandDeviation, c, 0, channelValues, bands);
-        m_bandSpreader.Process(channelValues, channelRatio);
-        Probe(DSP::DecrackleProbe::kBandRatio, c, 0, channelRatio, bins);
-    }
+    return Util::RunWide(
+        [&]() QV_WIDE_BODY {
+            const std::uint32_t bands = m_sizes.bandCount;
+            const std::uint32_t bins = m_sizes.bins;
+            const std::uint32_t count = m_channels * bands;
+            const std::uint32_t smoothHalf = m_sizes.bandSmoothHalf;
+            const float length = static_cast<float>(2 * smoothHalf + 1);
+            const std::uint32_t lookahead =
+                std::min(2 * smoothHalf, m_sizes.contextSpan / 2 + smoothHalf + m_sizes.excitationDelay);
+            const std::uint32_t aheadSlot = Slot(static_cast<std::int64_t>(m_smoothSlot) + lookahead);
+            // Every channel's band levels of a slot lie in one row: read in place.
+            const float* ahead = BandRow(m_bandLevel, aheadSlot, 0);
+            const float* centre = BandRow(m_bandLevel, m_excitationSlot, 0);
+            float* spread = m_bandSpread.data();
+            for (std::uint32_t c = 0; c < m_channels; ++c) {
+                const std::size_t first = static_cast<std::size_t>(c) * bands;
+                float* excitation = Row(m_bandExcitation, m_excitationSlot, c);
+                WeighExcitation(bands, excitation, spread + first);
+            }
+            float* mean = m_bandMean.data();
+            float* deviation = m_bandDeviation.data();
+            m_bandMeanSmoother.Process(ahead, mean);
+            MeanDistances(count, length, centre, mean);
+            m_bandDeviationSmoother.Process(mean, deviation);
+            float* values = m_bandValues.data();
+            m_excitationSmoother.Process(spread, values);
+            DeviationRatios(count, length, deviation, values);
+            float* ratio = m_bandRatio.data();
+            for (std::uint32_t c = 0; c < m_channels; ++c) {
+                const float* channelValues = values + static_cast<std::size_t>(c) * bands;
+                float* channelRatio = ratio + static_cast<std::size_t>(c) * bins;
+                Probe(DSP::DecrackleProbe::kBandDeviation, c, 0, channelValues, bands);
+                m_bandSpreader.Process(channelValues, channelRatio);
+                Probe(DSP::DecrackleProbe::kBandRatio, c, 0, channelRatio, bins);
+            }
 
-    const std::uint32_t lanes = m_channels * bins;
-    const float* root = SlotRow(m_rootMagnitude, m_excitationSlot, 0);
-    float* detection = SlotRow(m_excitationSpread, m_excitationSlot, 0);
-    DetectionQuantity(lanes, root, ratio, detection);
-    for (std::uint32_t c = 0; c < m_channels; ++c)
-        Probe(DSP::DecrackleProbe::kDetection, c, 0, detection + static_cast<std::size_t>(c) * bins, bins);
+            const std::uint32_t lanes = m_channels * bins;
+            const float* root = SlotRow(m_rootMagnitude, m_excitationSlot, 0);
+            float* detection = SlotRow(m_excitationSpread, m_excitationSlot, 0);
+            DetectionQuantity(lanes, root, ratio, detection);
+            for (std::uint32_t c = 0; c < m_channels; ++c)
+                Probe(DSP::DecrackleProbe::kDetection, c, 0, detection + static_cast<std::size_t>(c) * bins, bins);
+        });
 }
 
 float Decrackle::Threshold(float level) const
@@ -997,20 +988,22 @@ float Decrackle::Threshold(float level) const
     return std::max(threshold, 0.0f);
 }
 
-QV_WIDE_KERNEL
 void Decrackle::DetectAndRepair(float threshold)
 {
-    const std::uint32_t bins = m_sizes.bins;
-    const std::uint32_t lanes = m_channels * bins;
-    // Every channel's periodicity and band ratios lie one after another: one pass over all of them.
-    BinWeights(lanes, SlotRow(m_periodicity, m_outputSlot, 0), m_bandRatio.data(), m_binWeight.data());
-    for (std::uint32_t c = 0; c < m_channels; ++c)
-        Probe(DSP::DecrackleProbe::kBinWeight, c, 0, m_binWeight.data() + static_cast<std::size_t>(c) * bins, bins);
-    // Frame s2 is final (it was s1 M hops ago): its sums of K frames serve every row.
-    m_spreadSums.Append(SlotRow(m_excitationSpread, m_smoothSlot, 0));
-    m_rootSums.Append(SlotRow(m_rootMagnitude, m_smoothSlot, 0));
-    DetectRows(threshold);
-    ApplyGains();
+    return Util::RunWide(
+        [&](float threshold) QV_WIDE_BODY {
+            const std::uint32_t bins = m_sizes.bins;
+            const std::uint32_t lanes = m_channels * bins;
+            // Every channel's periodicity and band ratios lie one after another: one pass over all of them.
+            BinWeights(lanes, SlotRow(m_periodicity, m_outputSlot, 0), m_bandRatio.data(), m_binWeight.data());
+            for (std::uint32_t c = 0; c < m_channels; ++c)
+                Probe(DSP::DecrackleProbe::kBinWeight, c, 0, m_binWeight.data() + static_cast<std::size_t>(c) * bins, bins);
+            // Frame s2 is final (it was s1 M hops ago): its sums of K frames serve every row.
+            m_spreadSums.Append(SlotRow(m_excitationSpread, m_smoothSlot, 0));
+            m_rootSums.Append(SlotRow(m_rootMagnitude, m_smoothSlot, 0));
+            DetectRows(threshold);
+            ApplyGains();
+        }, threshold);
 }
 
 // Every detection row, channel by channel: the frame s3 against the K frames on either side of each
@@ -1018,117 +1011,119 @@ void Decrackle::DetectAndRepair(float threshold)
 // window end pastBack frames behind it, the K after it futureBack. A channel's rows whose mask keeps
 // every bin (most of them: no click) have every ramp at 1 and gains of 1, which the running minimum
 // over the rows starts at; the other rows' gains are formed in one pass over the channel's bins.
-QV_WIDE_KERNEL
 void Decrackle::DetectRows(float threshold)
 {
-    const std::uint32_t bins = m_sizes.bins;
-    const std::uint32_t lanes = m_channels * bins;
-    const std::uint32_t rows = m_sizes.rows;
-    const std::uint32_t context = m_sizes.contextSpan / 2;
-    const std::uint32_t neighbours = m_sizes.neighbourFrames;
-    const float share = 1.0f / static_cast<float>(neighbours);
-    const float inverseSpan = 1.0f / (kSoftMaskSpan * threshold - threshold);
-    const float gainLow = kGainLow * threshold;
-    const float* magnitude = SlotRow(m_magnitude, m_outputSlot, 0);
-    // Filled for the rows there are (the rest is never read).
-    std::array<const float*, kMaxRows> past;
-    std::array<const float*, kMaxRows> future;
-    std::array<const double*, kMaxRows> rootPast;
-    std::array<const double*, kMaxRows> rootFuture;
-    for (std::uint32_t j = 0; j < rows; ++j) {
-        const std::uint32_t half = m_sizes.rowWidths[j] / 2;
-        const std::uint32_t pastBack = half + context + 1;
-        const std::uint32_t futureBack = context - half - neighbours;
-        past[j] = m_spreadSums.Sum(pastBack);
-        future[j] = m_spreadSums.Sum(futureBack);
-        rootPast[j] = m_rootSums.Sum(pastBack);
-        rootFuture[j] = m_rootSums.Sum(futureBack);
-    }
-    const std::array<float, kMaxRows>& centreScale = m_centreScale;
-
-    // A row whose mask keeps every bin of a channel needs no ratios there but for the probe.
-    const bool keptTest = m_uniformMaskKnown && m_probe == nullptr;
-    const float keptBound = kSoftMaskSpan * threshold * (1.0f + kKeptMargin);
-
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
-        const std::size_t first = static_cast<std::size_t>(c) * bins;
-        // The first gainRowCount are filled.
-        std::array<GainRow, kMaxRows> gainRows;
-        std::uint32_t gainRowCount = 0;
-        for (std::uint32_t j = 0; j < rows; ++j) {
-            const std::size_t at = static_cast<std::size_t>(j) * lanes + first;
-            if (keptTest) {
-                const KeptInputs keptInputs{
-                    .past = past[j] + first,
-                    .future = future[j] + first,
-                    .floorByShare = kRatioFloor / share,
-                    .weight = m_binWeight.data() + first,
-                    .centre = m_centreWindows.GetSums(j) + first,
-                    .centreBound = centreScale[j] * keptBound / share,
-                    .floorBound = kRatioFloor * keptBound / share,
-                };
-                if (KeepsEveryBin(bins, keptInputs))
-                    continue;
+    return Util::RunWide(
+        [&](float threshold) QV_WIDE_BODY {
+            const std::uint32_t bins = m_sizes.bins;
+            const std::uint32_t lanes = m_channels * bins;
+            const std::uint32_t rows = m_sizes.rows;
+            const std::uint32_t context = m_sizes.contextSpan / 2;
+            const std::uint32_t neighbours = m_sizes.neighbourFrames;
+            const float share = 1.0f / static_cast<float>(neighbours);
+            const float inverseSpan = 1.0f / (kSoftMaskSpan * threshold - threshold);
+            const float gainLow = kGainLow * threshold;
+            const float* magnitude = SlotRow(m_magnitude, m_outputSlot, 0);
+            // Filled for the rows there are (the rest is never read).
+            std::array<const float*, kMaxRows> past;
+            std::array<const float*, kMaxRows> future;
+            std::array<const double*, kMaxRows> rootPast;
+            std::array<const double*, kMaxRows> rootFuture;
+            for (std::uint32_t j = 0; j < rows; ++j) {
+                const std::uint32_t half = m_sizes.rowWidths[j] / 2;
+                const std::uint32_t pastBack = half + context + 1;
+                const std::uint32_t futureBack = context - half - neighbours;
+                past[j] = m_spreadSums.Sum(pastBack);
+                future[j] = m_spreadSums.Sum(futureBack);
+                rootPast[j] = m_rootSums.Sum(pastBack);
+                rootFuture[j] = m_rootSums.Sum(futureBack);
             }
-            float* ratio = m_ratio.data() + at;
-            float* mask = m_softMask.data() + at;
-            float* smoothed = m_smoothed.data() + at;
-            const RowRatioInputs ratioInputs{
-                .past = past[j] + first,
-                .future = future[j] + first,
-                .share = share,
-                .weight = m_binWeight.data() + first,
-                .centre = m_centreWindows.GetSums(j) + first,
-                .centreScale = centreScale[j],
-                .threshold = threshold,
-                .inverseSpan = inverseSpan,
-            };
-            const MaskKind kind = RowRatios(bins, ratioInputs, ratio, mask);
-            Probe(DSP::DecrackleProbe::kRatio, c, j, ratio, bins);
-            Probe(DSP::DecrackleProbe::kSoftMask, c, j, mask, bins);
-            // A mask of one value smooths to one value, known from the set-up.
-            if (kind == MaskKind::kOnes && m_uniformMaskKnown)
-                continue;
-            if (kind == MaskKind::kZeros && m_uniformMaskKnown)
-                std::fill(smoothed, smoothed + bins, m_uniformMask[0]);
-            else
-                DSP::HannSmooth(mask, smoothed, bins, m_sizes.bandWidth);
-            gainRows[gainRowCount++] = GainRow{
-                .past = rootPast[j] + first,
-                .future = rootFuture[j] + first,
-                .ratio = ratio,
-                .smoothed = smoothed,
-                .rowGain = m_rowGain.data() + at,
-            };
-        }
-        float* gainMin = m_gainMin.data() + first;
-        if (m_probe != nullptr)
-            for (std::uint32_t j = 0; j < rows; ++j)
-                std::fill_n(m_rowGain.data() + static_cast<std::size_t>(j) * lanes + first, bins, 1.0f);
-        m_channelKept[c] = gainRowCount == 0 ? 1 : 0;
-        if (gainRowCount == 0) {
-            // ApplyGains knows them from m_channelKept, when it knows their smoothed value.
-            if (m_probe != nullptr || !m_uniformGainKnown)
-                std::fill(gainMin, gainMin + bins, 1.0f);
-        } else {
-            const GainInputs gainInputs{
-                .rows = gainRows.data(),
-                .rowCount = gainRowCount,
-                .inverseScale = m_rootSums.GetInverseScale(),
-                .share = share,
-                .magnitude = magnitude + first,
-                .gainLow = gainLow,
-                .inverseSpan = 1.0f / (kGainHigh * threshold - gainLow),
-            };
-            if (m_probe != nullptr)
-                ChannelGains<true>(bins, gainInputs, gainMin);
-            else
-                ChannelGains<false>(bins, gainInputs, gainMin);
-        }
-        for (std::uint32_t j = 0; j < rows; ++j)
-            Probe(DSP::DecrackleProbe::kRowGain, c, j, m_rowGain.data() + static_cast<std::size_t>(j) * lanes + first,
-                  bins);
-    }
+            const std::array<float, kMaxRows>& centreScale = m_centreScale;
+
+            // A row whose mask keeps every bin of a channel needs no ratios there but for the probe.
+            const bool keptTest = m_uniformMaskKnown && m_probe == nullptr;
+            const float keptBound = kSoftMaskSpan * threshold * (1.0f + kKeptMargin);
+
+            for (std::uint32_t c = 0; c < m_channels; ++c) {
+                const std::size_t first = static_cast<std::size_t>(c) * bins;
+                // The first gainRowCount are filled.
+                std::array<GainRow, kMaxRows> gainRows;
+                std::uint32_t gainRowCount = 0;
+                for (std::uint32_t j = 0; j < rows; ++j) {
+                    const std::size_t at = static_cast<std::size_t>(j) * lanes + first;
+                    if (keptTest) {
+                        const KeptInputs keptInputs{
+                            .past = past[j] + first,
+                            .future = future[j] + first,
+                            .floorByShare = kRatioFloor / share,
+                            .weight = m_binWeight.data() + first,
+                            .centre = m_centreWindows.GetSums(j) + first,
+                            .centreBound = centreScale[j] * keptBound / share,
+                            .floorBound = kRatioFloor * keptBound / share,
+                        };
+                        if (KeepsEveryBin(bins, keptInputs))
+                            continue;
+                    }
+                    float* ratio = m_ratio.data() + at;
+                    float* mask = m_softMask.data() + at;
+                    float* smoothed = m_smoothed.data() + at;
+                    const RowRatioInputs ratioInputs{
+                        .past = past[j] + first,
+                        .future = future[j] + first,
+                        .share = share,
+                        .weight = m_binWeight.data() + first,
+                        .centre = m_centreWindows.GetSums(j) + first,
+                        .centreScale = centreScale[j],
+                        .threshold = threshold,
+                        .inverseSpan = inverseSpan,
+                    };
+                    const MaskKind kind = RowRatios(bins, ratioInputs, ratio, mask);
+                    Probe(DSP::DecrackleProbe::kRatio, c, j, ratio, bins);
+                    Probe(DSP::DecrackleProbe::kSoftMask, c, j, mask, bins);
+                    // A mask of one value smooths to one value, known from the set-up.
+                    if (kind == MaskKind::kOnes && m_uniformMaskKnown)
+                        continue;
+                    if (kind == MaskKind::kZeros && m_uniformMaskKnown)
+                        std::fill(smoothed, smoothed + bins, m_uniformMask[0]);
+                    else
+                        DSP::HannSmooth(mask, smoothed, bins, m_sizes.bandWidth);
+                    gainRows[gainRowCount++] = GainRow{
+                        .past = rootPast[j] + first,
+                        .future = rootFuture[j] + first,
+                        .ratio = ratio,
+                        .smoothed = smoothed,
+                        .rowGain = m_rowGain.data() + at,
+                    };
+                }
+                float* gainMin = m_gainMin.data() + first;
+                if (m_probe != nullptr)
+                    for (std::uint32_t j = 0; j < rows; ++j)
+                        std::fill_n(m_rowGain.data() + static_cast<std::size_t>(j) * lanes + first, bins, 1.0f);
+                m_channelKept[c] = gainRowCount == 0 ? 1 : 0;
+                if (gainRowCount == 0) {
+                    // ApplyGains knows them from m_channelKept, when it knows their smoothed value.
+                    if (m_probe != nullptr || !m_uniformGainKnown)
+                        std::fill(gainMin, gainMin + bins, 1.0f);
+                } else {
+                    const GainInputs gainInputs{
+                        .rows = gainRows.data(),
+                        .rowCount = gainRowCount,
+                        .inverseScale = m_rootSums.GetInverseScale(),
+                        .share = share,
+                        .magnitude = magnitude + first,
+                        .gainLow = gainLow,
+                        .inverseSpan = 1.0f / (kGainHigh * threshold - gainLow),
+                    };
+                    if (m_probe != nullptr)
+                        ChannelGains<true>(bins, gainInputs, gainMin);
+                    else
+                        ChannelGains<false>(bins, gainInputs, gainMin);
+                }
+                for (std::uint32_t j = 0; j < rows; ++j)
+                    Probe(DSP::DecrackleProbe::kRowGain, c, j, m_rowGain.data() + static_cast<std::size_t>(j) * lanes + first,
+                          bins);
+            }
+        }, threshold);
 }
 
 // The Hann-weighted sums of every row's centre window, for all channels in one step, centred
@@ -1153,34 +1148,36 @@ float* Decrackle::BandRow(const DSP::DataTail& ring, std::uint32_t slot, std::ui
 
 // Channel by channel: smooths the per-hop gains across bins, then in time in one pass with the
 // scaling of the repaired frame (or, for the residual, by what the gain takes away).
-QV_WIDE_KERNEL
 void Decrackle::ApplyGains()
 {
-    const std::uint32_t bins = m_sizes.bins;
-    float* gains = m_gainMin.data();
-    float* state = m_gainState.GetChannelPointers()[0];
-    for (std::uint32_t c = 0; c < m_channels; ++c) {
-        const std::size_t first = static_cast<std::size_t>(c) * bins;
-        // A channel whose rows all kept every bin has gains of 1 (written only for the probe).
-        const bool kept = m_channelKept[c] != 0 && m_uniformGainKnown;
-        Probe(DSP::DecrackleProbe::kGainMin, c, 0, gains + first, bins);
-        if (!kept)
-            DSP::HannSmooth(gains + first, m_smoothed.data() + first, bins, GainSmoothHalfWidth(bins));
-        const GainSmoothingInputs smoothing{
-            .smoothed = m_smoothed.data() + first,
-            .kept = m_uniformGain,
-            .smoothing = m_gainSmoothing,
-            .flip = m_residualOnly ? 1.0f : 0.0f,
-            .sign = m_residualOnly ? -1.0f : 1.0f,
-        };
-        // γ, or 1 - γ for the residual.
-        float* spectrum = Row(m_spectra, m_outputSlot, c);
-        if (kept)
-            ScaleChannel<true>(bins, smoothing, state + first, gains + first, spectrum);
-        else
-            ScaleChannel<false>(bins, smoothing, state + first, gains + first, spectrum);
-        Probe(DSP::DecrackleProbe::kGain, c, 0, gains + first, bins);
-    }
+    return Util::RunWide(
+        [&]() QV_WIDE_BODY {
+            const std::uint32_t bins = m_sizes.bins;
+            float* gains = m_gainMin.data();
+            float* state = m_gainState.GetChannelPointers()[0];
+            for (std::uint32_t c = 0; c < m_channels; ++c) {
+                const std::size_t first = static_cast<std::size_t>(c) * bins;
+                // A channel whose rows all kept every bin has gains of 1 (written only for the probe).
+                const bool kept = m_channelKept[c] != 0 && m_uniformGainKnown;
+                Probe(DSP::DecrackleProbe::kGainMin, c, 0, gains + first, bins);
+                if (!kept)
+                    DSP::HannSmooth(gains + first, m_smoothed.data() + first, bins, GainSmoothHalfWidth(bins));
+                const GainSmoothingInputs smoothing{
+                    .smoothed = m_smoothed.data() + first,
+                    .kept = m_uniformGain,
+                    .smoothing = m_gainSmoothing,
+                    .flip = m_residualOnly ? 1.0f : 0.0f,
+                    .sign = m_residualOnly ? -1.0f : 1.0f,
+                };
+                // γ, or 1 - γ for the residual.
+                float* spectrum = Row(m_spectra, m_outputSlot, c);
+                if (kept)
+                    ScaleChannel<true>(bins, smoothing, state + first, gains + first, spectrum);
+                else
+                    ScaleChannel<false>(bins, smoothing, state + first, gains + first, spectrum);
+                Probe(DSP::DecrackleProbe::kGain, c, 0, gains + first, bins);
+            }
+        });
 }
 
 void Decrackle::AdvanceSlots()

@@ -304,10 +304,12 @@ void Excitation::Retry(std::uint32_t row, const float* lags)
     }
 }
 
-QV_WIDE_KERNEL
 void Excitation::OutputPlain(std::uint32_t position, float* const* outputs, std::uint32_t at) const
 {
-    OutputErrors(position, outputs, at);
+    return Util::RunWide(
+        [&](std::uint32_t position, float* const* outputs, std::uint32_t at) QV_WIDE_BODY {
+            OutputErrors(position, outputs, at);
+        }, position, outputs, at);
 }
 
 #if defined(QV_FUSED_KERNEL)

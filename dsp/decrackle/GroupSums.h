@@ -5,26 +5,12 @@
 // the vector forms keep that order in every lane, so that they give the plain loops' bits. Inline
 // kernels for the engine's wide (AVX2 and baseline) loops, and block sums by kernel tier; stateless.
 
+#include "dsp/decrackle/Lanes.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace DSP::GroupSums {
-
-using Float4 = float __attribute__((vector_size(16)));
-using Double4 = double __attribute__((vector_size(32)));
-
-template <typename V, typename T>
-[[gnu::always_inline]] inline void LoadTo(V& v, const T* source)
-{
-    std::memcpy(&v, source, sizeof v);
-}
-
-template <typename V, typename T>
-[[gnu::always_inline]] inline void StoreFrom(T* destination, const V& v)
-{
-    std::memcpy(destination, &v, sizeof v);
-}
 
 // sums[i] = x[i step] + ... + x[i step + width - 1] added in order to 0 for i < count, of the roots
 // and of the powers, the sums advancing together (a step of 1 known, so that the loads are whole

@@ -1,6 +1,7 @@
 #include "dsp/decrackle/GroupWeighting.h"
 
 #include "dsp/decrackle/GroupSums.h"
+#include "dsp/decrackle/Lanes.h"
 
 #include "qvbase/util/WideKernel.h"
 
@@ -16,11 +17,6 @@ namespace {
 constexpr double kRatioFloor = 1e-20;
 constexpr double kRawWeightScale = 1e12;
 constexpr double kWeightFloor = 1e-20;
-
-using GroupSums::Double4;
-using GroupSums::Float4;
-using GroupSums::LoadTo;
-using GroupSums::StoreFrom;
 
 // A level's normalised weight from its raw weight and the inverse of the group's total: 0 below the
 // floor, at most 1 (std::min(w, 1.0)); lane by lane for vectors.
@@ -46,8 +42,6 @@ using GroupSums::StoreFrom;
     const Double4 zero = {};
     return __builtin_convertvector(w < kWeightFloor ? zero : w, Float4);
 }
-
-using Float8 = float __attribute__((vector_size(32)));
 
 // The single groups take their levels' weights in a table of this many (more levels mix level by
 // level).
@@ -188,25 +182,27 @@ template <typename Lanes>
 
 // Group g's sums from bin g / 2's, of magnitude and of power (a pair of groups per bin, so that
 // the stores vectorise); 0 in the padding up to stride.
-QV_WIDE_KERNEL
 void SpreadBinPairs(std::uint32_t groups, std::uint32_t stride, const double* __restrict binRoots,
                     const double* __restrict binPowers, double* __restrict magnitude, double* __restrict power)
 {
-    const std::size_t pairs = groups / 2;
-    for (std::size_t bin = 0; bin < pairs; ++bin) {
-        magnitude[2 * bin] = binRoots[bin];
-        magnitude[2 * bin + 1] = binRoots[bin];
-        power[2 * bin] = binPowers[bin];
-        power[2 * bin + 1] = binPowers[bin];
-    }
-    if (groups % 2 != 0) {
-        magnitude[groups - 1] = binRoots[pairs];
-        power[groups - 1] = binPowers[pairs];
-    }
-    for (std::uint32_t g = groups; g < stride; ++g) {
-        magnitude[g] = 0.0;
-        power[g] = 0.0;
-    }
+    return Util::RunWide(
+        [&](std::uint32_t groups, std::uint32_t stride, const double* __restrict binRoots, const double* __restrict binPowers, double* __restrict magnitude, double* __restrict power) QV_WIDE_BODY {
+            const std::size_t pairs = groups / 2;
+            for (std::size_t bin = 0; bin < pairs; ++bin) {
+                magnitude[2 * bin] = binRoots[bin];
+                magnitude[2 * bin + 1] = binRoots[bin];
+                power[2 * bin] = binPowers[bin];
+                power[2 * bin + 1] = binPowers[bin];
+            }
+            if (groups % 2 != 0) {
+                magnitude[groups - 1] = binRoots[pairs];
+                power[groups - 1] = binPowers[pairs];
+            }
+            for (std::uint32_t g = groups; g < stride; ++g) {
+                magnitude[g] = 0.0;
+                power[g] = 0.0;
+            }
+        }, groups, stride, binRoots, binPowers, magnitude, power);
 }
 
 } // namespace
@@ -335,20 +331,22 @@ void GroupWeighting::SmoothFrame(std::uint32_t level, std::uint32_t channel, con
     bank.Process(read.sums[frame], read.leaving[frame], wanted ? sums : nullptr);
 }
 
-QV_WIDE_KERNEL
 void GroupWeighting::LevelRawWeights(std::uint32_t level, double* sums, double* raw, bool keepClamped) const
 {
-    const double* bias = m_wideBias.data() + static_cast<std::size_t>(level) * m_groups.stride;
-    const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groups.stride;
-    double* power = sums + m_groups.stride;
-    if (m_softWeighting && keepClamped)
-        RawWeights<false, true>(values, bias, sums, power, raw);
-    else if (m_softWeighting)
-        RawWeights<false, false>(values, bias, sums, power, raw);
-    else if (keepClamped)
-        RawWeights<true, true>(values, bias, sums, power, raw);
-    else
-        RawWeights<true, false>(values, bias, sums, power, raw);
+    return Util::RunWide(
+        [&](std::uint32_t level, double* sums, double* raw, bool keepClamped) QV_WIDE_BODY {
+            const double* bias = m_wideBias.data() + static_cast<std::size_t>(level) * m_groups.stride;
+            const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groups.stride;
+            double* power = sums + m_groups.stride;
+            if (m_softWeighting && keepClamped)
+                RawWeights<false, true>(values, bias, sums, power, raw);
+            else if (m_softWeighting)
+                RawWeights<false, false>(values, bias, sums, power, raw);
+            else if (keepClamped)
+                RawWeights<true, true>(values, bias, sums, power, raw);
+            else
+                RawWeights<true, false>(values, bias, sums, power, raw);
+        }, level, sums, raw, keepClamped);
 }
 
 // raw = (bias x ratio^2)^8 (hard) or ^2 (soft) x 1e12 per group, from the smoothed sums clamped at 0;
@@ -430,47 +428,49 @@ template <bool kHard, bool kKeepClamped>
 // Normalised weights per group (0 where every raw weight is 0); each level's spectrum, weighted by
 // them on its groups' output bins, added to the mix in level order. The groups between the first
 // and the last have groupStep bins each; those of one or two bins go eight, then four at a time.
-QV_WIDE_KERNEL
 void GroupWeighting::Mix(std::uint32_t channel, const float* const* sources, float* mix)
 {
-    m_mixedChannel = channel;
-    const double* const* raw = m_rawWeights[channel].GetChannelPointers();
-    const std::uint32_t groups = m_groups.count;
-    double* __restrict inverse = m_groupTotals.data();
-    const std::uint32_t stride = m_groups.stride;
-    std::uint32_t first = 0;
-    for (; first + kTotalVectors * 4 <= stride; first += kTotalVectors * 4)
-        GroupInverses<kTotalVectors>(m_levels, raw, first, inverse);
-    for (; first < stride; first += BandGroups::kAlignment)
-        GroupInverses<1>(m_levels, raw, first, inverse);
-    const std::uint32_t* floats = m_groupFloats.data();
-    MixGroup(0, 0, floats[1], raw, sources, mix);
-    if (groups > 1)
-        MixGroup(groups - 1, floats[groups - 1], floats[groups], raw, sources, mix);
-    const std::uint32_t span = 2 * m_groups.step;
-    std::uint32_t group = 1;
-    std::uint32_t start = floats[1];
-    const GroupMixTables tables{
-        .levels = m_levels,
-        .raw = raw,
-        .sources = sources,
-        .inverses = inverse,
-    };
-    // Eight groups at a time, then four: the inverses and weights are padded to whole vectors of
-    // four only.
-    if (span == 2) {
-        for (; group + 8 < groups; group += 8, start += 8 * span)
-            MixGroups<8, 1>(tables, group, start, mix);
-        for (; group + 4 < groups; group += 4, start += 4 * span)
-            MixGroups<4, 1>(tables, group, start, mix);
-    } else if (span == 4) {
-        for (; group + 8 < groups; group += 8, start += 8 * span)
-            MixGroups<8, 2>(tables, group, start, mix);
-        for (; group + 4 < groups; group += 4, start += 4 * span)
-            MixGroups<4, 2>(tables, group, start, mix);
-    }
-    for (; group + 1 < groups; ++group, start += span)
-        MixGroup(group, start, start + span, raw, sources, mix);
+    return Util::RunWide(
+        [&](std::uint32_t channel, const float* const* sources, float* mix) QV_WIDE_BODY {
+            m_mixedChannel = channel;
+            const double* const* raw = m_rawWeights[channel].GetChannelPointers();
+            const std::uint32_t groups = m_groups.count;
+            double* __restrict inverse = m_groupTotals.data();
+            const std::uint32_t stride = m_groups.stride;
+            std::uint32_t first = 0;
+            for (; first + kTotalVectors * 4 <= stride; first += kTotalVectors * 4)
+                GroupInverses<kTotalVectors>(m_levels, raw, first, inverse);
+            for (; first < stride; first += BandGroups::kAlignment)
+                GroupInverses<1>(m_levels, raw, first, inverse);
+            const std::uint32_t* floats = m_groupFloats.data();
+            MixGroup(0, 0, floats[1], raw, sources, mix);
+            if (groups > 1)
+                MixGroup(groups - 1, floats[groups - 1], floats[groups], raw, sources, mix);
+            const std::uint32_t span = 2 * m_groups.step;
+            std::uint32_t group = 1;
+            std::uint32_t start = floats[1];
+            const GroupMixTables tables{
+                .levels = m_levels,
+                .raw = raw,
+                .sources = sources,
+                .inverses = inverse,
+            };
+            // Eight groups at a time, then four: the inverses and weights are padded to whole vectors of
+            // four only.
+            if (span == 2) {
+                for (; group + 8 < groups; group += 8, start += 8 * span)
+                    MixGroups<8, 1>(tables, group, start, mix);
+                for (; group + 4 < groups; group += 4, start += 4 * span)
+                    MixGroups<4, 1>(tables, group, start, mix);
+            } else if (span == 4) {
+                for (; group + 8 < groups; group += 8, start += 8 * span)
+                    MixGroups<8, 2>(tables, group, start, mix);
+                for (; group + 4 < groups; group += 4, start += 4 * span)
+                    MixGroups<4, 2>(tables, group, start, mix);
+            }
+            for (; group + 1 < groups; ++group, start += span)
+                MixGroup(group, start, start + span, raw, sources, mix);
+        }, channel, sources, mix);
 }
 
 } // namespace DSP

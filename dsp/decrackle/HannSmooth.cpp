@@ -1,5 +1,7 @@
 #include "dsp/decrackle/HannSmooth.h"
 
+#include "dsp/decrackle/Lanes.h"
+
 #include "qvbase/util/WideKernel.h"
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <bit>
 #include <cmath>
 #include <complex>
-#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -59,19 +60,19 @@ template <typename Lanes, std::int32_t kParts, std::int32_t kWidth = 0>
     constexpr auto kLanes = static_cast<std::int32_t>(sizeof(Lanes) / sizeof(float));
     Lanes sums[static_cast<std::size_t>(kParts)];
     for (std::int32_t p = 0; p < kParts; ++p) {
-        std::memcpy(&sums[p], centre + p * kLanes, sizeof(Lanes));
+        LoadTo(sums[p], centre + p * kLanes);
         sums[p] *= weights[0];
     }
     for (std::int32_t m = 1; m <= w; ++m) {
         for (std::int32_t p = 0; p < kParts; ++p) {
             Lanes before;
             Lanes after;
-            std::memcpy(&before, centre + p * kLanes - m, sizeof before);
-            std::memcpy(&after, centre + p * kLanes + m, sizeof after);
+            LoadTo(before, centre + p * kLanes - m);
+            LoadTo(after, centre + p * kLanes + m);
             sums[p] += weights[m] * (before + after);
         }
     }
-    std::memcpy(dst, sums, sizeof sums);
+    StoreFrom(dst, sums);
 }
 
 // dst[i] for i < count from x[i - w] ... x[i + w]; x holds count + 2w valid values from x - w and
@@ -108,8 +109,6 @@ template <typename Lanes, std::int32_t kWidth = 0>
     }
 }
 
-using Float4 = float __attribute__((vector_size(16)));
-
 // SmoothBlocksIn with the half-widths of the engine's short rows (up to 12) unrolled.
 template <typename Lanes>
 [[gnu::always_inline]] inline void SmoothBlocksOf(const float* x, float* dst, std::int32_t count, std::int32_t w)
@@ -145,8 +144,6 @@ template <typename Lanes>
 }
 
 #if defined(QV_AVX2_VARIANTS)
-using Float8 = float __attribute__((vector_size(32)));
-
 __attribute__((target("avx2"))) void SmoothBlocksAvx2(const float* x, float* dst, std::int32_t count, std::int32_t w)
 {
     SmoothBlocksOf<Float8>(x, dst, count, w);
@@ -176,16 +173,18 @@ void SmoothBlocks(const float* x, float* dst, std::int32_t count, std::int32_t w
 // Whether every value has the bits of the first (so that zeros of both signs take the sums). Most
 // rows that vary do so at once (spectra); the loop over the rest has no early exit, so that it
 // vectorises.
-QV_WIDE_KERNEL
 bool IsConstant(const float* src, std::int32_t n)
 {
-    const auto first = std::bit_cast<std::uint32_t>(src[0]);
-    if (std::bit_cast<std::uint32_t>(src[1]) != first)
-        return false;
-    std::uint32_t differ = 0;
-    for (std::int32_t i = 1; i < n; ++i)
-        differ |= std::bit_cast<std::uint32_t>(src[i]) ^ first;
-    return differ == 0;
+    return Util::RunWide(
+        [&](const float* src, std::int32_t n) QV_WIDE_BODY {
+            const auto first = std::bit_cast<std::uint32_t>(src[0]);
+            if (std::bit_cast<std::uint32_t>(src[1]) != first)
+                return false;
+            std::uint32_t differ = 0;
+            for (std::int32_t i = 1; i < n; ++i)
+                differ |= std::bit_cast<std::uint32_t>(src[i]) ^ first;
+            return differ == 0;
+        }, src, n);
 }
 
 // The output at every position of a row whose values all equal `value`, summed in the order in
@@ -224,22 +223,24 @@ float ConstantOutput(float value, std::int32_t w)
 
 // src with w mirrored values before and after it, on the stack, then the blocked sums. A row of one
 // value (a mask that keeps every bin) gives one output everywhere. Built wide for its fills and copies.
-QV_WIDE_KERNEL
 void SmoothDirect(const float* src, float* dst, std::int32_t n, std::int32_t w)
 {
-    if (IsConstant(src, n)) {
-        std::fill(dst, dst + n, ConstantOutput(src[0], w));
-        return;
-    }
-    std::array<float, kPaddedCapacity + kBlock> padded;
-    float* x = padded.data() + w;
-    for (std::int32_t j = 0; j < w; ++j) {
-        x[-1 - j] = src[j];
-        x[n + j] = src[n - 1 - j];
-    }
-    std::copy(src, src + n, x);
-    std::fill(x + n + w, x + n + w + kBlock, 0.0f);
-    SmoothBlocks(x, dst, n, w);
+    return Util::RunWide(
+        [&](const float* src, float* dst, std::int32_t n, std::int32_t w) QV_WIDE_BODY {
+            if (IsConstant(src, n)) {
+                std::fill(dst, dst + n, ConstantOutput(src[0], w));
+                return;
+            }
+            std::array<float, kPaddedCapacity + kBlock> padded;
+            float* x = padded.data() + w;
+            for (std::int32_t j = 0; j < w; ++j) {
+                x[-1 - j] = src[j];
+                x[n + j] = src[n - 1 - j];
+            }
+            std::copy(src, src + n, x);
+            std::fill(x + n + w, x + n + w + kBlock, 0.0f);
+            SmoothBlocks(x, dst, n, w);
+        }, src, dst, n, w);
 }
 
 // The plain sum S and the complex sum Z = Σ e^{-iθm} x[i+m], θ = 2π/N, move one step with

@@ -43,11 +43,13 @@ FrameSpan FramesRead(std::uint32_t i, std::int32_t d)
 }
 
 // The group sums as floats, rounded to the nearest.
-QV_WIDE_KERNEL
 void Narrow(std::size_t count, const double* __restrict sums, float* __restrict ring)
 {
-    for (std::size_t k = 0; k < count; ++k)
-        ring[k] = static_cast<float>(sums[k]);
+    return Util::RunWide(
+        [&](std::size_t count, const double* __restrict sums, float* __restrict ring) QV_WIDE_BODY {
+            for (std::size_t k = 0; k < count; ++k)
+                ring[k] = static_cast<float>(sums[k]);
+        }, count, sums, ring);
 }
 
 // Every group's run of width values from step x group; a step of 2 through scratch.
@@ -286,58 +288,60 @@ void LevelPowerRings::PlanRead(std::uint32_t level, std::uint32_t channel, std::
 // A level at least as coarse as the common spectrum sums its bins in blocks of 2^d first (a common
 // bin each), and each group adds its groupWidth blocks; a finer level sums every group's bins
 // directly.
-QV_WIDE_KERNEL
 void LevelPowerRings::SumGroups(std::uint32_t level, const float* __restrict roots, const float* __restrict powers,
                                 double* __restrict magnitude, double* __restrict power)
 {
-    const LevelRead& read = m_reads[level];
-    const std::uint32_t groups = m_groups.count;
-    double* scratch = m_runScratch.GetChannel(static_cast<std::int32_t>(level));
-    // A finer level whose groups start a whole number of its bins apart reads its bins as runs.
-    const std::uint32_t finer = read.octaves < 0 ? 1u << -read.octaves : 1;
-    if (read.octaves < 0 && read.fullGroups == groups && m_groups.step % finer == 0) {
-        AddGroupRuns(roots, powers, scratch, magnitude, power, groups, m_groups.step / finer, read.width);
-        return;
-    }
-    if (read.octaves < 0 || read.fullGroups != groups) {
-        const std::uint32_t* __restrict starts = m_groupStarts.data() + static_cast<std::size_t>(level) * groups;
-        // The groups of width bins each advance together, from 0 and in bin order.
-        const std::uint32_t full = read.fullGroups;
-        for (std::uint32_t group = 0; group < full; ++group) {
-            magnitude[group] = 0.0 + static_cast<double>(roots[starts[group]]);
-            power[group] = 0.0 + static_cast<double>(powers[starts[group]]);
-        }
-        for (std::uint32_t n = 1; n < read.width; ++n) {
-            for (std::uint32_t group = 0; group < full; ++group) {
-                magnitude[group] += static_cast<double>(roots[starts[group] + n]);
-                power[group] += static_cast<double>(powers[starts[group] + n]);
+    return Util::RunWide(
+        [&](std::uint32_t level, const float* __restrict roots, const float* __restrict powers, double* __restrict magnitude, double* __restrict power) QV_WIDE_BODY {
+            const LevelRead& read = m_reads[level];
+            const std::uint32_t groups = m_groups.count;
+            double* scratch = m_runScratch.GetChannel(static_cast<std::int32_t>(level));
+            // A finer level whose groups start a whole number of its bins apart reads its bins as runs.
+            const std::uint32_t finer = read.octaves < 0 ? 1u << -read.octaves : 1;
+            if (read.octaves < 0 && read.fullGroups == groups && m_groups.step % finer == 0) {
+                AddGroupRuns(roots, powers, scratch, magnitude, power, groups, m_groups.step / finer, read.width);
+                return;
             }
-        }
-        for (std::uint32_t group = full; group < groups; ++group) {
-            const std::uint32_t end = std::min(starts[group] + read.width, read.ringBins);
-            double m = 0.0;
-            double p = 0.0;
-            for (std::uint32_t at = starts[group]; at < end; ++at) {
-                m += static_cast<double>(roots[at]);
-                p += static_cast<double>(powers[at]);
+            if (read.octaves < 0 || read.fullGroups != groups) {
+                const std::uint32_t* __restrict starts = m_groupStarts.data() + static_cast<std::size_t>(level) * groups;
+                // The groups of width bins each advance together, from 0 and in bin order.
+                const std::uint32_t full = read.fullGroups;
+                for (std::uint32_t group = 0; group < full; ++group) {
+                    magnitude[group] = 0.0 + static_cast<double>(roots[starts[group]]);
+                    power[group] = 0.0 + static_cast<double>(powers[starts[group]]);
+                }
+                for (std::uint32_t n = 1; n < read.width; ++n) {
+                    for (std::uint32_t group = 0; group < full; ++group) {
+                        magnitude[group] += static_cast<double>(roots[starts[group] + n]);
+                        power[group] += static_cast<double>(powers[starts[group] + n]);
+                    }
+                }
+                for (std::uint32_t group = full; group < groups; ++group) {
+                    const std::uint32_t end = std::min(starts[group] + read.width, read.ringBins);
+                    double m = 0.0;
+                    double p = 0.0;
+                    for (std::uint32_t at = starts[group]; at < end; ++at) {
+                        m += static_cast<double>(roots[at]);
+                        p += static_cast<double>(powers[at]);
+                    }
+                    magnitude[group] = m;
+                    power[group] = p;
+                }
+                return;
             }
-            magnitude[group] = m;
-            power[group] = p;
-        }
-        return;
-    }
-    const std::uint32_t block = 1u << read.octaves;
-    if (block == 1) {
-        // A block is one bin: the groups read the bins directly.
-        AddGroupRuns(roots, powers, scratch, magnitude, power, groups, m_groups.step, m_groups.width);
-        return;
-    }
-    // Every block in bin order, then every group's blocks.
-    const std::uint32_t blocks = (groups - 1) * m_groups.step + m_groups.width;
-    double* blockRoots = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level));
-    double* blockPowers = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
-    GroupSums::AddBlockSums(roots, powers, blockRoots, blockPowers, blocks, block);
-    AddGroupRuns(blockRoots, blockPowers, scratch, magnitude, power, groups, m_groups.step, m_groups.width);
+            const std::uint32_t block = 1u << read.octaves;
+            if (block == 1) {
+                // A block is one bin: the groups read the bins directly.
+                AddGroupRuns(roots, powers, scratch, magnitude, power, groups, m_groups.step, m_groups.width);
+                return;
+            }
+            // Every block in bin order, then every group's blocks.
+            const std::uint32_t blocks = (groups - 1) * m_groups.step + m_groups.width;
+            double* blockRoots = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level));
+            double* blockPowers = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
+            GroupSums::AddBlockSums(roots, powers, blockRoots, blockPowers, blocks, block);
+            AddGroupRuns(blockRoots, blockPowers, scratch, magnitude, power, groups, m_groups.step, m_groups.width);
+        }, level, roots, powers, magnitude, power);
 }
 
 

@@ -278,11 +278,13 @@ void LpcCoeffs::Reserve(std::uint32_t order)
 // adds, so that every tier below AVX2 gives the same bits; and the AVX2 one, which contracts them into
 // fused multiply-adds (fewer instructions, one rounding fewer per term). At that tier Levinson solves
 // its row in every lane of it, so that a row comes out the same alone or beside others there too.
-QV_WIDE_KERNEL
 void LpcCoeffs::LevinsonPlain(std::uint32_t order, const float* r, float* out, float regularisation,
                               double* reflections, double* error)
 {
-    SolveOne(order, r, out, regularisation, reflections, error);
+    return Util::RunWide(
+        [&](std::uint32_t order, const float* r, float* out, float regularisation, double* reflections, double* error) QV_WIDE_BODY {
+            SolveOne(order, r, out, regularisation, reflections, error);
+        }, order, r, out, regularisation, reflections, error);
 }
 
 void LpcCoeffs::SolveEachLane(std::uint32_t order, const float* const* r, const LaneOutputs& out,
@@ -300,11 +302,13 @@ void LpcCoeffs::SolveEachLane(std::uint32_t order, const float* const* r, const 
     }
 }
 
-QV_WIDE_KERNEL
 void LpcCoeffs::LevinsonLanesPlain(std::uint32_t order, const float* const* r, const LaneOutputs& out,
                                    float regularisation)
 {
-    SolveLanes(order, r, out, regularisation, nullptr, nullptr);
+    return Util::RunWide(
+        [&](std::uint32_t order, const float* const* r, const LaneOutputs& out, float regularisation) QV_WIDE_BODY {
+            SolveLanes(order, r, out, regularisation, nullptr, nullptr);
+        }, order, r, out, regularisation);
 }
 
 #if defined(QV_AVX2_VARIANTS)

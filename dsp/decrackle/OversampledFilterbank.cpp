@@ -1,5 +1,7 @@
 #include "dsp/decrackle/OversampledFilterbank.h"
 
+#include "dsp/decrackle/Lanes.h"
+
 #include "qvbase/util/BesselI0.h"
 #include "qvbase/util/KitFFT.h"
 #include "qvbase/util/KitMemory.h"
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace DSP {
@@ -48,73 +49,75 @@ void BuildCosineWindow(float* window, std::int32_t length, float c0, float c1, f
     }
 }
 
-using PairLanes = float __attribute__((vector_size(32)));
-
 // Samples i ... i + 7 of both signals of an interleaved pair, from two loads and two shuffles.
-[[gnu::always_inline]] inline void LoadPair(const float* pair, std::uint32_t i, PairLanes& first, PairLanes& second)
+[[gnu::always_inline]] inline void LoadPair(const float* pair, std::uint32_t i, Float8& first, Float8& second)
 {
-    PairLanes low;
-    PairLanes high;
-    std::memcpy(&low, pair + 2 * i, sizeof low);
-    std::memcpy(&high, pair + 2 * i + 8, sizeof high);
+    Float8 low;
+    Float8 high;
+    LoadTo(low, pair + 2 * i);
+    LoadTo(high, pair + 2 * i + 8);
     first = __builtin_shufflevector(low, high, 0, 2, 4, 6, 8, 10, 12, 14);
     second = __builtin_shufflevector(low, high, 1, 3, 5, 7, 9, 11, 13, 15);
 }
 
 // The windowed samples added to the carries, stored at first and second.
-[[gnu::always_inline]] inline void StoreCarried(const PairLanes& a, const PairLanes& b, const float* window,
+[[gnu::always_inline]] inline void StoreCarried(const Float8& a, const Float8& b, const float* window,
                                                 const float* carryFirst, const float* carrySecond, float* first,
                                                 float* second)
 {
-    PairLanes w;
-    PairLanes x;
-    PairLanes y;
-    std::memcpy(&w, window, sizeof w);
-    std::memcpy(&x, carryFirst, sizeof x);
-    std::memcpy(&y, carrySecond, sizeof y);
+    Float8 w;
+    Float8 x;
+    Float8 y;
+    LoadTo(w, window);
+    LoadTo(x, carryFirst);
+    LoadTo(y, carrySecond);
     x += a * w;
     y += b * w;
-    std::memcpy(first, &x, sizeof x);
-    std::memcpy(second, &y, sizeof y);
+    StoreFrom(first, x);
+    StoreFrom(second, y);
 }
 
 // first[i] += pair[2i] × window[i] and second[i] += pair[2i + 1] × window[i], eight samples at a
 // time as wide as the processor has.
-QV_WIDE_KERNEL
 void AddWindowedPair(std::uint32_t count, const float* __restrict pair, const float* __restrict window,
                      float* __restrict first, float* __restrict second)
 {
-    std::uint32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        PairLanes a;
-        PairLanes b;
-        LoadPair(pair, i, a, b);
-        StoreCarried(a, b, window + i, first + i, second + i, first + i, second + i);
-    }
-    for (; i < count; ++i) {
-        first[i] += pair[2 * i] * window[i];
-        second[i] += pair[2 * i + 1] * window[i];
-    }
+    return Util::RunWide(
+        [&](std::uint32_t count, const float* __restrict pair, const float* __restrict window, float* __restrict first, float* __restrict second) QV_WIDE_BODY {
+            std::uint32_t i = 0;
+            for (; i + 8 <= count; i += 8) {
+                Float8 a;
+                Float8 b;
+                LoadPair(pair, i, a, b);
+                StoreCarried(a, b, window + i, first + i, second + i, first + i, second + i);
+            }
+            for (; i < count; ++i) {
+                first[i] += pair[2 * i] * window[i];
+                second[i] += pair[2 * i + 1] * window[i];
+            }
+        }, count, pair, window, first, second);
 }
 
 // first[i] = carryFirst[i] + pair[2i] × window[i] and second[i] = carrySecond[i] + pair[2i + 1] ×
 // window[i], likewise wide: what AddWindowedPair adds to copies of the carries.
-QV_WIDE_KERNEL
 void CarriedWindowedPair(std::uint32_t count, const float* __restrict pair, const float* __restrict window,
                          const float* __restrict carryFirst, const float* __restrict carrySecond,
                          float* __restrict first, float* __restrict second)
 {
-    std::uint32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        PairLanes a;
-        PairLanes b;
-        LoadPair(pair, i, a, b);
-        StoreCarried(a, b, window + i, carryFirst + i, carrySecond + i, first + i, second + i);
-    }
-    for (; i < count; ++i) {
-        first[i] = carryFirst[i] + pair[2 * i] * window[i];
-        second[i] = carrySecond[i] + pair[2 * i + 1] * window[i];
-    }
+    return Util::RunWide(
+        [&](std::uint32_t count, const float* __restrict pair, const float* __restrict window, const float* __restrict carryFirst, const float* __restrict carrySecond, float* __restrict first, float* __restrict second) QV_WIDE_BODY {
+            std::uint32_t i = 0;
+            for (; i + 8 <= count; i += 8) {
+                Float8 a;
+                Float8 b;
+                LoadPair(pair, i, a, b);
+                StoreCarried(a, b, window + i, carryFirst + i, carrySecond + i, first + i, second + i);
+            }
+            for (; i < count; ++i) {
+                first[i] = carryFirst[i] + pair[2 * i] * window[i];
+                second[i] = carrySecond[i] + pair[2 * i + 1] * window[i];
+            }
+        }, count, pair, window, carryFirst, carrySecond, first, second);
 }
 
 } // namespace

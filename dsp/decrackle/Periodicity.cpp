@@ -463,25 +463,27 @@ void Periodicity::CombinedCosts(std::uint32_t count, float* forward, float* back
 
 // The offsets from the judged peak at history index position, and the amplitude plus width term of
 // a match with it, of the row's listed peaks first ... end - 1.
-QV_WIDE_KERNEL
 void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t end, std::int32_t position)
 {
-    const std::size_t stride = static_cast<std::size_t>(m_listStride);
-    const Index* __restrict at = m_peakAt.data() + row * stride;
-    const float* __restrict strength = m_listedStrength.data() + row * stride;
-    const float* __restrict width = m_listedWidth.data() + row * stride;
-    const auto self = static_cast<std::size_t>(m_peaksBefore[row * (stride + 1) + static_cast<std::size_t>(position)]);
-    const float amplitude = strength[self];
-    const float peakWidth = width[self];
-    float* __restrict offset = m_offsetTerm.data() + kTermPad;
-    float* __restrict mismatchTerm = m_mismatchTerm.data() + kTermPad;
-    for (std::int32_t n = first; n < end; ++n) {
-        const float other = strength[n];
-        offset[n] = static_cast<float>(at[n] - position);
-        const float amplitudeTerm =
-            (std::fabs(other - amplitude) + kCostGuard) * kAmplitudeWeight / (other + amplitude + kCostGuard);
-        mismatchTerm[n] = amplitudeTerm + std::fabs(width[n] - peakWidth) * kWidthWeight;
-    }
+    return Util::RunWide(
+        [&](std::uint32_t row, std::int32_t first, std::int32_t end, std::int32_t position) QV_WIDE_BODY {
+            const std::size_t stride = static_cast<std::size_t>(m_listStride);
+            const Index* __restrict at = m_peakAt.data() + row * stride;
+            const float* __restrict strength = m_listedStrength.data() + row * stride;
+            const float* __restrict width = m_listedWidth.data() + row * stride;
+            const auto self = static_cast<std::size_t>(m_peaksBefore[row * (stride + 1) + static_cast<std::size_t>(position)]);
+            const float amplitude = strength[self];
+            const float peakWidth = width[self];
+            float* __restrict offset = m_offsetTerm.data() + kTermPad;
+            float* __restrict mismatchTerm = m_mismatchTerm.data() + kTermPad;
+            for (std::int32_t n = first; n < end; ++n) {
+                const float other = strength[n];
+                offset[n] = static_cast<float>(at[n] - position);
+                const float amplitudeTerm =
+                    (std::fabs(other - amplitude) + kCostGuard) * kAmplitudeWeight / (other + amplitude + kCostGuard);
+                mismatchTerm[n] = amplitudeTerm + std::fabs(width[n] - peakWidth) * kWidthWeight;
+            }
+        }, row, first, end, position);
 }
 
 // (f / n)² × the summed cost of n multiples.

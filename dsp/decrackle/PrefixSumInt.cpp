@@ -58,22 +58,28 @@ using QuantizedFrame = PrefixSumInt::Frame;
     }
 }
 
-QV_WIDE_KERNEL
 void AddQuantized(const QuantizedFrame& f)
 {
-    AddLanes(f.lanes, f.before, f.x, f.scale, f.limit, f.after);
+    return Util::RunWide(
+        [&](const QuantizedFrame& f) QV_WIDE_BODY {
+            AddLanes(f.lanes, f.before, f.x, f.scale, f.limit, f.after);
+        }, f);
 }
 
-QV_WIDE_KERNEL
 void AddQuantized(const QuantizedFrame& f, float* sums)
 {
-    AddLanes(f.lanes, f.before, f.x, f.scale, f.limit, f.after, f.older, f.inverseScale, sums);
+    return Util::RunWide(
+        [&](const QuantizedFrame& f, float* sums) QV_WIDE_BODY {
+            AddLanes(f.lanes, f.before, f.x, f.scale, f.limit, f.after, f.older, f.inverseScale, sums);
+        }, f, sums);
 }
 
-QV_WIDE_KERNEL
 void AddQuantized(const QuantizedFrame& f, double* sums)
 {
-    AddLanes(f.lanes, f.before, f.x, f.scale, f.limit, f.after, f.older, f.inverseScale, sums);
+    return Util::RunWide(
+        [&](const QuantizedFrame& f, double* sums) QV_WIDE_BODY {
+            AddLanes(f.lanes, f.before, f.x, f.scale, f.limit, f.after, f.older, f.inverseScale, sums);
+        }, f, sums);
 }
 
 } // namespace

@@ -82,8 +82,7 @@ void ProcessMR::Init(std::uint32_t channels, float sampleRate, std::uint32_t max
 {
     CompleteChunk();
     ProcessSR::Init(channels, sampleRate, maxBlock);
-    if (m_state == State::kUninitialised)
-        m_state = State::kNotSetUp;
+    m_initialized = true;
     for (std::uint32_t l = 0; l < m_levelCount; ++l) {
         ProcessSR* level = m_levels[l];
         level->SetOwner(this);
@@ -138,8 +137,8 @@ double ProcessMR::GetLevelWeight(std::uint32_t level, std::uint32_t group) const
 
 void ProcessMR::ClearSetup()
 {
-    if (IsInitialized())
-        m_state = State::kNotSetUp;
+    m_mode = Mode::kNone;
+    m_schedule = Schedule::kOnQueue;
     m_wide = 0;
     m_smoothBase = 0;
     m_groups = BandGroups();
@@ -160,14 +159,15 @@ void ProcessMR::Setup()
     SetupCommonSize();
     // Every chunk must split into whole mixing hops.
     if (m_hop == 0 || m_hop0 % m_hop != 0 || !SetupFilterbanks()) {
-        m_state = State::kNotSetUp;
+        m_mode = Mode::kNone;
+        m_schedule = Schedule::kOnQueue;
         return;
     }
     if (IsBandWeightingMode())
         SetupBandWeighting();
     SetupLevelOutputs();
     if (SetupMixBesideLevels()) {
-        m_state = State::kMixBesideLevels;
+        m_schedule = Schedule::kBesideMix;
         SetupChunkAhead();
     }
     m_transience->Setup(m_channels, m_sampleRate, m_maxBlock, m_baseWindowSeconds, m_fftSize,
@@ -182,8 +182,10 @@ void ProcessMR::SetupCommonSize()
         m_fftSize *= 2;
     m_fftSize = std::min(m_fftSize, 2 * m_hop0);
     m_hop = m_fftSize / 2;
-    // Set up from here on unless a later step fails; SetupRings tells whether rings are shared.
-    m_state = m_levels[0]->GetSpectrumSize() != 0 ? State::kSharedRings : State::kOnsetMask;
+    // Set up from here on unless a later step fails; the band weighting's set-up tells whether rings
+    // are shared, and so how the levels run.
+    m_mode = m_levels[0]->GetSpectrumSize() != 0 ? Mode::kBandWeighting : Mode::kOnsetMask;
+    m_schedule = Schedule::kOnQueue;
     if (IsBandWeightingMode()) {
         m_wide = m_levelCount >= kWideLevelCount ? 1 : 0;
         const ProcessSR& last = *m_levels.back();
@@ -237,7 +239,7 @@ void ProcessMR::SetupBandWeighting()
     m_groups.stride = (m_groups.count + BandGroups::kAlignment - 1) / BandGroups::kAlignment * BandGroups::kAlignment;
     SetupHannSums();
     m_powerRings.Setup(m_levels.data(), m_levelCount, m_channels, m_groups, m_halfLengths.data(), m_smoothBase, m_wide);
-    m_state = m_powerRings.SharesRings() ? State::kSharedRings : State::kRingPerLevel;
+    m_schedule = m_powerRings.SharesRings() ? Schedule::kInTurn : Schedule::kOnQueue;
     m_ringStored.assign(m_levelCount, 0);
     m_weighting.Setup(m_levelCount, m_channels, m_groups, m_powerRings, m_halfLengths.data());
 }
@@ -281,7 +283,7 @@ void ProcessMR::SetupLevelOutputs()
 // frames a chunk's mix reads were all stored before the chunk, in ring slots its own frames leave.
 bool ProcessMR::SetupMixBesideLevels() const
 {
-    if (m_state != State::kRingPerLevel)
+    if (m_mode != Mode::kBandWeighting || m_schedule != Schedule::kOnQueue)
         return false;
     const std::uint32_t subChunks = m_hop0 / m_hop;
     for (std::uint32_t k = 0; k < m_levelCount; ++k) {
@@ -370,7 +372,7 @@ void ProcessMR::RunItems(std::uint32_t count, const Util::TaskQueue::Function& f
 // levels that share one store into it in level order.
 void ProcessMR::RunLevels()
 {
-    if (m_state == State::kSharedRings) {
+    if (m_schedule == Schedule::kInTurn) {
         for (std::uint32_t l = 0; l < m_levelCount; ++l)
             ProcessLevel(l);
         return;

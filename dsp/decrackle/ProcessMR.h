@@ -67,7 +67,7 @@ public:
     std::uint32_t GetDelay() const override;
 
     virtual Util::TaskQueue* GetTaskQueue() = 0;
-    virtual bool IsInitialized() const { return m_state != State::kUninitialised; }
+    virtual bool IsInitialized() const { return m_initialized; }
     // Level bias exp(l ((G - g)^2 (b - a) - G^2 b) / (L G^2)) of level l in group g of G.
     virtual void SetLevelBias(float a, float b);
     // Weights follow the (bias x ratio^2)^2 instead of its eighth power.
@@ -87,7 +87,7 @@ public:
     float GetBaseWindowSeconds() const { return m_baseWindowSeconds; }
     std::uint32_t GetLevelCount() const { return m_levelCount; }
     ProcessSR* GetLevel(std::uint32_t level) const { return level < m_levelCount ? m_levels[level] : nullptr; }
-    bool IsBandWeightingMode() const { return m_state >= State::kSharedRings; }
+    bool IsBandWeightingMode() const { return m_mode == Mode::kBandWeighting; }
     // The mixing filter banks' transform size and hop; bins = size / 2 + 1.
     std::uint32_t GetCommonFFTSize() const { return m_fftSize; }
     std::uint32_t GetCommonHop() const { return m_hop; }
@@ -109,7 +109,7 @@ public:
     // The weight of a level in a group for the channel mixed last.
     double GetLevelWeight(std::uint32_t level, std::uint32_t group) const;
     // Whether a chunk's mix may run while its levels are pending (band weighting only).
-    bool CanMixBesideLevels() const { return m_state == State::kMixBesideLevels; }
+    bool CanMixBesideLevels() const { return m_schedule == Schedule::kBesideMix; }
     // Waits for the work the last chunk left pending or runs it; the next chunk and every call that
     // changes the engine or its levels do so first.
     void CompleteChunk();
@@ -131,7 +131,7 @@ protected:
     void SmoothLevelBands(std::uint32_t level);
 
 private:
-    bool IsSetUp() const { return m_state >= State::kOnsetMask; }
+    bool IsSetUp() const { return m_mode != Mode::kNone; }
     void ClearSetup();
     void SetupCommonSize();
     bool SetupFilterbanks();
@@ -166,21 +166,26 @@ private:
     // level's, only its bank's history.
     void AnalyzeLevel(std::uint32_t level, std::int32_t count, float* const* spectra, std::int32_t at);
 
-    // What the engine is set up for: nothing before Init; after it, no usable set-up (no levels, or
-    // sizes that do not fit) or a mixing mode. Band weighting runs the levels in turn while two of
-    // them store into one ring, else on the queue; with a ring per level the chunk's mix may also
-    // run beside the levels (SetupMixBesideLevels). Ordered: every state from kOnsetMask on is set
-    // up, every one from kSharedRings on weighs by bands.
-    enum class State : std::uint8_t
+    // How the engine mixes: nothing while it has no usable set-up (before Init, without levels, or
+    // with sizes that do not fit), else by the onset mask or by band weighting.
+    enum class Mode : std::uint8_t
     {
-        kUninitialised,
-        kNotSetUp,
+        kNone,
         kOnsetMask,
-        kSharedRings,
-        kRingPerLevel,
-        kMixBesideLevels,
+        kBandWeighting,
     };
-    State m_state = State::kUninitialised;
+    // How a chunk's levels run: in turn while two of them store into one power ring (band weighting
+    // only), else as items of the queue; with a ring per level under band weighting, pending beside
+    // the chunk's mix where the geometry allows (SetupMixBesideLevels, DSP::ChunkAhead).
+    enum class Schedule : std::uint8_t
+    {
+        kInTurn,
+        kOnQueue,
+        kBesideMix,
+    };
+    bool m_initialized = false;
+    Mode m_mode = Mode::kNone;
+    Schedule m_schedule = Schedule::kOnQueue;
     float m_baseWindowSeconds = kDefaultBaseWindowSeconds;
     std::uint32_t m_hop0 = 0;
     std::uint32_t m_levelCount = 0;

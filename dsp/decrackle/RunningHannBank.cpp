@@ -1,10 +1,11 @@
 #include "dsp/decrackle/RunningHannBank.h"
 
+#include "dsp/decrackle/Lanes.h"
+
 #include "qvbase/util/WideKernel.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace DSP {
@@ -48,10 +49,12 @@ struct BankSums
     }
 }
 
-QV_WIDE_KERNEL
 void StepSums(const BankSums& bank, const float* entering, const float* leaving, float* sums)
 {
-    StepLanes(bank.count, entering, leaving, bank.plain, bank.cosine, bank.sine, sums, bank.constants);
+    return Util::RunWide(
+        [&](const BankSums& bank, const float* entering, const float* leaving, float* sums) QV_WIDE_BODY {
+            StepLanes(bank.count, entering, leaving, bank.plain, bank.cosine, bank.sine, sums, bank.constants);
+        }, bank, entering, leaving, sums);
 }
 
 // The fresh sums of the filters in kParts vectors of Lanes from column k on, over the window's
@@ -73,21 +76,18 @@ template <typename Lanes, std::size_t kParts>
         const float h = weights[4 * std::size_t{m} + 1];
         for (std::size_t q = 0; q < kParts; ++q) {
             Lanes x;
-            std::memcpy(&x, row + q * kLanes, sizeof x);
+            LoadTo(x, row + q * kLanes);
             p[q] += x;
             c[q] += g * x;
             s[q] += h * x;
         }
     }
     for (std::size_t q = 0; q < kParts; ++q) {
-        std::memcpy(plain + k + q * kLanes, &p[q], sizeof p[q]);
-        std::memcpy(cosine + k + q * kLanes, &c[q], sizeof c[q]);
-        std::memcpy(sine + k + q * kLanes, &s[q], sizeof s[q]);
+        StoreFrom(plain + k + q * kLanes, p[q]);
+        StoreFrom(cosine + k + q * kLanes, c[q]);
+        StoreFrom(sine + k + q * kLanes, s[q]);
     }
 }
-
-using Float1 = float __attribute__((vector_size(4)));
-using Float4 = float __attribute__((vector_size(16)));
 
 // The running sums of count filters at a wrap, from the window's inputs: four vectors of filters at
 // a time (their sums overlap), then single vectors, the last one ending at the last filter
@@ -117,8 +117,6 @@ template <typename Lanes>
 }
 
 #if defined(QV_AVX2_VARIANTS)
-using Float8 = float __attribute__((vector_size(32)));
-
 __attribute__((target("avx2"))) void FreshSumsAvx2(std::uint32_t count, std::uint32_t length,
                                                    const float* const* window, float* plain, float* cosine,
                                                    float* sine, const float* constants)

@@ -12,26 +12,28 @@
 namespace {
 
 // The kernels as the engine builds them (AVX2 and baseline).
-QV_WIDE_KERNEL
 void Blocks(const float* roots, const float* powers, double* rootSums, double* powerSums, std::uint32_t count,
             std::uint32_t block)
 {
-    DSP::GroupSums::AddBlocks(roots, powers, rootSums, powerSums, count, block);
+    Util::RunWide([&]() QV_WIDE_BODY { DSP::GroupSums::AddBlocks(roots, powers, rootSums, powerSums, count, block); });
 }
 
 template <typename T>
-QV_WIDE_KERNEL void Runs(const T* roots, const T* powers, double* rootSums, double* powerSums,
-                                std::uint32_t count, std::uint32_t step, std::uint32_t width)
+void Runs(const T* roots, const T* powers, double* rootSums, double* powerSums, std::uint32_t count,
+          std::uint32_t step, std::uint32_t width)
 {
-    DSP::GroupSums::AddRuns(roots, powers, rootSums, powerSums, count, step, width);
+    Util::RunWide(
+        [&]() QV_WIDE_BODY { DSP::GroupSums::AddRuns(roots, powers, rootSums, powerSums, count, step, width); });
 }
 
 template <typename T>
-QV_WIDE_KERNEL void PairStepRuns(const T* roots, const T* powers, double* rootSums, double* powerSums,
-                                 std::uint32_t count, std::uint32_t width)
+void PairStepRuns(const T* roots, const T* powers, double* rootSums, double* powerSums, std::uint32_t count,
+                  std::uint32_t width)
 {
     std::vector<double> scratch(DSP::GroupSums::PairStepScratch(count, width));
-    DSP::GroupSums::AddPairStepRuns(roots, powers, scratch.data(), rootSums, powerSums, count, width);
+    Util::RunWide([&]() QV_WIDE_BODY {
+        DSP::GroupSums::AddPairStepRuns(roots, powers, scratch.data(), rootSums, powerSums, count, width);
+    });
 }
 
 // sums[i] = 0.0 + x[i step] + ... + x[i step + width - 1], one addition after the other.

@@ -1,8 +1,11 @@
-// The kernels with explicit variants give the same bits at every instruction set this processor
-// runs (plain loops, baseline vectors, AVX2), chosen by the one tier switch, except the fused ones,
-// which agree with the others to rounding; the whole engine at the plain tier stays within the
-// removal table's tolerance of its output at the machine's tier.
+// The kernels with explicit variants, and those built as an AVX2 and a baseline copy, give the same
+// bits at every instruction set this processor runs (plain loops, baseline vectors, AVX2), chosen by
+// the one tier switch, except the fused ones, which agree with the others to rounding; the whole
+// engine at the plain tier stays within the removal table's tolerance of its output at the
+// machine's tier.
 
+#include "dsp/decrackle/BandMeans.h"
+#include "dsp/decrackle/BandSpread.h"
 #include "dsp/decrackle/CentredHannSums.h"
 #include "dsp/decrackle/Excitation.h"
 #include "dsp/decrackle/HannSmooth.h"
@@ -14,6 +17,7 @@
 #include "decrackle/DecrackleSignals.h"
 
 #include "qvbase/util/DenormalGuard.h"
+#include "qvbase/util/KitVector.h"
 #include "qvbase/util/WideKernel.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +147,32 @@ TEST(KernelTier, ExplicitKernelsGiveTheSameBitsAtEveryTier)
                  bank.Process(x.data(), sums.data());
                  out.insert(out.end(), sums.begin(), sums.end());
              }
+             return out;
+         }},
+        // Kernels built as an AVX2 and a baseline copy, the tier choosing between them.
+        {"window products",
+         [](std::uint32_t count) {
+             const std::vector<float> a = Values(count, -2.0f, 2.0f, count + 4);
+             const std::vector<float> b = Values(count, 0.0f, 1.0f, count + 5);
+             std::vector<float> out(2 * count);
+             Util::Multiply(count, a.data(), b.data(), out.data());
+             std::copy_n(a.begin(), count, out.begin() + count);
+             Util::AddProduct(count, a.data(), b.data(), out.data() + count);
+             return out;
+         }},
+        {"band means and spreading",
+         [](std::uint32_t count) {
+             constexpr std::uint32_t kRows = 3;
+             constexpr std::uint32_t kWidth = 4;
+             const std::uint32_t half = std::min(kWidth, count / 2 > 0 ? count / 2 - 1 : 0);
+             DSP::BandMeans means;
+             means.Setup(count, kWidth, half);
+             DSP::BandSpread spread;
+             spread.Setup(count, kWidth, half);
+             const std::vector<float> rows = Values(kRows * count, 0.0f, 4.0f, count + 6);
+             std::vector<float> out(kRows * means.GetBandCount() + count);
+             means.Process(rows.data(), out.data(), kRows);
+             spread.Process(out.data(), out.data() + kRows * means.GetBandCount());
              return out;
          }},
         {"centred Hann sums",

@@ -7,6 +7,8 @@
 #include "plugincore/PluginFactory.h"
 #include "plugincore/ProcessRecord.h"
 
+#include "qvbase/util/FreedMemory.h"
+
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -296,6 +298,7 @@ constexpr OpcodeRule kOpcodeRules[] = {
              }},
     /* 7 */ {C::kAny, L::kNone, B::kNone, [](Plugin& p, std::int32_t, void*) {
                  std::default_delete<Plugin>()(&p);
+                 Util::ReturnFreedMemory();
                  return Results::kDone;
              }},
     /* 8 */ {C::kZeroOrOne, L::kContext, B::kBeforeContext, [](Plugin& p, std::int32_t, void* b) {

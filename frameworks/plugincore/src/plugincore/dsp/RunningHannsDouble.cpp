@@ -7,14 +7,8 @@
 #include <numbers>
 #include <type_traits>
 
-// The per-sum loops are compiled twice, for AVX2 and the baseline, the variant picked once at load
-// time; neither contracts multiplies and adds, so both round alike. The cleared lanes stay in the
-// loops: split out as library calls, they cost more than the loops.
-#if defined(QV_TARGET_CLONES)
-#define RUNNING_HANNS_WIDE QV_WIDE_KERNEL __attribute__((optimize("no-tree-loop-distribute-patterns")))
-#else
-#define RUNNING_HANNS_WIDE
-#endif
+// The per-sum loops run through Util::RunWide: an AVX2 and a baseline copy, the tier choosing; neither
+// contracts multiplies and adds, so both round alike. The build keeps the cleared lanes in the loops.
 
 void RunningHanns<double>::Setup(std::uint32_t count, std::uint32_t halfLength, double initialValue,
                                  bool keepInputs)
@@ -152,21 +146,32 @@ template <bool kAnswer, typename T>
     }
 }
 
-RUNNING_HANNS_WIDE
 void StepDoubles(const RunningHannsCoefficients& k, std::size_t count, const double* x, const double* leaving,
                  double* const* lanes, double* out, bool wrap)
 {
-    StepSums<true>(k, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5], out, wrap);
+    return Util::RunWide(
+        [](const RunningHannsCoefficients& k, std::size_t count, const double* x, const double* leaving,
+           double* const* lanes, double* out, bool wrap) QV_WIDE_BODY {
+            StepSums<true>(k, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5], out,
+                           wrap);
+        },
+        k, count, x, leaving, lanes, out, wrap);
 }
 
-RUNNING_HANNS_WIDE
 void StepFloats(const RunningHannsCoefficients& k, std::size_t count, const float* x, const float* leaving,
                 double* const* lanes, double* out, bool wrap)
 {
-    if (out != nullptr)
-        StepSums<true>(k, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5], out, wrap);
-    else
-        StepSums<false>(k, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5], out, wrap);
+    return Util::RunWide(
+        [](const RunningHannsCoefficients& k, std::size_t count, const float* x, const float* leaving,
+           double* const* lanes, double* out, bool wrap) QV_WIDE_BODY {
+            if (out != nullptr)
+                StepSums<true>(k, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5], out,
+                               wrap);
+            else
+                StepSums<false>(k, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5], out,
+                                wrap);
+        },
+        k, count, x, leaving, lanes, out, wrap);
 }
 
 } // namespace

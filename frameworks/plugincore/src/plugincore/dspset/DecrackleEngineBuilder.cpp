@@ -1,5 +1,7 @@
 #include "plugincore/dspset/DecrackleEngineBuilder.h"
 
+#include "qvbase/util/FreedMemory.h"
+
 #include <exception>
 
 namespace DSP {
@@ -68,9 +70,10 @@ bool DecrackleEngineBuilder::Retire(std::unique_ptr<MRDecrackle>& engine)
     return false;
 }
 
-void DecrackleEngineBuilder::DropReady()
+bool DecrackleEngineBuilder::DropReady()
 {
     std::unique_ptr<MRDecrackle> ready(m_ready.exchange(nullptr));
+    return ready != nullptr;
 }
 
 void DecrackleEngineBuilder::Wake()
@@ -87,43 +90,48 @@ void DecrackleEngineBuilder::Run()
         seen = m_wake.load();
         if (m_stop.load())
             break;
-        FreeRetired();
-        BuildWanted();
+        const bool retired = FreeRetired();
+        // An engine's storage is many blocks the allocator keeps unless asked: back to the system.
+        if (BuildWanted() || retired)
+            Util::ReturnFreedMemory();
     }
 }
 
-void DecrackleEngineBuilder::FreeRetired()
+bool DecrackleEngineBuilder::FreeRetired()
 {
-    for (std::atomic<MRDecrackle*>& slot : m_retired)
+    bool freed = false;
+    for (std::atomic<MRDecrackle*>& slot : m_retired) {
         std::unique_ptr<MRDecrackle> retired(slot.exchange(nullptr));
+        freed = freed || retired != nullptr;
+    }
+    return freed;
 }
 
-void DecrackleEngineBuilder::BuildWanted()
+bool DecrackleEngineBuilder::BuildWanted()
 {
     const std::uint64_t request = m_request.load();
     const std::uint32_t wanted = Wanted(request);
     if (wanted == kNoQuality)
-        return;
-    if (wanted == Running(request)) {
-        DropReady();
-        return;
-    }
+        return false;
+    if (wanted == Running(request))
+        return DropReady();
     if (m_ready.load() != nullptr && m_readyQuality == wanted)
-        return;
+        return false;
     std::unique_ptr<MRDecrackle> engine;
     try {
         engine = Build(m_format, wanted);
     } catch (const std::exception&) {
-        return; // out of memory: the engine running stays, and the next request tries again
+        return true; // out of memory: the engine running stays, and the next request tries again
     }
     m_buildCount.fetch_add(1);
     // Superseded during the build, or made to run meanwhile by a build elsewhere: dropped. A request
     // has moved m_wake on, so the next round builds for the newest quality.
     const std::uint64_t now = m_request.load();
     if (Wanted(now) != wanted || Running(now) == wanted)
-        return;
+        return true;
     m_readyQuality = wanted;
     std::unique_ptr<MRDecrackle> replaced(m_ready.exchange(engine.release()));
+    return replaced != nullptr;
 }
 
 } // namespace DSP

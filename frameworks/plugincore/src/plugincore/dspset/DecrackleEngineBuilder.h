@@ -52,8 +52,8 @@ public:
     // Hands an engine to the helper to free. False, with the engine left to the caller, when every
     // retirement slot is taken (the helper has not come round yet).
     bool Retire(std::unique_ptr<MRDecrackle>& engine);
-    // Frees the ready engine, if any.
-    void DropReady();
+    // Frees the ready engine, if any; true when there was one.
+    bool DropReady();
 
     const Format& GetFormat() const { return m_format; }
     // Engines built by the helper so far.
@@ -65,9 +65,11 @@ private:
 
     void Wake();
     void Run();
-    void FreeRetired();
-    // Builds for the newest request unless it is running or already ready.
-    void BuildWanted();
+    // True when an engine was freed.
+    bool FreeRetired();
+    // Builds for the newest request unless it is running or already ready; true when an engine (or
+    // a failed build's part) was freed.
+    bool BuildWanted();
 
     Format m_format;
     // The wanted quality in the high half, the running one in the low half: read as one pair.

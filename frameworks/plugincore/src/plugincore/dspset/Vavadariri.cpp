@@ -9,6 +9,8 @@
 
 #include "plugincore/dsp/ElementHost.h"
 
+#include "qvbase/util/FreedMemory.h"
+
 #include <mutex>
 
 namespace DSP {
@@ -42,6 +44,7 @@ Vavadariri::~Vavadariri()
     m_unretired.reset();
     m_incoming.reset();
     m_engine.reset();
+    Util::ReturnFreedMemory();
 }
 
 std::uint32_t Vavadariri::GetDelayForQuality(unsigned int quality) const

@@ -296,29 +296,31 @@ inline void SplitBin(const float* a, const float* mirrored, const float* cosine,
 // points on, bins k < h / 2 four at a time together with their mirrors (the last four end at bin
 // h / 2 - 1 and may overlap bins already done, written again with the same values), bin h / 2 on
 // its own; below, four or one at a time up to bin h - 1.
-QV_WIDE_KERNEL
 void SplitHalves(std::size_t h, const float* __restrict z, SplitTable table, float* __restrict spectrum)
 {
-    const float r0 = z[0];
-    const float i0 = z[1];
-    if (h < 8) {
-        for (std::size_t k = 1; k < h; ++k)
-            SplitBin(z + 2 * k, z + 2 * (h - k), table.cosines + 2 * k, table.sines + 2 * k, spectrum + 2 * k);
-    } else if (h < 16) {
-        for (std::size_t k = 1; k + 4 <= h; k += 4)
-            SplitFour(h, k, z, table, spectrum);
-        SplitFour(h, h - 4, z, table, spectrum);
-    } else {
-        const std::size_t q = h / 2;
-        for (std::size_t k = 1; k + 4 <= q; k += 4)
-            SplitEightMirrored(h, k, z, table, spectrum);
-        SplitEightMirrored(h, q - 4, z, table, spectrum);
-        SplitBin(z + 2 * q, z + 2 * q, table.cosines + 2 * q, table.sines + 2 * q, spectrum + 2 * q);
-    }
-    spectrum[0] = r0 + i0;
-    spectrum[1] = 0.0f;
-    spectrum[2 * h] = r0 - i0;
-    spectrum[2 * h + 1] = 0.0f;
+    return Util::RunWide(
+        [&](std::size_t h, const float* __restrict z, SplitTable table, float* __restrict spectrum) QV_WIDE_BODY {
+            const float r0 = z[0];
+            const float i0 = z[1];
+            if (h < 8) {
+                for (std::size_t k = 1; k < h; ++k)
+                    SplitBin(z + 2 * k, z + 2 * (h - k), table.cosines + 2 * k, table.sines + 2 * k, spectrum + 2 * k);
+            } else if (h < 16) {
+                for (std::size_t k = 1; k + 4 <= h; k += 4)
+                    SplitFour(h, k, z, table, spectrum);
+                SplitFour(h, h - 4, z, table, spectrum);
+            } else {
+                const std::size_t q = h / 2;
+                for (std::size_t k = 1; k + 4 <= q; k += 4)
+                    SplitEightMirrored(h, k, z, table, spectrum);
+                SplitEightMirrored(h, q - 4, z, table, spectrum);
+                SplitBin(z + 2 * q, z + 2 * q, table.cosines + 2 * q, table.sines + 2 * q, spectrum + 2 * q);
+            }
+            spectrum[0] = r0 + i0;
+            spectrum[1] = 0.0f;
+            spectrum[2 * h] = r0 - i0;
+            spectrum[2 * h + 1] = 0.0f;
+        }, h, z, table, spectrum);
 }
 
 // z = E + i O of one bin pair: E = a + b and O = (a - b) (c + i s), b = conj X[h - k].
@@ -337,14 +339,16 @@ inline void JoinBin(float ar, float ai, float br, float bi, float c, float s, fl
 // The inverse's h-point series from a spectrum of N = 2h bins: z[k] = E + i O with E = X[k] + conj
 // X[h - k] and O = (X[k] - conj X[h - k]) W^-k; its inverse transform holds N times the samples.
 // The imaginary parts of bins 0 and h are taken as 0, as the real inverse takes them.
-QV_WIDE_KERNEL
 void JoinHalves(std::size_t h, const float* __restrict spectrum, const float* __restrict factors,
                 float* __restrict z)
 {
-    JoinBin(spectrum[0], 0.0f, spectrum[2 * h], -0.0f, factors[0], factors[1], z);
-    for (std::size_t k = 1; k < h; ++k)
-        JoinBin(spectrum[2 * k], spectrum[2 * k + 1], spectrum[2 * (h - k)], -spectrum[2 * (h - k) + 1],
-                factors[2 * k], factors[2 * k + 1], z + 2 * k);
+    return Util::RunWide(
+        [&](std::size_t h, const float* __restrict spectrum, const float* __restrict factors, float* __restrict z) QV_WIDE_BODY {
+            JoinBin(spectrum[0], 0.0f, spectrum[2 * h], -0.0f, factors[0], factors[1], z);
+            for (std::size_t k = 1; k < h; ++k)
+                JoinBin(spectrum[2 * k], spectrum[2 * k + 1], spectrum[2 * (h - k)], -spectrum[2 * (h - k) + 1],
+                        factors[2 * k], factors[2 * k + 1], z + 2 * k);
+        }, h, spectrum, factors, z);
 }
 
 // Bins k ... k + 3 of JoinPair and their mirrors N - k - 3 ... N - k, from one vector of four bins of
@@ -370,26 +374,28 @@ void JoinHalves(std::size_t h, const float* __restrict spectrum, const float* __
 // points: y[k] = X1[k] + i X2[k], and for k > N/2 the conjugates of bin N - k; the imaginary parts
 // of bins 0 and N/2 are taken as 0, as the real inverse takes them. Four bins at a time; the last
 // four end at bin N/2 - 1 and may overlap bins already done (written again with the same values).
-QV_WIDE_KERNEL
 void JoinPair(std::size_t n, const float* __restrict first, const float* __restrict second, float* __restrict y)
 {
-    const std::size_t h = n / 2;
-    if (h < 8) {
-        for (std::size_t k = 1; k < h; ++k) {
-            y[2 * k] = first[2 * k] - second[2 * k + 1];
-            y[2 * k + 1] = first[2 * k + 1] + second[2 * k];
-            y[2 * (n - k)] = first[2 * k] + second[2 * k + 1];
-            y[2 * (n - k) + 1] = second[2 * k] - first[2 * k + 1];
-        }
-    } else {
-        for (std::size_t k = 1; k + 4 <= h; k += 4)
-            JoinPairFour(n, k, first, second, y);
-        JoinPairFour(n, h - 4, first, second, y);
-    }
-    y[0] = first[0];
-    y[1] = second[0];
-    y[2 * h] = first[2 * h];
-    y[2 * h + 1] = second[2 * h];
+    return Util::RunWide(
+        [&](std::size_t n, const float* __restrict first, const float* __restrict second, float* __restrict y) QV_WIDE_BODY {
+            const std::size_t h = n / 2;
+            if (h < 8) {
+                for (std::size_t k = 1; k < h; ++k) {
+                    y[2 * k] = first[2 * k] - second[2 * k + 1];
+                    y[2 * k + 1] = first[2 * k + 1] + second[2 * k];
+                    y[2 * (n - k)] = first[2 * k] + second[2 * k + 1];
+                    y[2 * (n - k) + 1] = second[2 * k] - first[2 * k + 1];
+                }
+            } else {
+                for (std::size_t k = 1; k + 4 <= h; k += 4)
+                    JoinPairFour(n, k, first, second, y);
+                JoinPairFour(n, h - 4, first, second, y);
+            }
+            y[0] = first[0];
+            y[1] = second[0];
+            y[2 * h] = first[2 * h];
+            y[2 * h + 1] = second[2 * h];
+        }, n, first, second, y);
 }
 
 // Plans for problems that FFTW's estimate plans poorly on processors with AVX: the 32-point complex

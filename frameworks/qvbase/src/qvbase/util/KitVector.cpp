@@ -38,11 +38,13 @@ void AddInPlace(std::uint32_t count, const float* source, float* destination)
 
 // The window products of the filter banks and the autocorrelation: in vectors as wide as the
 // processor has.
-QV_WIDE_KERNEL
 void Multiply(std::uint32_t count, const float* a, const float* b, float* destination)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        destination[i] = a[i] * b[i];
+    return Util::RunWide(
+        [&](std::uint32_t count, const float* a, const float* b, float* destination) QV_WIDE_BODY {
+            for (std::size_t i = 0; i < count; ++i)
+                destination[i] = a[i] * b[i];
+        }, count, a, b, destination);
 }
 
 void MultiplyInPlace(std::uint32_t count, const float* source, float* destination)
@@ -51,11 +53,13 @@ void MultiplyInPlace(std::uint32_t count, const float* source, float* destinatio
         destination[i] *= source[i];
 }
 
-QV_WIDE_KERNEL
 void AddProduct(std::uint32_t count, const float* a, const float* b, float* destination)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        destination[i] += a[i] * b[i];
+    return Util::RunWide(
+        [&](std::uint32_t count, const float* a, const float* b, float* destination) QV_WIDE_BODY {
+            for (std::size_t i = 0; i < count; ++i)
+                destination[i] += a[i] * b[i];
+        }, count, a, b, destination);
 }
 
 void MultiplyComplex(std::uint32_t count, const float* a, const float* b, float* destination)

@@ -38,26 +38,15 @@ KernelTier InitialTier()
     return machine;
 }
 
-std::atomic<KernelTier>& Tier()
-{
-    static std::atomic<KernelTier> tier{InitialTier()};
-    return tier;
-}
+} // namespace
 
 // Read at load, so that the processing thread never reads the environment.
-[[maybe_unused]] const KernelTier kLoaded = Tier().load(std::memory_order_relaxed);
-
-} // namespace
+std::atomic<KernelTier> Detail::g_kernelTier{InitialTier()};
 
 KernelTier GetMachineKernelTier()
 {
     static const KernelTier machine = MachineTier();
     return machine;
-}
-
-KernelTier GetKernelTier()
-{
-    return Tier().load(std::memory_order_relaxed);
 }
 
 bool HasFusedKernels()
@@ -72,7 +61,7 @@ bool HasFusedKernels()
 
 void SetKernelTier(KernelTier tier)
 {
-    Tier().store(AtMost(tier, GetMachineKernelTier()), std::memory_order_relaxed);
+    Detail::g_kernelTier.store(AtMost(tier, GetMachineKernelTier()), std::memory_order_relaxed);
 }
 
 } // namespace Util
