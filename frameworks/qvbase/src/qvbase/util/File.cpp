@@ -19,6 +19,8 @@ namespace {
 constexpr mode_t kCreatePermissions = 0666; // the umask applies
 constexpr std::size_t kMaxReadChunk = 0x80000000u;
 constexpr std::size_t kCopyBufferSize = 64 * 1024;
+// The OS error of an open refused because the path names a pipe, a socket or a device.
+constexpr int kNotAFileError = ENXIO;
 
 // The path text handed to the OS; absent when it holds a NUL byte, which would make the OS see a
 // shorter path and so another file.
@@ -103,7 +105,7 @@ int OsErrorOf(const File::VoidResult& result)
 // source. Answers 0 or errno.
 int CopyThenRemove(const std::string& source, const std::string& destination)
 {
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!in.IsValid())
         return errno;
     struct stat status{};
@@ -228,15 +230,22 @@ File::VoidResult File::Open(unsigned flags)
     if (!os)
         return MakeError(Error::OpenError, kOpenFailed, EINVAL);
 
+    // Without O_NONBLOCK a named pipe would hold the open until another process opens its other end.
     const OpenMode mode = MakeOpenMode(flags);
-    const int fd = ::open(os->c_str(), mode.flags | O_CLOEXEC, kCreatePermissions);
+    const int fd = ::open(os->c_str(), mode.flags | O_CLOEXEC | O_NONBLOCK, kCreatePermissions);
     if (fd < 0)
         return MakeError(Error::OpenError, kOpenFailed, errno);
-    // A folder opens for reading here; it is not a file.
+    // Only a regular file is a file here: a folder opens for reading, a pipe or a device opens too.
     struct stat status{};
-    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    const int refusal = ::fstat(fd, &status) != 0 ? errno
+                        : S_ISDIR(status.st_mode) ? EISDIR
+                        : !S_ISREG(status.st_mode) ? kNotAFileError
+                                                   : 0;
+    const int descriptorFlags = refusal ? 0 : ::fcntl(fd, F_GETFL);
+    if (refusal || descriptorFlags < 0 || ::fcntl(fd, F_SETFL, descriptorFlags & ~O_NONBLOCK) != 0) {
+        const int error = refusal ? refusal : errno;
         ::close(fd);
-        return MakeError(Error::OpenError, kOpenFailed, EISDIR);
+        return MakeError(Error::OpenError, kOpenFailed, error);
     }
 
     // The stream gets the mode without its "b" or "t".
