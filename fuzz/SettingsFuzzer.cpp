@@ -1,10 +1,10 @@
 // Settings values as the settings database holds them, and the texts that name property values. The
 // input is a list of records (a type byte, a name up to a zero byte, a length byte and that many value
-// bytes), stored under the palette's key of a store in the sandbox's database with the setter the type
-// byte picks: text, 32-bit, 64-bit, float or binary, under a "Color.", "Alpha.", "Bool." or "Int."
-// name. The custom palette is then loaded from the store into the product's palette; saving that
-// palette and loading it into a fresh one gives the same tables. Every value text also goes through
-// the property text readers: whatever reads, written and read again, gives the same value.
+// bytes), stored under the palette's key of a store with the setter the type byte picks: text, 32-bit,
+// 64-bit, float or binary, under a "Color.", "Alpha.", "Bool." or "Int." name. The custom palette is
+// then loaded from the store into the product's palette; saving that palette and loading it into a
+// fresh one gives the same tables. Every value text also goes through the property text readers:
+// whatever reads, written and read again, gives the same value. The store's database is kept in memory.
 
 #include "FuzzSupport.h"
 
@@ -13,6 +13,7 @@
 #include "ui/properties/PropertyText.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -122,7 +123,12 @@ T Value(Fuzz::Bytes bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Util::ConfigFile* const store = new Util::ConfigFile("Fuzz");
+    // The store keeps its database in memory: values, types and listings behave as on disk, without a
+    // synchronous disk write for every value.
+    static Util::ConfigFile* const store = [] {
+        setenv(Util::ConfigFileDatabase::kPathVariable, Util::ConfigFileDatabase::kInMemoryPath, 1);
+        return new Util::ConfigFile("Fuzz");
+    }();
     store->DeleteKey(kPaletteKey);
     store->DeleteKey(kCopyKey);
     Fuzz::Reader input({data, size});

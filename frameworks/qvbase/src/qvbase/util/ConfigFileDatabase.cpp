@@ -287,13 +287,15 @@ public:
             Forget();
         // The same for a file that was moved away or replaced (a damaged one set aside, here or by another
         // process): closing would remove the journal that now belongs to the file at the path.
-        if (m_db && IdentityOf(m_path) != m_identity)
+        const bool inMemory = m_path == ConfigFileDatabase::kInMemoryPath;
+        if (m_db && !inMemory && IdentityOf(m_path) != m_identity)
             Abandon();
         if (m_db || m_path.empty())
             return m_db;
-        if (const std::string why = WhyNotAFile(m_path); !why.empty() && !SetDamagedFileAside(m_path, std::nullopt, why))
+        if (const std::string why = inMemory ? std::string() : WhyNotAFile(m_path);
+            !why.empty() && !SetDamagedFileAside(m_path, std::nullopt, why))
             return nullptr;
-        if (create)
+        if (create && !inMemory)
             CreateFolderOf(m_path);
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
         sqlite3* raw = nullptr;

@@ -40,6 +40,8 @@ public:
     static constexpr const char* kPathVariable = "VENDARO_SETTINGS_DB";
     static constexpr const char* kMakerFolder = "Vendaro";
     static constexpr const char* kFileName = "settings.sqlite3";
+    // As a path: every object keeps a database of its own in memory, gone with the object (for fuzzing).
+    static constexpr const char* kInMemoryPath = ":memory:";
     // The longest a caller waits for another process's lock before its write is deferred.
     static constexpr int kShortWaitMs = 100;
     // Deferred writes are retried this often, each time with a short wait.
