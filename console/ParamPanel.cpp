@@ -9,6 +9,7 @@
 #include "presets/PresetMetadata.h"
 #include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/File.h"
+#include "qvbase/util/FileReplacement.h"
 #include "qvbase/util/FilePath.h"
 #include "qvbase/util/MessageBox.h"
 #include "qvbase/util/Signal.h"
@@ -527,12 +528,9 @@ void ParamPanel::ExportToFile()
         !AskYesNo(owner, kOverwriteTitle, String(kOverwriteText).Arg(path.GetFileName()), true, false,
                   static_cast<std::uint32_t>(MessageBoxIcon::Question)))
         return;
-    if (!file.Open(Util::File::OpenFlags::Write))
-        return;
+    // A failed write keeps an earlier file as it was.
     const String text = BuildExportText();
-    if (!text.IsEmpty())
-        (void)file.Write(text.Bytes().data(), text.Length());
-    (void)file.Close();
+    (void)Util::FileReplacement::Replace(path, text.Bytes().data(), text.Bytes().size());
 }
 
 void ParamPanel::Draw(DrawContext& context)

@@ -58,6 +58,12 @@ void StateChunks(const Fuzz::Instance& instance)
     Seed("state_chunk", "tree-text-then-process", Prefixed({7, 3}, text.text));
     Seed("state_chunk", "older-version", Prefixed({3, 2}, text.text));
     Seed("state_chunk", "versioned", Prefixed({5, 48}, text.text));
+    // The same chunk as the LV2 plug-in's state property.
+    Seed("lv2_state", "chunk", Prefixed({0}, chunk));
+    Seed("lv2_state", "tree-text", Prefixed({1}, text.text));
+    Seed("lv2_state", "tree-text-then-run", Prefixed({9}, text.text));
+    Seed("lv2_state", "another-type", Prefixed({4}, chunk));
+    Seed("lv2_state", "missing-then-run", Prefixed({6 | 8}, {}));
 }
 
 void HistoryFiles(const Fuzz::Instance& instance)

@@ -1,10 +1,10 @@
 // Settings values as the settings database holds them, and the texts that name property values. The
 // input is a list of records (a type byte, a name up to a zero byte, a length byte and that many value
-// bytes), stored under the palette's key of a store in the sandbox's database with the setter the type
-// byte picks: text, 32-bit, 64-bit, float or binary, under a "Color.", "Alpha.", "Bool." or "Int."
-// name. The custom palette is then loaded from the store into the product's palette; saving that
-// palette and loading it into a fresh one gives the same tables. Every value text also goes through
-// the property text readers: whatever reads, written and read again, gives the same value.
+// bytes), stored under the palette's key of a store with the setter the type byte picks: text, 32-bit,
+// 64-bit, float or binary, under a "Color.", "Alpha.", "Bool." or "Int." name. The custom palette is
+// then loaded from the store into the product's palette; saving that palette and loading it into a
+// fresh one gives the same tables. Every value text also goes through the property text readers:
+// whatever reads, written and read again, gives the same value. The store's database is kept in memory.
 
 #include "FuzzSupport.h"
 
@@ -13,6 +13,7 @@
 #include "ui/properties/PropertyText.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -122,31 +123,35 @@ T Value(Fuzz::Bytes bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Util::ConfigFile* const store = new Util::ConfigFile("Fuzz");
-    store->DeleteKey(kPaletteKey);
-    store->DeleteKey(kCopyKey);
+    // Every input gets a store of its own, whose database is kept in memory: values, types and listings
+    // behave as on disk, without a synchronous disk write for every value, and nothing of an earlier
+    // input is left (a name with a "/" makes sub-keys, which deleting the palette's key would keep).
+    static const bool inMemory =
+        setenv(Util::ConfigFileDatabase::kPathVariable, Util::ConfigFileDatabase::kInMemoryPath, 1) == 0;
+    Fuzz::Check(inMemory, "the store's database cannot be put in memory");
+    Util::ConfigFile store("Fuzz");
     Fuzz::Reader input({data, size});
-    store->SetBool(kEnablePath, (input.Byte() & 1) != 0);
+    store.SetBool(kEnablePath, (input.Byte() & 1) != 0);
     for (int record = 0; record < 64 && !input.Empty(); ++record) {
         const std::uint8_t type = input.Byte();
         const String name = String(kPaletteKey) + "/" + kPrefixes[type & 3] + String::FromStd(input.Text());
         const Fuzz::Bytes value = input.Take(input.Byte());
         const String text = String::FromBytes(value.data(), value.size());
         switch ((type >> 2) % 5) {
-        case 0: store->SetString(name, text); break;
-        case 1: store->SetUnsigned(name, Value<std::uint32_t>(value)); break;
-        case 2: store->SetInt64(name, Value<std::int64_t>(value)); break;
-        case 3: store->SetFloat(name, Value<float>(value)); break;
-        default: store->SetBinaryVector(name, std::vector<std::uint8_t>(value.begin(), value.end())); break;
+        case 0: store.SetString(name, text); break;
+        case 1: store.SetUnsigned(name, Value<std::uint32_t>(value)); break;
+        case 2: store.SetInt64(name, Value<std::int64_t>(value)); break;
+        case 3: store.SetFloat(name, Value<float>(value)); break;
+        default: store.SetBinaryVector(name, std::vector<std::uint8_t>(value.begin(), value.end())); break;
         }
         CheckTexts(text);
     }
 
     UI::WXPalette palette;
-    UI::Palette::LoadCustomEntries(palette, *store, kEnablePath, kPaletteKey);
-    UI::Palette::SaveEntries(palette, *store, kCopyEnablePath, kCopyKey);
+    UI::Palette::LoadCustomEntries(palette, store, kEnablePath, kPaletteKey);
+    UI::Palette::SaveEntries(palette, store, kCopyEnablePath, kCopyKey);
     UI::WXPalette copy;
-    UI::Palette::LoadCustomEntries(copy, *store, kCopyEnablePath, kCopyKey);
+    UI::Palette::LoadCustomEntries(copy, store, kCopyEnablePath, kCopyKey);
     if (const std::string difference = PaletteDifference(palette, copy); !difference.empty())
         Fuzz::Fail("a saved palette loads back with other entries: " + difference);
     return 0;

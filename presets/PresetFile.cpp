@@ -8,11 +8,11 @@
 #include "qvbase/util/ConfigFile.h"
 #include "qvbase/util/Directory.h"
 #include "qvbase/util/File.h"
+#include "qvbase/util/FileReplacement.h"
 #include "qvbase/util/LengthPrefixedZlib.h"
 
 #include <tinyxml2.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unistd.h>
 
 namespace Preset {
 
@@ -79,7 +78,6 @@ constexpr const char* kCategoryNotElementText = "Category was not a valid XML el
 constexpr const char* kParamNotElementText = "Parameter was not a valid XML element.";
 constexpr const char* kExtraBytesNotElementText = "Extra bytes was not a valid XML element.";
 constexpr const char* kFailedToOpenText = "Failed to open file";
-constexpr const char* kTemporarySuffix = ".tmp";
 
 constexpr float kDefaultTolerance = 1e-5f;
 constexpr int kLongDecimals = 8;
@@ -206,32 +204,17 @@ String DeclarationVersion(const tinyxml2::XMLDeclaration& declaration)
     return String::FromStd(text.substr(at + 1, close - at - 1));
 }
 
-// Prints the document into a temporary file beside path and renames it over path, so that a failed
-// write leaves any earlier file whole.
+// Prints the document into a temporary file of its own beside path and renames it over path: a failed
+// write leaves any earlier file whole, and a reader (another host among them) never sees a part of it.
 PresetResult WriteDocument(const tinyxml2::XMLDocument& document, const FilePath& path)
 {
     tinyxml2::XMLPrinter printer;
     document.Print(&printer);
-    const std::string target = Text(path.GetText());
-    const std::string temporary = target + kTemporarySuffix;
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return Util::Failure<PresetError>{Util::File::Error(0, "", path, errno)};
     const std::size_t size = std::size_t(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
-    bool ok = std::fwrite(printer.CStr(), 1, size, file) == size && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    int osError = ok ? 0 : errno;
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        osError = errno;
-    }
-    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
-        osError = errno;
-    }
-    if (ok)
+    const Util::File::VoidResult written = Util::FileReplacement::Replace(path, printer.CStr(), size);
+    if (written)
         return Success();
-    std::remove(temporary.c_str());
-    return Util::Failure<PresetError>{Util::File::Error(0, "", path, osError)};
+    return Util::Failure<PresetError>{Util::File::Error(0, "", path, written.GetError().GetOsError())};
 }
 
 bool NearlyEqual(float a, float b) { return std::fabs(a - b) < kDefaultTolerance; }

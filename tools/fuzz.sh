@@ -25,6 +25,7 @@ TARGETS=(
     "settings"
     "string_width_cache"
     "analytics_endpoint"
+    "lv2_state"
 )
 
 WORK="${FUZZ_WORK:-$(mktemp -d "${TMPDIR:-/tmp}/vendaro-fuzz-run-XXXXXX")}"

@@ -2,11 +2,14 @@
 // record, damaged files of every kind and the replacement of the previous file on writing.
 #include "history/HistoryTestSupport.h"
 #include "history/LargestAllocation.h"
+#include "support/ChildWithinTime.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -119,6 +122,23 @@ TEST_P(HistoryFiles, NoFileGivesTheInitialState)
     const Util::HistoryList list = Read();
     EXPECT_TRUE(IsInitial(list));
     EXPECT_EQ(SetMarkers(list), Markers(kMarkerCount));
+}
+
+// A named pipe at the history path, as opening the editor meets it: reading gives the initial state at
+// once instead of waiting for a writer, and the next write sets the pipe aside and writes a file.
+TEST_P(HistoryFiles, ANamedPipeIsReadAsNoHistoryAndSetAsideByTheWrite)
+{
+    ASSERT_EQ(::mkfifo(m_plugin.historyPath.c_str(), 0600), 0);
+    const std::optional<int> answer =
+        TestSupport::RunInChildWithin(std::chrono::seconds(10), [this] { return IsInitial(Read()) ? 0 : 1; });
+    ASSERT_TRUE(answer.has_value()) << "reading a named pipe did not return";
+    EXPECT_EQ(*answer, 0);
+
+    Write(SampleList(m_plugin));
+    ASSERT_EQ(SetAsideFiles().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_fifo(SetAsideFiles()[0]));
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_plugin.historyPath));
+    EXPECT_EQ(Names(Read()), (std::vector<std::string>{"Initial State", "Strength 7", ""}));
 }
 
 struct ReadCase

@@ -6,13 +6,22 @@
 #include "plugincore/dspset/ProductDSPSet.h"
 #include "plugincore/dspset/Vavadariri.h"
 
+#include "support/ChildWithinTime.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestElementHost.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -223,7 +232,7 @@ TEST_F(PresetFileTest, WrittenTextHasTheDeclarationOrderAndClampedEightDecimalVa
     EXPECT_EQ(Written("clamp.xml"), expected);
     EXPECT_EQ(Strength(file), 10.0f) << "the writer clamps the contents it writes";
     EXPECT_TRUE(Entry<Preset::FloatParamValue>(file, DSP::Vavadariri::kStrengthName).valueSet);
-    EXPECT_FALSE(fs::exists(folder / "clamp.xml.tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "a temporary file is left";
 }
 
 TEST_F(PresetFileTest, VerboseWritesDefaultsWithUnitsAndRanges)
@@ -464,12 +473,103 @@ TEST_F(PresetFileTest, SavingIntoAMissingFolderCreatesItAndNamedSavesUseTheName)
 TEST_F(PresetFileTest, AFailedSaveKeepsTheEarlierFileWhole)
 {
     WriteBytes(folder / "kept.xml", "earlier preset");
-    fs::create_directory(folder / "kept.xml.tmp"); // the temporary file cannot be made
-    const PresetResult result = SaveAs("kept.xml");
+    PresetResult result = PresetResult::Success();
+    {
+        const TestSupport::FileSizeLimit limit(16); // the new document does not fit
+        result = SaveAs("kept.xml");
+    }
     ASSERT_FALSE(result);
     EXPECT_EQ(result.GetError().Index(), 2u);
     EXPECT_EQ(Written("kept.xml"), "earlier preset");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "a temporary file is left";
     EXPECT_FALSE(file.HasFile());
+}
+
+// Two hosts with the editor open on one preset folder save the same preset: every save goes through a
+// temporary file of its own, so a reader (a third host loading it) only ever sees one whole document,
+// and so does the folder when both are done.
+TEST_F(PresetFileTest, TwoProcessesSavingOnePresetNeverShowAPartialFile)
+{
+    constexpr int kSaves = 300;
+    const auto documentOf = [this](const char* name, char filler) {
+        TestPresetFile writer;
+        Reset(writer);
+        writer.MetadataValue(PresetFileBase::kCommentsKey) = String::FromStd(std::string(20000, filler));
+        EXPECT_TRUE(writer.SaveToFile(PathOf(name), writer.GetContents(), false));
+        return Written(name);
+    };
+    const std::string documents[] = {documentOf("a.xml", 'a'), documentOf("b.xml", 'b')};
+    ASSERT_NE(documents[0], documents[1]);
+
+    std::vector<pid_t> writers;
+    for (const char filler : {'a', 'b'}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            TestPresetFile writer;
+            Reset(writer);
+            writer.MetadataValue(PresetFileBase::kCommentsKey) = String::FromStd(std::string(20000, filler));
+            bool saved = true;
+            for (int round = 0; round < kSaves; ++round)
+                saved = writer.SaveToFile(PathOf("shared.xml"), writer.GetContents(), false) && saved;
+            ::_exit(saved ? 0 : 1);
+        }
+        writers.push_back(pid);
+    }
+
+    int reads = 0;
+    int torn = 0;
+    std::string example;
+    std::vector<int> statuses(writers.size(), -1);
+    const auto running = [&] {
+        bool any = false;
+        for (std::size_t i = 0; i < writers.size(); ++i) {
+            int status = 0;
+            if (statuses[i] < 0 && ::waitpid(writers[i], &status, WNOHANG) == writers[i])
+                statuses[i] = WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+            any = any || statuses[i] < 0;
+        }
+        return any;
+    };
+    while (running()) {
+        if (!fs::exists(folder / "shared.xml"))
+            continue;
+        const std::string read = Written("shared.xml");
+        ++reads;
+        if (read != documents[0] && read != documents[1]) {
+            ++torn;
+            example = read.substr(0, 200);
+        }
+    }
+    EXPECT_EQ(statuses, std::vector<int>(2, 0)) << "a save failed";
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads, for example: " << example;
+    EXPECT_GT(reads, 0);
+    const std::string last = Written("shared.xml");
+    EXPECT_TRUE(last == documents[0] || last == documents[1]);
+    TestPresetFile loaded;
+    Reset(loaded);
+    EXPECT_TRUE(loaded.Load(PathOf("shared.xml")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3) << "a temporary file is left";
+}
+
+// A named pipe where a preset file should be: loading refuses it with the file error of an unreadable
+// file instead of waiting for a writer that never comes.
+TEST_F(PresetFileTest, LoadingANamedPipeFailsAtOnce)
+{
+    ASSERT_EQ(::mkfifo((folder / "pipe.xml").c_str(), 0600), 0);
+    const std::optional<int> answer = TestSupport::RunInChildWithin(std::chrono::seconds(10), [this] {
+        TestPresetFile target;
+        Reset(target);
+        const PresetResult result = target.Load(PathOf("pipe.xml"));
+        if (result)
+            return 1;
+        const auto& error = result.GetError();
+        return error.Holds<Util::File::Error>() && error.GetMessage() == "Failed to open file" && !target.HasFile()
+                   ? 0
+                   : 2;
+    });
+    ASSERT_TRUE(answer.has_value()) << "loading a named pipe did not return";
+    EXPECT_EQ(*answer, 0);
 }
 
 TEST_F(PresetFileTest, RenameMovesTheFileAndRefusesNamesOutsideTheFolder)

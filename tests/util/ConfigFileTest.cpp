@@ -1,10 +1,13 @@
 #include "qvbase/util/ConfigFile.h"
 
+#include "support/ChildWithinTime.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/SettingsFileAccess.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +20,8 @@
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -552,16 +557,6 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const fs::path& folder) {
                          std::ofstream(folder / "file") << "x";
                          return folder / "file" / "settings.sqlite3";
-                     }},
-        UnusableCase{"AFolder",
-                     [](const fs::path& folder) {
-                         fs::create_directory(folder / "folder");
-                         return folder / "folder";
-                     }},
-        UnusableCase{"NotADatabase",
-                     [](const fs::path& folder) {
-                         std::ofstream(folder / "text") << std::string(4096, 'x');
-                         return folder / "text";
                      }}),
     [](const ::testing::TestParamInfo<UnusableCase>& info) { return info.param.name; });
 
@@ -866,6 +861,161 @@ TEST_F(ConfigFileTest, AnExitThatWaitsForAnotherProcesssLockSaysWhatItWaitsFor)
                         "\": another process holds it, and 2 settings changed here must still be stored.\n");
     EXPECT_EQ(FileDword(m_path, "One"), 1u);
     EXPECT_EQ(FileDword(m_path, "Two"), 2u);
+}
+
+// --- Damaged files -------------------------------------------------------------------------------------
+
+struct DamageCase
+{
+    const char* name;
+    // Puts the damage at path.
+    void (*make)(const fs::path& path);
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ConfigFileDamaged : public ConfigFileTest, public ::testing::WithParamInterface<DamageCase>
+{
+protected:
+    // What is at path, to compare before and after: the kind and a regular file's bytes or a folder's names.
+    static std::string Contents(const fs::path& path)
+    {
+        const fs::file_status status = fs::symlink_status(path);
+        if (fs::is_regular_file(status)) {
+            const Bytes bytes = FileBytes(path);
+            return "file " + std::string(bytes.begin(), bytes.end());
+        }
+        if (fs::is_directory(status)) {
+            std::string names = "folder";
+            for (const fs::directory_entry& entry : fs::directory_iterator(path))
+                names += " " + entry.path().filename().string();
+            return names;
+        }
+        return fs::is_fifo(status) ? "pipe" : "other";
+    }
+};
+
+// A damaged file in place of the settings database, found by objects made before and after: it is moved
+// aside once, kept as it was under a name with the date, and the run's settings go to a new file; one
+// line on standard error says so. The child process has a time limit: a pipe must not block it.
+TEST_P(ConfigFileDamaged, IsSetAsideOnceAndTheRunsSettingsAreKept)
+{
+    const fs::path folder = m_folder / "damaged";
+    const fs::path path = folder / "settings.sqlite3";
+    fs::create_directory(folder);
+    GetParam().make(path);
+    const std::string before = Contents(path);
+    const fs::path said = m_folder / "stderr.txt";
+
+    const std::optional<int> answer = TestSupport::RunInChildWithin(std::chrono::seconds(30), [&] {
+        const int out = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || ::dup2(out, STDERR_FILENO) < 0)
+            return 10;
+        ::setenv(ConfigFileDatabase::kPathVariable, path.c_str(), 1);
+        ConfigFile first(kKeyPath);
+        ConfigFile second(kKeyPath);
+        if (first.GetInt("Before", 5) != 5 || second.GetInt("Before", 6) != 6)
+            return 1;
+        if (!first.SetInt("A", 1) || !second.SetInt("B", 2))
+            return 2;
+        if (first.GetInt("B", 0) != 2 || second.GetInt("A", 0) != 1)
+            return 3;
+        ConfigFile later(kKeyPath);
+        if (!later.SetInt("C", 3) || later.GetInt("A", 0) != 1)
+            return 4;
+        return ConfigFileDatabase::WaitForDeferredWrites(std::chrono::seconds(10)) ? 0 : 5;
+    });
+    ASSERT_TRUE(answer.has_value()) << "the process did not finish";
+    EXPECT_EQ(*answer, 0) << "a setting of the run was lost (step " << answer.value_or(-1) << ")";
+
+    EXPECT_EQ(FileDword(path.string(), "A"), 1u);
+    EXPECT_EQ(FileDword(path.string(), "B"), 2u);
+    EXPECT_EQ(FileDword(path.string(), "C"), 3u);
+    std::vector<fs::path> aside;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("settings-damaged-"))
+            aside.push_back(entry.path());
+    }
+    ASSERT_EQ(aside.size(), 1u) << "the damaged file is set aside exactly once";
+    const std::string asideName = aside[0].filename().string();
+    EXPECT_TRUE(std::regex_match(asideName, std::regex(R"(settings-damaged-\d{8}-\d{6}\.sqlite3)"))) << asideName;
+    EXPECT_EQ(Contents(aside[0]), before) << "the damaged file is kept as it was";
+
+    std::ifstream in(said);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u) << "said once";
+    EXPECT_NE(lines[0].find("\"" + path.string() + "\" is damaged"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("moved aside to \"" + aside[0].string() + "\""), std::string::npos) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ConfigFileDamaged,
+    ::testing::Values(DamageCase{"RandomBytes",
+                                 [](const fs::path& path) {
+                                     std::mt19937 generator(55);
+                                     std::string bytes(8192, '\0');
+                                     for (char& c : bytes)
+                                         c = static_cast<char>(generator());
+                                     std::ofstream(path, std::ios::binary) << bytes;
+                                 }},
+                      DamageCase{"TruncatedDatabase",
+                                 [](const fs::path& path) {
+                                     const fs::path whole = path.string() + ".whole";
+                                     sqlite3* db = nullptr;
+                                     sqlite3_open(whole.c_str(), &db);
+                                     sqlite3_exec(db,
+                                                  "CREATE TABLE t (x BLOB);"
+                                                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                  "WHERE i < 200) INSERT INTO t SELECT randomblob(300) FROM n;",
+                                                  nullptr, nullptr, nullptr);
+                                     sqlite3_close(db);
+                                     const Bytes bytes = FileBytes(whole);
+                                     std::ofstream(path, std::ios::binary)
+                                         .write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size() / 2));
+                                     fs::remove(whole);
+                                 }},
+                      DamageCase{"AFolder",
+                                 [](const fs::path& path) {
+                                     fs::create_directory(path);
+                                     std::ofstream(path / "inside") << "x";
+                                 }},
+                      DamageCase{"ANamedPipe", [](const fs::path& path) { ::mkfifo(path.c_str(), 0600); }}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+
+// A file another process holds is busy, not damaged: it stays where it is and nothing is said about it,
+// whether the lock keeps writers out or readers too.
+TEST_F(ConfigFileTest, ALockedFileIsNeverSetAside)
+{
+    for (const bool blockReaders : {false, true}) {
+        SCOPED_TRACE(blockReaders ? "readers kept out" : "writers kept out");
+        // A lock that keeps readers out can only be taken while no other connection is open on the file.
+        const std::string path = (m_folder / (blockReaders ? "exclusive.sqlite3" : "locked.sqlite3")).string();
+        ScopedVariable variable(ConfigFileDatabase::kPathVariable, path.c_str());
+        ASSERT_TRUE(ConfigFile(kKeyPath).SetInt("Kept", 1));
+        TestSupport::SettingsFileLock lock(path, blockReaders);
+        ASSERT_TRUE(lock.IsHeld());
+        ::testing::internal::CaptureStderr();
+        {
+            ConfigFile store(kKeyPath);
+            EXPECT_EQ(store.GetInt("Kept", 7), blockReaders ? 7 : 1);
+            EXPECT_TRUE(store.SetInt("Later", 2)) << "deferred";
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        lock.Release();
+        EXPECT_EQ(said, "");
+        ASSERT_TRUE(ConfigFileDatabase::WaitForDeferredWrites(std::chrono::seconds(10)));
+        EXPECT_EQ(FileDword(path, "Kept"), 1u);
+        EXPECT_EQ(FileDword(path, "Later"), 2u);
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_folder))
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
 }
 
 } // namespace

@@ -1,14 +1,20 @@
 #include "qvbase/util/File.h"
 
 #include "TempFolder.h"
+#include "support/ChildWithinTime.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -225,16 +231,71 @@ TEST_F(FileTest, WritingFailuresCarryTheOsError)
     ExpectError(written.GetError(), File::Error::WriteError, "Attempt to write 2 bytes, only wrote 0 bytes", EBADF,
                 Path("f"));
 
-    // A full device takes the bytes into the stream's buffer; they fail when the close flushes them.
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    File full(PathOf("/dev/full"));
-    ASSERT_TRUE(full.Open(Flags::Write).IsOk());
-    ASSERT_TRUE(full.Write("XY", 2).IsOk());
-    const File::VoidResult closed = full.Close();
+    // The stream's buffer takes the bytes; past the file size limit they fail when the close flushes them.
+    File limited(Path("limited"));
+    ASSERT_TRUE(limited.Open(Flags::Write).IsOk());
+    ASSERT_TRUE(limited.Write("XY", 2).IsOk());
+    File::VoidResult closed;
+    {
+        const TestSupport::FileSizeLimit limit(1);
+        closed = limited.Close();
+    }
     ASSERT_FALSE(closed.IsOk());
-    ExpectError(closed.GetError(), File::Error::CloseError, "Close failed", ENOSPC, PathOf("/dev/full"));
-    EXPECT_FALSE(full.IsOpen());
+    ExpectError(closed.GetError(), File::Error::CloseError, "Close failed", EFBIG, Path("limited"));
+    EXPECT_FALSE(limited.IsOpen());
+}
+
+// A named pipe holds a blocking open until its other end opens; a folder, a pipe, a socket and a device
+// are not files: every open of one fails at once, in either direction.
+TEST_F(FileTest, OnlyRegularFilesOpenAndNothingWaitsForAPipe)
+{
+    ASSERT_EQ(::mkfifo(Name("pipe").c_str(), 0600), 0);
+    fs::create_directory(Name("folder"));
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = Name("socket");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    struct Case
+    {
+        std::string path;
+        unsigned flags;
+        int error;
+    };
+    const Case cases[] = {
+        {Name("pipe"), Flags::Read, ENXIO},
+        {Name("pipe"), Flags::Write, ENXIO},
+        {Name("pipe"), Flags::Read | Flags::Write, ENXIO},
+        {Name("folder"), Flags::Read, EISDIR},
+        {Name("socket"), Flags::Read, ENXIO},
+        {"/dev/null", Flags::Read, ENXIO},
+        {"/dev/null", Flags::Write, ENXIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.flags));
+        // Run in a child so that a blocking open fails the test instead of hanging it.
+        const std::optional<int> answer = TestSupport::RunInChildWithin(std::chrono::seconds(10), [&] {
+            File file(PathOf(c.path));
+            const File::VoidResult opened = file.Open(c.flags);
+            if (opened.IsOk() || file.IsOpen())
+                return 1;
+            const File::Error& error = opened.GetError();
+            return error.GetCode() == File::Error::OpenError && error.GetMessage() == "Error opening file" &&
+                           error.GetOsError() == checked_value<std::int32_t>(c.error)
+                       ? 0
+                       : 2;
+        });
+        ASSERT_TRUE(answer.has_value()) << "the open did not return";
+        EXPECT_EQ(*answer, 0) << (*answer == 1 ? "it opened" : "another error");
+    }
+    const std::optional<int> readAll = TestSupport::RunInChildWithin(std::chrono::seconds(10), [&] {
+        const File::BytesResult bytes = File::ReadAll(Path("pipe"));
+        return !bytes.IsOk() && bytes.GetError().GetCode() == File::Error::OpenError ? 0 : 1;
+    });
+    EXPECT_EQ(readAll, std::optional<int>(0));
+    ::close(socketFd);
 }
 
 TEST_F(FileTest, PositionsSizesAndTheRemainingBytes)

@@ -1,6 +1,7 @@
 #include "ui/draw/StringWidthCache.h"
 
 #include "qvbase/util/Exception.h"
+#include "qvbase/util/FileReplacement.h"
 #include "qvbase/util/FileStream.h"
 
 namespace UI {
@@ -89,15 +90,24 @@ bool StringWidthCache::Save() const
     if (m_path.IsNull())
         return false;
     std::lock_guard lock(m_mutex);
+    // Written beside the file and renamed over it: another process reading or saving the cache at the
+    // same time never sees a part of it.
+    Util::FileReplacement replacement(m_path);
+    if (!replacement.GetStatus())
+        return false;
+    const FilePath& temporary = replacement.GetTemporaryPath();
+    std::int64_t size = 0;
     try {
-        Util::FileStream stream(m_path, Util::File::OpenFlags::Write);
+        Util::FileStream stream(temporary, Util::File::OpenFlags::Write);
         stream.Insert(kMagic).Insert(kVersion).Insert(static_cast<std::uint32_t>(m_widths.size()));
         for (const auto& [key, width] : m_widths)
             stream.InsertString(key).Insert(static_cast<std::int32_t>(width));
+        size = stream.Tell();
     } catch (const Exception::Base&) {
         return false;
     }
-    return true;
+    // The stream's last bytes reach the file when it closes, which reports nothing: the size tells.
+    return Util::File(temporary).GetSize().ValueOr(-1) == size && replacement.Commit();
 }
 
 } // namespace UI

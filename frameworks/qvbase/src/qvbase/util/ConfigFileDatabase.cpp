@@ -1,16 +1,23 @@
 #include "qvbase/util/ConfigFileDatabase.h"
 
+#include "qvbase/util/FileReplacement.h"
+
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -168,6 +175,90 @@ constexpr const char* kExitGaveUpText =
 // A read right after the file was found busy does not wait again.
 constexpr auto kBusyMemory = std::chrono::seconds(1);
 
+// A damaged file is moved aside under "<base>-damaged-<YYYYMMDD-HHMMSS><ext>", and a new one takes its place.
+constexpr const char* kDamagedMark = "-damaged-";
+constexpr const char* kMovedAsideText =
+    "The settings file \"%s\" is damaged (%s): it was moved aside to \"%s\", and settings are kept in a new "
+    "file from now on.\n";
+constexpr const char* kNotMovedText =
+    "The settings file \"%s\" is damaged (%s) and could not be moved aside (%s): settings changed now are not "
+    "kept.\n";
+// SQLite's own files beside the database: its journal, moved aside with it, and its shared index, removed.
+constexpr const char* kJournalSuffix = "-wal";
+constexpr const char* kIndexSuffix = "-shm";
+
+bool IsDamage(int result)
+{
+    const int primary = result & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Which file a connection opened, to tell whether the path still names it.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::string& path)
+{
+    struct stat status{};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
+// Why something at the path cannot be a database (a folder, a named pipe, ...); empty for a regular
+// file or nothing. A pipe would block the first read of the file for good.
+std::string WhyNotAFile(const std::string& path)
+{
+    struct stat status{};
+    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return {};
+    if (S_ISDIR(status.st_mode))
+        return "it is a folder";
+    if (S_ISFIFO(status.st_mode))
+        return "it is a named pipe";
+    return "it is not a regular file";
+}
+
+// Moves the damaged file at path aside and says so on standard error, once. seen is the file that was
+// found damaged (none when the path names no regular file): when the path names another file now, that
+// one was put there after the damage was dealt with and is left alone. Before anything moves, release
+// gets to drop the connection on the damaged file: with true it may close it, its files still being at
+// the path; with false they are not. True when the path is free for a new file. A file that cannot be
+// moved is reported once per path.
+bool SetDamagedFileAside(const std::string& path, std::optional<FileIdentity> seen, const std::string& reason,
+                         const std::function<void(bool)>& release = {})
+{
+    static std::mutex lock;
+    static std::set<std::string> unmovable;
+    std::lock_guard guard(lock);
+    const std::optional<FileIdentity> now = IdentityOf(path);
+    const bool replaced = ::access(path.c_str(), F_OK) != 0 || (now && now != seen);
+    if (release)
+        release(!replaced);
+    if (replaced)
+        return true;
+    const checked_value<FilePath> aside = SetAside(FilePath(String::FromStd(path)), kDamagedMark);
+    if (!aside) {
+        const int error = errno;
+        if (unmovable.insert(path).second)
+            std::fprintf(stderr, kNotMovedText, path.c_str(), reason.c_str(), std::strerror(error));
+        return false;
+    }
+    const std::string moved = aside->ToNativeString().Bytes();
+    const std::string journal = path + kJournalSuffix;
+    if (::access(journal.c_str(), F_OK) == 0)
+        (void)::renameat2(AT_FDCWD, journal.c_str(), AT_FDCWD, (moved + kJournalSuffix).c_str(), RENAME_NOREPLACE);
+    (void)::unlink((path + kIndexSuffix).c_str());
+    unmovable.erase(path);
+    std::fprintf(stderr, kMovedAsideText, path.c_str(), reason.c_str(), moved.c_str());
+    return true;
+}
+
 } // namespace
 
 // One SQLite connection, opened at its first use and kept. Not thread-safe: its owner serialises it.
@@ -187,16 +278,24 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // The connection, opened now when needed; with create the folder and the file are made. Null when the
-    // file cannot be opened.
+    // file cannot be opened. Something at the path that cannot be a database is set aside first.
     sqlite3* Get(bool create)
     {
         // A connection inherited through fork() belongs to the parent: closing it here could checkpoint
         // and remove the parent's journal, so it is left alone.
         if (m_db && m_pid != getpid())
             Forget();
+        // The same for a file that was moved away or replaced (a damaged one set aside, here or by another
+        // process): closing would remove the journal that now belongs to the file at the path.
+        const bool inMemory = m_path == ConfigFileDatabase::kInMemoryPath;
+        if (m_db && !inMemory && IdentityOf(m_path) != m_identity)
+            Abandon();
         if (m_db || m_path.empty())
             return m_db;
-        if (create)
+        if (const std::string why = inMemory ? std::string() : WhyNotAFile(m_path);
+            !why.empty() && !SetDamagedFileAside(m_path, std::nullopt, why))
+            return nullptr;
+        if (create && !inMemory)
             CreateFolderOf(m_path);
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
         sqlite3* raw = nullptr;
@@ -207,6 +306,7 @@ public:
         }
         m_db = raw;
         m_pid = getpid();
+        m_identity = IdentityOf(m_path);
         return m_db;
     }
 
@@ -219,20 +319,32 @@ public:
         return db;
     }
 
+    // A read's result: a busy file is remembered, a damaged one set aside.
     void NoteResult(int result)
     {
         if (IsBusy(result))
             m_lastBusy = Clock::now();
+        else if (IsDamage(result))
+            RecoverFromDamage(result);
     }
 
     // Runs body inside one immediate transaction: all of it is stored, or nothing. Retries while another
-    // process holds the file, for up to waitMs.
+    // process holds the file, for up to waitMs. A damaged file is set aside and the transaction runs once
+    // more, on a new file.
     Outcome Transaction(bool create, int waitMs, const std::function<bool(sqlite3*)>& body)
     {
         const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+        bool setAside = false;
         for (int attempt = 0;; ++attempt) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            const Outcome outcome = TryTransaction(create, static_cast<int>(std::max<std::int64_t>(left.count(), 0)), body);
+            int result = SQLITE_OK;
+            const Outcome outcome =
+                TryTransaction(create, static_cast<int>(std::max<std::int64_t>(left.count(), 0)), body, result);
+            if (IsDamage(result) && !setAside) {
+                setAside = true;
+                if (RecoverFromDamage(result))
+                    continue;
+            }
             if (outcome != Outcome::Busy)
                 return outcome;
             if (Clock::now() >= deadline) {
@@ -244,26 +356,30 @@ public:
     }
 
 private:
-    Outcome TryTransaction(bool create, int waitMs, const std::function<bool(sqlite3*)>& body)
+    // result: the failing call's code.
+    Outcome TryTransaction(bool create, int waitMs, const std::function<bool(sqlite3*)>& body, int& result)
     {
         sqlite3* db = Get(create);
         if (!db)
             return Outcome::Failed;
         sqlite3_busy_timeout(db, waitMs);
         const auto step = [db](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
-        const auto classify = [](int result) { return IsBusy(result) ? Outcome::Busy : Outcome::Failed; };
+        const auto classify = [&result](int failure) {
+            result = failure;
+            return IsBusy(failure) ? Outcome::Busy : Outcome::Failed;
+        };
         // WAL lets readers go on during a write; FULL makes every commit durable. Switching a new file to
         // WAL needs the file to itself, which a busy handler does not always wait for: such answers are
         // retried.
         if (!m_journalReady) {
             for (const char* setup : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
-                if (const int result = step(setup); result != SQLITE_OK)
-                    return classify(result);
+                if (const int failure = step(setup); failure != SQLITE_OK)
+                    return classify(failure);
             }
             m_journalReady = true;
         }
-        if (const int result = step("BEGIN IMMEDIATE"); result != SQLITE_OK)
-            return classify(result);
+        if (const int failure = step("BEGIN IMMEDIATE"); failure != SQLITE_OK)
+            return classify(failure);
         if ((!create || m_schemaReady || step(kSchema) == SQLITE_OK) && body(db)) {
             const int committed = step("COMMIT");
             if (committed == SQLITE_OK) {
@@ -278,6 +394,14 @@ private:
         return classify(failure);
     }
 
+    // Sets the damaged file aside (result: the code that told) and drops the connection, so that the next
+    // call starts a new file. False when the file stays where it is.
+    bool RecoverFromDamage(int result)
+    {
+        return SetDamagedFileAside(m_path, m_identity, sqlite3_errstr(result),
+                                   [this](bool mayClose) { mayClose ? Close() : Abandon(); });
+    }
+
     void Close()
     {
         if (m_db && m_pid == getpid())
@@ -285,9 +409,20 @@ private:
         Forget();
     }
 
+    // Leaves the connection open for good, and reachable, without touching the files at the path.
+    void Abandon()
+    {
+        static std::mutex lock;
+        static std::vector<sqlite3*>* abandoned = new std::vector<sqlite3*>();
+        std::lock_guard guard(lock);
+        abandoned->push_back(m_db);
+        Forget();
+    }
+
     void Forget()
     {
         m_db = nullptr;
+        m_identity.reset();
         m_journalReady = false;
         m_schemaReady = false;
     }
@@ -297,6 +432,7 @@ private:
     pid_t m_pid = 0;
     bool m_journalReady = false;
     bool m_schemaReady = false;
+    std::optional<FileIdentity> m_identity; // of the open connection's file
     Clock::time_point m_lastBusy{};
 };
 

@@ -12,6 +12,13 @@
 // read back (values and listings) from every object of this process on that file. A lock that also keeps
 // readers out gives the caller its default; the object's later write of such a value does not replace
 // one the file holds.
+// A damaged file (not a database, or a malformed one) or something at the path that cannot be one (a
+// folder, a named pipe) is moved aside, with SQLite's journal beside it, to "<base>-damaged-<YYYYMMDD-
+// HHMMSS><ext>", never over another file; standard error says so once, and a new file takes its place,
+// so that the settings written from then on are kept. A busy file is never moved. A connection whose
+// file the path no longer names (moved aside by another object or process) is left open unused, since
+// closing it could remove the journal of the file now at the path, and a new one is opened.
+//
 // Names compare case-insensitively (ASCII letters) and keep the case they were created with.
 
 #include <atomic>
@@ -33,6 +40,8 @@ public:
     static constexpr const char* kPathVariable = "VENDARO_SETTINGS_DB";
     static constexpr const char* kMakerFolder = "Vendaro";
     static constexpr const char* kFileName = "settings.sqlite3";
+    // As a path: every object keeps a database of its own in memory, gone with the object (for fuzzing).
+    static constexpr const char* kInMemoryPath = ":memory:";
     // The longest a caller waits for another process's lock before its write is deferred.
     static constexpr int kShortWaitMs = 100;
     // Deferred writes are retried this often, each time with a short wait.

@@ -1,5 +1,6 @@
 #include "qvbase/util/File.h"
 
+#include "qvbase/util/FileReplacement.h"
 #include "qvbase/util/NamePattern.h"
 
 #include <algorithm>
@@ -18,7 +19,8 @@ namespace {
 constexpr mode_t kCreatePermissions = 0666; // the umask applies
 constexpr std::size_t kMaxReadChunk = 0x80000000u;
 constexpr std::size_t kCopyBufferSize = 64 * 1024;
-constexpr const char* kTempSuffix = ".XXXXXX";
+// The OS error of an open refused because the path names a pipe, a socket or a device.
+constexpr int kNotAFileError = ENXIO;
 
 // The path text handed to the OS; absent when it holds a NUL byte, which would make the OS see a
 // shorter path and so another file.
@@ -55,37 +57,9 @@ public:
 
     int Get() const { return m_fd; }
     bool IsValid() const { return m_fd >= 0; }
-    // Closes now; answers 0 or the errno of close.
-    int Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
 
 private:
     int m_fd;
-};
-
-// Removes a temporary file unless it was kept.
-class TemporaryFile
-{
-public:
-    explicit TemporaryFile(std::string path) : m_path(std::move(path)) {}
-    ~TemporaryFile()
-    {
-        if (!m_kept)
-            ::unlink(m_path.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    void Keep() { m_kept = true; }
-
-private:
-    std::string m_path;
-    bool m_kept = false;
 };
 
 // Writes all of count bytes; answers 0 or errno.
@@ -120,12 +94,18 @@ int CopyBytes(int from, int to)
     }
 }
 
+// The OS error of a failed file result; EIO when it carries none.
+int OsErrorOf(const File::VoidResult& result)
+{
+    return result ? 0 : result.GetError().GetOsError().ValueOr(EIO);
+}
+
 // Moves a regular file to another file system: copies it into a temporary beside the destination,
 // puts that in place with rename and only then removes the source, so a failure never loses the
 // source. Answers 0 or errno.
 int CopyThenRemove(const std::string& source, const std::string& destination)
 {
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!in.IsValid())
         return errno;
     struct stat status{};
@@ -134,23 +114,17 @@ int CopyThenRemove(const std::string& source, const std::string& destination)
     if (!S_ISREG(status.st_mode))
         return EXDEV; // a directory cannot move to another file system
 
-    std::string pattern = destination + kTempSuffix;
-    Descriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (!out.IsValid())
-        return errno;
-    TemporaryFile temporary(pattern);
-
-    if (const int error = CopyBytes(in.Get(), out.Get()))
+    FileReplacement replacement(FilePath(String::FromStd(destination)));
+    if (!replacement.GetStatus())
+        return OsErrorOf(replacement.GetStatus());
+    const int out = replacement.GetDescriptor();
+    if (const int error = CopyBytes(in.Get(), out))
         return error;
     const struct timespec times[2] = {status.st_atim, status.st_mtim};
-    if (::fchmod(out.Get(), status.st_mode & 07777) != 0 || ::futimens(out.Get(), times) != 0 ||
-        ::fsync(out.Get()) != 0)
+    if (::fchmod(out, status.st_mode & 07777) != 0 || ::futimens(out, times) != 0)
         return errno;
-    if (const int error = out.Close())
+    if (const int error = OsErrorOf(replacement.Commit()))
         return error;
-    if (::rename(temporary.Path().c_str(), destination.c_str()) != 0)
-        return errno;
-    temporary.Keep();
     return ::unlink(source.c_str()) == 0 ? 0 : errno;
 }
 
@@ -256,15 +230,22 @@ File::VoidResult File::Open(unsigned flags)
     if (!os)
         return MakeError(Error::OpenError, kOpenFailed, EINVAL);
 
+    // Without O_NONBLOCK a named pipe would hold the open until another process opens its other end.
     const OpenMode mode = MakeOpenMode(flags);
-    const int fd = ::open(os->c_str(), mode.flags | O_CLOEXEC, kCreatePermissions);
+    const int fd = ::open(os->c_str(), mode.flags | O_CLOEXEC | O_NONBLOCK, kCreatePermissions);
     if (fd < 0)
         return MakeError(Error::OpenError, kOpenFailed, errno);
-    // A folder opens for reading here; it is not a file.
+    // Only a regular file is a file here: a folder opens for reading, a pipe or a device opens too.
     struct stat status{};
-    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    const int refusal = ::fstat(fd, &status) != 0 ? errno
+                        : S_ISDIR(status.st_mode) ? EISDIR
+                        : !S_ISREG(status.st_mode) ? kNotAFileError
+                                                   : 0;
+    const int descriptorFlags = refusal ? 0 : ::fcntl(fd, F_GETFL);
+    if (refusal || descriptorFlags < 0 || ::fcntl(fd, F_SETFL, descriptorFlags & ~O_NONBLOCK) != 0) {
+        const int error = refusal ? refusal : errno;
         ::close(fd);
-        return MakeError(Error::OpenError, kOpenFailed, EISDIR);
+        return MakeError(Error::OpenError, kOpenFailed, error);
     }
 
     // The stream gets the mode without its "b" or "t".

@@ -99,6 +99,8 @@ public:
     bool IsWritable() const;
 
     static OpenMode MakeOpenMode(unsigned flags);
+    // Opens regular files only, without waiting: a folder, a named pipe, a socket or a device fails
+    // with the open error (EISDIR for a folder, ENXIO for the others).
     VoidResult Open(unsigned flags);
     VoidResult Close();
 

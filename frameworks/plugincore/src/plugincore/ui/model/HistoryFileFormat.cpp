@@ -3,15 +3,10 @@
 #include "plugincore/ui/model/InvalidHistoryFile.h"
 
 #include "qvbase/util/File.h"
+#include "qvbase/util/FileReplacement.h"
 #include "qvbase/util/FileStream.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <ctime>
 #include <string>
 #include <functional>
 #include <new>
@@ -25,11 +20,7 @@ namespace {
 using Exception::DataStreamIO;
 using ::Exception::InvalidHistoryFile;
 
-constexpr const char* kTemporarySuffix = ".%1.tmp";
 constexpr const char* kSetAsideMark = "-unreadable-";
-constexpr const char* kSetAsideTimeFormat = "%Y%m%d-%H%M%S";
-// Names tried with "-2", "-3", ... when files were set aside within the same second.
-constexpr int kSetAsideAttempts = 100;
 
 std::uint64_t BytesLeft(const DataStream& stream)
 {
@@ -78,78 +69,32 @@ void WriteMarkers(DataStream& stream, const HistoryList& list)
     }
 }
 
-// Forces the file's bytes to the disk, so that a rename over an older file never leaves an empty one
-// after a power loss.
-bool SyncToDisk(const FilePath& path)
-{
-    const int fd = ::open(path.ToNativeString().Bytes().c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 // Writes the file through write into a temporary file beside it, then moves that over the target once
 // it holds all size bytes. False, with the target untouched and the temporary file removed, when any
 // step fails.
 bool ReplaceFile(const FilePath& target, std::uint64_t size, const std::function<void(DataStream&)>& write)
 {
-    const FilePath temporary = target + String(kTemporarySuffix).Arg(static_cast<int>(::getpid()));
+    FileReplacement replacement(target);
+    if (!replacement.GetStatus())
+        return false;
+    const FilePath& temporary = replacement.GetTemporaryPath();
     try {
         FileStream stream(temporary, File::OpenFlags::Write);
         write(stream);
     } catch (const DataStreamIO&) {
-        (void)File(temporary).Remove();
         return false;
     }
     // The stream flushes its last bytes when it closes, and a refusal there goes unreported: the size
     // of the closed file tells.
     const bool complete = File(temporary).GetSize().ValueOr(-1) == static_cast<std::int64_t>(size);
-    if (complete && SyncToDisk(temporary) && File::Move(temporary, target))
-        return true;
-    (void)File(temporary).Remove();
-    return false;
-}
-
-// "folder/name.ext" -> {"folder/name", ".ext"}; a name without a dot, or one that only starts with it, has
-// no extension.
-std::pair<std::string, std::string> SplitExtension(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot <= slash + 1) || dot == 0)
-        return {path, ""};
-    return {path.substr(0, dot), path.substr(dot)};
-}
-
-std::string LocalTimeStamp()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    char stamp[32] = {};
-    if (!localtime_r(&now, &local) || std::strftime(stamp, sizeof stamp, kSetAsideTimeFormat, &local) == 0)
-        std::snprintf(stamp, sizeof stamp, "%lld", static_cast<long long>(now));
-    return stamp;
+    return complete && replacement.Commit();
 }
 
 } // namespace
 
 bool HistoryFileFormat::SetAside(const FilePath& path)
 {
-    const std::string from = path.ToNativeString().Bytes();
-    const auto [base, extension] = SplitExtension(from);
-    const std::string stem = base + kSetAsideMark + LocalTimeStamp();
-    for (int attempt = 1; attempt <= kSetAsideAttempts; ++attempt) {
-        const std::string to = stem + (attempt == 1 ? "" : "-" + std::to_string(attempt)) + extension;
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-            return true;
-        if (errno == ENOENT)
-            return !File(path).Exists();
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
+    return Util::SetAside(path, kSetAsideMark) || !File(path).Exists();
 }
 
 void HistoryFileFormat::SetAsideUnlessComplete(const FilePath& path, ReadResult result)
