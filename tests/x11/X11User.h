@@ -94,10 +94,13 @@ public:
     Window GetInputFocus() const;
     Window GetParent(Window window) const;
     std::vector<Window> GetChildren(Window window) const;
-    // The children of the root that are mapped, bottom to top.
+    // The top-level windows that are mapped, bottom to top: the children of the root, or under a window
+    // manager the client windows inside its frames (and the pop-ups it leaves alone).
     std::vector<Window> GetViewableTopLevels() const;
-    // The top-level ancestor (child of the root) of the window.
+    // The top-level ancestor of the window: the child of the root, or the client window inside a frame.
     Window GetTopLevel(Window window) const;
+    // The client window a child of the root shows: the window itself, or the one a frame holds.
+    Window ClientOf(Window rootChild) const;
     bool IsShown(Window window) const;
     // x, y in root coordinates, width, height.
     struct Geometry
