@@ -157,8 +157,11 @@ TEST_F(X11UserTest, TheScreenReadsBackWithWindowsOnTop)
     Recorder recorder(user);
     EXPECT_EQ(user.PixelAt(recorder.window, 5, 5), 0x3366CCu);
     const X11User::Geometry geometry = user.GetGeometry(recorder.window);
-    EXPECT_EQ(geometry.x, 100);
-    EXPECT_EQ(geometry.y, 50);
+    // A window manager places the window itself.
+    if (!TestSupport::XvfbServer::Shared().HasWindowManager()) {
+        EXPECT_EQ(geometry.x, 100);
+        EXPECT_EQ(geometry.y, 50);
+    }
     EXPECT_EQ(user.WindowAt(geometry.x + 1, geometry.y + 1), recorder.window);
     const auto bits = user.Capture(recorder.window);
     ASSERT_TRUE(bits);
@@ -166,7 +169,7 @@ TEST_F(X11UserTest, TheScreenReadsBackWithWindowsOnTop)
     EXPECT_EQ(bits->GetPixel(199, 99), 0xFF3366CCu);
     const auto screen = user.Capture(user.GetRoot());
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->GetPixel(150, 80), 0xFF3366CCu);
+    EXPECT_EQ(screen->GetPixel(geometry.x + 50, geometry.y + 30), 0xFF3366CCu);
 }
 
 // The real editor in a host's window: a child of it, painted, and a click reaches its controls.

@@ -456,17 +456,36 @@ bool X11User::IsShown(Window window) const
 
 std::vector<Window> X11User::GetViewableTopLevels() const
 {
+    // Under a window manager its own windows (the check window, an unmanaged helper) are none of ours:
+    // only managed clients and pop-ups that bypass it (override-redirect) count.
+    const bool managed = XvfbServer::Shared().HasWindowManager();
+    const std::vector<long> check = managed ? GetProperty32(GetRoot(), "_NET_SUPPORTING_WM_CHECK") : std::vector<long>{};
     std::vector<Window> list;
-    for (const Window window : GetChildren(GetRoot()))
-        if (IsShown(window)) {
-            const Window client = ClientOf(window);
-            if (IsShown(client))
-                list.push_back(client);
+    for (const Window window : GetChildren(GetRoot())) {
+        if (!IsShown(window))
+            continue;
+        Window client = FindClient(window);
+        if (managed && !client) {
+            XWindowAttributes attributes{};
+            const bool popup = XGetWindowAttributes(m_display, window, &attributes) && attributes.override_redirect;
+            if (!popup || (!check.empty() && static_cast<Window>(check.front()) == window))
+                continue;
         }
+        if (!client)
+            client = window;
+        if (IsShown(client))
+            list.push_back(client);
+    }
     return list;
 }
 
 Window X11User::ClientOf(Window rootChild) const
+{
+    const Window client = FindClient(rootChild);
+    return client ? client : rootChild;
+}
+
+Window X11User::FindClient(Window rootChild) const
 {
     // A window manager marks the clients it manages with WM_STATE; its frames have none.
     const Atom state = XInternAtom(m_display, "WM_STATE", False);
@@ -487,7 +506,7 @@ Window X11User::ClientOf(Window rootChild) const
         for (const Window child : GetChildren(pending[next]))
             pending.push_back(child);
     }
-    return rootChild;
+    return 0;
 }
 
 Window X11User::GetTopLevel(Window window) const

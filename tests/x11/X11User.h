@@ -154,6 +154,8 @@ private:
     void ModifiersDown(unsigned modifiers);
     void ModifiersUp(unsigned modifiers);
     void RootPoint(Window window, int x, int y, int* rootX, int* rootY) const;
+    // The window under the child of the root that carries WM_STATE; 0 for none.
+    Window FindClient(Window rootChild) const;
 
     Display* m_display = nullptr;
     std::string m_failure;
