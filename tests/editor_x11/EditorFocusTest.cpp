@@ -141,8 +141,8 @@ TEST_F(EditorFocusTest, DoubleClickingTheReadoutSelectsTheWholeText)
 
 namespace {
 
-// A press anywhere outside the inline editor commits what was typed, every time, also when it comes in
-// while the editor's loop is busy: on the empty body, and on Bypass, which then takes the press too.
+// A press anywhere outside the inline editor commits what was typed, every time, also when it is read
+// together with the move before it: on the empty body, and on Bypass, which then takes the press too.
 TEST_F(EditorFocusTest, APressOutsideTheInlineEditorCommitsIt)
 {
     X11User& user = editor.User();
@@ -175,7 +175,7 @@ TEST_F(EditorFocusTest, APressOutsideTheInlineEditorCommitsIt)
                 [&] {
                     ASSERT_TRUE(IsEditingInline());
                     user.Type(value);
-                    user.Click(user.GetRoot(), place.point.x, place.point.y);
+                    user.QuickClick(user.GetRoot(), place.point.x, place.point.y);
                 },
                 [&] { EXPECT_FALSE(IsEditingInline()) << "the press ends the edit"; },
             }));
@@ -183,6 +183,30 @@ TEST_F(EditorFocusTest, APressOutsideTheInlineEditorCommitsIt)
             EXPECT_EQ(bypass->IsOn() != bypassWas, place.toggles);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Space presses the focused button, as everywhere on Linux: Bypass toggles once for each press, however
+// long the key is held.
+TEST_F(EditorFocusTest, SpaceTogglesTheFocusedButton)
+{
+    X11User& user = editor.User();
+    auto* main = dynamic_cast<UI::MainWindow*>(editor.GetEditor());
+    ASSERT_NE(main, nullptr);
+    UI::Window* bypass = main->GetBypassButton();
+    ASSERT_NE(bypass, nullptr);
+    auto* button = dynamic_cast<UI::Rodudod::OnOffPushButton*>(bypass);
+    ASSERT_NE(button, nullptr);
+    editor.GetFrame()->SetFocus(bypass);
+    ASSERT_TRUE(bypass->IsFocused());
+    const bool was = button->IsOn();
+    user.Key(XK_space);
+    EXPECT_NE(button->IsOn(), was);
+    user.Key(XK_space);
+    EXPECT_EQ(button->IsOn(), was);
 }
 
 } // namespace

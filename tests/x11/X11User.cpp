@@ -281,6 +281,11 @@ void X11User::Perform(const FakeEvent& event)
         break;
     case FakeEvent::kButton: XTestFakeButtonEvent(m_display, event.code, event.press, CurrentTime); break;
     case FakeEvent::kKey: XTestFakeKeyEvent(m_display, event.code, event.press, CurrentTime); break;
+    case FakeEvent::kQuickClick:
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), event.x, event.y, CurrentTime);
+        XTestFakeButtonEvent(m_display, event.code, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, event.code, False, CurrentTime);
+        break;
     }
     Flush();
 }
@@ -307,6 +312,13 @@ void X11User::Click(Window window, int x, int y, unsigned button)
     MoveTo(window, x, y);
     ButtonDown(button);
     ButtonUp(button);
+}
+
+void X11User::QuickClick(Window window, int x, int y, unsigned button)
+{
+    FakeEvent event{FakeEvent::kQuickClick, button};
+    RootPoint(window, x, y, &event.x, &event.y);
+    Send(event);
 }
 
 void X11User::DoubleClick(Window window, int x, int y)

@@ -78,6 +78,8 @@ public:
     void Click(Window window, int x, int y, unsigned button = kLeftButton);
     void RightClick(Window window, int x, int y) { Click(window, x, y, kRightButton); }
     void DoubleClick(Window window, int x, int y);
+    // Move, press and release sent at once, as a quick hand's arrive: the program reads them together.
+    void QuickClick(Window window, int x, int y, unsigned button = kLeftButton);
     // Wheel notches over the point: positive away from the user (button 4), negative towards (button 5).
     void Wheel(Window window, int x, int y, int notches);
     // Press at from, move in steps, release at to.
@@ -138,6 +140,7 @@ private:
             kMotion,
             kButton,
             kKey,
+            kQuickClick,
         } kind = kMotion;
         unsigned code = 0;
         bool press = false;
