@@ -18,6 +18,12 @@ namespace UI {
 
 namespace {
 
+bool TakesInput(const Frame* frame)
+{
+    const Native::HostWindow* host = frame ? frame->GetHostWindow() : nullptr;
+    return host && host->IsInputEnabled();
+}
+
 Point CursorScreenPos()
 {
     const Native::PlatformSupportFactoryImpl* platform = Native::PlatformSupport::Get();
@@ -143,10 +149,13 @@ void Canvas::UpdateToolTip()
     const std::uint32_t now = GetTickCount();
     const bool quickReshow = m_lastHideValid && now <= m_lastHide + m_quickReshowSpan;
     const std::uint32_t delay = quickReshow ? 0 : m_hoverDelay;
+    // A tip goes with its control, and none shows over a modal box: its frame's host takes no input then.
+    if (m_tipOwner && (!m_tipOwner->IsVisibleUpTo(nullptr) || !TakesInput(m_tipOwner->GetFrame())))
+        HideToolTip();
     if (m_hoverArmed && now >= m_hoverStart + delay) {
         ClearHoverClock();
         Frame* frame = FindFrameUnderMouse();
-        if (!frame)
+        if (!frame || !TakesInput(frame))
             return;
         if (Window* window = FindToolTipWindow(frame, frame->GetMousePosition()))
             ShowToolTip(window);

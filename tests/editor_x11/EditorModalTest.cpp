@@ -5,7 +5,9 @@
 #include "x11/XvfbServer.h"
 #include "x11/editor/X11Editor.h"
 
+#include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
+#include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/Window.h"
 #include "restoration/ui/dialog/MainWindow.h"
 #include "ui/controls/ComboBox.h"
@@ -161,6 +163,47 @@ TEST_F(EditorModalTest, ABoxWithoutOwnerStaysAboveTheEditor)
             user.Key(XK_Return);
         },
         [&] { EXPECT_EQ(Box(), 0u) << "Return answers the box"; },
+    }));
+}
+
+// While a box shows, resting the pointer on a control of the editor brings no tool tip over it: the
+// editor takes no input, its tips included.
+TEST_F(EditorModalTest, NoToolTipShowsWhileABoxIsUp)
+{
+    X11User& user = editor.User();
+    UI::Canvas* canvas = editor.GetFrame()->GetCanvas();
+    UI::Window* help = editor.Find("Help Button");
+    ASSERT_NE(help, nullptr);
+    const X11Editor::Point helpPoint = editor.ScreenPointOf(help);
+    const auto tipShown = [&] {
+        const UI::Native::HostWindow* tips = canvas->GetToolTipHostWindow();
+        return tips && tips->IsVisible();
+    };
+    // First the tip as it shows without a box.
+    editor.MoveTo(skew);
+    EXPECT_TRUE(user.WaitUntil(tipShown, 5000)) << "resting on the slider shows its tip";
+    EXPECT_TRUE(user.Run({
+        [&] { user.Click(user.GetRoot(), helpPoint.x, helpPoint.y); },
+        [&] {
+            const X11User::Window shown = Box();
+            ASSERT_NE(shown, 0u) << "the warning shows";
+            const X11User::Geometry area = user.GetGeometry(shown);
+            // A control with a tip that the box leaves in view.
+            for (UI::Window* control : {static_cast<UI::Window*>(skew), static_cast<UI::Window*>(quality)}) {
+                const X11Editor::Point point = editor.ScreenPointOf(control, 3);
+                if (point.x >= area.x && point.x < area.x + area.width && point.y >= area.y &&
+                    point.y < area.y + area.height)
+                    continue;
+                user.MoveTo(user.GetRoot(), point.x, point.y);
+                break;
+            }
+            user.Pause(1500);
+        },
+        [&] {
+            EXPECT_FALSE(tipShown()) << "no tip while the box is up";
+            user.Key(XK_Return);
+        },
+        [&] { EXPECT_EQ(Box(), 0u); },
     }));
 }
 

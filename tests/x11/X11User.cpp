@@ -177,6 +177,13 @@ void X11User::WaitPastDoubleClick()
     Settle(static_cast<int>(time) + 50);
 }
 
+void X11User::Pause(int ms)
+{
+    FakeEvent event{FakeEvent::kPause};
+    event.settleMs = ms;
+    Send(event);
+}
+
 bool X11User::Run(std::vector<std::function<void()>> steps, int timeoutMs)
 {
     struct State
@@ -221,13 +228,16 @@ bool X11User::Run(std::vector<std::function<void()>> steps, int timeoutMs)
             state->idleTicks = 0;
             return;
         }
-        if (++state->idleTicks < kIdleRoundsNeeded)
+        if (++state->idleTicks < kIdleRoundsNeeded || Clock::now() < m_pausedUntil)
             return;
         state->idleTicks = 0;
         if (!m_queued.empty()) {
             const FakeEvent event = m_queued.front();
             m_queued.pop_front();
-            Perform(event);
+            if (event.kind == FakeEvent::kPause)
+                m_pausedUntil = Clock::now() + std::chrono::milliseconds(event.settleMs);
+            else
+                Perform(event);
             return;
         }
         if (state->next >= steps.size()) {
@@ -281,6 +291,7 @@ void X11User::Perform(const FakeEvent& event)
         break;
     case FakeEvent::kButton: XTestFakeButtonEvent(m_display, event.code, event.press, CurrentTime); break;
     case FakeEvent::kKey: XTestFakeKeyEvent(m_display, event.code, event.press, CurrentTime); break;
+    case FakeEvent::kPause: break;
     case FakeEvent::kQuickClick:
         XTestFakeMotionEvent(m_display, DefaultScreen(m_display), event.x, event.y, CurrentTime);
         XTestFakeButtonEvent(m_display, event.code, True, CurrentTime);

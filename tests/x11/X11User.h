@@ -6,6 +6,7 @@
 // screen shows (pixels, window tree, properties, focus). Window coordinates are relative to the named
 // window; the program's loop is pumped between steps by the pump (by default this thread's UI loop).
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -63,6 +64,8 @@ public:
     void Settle(int minimumMs = 0);
     // Pumps for the time, so that the next click is no second click of the last.
     void WaitPastDoubleClick();
+    // Lets the time pass before the next input, inside a step too (the program's loop runs meanwhile).
+    void Pause(int ms);
     // Runs the steps one after another, each once the program is idle, from a timer of this thread's UI
     // loop: so also inside the loops the program runs itself (menus, inline editors, message boxes),
     // which a test waiting in Settle could not reach. Input sent inside a step goes out one event a
@@ -141,6 +144,7 @@ private:
             kButton,
             kKey,
             kQuickClick,
+            kPause,
         } kind = kMotion;
         unsigned code = 0;
         bool press = false;
@@ -165,6 +169,7 @@ private:
     std::function<bool()> m_pump;
     int m_stepDepth = 0;
     std::deque<FakeEvent> m_queued;
+    std::chrono::steady_clock::time_point m_pausedUntil;
 };
 
 } // namespace TestSupport
