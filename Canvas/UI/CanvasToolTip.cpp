@@ -13,6 +13,7 @@
 #include "ui/draw/WorkArea.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace UI {
 
@@ -124,6 +125,7 @@ void Canvas::ShowToolTip(Window* window)
 
 void Canvas::TrackToolTipMouse(Frame* frame, int type, Point point, std::uint32_t, std::int32_t)
 {
+    m_mouseSeenForHelp = true;
     if (!m_toolTipHost || frame == m_toolTipHost->GetHostFrame())
         return;
     const bool move = type == Frame::kMouseMove;
@@ -273,6 +275,8 @@ Window* Canvas::FindHelpWindowUnderMouse() const
 
 void Canvas::UpdateDynamicHelp()
 {
+    if (!std::exchange(m_mouseSeenForHelp, false))
+        return;
     Window* window = FindHelpWindowUnderMouse();
     if (!window || window == m_lastHelpWindow)
         return;
