@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <climits>
 
 namespace UI::Native::X11 {
@@ -205,6 +206,19 @@ void HostWindowX11::DestroyNativeWindow()
 
 void HostWindowX11::OnNativeEvent(const NativeEvent& event)
 {
+    // A window manager answers a press in its client by focusing the client's top-level before the press
+    // reaches the child window that had the focus: the press takes it back for the child.
+    if (event.kind == NativeEvent::Kind::FocusLost && FocusWentToTopLevel())
+        m_lostToTopLevelAt = std::chrono::steady_clock::now();
+    if (event.kind == NativeEvent::Kind::Mouse &&
+        (event.mouseType == NativeEvent::kLeftDown || event.mouseType == NativeEvent::kRightDown) &&
+        m_lostToTopLevelAt &&
+        std::chrono::steady_clock::now() - *m_lostToTopLevelAt <
+            std::chrono::milliseconds(m_connection->GetDoubleClickTime()) &&
+        FocusWentToTopLevel()) {
+        m_lostToTopLevelAt.reset();
+        m_window->TakeFocus();
+    }
     ++m_eventDepth;
     // A managed window's focus follows its activation.
     const bool topLevel = !GetChildParent();
@@ -504,6 +518,18 @@ void HostWindowX11::TakeFocus()
 {
     if (m_window && m_window->IsVisible())
         m_window->TakeFocus();
+}
+
+bool HostWindowX11::FocusWentToTopLevel() const
+{
+    if (!m_window || !GetChildParent())
+        return false;
+    ::Display* display = m_connection->GetDisplay();
+    const ::Window focus = m_connection->GetFocus();
+    for (::Window parent = ParentOf(display, m_window->GetXid()); parent; parent = ParentOf(display, parent))
+        if (parent == focus)
+            return true;
+    return false;
 }
 
 void HostWindowX11::ShowCursor(const Cursor& cursor)

@@ -11,7 +11,9 @@
 #include "ui/native/x11/X11Connection.h"
 #include "ui/native/x11/X11Window.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace UI::Native::X11 {
 
@@ -82,6 +84,10 @@ private:
     // Lets the current native window's handler reach this object; reset when that window goes.
     std::shared_ptr<HostWindowX11*> m_self;
     int m_eventDepth = 0;
+    // Whether the focus is on an ancestor of this child window (its top-level, as a window manager gives
+    // it); when it went there from this window, and when.
+    bool FocusWentToTopLevel() const;
+    std::optional<std::chrono::steady_clock::time_point> m_lostToTopLevelAt;
     bool m_holdsPointer = false;
     std::uint64_t m_grabTimer = 0;
     HostWindowEventHandler m_handler;
