@@ -3,6 +3,7 @@
 #include "qvbase/util/RunLoop.h"
 #include "ui/draw/MemoryDrawContext.h"
 #include "ui/native/menus/MenuView.h"
+#include "ui/native/x11/X11HostWindow.h"
 
 #include <poll.h>
 
@@ -35,21 +36,11 @@ bool IsAncestor(::Display* display, ::Window ancestor, ::Window window)
 {
     if (ancestor == None || ancestor == PointerRoot)
         return false;
-    for (;;) {
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
-            return false;
-        if (children)
-            XFree(children);
+    for (::Window parent = HostWindowX11::ParentOf(display, window); parent;
+         parent = HostWindowX11::ParentOf(display, parent))
         if (parent == ancestor)
             return true;
-        if (parent == 0 || parent == root)
-            return false;
-        window = parent;
-    }
+    return false;
 }
 
 // Draws with a memory context and shows the whole of it in the window.
