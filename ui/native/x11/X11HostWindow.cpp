@@ -119,23 +119,28 @@ HostWindowEventHandler::Backend HostWindowX11::MakeBackend()
     return parent == root ? 0 : parent;
 }
 
+bool HostWindowX11::IsManaged(::Display* display, ::Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool managed = XGetWindowProperty(display, window, XInternAtom(display, "WM_STATE", False), 0, 0, False,
+                                            AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+                         type != 0;
+    if (data)
+        XFree(data);
+    return managed;
+}
+
 ::Window HostWindowX11::TopLevelOf(::Display* display, ::Window window)
 {
-    const Atom state = XInternAtom(display, "WM_STATE", False);
     ::Window managed = 0;
     for (::Window current = window; current; current = ParentOf(display, current)) {
         window = current;
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, current, state, 0, 0, False, AnyPropertyType, &type, &format, &count, &after,
-                               &data) == Success &&
-            type != 0)
+        if (IsManaged(display, current))
             managed = current;
-        if (data)
-            XFree(data);
     }
     return managed ? managed : window;
 }
@@ -528,7 +533,7 @@ bool HostWindowX11::FocusWentToTopLevel() const
     const ::Window focus = m_connection->GetFocus();
     for (::Window parent = ParentOf(display, m_window->GetXid()); parent; parent = ParentOf(display, parent))
         if (parent == focus)
-            return true;
+            return IsManaged(display, focus);
     return false;
 }
 

@@ -49,6 +49,8 @@ public:
     // frame.
     static ::Window ParentOf(::Display* display, ::Window window);
     static ::Window TopLevelOf(::Display* display, ::Window window);
+    // Whether a window manager manages the window (it carries WM_STATE).
+    static bool IsManaged(::Display* display, ::Window window);
     static Point OffsetIn(::Display* display, ::Window window, ::Window ancestor);
 
 protected:
@@ -84,8 +86,8 @@ private:
     // Lets the current native window's handler reach this object; reset when that window goes.
     std::shared_ptr<HostWindowX11*> m_self;
     int m_eventDepth = 0;
-    // Whether the focus is on an ancestor of this child window (its top-level, as a window manager gives
-    // it); when it went there from this window, and when.
+    // Whether the focus is on an ancestor of this child window that a window manager manages (its
+    // top-level, as the manager gives it); when it went there from this window.
     bool FocusWentToTopLevel() const;
     std::optional<std::chrono::steady_clock::time_point> m_lostToTopLevelAt;
     bool m_holdsPointer = false;

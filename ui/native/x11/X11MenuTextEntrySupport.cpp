@@ -31,15 +31,16 @@ void WaitForWork(std::int32_t next)
 // One pass of a nested loop: the run loop's work, then a wait for more.
 void DispatchAndWait() { WaitForWork(RunLoop::Current()->Dispatch()); }
 
-// Whether ancestor is one of the window's ancestors.
-bool IsAncestor(::Display* display, ::Window ancestor, ::Window window)
+// Whether ancestor is one of the window's ancestors and a window manager's client (WM_STATE): the
+// top-level a window manager gives the focus to.
+bool IsManagedAncestor(::Display* display, ::Window ancestor, ::Window window)
 {
     if (ancestor == None || ancestor == PointerRoot)
         return false;
     for (::Window parent = HostWindowX11::ParentOf(display, window); parent;
          parent = HostWindowX11::ParentOf(display, parent))
         if (parent == ancestor)
-            return true;
+            return HostWindowX11::IsManaged(display, ancestor);
     return false;
 }
 
@@ -91,12 +92,12 @@ int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
         std::chrono::steady_clock::now() + std::chrono::milliseconds(connection->GetDoubleClickTime());
     // A window manager gives the focus to the editor's top-level on the press that opened the edit (the
     // second of a double click), after the edit took it: while the second click may still come in, focus
-    // that went to a window the edit lies in is taken back, not a loss (nor is the report of that loss
-    // once the edit has it again).
+    // that went to the managed top-level the edit lies in is taken back, not a loss (nor is the report of
+    // that loss once the edit has it again). Without a window manager every loss ends the edit.
     const auto focusWentToOwner = [&] {
         const ::Window focus = connection->GetFocus();
         return std::chrono::steady_clock::now() < secondClickEnd &&
-               (focus == m_editWindow || IsAncestor(connection->GetDisplay(), focus, m_editWindow));
+               (focus == m_editWindow || IsManagedAncestor(connection->GetDisplay(), focus, m_editWindow));
     };
     const auto handler = [&](const NativeEvent& event) {
         InlineEditInput input;
