@@ -82,6 +82,22 @@ bool WindowManagerManages(Display* display, int timeoutMs)
     return managed;
 }
 
+// Starts the program (found on PATH) with its output thrown away; answers posix_spawnp's error.
+int SpawnQuietly(std::vector<std::string> args, char* const* envp, pid_t* pid)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(pid, argv[0], &actions, nullptr, argv.data(), envp);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned;
+}
+
 void StopChild(int& pid)
 {
     if (pid <= 0)
@@ -131,19 +147,9 @@ XvfbServer::XvfbServer()
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     const std::string displayFd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", displayFd, "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                                     "-noreset"};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawned = SpawnQuietly(
+        {"Xvfb", "-displayfd", displayFd, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"}, environ, &pid);
     close(fds[1]);
     if (spawned != 0) {
         close(fds[0]);
@@ -199,18 +205,8 @@ void XvfbServer::StartWindowManager(const std::string& program)
     for (std::string& item : variables)
         envp.push_back(item.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args = {program, "--sm-disable"};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawned = SpawnQuietly({program, "--sm-disable"}, envp.data(), &pid);
     if (spawned != 0) {
         m_failure = "cannot start the window manager " + program + " (is its package installed?): " +
                     std::strerror(spawned);
