@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -18,6 +17,8 @@ namespace {
 // libsndfile's log marks every header value that the file contradicts so: "data : 88200 (should be 20001)".
 constexpr const char* kLogContradiction = "(should be";
 constexpr std::size_t kLogSize = 16384;
+// What libsndfile reports as the length of a FLAC stream whose header leaves it out.
+constexpr sf_count_t kUnknownLength = SF_COUNT_MAX;
 
 std::string Quoted(const std::string& path)
 {
@@ -57,6 +58,10 @@ void AudioReader::Open()
                         sf_strerror(nullptr) + ")");
     }
     m_headerProblems = ReadHeaderProblems();
+    if (m_info.frames == kUnknownLength) {
+        m_lengthKnown = false;
+        m_info.frames = 0;
+    }
 }
 
 std::string AudioReader::ReadHeaderProblems() const
@@ -86,13 +91,14 @@ void AudioReader::CheckFormat() const
 
 sf_count_t AudioReader::Read(float* interleaved, sf_count_t frames)
 {
-    if (!m_readError.empty())
-        return 0;
-    sf_count_t read = sf_readf_float(m_file.get(), interleaved, frames);
+    const sf_count_t read = sf_readf_float(m_file.get(), interleaved, frames);
+    // A decoder that lost its way may still hand over frames; none of them can be trusted.
     if (read < 0 || sf_error(m_file.get()) != SF_ERR_NO_ERROR) {
-        m_readError = sf_strerror(m_file.get());
-        read = std::max<sf_count_t>(read, 0);
+        const std::string total = m_lengthKnown ? " of " + std::to_string(m_info.frames) : "";
+        throw HostError(Quoted(m_path) + " cannot be decoded after frame " + std::to_string(m_framesRead) + total +
+                        " (libsndfile: " + sf_strerror(m_file.get()) + ")");
     }
+    m_framesRead += read;
     const sf_count_t samples = read * m_info.channels;
     for (sf_count_t i = 0; i < samples; ++i) {
         // A NaN or an infinity would spread through the module's filters over the rest of the file.
@@ -109,7 +115,7 @@ void AudioReader::Rewind()
 {
     if (sf_seek(m_file.get(), 0, SEEK_SET) != 0)
         throw HostError(Quoted(m_path) + " cannot be read again from its start: " + sf_strerror(m_file.get()));
-    m_readError.clear();
+    m_framesRead = 0;
     m_nonFiniteSamples = 0;
 }
 
@@ -117,8 +123,6 @@ std::string AudioReader::GetDamage(sf_count_t framesRead) const
 {
     std::string damage = m_headerProblems;
     const auto add = [&damage](const std::string& problem) { damage += (damage.empty() ? "" : "; ") + problem; };
-    if (!m_readError.empty())
-        add("read error: " + m_readError);
     if (m_nonFiniteSamples > 0)
         add(std::to_string(m_nonFiniteSamples) + " samples are not finite numbers and were read as silence");
     if (framesRead < m_info.frames)

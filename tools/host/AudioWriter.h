@@ -38,6 +38,7 @@ private:
     SoundFileHandle m_file;
     SF_INFO m_info{};
     float m_gain = 1.0f;
+    sf_count_t m_framesWritten = 0;
     std::vector<float> m_scaled;
 };
 

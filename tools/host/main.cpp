@@ -166,9 +166,12 @@ OutputPlan PlanOutput(const HostOptions& options, const AudioReader& reader)
 void PrintInput(const HostReport& report, const AudioReader& reader, bool isDemo)
 {
     const SF_INFO& info = reader.GetInfo();
-    report.Line("input:    %s%s (%s, %d Hz, %d channel%s, %.2f s)\n", isDemo ? "the demo clip " : "",
+    char length[64] = "length not in its header";
+    if (reader.HasKnownLength())
+        std::snprintf(length, sizeof(length), "%.2f s", double(info.frames) / info.samplerate);
+    report.Line("input:    %s%s (%s, %d Hz, %d channel%s, %s)\n", isDemo ? "the demo clip " : "",
                 reader.GetPath().c_str(), DescribeFormat(info.format).c_str(), info.samplerate, info.channels,
-                info.channels == 1 ? "" : "s", double(info.frames) / info.samplerate);
+                info.channels == 1 ? "" : "s", length);
 }
 
 void PrintTiming(const HostReport& report, double seconds, sf_count_t frames, int sampleRate)
