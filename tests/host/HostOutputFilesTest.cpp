@@ -31,6 +31,18 @@ mode_t ModeOf(const std::string& path)
     return status.st_mode;
 }
 
+constexpr const char* kPartialPrefix = ".out.wav.partial-";
+
+std::vector<std::string> PartialFiles(const std::vector<std::string>& names)
+{
+    std::vector<std::string> partial;
+    for (const std::string& name : names) {
+        if (name.starts_with(kPartialPrefix))
+            partial.push_back(name);
+    }
+    return partial;
+}
+
 class OutputFiles : public ::testing::Test
 {
 protected:
@@ -248,21 +260,10 @@ TEST_F(OutputFiles, AContainerThatCannotHoldTheChannelsIsRefused)
 
 // --- Runs that were killed ------------------------------------------------------------------------------
 
-constexpr const char* kPartialPrefix = ".out.wav.partial-";
-
-std::vector<std::string> PartialFiles(const std::vector<std::string>& names)
-{
-    std::vector<std::string> partial;
-    for (const std::string& name : names) {
-        if (name.starts_with(kPartialPrefix))
-            partial.push_back(name);
-    }
-    return partial;
-}
-
-// A run killed outright leaves its temporary file; the next run on the same output removes it, and only
-// it: a temporary file whose writer still holds it and look-alike names stay.
-TEST_F(OutputFiles, ATemporaryFileLeftByAKilledRunIsRemovedByTheNextRunOnThatOutput)
+// A run killed outright leaves its temporary file; the next run that writes into the folder removes it,
+// whatever output it writes, with every other temporary file whose writer is gone. A temporary file
+// whose writer still holds it, look-alike names, and anything that is not a regular file stay.
+TEST_F(OutputFiles, TemporaryFilesLeftByKilledRunsAreRemovedByTheNextRunInTheirFolder)
 {
     // Every block of the stand-in takes a second, the run is killed after two.
     const ProcessResult killed =
@@ -271,29 +272,35 @@ TEST_F(OutputFiles, ATemporaryFileLeftByAKilledRunIsRemovedByTheNextRunOnThatOut
     const std::vector<std::string> left = PartialFiles(m_folder.ListNames());
     ASSERT_EQ(left.size(), 1u) << "the killed run wrote no temporary file";
 
+    const std::vector<std::string> gone = {left[0], ".other.wav.partial-abcdef", "..partial-AbC123"};
     const std::vector<std::string> kept = {
         std::string(kPartialPrefix) + "Busy01", // its writer still runs
         std::string(kPartialPrefix) + "short",
         std::string(kPartialPrefix) + "longer7",
         std::string(kPartialPrefix) + "ab-def",
-        ".other.wav.partial-abcdef",
         "out.wav.partial-abcdef",
+        ".other.wav.partial-abcdef.wav",
+        ".folder.wav.partial-abcdef",
+        ".link.wav.partial-abcdef",
     };
-    for (const std::string& name : kept)
-        std::ofstream(m_folder / name) << "not the host's to remove";
+    for (const std::string& name : {gone[1], gone[2], kept[0], kept[1], kept[2], kept[3], kept[4], kept[5]})
+        std::ofstream(m_folder / name) << "a temporary file or a look-alike";
+    std::filesystem::create_directory(m_folder / kept[6]);
+    std::filesystem::create_symlink(m_input, m_folder / kept[7]);
     const int busy = open((m_folder / kept[0]).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(busy, 0);
     ASSERT_EQ(flock(busy, LOCK_EX | LOCK_NB), 0);
 
-    const ProcessResult result = Run({m_folder / "out.wav"});
+    const ProcessResult result = Run({m_folder / "next.wav"});
     close(busy);
     ASSERT_EQ(result.exitStatus, 0) << result.output;
-    ExpectTheInput(m_folder / "out.wav");
+    ExpectTheInput(m_folder / "next.wav");
     const std::vector<std::string> names = m_folder.ListNames();
     for (const std::string& name : kept)
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " was removed";
-    EXPECT_EQ(std::find(names.begin(), names.end(), left[0]), names.end()) << left[0] << " is still there";
-    EXPECT_EQ(names.size(), kept.size() + 2) << "in.wav, out.wav and the look-alikes";
+    for (const std::string& name : gone)
+        EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end()) << name << " is still there";
+    EXPECT_EQ(names.size(), kept.size() + 2) << "in.wav, next.wav and what is kept";
 }
 
 // --- Names ------------------------------------------------------------------------------------------------
