@@ -21,6 +21,7 @@ namespace {
 
 constexpr sf_count_t kFrames = 3000;
 constexpr const char* kCat = "/bin/cat";
+constexpr const char* kHead = "/usr/bin/head";
 // A reader whose pipe is never written is stopped after this.
 constexpr int kReaderTimeoutSeconds = 20;
 
@@ -146,6 +147,28 @@ TEST_F(OutputFiles, ADeviceIsWrittenAndNeverReplaced)
     const ProcessResult toNull = Run({"/dev/null"});
     EXPECT_EQ(toNull.exitStatus, 0) << toNull.output;
     EXPECT_TRUE(S_ISCHR(ModeOf("/dev/null")));
+}
+
+// Nothing tells a pipe's reader that it will get the whole file, and it may leave early: the host
+// reports the failed write (it used to die of SIGPIPE without a word) and leaves no file behind.
+TEST_F(OutputFiles, APipeWhoseReaderLeavesIsAWriteError)
+{
+    WriteAudio(m_input, MakeSine(44100, 2, kPcm16Wav, 2 * 44100)); // far more than a pipe buffers
+    const std::string pipePath = m_folder / "pipe.wav";
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    auto reader = std::async(std::launch::async, [&pipePath] {
+        return RunProgram(kHead, {"-c", "1000", pipePath}, RunOptions{{}, false, kReaderTimeoutSeconds});
+    });
+    const ProcessResult result = Run({pipePath});
+    const ProcessResult received = reader.get();
+    EXPECT_EQ(received.standardOutput.size(), 1000u);
+    EXPECT_EQ(result.exitStatus, kFailure) << result.output;
+    EXPECT_NE(result.standardError.find("vendaro_host: error: cannot write \"" + pipePath + "\": Broken pipe\n"),
+              std::string::npos)
+        << result.standardError;
+    EXPECT_EQ(result.standardOutput.find("output:"), std::string::npos) << result.standardOutput;
+    EXPECT_TRUE(S_ISFIFO(ModeOf(pipePath)));
+    EXPECT_EQ(m_folder.ListNames(), (std::vector<std::string>{"in.wav", "pipe.wav"}));
 }
 
 // --- Permissions ----------------------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -394,6 +395,9 @@ int main(int argc, char** argv)
     // Whole lines reach a redirected standard output as they are printed, so a signal loses none.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     PendingFile::InstallInterruptCleanup();
+    // A pipe whose reader went away fails the write that follows (EPIPE), which is reported like any
+    // other write error, instead of ending the process without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         const HostOptions options = ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {
