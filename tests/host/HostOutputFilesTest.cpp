@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <future>
@@ -169,6 +170,47 @@ TEST_F(OutputFiles, APipeWhoseReaderLeavesIsAWriteError)
     EXPECT_EQ(result.standardOutput.find("output:"), std::string::npos) << result.standardOutput;
     EXPECT_TRUE(S_ISFIFO(ModeOf(pipePath)));
     EXPECT_EQ(m_folder.ListNames(), (std::vector<std::string>{"in.wav", "pipe.wav"}));
+}
+
+// A state file that cannot be written fails the run before the output is put in place: the earlier
+// output stays as it was, and no partial file is left.
+TEST_F(OutputFiles, AStateThatCannotBeWrittenLeavesTheEarlierOutputAlone)
+{
+    const std::string output = m_folder / "out.wav";
+    const std::string stateFolder = m_folder / "states";
+    struct Case
+    {
+        const char* name;
+        std::string state;
+        bool removeFolder; // the state's folder goes while the file renders
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {"a device that takes nothing", "/dev/full", false, "cannot write \"/dev/full\": No space left on device"},
+        {"a folder removed during the render", stateFolder + "/saved.state", true, "No such file or directory"},
+    };
+    for (const Case& stateCase : kCases) {
+        std::filesystem::create_directory(stateFolder);
+        WriteBytes(output, "the earlier output");
+        // Seven blocks of 100 ms each.
+        auto run = std::async(std::launch::async, [&] {
+            return RunHostWithStandIn({m_input, output, "--save-state", stateCase.state, "--block", "500"},
+                                      RunOptions{{{"VENDARO_FAKE_SLOW", "100"}}});
+        });
+        if (stateCase.removeFolder) {
+            // The render has begun once the output's temporary file is there.
+            while (run.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready &&
+                   PartialFiles(m_folder.ListNames()).empty()) {
+            }
+            std::filesystem::remove(stateFolder);
+        }
+        const ProcessResult result = run.get();
+        EXPECT_EQ(result.exitStatus, kFailure) << stateCase.name << "\n" << result.output;
+        EXPECT_NE(result.standardError.find(stateCase.expected), std::string::npos) << result.standardError;
+        EXPECT_EQ(ReadBytes(output), "the earlier output") << stateCase.name;
+        std::filesystem::remove(stateFolder);
+        EXPECT_EQ(m_folder.ListNames(), (std::vector<std::string>{"in.wav", "out.wav"})) << stateCase.name;
+    }
 }
 
 // --- Permissions ----------------------------------------------------------------------------------------

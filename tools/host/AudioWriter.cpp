@@ -55,8 +55,10 @@ void AudioWriter::Write(const float* interleaved, sf_count_t frames)
     m_framesWritten += frames;
 }
 
-void AudioWriter::Commit()
+void AudioWriter::Finish()
 {
+    if (!m_file)
+        return;
     // libsndfile writes a FLAC header with the first frames: without any, the file would stay empty and
     // no reader would take it.
     if (m_framesWritten == 0)
@@ -65,6 +67,11 @@ void AudioWriter::Commit()
     const int closed = sf_close(m_file.release());
     if (closed != 0)
         throw HostError("cannot write \"" + m_pending.GetTarget() + "\": " + sf_error_number(closed));
+}
+
+void AudioWriter::Commit()
+{
+    Finish();
     m_pending.Commit();
 }
 

@@ -62,6 +62,8 @@ public:
     // Where the content goes: seekable, at offset 0.
     int GetDescriptor() const { return m_file.Get() >= 0 ? m_file.Get() : m_inPlace.Get(); }
     const std::string& GetTarget() const { return m_target; }
+    // Whether the target is written in place (a pipe or a device) instead of being renamed onto.
+    bool IsWrittenInPlace() const { return m_inPlace.Get() >= 0; }
 
     // Throws HostError on a short write.
     void Write(const void* bytes, std::size_t size);

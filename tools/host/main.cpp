@@ -97,13 +97,6 @@ std::vector<std::uint8_t> ReadStateFile(const std::string& path)
     }
 }
 
-void WriteStateFile(const std::string& path, const std::vector<std::uint8_t>& chunk)
-{
-    PendingFile file(path);
-    file.Write(chunk.data(), chunk.size());
-    file.Commit();
-}
-
 // The checks that can be made before the long part; creating the file may still fail later. Without a
 // reader there is no input to tell the output from.
 OutputPlace CheckOutputPath(const char* what, const std::string& output, const AudioReader* reader)
@@ -245,7 +238,10 @@ std::unique_ptr<AudioWriter> OpenOutput(const HostReport& report, const OutputPl
     return writer;
 }
 
-// Puts the rendered file in place, with the state it was rendered with when asked.
+// Puts the rendered file in place, with the state it was rendered with when asked. Both are written out
+// in full before either is committed, so that a state that cannot be written leaves the earlier output
+// alone. What is written into a pipe or a device cannot be taken back: such a target is committed first,
+// and a renamed file, which no longer fails once its bytes are written, after it.
 void FinishOutput(const HostReport& report, AudioWriter& writer, const AudioReader& reader, const OutputPlan& output,
                   const RenderedFile& file, const std::string& stateFile)
 {
@@ -254,14 +250,23 @@ void FinishOutput(const HostReport& report, AudioWriter& writer, const AudioRead
         report.Warning(Quoted(reader.GetPath()) + " is damaged (" + damage + "); " + std::to_string(file.frames) +
                        " frames were read and processed");
     }
+    std::optional<PendingFile> state;
+    if (!stateFile.empty()) {
+        state.emplace(stateFile);
+        state->Write(file.settings.state.data(), file.settings.state.size());
+    }
+    writer.Finish();
+    const bool stateFirst = state && state->IsWrittenInPlace() && !writer.IsWrittenInPlace();
+    if (stateFirst)
+        state->Commit();
     writer.Commit();
+    if (state && !stateFirst)
+        state->Commit();
     report.Line("output:   %s\n", output.path.c_str());
     report.Line("format:   %s\n", DescribeFormat(output.format).c_str());
     PrintTiming(report, file.seconds, file.frames, reader.GetInfo().samplerate);
-    if (!stateFile.empty()) {
-        WriteStateFile(stateFile, file.settings.state);
+    if (state)
         report.Line("state:    %s\n", stateFile.c_str());
-    }
 }
 
 const char* GetModulePath(const HostOptions& options)
