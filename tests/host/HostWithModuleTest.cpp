@@ -142,17 +142,20 @@ TEST_F(ModuleHost, NonFiniteSamplesAreReadAsSilenceWithAWarning)
     EXPECT_GT(*std::max_element(output.samples.begin() + 20000, output.samples.end()), 0.2f);
 }
 
-// The module refuses a sample rate below 8 kHz or far beyond audio's without saying which value it was:
-// the host names the input's stream, and leaves no output behind.
-TEST_F(ModuleHost, ARefusedSampleRateIsNamedInTheError)
+// The module refuses a sample rate below 8 kHz or above 768 kHz without saying which value it was:
+// the host names the input's stream and the rates the module takes, and leaves no output behind.
+TEST_F(ModuleHost, ARefusedSampleRateIsNamedInTheErrorWithTheRatesTaken)
 {
-    for (const int rate : {2000000, 4000}) {
+    for (const int rate : {2000000, 800000, 6000, 4000}) {
         WriteAudio(m_folder / "in.wav", MakeSine(rate, 1, kPcm16Wav, 2000));
         const ProcessResult result = RunHost({m_folder / "in.wav", m_folder / "out.wav"});
         EXPECT_EQ(result.exitStatus, kFailure) << result.output;
-        EXPECT_NE(result.standardError.find("in.wav\" at " + std::to_string(rate) + " Hz with 1 channel: "),
+        EXPECT_NE(result.standardError.find("in.wav\" at " + std::to_string(rate) +
+                                            " Hz with 1 channel: it takes sample rates from 8000 to "
+                                            "768000 Hz\n"),
                   std::string::npos)
             << result.standardError;
+        EXPECT_EQ(result.standardError.find("not available"), std::string::npos) << result.standardError;
         EXPECT_FALSE(std::filesystem::exists(m_folder / "out.wav"));
     }
 }

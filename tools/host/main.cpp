@@ -22,7 +22,9 @@
 #include "PluginParameters.h"
 #include "SampleFormat.h"
 
+#include "plugincore/Plugin.h"
 #include "plugincore/PluginCoreBlocks.h"
+#include "plugincore/PluginCoreDispatch.h"
 #include "plugincore/dsp/ChannelConfig.h"
 
 #include <strings.h>
@@ -44,6 +46,7 @@ namespace {
 constexpr const char* kProductName = "WX6Dcrackle";
 constexpr const char* kDefaultModulePath = VENDARO_MODULE_PATH;
 constexpr const char* kDemoClipPath = VENDARO_DEMO_CLIP;
+constexpr const char* kLinkedCoreName = "the core built into vendaro_host";
 constexpr int kFailure = 1;
 constexpr unsigned kMaxChannels = 24;
 constexpr double kMillisecondsPerSecond = 1000.0;
@@ -199,10 +202,28 @@ void PrintSettings(const HostReport& report, const std::string& settings, std::u
                 latency * kMillisecondsPerSecond / sampleRate);
 }
 
+// The rates that the core built into the host takes, said when the rate is outside them and the module
+// describes itself as that core (the same product and build); empty otherwise: of another module the
+// host knows only that it refused.
+std::string DescribeRefusedRate(const PluginCoreDescription& description, int sampleRate)
+{
+    if (Plugin::IsSupportedSampleRate(static_cast<float>(sampleRate)))
+        return {};
+    const PluginModule linked(kLinkedCoreName, &DispatchPluginCoreCall, nullptr, nullptr);
+    const PluginCoreDescription core = PluginInstance::Describe(linked);
+    if (std::strcmp(core.productName, description.productName) != 0 || core.buildNumber != description.buildNumber)
+        return {};
+    return "it takes sample rates from " +
+           std::to_string(static_cast<int>(Plugin::kMinSampleRate)) + " to " +
+           std::to_string(static_cast<int>(Plugin::kMaxSampleRate)) + " Hz";
+}
+
 // An instance for the input's stream. A module that refuses the sample rate or the channels says only
-// that the request is not supported: the error names what was asked.
-std::unique_ptr<PluginInstance> CreateInstance(const PluginModule& module, HostServices& services,
-                                               const AudioReader& reader, std::int32_t channelConfig)
+// that the request is not supported: the error names what was asked, and the rates the module takes
+// where the host knows them.
+std::unique_ptr<PluginInstance> CreateInstance(const PluginModule& module, const PluginCoreDescription& description,
+                                               HostServices& services, const AudioReader& reader,
+                                               std::int32_t channelConfig)
 {
     const SF_INFO& info = reader.GetInfo();
     try {
@@ -211,9 +232,10 @@ std::unique_ptr<PluginInstance> CreateInstance(const PluginModule& module, HostS
         plugin->SetStreamFormat(static_cast<float>(info.samplerate), channelConfig);
         return plugin;
     } catch (const HostError& error) {
+        const std::string rates = DescribeRefusedRate(description, info.samplerate);
         throw HostError("the module cannot process " + Quoted(reader.GetPath()) + " at " +
                         std::to_string(info.samplerate) + " Hz with " + std::to_string(info.channels) + " channel" +
-                        (info.channels == 1 ? "" : "s") + ": " + error.what());
+                        (info.channels == 1 ? "" : "s") + ": " + (rates.empty() ? error.what() : rates));
     }
 }
 
@@ -306,7 +328,8 @@ int RunHost(const HostOptions& options)
     PrintInput(report, reader, isDemo);
 
     HostServices services;
-    const std::unique_ptr<PluginInstance> instance = CreateInstance(module, services, reader, channelConfig);
+    const std::unique_ptr<PluginInstance> instance =
+        CreateInstance(module, description, services, reader, channelConfig);
     PluginInstance& plugin = *instance;
     const PluginParameters parameters(plugin.GetParamDescriptions());
     const std::uint32_t latency = PrepareInstance(plugin, parameters, options, state, description);
