@@ -142,6 +142,46 @@ TEST_F(ModuleHost, NonFiniteSamplesAreReadAsSilenceWithAWarning)
     EXPECT_GT(*std::max_element(output.samples.begin() + 20000, output.samples.end()), 0.2f);
 }
 
+// A float file may hold any finite value: one huge sample used to overflow the engine's power sums into
+// NaN and infinity over the rest of the output. Whatever finite values go in, finite values come out,
+// at every quality, repaired and as crackle only.
+TEST_F(ModuleHost, HugeFiniteSamplesGiveFiniteOutput)
+{
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<std::size_t, float>> samples; // index, value
+    } cases[] = {
+        {"one sample of 1e20", {{1000, 1e20f}}},
+        {"one sample of 1.5e19", {{1000, 1.5e19f}}},
+        {"the largest float", {{1000, kLargest}, {1001, -kLargest}}},
+        {"a run of alternating extremes", {}},
+    };
+    for (const auto& c : cases) {
+        TestAudio input = MakeSine(44100, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 20000, 0.3f);
+        for (const auto& [index, value] : c.samples)
+            input.samples[index] = value;
+        if (c.samples.empty()) {
+            for (std::size_t i = 5000; i < 5400; ++i)
+                input.samples[i] = (i % 2 == 0 ? kLargest : -kLargest);
+        }
+        WriteAudio(m_folder / "in.wav", input);
+        for (const std::vector<std::string>& settings :
+             {std::vector<std::string>{"--quality", "Low"}, {"--quality", "High"}, {"--quality", "Medium", "--crackle-only"}}) {
+            std::vector<std::string> arguments{m_folder / "in.wav", m_folder / "out.wav"};
+            arguments.insert(arguments.end(), settings.begin(), settings.end());
+            RunOk(arguments);
+            const TestAudio output = ReadAudio(m_folder / "out.wav");
+            ASSERT_TRUE(HasSameShape(output, input)) << c.name;
+            const auto bad = std::find_if(output.samples.begin(), output.samples.end(),
+                                          [](float v) { return !std::isfinite(v); });
+            EXPECT_EQ(bad, output.samples.end())
+                << c.name << " " << settings[1] << ": sample " << (bad - output.samples.begin()) << " is not finite";
+        }
+    }
+}
+
 // The module refuses a sample rate below 8 kHz or above 768 kHz without saying which value it was:
 // the host names the input's stream and the rates the module takes, and leaves no output behind.
 TEST_F(ModuleHost, ARefusedSampleRateIsNamedInTheErrorWithTheRatesTaken)
