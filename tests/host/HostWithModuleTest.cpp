@@ -182,6 +182,33 @@ TEST_F(ModuleHost, HugeFiniteSamplesGiveFiniteOutput)
     }
 }
 
+// A header of a few hundred bytes can ask for 24 channels at 768 kHz: gigabytes of instance before a
+// sample is read. Under a limit of the process's address space the host weighs that first and refuses
+// with a message; a stream that fits runs under the same limit.
+TEST_F(ModuleHost, AStreamWhoseInstanceWouldNotFitInMemoryIsRefused)
+{
+    constexpr const char* kLimit = "--as=1500000000";
+    const auto run = [this](const std::string& input) {
+        return RunProgram("/usr/bin/prlimit", {kLimit, "--", VENDARO_HOST_PATH, input, m_folder / "out.wav"},
+                          Environment{{"VENDARO_SETTINGS_DB", m_folder / "settings.sqlite3"}});
+    };
+    WriteAudio(m_folder / "wide.wav", MakeSine(768000, 24, kPcm16Wav, 10));
+    const ProcessResult refused = run(m_folder / "wide.wav");
+    EXPECT_EQ(refused.exitStatus, kFailure) << refused.output;
+    EXPECT_TRUE(refused.standardError.starts_with("vendaro_host: error: \"" + m_folder / "wide.wav" +
+                                                  "\" has 24 channels at 768000 Hz: the module would take about "))
+        << refused.standardError;
+    EXPECT_NE(refused.standardError.find(" a channel with these settings), and "), std::string::npos)
+        << refused.standardError;
+    EXPECT_TRUE(refused.standardError.ends_with(" are available\n")) << refused.standardError;
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "out.wav"));
+
+    WriteAudio(m_folder / "fits.wav", MakeSine(96000, 8, kPcm16Wav, 4800)); // weighed too
+    const ProcessResult fits = run(m_folder / "fits.wav");
+    EXPECT_EQ(fits.exitStatus, 0) << fits.output;
+    EXPECT_EQ(ReadAudio(m_folder / "out.wav").GetFrames(), 4800);
+}
+
 // The module refuses a sample rate below 8 kHz or above 768 kHz without saying which value it was:
 // the host names the input's stream and the rates the module takes, and leaves no output behind.
 TEST_F(ModuleHost, ARefusedSampleRateIsNamedInTheErrorWithTheRatesTaken)

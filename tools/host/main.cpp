@@ -15,6 +15,7 @@
 #include "HostReport.h"
 #include "HostServices.h"
 #include "LatencyCheck.h"
+#include "MemoryCheck.h"
 #include "OfflineRender.h"
 #include "PendingFile.h"
 #include "PluginInstance.h"
@@ -184,6 +185,14 @@ void PrintTiming(const HostReport& report, double seconds, sf_count_t frames, in
     report.Line("\n");
 }
 
+// What the instance is set up with: the options and the state file's chunk.
+struct RunInputs
+{
+    const HostOptions& options;
+    const std::vector<std::uint8_t>& state;
+    std::uint32_t stateVersion;
+};
+
 // Restores the state file, then applies the options over it.
 void SetUpParameters(PluginInstance& plugin, const PluginParameters& parameters, const HostOptions& options,
                      const std::vector<std::uint8_t>& state, std::uint32_t stateVersion)
@@ -218,19 +227,63 @@ std::string DescribeRefusedRate(const PluginCoreDescription& description, int sa
            std::to_string(static_cast<int>(Plugin::kMaxSampleRate)) + " Hz";
 }
 
-// An instance for the input's stream. A module that refuses the sample rate or the channels says only
-// that the request is not supported: the error names what was asked, and the rates the module takes
-// where the host knows them.
+// A stream refused before its instance is made; its message says all.
+class MemoryRefusal : public HostError
+{
+public:
+    using HostError::HostError;
+};
+
+// Refuses a stream whose instance would not fit in the memory available (a header of a few hundred
+// bytes can ask for 24 channels at 768 kHz, gigabytes before a sample is read). What a channel takes is
+// measured on an instance of the module for one channel at the stream's rate, with the run's state and
+// settings: the module's own allocations. The stream's instance takes that for each of its channels.
+// Streams up to stereo at 192 kHz, which take tens of megabytes, are not weighed.
+void CheckMemory(const PluginModule& module, const AudioReader& reader, const RunInputs& inputs)
+{
+    constexpr double kUnweighedLoad = 2.0 * 192000.0;
+    const SF_INFO& info = reader.GetInfo();
+    if (double(info.channels) * info.samplerate <= kUnweighedLoad)
+        return;
+    const auto rate = static_cast<float>(info.samplerate);
+    const std::uint64_t before = GetAllocatedBytes();
+    std::uint64_t perChannel = 0;
+    {
+        HostServices services;
+        PluginInstance probe(module, services, rate, DSP::ChannelConfigs::kMono);
+        probe.SetStreamFormat(rate, DSP::ChannelConfigs::kMono);
+        const PluginParameters parameters(probe.GetParamDescriptions());
+        SetUpParameters(probe, parameters, inputs.options, inputs.state, inputs.stateVersion);
+        probe.Reset();
+        const std::uint64_t after = GetAllocatedBytes();
+        perChannel = after > before ? after - before : 0;
+    }
+    const std::uint64_t needed = perChannel * std::uint64_t(info.channels);
+    const std::uint64_t available = GetAvailableMemory();
+    if (available == 0 || needed <= available)
+        return;
+    throw MemoryRefusal(Quoted(reader.GetPath()) + " has " + std::to_string(info.channels) + " channels at " +
+                    std::to_string(info.samplerate) + " Hz: the module would take about " + DescribeBytes(needed) +
+                    " of memory for them (" + DescribeBytes(perChannel) + " a channel with these settings), and " +
+                    DescribeBytes(available) + " are available");
+}
+
+// An instance for the input's stream, once it is known to fit. A module that refuses the sample rate or
+// the channels says only that the request is not supported: the error names what was asked, and the
+// rates the module takes where the host knows them.
 std::unique_ptr<PluginInstance> CreateInstance(const PluginModule& module, const PluginCoreDescription& description,
                                                HostServices& services, const AudioReader& reader,
-                                               std::int32_t channelConfig)
+                                               std::int32_t channelConfig, const RunInputs& inputs)
 {
     const SF_INFO& info = reader.GetInfo();
     try {
+        CheckMemory(module, reader, inputs);
         auto plugin = std::make_unique<PluginInstance>(module, services, static_cast<float>(info.samplerate),
                                                        channelConfig);
         plugin->SetStreamFormat(static_cast<float>(info.samplerate), channelConfig);
         return plugin;
+    } catch (const MemoryRefusal&) {
+        throw;
     } catch (const HostError& error) {
         const std::string rates = DescribeRefusedRate(description, info.samplerate);
         throw HostError("the module cannot process " + Quoted(reader.GetPath()) + " at " +
@@ -328,8 +381,9 @@ int RunHost(const HostOptions& options)
     PrintInput(report, reader, isDemo);
 
     HostServices services;
+    const RunInputs inputs{options, state, static_cast<std::uint32_t>(description.buildNumber)};
     const std::unique_ptr<PluginInstance> instance =
-        CreateInstance(module, description, services, reader, channelConfig);
+        CreateInstance(module, description, services, reader, channelConfig, inputs);
     PluginInstance& plugin = *instance;
     const PluginParameters parameters(plugin.GetParamDescriptions());
     const std::uint32_t latency = PrepareInstance(plugin, parameters, options, state, description);
