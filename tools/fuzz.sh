@@ -25,6 +25,8 @@ TARGETS=(
     "settings"
     "string_width_cache"
     "analytics_endpoint"
+    "audio_file"
+    "command_line"
 )
 
 WORK="${FUZZ_WORK:-$(mktemp -d "${TMPDIR:-/tmp}/vendaro-fuzz-run-XXXXXX")}"
