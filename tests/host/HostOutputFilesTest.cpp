@@ -150,6 +150,17 @@ TEST_F(OutputFiles, ADeviceIsWrittenAndNeverReplaced)
     EXPECT_TRUE(S_ISCHR(ModeOf("/dev/null")));
 }
 
+// Standard output reached as /dev/stdout is a link through /proc whose text names no file: it was taken
+// for a new file named "pipe:[...]" and refused for its missing extension. It is a pipe, written in place.
+TEST_F(OutputFiles, StandardOutputAsAPipeIsWrittenInPlace)
+{
+    const ProcessResult result = Run({"/dev/stdout", "-q"});
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    WriteBytes(m_folder / "received.wav", result.standardOutput);
+    ExpectTheInput(m_folder / "received.wav");
+    EXPECT_EQ(m_folder.ListNames(), (std::vector<std::string>{"in.wav", "received.wav"}));
+}
+
 // Nothing tells a pipe's reader that it will get the whole file, and it may leave early: the host
 // reports the failed write (it used to die of SIGPIPE without a word) and leaves no file behind.
 TEST_F(OutputFiles, APipeWhoseReaderLeavesIsAWriteError)

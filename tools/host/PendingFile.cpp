@@ -215,6 +215,12 @@ OutputPlace LocateOutput(const std::string& path)
 {
     OutputPlace place;
     place.path = path;
+    // A pipe or socket reached through /proc (/dev/stdout, /proc/self/fd/1) is a link whose text names
+    // no path ("pipe:[1234]"): the file it leads to is known only by following it in one step.
+    if (stat(path.c_str(), &place.status) == 0 && KindOf(place.status) == OutputPlace::Kind::Other) {
+        place.kind = OutputPlace::Kind::Other;
+        return place;
+    }
     for (int followed = 0;; ++followed) {
         if (lstat(place.path.c_str(), &place.status) != 0) {
             if (errno != ENOENT)
