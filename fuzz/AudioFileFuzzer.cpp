@@ -94,10 +94,11 @@ void WriteAndReadBack(const AudioReader& reader, const std::vector<float>& sampl
     Fuzz::Check(output.GetInfo().channels == info.channels, "the output reads back with other channels");
     Fuzz::Check(output.GetInfo().samplerate == info.samplerate, "the output reads back at another rate");
     const std::vector<float> written = ReadAll(output);
-    // libsndfile (1.2.0) counts the pad byte of an odd-sized 8-bit AIFF sound chunk as one more frame.
+    // libsndfile (1.2.0) counts the pad byte of an odd-sized 8-bit AIFF sound chunk as a sample: a mono
+    // file gets one more frame.
     const bool padded = OfflineHost::GetContainer(format) == SF_FORMAT_AIFF &&
                         OfflineHost::GetIntegerFullScale(format) == kFullScale8 && (frames * info.channels) % 2 == 1;
-    const sf_count_t expected = (frames + (padded ? 1 : 0)) * info.channels;
+    const sf_count_t expected = (frames * info.channels + (padded ? 1 : 0)) / info.channels * info.channels;
     // A block codec (IMA or MS ADPCM, GSM, ...) fills its last block with silence.
     if (IsBlockCodec(format))
         Fuzz::Check(sf_count_t(written.size()) >= expected, "the output reads back with fewer frames");
