@@ -1,14 +1,21 @@
 #include "AudioReader.h"
 
 #include "HostError.h"
+#include "HostReport.h"
 #include "SampleFormat.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace OfflineHost {
 
@@ -23,6 +30,36 @@ constexpr sf_count_t kUnknownLength = SF_COUNT_MAX;
 std::string Quoted(const std::string& path)
 {
     return "\"" + path + "\"";
+}
+
+// libsndfile reads a header in milliseconds, but some damaged ones keep it going round forever (a WAV
+// LIST chunk that claims 4 GB in a file of 428 bytes): past this, the host gives up.
+constexpr std::chrono::seconds kHeaderTime{10};
+
+// sf_open_fd, with a watchdog: when libsndfile has not answered within kHeaderTime, the process ends
+// with the host's error status and a message naming the file. Nothing has been written at that point.
+SNDFILE* OpenWithinTime(int descriptor, const std::string& path, SF_INFO& info)
+{
+    std::mutex lock;
+    std::condition_variable answered;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock guard(lock);
+        if (answered.wait_for(guard, kHeaderTime, [&done] { return done; }))
+            return;
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: error: %s cannot be read: libsndfile did not finish reading its header in %lld s\n",
+                     kProgramName, Quoted(path).c_str(), static_cast<long long>(kHeaderTime.count()));
+        std::_Exit(kHostFailureStatus);
+    });
+    SNDFILE* file = sf_open_fd(descriptor, SFM_READ, &info, SF_FALSE);
+    {
+        const std::lock_guard guard(lock);
+        done = true;
+    }
+    answered.notify_one();
+    watchdog.join();
+    return file;
 }
 
 } // namespace
@@ -52,7 +89,7 @@ void AudioReader::Open()
         throw HostError("cannot read " + Quoted(m_path) + ": " + std::strerror(errno));
     m_device = status.st_dev;
     m_inode = status.st_ino;
-    m_file.reset(sf_open_fd(m_descriptor.Get(), SFM_READ, &m_info, SF_FALSE));
+    m_file.reset(OpenWithinTime(m_descriptor.Get(), m_path, m_info));
     if (!m_file) {
         throw HostError(Quoted(m_path) + " is not an audio file the host can read (libsndfile: " +
                         sf_strerror(nullptr) + ")");

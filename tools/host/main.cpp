@@ -48,7 +48,7 @@ constexpr const char* kProductName = "WX6Dcrackle";
 constexpr const char* kDefaultModulePath = VENDARO_MODULE_PATH;
 constexpr const char* kDemoClipPath = VENDARO_DEMO_CLIP;
 constexpr const char* kLinkedCoreName = "the core built into vendaro_host";
-constexpr int kFailure = 1;
+
 constexpr unsigned kMaxChannels = 24;
 constexpr double kMillisecondsPerSecond = 1000.0;
 // The module takes a state text of up to 64 MiB; compressed, with its header and some padding, a chunk
@@ -496,5 +496,5 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         PrintError(error.what());
     }
-    return kFailure;
+    return kHostFailureStatus;
 }
