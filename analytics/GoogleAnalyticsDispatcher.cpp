@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace Analytics {
 
@@ -31,7 +32,21 @@ constexpr const char* kLabelName = "el";
 constexpr const char* kValueName = "ev";
 
 // Said once, when the dispatcher is configured with an endpoint that it will never send to.
-constexpr const char* kRefusedEndpointText = "Usage analytics: the collector \"%s\" is refused (%s); nothing is sent.\n";
+constexpr const char* kRefusedEndpointText = "Usage analytics: the collector %s is refused (%s); nothing is sent.\n";
+
+// A refused endpoint is shown up to this many bytes; a longer one (any text may stand in the settings)
+// is cut, never inside a UTF-8 sequence, and its length said. Answers the text in quotes.
+constexpr std::size_t kShownEndpointBytes = 200;
+
+std::string ShowEndpoint(const std::string& endpoint)
+{
+    if (endpoint.size() <= kShownEndpointBytes)
+        return "\"" + endpoint + "\"";
+    std::size_t kept = kShownEndpointBytes;
+    while (kept > 0 && (static_cast<unsigned char>(endpoint[kept]) & 0xC0) == 0x80)
+        --kept;
+    return "\"" + endpoint.substr(0, kept) + "...\" (" + std::to_string(endpoint.size()) + " bytes)";
+}
 
 void AppendNumber(String& hit, std::int64_t number)
 {
@@ -55,7 +70,8 @@ void GoogleAnalyticsDispatcher::Configure(const Identity& identity, const String
     const Network::UrlCheck checked = Network::CheckSecureUrl(endpoint);
     m_endpoint = checked.IsAccepted() ? checked.url : String();
     if (!checked.IsAccepted() && !endpoint.IsEmpty())
-        std::fprintf(stderr, kRefusedEndpointText, endpoint.Bytes().c_str(), checked.refusal.Bytes().c_str());
+        std::fprintf(stderr, kRefusedEndpointText, ShowEndpoint(endpoint.Bytes()).c_str(),
+                     checked.refusal.Bytes().c_str());
 }
 
 bool GoogleAnalyticsDispatcher::IsAcceptedEndpoint(const String& url)

@@ -521,10 +521,13 @@ void ParamPanel::ExportToFile()
                                            nullptr, nullptr);
     if (path.IsNull() || path.IsEmpty())
         return;
-    if (!path.ToNativeString().EndsWith(kExtension, false))
+    // The save dialog has asked before replacing the name it answered; a name the extension is added to
+    // is another file, which nobody has asked about yet.
+    const bool extended = !path.ToNativeString().EndsWith(kExtension, false);
+    if (extended)
         path = path + kExtension;
     Util::File file(path);
-    if (file.Exists() &&
+    if (extended && file.Exists() &&
         !AskYesNo(owner, kOverwriteTitle, String(kOverwriteText).Arg(path.GetFileName()), true, false,
                   static_cast<std::uint32_t>(MessageBoxIcon::Question)))
         return;

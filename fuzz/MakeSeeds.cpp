@@ -1,7 +1,8 @@
 // Writes the generated part of the fuzz targets' seed corpora into <folder>/<target name>/: files the
 // product itself writes (a state chunk and its tree text, both history files, a saved preset, a string
-// width cache) and small hand-made inputs of the other parsers. The fixtures of the tests and the
-// resources are seeds as they stand (see run-fuzz.sh). Run from the fuzz build: fuzz_make_seeds <folder>.
+// width cache), short audio files that libsndfile writes in each format the host reads, and small
+// hand-made inputs of the other parsers. The fixtures of the tests and the resources are seeds as they
+// stand (see run-fuzz.sh). Run from the fuzz build: fuzz_make_seeds <folder>.
 
 #include "FuzzInstance.h"
 #include "FuzzSupport.h"
@@ -17,6 +18,9 @@
 #include "support/TestElementHost.h"
 #include "ui/draw/StringWidthCache.h"
 
+#include <sndfile.h>
+
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -183,6 +187,77 @@ void AnalyticsEndpoints()
     Seed("analytics_endpoint", "file-url", FromText("file:///tmp/some%20folder/a.txt"));
 }
 
+// A short sine in each container and sample format the host reads, written by libsndfile.
+void AudioFiles()
+{
+    const struct
+    {
+        const char* name;
+        int format;
+        int sampleRate;
+        int channels;
+        int frames;
+    } files[] = {
+        {"wav-16-mono", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 300},
+        {"wav-24-stereo", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 200},
+        {"wav-float-3", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 96000, 3, 100},
+        {"wav-u8", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, 200},
+        {"wavex-32", SF_FORMAT_WAVEX | SF_FORMAT_PCM_32, 44100, 6, 50},
+        {"rf64-double", SF_FORMAT_RF64 | SF_FORMAT_DOUBLE, 22050, 1, 100},
+        {"aiff-16", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100, 2, 200},
+        {"aiff-s8", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, 11025, 1, 200},
+        {"flac-16", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2, 600},
+        {"flac-24", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 192000, 1, 300},
+        {"flac-empty", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 1, 0},
+        {"wav-ima", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 44100, 1, 600},
+    };
+    const fs::path path = Fuzz::Sandbox() / "tmp" / "seed-audio";
+    for (const auto& file : files) {
+        SF_INFO info{};
+        info.samplerate = file.sampleRate;
+        info.channels = file.channels;
+        info.format = file.format;
+        SNDFILE* sound = sf_open(path.c_str(), SFM_WRITE, &info);
+        if (!sound) {
+            std::fprintf(stderr, "cannot write the seed %s: %s\n", file.name, sf_strerror(nullptr));
+            continue;
+        }
+        sf_set_string(sound, SF_STR_TITLE, "Seed");
+        std::vector<float> samples(std::size_t(file.frames) * std::size_t(file.channels));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.5f * std::sin(0.05f * float(i));
+        if (file.frames == 0)
+            sf_command(sound, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+        sf_writef_float(sound, samples.data(), file.frames);
+        sf_close(sound);
+        Seed("audio_file", file.name, Fuzz::ReadFile(path));
+    }
+}
+
+// Argument lists, each argument ended by a zero byte.
+void CommandLines()
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+    } lines[] = {
+        {"files-and-settings", {"in.wav", "out.flac", "--quality", "High", "--strength=2.5", "--skew", "-3e0"}},
+        {"flags", {"take.aiff", "--crackle-only", "--bypass", "-q", "--block", "64", "--", "-odd.wav"}},
+        {"state", {"dir.x/take", "--load-state", "a.state", "--save-state=b.state", "--module", "m.so"}},
+        {"screenshot", {"--screenshot", "shot.png", "--quality=low", "--strength", "10"}},
+        {"help", {"--version", "-h", "--editor"}},
+    };
+    for (const auto& line : lines) {
+        Bytes bytes;
+        for (const std::string& argument : line.arguments) {
+            bytes.insert(bytes.end(), argument.begin(), argument.end());
+            bytes.push_back(0);
+        }
+        Seed("command_line", line.name, bytes);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -202,5 +277,7 @@ int main(int argc, char** argv)
     StringWidthCache();
     Settings();
     AnalyticsEndpoints();
+    AudioFiles();
+    CommandLines();
     return 0;
 }

@@ -26,6 +26,8 @@ TARGETS=(
     "string_width_cache"
     "analytics_endpoint"
     "lv2_state"
+    "audio_file"
+    "command_line"
 )
 
 WORK="${FUZZ_WORK:-$(mktemp -d "${TMPDIR:-/tmp}/vendaro-fuzz-run-XXXXXX")}"

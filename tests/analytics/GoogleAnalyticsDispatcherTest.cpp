@@ -247,6 +247,33 @@ TEST(DispatcherRefusals, APlainHttpCollectorIsRefusedWithAMessage)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "no collector is no mistake";
 }
 
+// A collector of any length may stand in the settings: the message shows its start only, never cut
+// inside a UTF-8 letter, with its length.
+TEST(DispatcherRefusals, ALongCollectorIsShownCut)
+{
+    const std::string start = "http://collector.example.org/";
+    const std::string cutInLetter = start + std::string(200 - start.size() - 1, 'a') + "\xC3\xA9" + "tail";
+    const struct
+    {
+        std::string url;
+        std::string shown;
+    } cases[] = {
+        {start + std::string(10 << 20, 'x'), start + std::string(200 - start.size(), 'x') + "...\" (10485789 bytes)"},
+        {cutInLetter, cutInLetter.substr(0, 199) + "...\" (205 bytes)"},
+        {start + std::string(200 - start.size(), 'y'), start + std::string(200 - start.size(), 'y') + "\""},
+    };
+    for (const auto& c : cases) {
+        GoogleAnalyticsDispatcher dispatcher;
+        ::testing::internal::CaptureStderr();
+        dispatcher.Configure(kIdentity, String(c.url.c_str()));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        // The reason is one of the checker's fixed texts.
+        EXPECT_TRUE(said.starts_with("Usage analytics: the collector \"" + c.shown + " is refused (")) << said;
+        EXPECT_TRUE(said.ends_with("); nothing is sent.\n")) << said;
+        EXPECT_LT(said.size(), 400u);
+    }
+}
+
 // The text "http://127.0.0.1:1@127.0.0.2:<port>/collect" names the host 127.0.0.2 with user info: the
 // hit went there in clear text with an Authorization header. Now nothing reaches that host.
 TEST(DispatcherRefusals, UserInfoThatHidesTheRealHostSendsNothing)

@@ -350,6 +350,19 @@ TEST_F(ParamPanelExport, AsksBeforeReplacingAndKeepsAnExtensionInCapitals)
     EXPECT_EQ(config.GetString("LastFolder", "").Bytes(), folder.string()) << "the panel never writes it";
 }
 
+// The save dialog asks before it answers a file that exists: the panel does not ask a second time.
+TEST_F(ParamPanelExport, AFileTheDialogAskedAboutIsReplacedWithoutAskingAgain)
+{
+    std::ofstream(folder / "chosen.paramsettings") << "old";
+    boxes.Script({UI::kMessageBoxYes});
+    dialogs->AddChoice({String::FromStd((folder / "chosen.paramsettings").string())});
+    panel->ExportToFile();
+    ASSERT_EQ(boxes.GetShown().size(), 1u);
+    EXPECT_EQ(boxes.GetShown()[0].text, "chosen.paramsettings already exists.\nDo you want to replace it?");
+    EXPECT_NE(Read(folder / "chosen.paramsettings"), "old");
+    EXPECT_EQ(ConsoleTest::Lines(Read(folder / "chosen.paramsettings")).size(), panel->GetRows().size());
+}
+
 TEST(ParamPanelCommand, OpensClosesAndReopensTheSamePanel)
 {
     UI::HeadlessPlatformSupport platform;

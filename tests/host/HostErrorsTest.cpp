@@ -167,6 +167,30 @@ TEST_F(HostFiles, EditorWithoutADisplayIsRefusedBeforeAnyWork)
     EXPECT_TRUE(result.standardOutput.empty()) << result.standardOutput;
 }
 
+// libsndfile never finishes the header of this WAV of 428 bytes (found by fuzzing; a LIST chunk that
+// claims 4 GB): the host used to wait for it forever. It gives up with a message after a while.
+TEST_F(HostFiles, AHeaderLibsndfileNeverFinishesIsAnError)
+{
+    constexpr const char* kHex =
+        "524946460601000057415645666d74201000000001000100401f0000401f0000010008004c495354ffffffffffffffff"
+        "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+        "fffffffffffffffffffffffffffffff8fffffffffffffffff8ffffffffffffffffffffffffffffffffffffffffffffff"
+        "ffffffffffffffffffffffffffffffffffffffffffffffff12000000494e464f494e414d060000005365656400006461"
+        "7461c8827e7b7875726f6c6966636057575757575757575757575757575757575757575757575757575757575757ffff"
+        "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff12000000494e464f"
+        "494e414d0600000053656564000064617461c8827e7b7875726f6c696663605757575757575757575757575757575757"
+        "575757575757575757575757575757575757575757575757575757575757575757575757575757575757575757575757"
+        "5757575757575757575757575757575757575757575757575757575757575757575757575757575757575757";
+    std::string bytes;
+    for (const char* digit = kHex; digit[0] && digit[1]; digit += 2)
+        bytes.push_back(char(std::stoi(std::string(digit, 2), nullptr, 16)));
+    WriteBytes(m_folder / "endless.wav", bytes);
+    m_initialNames = m_folder.ListNames();
+    const ProcessResult result = ExpectCleanFailure(
+        {"@endless.wav", "@out.wav"}, "endless.wav\" cannot be read: libsndfile did not finish reading its header in");
+    EXPECT_TRUE(result.standardOutput.empty()) << result.standardOutput;
+}
+
 TEST_F(HostFiles, UnreadableFileIsRefused)
 {
     if (geteuid() == 0)

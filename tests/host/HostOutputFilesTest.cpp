@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <future>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr sf_count_t kFrames = 3000;
 constexpr const char* kCat = "/bin/cat";
+constexpr const char* kHead = "/usr/bin/head";
 // A reader whose pipe is never written is stopped after this.
 constexpr int kReaderTimeoutSeconds = 20;
 
@@ -29,6 +31,18 @@ mode_t ModeOf(const std::string& path)
     struct stat status{};
     lstat(path.c_str(), &status);
     return status.st_mode;
+}
+
+constexpr const char* kPartialPrefix = ".out.wav.partial-";
+
+std::vector<std::string> PartialFiles(const std::vector<std::string>& names)
+{
+    std::vector<std::string> partial;
+    for (const std::string& name : names) {
+        if (name.starts_with(kPartialPrefix))
+            partial.push_back(name);
+    }
+    return partial;
 }
 
 class OutputFiles : public ::testing::Test
@@ -134,6 +148,80 @@ TEST_F(OutputFiles, ADeviceIsWrittenAndNeverReplaced)
     const ProcessResult toNull = Run({"/dev/null"});
     EXPECT_EQ(toNull.exitStatus, 0) << toNull.output;
     EXPECT_TRUE(S_ISCHR(ModeOf("/dev/null")));
+}
+
+// Standard output reached as /dev/stdout is a link through /proc whose text names no file: it was taken
+// for a new file named "pipe:[...]" and refused for its missing extension. It is a pipe, written in place.
+TEST_F(OutputFiles, StandardOutputAsAPipeIsWrittenInPlace)
+{
+    const ProcessResult result = Run({"/dev/stdout", "-q"});
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    WriteBytes(m_folder / "received.wav", result.standardOutput);
+    ExpectTheInput(m_folder / "received.wav");
+    EXPECT_EQ(m_folder.ListNames(), (std::vector<std::string>{"in.wav", "received.wav"}));
+}
+
+// Nothing tells a pipe's reader that it will get the whole file, and it may leave early: the host
+// reports the failed write (it used to die of SIGPIPE without a word) and leaves no file behind.
+TEST_F(OutputFiles, APipeWhoseReaderLeavesIsAWriteError)
+{
+    WriteAudio(m_input, MakeSine(44100, 2, kPcm16Wav, 2 * 44100)); // far more than a pipe buffers
+    const std::string pipePath = m_folder / "pipe.wav";
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    auto reader = std::async(std::launch::async, [&pipePath] {
+        return RunProgram(kHead, {"-c", "1000", pipePath}, RunOptions{{}, false, kReaderTimeoutSeconds});
+    });
+    const ProcessResult result = Run({pipePath});
+    const ProcessResult received = reader.get();
+    EXPECT_EQ(received.standardOutput.size(), 1000u);
+    EXPECT_EQ(result.exitStatus, kFailure) << result.output;
+    EXPECT_NE(result.standardError.find("vendaro_host: error: cannot write \"" + pipePath + "\": Broken pipe\n"),
+              std::string::npos)
+        << result.standardError;
+    EXPECT_EQ(result.standardOutput.find("output:"), std::string::npos) << result.standardOutput;
+    EXPECT_TRUE(S_ISFIFO(ModeOf(pipePath)));
+    EXPECT_EQ(m_folder.ListNames(), (std::vector<std::string>{"in.wav", "pipe.wav"}));
+}
+
+// A state file that cannot be written fails the run before the output is put in place: the earlier
+// output stays as it was, and no partial file is left.
+TEST_F(OutputFiles, AStateThatCannotBeWrittenLeavesTheEarlierOutputAlone)
+{
+    const std::string output = m_folder / "out.wav";
+    const std::string stateFolder = m_folder / "states";
+    struct Case
+    {
+        const char* name;
+        std::string state;
+        bool removeFolder; // the state's folder goes while the file renders
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {"a device that takes nothing", "/dev/full", false, "cannot write \"/dev/full\": No space left on device"},
+        {"a folder removed during the render", stateFolder + "/saved.state", true, "No such file or directory"},
+    };
+    for (const Case& stateCase : kCases) {
+        std::filesystem::create_directory(stateFolder);
+        WriteBytes(output, "the earlier output");
+        // Seven blocks of 100 ms each.
+        auto run = std::async(std::launch::async, [&] {
+            return RunHostWithStandIn({m_input, output, "--save-state", stateCase.state, "--block", "500"},
+                                      RunOptions{{{"VENDARO_FAKE_SLOW", "100"}}});
+        });
+        if (stateCase.removeFolder) {
+            // The render has begun once the output's temporary file is there.
+            while (run.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready &&
+                   PartialFiles(m_folder.ListNames()).empty()) {
+            }
+            std::filesystem::remove(stateFolder);
+        }
+        const ProcessResult result = run.get();
+        EXPECT_EQ(result.exitStatus, kFailure) << stateCase.name << "\n" << result.output;
+        EXPECT_NE(result.standardError.find(stateCase.expected), std::string::npos) << result.standardError;
+        EXPECT_EQ(ReadBytes(output), "the earlier output") << stateCase.name;
+        std::filesystem::remove(stateFolder);
+        EXPECT_EQ(m_folder.ListNames(), (std::vector<std::string>{"in.wav", "out.wav"})) << stateCase.name;
+    }
 }
 
 // --- Permissions ----------------------------------------------------------------------------------------
@@ -248,21 +336,10 @@ TEST_F(OutputFiles, AContainerThatCannotHoldTheChannelsIsRefused)
 
 // --- Runs that were killed ------------------------------------------------------------------------------
 
-constexpr const char* kPartialPrefix = ".out.wav.partial-";
-
-std::vector<std::string> PartialFiles(const std::vector<std::string>& names)
-{
-    std::vector<std::string> partial;
-    for (const std::string& name : names) {
-        if (name.starts_with(kPartialPrefix))
-            partial.push_back(name);
-    }
-    return partial;
-}
-
-// A run killed outright leaves its temporary file; the next run on the same output removes it, and only
-// it: a temporary file whose writer still holds it and look-alike names stay.
-TEST_F(OutputFiles, ATemporaryFileLeftByAKilledRunIsRemovedByTheNextRunOnThatOutput)
+// A run killed outright leaves its temporary file; the next run that writes into the folder removes it,
+// whatever output it writes, with every other temporary file whose writer is gone. A temporary file
+// whose writer still holds it, look-alike names, and anything that is not a regular file stay.
+TEST_F(OutputFiles, TemporaryFilesLeftByKilledRunsAreRemovedByTheNextRunInTheirFolder)
 {
     // Every block of the stand-in takes a second, the run is killed after two.
     const ProcessResult killed =
@@ -271,29 +348,35 @@ TEST_F(OutputFiles, ATemporaryFileLeftByAKilledRunIsRemovedByTheNextRunOnThatOut
     const std::vector<std::string> left = PartialFiles(m_folder.ListNames());
     ASSERT_EQ(left.size(), 1u) << "the killed run wrote no temporary file";
 
+    const std::vector<std::string> gone = {left[0], ".other.wav.partial-abcdef", "..partial-AbC123"};
     const std::vector<std::string> kept = {
         std::string(kPartialPrefix) + "Busy01", // its writer still runs
         std::string(kPartialPrefix) + "short",
         std::string(kPartialPrefix) + "longer7",
         std::string(kPartialPrefix) + "ab-def",
-        ".other.wav.partial-abcdef",
         "out.wav.partial-abcdef",
+        ".other.wav.partial-abcdef.wav",
+        ".folder.wav.partial-abcdef",
+        ".link.wav.partial-abcdef",
     };
-    for (const std::string& name : kept)
-        std::ofstream(m_folder / name) << "not the host's to remove";
+    for (const std::string& name : {gone[1], gone[2], kept[0], kept[1], kept[2], kept[3], kept[4], kept[5]})
+        std::ofstream(m_folder / name) << "a temporary file or a look-alike";
+    std::filesystem::create_directory(m_folder / kept[6]);
+    std::filesystem::create_symlink(m_input, m_folder / kept[7]);
     const int busy = open((m_folder / kept[0]).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(busy, 0);
     ASSERT_EQ(flock(busy, LOCK_EX | LOCK_NB), 0);
 
-    const ProcessResult result = Run({m_folder / "out.wav"});
+    const ProcessResult result = Run({m_folder / "next.wav"});
     close(busy);
     ASSERT_EQ(result.exitStatus, 0) << result.output;
-    ExpectTheInput(m_folder / "out.wav");
+    ExpectTheInput(m_folder / "next.wav");
     const std::vector<std::string> names = m_folder.ListNames();
     for (const std::string& name : kept)
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " was removed";
-    EXPECT_EQ(std::find(names.begin(), names.end(), left[0]), names.end()) << left[0] << " is still there";
-    EXPECT_EQ(names.size(), kept.size() + 2) << "in.wav, out.wav and the look-alikes";
+    for (const std::string& name : gone)
+        EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end()) << name << " is still there";
+    EXPECT_EQ(names.size(), kept.size() + 2) << "in.wav, next.wav and what is kept";
 }
 
 // --- Names ------------------------------------------------------------------------------------------------

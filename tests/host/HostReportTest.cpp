@@ -153,18 +153,77 @@ TEST_F(HostReport, AnInputShorterThanItsHeaderSaysIsWarnedAbout)
     EXPECT_EQ(whole.standardError, "");
 }
 
-TEST_F(HostReport, ACutFlacOrAiffIsWarnedAbout)
+TEST_F(HostReport, ACutAiffIsWarnedAbout)
 {
-    for (const auto& [name, format] : {std::pair{"in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-                                       std::pair{"in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16}}) {
-        const std::string input = WriteInput(kRate, name, format);
-        std::filesystem::resize_file(input, std::filesystem::file_size(input) / 2);
-        const ProcessResult result = RunHostWithStandIn({input, m_folder / (std::string("out-") + name)});
-        ASSERT_EQ(result.exitStatus, 0) << result.output;
-        EXPECT_TRUE(result.standardError.starts_with("vendaro_host: warning: \"" + input + "\" is damaged ("))
-            << result.standardError;
-        EXPECT_NE(result.standardError.find(" frames were read and processed\n"), std::string::npos)
-            << result.standardError;
+    const std::string input = WriteInput(kRate, "in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16);
+    std::filesystem::resize_file(input, std::filesystem::file_size(input) / 2);
+    const ProcessResult result = RunHostWithStandIn({input, m_folder / "out.aiff"});
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_TRUE(result.standardError.starts_with("vendaro_host: warning: \"" + input + "\" is damaged ("))
+        << result.standardError;
+    EXPECT_NE(result.standardError.find(" frames were read and processed\n"), std::string::npos)
+        << result.standardError;
+}
+
+// libsndfile's FLAC decoder gives up where a stream is damaged, cut short included: the run fails with
+// its reason, even when quiet, and the outputs that were there stay as they were.
+TEST_F(HostReport, AFlacThatCannotBeDecodedFailsAndReplacesNothing)
+{
+    constexpr std::size_t kFirstFrame = 100; // past the stream header and its tags
+    const auto scramble = [](std::string& bytes, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            bytes[i] = char(i * 37 + 11);
+    };
+    struct Case
+    {
+        const char* name;
+        void (*damage)(std::string& bytes, void (*scramble)(std::string&, std::size_t, std::size_t));
+        const char* position; // part of the message
+    };
+    const Case kCases[] = {
+        {"every frame scrambled", [](std::string& b, auto s) { s(b, kFirstFrame, b.size()); }, "after frame 0 of 8000"},
+        {"a run of bytes scrambled in the middle", [](std::string& b, auto s) { s(b, b.size() / 2, b.size() / 2 + 100); },
+         " of 8000"},
+        {"cut in half", [](std::string& b, auto) { b.resize(b.size() / 2); }, " of 8000"},
+    };
+    const std::string output = m_folder / "out.flac";
+    const std::string state = m_folder / "out.state";
+    for (const Case& damageCase : kCases) {
+        const std::string input = WriteInput(kRate, "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+        std::string bytes = ReadBytes(input);
+        damageCase.damage(bytes, +scramble);
+        WriteBytes(input, bytes);
+        WriteBytes(output, "the earlier output");
+        WriteBytes(state, "the earlier state");
+        const ProcessResult result = RunHostWithStandIn({input, output, "-q", "--save-state", state});
+        EXPECT_EQ(result.exitStatus, kFailure) << damageCase.name << "\n" << result.output;
+        EXPECT_EQ(result.standardError.rfind("vendaro_host: error: \"" + input + "\" cannot be decoded after frame ", 0), 0u)
+            << damageCase.name << "\n" << result.standardError;
+        EXPECT_NE(result.standardError.find(damageCase.position), std::string::npos) << result.standardError;
+        EXPECT_TRUE(result.standardError.ends_with("(libsndfile: Error : flac decoder lost sync.)\n")) << result.standardError;
+        EXPECT_EQ(result.standardOutput, "");
+        EXPECT_EQ(ReadBytes(output), "the earlier output") << damageCase.name;
+        EXPECT_EQ(ReadBytes(state), "the earlier state") << damageCase.name;
+        EXPECT_EQ(m_folder.ListNames(), (std::vector<std::string>{"in.flac", "out.flac", "out.state"}));
+    }
+}
+
+// A FLAC stream with no frames is a whole file: its output is one too, which the host reads again.
+TEST_F(HostReport, AFlacWithoutFramesGivesOutputsTheHostReadsBack)
+{
+    const std::string input = WriteInput(0, "empty.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    const ProcessResult result = RunHostWithStandIn({input, m_folder / "out.flac"});
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_NE(result.standardOutput.find("1 channel, length not in its header)"), std::string::npos)
+        << result.standardOutput;
+    for (const char* output : {"again.flac", "again.wav", "again.aiff"}) {
+        const ProcessResult again = RunHostWithStandIn({m_folder / "out.flac", m_folder / output});
+        ASSERT_EQ(again.exitStatus, 0) << output << "\n" << again.output;
+        EXPECT_EQ(again.standardError, "") << output;
+        const TestAudio written = ReadAudio(m_folder / output);
+        EXPECT_EQ(written.GetFrames(), 0) << output;
+        EXPECT_EQ(written.sampleRate, kRate) << output;
     }
 }
 

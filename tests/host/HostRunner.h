@@ -39,6 +39,10 @@ private:
     std::filesystem::path m_path;
 };
 
+// A file's bytes, empty when it cannot be read; and a file written with exactly these bytes.
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 struct RunOptions

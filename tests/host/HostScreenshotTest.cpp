@@ -28,12 +28,6 @@ std::shared_ptr<UI::DIBits> DecodeBytes(const std::string& bytes)
     return UI::DecodePNG(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The main window's golden picture, which the editor tests compare with what the editor shows.
 std::string GoldenPicturePath()
 {

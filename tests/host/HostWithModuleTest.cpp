@@ -142,17 +142,87 @@ TEST_F(ModuleHost, NonFiniteSamplesAreReadAsSilenceWithAWarning)
     EXPECT_GT(*std::max_element(output.samples.begin() + 20000, output.samples.end()), 0.2f);
 }
 
-// The module refuses a sample rate below 8 kHz or far beyond audio's without saying which value it was:
-// the host names the input's stream, and leaves no output behind.
-TEST_F(ModuleHost, ARefusedSampleRateIsNamedInTheError)
+// A float file may hold any finite value: one huge sample used to overflow the engine's power sums into
+// NaN and infinity over the rest of the output. Whatever finite values go in, finite values come out,
+// at every quality, repaired and as crackle only.
+TEST_F(ModuleHost, HugeFiniteSamplesGiveFiniteOutput)
 {
-    for (const int rate : {2000000, 4000}) {
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<std::size_t, float>> samples; // index, value
+    } cases[] = {
+        {"one sample of 1e20", {{1000, 1e20f}}},
+        {"one sample of 1.5e19", {{1000, 1.5e19f}}},
+        {"the largest float", {{1000, kLargest}, {1001, -kLargest}}},
+        {"a run of alternating extremes", {}},
+    };
+    for (const auto& c : cases) {
+        TestAudio input = MakeSine(44100, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 20000, 0.3f);
+        for (const auto& [index, value] : c.samples)
+            input.samples[index] = value;
+        if (c.samples.empty()) {
+            for (std::size_t i = 5000; i < 5400; ++i)
+                input.samples[i] = (i % 2 == 0 ? kLargest : -kLargest);
+        }
+        WriteAudio(m_folder / "in.wav", input);
+        for (const std::vector<std::string>& settings :
+             {std::vector<std::string>{"--quality", "Low"}, {"--quality", "High"}, {"--quality", "Medium", "--crackle-only"}}) {
+            std::vector<std::string> arguments{m_folder / "in.wav", m_folder / "out.wav"};
+            arguments.insert(arguments.end(), settings.begin(), settings.end());
+            RunOk(arguments);
+            const TestAudio output = ReadAudio(m_folder / "out.wav");
+            ASSERT_TRUE(HasSameShape(output, input)) << c.name;
+            const auto bad = std::find_if(output.samples.begin(), output.samples.end(),
+                                          [](float v) { return !std::isfinite(v); });
+            EXPECT_EQ(bad, output.samples.end())
+                << c.name << " " << settings[1] << ": sample " << (bad - output.samples.begin()) << " is not finite";
+        }
+    }
+}
+
+// A header of a few hundred bytes can ask for 24 channels at 768 kHz: gigabytes of instance before a
+// sample is read. Under a limit of the process's address space the host weighs that first and refuses
+// with a message; a stream that fits runs under the same limit.
+TEST_F(ModuleHost, AStreamWhoseInstanceWouldNotFitInMemoryIsRefused)
+{
+    constexpr const char* kLimit = "--as=1500000000";
+    const auto run = [this](const std::string& input) {
+        return RunProgram("/usr/bin/prlimit", {kLimit, "--", VENDARO_HOST_PATH, input, m_folder / "out.wav"},
+                          Environment{{"VENDARO_SETTINGS_DB", m_folder / "settings.sqlite3"}});
+    };
+    WriteAudio(m_folder / "wide.wav", MakeSine(768000, 24, kPcm16Wav, 10));
+    const ProcessResult refused = run(m_folder / "wide.wav");
+    EXPECT_EQ(refused.exitStatus, kFailure) << refused.output;
+    EXPECT_TRUE(refused.standardError.starts_with("vendaro_host: error: \"" + m_folder / "wide.wav" +
+                                                  "\" has 24 channels at 768000 Hz: the module would take about "))
+        << refused.standardError;
+    EXPECT_NE(refused.standardError.find(" a channel with these settings), and "), std::string::npos)
+        << refused.standardError;
+    EXPECT_TRUE(refused.standardError.ends_with(" are available\n")) << refused.standardError;
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "out.wav"));
+
+    WriteAudio(m_folder / "fits.wav", MakeSine(96000, 8, kPcm16Wav, 4800)); // weighed too
+    const ProcessResult fits = run(m_folder / "fits.wav");
+    EXPECT_EQ(fits.exitStatus, 0) << fits.output;
+    EXPECT_EQ(ReadAudio(m_folder / "out.wav").GetFrames(), 4800);
+}
+
+// The module refuses a sample rate below 8 kHz or above 768 kHz without saying which value it was:
+// the host names the input's stream and the rates the module takes, and leaves no output behind.
+TEST_F(ModuleHost, ARefusedSampleRateIsNamedInTheErrorWithTheRatesTaken)
+{
+    for (const int rate : {2000000, 800000, 6000, 4000}) {
         WriteAudio(m_folder / "in.wav", MakeSine(rate, 1, kPcm16Wav, 2000));
         const ProcessResult result = RunHost({m_folder / "in.wav", m_folder / "out.wav"});
         EXPECT_EQ(result.exitStatus, kFailure) << result.output;
-        EXPECT_NE(result.standardError.find("in.wav\" at " + std::to_string(rate) + " Hz with 1 channel: "),
+        EXPECT_NE(result.standardError.find("in.wav\" at " + std::to_string(rate) +
+                                            " Hz with 1 channel: it takes sample rates from 8000 to "
+                                            "768000 Hz\n"),
                   std::string::npos)
             << result.standardError;
+        EXPECT_EQ(result.standardError.find("not available"), std::string::npos) << result.standardError;
         EXPECT_FALSE(std::filesystem::exists(m_folder / "out.wav"));
     }
 }

@@ -1,5 +1,6 @@
 #include "TestAudio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -54,6 +55,9 @@ void WriteAudio(const std::string& path, const TestAudio& audio)
         for (float& sample : scaled)
             sample = float(sample * scale);
     }
+    // As an encoder does, a FLAC file without frames still gets its header.
+    if (audio.GetFrames() == 0)
+        sf_command(file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
     sf_writef_float(file, scaled.data(), audio.GetFrames());
     sf_close(file);
 }
@@ -65,11 +69,19 @@ TestAudio ReadAudio(const std::string& path)
     if (!file)
         throw std::runtime_error("cannot read " + path + ": " + sf_strerror(nullptr));
     TestAudio audio{info.samplerate, info.channels, info.format, {}};
-    audio.samples.resize(std::size_t(info.frames * info.channels));
     const double scale = FullScale(info.format);
     if (scale != 0.0)
         sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_FALSE);
-    sf_readf_float(file, audio.samples.data(), info.frames);
+    // To the end, whatever the header says: a FLAC header may leave the length out.
+    constexpr sf_count_t kChunkFrames = 4096;
+    for (;;) {
+        const std::size_t start = audio.samples.size();
+        audio.samples.resize(start + std::size_t(kChunkFrames * info.channels));
+        const sf_count_t read = sf_readf_float(file, audio.samples.data() + start, kChunkFrames);
+        audio.samples.resize(start + std::size_t(std::max<sf_count_t>(read, 0) * info.channels));
+        if (read <= 0)
+            break;
+    }
     sf_close(file);
     if (scale != 0.0) {
         for (float& sample : audio.samples)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -309,6 +310,24 @@ TEST(Lv2PluginTest, EnabledOffIsTheModulesBypassDelayedByTheLatency)
     EXPECT_EQ(latency, std::size_t(processed.GetLatency()));
     EXPECT_EQ(MaxDifference(dry, Delayed(input, latency)), 0.0f) << "bypass is not the input delayed";
     EXPECT_GT(MaxDifference(wet, Delayed(input, latency)), 0.1f) << "the clicks were not removed";
+}
+
+// A host may hand over any finite float: huge ones used to overflow the engine into NaN and infinity
+// for the rest of the run.
+TEST(Lv2PluginTest, HugeFiniteSamplesGiveFiniteOutput)
+{
+    for (const float quality : {kLow, kHigh}) {
+        TestPlugin plugin(kStereoUri, 48000.0);
+        ASSERT_TRUE(plugin.IsValid());
+        plugin.SetControl("quality", quality);
+        Channels input = Crackly(48000.0, 2, 24000);
+        input[0][2000] = 1e20f;
+        input[1][3000] = -std::numeric_limits<float>::max();
+        const Channels output = plugin.Process(input, {512});
+        for (const std::vector<float>& channel : output)
+            EXPECT_TRUE(std::all_of(channel.begin(), channel.end(), [](float v) { return std::isfinite(v); }))
+                << "quality " << quality;
+    }
 }
 
 TEST(Lv2PluginTest, StateRestoredIntoANewInstanceGivesIdenticalOutput)

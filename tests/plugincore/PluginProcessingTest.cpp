@@ -254,6 +254,30 @@ TEST_F(PluginProcessing, TheProcessingWindowDecidesWhetherCommandsRunNow)
     EXPECT_TRUE(m_plugin->ShouldApplyDirectly());
 }
 
+// A process call that waits for the processing lock counts as processing: the UI side posts its
+// parameter work instead of taking the lock ahead of the call again and again (a Quality written in a
+// tight loop from creation on held the first block up for seconds).
+TEST_F(PluginProcessing, AProcessCallWaitingForItsLockCountsAsProcessing)
+{
+    ASSERT_TRUE(m_plugin->ShouldApplyDirectly()); // never processed
+    std::unique_lock held(*m_plugin->GetProcessingLock());
+    std::thread host([&] {
+        std::vector<float> left(32), right(32);
+        float* channels[] = {left.data(), right.data()};
+        EXPECT_EQ(Process(32, channels), 0);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!m_plugin->IsProcessingRunning() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_TRUE(m_plugin->IsProcessingRunning()) << "the waiting call is not seen";
+    EXPECT_FALSE(m_plugin->ShouldApplyDirectly());
+    held.unlock();
+    host.join();
+    TransportStateBlock stopped{0, 0};
+    ASSERT_EQ(Call(Ops::kSetTransportState, kUI, &stopped), 0);
+    EXPECT_FALSE(m_plugin->IsProcessingRunning()) << "the wait is over once the call ran";
+}
+
 // Settle (first flag alone) moves the sample position back to 0 from either context; the other flag
 // pairs leave it.
 TEST_F(PluginProcessing, TransportStateSettlesOnlyForTheFirstFlagAlone)

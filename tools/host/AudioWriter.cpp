@@ -31,6 +31,7 @@ void AudioWriter::Restart(SNDFILE* input)
 {
     // The frames written are dropped, so the header that closing writes does not matter.
     m_file.reset();
+    m_framesWritten = 0;
     m_pending.Rewind();
     Open(input);
 }
@@ -51,14 +52,26 @@ void AudioWriter::Write(const float* interleaved, sf_count_t frames)
         sample *= m_gain;
     if (sf_writef_float(m_file.get(), m_scaled.data(), frames) != frames)
         throw HostError("cannot write \"" + m_pending.GetTarget() + "\": " + sf_strerror(m_file.get()));
+    m_framesWritten += frames;
 }
 
-void AudioWriter::Commit()
+void AudioWriter::Finish()
 {
+    if (!m_file)
+        return;
+    // libsndfile writes a FLAC header with the first frames: without any, the file would stay empty and
+    // no reader would take it.
+    if (m_framesWritten == 0)
+        sf_command(m_file.get(), SFC_UPDATE_HEADER_NOW, nullptr, 0);
     sf_write_sync(m_file.get());
     const int closed = sf_close(m_file.release());
     if (closed != 0)
         throw HostError("cannot write \"" + m_pending.GetTarget() + "\": " + sf_error_number(closed));
+}
+
+void AudioWriter::Commit()
+{
+    Finish();
     m_pending.Commit();
 }
 

@@ -27,8 +27,12 @@ public:
     // Drops the frames written so far: the file starts again, empty, with the input's tags. Throws
     // HostError.
     void Restart(SNDFILE* input);
-    // Finishes the file and renames it onto the path. Throws HostError.
+    // Finishes the file (its last frames and its header) without putting it in place. Throws HostError.
+    void Finish();
+    // Finishes the file when that is not done yet and puts it in place. Throws HostError.
     void Commit();
+    // Whether Commit writes into the target itself (a pipe or a device) instead of renaming a file onto it.
+    bool IsWrittenInPlace() const { return m_pending.IsWrittenInPlace(); }
 
 private:
     void Open(SNDFILE* input);
@@ -38,6 +42,7 @@ private:
     SoundFileHandle m_file;
     SF_INFO m_info{};
     float m_gain = 1.0f;
+    sf_count_t m_framesWritten = 0;
     std::vector<float> m_scaled;
 };
 

@@ -7,6 +7,9 @@
 
 namespace OfflineHost {
 
+// The exit status of every failure.
+inline constexpr int kHostFailureStatus = 1;
+
 class HostError : public std::runtime_error
 {
 public:

@@ -20,6 +20,7 @@ namespace OfflineHost {
 namespace {
 
 constexpr const char* kTemporaryPattern = ".partial-XXXXXX";
+constexpr std::string_view kTemporaryMarker = ".partial-"; // the pattern before its random part
 constexpr std::size_t kRandomPartLength = 6; // the XXXXXX that mkostemp fills
 // A temporary file that vanished or changed under the lock (a cleanup of another run took it) is made again.
 constexpr int kCreateAttempts = 4;
@@ -122,19 +123,28 @@ bool StillNamedBy(int descriptor, const std::string& path)
            opened.st_ino == named.st_ino;
 }
 
-// Removes the temporary files of earlier runs on the same output whose writer is gone: a writer holds
-// an exclusive lock on its temporary file for as long as it lives, and the system drops the lock when
-// the process ends, however it ends (kill -9 included). Only regular files of this user whose names
-// are exactly the output's temporary pattern are looked at; a file still locked is left alone.
-void RemoveStalePartialFiles(const std::string& folder, const std::string& temporaryPattern)
+// Whether a name is one that MakeTemporaryName gives, for any output: ".<name>.partial-XXXXXX".
+bool IsTemporaryName(std::string_view name)
 {
-    const std::string prefix = temporaryPattern.substr(0, temporaryPattern.size() - kRandomPartLength);
+    if (!name.starts_with('.') || name.size() < 1 + kTemporaryMarker.size() + kRandomPartLength)
+        return false;
+    const std::size_t randomStart = name.size() - kRandomPartLength;
+    return name.substr(randomStart - kTemporaryMarker.size(), kTemporaryMarker.size()) == kTemporaryMarker &&
+           IsRandomPart(name.substr(randomStart));
+}
+
+// Removes the temporary files that earlier runs left in the folder, whatever output they were for, once
+// their writers are gone: a writer holds an exclusive lock on its temporary file for as long as it lives,
+// and the system drops the lock when the process ends, however it ends (kill -9 included). Only regular
+// files of this user with a temporary name are looked at; a file still locked is left alone.
+void RemoveStalePartialFiles(const std::string& folder)
+{
     DIR* directory = opendir(folder.c_str());
     if (!directory)
         return;
     while (const dirent* entry = readdir(directory)) {
         const std::string_view name = entry->d_name;
-        if (!name.starts_with(prefix) || !IsRandomPart(name.substr(prefix.size())))
+        if (!IsTemporaryName(name))
             continue;
         const std::string path = folder + "/" + std::string(name);
         UniqueDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
@@ -205,6 +215,12 @@ OutputPlace LocateOutput(const std::string& path)
 {
     OutputPlace place;
     place.path = path;
+    // A pipe or socket reached through /proc (/dev/stdout, /proc/self/fd/1) is a link whose text names
+    // no path ("pipe:[1234]"): the file it leads to is known only by following it in one step.
+    if (stat(path.c_str(), &place.status) == 0 && KindOf(place.status) == OutputPlace::Kind::Other) {
+        place.kind = OutputPlace::Kind::Other;
+        return place;
+    }
     for (int followed = 0;; ++followed) {
         if (lstat(place.path.c_str(), &place.status) != 0) {
             if (errno != ENOENT)
@@ -256,7 +272,7 @@ void PendingFile::CreateBeside(const OutputPlace& place)
 {
     const std::string folder = GetFolderPart(m_finalPath);
     const std::string temporaryName = MakeTemporaryName(GetNamePart(m_finalPath), GetNameLimit(folder));
-    RemoveStalePartialFiles(folder, temporaryName);
+    RemoveStalePartialFiles(folder);
     std::string pattern;
     for (int attempt = 0; attempt < kCreateAttempts && m_file.Get() < 0; ++attempt) {
         pattern = folder + "/" + temporaryName;

@@ -9,8 +9,8 @@
 // written in place, never replaced: through its own descriptor when it can seek, else into an unnamed
 // temporary file whose bytes Commit copies into it. Not committed, the temporary file is removed by the
 // destructor, or by the interrupt handler when the process is stopped by SIGINT, SIGTERM or SIGHUP.
-// The temporary file stays locked while its writer lives; one left by a run that was killed outright
-// (SIGKILL, a crash, a power cut) is removed by the next run on the same output.
+// The temporary file stays locked while its writer lives; those left by runs that were killed outright
+// (SIGKILL, a crash, a power cut) are removed by the next run that writes into their folder.
 // Used by one thread at a time.
 
 #include "FileHandles.h"
@@ -62,6 +62,8 @@ public:
     // Where the content goes: seekable, at offset 0.
     int GetDescriptor() const { return m_file.Get() >= 0 ? m_file.Get() : m_inPlace.Get(); }
     const std::string& GetTarget() const { return m_target; }
+    // Whether the target is written in place (a pipe or a device) instead of being renamed onto.
+    bool IsWrittenInPlace() const { return m_inPlace.Get() >= 0; }
 
     // Throws HostError on a short write.
     void Write(const void* bytes, std::size_t size);

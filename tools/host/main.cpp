@@ -15,6 +15,7 @@
 #include "HostReport.h"
 #include "HostServices.h"
 #include "LatencyCheck.h"
+#include "MemoryCheck.h"
 #include "OfflineRender.h"
 #include "PendingFile.h"
 #include "PluginInstance.h"
@@ -22,13 +23,16 @@
 #include "PluginParameters.h"
 #include "SampleFormat.h"
 
+#include "plugincore/Plugin.h"
 #include "plugincore/PluginCoreBlocks.h"
+#include "plugincore/PluginCoreDispatch.h"
 #include "plugincore/dsp/ChannelConfig.h"
 
 #include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -43,7 +47,8 @@ namespace {
 constexpr const char* kProductName = "WX6Dcrackle";
 constexpr const char* kDefaultModulePath = VENDARO_MODULE_PATH;
 constexpr const char* kDemoClipPath = VENDARO_DEMO_CLIP;
-constexpr int kFailure = 1;
+constexpr const char* kLinkedCoreName = "the core built into vendaro_host";
+
 constexpr unsigned kMaxChannels = 24;
 constexpr double kMillisecondsPerSecond = 1000.0;
 // The module takes a state text of up to 64 MiB; compressed, with its header and some padding, a chunk
@@ -94,13 +99,6 @@ std::vector<std::uint8_t> ReadStateFile(const std::string& path)
                             std::to_string(kMaxStateFileSize >> 20) + " MiB)");
         }
     }
-}
-
-void WriteStateFile(const std::string& path, const std::vector<std::uint8_t>& chunk)
-{
-    PendingFile file(path);
-    file.Write(chunk.data(), chunk.size());
-    file.Commit();
 }
 
 // The checks that can be made before the long part; creating the file may still fail later. Without a
@@ -166,9 +164,12 @@ OutputPlan PlanOutput(const HostOptions& options, const AudioReader& reader)
 void PrintInput(const HostReport& report, const AudioReader& reader, bool isDemo)
 {
     const SF_INFO& info = reader.GetInfo();
-    report.Line("input:    %s%s (%s, %d Hz, %d channel%s, %.2f s)\n", isDemo ? "the demo clip " : "",
+    char length[64] = "length not in its header";
+    if (reader.HasKnownLength())
+        std::snprintf(length, sizeof(length), "%.2f s", double(info.frames) / info.samplerate);
+    report.Line("input:    %s%s (%s, %d Hz, %d channel%s, %s)\n", isDemo ? "the demo clip " : "",
                 reader.GetPath().c_str(), DescribeFormat(info.format).c_str(), info.samplerate, info.channels,
-                info.channels == 1 ? "" : "s", double(info.frames) / info.samplerate);
+                info.channels == 1 ? "" : "s", length);
 }
 
 void PrintTiming(const HostReport& report, double seconds, sf_count_t frames, int sampleRate)
@@ -183,6 +184,14 @@ void PrintTiming(const HostReport& report, double seconds, sf_count_t frames, in
     }
     report.Line("\n");
 }
+
+// What the instance is set up with: the options and the state file's chunk.
+struct RunInputs
+{
+    const HostOptions& options;
+    const std::vector<std::uint8_t>& state;
+    std::uint32_t stateVersion;
+};
 
 // Restores the state file, then applies the options over it.
 void SetUpParameters(PluginInstance& plugin, const PluginParameters& parameters, const HostOptions& options,
@@ -202,21 +211,84 @@ void PrintSettings(const HostReport& report, const std::string& settings, std::u
                 latency * kMillisecondsPerSecond / sampleRate);
 }
 
-// An instance for the input's stream. A module that refuses the sample rate or the channels says only
-// that the request is not supported: the error names what was asked.
-std::unique_ptr<PluginInstance> CreateInstance(const PluginModule& module, HostServices& services,
-                                               const AudioReader& reader, std::int32_t channelConfig)
+// The rates that the core built into the host takes, said when the rate is outside them and the module
+// describes itself as that core (the same product and build); empty otherwise: of another module the
+// host knows only that it refused.
+std::string DescribeRefusedRate(const PluginCoreDescription& description, int sampleRate)
+{
+    if (Plugin::IsSupportedSampleRate(static_cast<float>(sampleRate)))
+        return {};
+    const PluginModule linked(kLinkedCoreName, &DispatchPluginCoreCall, nullptr, nullptr);
+    const PluginCoreDescription core = PluginInstance::Describe(linked);
+    if (std::strcmp(core.productName, description.productName) != 0 || core.buildNumber != description.buildNumber)
+        return {};
+    return "it takes sample rates from " +
+           std::to_string(static_cast<int>(Plugin::kMinSampleRate)) + " to " +
+           std::to_string(static_cast<int>(Plugin::kMaxSampleRate)) + " Hz";
+}
+
+// A stream refused before its instance is made; its message says all.
+class MemoryRefusal : public HostError
+{
+public:
+    using HostError::HostError;
+};
+
+// Refuses a stream whose instance would not fit in the memory available (a header of a few hundred
+// bytes can ask for 24 channels at 768 kHz, gigabytes before a sample is read). What a channel takes is
+// measured on an instance of the module for one channel at the stream's rate, with the run's state and
+// settings: the module's own allocations. The stream's instance takes that for each of its channels.
+// Streams up to stereo at 192 kHz, which take tens of megabytes, are not weighed.
+void CheckMemory(const PluginModule& module, const AudioReader& reader, const RunInputs& inputs)
+{
+    constexpr double kUnweighedLoad = 2.0 * 192000.0;
+    const SF_INFO& info = reader.GetInfo();
+    if (double(info.channels) * info.samplerate <= kUnweighedLoad)
+        return;
+    const auto rate = static_cast<float>(info.samplerate);
+    const std::uint64_t before = GetAllocatedBytes();
+    std::uint64_t perChannel = 0;
+    {
+        HostServices services;
+        PluginInstance probe(module, services, rate, DSP::ChannelConfigs::kMono);
+        probe.SetStreamFormat(rate, DSP::ChannelConfigs::kMono);
+        const PluginParameters parameters(probe.GetParamDescriptions());
+        SetUpParameters(probe, parameters, inputs.options, inputs.state, inputs.stateVersion);
+        probe.Reset();
+        const std::uint64_t after = GetAllocatedBytes();
+        perChannel = after > before ? after - before : 0;
+    }
+    const std::uint64_t needed = perChannel * std::uint64_t(info.channels);
+    const std::uint64_t available = GetAvailableMemory();
+    if (available == 0 || needed <= available)
+        return;
+    throw MemoryRefusal(Quoted(reader.GetPath()) + " has " + std::to_string(info.channels) + " channels at " +
+                    std::to_string(info.samplerate) + " Hz: the module would take about " + DescribeBytes(needed) +
+                    " of memory for them (" + DescribeBytes(perChannel) + " a channel with these settings), and " +
+                    DescribeBytes(available) + " are available");
+}
+
+// An instance for the input's stream, once it is known to fit. A module that refuses the sample rate or
+// the channels says only that the request is not supported: the error names what was asked, and the
+// rates the module takes where the host knows them.
+std::unique_ptr<PluginInstance> CreateInstance(const PluginModule& module, const PluginCoreDescription& description,
+                                               HostServices& services, const AudioReader& reader,
+                                               std::int32_t channelConfig, const RunInputs& inputs)
 {
     const SF_INFO& info = reader.GetInfo();
     try {
+        CheckMemory(module, reader, inputs);
         auto plugin = std::make_unique<PluginInstance>(module, services, static_cast<float>(info.samplerate),
                                                        channelConfig);
         plugin->SetStreamFormat(static_cast<float>(info.samplerate), channelConfig);
         return plugin;
+    } catch (const MemoryRefusal&) {
+        throw;
     } catch (const HostError& error) {
+        const std::string rates = DescribeRefusedRate(description, info.samplerate);
         throw HostError("the module cannot process " + Quoted(reader.GetPath()) + " at " +
                         std::to_string(info.samplerate) + " Hz with " + std::to_string(info.channels) + " channel" +
-                        (info.channels == 1 ? "" : "s") + ": " + error.what());
+                        (info.channels == 1 ? "" : "s") + ": " + (rates.empty() ? error.what() : rates));
     }
 }
 
@@ -241,7 +313,10 @@ std::unique_ptr<AudioWriter> OpenOutput(const HostReport& report, const OutputPl
     return writer;
 }
 
-// Puts the rendered file in place, with the state it was rendered with when asked.
+// Puts the rendered file in place, with the state it was rendered with when asked. Both are written out
+// in full before either is committed, so that a state that cannot be written leaves the earlier output
+// alone. What is written into a pipe or a device cannot be taken back: such a target is committed first,
+// and a renamed file, which no longer fails once its bytes are written, after it.
 void FinishOutput(const HostReport& report, AudioWriter& writer, const AudioReader& reader, const OutputPlan& output,
                   const RenderedFile& file, const std::string& stateFile)
 {
@@ -250,14 +325,30 @@ void FinishOutput(const HostReport& report, AudioWriter& writer, const AudioRead
         report.Warning(Quoted(reader.GetPath()) + " is damaged (" + damage + "); " + std::to_string(file.frames) +
                        " frames were read and processed");
     }
+    std::optional<PendingFile> state;
+    if (!stateFile.empty()) {
+        state.emplace(stateFile);
+        state->Write(file.settings.state.data(), file.settings.state.size());
+    }
+    writer.Finish();
+    const bool stateFirst = state && state->IsWrittenInPlace() && !writer.IsWrittenInPlace();
+    if (stateFirst)
+        state->Commit();
     writer.Commit();
+    if (state && !stateFirst)
+        state->Commit();
     report.Line("output:   %s\n", output.path.c_str());
     report.Line("format:   %s\n", DescribeFormat(output.format).c_str());
     PrintTiming(report, file.seconds, file.frames, reader.GetInfo().samplerate);
-    if (!stateFile.empty()) {
-        WriteStateFile(stateFile, file.settings.state);
+    if (state)
         report.Line("state:    %s\n", stateFile.c_str());
-    }
+}
+
+void WriteStateFile(const std::string& path, const std::vector<std::uint8_t>& chunk)
+{
+    PendingFile file(path);
+    file.Write(chunk.data(), chunk.size());
+    file.Commit();
 }
 
 // The editor was closed with latency settings the host cannot render with: no output, but the state file
@@ -309,7 +400,9 @@ int RunHost(const HostOptions& options)
     PrintInput(report, reader, isDemo);
 
     HostServices services;
-    const std::unique_ptr<PluginInstance> instance = CreateInstance(module, services, reader, channelConfig);
+    const RunInputs inputs{options, state, static_cast<std::uint32_t>(description.buildNumber)};
+    const std::unique_ptr<PluginInstance> instance =
+        CreateInstance(module, description, services, reader, channelConfig, inputs);
     PluginInstance& plugin = *instance;
     const PluginParameters parameters(plugin.GetParamDescriptions());
     const std::uint32_t latency = PrepareInstance(plugin, parameters, options, state, description);
@@ -405,6 +498,9 @@ int main(int argc, char** argv)
     // Whole lines reach a redirected standard output as they are printed, so a signal loses none.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     PendingFile::InstallInterruptCleanup();
+    // A pipe whose reader went away fails the write that follows (EPIPE), which is reported like any
+    // other write error, instead of ending the process without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         const HostOptions options = ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {
@@ -421,5 +517,5 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         PrintError(error.what());
     }
-    return kFailure;
+    return kHostFailureStatus;
 }

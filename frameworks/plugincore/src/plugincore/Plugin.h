@@ -196,6 +196,10 @@ public:
     // --- Block processing, stream format and latency -------------------------------------------------
     // Keeps the host's activation answer (host opcode 18; cleared when the query fails).
     void Activate();
+    // Around a process call's wait for the processing lock (the dispatcher's): the host counts as
+    // processing meanwhile, so the UI side posts its parameter work instead of running it under the lock.
+    void BeginWaitForProcessingLock();
+    void EndWaitForProcessingLock();
     void Deactivate();
     // The lowest and highest sample rates an instance takes, at creation and in a stream-format change.
     // Below the lowest the engine's shortest window no longer spans its smallest transform, and the

@@ -77,6 +77,21 @@ private:
     std::optional<ThreadController::BothLocks> m_bothLocks;
 };
 
+// While a process call waits for its lock: the UI side, seeing the host processing, stops taking the
+// lock ahead of it (a parameter written in a tight loop from the UI thread held the first block up for
+// seconds); the wait ends after the UI's current piece of work.
+class ProcessLockWait
+{
+public:
+    explicit ProcessLockWait(Plugin& plugin) : m_plugin(plugin) { m_plugin.BeginWaitForProcessingLock(); }
+    ~ProcessLockWait() { m_plugin.EndWaitForProcessingLock(); }
+    ProcessLockWait(const ProcessLockWait&) = delete;
+    ProcessLockWait& operator=(const ProcessLockWait&) = delete;
+
+private:
+    Plugin& m_plugin;
+};
+
 // A text with its NUL into a buffer the wrapper sized.
 void CopyTextWithNul(const String& text, char* destination)
 {
@@ -439,7 +454,11 @@ std::int32_t Dispatch(std::int32_t magic, std::int32_t opcode, std::int64_t cont
     if (!Accepts(rule.context, lowContext))
         return Results::kContextNotAccepted;
     Plugin& plugin = *static_cast<Plugin*>(instance);
+    std::optional<ProcessLockWait> waiting;
+    if (opcode == PluginCoreOpcodes::kProcess)
+        waiting.emplace(plugin);
     const CallLock lock(plugin.GetThreadController(), rule.lock, lowContext);
+    waiting.reset();
     if (rule.block == BlockRule::kAfterLock && !block)
         return Results::kNoBlock;
     return rule.handler(plugin, lowContext, block);

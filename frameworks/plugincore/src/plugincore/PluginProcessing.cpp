@@ -487,6 +487,16 @@ void Plugin::NotifyLatencyChanged(std::uint32_t side)
 
 // --- Element-host services -------------------------------------------------------------------------------
 
+void Plugin::BeginWaitForProcessingLock()
+{
+    m_processing.activity.BeginWaitForLock();
+}
+
+void Plugin::EndWaitForProcessingLock()
+{
+    m_processing.activity.EndWaitForLock();
+}
+
 bool Plugin::IsProcessingRunning() const
 {
     return m_processing.activity.IsRunning(Util::GetTickCount());

@@ -21,6 +21,14 @@ void ReserveAll(std::vector<AlignedVector>& channels, std::uint32_t capacity)
         channel.reserve(capacity);
 }
 
+// A copy with every finite value bounded to the input magnitude, in one pass that vectorises.
+void CopyBounded(std::uint32_t count, const float* source, float* destination)
+{
+    constexpr float kBound = ElementBlockAdapter::kMaxInputMagnitude;
+    for (std::uint32_t i = 0; i < count; ++i)
+        destination[i] = std::min(std::max(source[i], -kBound), kBound);
+}
+
 void ZeroAll(std::vector<AlignedVector>& channels)
 {
     for (auto& channel : channels)
@@ -157,7 +165,7 @@ void ElementBlockAdapter::QueueInput()
             queue.resize(c == 0 ? start + m_frames : length, 0.0f);
         } else {
             queue.resize(start + m_frames);
-            Util::CopyFloat(m_frames, host, queue.data() + start);
+            CopyBounded(m_frames, host, queue.data() + start);
         }
         if (c == 0)
             length = Size(queue);

@@ -30,6 +30,11 @@ struct SampleMark
 class ElementBlockAdapter
 {
 public:
+    // Host samples are bounded to this magnitude as they are queued (120 dB above full scale, far beyond
+    // any audio): a larger finite value would overflow the algorithm's power sums into infinity and NaN.
+    // NaN passes unchanged.
+    static constexpr float kMaxInputMagnitude = 1048576.0f;
+
     ElementBlockAdapter(std::uint32_t inputChannels, std::uint32_t outputChannels, std::uint32_t sideChannels);
 
     ElementBlockAdapter(const ElementBlockAdapter&) = delete;

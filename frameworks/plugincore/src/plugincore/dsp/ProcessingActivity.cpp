@@ -22,7 +22,7 @@ void ProcessingActivity::Stop()
 
 bool ProcessingActivity::IsRunning(std::uint32_t nowTicks) const
 {
-    if (m_inCall.load(std::memory_order_acquire))
+    if (m_inCall.load(std::memory_order_acquire) || m_waiting.load(std::memory_order_acquire) != 0)
         return true;
     if (!m_hasProcessed.load(std::memory_order_acquire))
         return false;
