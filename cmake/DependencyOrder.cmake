@@ -289,9 +289,11 @@ function(vendaro_project_layers)
     # The embedded archive (its packer and the library that carries it) needs the foundation only.
     vendaro_layer(resources FOLDERS tools/respack resources USES foundation)
     vendaro_layer(module FOLDERS frameworks/plugincore/src/plugincore/module USES editor resources)
-    # Programs: the editor's image maker, the hosts (the offline host's screenshot runs the editor
-    # itself), and the tests, fuzz targets and benchmarks over all of it.
+    # Programs: the editor's image maker, the client of the entry point (whose wire formats are headers
+    # of the core's folder), the hosts on it (the offline host's screenshot runs the editor itself), and
+    # the tests, fuzz targets and benchmarks over all of it.
     vendaro_layer(artwork FOLDERS tools/artwork USES drawing)
-    vendaro_layer(hosts FOLDERS tools/host lv2 USES editor resources)
+    vendaro_layer(client FOLDERS tools/client USES core)
+    vendaro_layer(hosts FOLDERS tools/host lv2 USES client editor resources)
     vendaro_layer(checks FOLDERS tests fuzz bench USES hosts module artwork)
 endfunction()
