@@ -25,12 +25,13 @@ RUN_PACKAGES=(
     libsndfile1-dev lv2-dev fonts-dejavu-core zenity
 )
 # Testing: GoogleTest and Google Benchmark, the X server, XTest and the window manager of the editor
-# tests, the LV2 hosts the bundle is tried in, and the second compiler with its fuzzing runtime.
+# tests, the LV2 hosts the bundle is tried in, the second compiler with its fuzzing runtime, and the
+# code formatter CI checks with.
 TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb libxtst-dev openbox
     liblilv-dev lilv-utils jalv jackd2 serdi sordi ffmpeg ardour
-    clang-16 libclang-rt-16-dev
+    clang-16 libclang-rt-16-dev clang-format-16
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")
