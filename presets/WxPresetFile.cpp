@@ -84,8 +84,12 @@ WxPresetFile::WxPresetFile(const String& fileType, PresetDSPSource* dspSet, Util
                            std::uint32_t pluginVersion, std::uint32_t presetVersion,
                            checked_value<std::uint32_t> legacyPresetVersion,
                            checked_value<std::uint32_t> legacyPluginVersion)
-    : m_fileType(fileType), m_dspSet(dspSet), m_config(config), m_pluginVersion(pluginVersion),
-      m_presetVersion(presetVersion), m_legacyPresetVersion(legacyPresetVersion),
+    : m_fileType(fileType),
+      m_dspSet(dspSet),
+      m_config(config),
+      m_pluginVersion(pluginVersion),
+      m_presetVersion(presetVersion),
+      m_legacyPresetVersion(legacyPresetVersion),
       m_legacyPluginVersion(legacyPluginVersion)
 {
     ReadVerbosePresetFlag();

@@ -36,9 +36,9 @@ public:
     static constexpr const char* kEarlierVersionText = "Preset was created in an earlier, incompatible version";
 
     // dspSet (the plug-in's element set) may be null; dspSet and config are not owned.
-    WxPresetFile(const String& fileType, PresetDSPSource* dspSet, Util::ConfigFile* config,
-                 std::uint32_t pluginVersion, std::uint32_t presetVersion,
-                 checked_value<std::uint32_t> legacyPresetVersion, checked_value<std::uint32_t> legacyPluginVersion);
+    WxPresetFile(const String& fileType, PresetDSPSource* dspSet, Util::ConfigFile* config, std::uint32_t pluginVersion,
+                 std::uint32_t presetVersion, checked_value<std::uint32_t> legacyPresetVersion,
+                 checked_value<std::uint32_t> legacyPluginVersion);
 
     // The object the product's preset dialog makes.
     static std::shared_ptr<WxPresetFile> CreateForProduct(PresetDSPSource* dspSet, Util::ConfigFile* config);

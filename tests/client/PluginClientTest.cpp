@@ -166,8 +166,7 @@ TEST(PluginClientInstance, RefusalsNameTheActionAndTheAnswer)
     const auto wrongThread = [] {
         Instance::Require(PluginCoreOpcodes::kProcess, PluginCoreResults::kContextNotAccepted);
     };
-    EXPECT_EQ(ErrorOf(wrongThread),
-              "the module failed at processing audio: the call came from the wrong thread");
+    EXPECT_EQ(ErrorOf(wrongThread), "the module failed at processing audio: the call came from the wrong thread");
     EXPECT_EQ(ErrorOf([] { Instance::Require(99, 42); }),
               "the module failed at a request: an answer the host does not know");
 }

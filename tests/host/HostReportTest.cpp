@@ -108,8 +108,10 @@ TEST_F(HostReport, HelpTakesValuesAndDefaultsFromTheModule)
     ASSERT_EQ(missing.exitStatus, 0) << missing.output;
     EXPECT_NE(missing.standardOutput.find("--quality NAME "), std::string::npos) << missing.output;
     EXPECT_EQ(missing.standardOutput.find("(default Low)"), std::string::npos) << missing.output;
-    EXPECT_NE(missing.standardOutput.find("--block N                   host block size in frames, 1..65536 (default 512)"),
-              std::string::npos) << missing.output;
+    EXPECT_NE(
+        missing.standardOutput.find("--block N                   host block size in frames, 1..65536 (default 512)"),
+        std::string::npos)
+        << missing.output;
     EXPECT_NE(missing.standardError.find("warning: the module's values are left out"), std::string::npos)
         << missing.output;
 }

@@ -28,7 +28,7 @@ class Module;
 // How the host introduces itself in the create and describe blocks.
 struct HostIdentity
 {
-    const char* hostInfo; // "Host:name|Version:1.0|Lang:en"
+    const char* hostInfo;    // "Host:name|Version:1.0|Lang:en"
     std::int32_t hostFormat; // PluginCoreHostFormats
 };
 

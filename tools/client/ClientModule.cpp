@@ -61,8 +61,7 @@ Module::Module(const std::string& path)
     m_runLoopDispatch = FindSymbol<RunLoopDispatchFunction>(m_library.get(), kRunLoopDispatchName);
 }
 
-Module::Module(std::string name, EntryPoint entry, RunLoopFdFunction runLoopFd,
-               RunLoopDispatchFunction runLoopDispatch)
+Module::Module(std::string name, EntryPoint entry, RunLoopFdFunction runLoopFd, RunLoopDispatchFunction runLoopDispatch)
     : m_path(std::move(name)), m_entry(entry), m_runLoopFd(runLoopFd), m_runLoopDispatch(runLoopDispatch)
 {
 }

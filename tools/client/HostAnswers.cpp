@@ -57,8 +57,11 @@ std::int32_t HostAnswers::Answer(std::int32_t hostOpcode, std::int32_t, void* bl
     case HostOpcodes::kEndUICode:
     case HostOpcodes::kBeginUICode:
     case HostOpcodes::kControlEvent:
-    case HostOpcodes::kFlag: return kAnswered;
-    case HostOpcodes::kExtraLatency: As<HostLatencyBlock>(block).latency = 0; return kAnswered;
+    case HostOpcodes::kFlag:
+        return kAnswered;
+    case HostOpcodes::kExtraLatency:
+        As<HostLatencyBlock>(block).latency = 0;
+        return kAnswered;
     case HostOpcodes::kHostApplication: {
         auto& application = As<HostApplicationBlock>(block);
         application.name = m_name;
@@ -66,14 +69,17 @@ std::int32_t HostAnswers::Answer(std::int32_t hostOpcode, std::int32_t, void* bl
         application.version = m_version;
         return kAnswered;
     }
-    case HostOpcodes::kActivation: As<HostActivationBlock>(block) = {kActivationGranted, 0, 0}; return kAnswered;
+    case HostOpcodes::kActivation:
+        As<HostActivationBlock>(block) = {kActivationGranted, 0, 0};
+        return kAnswered;
     case HostOpcodes::kProcessingTime:
         As<HostTimeBlock>(block).seconds = float(GetCallTime(PluginCoreContexts::kProcessing));
         return kAnswered;
     case HostOpcodes::kUITime:
         As<HostTimeBlock>(block).seconds = float(GetCallTime(PluginCoreContexts::kUI));
         return kAnswered;
-    default: return kNotHandled; // private messages included: re-instantiation is not offered
+    default:
+        return kNotHandled; // private messages included: re-instantiation is not offered
     }
 }
 

@@ -292,8 +292,8 @@ std::string FormatHostUsage(const std::optional<ParameterOptionValues>& values)
     text += UsageContinued("(positive) levels; decimals allowed" + DefaultOf(skew));
     text += UsageLine("--crackle-only", "output only the removed crackle");
     text += UsageLine("--bypass", "pass the audio through (latency-compensated)");
-    text += UsageLine("--block N", "host block size in frames, 1.." + std::to_string(kMaximumBlockSize) +
-                                       " (default " + std::to_string(HostOptions::kDefaultBlockSize) + ")");
+    text += UsageLine("--block N", "host block size in frames, 1.." + std::to_string(kMaximumBlockSize) + " (default " +
+                                       std::to_string(HostOptions::kDefaultBlockSize) + ")");
     text += UsageLine("--load-state F", "restore the module's state from F before the options apply");
     text += UsageLine("--save-state F", "save the module's state, as used for the file, to F");
     text += UsageLine("--module F", "load this module instead of the one built beside the host");

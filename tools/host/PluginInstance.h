@@ -24,8 +24,7 @@ public:
     // Opcode 0: the product's description record.
     static PluginCoreDescription Describe(const PluginModule& module);
 
-    PluginInstance(const PluginModule& module, HostServices& services, float sampleRate,
-                   std::int32_t channelConfig);
+    PluginInstance(const PluginModule& module, HostServices& services, float sampleRate, std::int32_t channelConfig);
 
     void SetStreamFormat(float sampleRate, std::int32_t channelConfig);
     void SetParamValue(std::uint32_t index, float value);
