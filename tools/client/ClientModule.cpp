@@ -41,7 +41,7 @@ void Module::LibraryCloser::operator()(void* handle) const
     dlclose(handle);
 }
 
-Module::Module(const std::string& path)
+Module::Module(const std::string& path, Lifetime lifetime)
 {
     char resolved[PATH_MAX];
     if (!realpath(path.c_str(), resolved))
@@ -51,7 +51,8 @@ Module::Module(const std::string& path)
     struct stat status{};
     if (stat(m_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         throw ClientError("cannot load the module \"" + m_path + "\": it is not a regular file");
-    m_library.reset(dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL));
+    const int keep = lifetime == Lifetime::kProcess ? RTLD_NODELETE : 0;
+    m_library.reset(dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL | keep));
     if (!m_library)
         throw ClientError("cannot load the module \"" + m_path + "\": " + dlerror());
     m_entry = FindSymbol<EntryPoint>(m_library.get(), kEntryPointName);

@@ -19,9 +19,13 @@ public:
     using RunLoopFdFunction = int (*)();
     using RunLoopDispatchFunction = std::int32_t (*)();
 
+    // What becomes of a loaded module when the object goes: unloaded, or kept for the process's lifetime
+    // (a plug-in binary whose module's editor timers and static state outlive any one instance).
+    enum class Lifetime { kObject, kProcess };
+
     // Throws ClientError when the file is missing, is not a regular file, does not load or lacks the
     // entry point.
-    explicit Module(const std::string& path);
+    explicit Module(const std::string& path, Lifetime lifetime = Lifetime::kObject);
     // The entry points of a core linked into the program; name is what GetPath reports.
     Module(std::string name, EntryPoint entry, RunLoopFdFunction runLoopFd = nullptr,
            RunLoopDispatchFunction runLoopDispatch = nullptr);

@@ -31,9 +31,14 @@ std::int32_t HostAnswers::Callback(std::int32_t magic, std::int32_t hostOpcode, 
     auto* host = reinterpret_cast<HostAnswers*>(static_cast<std::intptr_t>(reference));
     if (!host)
         return kNotHandled;
+    return host->Query(hostOpcode, context, block);
+}
+
+std::int32_t HostAnswers::Query(std::int32_t hostOpcode, std::int32_t context, void* block)
+{
     if (GetHostBlockSize(hostOpcode) != 0 && !block)
         return kNoBlock;
-    return host->Answer(hostOpcode, context, block);
+    return Answer(hostOpcode, context, block);
 }
 
 void HostAnswers::AddCallTime(std::int32_t context, double seconds)

@@ -31,6 +31,9 @@ public:
                                  std::int64_t reference, void* block);
     PluginCoreHostCallbackFunction GetFunction() const { return &Callback; }
     std::int64_t GetReference() { return reinterpret_cast<std::intptr_t>(this); }
+    // The answer to a host opcode for a host with a callback of its own: the block's presence checked,
+    // then Answer.
+    std::int32_t Query(std::int32_t hostOpcode, std::int32_t context, void* block);
 
     // Time spent inside the module's calls, by calling context; the two time queries answer it.
     void AddCallTime(std::int32_t context, double seconds);
