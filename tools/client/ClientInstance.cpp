@@ -84,6 +84,16 @@ Block IdentifiedBlock(const HostIdentity& identity)
     return block;
 }
 
+// A restore sub-opcode's block over the chunk, which must outlive the call.
+StateChunkBlock RestoreBlock(std::uint32_t subOpcode, std::vector<std::uint8_t>& chunk)
+{
+    auto block = ZeroedBlock<StateChunkBlock>();
+    block.subOpcode = subOpcode;
+    block.size = static_cast<std::uint32_t>(chunk.size());
+    block.data = chunk.data();
+    return block;
+}
+
 std::string TextOf(const char* field, std::size_t size)
 {
     return std::string(field, strnlen(field, size));
@@ -229,22 +239,20 @@ std::vector<std::uint8_t> Instance::SaveState()
 
 bool Instance::RestoreState(std::vector<std::uint8_t> chunk, std::uint32_t version)
 {
-    auto block = ZeroedBlock<StateChunkBlock>();
-    block.subOpcode = StateChunkSubOpcodes::kRestore;
-    block.size = static_cast<std::uint32_t>(chunk.size());
-    block.data = chunk.data();
+    StateChunkBlock block = RestoreBlock(StateChunkSubOpcodes::kRestore, chunk);
     block.flag = version;
-    Require(Opcodes::kStateChunk, Call(Opcodes::kStateChunk, kUI, &block));
-    return block.failure == 0;
+    return Restore(block);
 }
 
 bool Instance::RestoreVersionedState(std::vector<std::uint8_t> chunk, float version)
 {
-    auto block = ZeroedBlock<StateChunkBlock>();
-    block.subOpcode = StateChunkSubOpcodes::kRestoreVersioned;
-    block.size = static_cast<std::uint32_t>(chunk.size());
-    block.data = chunk.data();
+    StateChunkBlock block = RestoreBlock(StateChunkSubOpcodes::kRestoreVersioned, chunk);
     block.version = version;
+    return Restore(block);
+}
+
+bool Instance::Restore(StateChunkBlock& block)
+{
     Require(Opcodes::kStateChunk, Call(Opcodes::kStateChunk, kUI, &block));
     return block.failure == 0;
 }

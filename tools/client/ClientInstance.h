@@ -104,6 +104,8 @@ public:
     void CloseEditor();
 
 private:
+    // Sends a filled restore block; answers whether the module took the chunk.
+    bool Restore(StateChunkBlock& block);
     void Create(PluginCoreHostCallbackFunction callback, std::int64_t reference, const HostIdentity& identity,
                 float sampleRate, std::int32_t channelConfig);
 
