@@ -10,7 +10,6 @@ namespace Lv2Bundle {
 
 namespace {
 
-constexpr std::int32_t kUI = PluginCoreContexts::kUI;
 constexpr std::int32_t kProcessing = PluginCoreContexts::kProcessing;
 constexpr PluginClient::HostIdentity kIdentity{CoreInstance::kHostInfo, CoreInstance::kHostFormat};
 // A restored chunk is said to come from no particular version.
