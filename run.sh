@@ -5,6 +5,6 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 # Set-up and build talk on standard error: standard output is the host's alone.
-"$ROOT/tools/bootstrap.sh" >&2
+"$ROOT/tools/bootstrap.sh" --run >&2
 cmake --build "$BUILD_DIR" --target vendaro_host lv2_bundle >&2
 exec "$BUILD_DIR/tools/host/vendaro_host" "$@"

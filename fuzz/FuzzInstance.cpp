@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 
-#include "plugincore/ProcessRecord.h"
+#include "tools/client/ClientError.h"
 
 #include <algorithm>
 
@@ -13,84 +13,58 @@ namespace Fuzz {
 
 namespace {
 
-// A host that answers every call with 0 and changes nothing, as the tests' host does by default.
-std::int32_t QuietHost(std::int32_t, std::int32_t, std::int32_t, std::int64_t, void*)
-{
-    return 0;
-}
+constexpr PluginClient::HostIdentity kIdentity{"Host:fuzz|Version:1.0|Lang:en", PluginCoreHostFormats::kSA};
+constexpr std::int32_t kStereo = 1;
 
-StateChunkBlock ChunkBlock(std::uint32_t subOpcode, std::size_t size, std::uint8_t* data)
+// Answers false, or nothing, where the client throws: a refused call is one more outcome of an input.
+template <typename F, typename Result>
+Result Answered(F&& f, Result refused)
 {
-    StateChunkBlock block{};
-    block.subOpcode = subOpcode;
-    block.size = static_cast<std::uint32_t>(size);
-    block.data = data;
-    block.flag = Instance::kStateVersion;
-    return block;
+    try {
+        return f();
+    } catch (const PluginClient::ClientError&) {
+        return refused;
+    }
 }
 
 } // namespace
 
-Instance::Instance()
+Instance::Instance() : m_module("the linked core", &PluginCoreCallback), m_host("fuzz", 1.0f)
 {
     Sandbox();
-    PluginCoreCreateInfo info{};
-    info.hostCallback = &QuietHost;
-    info.instanceOut = &m_plugin;
-    info.sampleRate = kSampleRate;
-    info.channelConfig = 1; // stereo
-    if (PluginCoreCallback(kPluginCoreMagic, PluginCoreOpcodes::kCreate, PluginCoreContexts::kUI, nullptr, &info) !=
-            PluginCoreResults::kDone ||
-        !m_plugin)
-        Fail("the instance cannot be made");
+    try {
+        m_instance = std::make_unique<PluginClient::Instance>(m_module, m_host, kIdentity, kSampleRate, kStereo);
+    } catch (const PluginClient::ClientError& error) {
+        Fail(std::string("the instance cannot be made: ") + error.what());
+    }
 }
 
-Instance::~Instance()
-{
-    PluginCoreCallback(kPluginCoreMagic, PluginCoreOpcodes::kDestroy, PluginCoreContexts::kUI, m_plugin, nullptr);
-}
+Instance::~Instance() = default;
 
 std::int32_t Instance::Call(std::int32_t opcode, std::int32_t context, void* block) const
 {
-    return PluginCoreCallback(kPluginCoreMagic, opcode, context, m_plugin, block);
+    return m_instance->Call(opcode, context, block);
 }
 
 bool Instance::Restore(std::vector<std::uint8_t> chunk, std::uint32_t version) const
 {
-    StateChunkBlock block = ChunkBlock(StateChunkSubOpcodes::kRestore, chunk.size(), chunk.data());
-    block.flag = version;
-    return Call(PluginCoreOpcodes::kStateChunk, PluginCoreContexts::kUI, &block) == PluginCoreResults::kDone &&
-           block.failure == 0;
+    return Answered([&] { return m_instance->RestoreState(std::move(chunk), version); }, false);
 }
 
 bool Instance::RestoreVersioned(std::vector<std::uint8_t> chunk, float version) const
 {
-    StateChunkBlock block = ChunkBlock(StateChunkSubOpcodes::kRestoreVersioned, chunk.size(), chunk.data());
-    block.version = version;
-    return Call(PluginCoreOpcodes::kStateChunk, PluginCoreContexts::kUI, &block) == PluginCoreResults::kDone &&
-           block.failure == 0;
+    return Answered([&] { return m_instance->RestoreVersionedState(std::move(chunk), version); }, false);
 }
 
 std::vector<std::uint8_t> Instance::Save() const
 {
-    StateChunkBlock query = ChunkBlock(StateChunkSubOpcodes::kSaveSize, 0, nullptr);
-    Call(PluginCoreOpcodes::kStateChunk, PluginCoreContexts::kUI, &query);
-    std::vector<std::uint8_t> chunk(query.size);
-    StateChunkBlock write = ChunkBlock(StateChunkSubOpcodes::kWriteState, chunk.size(), chunk.data());
-    if (Call(PluginCoreOpcodes::kStateChunk, PluginCoreContexts::kUI, &write) != PluginCoreResults::kDone ||
-        write.failure != 0)
-        return {};
-    return chunk;
+    return Answered([&] { return m_instance->SaveState(); }, std::vector<std::uint8_t>{});
 }
 
 std::int32_t Instance::Process(std::vector<float>& left, std::vector<float>& right)
 {
     float* channels[] = {left.data(), right.data()};
-    ProcessRecord record{};
-    record.frameCount = static_cast<std::uint32_t>(std::min(left.size(), right.size()));
-    record.channels = channels;
-    record.transport = &m_transport;
-    return Call(PluginCoreOpcodes::kProcess, PluginCoreContexts::kProcessing, &record);
+    return m_instance->Process(static_cast<std::uint32_t>(std::min(left.size(), right.size())), channels);
 }
 
 } // namespace Fuzz

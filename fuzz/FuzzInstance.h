@@ -4,10 +4,12 @@
 // the fuzz targets whose input reaches the plug-in. Make it after Fuzz::Sandbox(): its settings, data
 // and history files go there.
 
-#include "plugincore/PluginCoreBlocks.h"
-#include "plugincore/ProcessRecord.h"
+#include "tools/client/ClientInstance.h"
+#include "tools/client/ClientModule.h"
+#include "tools/client/HostAnswers.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Fuzz {
@@ -24,7 +26,7 @@ public:
     Instance& operator=(const Instance&) = delete;
 
     // The plug-in behind the handle; for its history delegate.
-    Plugin& GetPlugin() const { return *m_plugin; }
+    Plugin& GetPlugin() const { return *m_instance->GetHandle(); }
 
     std::int32_t Call(std::int32_t opcode, std::int32_t context, void* block) const;
     // The state chunk sub-opcodes through the entry point; true when the call answered 0 and the
@@ -37,8 +39,9 @@ public:
     std::int32_t Process(std::vector<float>& left, std::vector<float>& right);
 
 private:
-    Plugin* m_plugin = nullptr;
-    TransportRecord m_transport{};
+    PluginClient::Module m_module;
+    PluginClient::HostAnswers m_host;
+    std::unique_ptr<PluginClient::Instance> m_instance;
 };
 
 } // namespace Fuzz

@@ -1,14 +1,17 @@
 #pragma once
 
-// CoreInstance: one instance of the module, created and destroyed through its entry point. Set-up,
-// parameters from the editor, state and the editor go in as the UI context; processing and the host's
-// own parameter values as the processing context. Failures of set-up throw std::runtime_error; the
-// calls of the processing thread answer the module's result and never throw.
+// CoreInstance: one instance of the module through the entry point's client (tools/client), with what
+// the LV2 wrapper adds: the LV2 host's identity, activation that ends the module's window of host
+// processing, and a state, a latency and an editor that are simply absent when the module refuses.
+// Set-up, parameters from the editor, state and the editor go in as the UI context; processing and the
+// host's own parameter values as the processing context. Failures of set-up throw std::runtime_error
+// (the client's ClientError); the calls of the processing thread answer the module's result and never
+// throw.
 
 #include "plugincore/DescriptionRecord.h"
 #include "plugincore/ParamDescriptionRecord.h"
 #include "plugincore/PluginCoreBlocks.h"
-#include "plugincore/ProcessRecord.h"
+#include "tools/client/ClientInstance.h"
 
 #include <cstdint>
 #include <string>
@@ -71,19 +74,13 @@ public:
     void CloseEditor();
 
 private:
-    std::int32_t Call(std::int32_t opcode, std::int32_t context, void* block);
-    void Require(std::int32_t opcode, std::int32_t context, void* block, const char* action);
     // Ends the module's window of host processing (it otherwise lasts a while after the last block).
     void EndProcessing();
 
     const CoreModule& m_module;
-    void* m_instance = nullptr;
-    bool m_activated = false;
-    bool m_editorOpen = false;
+    PluginClient::Instance m_client;
+    // The module's own state version, which a restored chunk is said to come from.
     std::uint32_t m_stateVersion = 0;
-    // The module keeps a pointer to the transport record: it lives as long as the instance.
-    TransportRecord m_transport{};
-    ProcessRecord m_record{};
 };
 
 } // namespace Lv2Bundle

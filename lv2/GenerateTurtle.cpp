@@ -342,8 +342,9 @@ void WriteFile(const std::string& folder, const std::string& name, const std::st
 int main(int argc, char** argv)
 {
     if (argc != 2) {
+        // A usage error is a failure like any other: exit status 1, as in the offline host.
         std::fprintf(stderr, "usage: %s BUNDLE_FOLDER\n", argv[0]);
-        return 2;
+        return 1;
     }
     try {
         std::string failure;

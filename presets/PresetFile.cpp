@@ -818,7 +818,7 @@ bool PresetFileBase::IsLegacyPluginVersionSupported(std::uint32_t version) const
     return GetLegacyPluginMajorVersion() == int(version / 1000);
 }
 
-const DSP::DSPSetBase::ElementMap* PresetFileBase::GetDSPElements() const
+const ElementMap* PresetFileBase::GetDSPElements() const
 {
     const PresetDSPInterfaceBase* dsp = GetDSPInterface();
     return dsp ? &dsp->GetElements() : nullptr;

@@ -7,13 +7,12 @@
 // and call ReadVerbosePresetFlag at the end of their constructor. UI thread.
 
 #include "presets/PresetContents.h"
+#include "presets/PresetMetadata.h"
 #include "presets/PresetResult.h"
 
 #include "qvbase/util/CheckedValue.h"
 #include "qvbase/util/FilePath.h"
 #include "qvbase/util/String.h"
-
-#include "plugincore/dspset/DSPSetBase.h"
 
 #include <cstdint>
 #include <map>
@@ -107,7 +106,7 @@ public:
     virtual bool IsLegacyPresetVersionSupported(std::uint32_t version) const;
     virtual int GetLegacyPluginMajorVersion() const;
     virtual bool IsLegacyPluginVersionSupported(std::uint32_t version) const;
-    virtual const DSP::DSPSetBase::ElementMap* GetDSPElements() const;
+    virtual const ElementMap* GetDSPElements() const;
     virtual Util::ConfigFile* GetConfig() const = 0;
     virtual PresetResult ReadCompressedFile(const FilePath& path);
     virtual PresetResult ReadXmlFile(const FilePath& path);

@@ -2,8 +2,8 @@
 
 #include "presets/LegacyPresetHandlers.h"
 #include "presets/ModuleTable.h"
+#include "presets/PresetDSPSetInterface.h"
 
-#include "plugincore/dspset/DSPSet.h"
 #include "qvbase/util/ConfigFile.h"
 
 #include <tinyxml2.h>
@@ -80,18 +80,22 @@ String NameAt(const std::array<const char*, N>& names, int number)
 
 } // namespace
 
-WxPresetFile::WxPresetFile(const String& fileType, DSP::DSPSet* dspSet, Util::ConfigFile* config,
+WxPresetFile::WxPresetFile(const String& fileType, PresetDSPSource* dspSet, Util::ConfigFile* config,
                            std::uint32_t pluginVersion, std::uint32_t presetVersion,
                            checked_value<std::uint32_t> legacyPresetVersion,
                            checked_value<std::uint32_t> legacyPluginVersion)
-    : m_fileType(fileType), m_dspSet(dspSet), m_config(config), m_pluginVersion(pluginVersion),
-      m_presetVersion(presetVersion), m_legacyPresetVersion(legacyPresetVersion),
+    : m_fileType(fileType),
+      m_dspSet(dspSet),
+      m_config(config),
+      m_pluginVersion(pluginVersion),
+      m_presetVersion(presetVersion),
+      m_legacyPresetVersion(legacyPresetVersion),
       m_legacyPluginVersion(legacyPluginVersion)
 {
     ReadVerbosePresetFlag();
 }
 
-std::shared_ptr<WxPresetFile> WxPresetFile::CreateForProduct(DSP::DSPSet* dspSet, Util::ConfigFile* config)
+std::shared_ptr<WxPresetFile> WxPresetFile::CreateForProduct(PresetDSPSource* dspSet, Util::ConfigFile* config)
 {
     return std::make_shared<WxPresetFile>(kProductFileType, dspSet, config, kProductPluginVersion,
                                           kProductPresetVersion, kProductLegacyPresetVersion,

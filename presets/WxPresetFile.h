@@ -5,6 +5,7 @@
 // version into a plain message, picks the importer of older presets from its preset-file type and flags
 // files that belong to another module of the family. UI thread.
 
+#include "presets/PresetDSPSource.h"
 #include "presets/PresetFile.h"
 
 #include "qvbase/util/CheckedValue.h"
@@ -13,9 +14,6 @@
 #include <cstdint>
 #include <memory>
 
-namespace DSP {
-class DSPSet;
-}
 namespace Util {
 class ConfigFile;
 }
@@ -37,13 +35,13 @@ public:
     static constexpr const char* kNewerVersionText = "Preset was created in a newer, incompatible version";
     static constexpr const char* kEarlierVersionText = "Preset was created in an earlier, incompatible version";
 
-    // dspSet may be null; dspSet and config are not owned.
-    WxPresetFile(const String& fileType, DSP::DSPSet* dspSet, Util::ConfigFile* config,
-                 std::uint32_t pluginVersion, std::uint32_t presetVersion,
-                 checked_value<std::uint32_t> legacyPresetVersion, checked_value<std::uint32_t> legacyPluginVersion);
+    // dspSet (the plug-in's element set) may be null; dspSet and config are not owned.
+    WxPresetFile(const String& fileType, PresetDSPSource* dspSet, Util::ConfigFile* config, std::uint32_t pluginVersion,
+                 std::uint32_t presetVersion, checked_value<std::uint32_t> legacyPresetVersion,
+                 checked_value<std::uint32_t> legacyPluginVersion);
 
     // The object the product's preset dialog makes.
-    static std::shared_ptr<WxPresetFile> CreateForProduct(DSP::DSPSet* dspSet, Util::ConfigFile* config);
+    static std::shared_ptr<WxPresetFile> CreateForProduct(PresetDSPSource* dspSet, Util::ConfigFile* config);
 
     // Set once a file of another root name failed to read in the current format; never cleared.
     bool IsForeignFileType() const { return m_foreignFileType; }
@@ -75,7 +73,7 @@ public:
 
 private:
     String m_fileType;
-    DSP::DSPSet* m_dspSet;
+    PresetDSPSource* m_dspSet;
     Util::ConfigFile* m_config;
     std::uint32_t m_pluginVersion;
     std::uint32_t m_presetVersion;

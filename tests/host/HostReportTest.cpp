@@ -93,6 +93,29 @@ TEST_F(HostReport, HelpShowsTheDefaultsAndDecimalStrengths)
     EXPECT_EQ(shortHelp.standardOutput, help.standardOutput);
 }
 
+// The ranges and defaults are the module's: the stand-in's Quality defaults to Medium. A module that
+// cannot be loaded still gets the help, without them.
+TEST_F(HostReport, HelpTakesValuesAndDefaultsFromTheModule)
+{
+    const ProcessResult standIn = RunHostWithStandIn({"--help"});
+    ASSERT_EQ(standIn.exitStatus, 0) << standIn.output;
+    for (const char* text : {"--quality Low|Medium|High   processing quality (default Medium)",
+                             "--strength 1..10            de-crackle strength, decimals allowed, e.g. 2.5 (default 5)",
+                             "--skew -10..10              amplitude skew", "levels; decimals allowed (default 0)"})
+        EXPECT_NE(standIn.standardOutput.find(text), std::string::npos) << text << "\n" << standIn.output;
+
+    const ProcessResult missing = RunHost({"--help", "--module", m_folder / "missing.so"});
+    ASSERT_EQ(missing.exitStatus, 0) << missing.output;
+    EXPECT_NE(missing.standardOutput.find("--quality NAME "), std::string::npos) << missing.output;
+    EXPECT_EQ(missing.standardOutput.find("(default Low)"), std::string::npos) << missing.output;
+    EXPECT_NE(
+        missing.standardOutput.find("--block N                   host block size in frames, 1..65536 (default 512)"),
+        std::string::npos)
+        << missing.output;
+    EXPECT_NE(missing.standardError.find("warning: the module's values are left out"), std::string::npos)
+        << missing.output;
+}
+
 TEST_F(HostReport, VersionNamesTheModuleItsVersionAndBuild)
 {
     const ProcessResult standIn = RunHostWithStandIn({"--version"});

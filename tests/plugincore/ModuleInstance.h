@@ -1,19 +1,22 @@
 #pragma once
 
 // InstanceTesting::ModuleInstance: one instance made through the loaded module's exported entry point and
-// driven only through it, as a host-format wrapper drives it: stereo blocks in place from the processing
-// context, parameters by host index, latency, and state chunks. Calls may come from several threads; the
-// entry point's locks serialise them, this object keeps no state of its own besides the transport record
-// the host must keep valid for the instance's life.
+// driven only through it by the entry point's client, as a host-format wrapper drives it: stereo blocks
+// in place from the processing context, parameters by host index, latency, and state chunks. Calls may
+// come from several threads; the entry point's locks serialise them. The client keeps the transport
+// record the host must keep valid for the instance's life and moves it on with every block.
 
 #include "plugincore/PluginCoreBlocks.h"
-#include "plugincore/ProcessRecord.h"
 
 #include "InstanceTesting.h"
 #include "LoadedModule.h"
 #include "support/TestHostCallback.h"
+#include "tools/client/ClientError.h"
+#include "tools/client/ClientInstance.h"
+#include "tools/client/ClientModule.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace InstanceTesting {
@@ -36,18 +39,16 @@ public:
     static constexpr std::uint32_t kParamCount = 5;
 
     ModuleInstance(const LoadedModule& module, const TestSupport::TestHostCallback& host, float sampleRate)
-        : m_entry(module.GetEntry())
+        : m_module(VENDARO_MODULE_PATH, module.GetEntry())
     {
-        if (!m_entry)
+        if (!module.GetEntry())
             return;
-        PluginCoreCreateInfo info = MakeCreateInfo(&host, reinterpret_cast<Plugin**>(&m_instance), sampleRate, kStereo);
-        if (m_entry(kPluginCoreMagic, PluginCoreOpcodes::kCreate, 0, nullptr, &info) != PluginCoreResults::kDone)
-            m_instance = nullptr;
-    }
-    ~ModuleInstance()
-    {
-        if (m_instance)
-            m_entry(kPluginCoreMagic, PluginCoreOpcodes::kDestroy, 0, m_instance, nullptr);
+        try {
+            m_instance = std::make_unique<PluginClient::Instance>(m_module, host.GetFunction(), host.GetReference(),
+                                                                  kIdentity, sampleRate, kStereo);
+        } catch (const PluginClient::ClientError&) {
+            m_instance.reset();
+        }
     }
     ModuleInstance(const ModuleInstance&) = delete;
     ModuleInstance& operator=(const ModuleInstance&) = delete;
@@ -56,20 +57,17 @@ public:
 
     std::int32_t Call(std::int32_t opcode, std::int32_t context, void* block) const
     {
-        return m_entry(kPluginCoreMagic, opcode, context, m_instance, block);
+        return m_instance->Call(opcode, context, block);
     }
 
     // One stereo block, processed in place from the processing context.
     std::int32_t Process(std::uint32_t frames, float* left, float* right)
     {
         float* channels[] = {left, right};
-        ProcessRecord record{};
-        record.frameCount = frames;
-        record.channels = channels;
-        record.transport = &m_transport;
-        return Call(PluginCoreOpcodes::kProcess, kProcessing, &record);
+        return m_instance->Process(frames, channels);
     }
 
+    // -1 when the module does not answer.
     float GetParam(std::int32_t context, std::uint32_t index) const
     {
         ParamValueBlock block{index, -1.0f};
@@ -78,8 +76,7 @@ public:
     }
     std::int32_t SetParam(std::int32_t context, std::uint32_t index, float value) const
     {
-        ParamValueBlock block{index, value};
-        return Call(PluginCoreOpcodes::kSetParamValue, context, &block);
+        return m_instance->SetParamValue(context, index, value);
     }
     std::uint32_t GetParamCount() const
     {
@@ -95,39 +92,30 @@ public:
         return latency.value;
     }
 
-    // The full state: the size query, then a write into a buffer of that size; empty when the write failed.
+    // The full state; empty when the write failed.
     Bytes SaveChunk() const
     {
-        StateChunkBlock query = ChunkBlock(StateChunkSubOpcodes::kSaveSize, 0, nullptr);
-        Call(PluginCoreOpcodes::kStateChunk, kUI, &query);
-        Bytes chunk(query.size);
-        StateChunkBlock write = ChunkBlock(StateChunkSubOpcodes::kWriteState, query.size, chunk.data());
-        if (Call(PluginCoreOpcodes::kStateChunk, kUI, &write) != PluginCoreResults::kDone || write.failure != 0)
+        try {
+            return m_instance->SaveState();
+        } catch (const PluginClient::ClientError&) {
             return {};
-        return chunk;
+        }
     }
     // True when the call answered 0 and the failure byte stayed clear.
     bool RestoreChunk(Bytes chunk) const
     {
-        StateChunkBlock restore = ChunkBlock(StateChunkSubOpcodes::kRestore, static_cast<std::uint32_t>(chunk.size()),
-                                             chunk.empty() ? nullptr : chunk.data());
-        return Call(PluginCoreOpcodes::kStateChunk, kUI, &restore) == PluginCoreResults::kDone && restore.failure == 0;
+        try {
+            return m_instance->RestoreState(std::move(chunk), kStateVersion);
+        } catch (const PluginClient::ClientError&) {
+            return false;
+        }
     }
 
 private:
-    static StateChunkBlock ChunkBlock(std::uint32_t subOpcode, std::uint32_t size, std::uint8_t* data)
-    {
-        StateChunkBlock block{};
-        block.subOpcode = subOpcode;
-        block.size = size;
-        block.data = data;
-        block.flag = kStateVersion;
-        return block;
-    }
+    static constexpr PluginClient::HostIdentity kIdentity{"", PluginCoreHostFormats::kSA};
 
-    EntryPoint m_entry;
-    void* m_instance = nullptr;
-    TransportRecord m_transport{};
+    PluginClient::Module m_module;
+    std::unique_ptr<PluginClient::Instance> m_instance;
 };
 
 } // namespace InstanceTesting

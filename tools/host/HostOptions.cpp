@@ -11,37 +11,6 @@
 
 namespace OfflineHost {
 
-const char* const kHostUsage =
-    "usage: vendaro_host [IN [OUT]] [options]\n"
-    "       vendaro_host --screenshot OUT.png [settings]\n"
-    "\n"
-    "De-crackles IN (WAV, FLAC or AIFF) through WX6Dcrackle.so into OUT. OUT's extension (.wav, .flac,\n"
-    ".aif or .aiff) names its format; it keeps IN's sample format where that format can hold it.\n"
-    "Without IN the bundled demo clip is used; without OUT the output is IN's name with\n"
-    "\"-decrackled\" before the extension, in IN's format.\n"
-    "\n"
-    "  --quality Low|Medium|High   processing quality (default Low)\n"
-    "  --strength 1..10            de-crackle strength, decimals allowed, e.g. 2.5 (default 5)\n"
-    "  --skew -10..10              amplitude skew: raises the strength at low (negative) or high\n"
-    "                              (positive) levels; decimals allowed (default 0)\n"
-    "  --crackle-only              output only the removed crackle\n"
-    "  --bypass                    pass the audio through (latency-compensated)\n"
-    "  --block N                   host block size in frames, 1..65536 (default 512)\n"
-    "  --load-state F              restore the module's state from F before the options apply\n"
-    "  --save-state F              save the module's state, as used for the file, to F\n"
-    "  --module F                  load this module instead of the one built beside the host\n"
-    "  --editor                    open the module's editor in a window of its own (needs an X display);\n"
-    "                              the file renders with the settings left in it: a change renders it\n"
-    "                              again from the start, and closing the window writes it\n"
-    "  --screenshot F.png          render the editor, without a display, with the settings above\n"
-    "                              (and --load-state) into the PNG file F; no audio is processed\n"
-    "  -q, --quiet                 print nothing but errors\n"
-    "  --version                   show the module's name, version and build\n"
-    "  -h, --help                  show this text\n"
-    "\n"
-    "Options not given keep the module's defaults (or those of the loaded state). The report goes to\n"
-    "standard output; progress, warnings and errors go to standard error.\n";
-
 namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
@@ -271,7 +240,78 @@ bool IsOption(const std::string& argument)
     return argument.size() > 1 && argument[0] == '-';
 }
 
+// The help text's options: the option and its argument, then the description from this column on.
+constexpr std::size_t kUsageOptionIndent = 2;
+constexpr std::size_t kUsageDescriptionColumn = 30;
+
+std::string UsageLine(const std::string& option, const std::string& description)
+{
+    std::string line(kUsageOptionIndent, ' ');
+    line += option;
+    line += line.size() < kUsageDescriptionColumn ? std::string(kUsageDescriptionColumn - line.size(), ' ') : " ";
+    return line + description + "\n";
+}
+
+std::string UsageContinued(const std::string& description)
+{
+    return std::string(kUsageDescriptionColumn, ' ') + description + "\n";
+}
+
+// "--strength 1..10" and " (default 5)" from the module's values; the argument's name alone without them.
+std::string OptionWithValues(const char* option, const char* argument, const OptionValues* values)
+{
+    return std::string(option) + " " + (values ? values->values : argument);
+}
+
+std::string DefaultOf(const OptionValues* values)
+{
+    return values ? " (default " + values->defaultValue + ")" : "";
+}
+
 } // namespace
+
+std::string FormatHostUsage(const std::optional<ParameterOptionValues>& values)
+{
+    const OptionValues* quality = values ? &values->quality : nullptr;
+    const OptionValues* strength = values ? &values->strength : nullptr;
+    const OptionValues* skew = values ? &values->skew : nullptr;
+    std::string text =
+        "usage: vendaro_host [IN [OUT]] [options]\n"
+        "       vendaro_host --screenshot OUT.png [settings]\n"
+        "\n"
+        "De-crackles IN (WAV, FLAC or AIFF) through WX6Dcrackle.so into OUT. OUT's extension (.wav, .flac,\n"
+        ".aif or .aiff) names its format; it keeps IN's sample format where that format can hold it.\n"
+        "Without IN the bundled demo clip is used; without OUT the output is IN's name with\n"
+        "\"-decrackled\" before the extension, in IN's format.\n"
+        "\n";
+    text += UsageLine(OptionWithValues("--quality", "NAME", quality), "processing quality" + DefaultOf(quality));
+    text += UsageLine(OptionWithValues("--strength", "N", strength),
+                      "de-crackle strength, decimals allowed, e.g. 2.5" + DefaultOf(strength));
+    text += UsageLine(OptionWithValues("--skew", "N", skew),
+                      "amplitude skew: raises the strength at low (negative) or high");
+    text += UsageContinued("(positive) levels; decimals allowed" + DefaultOf(skew));
+    text += UsageLine("--crackle-only", "output only the removed crackle");
+    text += UsageLine("--bypass", "pass the audio through (latency-compensated)");
+    text += UsageLine("--block N", "host block size in frames, 1.." + std::to_string(kMaximumBlockSize) + " (default " +
+                                       std::to_string(HostOptions::kDefaultBlockSize) + ")");
+    text += UsageLine("--load-state F", "restore the module's state from F before the options apply");
+    text += UsageLine("--save-state F", "save the module's state, as used for the file, to F");
+    text += UsageLine("--module F", "load this module instead of the one built beside the host");
+    text += UsageLine("--editor", "open the module's editor in a window of its own (needs an X display);");
+    text += UsageContinued("the file renders with the settings left in it: a change renders it");
+    text += UsageContinued("again from the start, and closing the window writes it");
+    text += UsageLine("--screenshot F.png", "render the editor, without a display, with the settings above");
+    text += UsageContinued("(and --load-state) into the PNG file F; no audio is processed");
+    text += UsageLine("-q, --quiet", "print nothing but errors");
+    text += UsageLine("--version", "show the module's name, version and build");
+    text += UsageLine("-h, --help", "show this text");
+    text += "\n"
+            "Options not given keep the module's defaults (or those of the loaded state). The report goes to\n"
+            "standard output; progress, warnings and errors go to standard error.\n";
+    if (!values)
+        text += "The module could not be loaded, so its values and defaults are left out.\n";
+    return text;
+}
 
 HostOptions ParseHostOptions(const std::vector<std::string>& arguments)
 {

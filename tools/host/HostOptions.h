@@ -38,7 +38,23 @@ HostOptions ParseHostOptions(const std::vector<std::string>& arguments);
 // "dir/take.wav" -> "dir/take-decrackled.wav"; a name without an extension gets the suffix at its end.
 std::string MakeDefaultOutputPath(const std::string& input);
 
-// The --help text.
-extern const char* const kHostUsage;
+// What the help text says of an option that sets a parameter of the module: the values it takes
+// ("Low|Medium|High", "1..10") and the module's default, both as the module describes the parameter.
+struct OptionValues
+{
+    std::string values;
+    std::string defaultValue;
+};
+
+struct ParameterOptionValues
+{
+    OptionValues quality;
+    OptionValues strength;
+    OptionValues skew;
+};
+
+// The --help text. Without the module's values (it could not be loaded) the parameter options name
+// their argument only.
+std::string FormatHostUsage(const std::optional<ParameterOptionValues>& values);
 
 } // namespace OfflineHost

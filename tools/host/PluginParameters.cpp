@@ -116,6 +116,25 @@ std::string PluginParameters::FormatValue(const Parameter& parameter, float valu
     }
 }
 
+OptionValues PluginParameters::DescribeOption(const char* name) const
+{
+    const Parameter& parameter = Find(name);
+    OptionValues option;
+    if (parameter.record.kind == Fields::kKindEnum) {
+        for (const std::string& valueName : SplitEnumNames(parameter.record))
+            option.values += (option.values.empty() ? "" : "|") + valueName;
+    } else {
+        option.values = FormatNumber(parameter.record.minimum) + ".." + FormatNumber(parameter.record.maximum);
+    }
+    option.defaultValue = FormatValue(parameter, parameter.record.defaultValue);
+    return option;
+}
+
+ParameterOptionValues PluginParameters::DescribeOptions() const
+{
+    return {DescribeOption(kQuality), DescribeOption(kStrength), DescribeOption(kSkew)};
+}
+
 PluginParameters::Values PluginParameters::Read(PluginInstance& plugin) const
 {
     Values values{};

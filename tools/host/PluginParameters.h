@@ -37,6 +37,8 @@ public:
     // "Quality Medium, Strength 5, ..." for the values, or as the module reads them now.
     std::string Describe(const Values& values) const;
     std::string Describe(PluginInstance& plugin) const { return Describe(Read(plugin)); }
+    // The values and defaults of Quality, Strength and Amplitude skew, for the help text.
+    ParameterOptionValues DescribeOptions() const;
 
 private:
     struct Parameter
@@ -48,6 +50,7 @@ private:
     const Parameter& Find(const char* name) const;
     float GetEnumValue(const Parameter& parameter, const std::string& valueName) const;
     std::string FormatValue(const Parameter& parameter, float value) const;
+    OptionValues DescribeOption(const char* name) const;
 
     std::array<Parameter, kNames.size()> m_parameters;
 };

@@ -50,6 +50,8 @@ constexpr const char* kDemoClipPath = VENDARO_DEMO_CLIP;
 constexpr const char* kLinkedCoreName = "the core built into vendaro_host";
 
 constexpr unsigned kMaxChannels = 24;
+// The stream format of the instance the help text asks for the parameters' values.
+constexpr float kDescribedSampleRate = 48000.0f;
 constexpr double kMillisecondsPerSecond = 1000.0;
 // The module takes a state text of up to 64 MiB; compressed, with its header and some padding, a chunk
 // stays below this. A state file is never read beyond it.
@@ -374,6 +376,24 @@ std::string DescribeModule(const PluginModule& module, const PluginCoreDescripti
            std::to_string(description.buildNumber) + "), " + module.GetPath();
 }
 
+// The help text with the values and defaults of the parameter options as the module describes them;
+// without them, and a warning, when it cannot be loaded.
+int PrintHelp(const HostOptions& options)
+{
+    std::optional<ParameterOptionValues> values;
+    try {
+        const PluginModule module(GetModulePath(options));
+        HostServices services;
+        PluginInstance plugin(module, services, kDescribedSampleRate, DSP::ChannelConfigs::kStereo);
+        values = PluginParameters(plugin.GetParamDescriptions()).DescribeOptions();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: warning: the module's values are left out of the help: %s\n", kProgramName,
+                     error.what());
+    }
+    std::fputs(FormatHostUsage(values).c_str(), stdout);
+    return 0;
+}
+
 int PrintVersion(const HostOptions& options)
 {
     const PluginModule module(GetModulePath(options));
@@ -503,10 +523,8 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     try {
         const HostOptions options = ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
-        if (options.help) {
-            std::fputs(kHostUsage, stdout);
-            return 0;
-        }
+        if (options.help)
+            return PrintHelp(options);
         if (options.version)
             return PrintVersion(options);
         if (!options.screenshot.empty())

@@ -2,28 +2,26 @@
 
 // DSP::DSPSetBase: the interface of the element set, the plug-in's processing elements by name. It
 // answers key-value lookups (element name, then parameter name, to a persistent proxy), builds the
-// elements for a stream format, services and polls them on the UI thread and hands them out by name.
-// DSP::DSPSetImpl implements it; the product's DSP::DSPSet adds the element creators and the preset
-// metadata and interface. UI thread, apart from Setup (see DSP::DSPSet).
+// elements for a stream format, services and polls them on the UI thread and hands them out by name, and
+// is what preset files reach the DSP through. DSP::DSPSetImpl implements it; the product's DSP::DSPSet
+// adds the element creators and the preset metadata and interface. UI thread, apart from Setup (see
+// DSP::DSPSet).
 
 #include "plugincore/controller/KeyValueCoding.h"
 #include "plugincore/dsp/ChannelConfig.h"
+
+#include "presets/PresetDSPSource.h"
 
 #include "qvbase/util/String.h"
 
 #include <map>
 #include <memory>
 
-namespace Preset {
-class PresetMetadata;
-class PresetDSPInterfaceBase;
-} // namespace Preset
-
 namespace DSP {
 
 class Element;
 
-class DSPSetBase : public Controller::KeyValueCoding
+class DSPSetBase : public Controller::KeyValueCoding, public Preset::PresetDSPSource
 {
 public:
     // Element name to element, in String order.
@@ -41,11 +39,6 @@ public:
     virtual void ServiceElements() = 0;
     // Every element's parameter changes polled and published, in name order.
     virtual void PollElements() = 0;
-    // Null here; the product's set answers what its last Setup made (not owned by the caller).
-    virtual Preset::PresetMetadata* GetPresetMetadata() { return nullptr; }
-    virtual const Preset::PresetMetadata* GetPresetMetadata() const { return nullptr; }
-    virtual Preset::PresetDSPInterfaceBase* GetPresetInterface() { return nullptr; }
-    Preset::PresetDSPInterfaceBase* GetPresetDSPInterface() { return GetPresetInterface(); }
     // Empty when the set has no element of that name.
     virtual std::shared_ptr<Element> GetElement(const String& name) const = 0;
     virtual const ElementMap& GetElements() const = 0;

@@ -1,6 +1,6 @@
-#include "PluginModule.h"
+#include "ClientModule.h"
 
-#include "HostError.h"
+#include "ClientError.h"
 
 #include "plugincore/PluginCoreBlocks.h"
 
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <utility>
 
-namespace OfflineHost {
+namespace PluginClient {
 
 namespace {
 
@@ -36,43 +36,43 @@ bool IsReadableNow(int descriptor)
 
 } // namespace
 
-void PluginModule::LibraryCloser::operator()(void* handle) const
+void Module::LibraryCloser::operator()(void* handle) const
 {
     dlclose(handle);
 }
 
-PluginModule::PluginModule(const std::string& path)
+Module::Module(const std::string& path, Lifetime lifetime)
 {
     char resolved[PATH_MAX];
     if (!realpath(path.c_str(), resolved))
-        throw HostError("cannot find the module \"" + path + "\": " + std::strerror(errno));
+        throw ClientError("cannot find the module \"" + path + "\": " + std::strerror(errno));
     m_path = resolved;
     // dlopen reads whatever the path gives: a named pipe or a device would block or feed it without end.
     struct stat status{};
     if (stat(m_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        throw HostError("cannot load the module \"" + m_path + "\": it is not a regular file");
-    m_library.reset(dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL));
+        throw ClientError("cannot load the module \"" + m_path + "\": it is not a regular file");
+    const int keep = lifetime == Lifetime::kProcess ? RTLD_NODELETE : 0;
+    m_library.reset(dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL | keep));
     if (!m_library)
-        throw HostError("cannot load the module \"" + m_path + "\": " + dlerror());
+        throw ClientError("cannot load the module \"" + m_path + "\": " + dlerror());
     m_entry = FindSymbol<EntryPoint>(m_library.get(), kEntryPointName);
     if (!m_entry)
-        throw HostError("\"" + m_path + "\" is no plug-in module: it does not export " + kEntryPointName);
+        throw ClientError("\"" + m_path + "\" is no plug-in module: it does not export " + kEntryPointName);
     m_runLoopFd = FindSymbol<RunLoopFdFunction>(m_library.get(), kRunLoopFdName);
     m_runLoopDispatch = FindSymbol<RunLoopDispatchFunction>(m_library.get(), kRunLoopDispatchName);
 }
 
-PluginModule::PluginModule(std::string name, EntryPoint entry, RunLoopFdFunction runLoopFd,
-                           RunLoopDispatchFunction runLoopDispatch)
+Module::Module(std::string name, EntryPoint entry, RunLoopFdFunction runLoopFd, RunLoopDispatchFunction runLoopDispatch)
     : m_path(std::move(name)), m_entry(entry), m_runLoopFd(runLoopFd), m_runLoopDispatch(runLoopDispatch)
 {
 }
 
-std::int32_t PluginModule::Call(std::int32_t opcode, std::int64_t context, void* instance, void* block) const
+std::int32_t Module::Call(std::int32_t opcode, std::int64_t context, void* instance, void* block) const
 {
     return m_entry(kPluginCoreMagic, opcode, context, instance, block);
 }
 
-void PluginModule::RunDueUIWork() const
+void Module::RunDueUIWork() const
 {
     if (!m_runLoopFd || !m_runLoopDispatch)
         return;
@@ -81,14 +81,14 @@ void PluginModule::RunDueUIWork() const
         m_runLoopDispatch();
 }
 
-int PluginModule::GetRunLoopFd() const
+int Module::GetRunLoopFd() const
 {
     return m_runLoopFd ? m_runLoopFd() : -1;
 }
 
-std::int32_t PluginModule::DispatchUIWork() const
+std::int32_t Module::DispatchUIWork() const
 {
     return m_runLoopDispatch ? m_runLoopDispatch() : -1;
 }
 
-} // namespace OfflineHost
+} // namespace PluginClient

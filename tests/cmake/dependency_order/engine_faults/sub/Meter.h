@@ -1,0 +1,3 @@
+#pragma once
+// A subfolder of an engine folder is the engine too; relative paths count as well.
+#include "../../ui/Widgets.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Below it, through the include root lib/src.
+#include "foundation/Foundation.h"
