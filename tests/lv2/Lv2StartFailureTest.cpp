@@ -138,8 +138,8 @@ struct PluginFailureCase
 TEST(Lv2StartFailureTest, PluginThatCannotStartSaysWhyInTheHostsLogOrOnStandardError)
 {
     const PluginFailureCase cases[] = {
-        {"no module, log", false, 48000.0, true, {"cannot load", "WX6Dcrackle.so"}},
-        {"no module, no log", false, 48000.0, false, {"cannot load", "WX6Dcrackle.so"}},
+        {"no module, log", false, 48000.0, true, {"cannot find the module", "WX6Dcrackle.so"}},
+        {"no module, no log", false, 48000.0, false, {"cannot find the module", "WX6Dcrackle.so"}},
         {"rate refused, log", true, 1000.0, true, {"no instance at 1000 Hz"}},
     };
     const LV2_Descriptor* descriptor = StereoDescriptor();
