@@ -23,13 +23,23 @@ function(vendaro_test_executable name)
 endfunction()
 
 # One test executable per test folder: every .cpp directly inside it.
+# SERIAL names a Google Test filter of tests that run alone, with no other test beside them (those that
+# drive an outside program in real time, which a loaded machine starves).
 function(vendaro_test_folder name folder)
+    cmake_parse_arguments(PARSE_ARGV 2 _folder "" "SERIAL" "")
     file(GLOB _sources CONFIGURE_DEPENDS "${folder}/*.cpp")
     if(NOT _sources)
         return()
     endif()
-    vendaro_test_executable(${name} ${_sources} LIBRARIES ${ARGN})
-    gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
+    vendaro_test_executable(${name} ${_sources} LIBRARIES ${_folder_UNPARSED_ARGUMENTS})
+    if(NOT _folder_SERIAL)
+        gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
+        return()
+    endif()
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+        TEST_FILTER "-${_folder_SERIAL}")
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+        TEST_FILTER "${_folder_SERIAL}" TEST_LIST ${name}_SERIAL_TESTS PROPERTIES RUN_SERIAL TRUE)
 endfunction()
 
 # A test executable of X11 tests: one CTest test for the whole program, so that it starts one X server.
