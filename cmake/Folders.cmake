@@ -40,4 +40,7 @@ function(vendaro_x11_test_folder name folder)
     endif()
     vendaro_test_executable(${name} ${_sources} LIBRARIES ${ARGN})
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    # Again under a window manager, which moves the focus, stacks and reparents the windows.
+    add_test(NAME ${name}.openbox COMMAND ${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${name}.openbox PROPERTIES ENVIRONMENT VENDARO_TEST_WINDOW_MANAGER=openbox)
 endfunction()

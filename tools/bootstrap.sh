@@ -11,7 +11,7 @@ PACKAGES=(
     libfreetype-dev libagg-dev libpng-dev zlib1g-dev libtinyxml2-dev libjsoncpp-dev
     libsqlite3-dev libfftw3-dev libcurl4-openssl-dev libx11-dev libxext-dev libxtst-dev xvfb libfontconfig-dev
     libsndfile1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core ccache zenity
-    lv2-dev lilv-utils liblilv-dev jalv jackd2 serdi sordi ffmpeg ardour
+    lv2-dev lilv-utils liblilv-dev jalv jackd2 serdi sordi ffmpeg ardour openbox
     clang-16 libclang-rt-16-dev
 )
 

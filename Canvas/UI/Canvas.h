@@ -297,6 +297,9 @@ private:
     std::optional<Point> m_lastMousePoint;
     bool m_cancelled = false;
     Window* m_lastHelpWindow = nullptr;
+    // Whether a frame saw the mouse since dynamic help last looked under it: the look asks the server
+    // where the pointer is, which an idle tick must not do.
+    bool m_mouseSeenForHelp = true;
 
     std::unique_ptr<Palette> m_palette;
     std::shared_ptr<CanvasUICodeToken> m_codeToken;

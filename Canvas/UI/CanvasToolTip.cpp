@@ -13,10 +13,17 @@
 #include "ui/draw/WorkArea.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace UI {
 
 namespace {
+
+bool TakesInput(const Frame* frame)
+{
+    const Native::HostWindow* host = frame ? frame->GetHostWindow() : nullptr;
+    return host && host->IsInputEnabled();
+}
 
 Point CursorScreenPos()
 {
@@ -118,6 +125,7 @@ void Canvas::ShowToolTip(Window* window)
 
 void Canvas::TrackToolTipMouse(Frame* frame, int type, Point point, std::uint32_t, std::int32_t)
 {
+    m_mouseSeenForHelp = true;
     if (!m_toolTipHost || frame == m_toolTipHost->GetHostFrame())
         return;
     const bool move = type == Frame::kMouseMove;
@@ -143,10 +151,13 @@ void Canvas::UpdateToolTip()
     const std::uint32_t now = GetTickCount();
     const bool quickReshow = m_lastHideValid && now <= m_lastHide + m_quickReshowSpan;
     const std::uint32_t delay = quickReshow ? 0 : m_hoverDelay;
+    // A tip goes with its control, and none shows over a modal box: its frame's host takes no input then.
+    if (m_tipOwner && (!m_tipOwner->IsVisibleUpTo(nullptr) || !TakesInput(m_tipOwner->GetFrame())))
+        HideToolTip();
     if (m_hoverArmed && now >= m_hoverStart + delay) {
         ClearHoverClock();
         Frame* frame = FindFrameUnderMouse();
-        if (!frame)
+        if (!frame || !TakesInput(frame))
             return;
         if (Window* window = FindToolTipWindow(frame, frame->GetMousePosition()))
             ShowToolTip(window);
@@ -264,6 +275,8 @@ Window* Canvas::FindHelpWindowUnderMouse() const
 
 void Canvas::UpdateDynamicHelp()
 {
+    if (!std::exchange(m_mouseSeenForHelp, false))
+        return;
     Window* window = FindHelpWindowUnderMouse();
     if (!window || window == m_lastHelpWindow)
         return;

@@ -3,6 +3,7 @@
 #include "Canvas/UI/DrawnMessageBox.h"
 
 #include "qvbase/util/RunLoop.h"
+#include "qvbase/util/TopLevelWindow.h"
 #include "ui/draw/MemoryDrawContext.h"
 #include "ui/properties/Palette.h"
 
@@ -108,8 +109,12 @@ public:
     int Run();
 
 private:
-    // The window's ancestor that is a child of the root; the window itself when that cannot be read.
+    // The window's top-level ancestor: the one a window manager manages (WM_STATE), else the child of the
+    // root; the window itself when that cannot be read.
     ::Window TopLevelOf(::Window window, ::Window root) const;
+    // A box without an owner stays with the editor all the same: the first of the thread's windows that
+    // shows; none when no window of the thread shows.
+    ::Window FallbackOwner() const;
     // A window of the display that is mapped with all its ancestors; false for none or a stale one.
     bool IsShown(::Window window) const
     {
@@ -152,6 +157,9 @@ bool BoxWindow::Create(const MessageBoxRequest& request)
             over = Rect{left, left + attributes.width - 1, top, top + attributes.height - 1};
             ownerTop = TopLevelOf(owner, root);
         }
+        ErrorTrap::Failed(m_display);
+    } else if (const ::Window fallback = FallbackOwner()) {
+        ownerTop = TopLevelOf(fallback, root);
         ErrorTrap::Failed(m_display);
     }
     const int x = std::clamp(over.left + (over.Width() - size.width) / 2, 0,
@@ -202,19 +210,42 @@ bool BoxWindow::Create(const MessageBoxRequest& request)
 
 ::Window BoxWindow::TopLevelOf(::Window window, ::Window root) const
 {
+    const Atom state = XInternAtom(m_display, "WM_STATE", False);
+    ::Window managed = 0;
     for (;;) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, window, state, 0, 0, False, AnyPropertyType, &type, &format, &count, &after,
+                               &data) == Success &&
+            type != 0)
+            managed = window;
+        if (data)
+            XFree(data);
         ::Window rootReturn = 0;
         ::Window parent = 0;
         ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(m_display, window, &rootReturn, &parent, &children, &count))
-            return window;
+        unsigned int childCount = 0;
+        if (!XQueryTree(m_display, window, &rootReturn, &parent, &children, &childCount))
+            return managed ? managed : window;
         if (children)
             XFree(children);
         if (parent == root || parent == 0)
-            return window;
+            return managed ? managed : window;
         window = parent;
     }
+}
+
+::Window BoxWindow::FallbackOwner() const
+{
+    for (const Native::TopLevelWindow* window : Native::TopLevelWindow::GetThreadWindows()) {
+        const auto handle = static_cast<::Window>(window->GetTopLevelHandle());
+        if (IsShown(handle))
+            return handle;
+    }
+    return 0;
 }
 
 void BoxWindow::Present()

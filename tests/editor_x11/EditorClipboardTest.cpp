@@ -96,6 +96,37 @@ TEST_F(EditorClipboardTest, AnotherProgramsCopyIsWhatPasteTakes)
     EXPECT_EQ(Read("UTF8_STRING").bytes, "8.50000");
 }
 
+// Ctrl+V in the inline editor pastes another program's copy over the selected text; Ctrl+C there puts
+// the selection on CLIPBOARD for other programs.
+TEST_F(EditorClipboardTest, TheInlineEditorPastesAndCopiesWithCtrlVAndC)
+{
+    X11User& user = editor.User();
+    UI::Window* readout = editor.Find("Vavadariri Strength SliderGroup Slider Readout");
+    ASSERT_NE(readout, nullptr);
+    const X11Editor::Point point = editor.ScreenPointOf(readout, readout->GetWidth() - 4);
+    {
+        TestSupport::ClipboardOwner other("7.5\nsecond line");
+        EXPECT_TRUE(user.Run({
+            [&] { user.DoubleClick(user.GetRoot(), point.x, point.y); },
+            [&] {
+                user.Key(XK_v, X11User::kControl);
+                user.Key(XK_Return);
+            },
+        }));
+        EXPECT_GT(other.Requests(), 0);
+    }
+    EXPECT_STREQ(strength->GetReadoutText().CStr(), "7.5") << "the first line replaces the selected text";
+    user.WaitPastDoubleClick();
+    EXPECT_TRUE(user.Run({
+        [&] { user.DoubleClick(user.GetRoot(), point.x, point.y); },
+        [&] {
+            user.Key(XK_c, X11User::kControl);
+            user.Key(XK_Escape);
+        },
+    }));
+    EXPECT_EQ(Read("UTF8_STRING").bytes, "7.5");
+}
+
 // The developer console's "cv", typed into the console entry that Ctrl+Shift+Alt and a double click in
 // the editor's top-left corner open, copies the versions for other programs.
 TEST_F(EditorClipboardTest, TheConsolesVersionCopyIsOnClipboard)

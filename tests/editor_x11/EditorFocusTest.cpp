@@ -6,13 +6,16 @@
 #include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/Window.h"
+#include "restoration/ui/dialog/MainWindow.h"
 #include "ui/controls/Slider.h"
+#include "ui/rodudod/PushButtons.h"
 
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -132,6 +135,78 @@ TEST_F(EditorFocusTest, DoubleClickingTheReadoutSelectsTheWholeText)
     }));
     EXPECT_FALSE(IsEditingInline());
     EXPECT_STREQ(strength->GetReadoutText().CStr(), "8.0");
+}
+
+} // namespace
+
+namespace {
+
+// A press anywhere outside the inline editor commits what was typed, every time, also when it is read
+// together with the move before it: on the empty body, and on Bypass, which then takes the press too.
+TEST_F(EditorFocusTest, APressOutsideTheInlineEditorCommitsIt)
+{
+    X11User& user = editor.User();
+    UI::Window* readout = editor.Find("Vavadariri Strength SliderGroup Slider Readout");
+    ASSERT_NE(readout, nullptr);
+    auto* main = dynamic_cast<UI::MainWindow*>(editor.GetEditor());
+    ASSERT_NE(main, nullptr);
+    auto* bypass = dynamic_cast<UI::Rodudod::OnOffPushButton*>(main->GetBypassButton());
+    ASSERT_NE(bypass, nullptr);
+    const X11Editor::Point open = editor.ScreenPointOf(readout, readout->GetWidth() - 4);
+    const X11User::Geometry body = user.GetGeometry(editor.GetEditorWindow());
+    const struct
+    {
+        const char* where;
+        X11Editor::Point point;
+        bool toggles;
+    } places[] = {
+        {"on the body", {body.x + body.width - 3, body.y + body.height - 3}, false},
+        {"on Bypass", editor.ScreenPointOf(bypass), true},
+    };
+    int typed = 1;
+    for (const auto& place : places) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(std::string(place.where) + ", round " + std::to_string(round));
+            const std::string value = std::to_string(++typed);
+            const bool bypassWas = bypass->IsOn();
+            user.WaitPastDoubleClick();
+            EXPECT_TRUE(user.Run({
+                [&] { user.DoubleClick(user.GetRoot(), open.x, open.y); },
+                [&] {
+                    ASSERT_TRUE(IsEditingInline());
+                    user.Type(value);
+                    user.QuickClick(user.GetRoot(), place.point.x, place.point.y);
+                },
+                [&] { EXPECT_FALSE(IsEditingInline()) << "the press ends the edit"; },
+            }));
+            EXPECT_STREQ(strength->GetReadoutText().CStr(), (value + ".0").c_str()) << "the press commits";
+            EXPECT_EQ(bypass->IsOn() != bypassWas, place.toggles);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Space presses the focused button, as everywhere on Linux: Bypass toggles once for each press, however
+// long the key is held.
+TEST_F(EditorFocusTest, SpaceTogglesTheFocusedButton)
+{
+    X11User& user = editor.User();
+    auto* main = dynamic_cast<UI::MainWindow*>(editor.GetEditor());
+    ASSERT_NE(main, nullptr);
+    UI::Window* bypass = main->GetBypassButton();
+    ASSERT_NE(bypass, nullptr);
+    auto* button = dynamic_cast<UI::Rodudod::OnOffPushButton*>(bypass);
+    ASSERT_NE(button, nullptr);
+    editor.GetFrame()->SetFocus(bypass);
+    ASSERT_TRUE(bypass->IsFocused());
+    const bool was = button->IsOn();
+    user.Key(XK_space);
+    EXPECT_NE(button->IsOn(), was);
+    user.Key(XK_space);
+    EXPECT_EQ(button->IsOn(), was);
 }
 
 } // namespace

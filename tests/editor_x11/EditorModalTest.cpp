@@ -2,9 +2,12 @@
 // takes the keyboard, is transient for the host's top-level window and shows over the editor; after it
 // every window takes input again.
 
+#include "x11/XvfbServer.h"
 #include "x11/editor/X11Editor.h"
 
+#include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
+#include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/Window.h"
 #include "restoration/ui/dialog/MainWindow.h"
 #include "ui/controls/ComboBox.h"
@@ -16,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,8 +104,10 @@ TEST_F(EditorModalTest, TheEditorsOwnBoxBlocksItAndTakesTheKeyboard)
             EXPECT_EQ(user.GetInputFocus(), shown) << "the box has the keyboard";
             const X11User::Geometry area = user.GetGeometry(shown);
             const X11User::Geometry over = user.GetGeometry(editor.GetEditorWindow());
-            EXPECT_LE(std::abs(area.CentreX() - over.CentreX()), 1);
-            EXPECT_LE(std::abs(area.CentreY() - over.CentreY()), 1);
+            // A window manager puts its frame where the box asked to be: the box sits lower by its title.
+            const int slack = TestSupport::XvfbServer::Shared().HasWindowManager() ? 40 : 1;
+            EXPECT_LE(std::abs(area.CentreX() - over.CentreX()), slack);
+            EXPECT_LE(std::abs(area.CentreY() - over.CentreY()), slack);
             user.Click(user.GetRoot(), button.x, button.y);
             user.Wheel(user.GetRoot(), slider.x, slider.y, 1);
         },
@@ -120,6 +127,84 @@ TEST_F(EditorModalTest, TheEditorsOwnBoxBlocksItAndTakesTheKeyboard)
     user.WaitPastDoubleClick();
     editor.Click(bypass);
     EXPECT_NE(bypass->IsOn(), bypassWas) << "after the box the editor takes input again";
+}
+
+// A box without an owner (Help's warning: no help is installed in the test's home) stays with the editor
+// all the same: it is transient for the host's top-level window, and a click on the editor (which a window
+// manager would answer by raising the editor) leaves it on top, fires nothing, and leaves it the keys.
+TEST_F(EditorModalTest, ABoxWithoutOwnerStaysAboveTheEditor)
+{
+    X11User& user = editor.User();
+    UI::Window* help = editor.Find("Help Button");
+    ASSERT_NE(help, nullptr);
+    const X11Editor::Point helpPoint = editor.ScreenPointOf(help);
+    const X11Editor::Point button = editor.ScreenPointOf(bypass);
+    const bool bypassWas = bypass->IsOn();
+    X11User::Window shown = 0;
+    const auto above = [&] {
+        const std::vector<X11User::Window> order = user.GetViewableTopLevels();
+        const auto box = std::find(order.begin(), order.end(), shown);
+        const auto host = std::find(order.begin(), order.end(), editor.GetHostWindow());
+        return box != order.end() && host != order.end() && box > host;
+    };
+    EXPECT_TRUE(user.Run({
+        [&] { user.Click(user.GetRoot(), helpPoint.x, helpPoint.y); },
+        [&] {
+            shown = Box();
+            ASSERT_NE(shown, 0u) << "the warning shows";
+            EXPECT_EQ(user.GetTransientFor(shown), editor.GetHostWindow());
+            EXPECT_TRUE(above());
+            user.Click(user.GetRoot(), button.x, button.y);
+        },
+        [&] {
+            EXPECT_TRUE(above()) << "the box stays above the editor";
+            EXPECT_EQ(bypass->IsOn(), bypassWas) << "Bypass takes no click while the box shows";
+            EXPECT_EQ(user.GetInputFocus(), shown) << "the box keeps the keyboard";
+            user.Key(XK_Return);
+        },
+        [&] { EXPECT_EQ(Box(), 0u) << "Return answers the box"; },
+    }));
+}
+
+// While a box shows, resting the pointer on a control of the editor brings no tool tip over it: the
+// editor takes no input, its tips included.
+TEST_F(EditorModalTest, NoToolTipShowsWhileABoxIsUp)
+{
+    X11User& user = editor.User();
+    UI::Canvas* canvas = editor.GetFrame()->GetCanvas();
+    UI::Window* help = editor.Find("Help Button");
+    ASSERT_NE(help, nullptr);
+    const X11Editor::Point helpPoint = editor.ScreenPointOf(help);
+    const auto tipShown = [&] {
+        const UI::Native::HostWindow* tips = canvas->GetToolTipHostWindow();
+        return tips && tips->IsVisible();
+    };
+    // First the tip as it shows without a box.
+    editor.MoveTo(skew);
+    EXPECT_TRUE(user.WaitUntil(tipShown, 5000)) << "resting on the slider shows its tip";
+    EXPECT_TRUE(user.Run({
+        [&] { user.Click(user.GetRoot(), helpPoint.x, helpPoint.y); },
+        [&] {
+            const X11User::Window shown = Box();
+            ASSERT_NE(shown, 0u) << "the warning shows";
+            const X11User::Geometry area = user.GetGeometry(shown);
+            // A control with a tip that the box leaves in view.
+            for (UI::Window* control : {static_cast<UI::Window*>(skew), static_cast<UI::Window*>(quality)}) {
+                const X11Editor::Point point = editor.ScreenPointOf(control, 3);
+                if (point.x >= area.x && point.x < area.x + area.width && point.y >= area.y &&
+                    point.y < area.y + area.height)
+                    continue;
+                user.MoveTo(user.GetRoot(), point.x, point.y);
+                break;
+            }
+            user.Pause(1500);
+        },
+        [&] {
+            EXPECT_FALSE(tipShown()) << "no tip while the box is up";
+            user.Key(XK_Return);
+        },
+        [&] { EXPECT_EQ(Box(), 0u); },
+    }));
 }
 
 // After a box without owner (Help's warning: no help is installed in the test's home), every window of
@@ -142,7 +227,9 @@ TEST_F(EditorModalTest, AfterABoxWithoutOwnerTheQualityListTakesTheMouse)
         },
         [&] {
             EXPECT_EQ(Box(), 0u);
-            EXPECT_EQ(user.GetInputFocus(), static_cast<X11User::Window>(PointerRoot));
+            // A window manager gives the focus where it likes.
+            if (!TestSupport::XvfbServer::Shared().HasWindowManager())
+                EXPECT_EQ(user.GetInputFocus(), static_cast<X11User::Window>(PointerRoot));
             user.Click(user.GetRoot(), box.x, box.y);
         },
         [&] {

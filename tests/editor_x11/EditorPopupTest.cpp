@@ -84,6 +84,46 @@ TEST_F(EditorPopupTest, TheOpenQualityListTakesTheKeys)
     EXPECT_EQ(*quality->GetSelectedIndex(), first + 1);
 }
 
+// A press outside the open quality list closes it and goes nowhere, as the context menu's does: on the
+// editor's Bypass button, which stays as it was, and outside the editor, where a window manager would
+// otherwise move the focus.
+TEST_F(EditorPopupTest, APressOutsideTheOpenQualityListClosesItAndIsEaten)
+{
+    X11User& user = editor.User();
+    const X11Editor::Point box = editor.ScreenPointOf(quality);
+    const X11User::Geometry host = user.GetGeometry(editor.GetHostWindow());
+    const struct
+    {
+        const char* where;
+        X11Editor::Point point;
+    } presses[] = {
+        {"on Bypass", editor.ScreenPointOf(bypass)},
+        {"outside the editor", {host.x + host.width + 20, host.y + host.height + 20}},
+    };
+    const unsigned chosen = *quality->GetSelectedIndex();
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.where);
+        const bool wasOn = bypass->IsOn();
+        user.WaitPastDoubleClick();
+        EXPECT_TRUE(user.Run({
+            [&] { user.Click(user.GetRoot(), box.x, box.y); },
+            [&] {
+                ASSERT_TRUE(quality->IsPopupOpen());
+                user.Click(user.GetRoot(), press.point.x, press.point.y);
+            },
+            [&] { EXPECT_FALSE(quality->IsPopupOpen()) << "the press closes the list"; },
+        }));
+        EXPECT_EQ(bypass->IsOn(), wasOn) << "the press that closes the list fires nothing";
+        EXPECT_EQ(*quality->GetSelectedIndex(), chosen);
+        // The editor takes the next click as usual.
+        user.WaitPastDoubleClick();
+        editor.Click(bypass);
+        EXPECT_NE(bypass->IsOn(), wasOn);
+        user.WaitPastDoubleClick();
+        editor.Click(bypass);
+    }
+}
+
 // The slider's context menu closes on Escape and on a press elsewhere in the editor, which fires
 // nothing: the button under it stays as it was.
 TEST_F(EditorPopupTest, TheContextMenuClosesOnEscapeAndOnAPressElsewhere)

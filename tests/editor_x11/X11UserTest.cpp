@@ -7,8 +7,10 @@
 
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/Window.h"
+#include "qvbase/util/RunLoop.h"
 #include "restoration/ui/dialog/MainWindow.h"
 #include "ui/draw/DIBits.h"
+#include "ui/native/x11/X11Connection.h"
 #include "ui/rodudod/PushButtons.h"
 
 #include <X11/Xutil.h>
@@ -16,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <chrono>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -157,8 +163,11 @@ TEST_F(X11UserTest, TheScreenReadsBackWithWindowsOnTop)
     Recorder recorder(user);
     EXPECT_EQ(user.PixelAt(recorder.window, 5, 5), 0x3366CCu);
     const X11User::Geometry geometry = user.GetGeometry(recorder.window);
-    EXPECT_EQ(geometry.x, 100);
-    EXPECT_EQ(geometry.y, 50);
+    // A window manager places the window itself.
+    if (!TestSupport::XvfbServer::Shared().HasWindowManager()) {
+        EXPECT_EQ(geometry.x, 100);
+        EXPECT_EQ(geometry.y, 50);
+    }
     EXPECT_EQ(user.WindowAt(geometry.x + 1, geometry.y + 1), recorder.window);
     const auto bits = user.Capture(recorder.window);
     ASSERT_TRUE(bits);
@@ -166,7 +175,7 @@ TEST_F(X11UserTest, TheScreenReadsBackWithWindowsOnTop)
     EXPECT_EQ(bits->GetPixel(199, 99), 0xFF3366CCu);
     const auto screen = user.Capture(user.GetRoot());
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->GetPixel(150, 80), 0xFF3366CCu);
+    EXPECT_EQ(screen->GetPixel(geometry.x + 50, geometry.y + 30), 0xFF3366CCu);
 }
 
 // The real editor in a host's window: a child of it, painted, and a click reaches its controls.
@@ -186,6 +195,29 @@ TEST(X11EditorTest, TheEditorOpensInTheHostsWindowAndAnswersAClick)
     const bool was = bypass->IsOn();
     editor.Click(bypass);
     EXPECT_NE(bypass->IsOn(), was);
+}
+
+// An idle editor leaves the server alone: with no input, its periodic work sends (nearly) no requests,
+// so its thread sleeps between ticks instead of waiting on round trips.
+TEST(X11EditorTest, AnIdleEditorSendsTheServerNoRequests)
+{
+    TestSupport::X11Editor editor;
+    ASSERT_TRUE(editor.Open());
+    X11User& user = editor.User();
+    const X11User::Geometry host = user.GetGeometry(editor.GetHostWindow());
+    user.MoveTo(user.GetRoot(), host.x + host.width / 2, host.y + 5);
+    user.Settle(1000);
+    ::Display* ours = UI::Native::X11::Connection::ForCurrentThread()->GetDisplay();
+    const unsigned long before = XNextRequest(ours);
+    // The editor's loop alone (the user's pumping syncs the connection).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+        const std::int32_t wait = UI::RunLoop::Current()->Dispatch();
+        pollfd entry{UI::RunLoop::Current()->GetFd(), POLLIN, 0};
+        ::poll(&entry, 1, wait < 0 || wait > 20 ? 20 : wait);
+    }
+    const unsigned long sent = XNextRequest(ours) - before;
+    EXPECT_LT(sent, 20u) << "requests in two idle seconds";
 }
 
 } // namespace

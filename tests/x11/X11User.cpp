@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 namespace TestSupport {
 
@@ -45,6 +47,33 @@ bool PumpThisThread()
         return false;
     }
     return true;
+}
+
+// The user's connections read windows that may go at any moment (a window manager's frames, a closing
+// box): their errors are ignored; every other connection's go to the handler that was there before.
+std::mutex g_userDisplaysLock;
+std::set<Display*> g_userDisplays;
+XErrorHandler g_previousErrorHandler = nullptr;
+
+int IgnoreUserErrors(Display* display, XErrorEvent* error)
+{
+    {
+        std::lock_guard<std::mutex> guard(g_userDisplaysLock);
+        if (g_userDisplays.count(display))
+            return 0;
+    }
+    return g_previousErrorHandler ? g_previousErrorHandler(display, error) : 0;
+}
+
+void WatchUserDisplay(Display* display, bool watch)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { g_previousErrorHandler = XSetErrorHandler(IgnoreUserErrors); });
+    std::lock_guard<std::mutex> guard(g_userDisplaysLock);
+    if (watch)
+        g_userDisplays.insert(display);
+    else
+        g_userDisplays.erase(display);
 }
 
 const struct
@@ -77,6 +106,7 @@ X11User::X11User()
         m_failure = "cannot open the X display";
         return;
     }
+    WatchUserDisplay(m_display, true);
     int event = 0;
     int error = 0;
     int major = 0;
@@ -87,8 +117,10 @@ X11User::X11User()
 
 X11User::~X11User()
 {
-    if (m_display)
+    if (m_display) {
         XCloseDisplay(m_display);
+        WatchUserDisplay(m_display, false);
+    }
 }
 
 Window X11User::GetRoot() const
@@ -145,6 +177,13 @@ void X11User::WaitPastDoubleClick()
     Settle(static_cast<int>(time) + 50);
 }
 
+void X11User::Pause(int ms)
+{
+    FakeEvent event{FakeEvent::kPause};
+    event.settleMs = ms;
+    Send(event);
+}
+
 bool X11User::Run(std::vector<std::function<void()>> steps, int timeoutMs)
 {
     struct State
@@ -189,13 +228,16 @@ bool X11User::Run(std::vector<std::function<void()>> steps, int timeoutMs)
             state->idleTicks = 0;
             return;
         }
-        if (++state->idleTicks < kIdleRoundsNeeded)
+        if (++state->idleTicks < kIdleRoundsNeeded || Clock::now() < m_pausedUntil)
             return;
         state->idleTicks = 0;
         if (!m_queued.empty()) {
             const FakeEvent event = m_queued.front();
             m_queued.pop_front();
-            Perform(event);
+            if (event.kind == FakeEvent::kPause)
+                m_pausedUntil = Clock::now() + std::chrono::milliseconds(event.settleMs);
+            else
+                Perform(event);
             return;
         }
         if (state->next >= steps.size()) {
@@ -249,6 +291,12 @@ void X11User::Perform(const FakeEvent& event)
         break;
     case FakeEvent::kButton: XTestFakeButtonEvent(m_display, event.code, event.press, CurrentTime); break;
     case FakeEvent::kKey: XTestFakeKeyEvent(m_display, event.code, event.press, CurrentTime); break;
+    case FakeEvent::kPause: break;
+    case FakeEvent::kQuickClick:
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), event.x, event.y, CurrentTime);
+        XTestFakeButtonEvent(m_display, event.code, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, event.code, False, CurrentTime);
+        break;
     }
     Flush();
 }
@@ -275,6 +323,13 @@ void X11User::Click(Window window, int x, int y, unsigned button)
     MoveTo(window, x, y);
     ButtonDown(button);
     ButtonUp(button);
+}
+
+void X11User::QuickClick(Window window, int x, int y, unsigned button)
+{
+    FakeEvent event{FakeEvent::kQuickClick, button};
+    RootPoint(window, x, y, &event.x, &event.y);
+    Send(event);
 }
 
 void X11User::DoubleClick(Window window, int x, int y)
@@ -424,23 +479,74 @@ bool X11User::IsShown(Window window) const
 
 std::vector<Window> X11User::GetViewableTopLevels() const
 {
+    // Under a window manager its own windows (the check window, an unmanaged helper) are none of ours:
+    // only managed clients and pop-ups that bypass it (override-redirect) count.
+    const bool managed = XvfbServer::Shared().HasWindowManager();
+    const std::vector<long> check = managed ? GetProperty32(GetRoot(), "_NET_SUPPORTING_WM_CHECK") : std::vector<long>{};
     std::vector<Window> list;
-    for (const Window window : GetChildren(GetRoot()))
-        if (IsShown(window))
-            list.push_back(window);
+    for (const Window window : GetChildren(GetRoot())) {
+        if (!IsShown(window))
+            continue;
+        Window client = FindClient(window);
+        if (managed && !client) {
+            XWindowAttributes attributes{};
+            const bool popup = XGetWindowAttributes(m_display, window, &attributes) && attributes.override_redirect;
+            if (!popup || (!check.empty() && static_cast<Window>(check.front()) == window))
+                continue;
+        }
+        if (!client)
+            client = window;
+        if (IsShown(client))
+            list.push_back(client);
+    }
     return list;
+}
+
+Window X11User::ClientOf(Window rootChild) const
+{
+    const Window client = FindClient(rootChild);
+    return client ? client : rootChild;
+}
+
+Window X11User::FindClient(Window rootChild) const
+{
+    // A window manager marks the clients it manages with WM_STATE; its frames have none.
+    const Atom state = XInternAtom(m_display, "WM_STATE", False);
+    std::vector<Window> pending = {rootChild};
+    for (std::size_t next = 0; next < pending.size(); ++next) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const bool marked = XGetWindowProperty(m_display, pending[next], state, 0, 0, False, AnyPropertyType, &type,
+                                               &format, &count, &after, &data) == Success &&
+                            type != 0;
+        if (data)
+            XFree(data);
+        if (marked)
+            return pending[next];
+        for (const Window child : GetChildren(pending[next]))
+            pending.push_back(child);
+    }
+    return 0;
 }
 
 Window X11User::GetTopLevel(Window window) const
 {
     const Window root = GetRoot();
+    std::vector<Window> chain;
     while (window && window != root) {
+        chain.push_back(window);
         const Window parent = GetParent(window);
         if (parent == root || parent == 0)
-            return window;
+            break;
         window = parent;
     }
-    return window;
+    if (chain.empty())
+        return window;
+    const Window client = ClientOf(chain.back());
+    return std::find(chain.begin(), chain.end(), client) != chain.end() ? client : chain.back();
 }
 
 X11User::Geometry X11User::GetGeometry(Window window) const

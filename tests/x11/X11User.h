@@ -6,6 +6,7 @@
 // screen shows (pixels, window tree, properties, focus). Window coordinates are relative to the named
 // window; the program's loop is pumped between steps by the pump (by default this thread's UI loop).
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -63,6 +64,8 @@ public:
     void Settle(int minimumMs = 0);
     // Pumps for the time, so that the next click is no second click of the last.
     void WaitPastDoubleClick();
+    // Lets the time pass before the next input, inside a step too (the program's loop runs meanwhile).
+    void Pause(int ms);
     // Runs the steps one after another, each once the program is idle, from a timer of this thread's UI
     // loop: so also inside the loops the program runs itself (menus, inline editors, message boxes),
     // which a test waiting in Settle could not reach. Input sent inside a step goes out one event a
@@ -78,6 +81,8 @@ public:
     void Click(Window window, int x, int y, unsigned button = kLeftButton);
     void RightClick(Window window, int x, int y) { Click(window, x, y, kRightButton); }
     void DoubleClick(Window window, int x, int y);
+    // Move, press and release sent at once, as a quick hand's arrive: the program reads them together.
+    void QuickClick(Window window, int x, int y, unsigned button = kLeftButton);
     // Wheel notches over the point: positive away from the user (button 4), negative towards (button 5).
     void Wheel(Window window, int x, int y, int notches);
     // Press at from, move in steps, release at to.
@@ -94,10 +99,13 @@ public:
     Window GetInputFocus() const;
     Window GetParent(Window window) const;
     std::vector<Window> GetChildren(Window window) const;
-    // The children of the root that are mapped, bottom to top.
+    // The top-level windows that are mapped, bottom to top: the children of the root, or under a window
+    // manager the client windows inside its frames (and the pop-ups it leaves alone).
     std::vector<Window> GetViewableTopLevels() const;
-    // The top-level ancestor (child of the root) of the window.
+    // The top-level ancestor of the window: the child of the root, or the client window inside a frame.
     Window GetTopLevel(Window window) const;
+    // The client window a child of the root shows: the window itself, or the one a frame holds.
+    Window ClientOf(Window rootChild) const;
     bool IsShown(Window window) const;
     // x, y in root coordinates, width, height.
     struct Geometry
@@ -135,6 +143,8 @@ private:
             kMotion,
             kButton,
             kKey,
+            kQuickClick,
+            kPause,
         } kind = kMotion;
         unsigned code = 0;
         bool press = false;
@@ -151,12 +161,15 @@ private:
     void ModifiersDown(unsigned modifiers);
     void ModifiersUp(unsigned modifiers);
     void RootPoint(Window window, int x, int y, int* rootX, int* rootY) const;
+    // The window under the child of the root that carries WM_STATE; 0 for none.
+    Window FindClient(Window rootChild) const;
 
     Display* m_display = nullptr;
     std::string m_failure;
     std::function<bool()> m_pump;
     int m_stepDepth = 0;
     std::deque<FakeEvent> m_queued;
+    std::chrono::steady_clock::time_point m_pausedUntil;
 };
 
 } // namespace TestSupport

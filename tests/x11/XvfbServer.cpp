@@ -14,7 +14,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -23,6 +28,78 @@ namespace TestSupport {
 namespace {
 
 constexpr int kStartTimeoutMs = 15000;
+constexpr int kManagerPollMs = 20;
+
+// A window manager is up once it names its check window on the root (the EWMH way), the window exists
+// and it manages a window mapped to see (it reparents it and marks it with WM_STATE).
+bool WindowManagerRuns(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool runs = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && count == 1) {
+        XWindowAttributes attributes{};
+        runs = XGetWindowAttributes(display, static_cast<Window>(*reinterpret_cast<unsigned long*>(data)), &attributes);
+    }
+    if (data)
+        XFree(data);
+    return runs;
+}
+
+bool WindowManagerManages(Display* display, int timeoutMs)
+{
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    bool managed = false;
+    // A probe mapped while the manager still starts may never be asked for: a new probe each second.
+    constexpr int kProbeMs = 1000;
+    for (int waited = 0; waited < timeoutMs && !managed;) {
+        const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(display, probe);
+        XSync(display, False);
+        for (int tried = 0; tried < kProbeMs && !managed; tried += kManagerPollMs, waited += kManagerPollMs) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            managed = XGetWindowProperty(display, probe, state, 0, 0, False, AnyPropertyType, &type, &format, &count,
+                                         &after, &data) == Success &&
+                      type != 0;
+            if (data)
+                XFree(data);
+            if (!managed)
+                usleep(kManagerPollMs * 1000);
+        }
+        XDestroyWindow(display, probe);
+        XSync(display, False);
+    }
+    return managed;
+}
+
+void StopChild(int& pid)
+{
+    if (pid <= 0)
+        return;
+    // A child that does not leave within two seconds of the request is killed: a test run never hangs on it.
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int waited = 0; waited < 200; ++waited) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            return;
+        }
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    pid = -1;
+}
 
 class StopServerAtExit : public ::testing::Environment
 {
@@ -92,25 +169,82 @@ XvfbServer::XvfbServer()
     }
     m_display = ":" + number;
     setenv("DISPLAY", m_display.c_str(), 1);
+    const char* manager = std::getenv(VENDARO_TEST_WINDOW_MANAGER_VARIABLE);
+    if (manager && *manager)
+        StartWindowManager(manager);
+}
+
+void XvfbServer::StartWindowManager(const std::string& program)
+{
+    // Its home and XDG folders are a temporary folder of its own: it reads the packaged settings and writes
+    // nothing of the user's.
+    std::string pattern = (std::filesystem::temp_directory_path() / "x11-window-manager-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        m_failure = "no temporary folder for the window manager";
+        Stop();
+        return;
+    }
+    m_managerHome = pattern;
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view item(*entry);
+        if (!item.starts_with("HOME=") && !item.starts_with("XDG_"))
+            variables.emplace_back(item);
+    }
+    variables.push_back("HOME=" + m_managerHome);
+    variables.push_back("XDG_CONFIG_HOME=" + m_managerHome + "/.config");
+    variables.push_back("XDG_CACHE_HOME=" + m_managerHome + "/.cache");
+    variables.push_back("XDG_DATA_HOME=" + m_managerHome + "/.local/share");
+    std::vector<char*> envp;
+    for (std::string& item : variables)
+        envp.push_back(item.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {program, "--sm-disable"};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        m_failure = "cannot start the window manager " + program + " (is its package installed?): " +
+                    std::strerror(spawned);
+        Stop();
+        return;
+    }
+    m_managerPid = pid;
+    Display* display = XOpenDisplay(m_display.c_str());
+    bool runs = false;
+    for (int waited = 0; display && waited < kStartTimeoutMs && !runs; waited += kManagerPollMs) {
+        runs = WindowManagerRuns(display);
+        if (!runs)
+            usleep(kManagerPollMs * 1000);
+    }
+    runs = runs && WindowManagerManages(display, kStartTimeoutMs);
+    if (display)
+        XCloseDisplay(display);
+    if (!runs) {
+        m_failure = "the window manager " + program + " started but never took the screen";
+        Stop();
+        return;
+    }
+    m_windowManager = program;
 }
 
 void XvfbServer::Stop()
 {
-    if (m_pid <= 0)
-        return;
-    // A server that does not leave within two seconds of the request is killed: a test run never hangs on it.
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    for (int waited = 0; waited < 200; ++waited) {
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            return;
-        }
-        usleep(10000);
+    StopChild(m_managerPid);
+    if (!m_managerHome.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_managerHome, ignored);
+        m_managerHome.clear();
     }
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, &status, 0);
-    m_pid = -1;
+    StopChild(m_pid);
 }
 
 } // namespace TestSupport

@@ -237,9 +237,12 @@ bool Button::OnRightButtonUp(Point point, std::uint32_t)
 
 // --- Keys -------------------------------------------------------------------------------------------
 
-bool Button::OnKeyDown(std::uint32_t key, std::uint32_t flags, bool)
+bool Button::OnKeyDown(std::uint32_t key, std::uint32_t flags, bool repeat)
 {
-    if (key != kKeyKeypadEnter && !(key == kKeyReturn && executeOnEnter))
+    // Space presses a focused button as on every Linux desktop; held down, it presses it once.
+    if (key == kKeySpace && repeat)
+        return true;
+    if (key != kKeyKeypadEnter && key != kKeySpace && !(key == kKeyReturn && executeOnEnter))
         return false;
     switch (mode) {
     case MODE_DEFAULT:

@@ -35,6 +35,7 @@ public:
     static constexpr const char* kUnpressOnMoveOffProperty = "Unpress automatically when mouse moves off button";
     static constexpr std::uint8_t kDisabledOpacity = 135;
     static constexpr std::uint32_t kKeyReturn = 13;
+    static constexpr std::uint32_t kKeySpace = 32;
     static constexpr std::uint32_t kKeyKeypadEnter = 4096;
 
     Button(Frame* frame, Window* parent, const String& name, Mode mode);

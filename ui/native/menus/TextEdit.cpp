@@ -1,6 +1,7 @@
 #include "ui/native/menus/TextEdit.h"
 
 #include "Canvas/UI/Frame.h"
+#include "qvbase/util/Clipboard.h"
 #include "ui/draw/FreeTypeFontFaceCache.h"
 #include "ui/draw/RectMath.h"
 #include "ui/native/menus/MenuTextEntrySupport.h"
@@ -16,7 +17,8 @@ using namespace PopupColours;
 
 constexpr int kInset = 2;
 
-constexpr std::uint32_t kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37, kKeyRight = 39, kKeyDelete = 46, kKeyA = 'A';
+constexpr std::uint32_t kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37, kKeyRight = 39, kKeyDelete = 46, kKeyA = 'A',
+                         kKeyC = 'C', kKeyV = 'V', kKeyX = 'X';
 
 } // namespace
 
@@ -96,8 +98,44 @@ bool LineEditor::Key(std::uint32_t key, bool shift, bool ctrl)
         m_anchor = 0;
         m_caret = m_text.size();
         return true;
+    case kKeyC:
+    case kKeyX:
+        if (!ctrl)
+            return false;
+        if (HasSelection()) {
+            const std::size_t from = std::min(m_anchor, m_caret);
+            const std::u16string part = m_text.substr(from, std::max(m_anchor, m_caret) - from);
+            Util::Clipboard::SetData(0, {}, {}, String(part.c_str(), String::kEncodingUtf8));
+            if (key == kKeyX)
+                EraseSelection();
+        }
+        return true;
+    case kKeyV:
+        if (!ctrl)
+            return false;
+        Paste(Util::Clipboard::GetText(0, Util::Clipboard::kMaxTextSize));
+        return true;
     default: return false;
     }
+}
+
+void LineEditor::Paste(const String& text)
+{
+    const String::WideText wide = text.IsEmpty() ? nullptr : text.ToWide();
+    if (!wide)
+        return;
+    // One line: the text up to its first line break, without other control characters.
+    std::u16string units;
+    for (const char16_t* unit = wide.get(); *unit; ++unit) {
+        if (*unit == u'\n' || *unit == u'\r')
+            break;
+        if (*unit >= 0x20 && *unit != 0x7F)
+            units += *unit;
+    }
+    EraseSelection();
+    m_text.insert(m_caret, units);
+    m_caret += units.size();
+    m_anchor = m_caret;
 }
 
 int LineEditor::WidthOfUnits(std::size_t count) const

@@ -71,8 +71,11 @@ public:
     bool HasSelection() const { return m_anchor != m_caret; }
 
     void Type(char16_t unit);
-    // Editing and caret keys; false for a key the editor does not use.
+    // Editing and caret keys (Ctrl+A, C, X and V too, through the clipboard); false for a key the editor
+    // does not use.
     bool Key(std::uint32_t key, bool shift, bool ctrl);
+    // The text's first line at the caret, in place of the selection.
+    void Paste(const String& text);
     void PlaceCaret(Point point);
     void Draw(DrawContext& context) const;
 

@@ -162,6 +162,17 @@ bool Connection::Pump()
             XRefreshKeyboardMapping(&event.xmapping);
             continue;
         }
+        if (event.type == ButtonPress && m_pressFilter) {
+            // A copy: the filter may remove itself.
+            const PressFilter filter = m_pressFilter;
+            const PressVerdict verdict = filter(event.xbutton);
+            if (verdict == PressVerdict::kTake)
+                continue;
+            if (verdict == PressVerdict::kLeaveQueued) {
+                XPutBackEvent(m_display, &event);
+                return true;
+            }
+        }
         const auto found = m_sinks.find(event.xany.window);
         if (found != m_sinks.end())
             found->second->HandleEvent(event);

@@ -12,9 +12,11 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace UI {
@@ -56,6 +58,12 @@ public:
 
     // Reads and hands out every waiting event; true while Xlib still holds some.
     bool Pump();
+    // Sees every button press before the window it is for: passes it on, takes it, or leaves it first in
+    // the queue and ends the pump (so that an inline edit ends before the press is handed out). One at a
+    // time (an open drop-down list, an inline edit); answers the one it replaces, an empty one removes it.
+    enum class PressVerdict { kPass, kTake, kLeaveQueued };
+    using PressFilter = std::function<PressVerdict(const XButtonEvent&)>;
+    PressFilter SetPressFilter(PressFilter filter) { return std::exchange(m_pressFilter, std::move(filter)); }
 
     // Runs XSync and answers the first X error code since the last call (0 for none).
     int SyncAndTakeError();
@@ -105,6 +113,7 @@ private:
     std::shared_ptr<RunLoop> m_loop;
     std::uint64_t m_sourceId = 0;
     std::map<::Window, EventSink*> m_sinks;
+    PressFilter m_pressFilter;
     std::map<std::string, Atom> m_atoms;
     int m_firstError = 0;
     bool m_isWorkAreaSource = false;

@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <climits>
 
 namespace UI::Native::X11 {
@@ -120,9 +121,23 @@ HostWindowEventHandler::Backend HostWindowX11::MakeBackend()
 
 ::Window HostWindowX11::TopLevelOf(::Display* display, ::Window window)
 {
-    for (::Window parent = ParentOf(display, window); parent; parent = ParentOf(display, window))
-        window = parent;
-    return window;
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    ::Window managed = 0;
+    for (::Window current = window; current; current = ParentOf(display, current)) {
+        window = current;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, current, state, 0, 0, False, AnyPropertyType, &type, &format, &count, &after,
+                               &data) == Success &&
+            type != 0)
+            managed = current;
+        if (data)
+            XFree(data);
+    }
+    return managed ? managed : window;
 }
 
 Point HostWindowX11::OffsetIn(::Display* display, ::Window window, ::Window ancestor)
@@ -175,6 +190,7 @@ void HostWindowX11::Create(UI::NativeWindow owner, UI::NativeWindow childParent,
 
 void HostWindowX11::DestroyNativeWindow()
 {
+    ReleasePointer();
     m_self.reset();
     if (!m_window)
         return;
@@ -190,6 +206,19 @@ void HostWindowX11::DestroyNativeWindow()
 
 void HostWindowX11::OnNativeEvent(const NativeEvent& event)
 {
+    // A window manager answers a press in its client by focusing the client's top-level before the press
+    // reaches the child window that had the focus: the press takes it back for the child.
+    if (event.kind == NativeEvent::Kind::FocusLost && FocusWentToTopLevel())
+        m_lostToTopLevelAt = std::chrono::steady_clock::now();
+    if (event.kind == NativeEvent::Kind::Mouse &&
+        (event.mouseType == NativeEvent::kLeftDown || event.mouseType == NativeEvent::kRightDown) &&
+        m_lostToTopLevelAt &&
+        std::chrono::steady_clock::now() - *m_lostToTopLevelAt <
+            std::chrono::milliseconds(m_connection->GetDoubleClickTime()) &&
+        FocusWentToTopLevel()) {
+        m_lostToTopLevelAt.reset();
+        m_window->TakeFocus();
+    }
     ++m_eventDepth;
     // A managed window's focus follows its activation.
     const bool topLevel = !GetChildParent();
@@ -306,14 +335,89 @@ void HostWindowX11::UpdateSizeHints()
 
 void HostWindowX11::ShowNativeWindow(bool)
 {
-    if (m_window)
-        m_window->Show();
+    if (!m_window)
+        return;
+    m_window->Show();
+    if (IsDropDownPopup())
+        HoldPointerWhileShown();
 }
 
 void HostWindowX11::HideNativeWindow()
 {
+    ReleasePointer();
     if (m_window)
         m_window->Hide();
+}
+
+void HostWindowX11::HoldPointerWhileShown()
+{
+    if (m_holdsPointer || m_grabTimer)
+        return;
+    ::Display* display = m_connection->GetDisplay();
+    const auto grab = [this, display] {
+        if (!m_window || !m_window->IsVisible())
+            return true;
+        ::Window root = 0;
+        ::Window child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display, m_window->GetXid(), &root, &child, &rootX, &rootY, &x, &y, &mask);
+        if (mask & (Button1Mask | Button2Mask | Button3Mask))
+            return false;
+        // Owner events: the editor's own windows still get their pointer events (the filter takes their
+        // presses); the window manager sees no press while the list is open, so it moves no focus.
+        const unsigned int events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                                    LeaveWindowMask;
+        m_holdsPointer = XGrabPointer(display, m_window->GetXid(), True, events, GrabModeAsync, GrabModeAsync, None,
+                                      None, CurrentTime) == GrabSuccess;
+        XFlush(display);
+        return true;
+    };
+    m_connection->SetPressFilter([this](const XButtonEvent& press) { return FilterPress(press); });
+    if (grab())
+        return;
+    const std::shared_ptr<RunLoop>& loop = RunLoop::Current();
+    constexpr std::uint32_t kReleasePollMs = 20;
+    m_grabTimer = loop->AddTimer(kReleasePollMs, [this, grab] {
+        if (!grab())
+            return;
+        RunLoop::Current()->RemoveTimer(m_grabTimer);
+        m_grabTimer = 0;
+    });
+}
+
+void HostWindowX11::ReleasePointer()
+{
+    if (m_grabTimer) {
+        RunLoop::Current()->RemoveTimer(m_grabTimer);
+        m_grabTimer = 0;
+    }
+    if (!IsDropDownPopup())
+        return;
+    m_connection->SetPressFilter({});
+    if (m_holdsPointer) {
+        XUngrabPointer(m_connection->GetDisplay(), CurrentTime);
+        XFlush(m_connection->GetDisplay());
+        m_holdsPointer = false;
+    }
+}
+
+Connection::PressVerdict HostWindowX11::FilterPress(const XButtonEvent& press)
+{
+    using Verdict = Connection::PressVerdict;
+    if (!m_window || !m_window->IsVisible())
+        return Verdict::kPass;
+    const Rect rect = m_window->GetRect();
+    const bool inside = press.window == m_window->GetXid() && press.x >= 0 && press.y >= 0 &&
+                        press.x < rect.Width() && press.y < rect.Height();
+    if (inside)
+        return Verdict::kPass;
+    // The wheel outside the list turns nothing; the other buttons close it as its deactivation does.
+    if (press.button == Button1 || press.button == Button2 || press.button == Button3) {
+        ReleasePointer();
+        m_handler.DispatchActivation(false);
+    }
+    return Verdict::kTake;
 }
 
 void HostWindowX11::ChangeWindowState(bool add, const char* first, const char* second)
@@ -414,6 +518,18 @@ void HostWindowX11::TakeFocus()
 {
     if (m_window && m_window->IsVisible())
         m_window->TakeFocus();
+}
+
+bool HostWindowX11::FocusWentToTopLevel() const
+{
+    if (!m_window || !GetChildParent())
+        return false;
+    ::Display* display = m_connection->GetDisplay();
+    const ::Window focus = m_connection->GetFocus();
+    for (::Window parent = ParentOf(display, m_window->GetXid()); parent; parent = ParentOf(display, parent))
+        if (parent == focus)
+            return true;
+    return false;
 }
 
 void HostWindowX11::ShowCursor(const Cursor& cursor)

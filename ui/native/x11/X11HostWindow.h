@@ -11,7 +11,9 @@
 #include "ui/native/x11/X11Connection.h"
 #include "ui/native/x11/X11Window.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace UI::Native::X11 {
 
@@ -43,6 +45,8 @@ public:
 
     // The parent of an X window (0 for the root or on failure), its top-level ancestor (the child of the
     // root it is in) and its top-left in that ancestor.
+    // Under a window manager the top-level ancestor is the client window it manages (WM_STATE), not its
+    // frame.
     static ::Window ParentOf(::Display* display, ::Window window);
     static ::Window TopLevelOf(::Display* display, ::Window window);
     static Point OffsetIn(::Display* display, ::Window window, ::Window ancestor);
@@ -68,12 +72,24 @@ private:
     // WM_NORMAL_HINTS from the size limits, or the current size when the window is not resizable.
     void UpdateSizeHints();
     HostWindowEventHandler::Backend MakeBackend();
+    // A drop-down list holds the pointer while it shows: a press outside it, on the editor or anywhere
+    // else, closes it (its deactivation) and goes nowhere. While a button is still held from the press
+    // that opened it the grab waits for the release.
+    void HoldPointerWhileShown();
+    void ReleasePointer();
+    Connection::PressVerdict FilterPress(const XButtonEvent& press);
 
     std::shared_ptr<Connection> m_connection;
     std::unique_ptr<NativeWindow> m_window;
     // Lets the current native window's handler reach this object; reset when that window goes.
     std::shared_ptr<HostWindowX11*> m_self;
     int m_eventDepth = 0;
+    // Whether the focus is on an ancestor of this child window (its top-level, as a window manager gives
+    // it); when it went there from this window, and when.
+    bool FocusWentToTopLevel() const;
+    std::optional<std::chrono::steady_clock::time_point> m_lostToTopLevelAt;
+    bool m_holdsPointer = false;
+    std::uint64_t m_grabTimer = 0;
     HostWindowEventHandler m_handler;
 };
 

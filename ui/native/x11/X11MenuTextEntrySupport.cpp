@@ -3,6 +3,7 @@
 #include "qvbase/util/RunLoop.h"
 #include "ui/draw/MemoryDrawContext.h"
 #include "ui/native/menus/MenuView.h"
+#include "ui/native/x11/X11HostWindow.h"
 
 #include <poll.h>
 
@@ -30,29 +31,16 @@ void WaitForWork(std::int32_t next)
 // One pass of a nested loop: the run loop's work, then a wait for more.
 void DispatchAndWait() { WaitForWork(RunLoop::Current()->Dispatch()); }
 
-// Whether the queue holds a left or right press meant for another window than the edit. Nothing is
-// taken from the queue, so the window pressed receives the press once the edit has ended.
-bool PressWaitingElsewhere(::Display* display, ::Window edit)
+// Whether ancestor is one of the window's ancestors.
+bool IsAncestor(::Display* display, ::Window ancestor, ::Window window)
 {
-    struct Scan
-    {
-        ::Window edit;
-        int left;
-        bool found = false;
-    } scan{edit, XEventsQueued(display, QueuedAfterReading)};
-    if (scan.left <= 0)
+    if (ancestor == None || ancestor == PointerRoot)
         return false;
-    const auto predicate = [](::Display*, XEvent* event, XPointer argument) -> Bool {
-        Scan& state = *reinterpret_cast<Scan*>(argument);
-        const bool press = event->type == ButtonPress &&
-                           (event->xbutton.button == Button1 || event->xbutton.button == Button3);
-        state.found = press && event->xbutton.window != state.edit;
-        // The last queued event ends the scan too, so that the peek never waits.
-        return state.found || --state.left == 0 ? True : False;
-    };
-    XEvent event;
-    XPeekIfEvent(display, &event, predicate, reinterpret_cast<XPointer>(&scan));
-    return scan.found;
+    for (::Window parent = HostWindowX11::ParentOf(display, window); parent;
+         parent = HostWindowX11::ParentOf(display, parent))
+        if (parent == ancestor)
+            return true;
+    return false;
 }
 
 // Draws with a memory context and shows the whole of it in the window.
@@ -101,6 +89,15 @@ int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
     bool changed = true;
     const auto secondClickEnd =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(connection->GetDoubleClickTime());
+    // A window manager gives the focus to the editor's top-level on the press that opened the edit (the
+    // second of a double click), after the edit took it: while the second click may still come in, focus
+    // that went to a window the edit lies in is taken back, not a loss (nor is the report of that loss
+    // once the edit has it again).
+    const auto focusWentToOwner = [&] {
+        const ::Window focus = connection->GetFocus();
+        return std::chrono::steady_clock::now() < secondClickEnd &&
+               (focus == m_editWindow || IsAncestor(connection->GetDisplay(), focus, m_editWindow));
+    };
     const auto handler = [&](const NativeEvent& event) {
         InlineEditInput input;
         switch (event.kind) {
@@ -128,7 +125,14 @@ int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
             input.kind = InlineEditInput::Kind::PressInside;
             input.point = event.point;
             break;
-        case NativeEvent::Kind::FocusLost: input.kind = InlineEditInput::Kind::FocusLost; break;
+        case NativeEvent::Kind::FocusLost:
+            if (focusWentToOwner()) {
+                if (connection->GetFocus() != m_editWindow)
+                    XSetInputFocus(connection->GetDisplay(), m_editWindow, RevertToParent, CurrentTime);
+                return;
+            }
+            input.kind = InlineEditInput::Kind::FocusLost;
+            break;
         case NativeEvent::Kind::Destroyed: input.kind = InlineEditInput::Kind::Cancel; break;
         default: return;
         }
@@ -139,6 +143,18 @@ int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
     if (!window)
         return InlineEditController::kAbandoned;
     m_editWindow = window->GetXid();
+    // A left or right press on any other window ends the edit; it stays queued for that window, which
+    // receives it once the edit has returned. Every press is seen as it is read, also one that comes in
+    // while the loop dispatches.
+    const Connection::PressFilter outerFilter = connection->SetPressFilter([&](const XButtonEvent& press) {
+        if (controller.GetResult() || press.window == m_editWindow ||
+            (press.button != Button1 && press.button != Button3))
+            return Connection::PressVerdict::kPass;
+        InlineEditInput elsewhere;
+        elsewhere.kind = InlineEditInput::Kind::PressElsewhere;
+        controller.Handle(elsewhere);
+        return Connection::PressVerdict::kLeaveQueued;
+    });
     window->Show();
     window->TakeFocus();
     const Size size{screenRect.Width(), screenRect.Height()};
@@ -148,18 +164,14 @@ int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
             Show(*window, size, [&](DrawContext& context) { controller.GetEditor().Draw(context); });
             changed = false;
         }
-        if (PressWaitingElsewhere(connection->GetDisplay(), m_editWindow)) {
-            InlineEditInput press;
-            press.kind = InlineEditInput::Kind::PressElsewhere;
-            controller.Handle(press);
-            break;
-        }
         const std::int32_t next = RunLoop::Current()->Dispatch();
         if (controller.GetResult())
             break;
         // Focus taken away without an event reaching the edit (its parent went away, for one).
         const bool focused = connection->GetFocus() == m_editWindow;
-        if (hadFocus && !focused) {
+        if (hadFocus && !focused && focusWentToOwner()) {
+            window->TakeFocus();
+        } else if (hadFocus && !focused) {
             InlineEditInput lost;
             lost.kind = InlineEditInput::Kind::FocusLost;
             controller.Handle(lost);
@@ -168,6 +180,7 @@ int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
         if (!controller.GetResult())
             WaitForWork(next);
     }
+    connection->SetPressFilter(outerFilter);
     window.reset();
     m_editWindow = 0;
     XFlush(connection->GetDisplay());
@@ -246,13 +259,25 @@ std::optional<int> MenuTextEntrySupport::Choose(const PopupMenu& menu, UI::Nativ
     // The grabs are best effort: without them the menu still works inside its windows. Every pointer
     // and key event goes to the first menu window (not owner events): a press on the editor's own
     // windows, or Escape with the keyboard focus in them, reaches the menu and not the window under it.
+    // A window manager may still hold the pointer and keyboard from the press that opened the menu: the
+    // grabs are tried again on every pass until they succeed.
     const unsigned int pointerMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    const bool pointerGrabbed = XGrabPointer(display, windows.front()->GetXid(), False, pointerMask, GrabModeAsync,
-                                             GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-    const bool keyboardGrabbed = XGrabKeyboard(display, windows.front()->GetXid(), False, GrabModeAsync,
-                                               GrabModeAsync, CurrentTime) == GrabSuccess;
+    const ::Window grabber = windows.front()->GetXid();
+    bool pointerGrabbed = false;
+    bool keyboardGrabbed = false;
+    const auto grab = [&] {
+        if (!pointerGrabbed)
+            pointerGrabbed = XGrabPointer(display, grabber, False, pointerMask, GrabModeAsync, GrabModeAsync, None,
+                                          None, CurrentTime) == GrabSuccess;
+        if (!keyboardGrabbed)
+            keyboardGrabbed =
+                XGrabKeyboard(display, grabber, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    };
+    grab();
     while (!session.IsFinished()) {
         DispatchAndWait();
+        if (!pointerGrabbed || !keyboardGrabbed)
+            grab();
         if (changed && !session.IsFinished()) {
             sync();
             changed = false;
