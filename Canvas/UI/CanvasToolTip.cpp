@@ -49,6 +49,7 @@ Frame* Canvas::GetToolTipHost()
     m_toolTipHost->SetUserValue(false);
     Native::HostWindowPlacement placement;
     placement.popup = true;
+    placement.passesPointer = true;
     m_toolTipHost->Open(0, 0, String(kToolTipHostName), Rect(), false, false, placement, false);
     return frame;
 }

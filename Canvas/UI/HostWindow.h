@@ -56,6 +56,9 @@ struct HostWindowPlacement
     bool minimizeBox = true;
     bool maximizeBox = true;
     bool topmost = false;
+    // The pointer sees through the window to the one beneath: a tool tip lying over a control never
+    // takes the click meant for it.
+    bool passesPointer = false;
 
     // A resizable tool window without minimise and maximise boxes, as the editor's tools open.
     static HostWindowPlacement ResizableToolWindow()

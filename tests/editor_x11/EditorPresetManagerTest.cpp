@@ -5,6 +5,7 @@
 #include "x11/editor/ShownWindows.h"
 #include "x11/editor/X11Editor.h"
 
+#include "Canvas/UI/Canvas.h"
 #include "Canvas/UI/Frame.h"
 #include "Canvas/UI/Window.h"
 #include "qvbase/util/MessageBox.h"
@@ -83,30 +84,63 @@ protected:
     X11Editor editor;
 };
 
-// Added, named with Return: the first click on Remove asks, with the button's tool tip up and without a
-// click elsewhere in between.
+// Added, named with Return: the first click on Remove asks. Either the hand rests on Remove first, its tool
+// tip up, or it stayed on Add while the name was typed and goes straight to Remove's right half, over which
+// Add's tool tip lies then.
 TEST_F(EditorPresetManagerTest, RemoveRightAfterAddingAndNamingAsks)
 {
+    struct Case
+    {
+        const char* how;
+        int restOnAddMs;
+        int restOnRemoveMs;
+        int eighthsAcross;
+        bool tipOverClick;
+    };
+    const Case cases[] = {
+        {"resting on Remove, its centre", 0, 1500, 4, false},
+        {"resting on Add while typing, Remove's right half at once", 1500, 0, 6, true},
+    };
     OpenPresets();
     X11User& user = editor.User();
     UI::Window* remove = editor.Find("Remove Button");
     ASSERT_NE(remove, nullptr);
-    bool asked = false;
-    EXPECT_TRUE(user.Run({
-        [&] { editor.Click(editor.Find("Add Button")); },
-        [&] { user.Type("Mine\n"); },
-    }));
-    // As a person's hand goes there and rests: the button's tool tip shows before the click.
-    editor.MoveTo(remove);
-    user.Settle(1500);
-    EXPECT_TRUE(user.Run({
-        [&] { editor.Click(remove); },
-        [&] { asked = CloseBox(kRemoveTitle, 2000); },
-    }));
-    EXPECT_TRUE(asked) << "the first click shows the confirmation";
-    EXPECT_TRUE(user.WaitUntil([&] { return ShownTopLevel(editor, kRemoveTitle) == 0; }));
-    ASSERT_NE(List(), nullptr);
-    EXPECT_EQ(List()->GetItemCount(), 3u) << "closing the question removes nothing";
+    unsigned int count = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const int dx = remove->GetRect().Width() * c.eighthsAcross / 8;
+        const int dy = remove->GetRect().Height() / 2;
+        const X11Editor::Point click = editor.ScreenPointOf(remove, dx, dy);
+        const auto tipOverClick = [&] {
+            const X11User::Window tip = ShownTopLevel(editor, UI::Canvas::kToolTipHostName);
+            const X11User::Geometry at{click.x, click.y, 1, 1};
+            return tip != 0 && user.GetGeometry(tip).Contains(at);
+        };
+        bool asked = false;
+        bool tipWasOverClick = false;
+        user.WaitPastDoubleClick();
+        EXPECT_TRUE(user.Run({
+            [&] { editor.Click(editor.Find("Add Button")); },
+            [&] {
+                user.Type("Mine");
+                user.Pause(c.restOnAddMs);
+            },
+            [&] { user.Type("\n"); },
+            [&] {
+                tipWasOverClick = tipOverClick();
+                editor.MoveTo(remove, dx, dy);
+                user.Pause(c.restOnRemoveMs);
+            },
+            [&] { editor.Click(remove, dx, dy); },
+            [&] { asked = CloseBox(kRemoveTitle, 2000); },
+        }));
+        ++count;
+        EXPECT_EQ(tipWasOverClick, c.tipOverClick) << "where Add's tool tip lies";
+        EXPECT_TRUE(asked) << "the first click shows the confirmation";
+        EXPECT_TRUE(user.WaitUntil([&] { return ShownTopLevel(editor, kRemoveTitle) == 0; }));
+        ASSERT_NE(List(), nullptr);
+        EXPECT_EQ(List()->GetItemCount(), count) << "closing the question removes nothing";
+    }
 }
 
 // zenity that cannot open its display ends with status 1, as a cancel does: the box still says the

@@ -213,6 +213,25 @@ TEST_F(X11WindowTest, FastSecondClickArrivesAsADoubleClickAndTheWheelAsNotches)
     EXPECT_EQ(mouse[7].extra, -120);
 }
 
+// A pop-up that passes the pointer (a tool tip) is not the window found under a point it covers; another
+// pop-up is.
+TEST_F(X11WindowTest, APopupThatPassesThePointerIsNotUnderIt)
+{
+    for (const bool passes : {false, true}) {
+        SCOPED_TRACE(passes ? "passes the pointer" : "takes the pointer");
+        NativeWindow::Options options;
+        options.kind = NativeWindow::Kind::Popup;
+        options.rect = {300, 399, 320, 379};
+        options.passesPointer = passes;
+        window = NativeWindow::Create(connection, options, [this](const NativeEvent& e) { events.push_back(e); });
+        ASSERT_NE(window, nullptr);
+        window->Show();
+        PumpUntil([] { return false; }, 100);
+        EXPECT_EQ(connection->WindowFromPoint({350, 350}) == window->GetXid(), !passes);
+        window.reset();
+    }
+}
+
 TEST_F(X11WindowTest, ServerEventsMakeTheRunLoopDescriptorReadable)
 {
     OpenChild();

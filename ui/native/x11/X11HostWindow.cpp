@@ -173,6 +173,7 @@ void HostWindowX11::Create(UI::NativeWindow owner, UI::NativeWindow childParent,
                                                     GetWindowRect().top)
                                              : GetWindowRect();
     options.title = title;
+    options.passesPointer = placement.passesPointer;
     m_self = std::make_shared<HostWindowX11*>(this);
     std::weak_ptr<HostWindowX11*> self = m_self;
     m_window = NativeWindow::Create(m_connection, options, [self](const NativeEvent& event) {

@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -159,6 +160,10 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(std::shared_ptr<Connection> c
         }
         return nullptr;
     }
+    int shapeEvent = 0;
+    int shapeError = 0;
+    if (options.passesPointer && XShapeQueryExtension(display, &shapeEvent, &shapeError))
+        XShapeCombineRectangles(display, window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
     return std::unique_ptr<NativeWindow>(new NativeWindow(std::move(connection), window, options, std::move(handler)));
 }
 

@@ -48,6 +48,8 @@ public:
         String title;
         // Shared memory for presenting where the server offers it; off, every present is sent.
         bool allowShm = true;
+        // An empty input shape: pointer events go to the window beneath.
+        bool passesPointer = false;
     };
 
     // None when the window cannot be made (a parent that does not exist, for one).
