@@ -187,6 +187,9 @@ TEST_F(ModuleHost, HugeFiniteSamplesGiveFiniteOutput)
 // with a message; a stream that fits runs under the same limit.
 TEST_F(ModuleHost, AStreamWhoseInstanceWouldNotFitInMemoryIsRefused)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not start under a limit of the address space";
+#endif
     constexpr const char* kLimit = "--as=1500000000";
     const auto run = [this](const std::string& input) {
         return RunProgram("/usr/bin/prlimit", {kLimit, "--", VENDARO_HOST_PATH, input, m_folder / "out.wav"},
