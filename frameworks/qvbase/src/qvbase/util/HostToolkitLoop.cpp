@@ -22,17 +22,17 @@ struct GLibCalls
     bool IsComplete() const { return depth && defaultContext && isOwner && iteration; }
 };
 
-// Looked up in the host process's global scope: present only when the host uses GLib itself.
+// Looked up in the host process's global scope: present only when the host uses GLib itself. Kept once
+// found; looked for again while missing, as a host may load its toolkit after us.
 const GLibCalls& FindGLib()
 {
-    static const GLibCalls calls = [] {
-        GLibCalls found;
-        found.depth = reinterpret_cast<GLibCalls::Depth>(dlsym(RTLD_DEFAULT, "g_main_depth"));
-        found.defaultContext = reinterpret_cast<GLibCalls::DefaultContext>(dlsym(RTLD_DEFAULT, "g_main_context_default"));
-        found.isOwner = reinterpret_cast<GLibCalls::IsOwner>(dlsym(RTLD_DEFAULT, "g_main_context_is_owner"));
-        found.iteration = reinterpret_cast<GLibCalls::Iteration>(dlsym(RTLD_DEFAULT, "g_main_context_iteration"));
-        return found;
-    }();
+    static thread_local GLibCalls calls;
+    if (!calls.IsComplete()) {
+        calls.depth = reinterpret_cast<GLibCalls::Depth>(dlsym(RTLD_DEFAULT, "g_main_depth"));
+        calls.defaultContext = reinterpret_cast<GLibCalls::DefaultContext>(dlsym(RTLD_DEFAULT, "g_main_context_default"));
+        calls.isOwner = reinterpret_cast<GLibCalls::IsOwner>(dlsym(RTLD_DEFAULT, "g_main_context_is_owner"));
+        calls.iteration = reinterpret_cast<GLibCalls::Iteration>(dlsym(RTLD_DEFAULT, "g_main_context_iteration"));
+    }
     return calls;
 }
 
