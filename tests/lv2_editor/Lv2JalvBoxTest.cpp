@@ -11,15 +11,13 @@
 #include "Canvas/UI/Window.h"
 #include "restoration/ui/dialog/HelpManager.h"
 #include "ui/draw/DIBits.h"
+#include "util/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,29 +30,6 @@ using TestSupport::X11User;
 constexpr const char* kStereoUri = "urn:vendaro:WX6Dcrackle:stereo";
 constexpr double kJackRate = 48000.0;
 constexpr unsigned long kCoverColour = 0xFF00FF;
-
-class TemporaryHome
-{
-public:
-    TemporaryHome()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vendaro-jalv-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~TemporaryHome()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    TemporaryHome(const TemporaryHome&) = delete;
-    TemporaryHome& operator=(const TemporaryHome&) = delete;
-    const std::filesystem::path& GetPath() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Where Help's button is in the editor, relative to the editor's window: the same editor opened in the
 // toolkit linked into this program, so that its windows can be found by name.
@@ -127,11 +102,11 @@ TEST(Lv2JalvBoxTest, TheHostsWindowRepaintsWhileABoxIsUp)
     X11User user;
     ASSERT_TRUE(user.IsReady()) << user.GetFailure();
     user.SetPump([] { return false; }); // the program under test is jalv, with its own loop
-    TemporaryHome home;
-    ASSERT_FALSE(home.GetPath().empty());
-    DummyJack jack(home.GetPath());
+    TempFolder home;
+    ASSERT_TRUE(home.IsValid());
+    DummyJack jack(home.Path());
     ASSERT_TRUE(jack.IsRunning()) << jack.GetOutput();
-    auto jalv = StartJalv("/usr/bin/stdbuf", {"-oL", "/usr/bin/jalv.gtk3", kStereoUri}, home.GetPath(), jack);
+    auto jalv = StartJalv("/usr/bin/stdbuf", {"-oL", "/usr/bin/jalv.gtk3", kStereoUri}, home.Path(), jack);
     ASSERT_TRUE(jalv && jalv->IsRunning()) << (jalv ? jalv->GetOutput() : "jalv never found the server");
 
     X11User::Window editor = 0;
