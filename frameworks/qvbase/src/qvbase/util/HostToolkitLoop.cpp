@@ -1,5 +1,7 @@
 #include "qvbase/util/HostToolkitLoop.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XI2.h>
 #include <dlfcn.h>
 
 namespace UI {
@@ -21,6 +23,93 @@ struct GLibCalls
 
     bool IsComplete() const { return depth && defaultContext && isOwner && iteration; }
 };
+
+// A GDK host's event filter for all its windows (gdk_window_add_filter with no window), and the Xlib
+// calls it needs, from the host's own Xlib; absent for other hosts.
+struct GdkCalls
+{
+    using Filter = int (*)(void* xevent, void* event, void* data);
+    using ChangeFilter = void (*)(void* window, Filter filter, void* data);
+    using InternAtom = Atom (*)(Display*, const char*, Bool);
+    using QueryExtension = Bool (*)(Display*, const char*, int*, int*, int*);
+
+    ChangeFilter addFilter = nullptr;
+    ChangeFilter removeFilter = nullptr;
+    InternAtom internAtom = nullptr;
+    QueryExtension queryExtension = nullptr;
+
+    bool IsComplete() const { return addFilter && removeFilter && internAtom && queryExtension; }
+};
+
+const GdkCalls& FindGdk()
+{
+    static thread_local GdkCalls calls;
+    if (!calls.IsComplete()) {
+        calls.addFilter = reinterpret_cast<GdkCalls::ChangeFilter>(dlsym(RTLD_DEFAULT, "gdk_window_add_filter"));
+        calls.removeFilter = reinterpret_cast<GdkCalls::ChangeFilter>(dlsym(RTLD_DEFAULT, "gdk_window_remove_filter"));
+        calls.internAtom = reinterpret_cast<GdkCalls::InternAtom>(dlsym(RTLD_DEFAULT, "XInternAtom"));
+        calls.queryExtension = reinterpret_cast<GdkCalls::QueryExtension>(dlsym(RTLD_DEFAULT, "XQueryExtension"));
+    }
+    return calls;
+}
+
+constexpr int kFilterContinue = 0; // GDK_FILTER_CONTINUE
+constexpr int kFilterRemove = 2;   // GDK_FILTER_REMOVE
+
+// What the filter knows of the host's display, read on its first event.
+struct HostDisplay
+{
+    Display* display = nullptr;
+    int inputOpcode = -1;
+    Atom protocols = None;
+    Atom deleteWindow = None;
+};
+
+thread_local HostDisplay t_hostDisplay;
+
+// The host's windows take no input while our modal loop runs them, as every other window of the thread
+// is disabled while a box is up: keys, buttons and moves (core and XInput 2) and the window manager's
+// close are dropped; painting, focus and everything else go through.
+int DropHostInput(void* xevent, void*, void*)
+{
+    const XEvent& event = *static_cast<const XEvent*>(xevent);
+    switch (event.type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify: return kFilterRemove;
+    default: break;
+    }
+    HostDisplay& host = t_hostDisplay;
+    if (host.display != event.xany.display) {
+        const GdkCalls& gdk = FindGdk();
+        host = HostDisplay{event.xany.display};
+        int firstEvent = 0;
+        int firstError = 0;
+        if (!gdk.queryExtension(host.display, "XInputExtension", &host.inputOpcode, &firstEvent, &firstError))
+            host.inputOpcode = -1;
+        host.protocols = gdk.internAtom(host.display, "WM_PROTOCOLS", False);
+        host.deleteWindow = gdk.internAtom(host.display, "WM_DELETE_WINDOW", False);
+    }
+    if (event.type == ClientMessage && event.xclient.message_type == host.protocols && event.xclient.format == 32 &&
+        static_cast<Atom>(event.xclient.data.l[0]) == host.deleteWindow)
+        return kFilterRemove;
+    if (event.type == GenericEvent && event.xcookie.extension == host.inputOpcode) {
+        switch (event.xcookie.evtype) {
+        case XI_KeyPress:
+        case XI_KeyRelease:
+        case XI_ButtonPress:
+        case XI_ButtonRelease:
+        case XI_Motion:
+        case XI_TouchBegin:
+        case XI_TouchUpdate:
+        case XI_TouchEnd: return kFilterRemove;
+        default: break;
+        }
+    }
+    return kFilterContinue;
+}
 
 // Looked up in the host process's global scope: present only when the host uses GLib itself. Kept once
 // found; looked for again while missing, as a host may load its toolkit after us.
@@ -54,9 +143,14 @@ bool HostToolkitLoop::RunPending()
     if (!context || !glib.isOwner(context))
         return false;
     t_running = true;
+    const GdkCalls& gdk = FindGdk();
+    if (gdk.IsComplete())
+        gdk.addFilter(nullptr, &DropHostInput, nullptr);
     // The host's source that called us is in its dispatch and GLib does not run it again meanwhile.
     for (int i = 0; i < kMaxIterations && glib.iteration(context, 0); ++i) {
     }
+    if (gdk.IsComplete())
+        gdk.removeFilter(nullptr, &DropHostInput, nullptr);
     t_running = false;
     return true;
 }
