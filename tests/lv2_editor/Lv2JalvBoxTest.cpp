@@ -1,6 +1,6 @@
 // The bundle's editor in jalv.gtk3 under Xvfb, driven by XTest input: while a message box of the editor
-// is up, the host's own window goes on repainting (its toolkit loop runs), and the box still takes the
-// answer.
+// is up, the host's own window goes on repainting (its toolkit loop runs) but takes no input, and the
+// box still takes the answer.
 
 #include "lv2/support/JackAndJalv.h"
 #include "lv2/support/ToolSupport.h"
@@ -155,11 +155,24 @@ TEST(Lv2JalvBoxTest, TheHostsWindowRepaintsWhileABoxIsUp)
         3000);
     EXPECT_TRUE(repainted) << changed << " pixels of the host's window are not painted again while the box is up";
 
+    // A click on jalv's menu bar opens no menu: the host's window takes no input while the box is up.
+    const std::vector<X11User::Window> before = user.GetViewableTopLevels();
+    user.Click(host, 12, (editorArea.y - hostArea.y) / 2);
+    user.Settle(800);
+    EXPECT_EQ(user.GetViewableTopLevels(), before) << "the host's window took a click while the box is up";
+
     // The box still takes the answer, and jalv goes on.
     EXPECT_NE(TopLevelNamed(user, Help::HelpManager::kUnableTitle), 0u) << "the box stays up meanwhile";
     user.Key(XK_Return);
     EXPECT_TRUE(user.WaitUntil([&] { return TopLevelNamed(user, Help::HelpManager::kUnableTitle) == 0; }, 5000))
         << "Return answers the box";
+    // After the box the same click opens jalv's menu.
+    user.Settle(300);
+    const std::vector<X11User::Window> after = user.GetViewableTopLevels();
+    user.Click(host, 12, (editorArea.y - hostArea.y) / 2);
+    EXPECT_TRUE(user.WaitUntil([&] { return user.GetViewableTopLevels().size() > after.size(); }, 3000))
+        << "the host's window takes no click after the box";
+    user.Key(XK_Escape);
     EXPECT_TRUE(jalv->IsRunning()) << jalv->GetOutput();
 }
 
