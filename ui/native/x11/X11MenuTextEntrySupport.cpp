@@ -29,7 +29,7 @@ void WaitForWork(std::int32_t next)
 }
 
 // One pass of a nested loop: the run loop's work, then a wait for more.
-void DispatchAndWait() { WaitForWork(RunLoop::Current()->DispatchModal()); }
+void DispatchAndWait() { WaitForWork(RunLoop::Current()->Dispatch()); }
 
 // Whether ancestor is one of the window's ancestors and a window manager's client (WM_STATE): the
 // top-level a window manager gives the focus to.
@@ -165,7 +165,7 @@ int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
             Show(*window, size, [&](DrawContext& context) { controller.GetEditor().Draw(context); });
             changed = false;
         }
-        const std::int32_t next = RunLoop::Current()->DispatchModal();
+        const std::int32_t next = RunLoop::Current()->Dispatch();
         if (controller.GetResult())
             break;
         // Focus taken away without an event reaching the edit (its parent went away, for one).

@@ -49,7 +49,7 @@ public:
     // nothing is scheduled. While the host's own toolkit loop is served from a modal loop of ours
     // (HostToolkitLoop), a call from the host does no work: it answers that loop's period.
     std::int32_t Dispatch();
-    // Dispatch for a modal loop of ours (a message box, a dialog's wait): also runs what the host's own
+    // Dispatch for a modal loop of ours (a message box, a file dialog's wait): also runs what the host's own
     // toolkit loop has ready, so that the host's windows go on repainting, and then answers at most
     // that loop's period.
     std::int32_t DispatchModal();
