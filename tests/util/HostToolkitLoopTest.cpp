@@ -1,7 +1,7 @@
 // A modal loop of ours inside a GLib host's call (as an LV2 editor's idle call in a GTK host): the host's
 // other sources go on running, the host's calls into our loop meanwhile do no work, and outside a
-// dispatch of the host's loop nothing of the host's runs. GLib is loaded at run time into the program's
-// global scope, as a host would have it.
+// dispatch of the host's loop nothing of the host's runs. GLib and GDK (not set up: no display) are
+// loaded at run time into the program's global scope, as a GTK host would have them.
 
 #include "qvbase/util/HostToolkitLoop.h"
 #include "qvbase/util/RunLoop.h"
@@ -25,7 +25,8 @@ public:
     GLibHost()
     {
         m_library = dlopen("libglib-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
-        if (!m_library)
+        m_gdk = dlopen("libgdk-3.so.0", RTLD_NOW | RTLD_GLOBAL);
+        if (!m_library || !m_gdk)
             return;
         m_idleAdd = reinterpret_cast<IdleAdd>(dlsym(m_library, "g_idle_add"));
         m_sourceRemove = reinterpret_cast<SourceRemove>(dlsym(m_library, "g_source_remove"));
@@ -63,6 +64,7 @@ private:
     }
 
     void* m_library = nullptr;
+    void* m_gdk = nullptr;
     IdleAdd m_idleAdd = nullptr;
     SourceRemove m_sourceRemove = nullptr;
     Iteration m_iteration = nullptr;
@@ -73,7 +75,7 @@ TEST(HostToolkitLoopTest, AModalLoopInsideTheHostsCallRunsTheHostsOtherSources)
 {
     GLibHost host;
     if (!host.IsLoaded())
-        GTEST_SKIP() << "no GLib on this system";
+        GTEST_SKIP() << "no GLib and GDK on this system";
     const std::shared_ptr<RunLoop>& loop = RunLoop::Current();
     int ours = 0;
     int hostTurns = 0;
@@ -117,7 +119,7 @@ TEST(HostToolkitLoopTest, OutsideTheHostsDispatchNothingOfTheHostsRuns)
 {
     GLibHost host;
     if (!host.IsLoaded())
-        GTEST_SKIP() << "no GLib on this system";
+        GTEST_SKIP() << "no GLib and GDK on this system";
     int hostTurns = 0;
     std::function<void()> hostWork = [&] { ++hostTurns; };
     host.AddIdle(hostWork);

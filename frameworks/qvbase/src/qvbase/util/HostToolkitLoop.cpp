@@ -136,21 +136,22 @@ bool HostToolkitLoop::RunPending()
 {
     if (t_running)
         return false;
+    // Served only where the host's windows can be kept from input meanwhile (GDK 2 and 3): a host
+    // running other windows on GLib (GTK 4, Qt) would take the user's input, a close among it, while our
+    // call is on its stack.
     const GLibCalls& glib = FindGLib();
-    if (!glib.IsComplete() || glib.depth() == 0)
+    const GdkCalls& gdk = FindGdk();
+    if (!glib.IsComplete() || !gdk.IsComplete() || glib.depth() == 0)
         return false;
     void* context = glib.defaultContext();
     if (!context || !glib.isOwner(context))
         return false;
     t_running = true;
-    const GdkCalls& gdk = FindGdk();
-    if (gdk.IsComplete())
-        gdk.addFilter(nullptr, &DropHostInput, nullptr);
+    gdk.addFilter(nullptr, &DropHostInput, nullptr);
     // The host's source that called us is in its dispatch and GLib does not run it again meanwhile.
     for (int i = 0; i < kMaxIterations && glib.iteration(context, 0); ++i) {
     }
-    if (gdk.IsComplete())
-        gdk.removeFilter(nullptr, &DropHostInput, nullptr);
+    gdk.removeFilter(nullptr, &DropHostInput, nullptr);
     t_running = false;
     return true;
 }

@@ -2,10 +2,10 @@
 
 // UI::HostToolkitLoop: the host's own toolkit loop, served from a modal loop of ours. A modal box runs
 // inside a call of the host (an editor's idle call, a timer of the host's loop), so the host's loop
-// cannot run until the box is answered: its windows would stop repainting. A GLib host (GTK) is served
-// through its default main context, found at run time; other hosts have nothing to serve. A GDK host's
-// windows take no input meanwhile (keys, buttons, the window manager's close), as no other window of
-// the thread does while a box is up; they repaint.
+// cannot run until the box is answered: its windows would stop repainting. A GTK host (GDK 2 or 3 on
+// GLib) is served through its default main context, found at run time; its windows repaint but take no
+// input meanwhile (keys, buttons, the window manager's close), as no other window of the thread does
+// while a box is up. Other hosts have nothing to serve.
 
 #include <cstdint>
 
