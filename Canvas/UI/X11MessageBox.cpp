@@ -307,7 +307,8 @@ std::optional<int> BoxWindow::Handle(XEvent& event)
 }
 
 // The modal loop: the box's events, and between them the UI thread's own run loop, so that the editor's
-// timers and painting go on while its input is disabled.
+// timers and painting go on while its input is disabled, and the host's toolkit loop, so that the
+// host's windows go on repainting.
 int BoxWindow::Run()
 {
     const std::shared_ptr<RunLoop>& runLoop = RunLoop::Current();
@@ -320,7 +321,7 @@ int BoxWindow::Run()
             if (const std::optional<int> answer = Handle(event))
                 return *answer;
         }
-        const std::int32_t timeout = runLoop->Dispatch();
+        const std::int32_t timeout = runLoop->DispatchModal();
         pollfd descriptors[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {runLoop->GetFd(), POLLIN, 0}};
         ::poll(descriptors, runLoop->GetFd() >= 0 ? 2 : 1, timeout);
     }

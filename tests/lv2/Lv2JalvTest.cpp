@@ -2,6 +2,7 @@
 // the graphical host embeds the editor (under Xvfb). Each test starts its own server.
 
 #include "lv2/support/ChildProcess.h"
+#include "lv2/support/JackAndJalv.h"
 #include "lv2/support/Lv2TestHost.h"
 #include "lv2/support/ToolSupport.h"
 #include "host/HostRunner.h"
@@ -28,49 +29,6 @@ using HostTest::TemporaryFolder;
 constexpr const char* kStereoUri = "urn:vendaro:WX6Dcrackle:stereo";
 constexpr double kJackRate = 48000.0;
 
-ChildProcess::Environment HostEnvironment(const TemporaryFolder& home, const std::string& server)
-{
-    ChildProcess::Environment environment = ToolEnvironment(home.GetPath());
-    environment.insert(environment.end(), {{"JACK_DEFAULT_SERVER", server}, {"JACK_NO_START_SERVER", "1"}, {"NO_AT_BRIDGE", "1"}});
-    return environment;
-}
-
-// A dummy JACK server of the test's own, without real-time scheduling.
-class DummyJack
-{
-public:
-    explicit DummyJack(const TemporaryFolder& home)
-        : m_name("vendaro-lv2-" + std::to_string(getpid())),
-          m_server("/usr/bin/jackd", {"--no-realtime", "-n", m_name, "-d", "dummy", "-r", "48000", "-p", "1024"},
-                   HostEnvironment(home, m_name))
-    {
-    }
-    bool IsRunning() { return m_server.IsRunning(); }
-    const std::string& GetName() const { return m_name; }
-    const std::string& GetOutput() const { return m_server.GetOutput(); }
-
-private:
-    std::string m_name;
-    ChildProcess m_server;
-};
-
-// jalv started once the server takes clients: it gives up at once when none answers.
-std::unique_ptr<ChildProcess> StartJalv(const std::string& program, const std::vector<std::string>& arguments,
-                                        const TemporaryFolder& home, DummyJack& jack)
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        auto jalv = std::make_unique<ChildProcess>(program, arguments, HostEnvironment(home, jack.GetName()));
-        if (!jalv->IsStarted())
-            return jalv;
-        if (jalv->WaitFor([](const std::string& output) { return output.find("Update rate") != std::string::npos; }, 2s))
-            return jalv;
-        if (jalv->IsRunning() || !jack.IsRunning())
-            return jalv;
-        std::this_thread::sleep_for(100ms);
-    }
-    return nullptr;
-}
-
 float ExpectedLatency(float quality)
 {
     TestPlugin::Options options;
@@ -93,13 +51,13 @@ std::vector<float> PrintedLatencies(const std::string& output)
 TEST(Lv2JalvTest, ConsoleHostShowsTheLatencyFollowQuality)
 {
     TemporaryFolder home;
-    DummyJack jack(home);
+    DummyJack jack(home.GetPath());
     ASSERT_TRUE(jack.IsRunning()) << jack.GetOutput();
     const float low = ExpectedLatency(0.0f);
     const float high = ExpectedLatency(2.0f);
     ASSERT_NE(low, high);
     // Line-buffered: jalv prints its monitors with stdio, which would keep them while the output is a pipe.
-    auto jalv = StartJalv("/usr/bin/stdbuf", {"-oL", "/usr/bin/jalv", "-c", "quality=0", kStereoUri}, home, jack);
+    auto jalv = StartJalv("/usr/bin/stdbuf", {"-oL", "/usr/bin/jalv", "-c", "quality=0", kStereoUri}, home.GetPath(), jack);
     ASSERT_TRUE(jalv && jalv->IsRunning()) << (jalv ? jalv->GetOutput() : "jalv never found the server");
     // The console prints the output ports when asked; the module switches quality after a hand-over.
     const auto showsLatency = [&](float value) {
@@ -154,10 +112,10 @@ TEST(Lv2JalvTest, GraphicalHostEmbedsTheEditor)
 #endif
     REQUIRE_X_SERVER();
     TemporaryFolder home;
-    DummyJack jack(home);
+    DummyJack jack(home.GetPath());
     ASSERT_TRUE(jack.IsRunning()) << jack.GetOutput();
     const auto [width, height] = ModuleEditorSize(kJackRate);
-    auto jalv = StartJalv("/usr/bin/stdbuf", {"-oL", "/usr/bin/jalv.gtk3", kStereoUri}, home, jack);
+    auto jalv = StartJalv("/usr/bin/stdbuf", {"-oL", "/usr/bin/jalv.gtk3", kStereoUri}, home.GetPath(), jack);
     ASSERT_TRUE(jalv && jalv->IsRunning()) << (jalv ? jalv->GetOutput() : "jalv never found the server");
     Display* display = XOpenDisplay(TestSupport::XvfbServer::Shared().GetDisplayName().c_str());
     ASSERT_NE(display, nullptr);

@@ -39,7 +39,7 @@ void ReadOutputsDispatching(int outputFd, int errorFd, std::string& output, std:
     Stream streams[2] = {{outputFd, output}, {errorFd, errors}};
     const auto open = [](const Stream& stream) { return stream.fd >= 0; };
     while (open(streams[0]) || open(streams[1])) {
-        const std::int32_t timeout = loop->Dispatch();
+        const std::int32_t timeout = loop->DispatchModal();
         pollfd fds[3] = {{streams[0].fd, POLLIN, 0}, {streams[1].fd, POLLIN, 0}, {loop->GetFd(), POLLIN, 0}};
         const nfds_t count = loop->GetFd() >= 0 ? 3 : 2;
         if (::poll(fds, count, timeout) < 0 && errno != EINTR)

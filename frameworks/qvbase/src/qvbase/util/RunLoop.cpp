@@ -1,5 +1,7 @@
 #include "qvbase/util/RunLoop.h"
 
+#include "qvbase/util/HostToolkitLoop.h"
+
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
@@ -144,6 +146,8 @@ bool RunLoop::RemoveSource(SourceId id)
 
 std::int32_t RunLoop::Dispatch()
 {
+    if (HostToolkitLoop::IsRunning())
+        return HostToolkitLoop::kPeriodMs;
     DrainDescriptors();
     RunPostedTasks();
     const bool sourceWorkWaits = RunSources();
@@ -152,6 +156,17 @@ std::int32_t RunLoop::Dispatch()
     if (sourceWorkWaits || HasPostedTasks())
         return 0;
     return MillisecondsToNextDeadline();
+}
+
+std::int32_t RunLoop::DispatchModal()
+{
+    const std::int32_t next = Dispatch();
+    if (!HostToolkitLoop::RunPending())
+        return next;
+    // The host's work may have posted ours.
+    if (HasPostedTasks())
+        return 0;
+    return next == kNoDeadline ? HostToolkitLoop::kPeriodMs : std::min(next, HostToolkitLoop::kPeriodMs);
 }
 
 void RunLoop::DrainDescriptors()

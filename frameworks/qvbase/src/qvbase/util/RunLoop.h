@@ -46,8 +46,13 @@ public:
 
     // Runs the messages posted before the call, then every due timer once, in deadline order. Answers
     // the milliseconds until the next deadline: 0 when work is already waiting, kNoDeadline when
-    // nothing is scheduled.
+    // nothing is scheduled. While the host's own toolkit loop is served from a modal loop of ours
+    // (HostToolkitLoop), a call from the host does no work: it answers that loop's period.
     std::int32_t Dispatch();
+    // Dispatch for a modal loop of ours (a message box, a file dialog's wait): also runs what the host's own
+    // toolkit loop has ready, so that the host's windows go on repainting, and then answers at most
+    // that loop's period.
+    std::int32_t DispatchModal();
 
     // Queues a task for the loop's thread; it runs at the next Dispatch. Any thread.
     void Post(Task task);
