@@ -4,7 +4,6 @@
 #include "AudioWriter.h"
 #include "EditorWindow.h"
 #include "HostError.h"
-#include "LatencyCheck.h"
 #include "OfflineRender.h"
 #include "PluginInstance.h"
 #include "PluginModule.h"
@@ -27,9 +26,9 @@ namespace OfflineHost {
 
 namespace {
 
-// The UI loop looks at the editor's settings at least this often.
+// While waiting for the render, the UI loop looks at it at least this often.
 constexpr int kCheckPeriodMs = 50;
-// And at the module's latency settings, which it keeps in its settings store.
+// The UI loop looks at the module's latency settings, which it keeps in its settings store, this often.
 constexpr std::chrono::milliseconds kLatencyCheckPeriod{250};
 
 int MillisecondsUntil(std::chrono::steady_clock::time_point when)
@@ -114,7 +113,8 @@ private:
 };
 
 EditorSession::EditorSession(const HostReport& report, const Setup& setup)
-    : m_report(report), m_setup(setup), m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    : m_report(report), m_setup(setup), m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      m_latencyCheck(setup.description)
 {
     if (m_wake < 0)
         throw HostError(std::string("cannot run the editor: ") + std::strerror(errno));
@@ -150,9 +150,11 @@ RenderedFile EditorSession::Run()
     OpenEditor();
     StartRender();
     while (!m_window->IsClosed()) {
-        int wait = kCheckPeriodMs;
-        if (m_changedAt)
-            wait = std::min(wait, MillisecondsUntil(*m_changedAt + kStillTime));
+        // The settings change only in the editor's work on this thread, after which Check looks at them;
+        // the loop sleeps until that work is due, or until the end of the editor's still time, or else
+        // until the next look at the latency settings (which another process may change).
+        const int wait = m_changedAt ? MillisecondsUntil(*m_changedAt + kStillTime)
+                                     : MillisecondsUntil(m_nextLatencyCheck);
         m_window->RunOnce(m_setup.module, m_wake, wait);
         if (m_window->IsClosed())
             break;
@@ -191,7 +193,7 @@ bool EditorSession::SettingsDiffer()
     const std::uint32_t latency = m_setup.plugin.GetLatency(PluginCoreContexts::kUI);
     if (latency != m_rendering.latency)
         return true;
-    return FindLatencyMisalignment(m_setup.description, latency) != m_misalignment;
+    return m_latencyCheck.FindMisalignment(latency) != m_misalignment;
 }
 
 void EditorSession::Check(Clock::time_point now)
@@ -244,7 +246,7 @@ void EditorSession::StartRender()
     settings.description = m_setup.parameters.Describe(settings.values);
     settings.latency = latency;
     const bool again = m_started;
-    const std::string misalignment = FindLatencyMisalignment(m_setup.description, latency);
+    const std::string misalignment = m_latencyCheck.FindMisalignment(latency);
     if (!misalignment.empty()) {
         if (misalignment != m_misalignment)
             m_report.Warning(misalignment + "; nothing is rendered until it is changed");

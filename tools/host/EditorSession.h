@@ -10,6 +10,7 @@
 // rendered: the session warns once and waits for the user to change them in the editor.
 
 #include "HostReport.h"
+#include "LatencyCheck.h"
 #include "PluginParameters.h"
 
 #include "plugincore/DescriptionRecord.h"
@@ -106,6 +107,7 @@ private:
     RenderedFile m_result;
     std::optional<Clock::time_point> m_changedAt; // a render is due once still since then
     PluginParameters::Values m_lastSeen{};
+    LatencyCheck m_latencyCheck;
     std::string m_misalignment; // why nothing renders; empty when the latency can be compensated
     Clock::time_point m_nextLatencyCheck;
 };

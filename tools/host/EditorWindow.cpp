@@ -26,6 +26,8 @@ constexpr const char* kEditorHostName = "Editor";
 constexpr std::int32_t kEditorLeft = 80;
 constexpr std::int32_t kEditorTop = 80;
 constexpr std::uint32_t kEditorBackground = 0xFF2B2F36u;
+// How many more times the module's loop is run at once while it answers that work waits.
+constexpr int kImmediateRounds = 3;
 
 // The canvas of the host's own window; the editor inside it has the module's.
 UI::Canvas& HostCanvas()
@@ -99,7 +101,14 @@ std::uint64_t EditorWindow::GetNativeWindow() const
 void EditorWindow::RunOnce(const PluginModule& module, int extra, int maxWaitMs)
 {
     const std::shared_ptr<UI::RunLoop>& loop = UI::RunLoop::Current();
-    const int wait = ShorterWait(ShorterWait(loop->Dispatch(), module.DispatchUIWork()), maxWaitMs);
+    const std::int32_t hostWait = loop->Dispatch();
+    std::int32_t moduleWait = module.DispatchUIWork();
+    // Work the module posted while it ran (its update timer's tick follows the timer's heartbeat so) runs
+    // now instead of after one more round through poll; a few rounds, so that a loop that keeps finding
+    // work cannot hold the host's own window up.
+    for (int round = 0; moduleWait == 0 && round < kImmediateRounds; ++round)
+        moduleWait = module.DispatchUIWork();
+    const int wait = ShorterWait(ShorterWait(hostWait, moduleWait), maxWaitMs);
     if (IsClosed())
         return;
     pollfd descriptors[] = {{loop->GetFd(), POLLIN, 0}, {module.GetRunLoopFd(), POLLIN, 0}, {extra, POLLIN, 0}};

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,11 +39,11 @@ bool Watch(int pollFd, int fd)
     return epoll_ctl(pollFd, EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
-void ReadAll(int fd)
+// One read takes an eventfd's whole count and a timerfd's expirations; true when there was any.
+bool Drain(int fd)
 {
     std::uint64_t count = 0;
-    while (fd >= 0 && read(fd, &count, sizeof count) == static_cast<ssize_t>(sizeof count)) {
-    }
+    return fd >= 0 && read(fd, &count, sizeof count) == static_cast<ssize_t>(sizeof count);
 }
 
 } // namespace
@@ -82,6 +83,7 @@ std::int64_t RunLoop::Now() const
 void RunLoop::SetClock(Clock clock)
 {
     m_clock = std::move(clock);
+    m_armed = false;
     ArmDeadlineTimer();
 }
 
@@ -171,8 +173,9 @@ std::int32_t RunLoop::DispatchModal()
 
 void RunLoop::DrainDescriptors()
 {
-    ReadAll(m_wakeFd);
-    ReadAll(m_deadlineFd);
+    Drain(m_wakeFd);
+    if (Drain(m_deadlineFd))
+        m_armed = false;
 }
 
 void RunLoop::RunPostedTasks()
@@ -237,8 +240,16 @@ void RunLoop::ArmDeadlineTimer()
 {
     if (m_deadlineFd < 0)
         return;
-    itimerspec deadline{};
+    // Every dispatch ends here: a descriptor still armed for the same deadline is left as it is.
+    std::optional<std::int64_t> next;
+    for (const auto& entry : m_timers)
+        next = next ? std::min(*next, entry.second.deadline) : entry.second.deadline;
     const std::int32_t wait = MillisecondsToNextDeadline();
+    if (m_armed && next == m_armedDeadline && wait != 0)
+        return;
+    m_armed = true;
+    m_armedDeadline = next;
+    itimerspec deadline{};
     if (wait == 0) {
         deadline.it_value.tv_nsec = 1; // due already: readable at once
     } else if (wait > 0) {

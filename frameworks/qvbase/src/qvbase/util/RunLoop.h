@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace UI {
@@ -102,6 +103,9 @@ private:
     int m_wakeFd = -1;
     int m_deadlineFd = -1;
     Clock m_clock;
+    // The deadline the descriptor's timer is set for (none: disarmed), while it has not expired.
+    bool m_armed = false;
+    std::optional<std::int64_t> m_armedDeadline;
     std::map<TimerId, Timer> m_timers;
     TimerId m_nextTimerId = 1;
     std::map<SourceId, Source> m_sources;
