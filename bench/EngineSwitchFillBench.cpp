@@ -45,8 +45,8 @@ void RunFill(benchmark::State& state, bool covering)
         benchmark::DoNotOptimize(audio[0][0]);
         benchmark::ClobberMemory();
     }
-    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate,
-                                                      benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
 }
 
 void BM_FillRecordOnly(benchmark::State& state)

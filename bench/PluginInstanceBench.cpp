@@ -811,8 +811,8 @@ void BM_InstanceMemory(benchmark::State& state)
         }
         state.counters["rss_mib_most"] = most;
     }
-    state.SetLabel(QualityLabel(quality) + ", " + std::to_string(together) + " at a time, " +
-                   std::to_string(kRounds) + " rounds");
+    state.SetLabel(QualityLabel(quality) + ", " + std::to_string(together) + " at a time, " + std::to_string(kRounds) +
+                   " rounds");
 }
 
 } // namespace

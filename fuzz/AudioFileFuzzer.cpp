@@ -52,8 +52,10 @@ bool IsBlockCodec(int format)
     case SF_FORMAT_FLOAT:
     case SF_FORMAT_DOUBLE:
     case SF_FORMAT_ULAW:
-    case SF_FORMAT_ALAW: return false;
-    default: return true;
+    case SF_FORMAT_ALAW:
+        return false;
+    default:
+        return true;
     }
 }
 

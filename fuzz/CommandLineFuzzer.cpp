@@ -36,8 +36,8 @@ std::string FolderOf(const std::string& path)
 
 void CheckOptions(const HostOptions& options)
 {
-    Fuzz::Check(!options.quality || std::find(kQualities.begin(), kQualities.end(), *options.quality) !=
-                                        kQualities.end(),
+    Fuzz::Check(!options.quality ||
+                    std::find(kQualities.begin(), kQualities.end(), *options.quality) != kQualities.end(),
                 "a quality outside Low, Medium and High was taken");
     Fuzz::Check(!options.strength || (*options.strength >= 1.0f && *options.strength <= 10.0f),
                 "a strength outside 1..10 was taken");

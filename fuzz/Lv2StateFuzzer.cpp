@@ -61,8 +61,9 @@ public:
         if (!m_descriptor)
             Fuzz::Fail("the bundle has no stereo plug-in");
         m_instance = m_descriptor->instantiate(m_descriptor, kSampleRate, VENDARO_LV2_BUNDLE, m_features);
-        m_state = m_instance ? static_cast<const LV2_State_Interface*>(m_descriptor->extension_data(LV2_STATE__interface))
-                             : nullptr;
+        m_state = m_instance
+                      ? static_cast<const LV2_State_Interface*>(m_descriptor->extension_data(LV2_STATE__interface))
+                      : nullptr;
         if (!m_state)
             Fuzz::Fail("the plug-in does not instantiate with a state interface");
         m_chunkKey = Map(&m_uris, kChunkKeyUri);

@@ -138,11 +138,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Fuzz::Bytes value = input.Take(input.Byte());
         const String text = String::FromBytes(value.data(), value.size());
         switch ((type >> 2) % 5) {
-        case 0: store.SetString(name, text); break;
-        case 1: store.SetUnsigned(name, Value<std::uint32_t>(value)); break;
-        case 2: store.SetInt64(name, Value<std::int64_t>(value)); break;
-        case 3: store.SetFloat(name, Value<float>(value)); break;
-        default: store.SetBinaryVector(name, std::vector<std::uint8_t>(value.begin(), value.end())); break;
+        case 0:
+            store.SetString(name, text);
+            break;
+        case 1:
+            store.SetUnsigned(name, Value<std::uint32_t>(value));
+            break;
+        case 2:
+            store.SetInt64(name, Value<std::int64_t>(value));
+            break;
+        case 3:
+            store.SetFloat(name, Value<float>(value));
+            break;
+        default:
+            store.SetBinaryVector(name, std::vector<std::uint8_t>(value.begin(), value.end()));
+            break;
         }
         CheckTexts(text);
     }

@@ -91,10 +91,9 @@ LV2UI_Handle Instantiate(const LV2UI_Descriptor*, const char*, const char*, LV2U
     LV2UI_Resize* resize = nullptr;
     LV2_URID_Map* map = nullptr;
     LV2_Log_Log* log = nullptr;
-    const char* missing = lv2_features_query(features, LV2_URID__map, &map, false, LV2_LOG__log, &log, false,
-                                             LV2_UI__touch, &touch, false, LV2_UI__resize, &resize, false,
-                                             LV2_UI__parent, &parent, true, LV2_INSTANCE_ACCESS_URI, &instance,
-                                             true, nullptr);
+    const char* missing = lv2_features_query(
+        features, LV2_URID__map, &map, false, LV2_LOG__log, &log, false, LV2_UI__touch, &touch, false, LV2_UI__resize,
+        &resize, false, LV2_UI__parent, &parent, true, LV2_INSTANCE_ACCESS_URI, &instance, true, nullptr);
     const Lv2Bundle::HostLog hostLog(log, map);
     if (missing) {
         hostLog.Error(std::string("the editor needs the host feature ") + missing);

@@ -35,7 +35,8 @@ void FlushAndScale(std::uint32_t count, const float* values, const float* scales
         [&](std::uint32_t count, const float* values, const float* scales, float* destination) QV_WIDE_BODY {
             for (std::uint32_t i = 0; i < count; ++i)
                 destination[i] = FlushBelowNormal(values[i]) * scales[i];
-        }, count, values, scales, destination);
+        },
+        count, values, scales, destination);
 }
 
 // re² + im² of the interleaved complex value at bin.
@@ -110,26 +111,28 @@ double FoldPowerPairs(std::size_t n, const float* spectrum, const float* sine, c
                       double sum)
 {
     return Util::RunWide(
-        [&](std::size_t n, const float* spectrum, const float* sine, const double* cosine, float* y, double sum) QV_WIDE_BODY {
-            const std::size_t half = n / 2;
-            if (half < 9) {
-                for (std::size_t j = 1; j < half; ++j)
-                    sum += FoldPair(n, j, PowerAt(spectrum, j), PowerAt(spectrum, n - j), sine, cosine, y);
+        [&](std::size_t n, const float* spectrum, const float* sine, const double* cosine, float* y, double sum)
+            QV_WIDE_BODY {
+                const std::size_t half = n / 2;
+                if (half < 9) {
+                    for (std::size_t j = 1; j < half; ++j)
+                        sum += FoldPair(n, j, PowerAt(spectrum, j), PowerAt(spectrum, n - j), sine, cosine, y);
+                    return sum;
+                }
+                double terms[8];
+                std::size_t j = 1;
+                for (; j + 8 <= half; j += 8) {
+                    FoldPowerEight(n, j, spectrum, sine, cosine, y, terms);
+                    for (const double term : terms)
+                        sum += term;
+                }
+                const std::size_t last = half - 8;
+                FoldPowerEight(n, last, spectrum, sine, cosine, y, terms);
+                for (std::size_t i = j - last; i < 8; ++i)
+                    sum += terms[i];
                 return sum;
-            }
-            double terms[8];
-            std::size_t j = 1;
-            for (; j + 8 <= half; j += 8) {
-                FoldPowerEight(n, j, spectrum, sine, cosine, y, terms);
-                for (const double term : terms)
-                    sum += term;
-            }
-            const std::size_t last = half - 8;
-            FoldPowerEight(n, last, spectrum, sine, cosine, y, terms);
-            for (std::size_t i = j - last; i < 8; ++i)
-                sum += terms[i];
-            return sum;
-        }, n, spectrum, sine, cosine, y, sum);
+            },
+        n, spectrum, sine, cosine, y, sum);
 }
 
 } // namespace

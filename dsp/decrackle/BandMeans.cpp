@@ -50,11 +50,11 @@ constexpr std::uint32_t kLanes = sizeof(Float8) / sizeof(float);
     }
     // Vector v's sum of lanes 0-3 at lane v, of lanes 4-7 at lane v + 4 (v < 4; the same for 4-7).
     const Float8 low = __builtin_shufflevector(pairs[0], pairs[1], 0, 2, 8, 10, 4, 6, 12, 14) +
-                      __builtin_shufflevector(pairs[0], pairs[1], 1, 3, 9, 11, 5, 7, 13, 15);
+                       __builtin_shufflevector(pairs[0], pairs[1], 1, 3, 9, 11, 5, 7, 13, 15);
     const Float8 high = __builtin_shufflevector(pairs[2], pairs[3], 0, 2, 8, 10, 4, 6, 12, 14) +
-                       __builtin_shufflevector(pairs[2], pairs[3], 1, 3, 9, 11, 5, 7, 13, 15);
+                        __builtin_shufflevector(pairs[2], pairs[3], 1, 3, 9, 11, 5, 7, 13, 15);
     const Float8 total = __builtin_shufflevector(low, high, 0, 1, 2, 3, 8, 9, 10, 11) +
-                        __builtin_shufflevector(low, high, 4, 5, 6, 7, 12, 13, 14, 15);
+                         __builtin_shufflevector(low, high, 4, 5, 6, 7, 12, 13, 14, 15);
     StoreFrom(totals, total);
 }
 
@@ -165,7 +165,8 @@ void BandMeans::Process(const float* row, float* means, std::uint32_t rows) cons
                     const float* x = row + static_cast<std::size_t>(r) * m_bins;
                     float* mean = means + static_cast<std::size_t>(r) * m_bands;
                     for (std::uint32_t b = 0; b < m_bands; ++b)
-                        mean[b] = WeightedSum(span, m_weights.data() + static_cast<std::size_t>(b) * span, x + m_starts[b]);
+                        mean[b] =
+                            WeightedSum(span, m_weights.data() + static_cast<std::size_t>(b) * span, x + m_starts[b]);
                 }
                 return;
             }
@@ -188,7 +189,8 @@ void BandMeans::Process(const float* row, float* means, std::uint32_t rows) cons
             default:
                 return AllMeans<0>(in, total, means);
             }
-        }, row, means, rows);
+        },
+        row, means, rows);
 }
 
 } // namespace DSP

@@ -99,8 +99,10 @@ void BandSpread::Process(const float* bandValues, float* dst)
             }
             // The last band's excess is the zeros after it again.
             FillBlocks(blocks, 0.0f, expanded + m_bands * width);
-            Weigh(m_bins, {m_previous.data(), m_own.data(), m_next.data(), expanded - width, expanded, expanded + width}, dst);
-        }, bandValues, dst);
+            Weigh(m_bins,
+                  {m_previous.data(), m_own.data(), m_next.data(), expanded - width, expanded, expanded + width}, dst);
+        },
+        bandValues, dst);
 }
 
 } // namespace DSP

@@ -932,49 +932,48 @@ void Decrackle::MeasurePeriodicity()
 // pass (the band smoothers hold a filter per channel and band).
 void Decrackle::MeasureBandRatios()
 {
-    return Util::RunWide(
-        [&]() QV_WIDE_BODY {
-            const std::uint32_t bands = m_sizes.bandCount;
-            const std::uint32_t bins = m_sizes.bins;
-            const std::uint32_t count = m_channels * bands;
-            const std::uint32_t smoothHalf = m_sizes.bandSmoothHalf;
-            const float length = static_cast<float>(2 * smoothHalf + 1);
-            const std::uint32_t lookahead =
-                std::min(2 * smoothHalf, m_sizes.contextSpan / 2 + smoothHalf + m_sizes.excitationDelay);
-            const std::uint32_t aheadSlot = Slot(static_cast<std::int64_t>(m_smoothSlot) + lookahead);
-            // Every channel's band levels of a slot lie in one row: read in place.
-            const float* ahead = BandRow(m_bandLevel, aheadSlot, 0);
-            const float* centre = BandRow(m_bandLevel, m_excitationSlot, 0);
-            float* spread = m_bandSpread.data();
-            for (std::uint32_t c = 0; c < m_channels; ++c) {
-                const std::size_t first = static_cast<std::size_t>(c) * bands;
-                float* excitation = Row(m_bandExcitation, m_excitationSlot, c);
-                WeighExcitation(bands, excitation, spread + first);
-            }
-            float* mean = m_bandMean.data();
-            float* deviation = m_bandDeviation.data();
-            m_bandMeanSmoother.Process(ahead, mean);
-            MeanDistances(count, length, centre, mean);
-            m_bandDeviationSmoother.Process(mean, deviation);
-            float* values = m_bandValues.data();
-            m_excitationSmoother.Process(spread, values);
-            DeviationRatios(count, length, deviation, values);
-            float* ratio = m_bandRatio.data();
-            for (std::uint32_t c = 0; c < m_channels; ++c) {
-                const float* channelValues = values + static_cast<std::size_t>(c) * bands;
-                float* channelRatio = ratio + static_cast<std::size_t>(c) * bins;
-                Probe(DSP::DecrackleProbe::kBandDeviation, c, 0, channelValues, bands);
-                m_bandSpreader.Process(channelValues, channelRatio);
-                Probe(DSP::DecrackleProbe::kBandRatio, c, 0, channelRatio, bins);
-            }
+    return Util::RunWide([&]() QV_WIDE_BODY {
+        const std::uint32_t bands = m_sizes.bandCount;
+        const std::uint32_t bins = m_sizes.bins;
+        const std::uint32_t count = m_channels * bands;
+        const std::uint32_t smoothHalf = m_sizes.bandSmoothHalf;
+        const float length = static_cast<float>(2 * smoothHalf + 1);
+        const std::uint32_t lookahead =
+            std::min(2 * smoothHalf, m_sizes.contextSpan / 2 + smoothHalf + m_sizes.excitationDelay);
+        const std::uint32_t aheadSlot = Slot(static_cast<std::int64_t>(m_smoothSlot) + lookahead);
+        // Every channel's band levels of a slot lie in one row: read in place.
+        const float* ahead = BandRow(m_bandLevel, aheadSlot, 0);
+        const float* centre = BandRow(m_bandLevel, m_excitationSlot, 0);
+        float* spread = m_bandSpread.data();
+        for (std::uint32_t c = 0; c < m_channels; ++c) {
+            const std::size_t first = static_cast<std::size_t>(c) * bands;
+            float* excitation = Row(m_bandExcitation, m_excitationSlot, c);
+            WeighExcitation(bands, excitation, spread + first);
+        }
+        float* mean = m_bandMean.data();
+        float* deviation = m_bandDeviation.data();
+        m_bandMeanSmoother.Process(ahead, mean);
+        MeanDistances(count, length, centre, mean);
+        m_bandDeviationSmoother.Process(mean, deviation);
+        float* values = m_bandValues.data();
+        m_excitationSmoother.Process(spread, values);
+        DeviationRatios(count, length, deviation, values);
+        float* ratio = m_bandRatio.data();
+        for (std::uint32_t c = 0; c < m_channels; ++c) {
+            const float* channelValues = values + static_cast<std::size_t>(c) * bands;
+            float* channelRatio = ratio + static_cast<std::size_t>(c) * bins;
+            Probe(DSP::DecrackleProbe::kBandDeviation, c, 0, channelValues, bands);
+            m_bandSpreader.Process(channelValues, channelRatio);
+            Probe(DSP::DecrackleProbe::kBandRatio, c, 0, channelRatio, bins);
+        }
 
-            const std::uint32_t lanes = m_channels * bins;
-            const float* root = SlotRow(m_rootMagnitude, m_excitationSlot, 0);
-            float* detection = SlotRow(m_excitationSpread, m_excitationSlot, 0);
-            DetectionQuantity(lanes, root, ratio, detection);
-            for (std::uint32_t c = 0; c < m_channels; ++c)
-                Probe(DSP::DecrackleProbe::kDetection, c, 0, detection + static_cast<std::size_t>(c) * bins, bins);
-        });
+        const std::uint32_t lanes = m_channels * bins;
+        const float* root = SlotRow(m_rootMagnitude, m_excitationSlot, 0);
+        float* detection = SlotRow(m_excitationSpread, m_excitationSlot, 0);
+        DetectionQuantity(lanes, root, ratio, detection);
+        for (std::uint32_t c = 0; c < m_channels; ++c)
+            Probe(DSP::DecrackleProbe::kDetection, c, 0, detection + static_cast<std::size_t>(c) * bins, bins);
+    });
 }
 
 float Decrackle::Threshold(float level) const
@@ -997,13 +996,15 @@ void Decrackle::DetectAndRepair(float threshold)
             // Every channel's periodicity and band ratios lie one after another: one pass over all of them.
             BinWeights(lanes, SlotRow(m_periodicity, m_outputSlot, 0), m_bandRatio.data(), m_binWeight.data());
             for (std::uint32_t c = 0; c < m_channels; ++c)
-                Probe(DSP::DecrackleProbe::kBinWeight, c, 0, m_binWeight.data() + static_cast<std::size_t>(c) * bins, bins);
+                Probe(DSP::DecrackleProbe::kBinWeight, c, 0, m_binWeight.data() + static_cast<std::size_t>(c) * bins,
+                      bins);
             // Frame s2 is final (it was s1 M hops ago): its sums of K frames serve every row.
             m_spreadSums.Append(SlotRow(m_excitationSpread, m_smoothSlot, 0));
             m_rootSums.Append(SlotRow(m_rootMagnitude, m_smoothSlot, 0));
             DetectRows(threshold);
             ApplyGains();
-        }, threshold);
+        },
+        threshold);
 }
 
 // Every detection row, channel by channel: the frame s3 against the K frames on either side of each
@@ -1120,10 +1121,11 @@ void Decrackle::DetectRows(float threshold)
                         ChannelGains<false>(bins, gainInputs, gainMin);
                 }
                 for (std::uint32_t j = 0; j < rows; ++j)
-                    Probe(DSP::DecrackleProbe::kRowGain, c, j, m_rowGain.data() + static_cast<std::size_t>(j) * lanes + first,
-                          bins);
+                    Probe(DSP::DecrackleProbe::kRowGain, c, j,
+                          m_rowGain.data() + static_cast<std::size_t>(j) * lanes + first, bins);
             }
-        }, threshold);
+        },
+        threshold);
 }
 
 // The Hann-weighted sums of every row's centre window, for all channels in one step, centred
@@ -1150,34 +1152,33 @@ float* Decrackle::BandRow(const DSP::DataTail& ring, std::uint32_t slot, std::ui
 // scaling of the repaired frame (or, for the residual, by what the gain takes away).
 void Decrackle::ApplyGains()
 {
-    return Util::RunWide(
-        [&]() QV_WIDE_BODY {
-            const std::uint32_t bins = m_sizes.bins;
-            float* gains = m_gainMin.data();
-            float* state = m_gainState.GetChannelPointers()[0];
-            for (std::uint32_t c = 0; c < m_channels; ++c) {
-                const std::size_t first = static_cast<std::size_t>(c) * bins;
-                // A channel whose rows all kept every bin has gains of 1 (written only for the probe).
-                const bool kept = m_channelKept[c] != 0 && m_uniformGainKnown;
-                Probe(DSP::DecrackleProbe::kGainMin, c, 0, gains + first, bins);
-                if (!kept)
-                    DSP::HannSmooth(gains + first, m_smoothed.data() + first, bins, GainSmoothHalfWidth(bins));
-                const GainSmoothingInputs smoothing{
-                    .smoothed = m_smoothed.data() + first,
-                    .kept = m_uniformGain,
-                    .smoothing = m_gainSmoothing,
-                    .flip = m_residualOnly ? 1.0f : 0.0f,
-                    .sign = m_residualOnly ? -1.0f : 1.0f,
-                };
-                // γ, or 1 - γ for the residual.
-                float* spectrum = Row(m_spectra, m_outputSlot, c);
-                if (kept)
-                    ScaleChannel<true>(bins, smoothing, state + first, gains + first, spectrum);
-                else
-                    ScaleChannel<false>(bins, smoothing, state + first, gains + first, spectrum);
-                Probe(DSP::DecrackleProbe::kGain, c, 0, gains + first, bins);
-            }
-        });
+    return Util::RunWide([&]() QV_WIDE_BODY {
+        const std::uint32_t bins = m_sizes.bins;
+        float* gains = m_gainMin.data();
+        float* state = m_gainState.GetChannelPointers()[0];
+        for (std::uint32_t c = 0; c < m_channels; ++c) {
+            const std::size_t first = static_cast<std::size_t>(c) * bins;
+            // A channel whose rows all kept every bin has gains of 1 (written only for the probe).
+            const bool kept = m_channelKept[c] != 0 && m_uniformGainKnown;
+            Probe(DSP::DecrackleProbe::kGainMin, c, 0, gains + first, bins);
+            if (!kept)
+                DSP::HannSmooth(gains + first, m_smoothed.data() + first, bins, GainSmoothHalfWidth(bins));
+            const GainSmoothingInputs smoothing{
+                .smoothed = m_smoothed.data() + first,
+                .kept = m_uniformGain,
+                .smoothing = m_gainSmoothing,
+                .flip = m_residualOnly ? 1.0f : 0.0f,
+                .sign = m_residualOnly ? -1.0f : 1.0f,
+            };
+            // γ, or 1 - γ for the residual.
+            float* spectrum = Row(m_spectra, m_outputSlot, c);
+            if (kept)
+                ScaleChannel<true>(bins, smoothing, state + first, gains + first, spectrum);
+            else
+                ScaleChannel<false>(bins, smoothing, state + first, gains + first, spectrum);
+            Probe(DSP::DecrackleProbe::kGain, c, 0, gains + first, bins);
+        }
+    });
 }
 
 void Decrackle::AdvanceSlots()

@@ -306,10 +306,9 @@ void Excitation::Retry(std::uint32_t row, const float* lags)
 
 void Excitation::OutputPlain(std::uint32_t position, float* const* outputs, std::uint32_t at) const
 {
-    return Util::RunWide(
-        [&](std::uint32_t position, float* const* outputs, std::uint32_t at) QV_WIDE_BODY {
-            OutputErrors(position, outputs, at);
-        }, position, outputs, at);
+    return Util::RunWide([&](std::uint32_t position, float* const* outputs, std::uint32_t at)
+                             QV_WIDE_BODY { OutputErrors(position, outputs, at); },
+                         position, outputs, at);
 }
 
 #if defined(QV_FUSED_KERNEL)

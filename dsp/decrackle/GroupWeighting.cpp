@@ -186,7 +186,8 @@ void SpreadBinPairs(std::uint32_t groups, std::uint32_t stride, const double* __
                     const double* __restrict binPowers, double* __restrict magnitude, double* __restrict power)
 {
     return Util::RunWide(
-        [&](std::uint32_t groups, std::uint32_t stride, const double* __restrict binRoots, const double* __restrict binPowers, double* __restrict magnitude, double* __restrict power) QV_WIDE_BODY {
+        [&](std::uint32_t groups, std::uint32_t stride, const double* __restrict binRoots,
+            const double* __restrict binPowers, double* __restrict magnitude, double* __restrict power) QV_WIDE_BODY {
             const std::size_t pairs = groups / 2;
             for (std::size_t bin = 0; bin < pairs; ++bin) {
                 magnitude[2 * bin] = binRoots[bin];
@@ -202,7 +203,8 @@ void SpreadBinPairs(std::uint32_t groups, std::uint32_t stride, const double* __
                 magnitude[g] = 0.0;
                 power[g] = 0.0;
             }
-        }, groups, stride, binRoots, binPowers, magnitude, power);
+        },
+        groups, stride, binRoots, binPowers, magnitude, power);
 }
 
 } // namespace
@@ -346,7 +348,8 @@ void GroupWeighting::LevelRawWeights(std::uint32_t level, double* sums, double* 
                 RawWeights<true, true>(values, bias, sums, power, raw);
             else
                 RawWeights<true, false>(values, bias, sums, power, raw);
-        }, level, sums, raw, keepClamped);
+        },
+        level, sums, raw, keepClamped);
 }
 
 // raw = (bias x ratio^2)^8 (hard) or ^2 (soft) x 1e12 per group, from the smoothed sums clamped at 0;
@@ -470,7 +473,8 @@ void GroupWeighting::Mix(std::uint32_t channel, const float* const* sources, flo
             }
             for (; group + 1 < groups; ++group, start += span)
                 MixGroup(group, start, start + span, raw, sources, mix);
-        }, channel, sources, mix);
+        },
+        channel, sources, mix);
 }
 
 } // namespace DSP

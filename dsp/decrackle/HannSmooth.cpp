@@ -184,7 +184,8 @@ bool IsConstant(const float* src, std::int32_t n)
             for (std::int32_t i = 1; i < n; ++i)
                 differ |= std::bit_cast<std::uint32_t>(src[i]) ^ first;
             return differ == 0;
-        }, src, n);
+        },
+        src, n);
 }
 
 // The output at every position of a row whose values all equal `value`, summed in the order in
@@ -240,7 +241,8 @@ void SmoothDirect(const float* src, float* dst, std::int32_t n, std::int32_t w)
             std::copy(src, src + n, x);
             std::fill(x + n + w, x + n + w + kBlock, 0.0f);
             SmoothBlocks(x, dst, n, w);
-        }, src, dst, n, w);
+        },
+        src, dst, n, w);
 }
 
 // The plain sum S and the complex sum Z = Σ e^{-iθm} x[i+m], θ = 2π/N, move one step with

@@ -49,7 +49,8 @@ void Narrow(std::size_t count, const double* __restrict sums, float* __restrict 
         [&](std::size_t count, const double* __restrict sums, float* __restrict ring) QV_WIDE_BODY {
             for (std::size_t k = 0; k < count; ++k)
                 ring[k] = static_cast<float>(sums[k]);
-        }, count, sums, ring);
+        },
+        count, sums, ring);
 }
 
 // Every group's run of width values from step x group; a step of 2 through scratch.
@@ -292,7 +293,8 @@ void LevelPowerRings::SumGroups(std::uint32_t level, const float* __restrict roo
                                 double* __restrict magnitude, double* __restrict power)
 {
     return Util::RunWide(
-        [&](std::uint32_t level, const float* __restrict roots, const float* __restrict powers, double* __restrict magnitude, double* __restrict power) QV_WIDE_BODY {
+        [&](std::uint32_t level, const float* __restrict roots, const float* __restrict powers,
+            double* __restrict magnitude, double* __restrict power) QV_WIDE_BODY {
             const LevelRead& read = m_reads[level];
             const std::uint32_t groups = m_groups.count;
             double* scratch = m_runScratch.GetChannel(static_cast<std::int32_t>(level));
@@ -303,7 +305,8 @@ void LevelPowerRings::SumGroups(std::uint32_t level, const float* __restrict roo
                 return;
             }
             if (read.octaves < 0 || read.fullGroups != groups) {
-                const std::uint32_t* __restrict starts = m_groupStarts.data() + static_cast<std::size_t>(level) * groups;
+                const std::uint32_t* __restrict starts =
+                    m_groupStarts.data() + static_cast<std::size_t>(level) * groups;
                 // The groups of width bins each advance together, from 0 and in bin order.
                 const std::uint32_t full = read.fullGroups;
                 for (std::uint32_t group = 0; group < full; ++group) {
@@ -341,7 +344,8 @@ void LevelPowerRings::SumGroups(std::uint32_t level, const float* __restrict roo
             double* blockPowers = m_blockSums.GetChannel(static_cast<std::int32_t>(2 * level + 1));
             GroupSums::AddBlockSums(roots, powers, blockRoots, blockPowers, blocks, block);
             AddGroupRuns(blockRoots, blockPowers, scratch, magnitude, power, groups, m_groups.step, m_groups.width);
-        }, level, roots, powers, magnitude, power);
+        },
+        level, roots, powers, magnitude, power);
 }
 
 

@@ -282,9 +282,9 @@ void LpcCoeffs::LevinsonPlain(std::uint32_t order, const float* r, float* out, f
                               double* reflections, double* error)
 {
     return Util::RunWide(
-        [&](std::uint32_t order, const float* r, float* out, float regularisation, double* reflections, double* error) QV_WIDE_BODY {
-            SolveOne(order, r, out, regularisation, reflections, error);
-        }, order, r, out, regularisation, reflections, error);
+        [&](std::uint32_t order, const float* r, float* out, float regularisation, double* reflections, double* error)
+            QV_WIDE_BODY { SolveOne(order, r, out, regularisation, reflections, error); },
+        order, r, out, regularisation, reflections, error);
 }
 
 void LpcCoeffs::SolveEachLane(std::uint32_t order, const float* const* r, const LaneOutputs& out,
@@ -305,10 +305,9 @@ void LpcCoeffs::SolveEachLane(std::uint32_t order, const float* const* r, const 
 void LpcCoeffs::LevinsonLanesPlain(std::uint32_t order, const float* const* r, const LaneOutputs& out,
                                    float regularisation)
 {
-    return Util::RunWide(
-        [&](std::uint32_t order, const float* const* r, const LaneOutputs& out, float regularisation) QV_WIDE_BODY {
-            SolveLanes(order, r, out, regularisation, nullptr, nullptr);
-        }, order, r, out, regularisation);
+    return Util::RunWide([&](std::uint32_t order, const float* const* r, const LaneOutputs& out, float regularisation)
+                             QV_WIDE_BODY { SolveLanes(order, r, out, regularisation, nullptr, nullptr); },
+                         order, r, out, regularisation);
 }
 
 #if defined(QV_AVX2_VARIANTS)

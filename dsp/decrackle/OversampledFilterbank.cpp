@@ -83,7 +83,8 @@ void AddWindowedPair(std::uint32_t count, const float* __restrict pair, const fl
                      float* __restrict first, float* __restrict second)
 {
     return Util::RunWide(
-        [&](std::uint32_t count, const float* __restrict pair, const float* __restrict window, float* __restrict first, float* __restrict second) QV_WIDE_BODY {
+        [&](std::uint32_t count, const float* __restrict pair, const float* __restrict window, float* __restrict first,
+            float* __restrict second) QV_WIDE_BODY {
             std::uint32_t i = 0;
             for (; i + 8 <= count; i += 8) {
                 Float8 a;
@@ -95,7 +96,8 @@ void AddWindowedPair(std::uint32_t count, const float* __restrict pair, const fl
                 first[i] += pair[2 * i] * window[i];
                 second[i] += pair[2 * i + 1] * window[i];
             }
-        }, count, pair, window, first, second);
+        },
+        count, pair, window, first, second);
 }
 
 // first[i] = carryFirst[i] + pair[2i] × window[i] and second[i] = carrySecond[i] + pair[2i + 1] ×
@@ -105,7 +107,9 @@ void CarriedWindowedPair(std::uint32_t count, const float* __restrict pair, cons
                          float* __restrict first, float* __restrict second)
 {
     return Util::RunWide(
-        [&](std::uint32_t count, const float* __restrict pair, const float* __restrict window, const float* __restrict carryFirst, const float* __restrict carrySecond, float* __restrict first, float* __restrict second) QV_WIDE_BODY {
+        [&](std::uint32_t count, const float* __restrict pair, const float* __restrict window,
+            const float* __restrict carryFirst, const float* __restrict carrySecond, float* __restrict first,
+            float* __restrict second) QV_WIDE_BODY {
             std::uint32_t i = 0;
             for (; i + 8 <= count; i += 8) {
                 Float8 a;
@@ -117,7 +121,8 @@ void CarriedWindowedPair(std::uint32_t count, const float* __restrict pair, cons
                 first[i] = carryFirst[i] + pair[2 * i] * window[i];
                 second[i] = carrySecond[i] + pair[2 * i + 1] * window[i];
             }
-        }, count, pair, window, carryFirst, carrySecond, first, second);
+        },
+        count, pair, window, carryFirst, carrySecond, first, second);
 }
 
 } // namespace

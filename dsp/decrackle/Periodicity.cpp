@@ -471,7 +471,8 @@ void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t 
             const Index* __restrict at = m_peakAt.data() + row * stride;
             const float* __restrict strength = m_listedStrength.data() + row * stride;
             const float* __restrict width = m_listedWidth.data() + row * stride;
-            const auto self = static_cast<std::size_t>(m_peaksBefore[row * (stride + 1) + static_cast<std::size_t>(position)]);
+            const auto self =
+                static_cast<std::size_t>(m_peaksBefore[row * (stride + 1) + static_cast<std::size_t>(position)]);
             const float amplitude = strength[self];
             const float peakWidth = width[self];
             float* __restrict offset = m_offsetTerm.data() + kTermPad;
@@ -483,7 +484,8 @@ void Periodicity::CostTerms(std::uint32_t row, std::int32_t first, std::int32_t 
                     (std::fabs(other - amplitude) + kCostGuard) * kAmplitudeWeight / (other + amplitude + kCostGuard);
                 mismatchTerm[n] = amplitudeTerm + std::fabs(width[n] - peakWidth) * kWidthWeight;
             }
-        }, row, first, end, position);
+        },
+        row, first, end, position);
 }
 
 // (f / n)² × the summed cost of n multiples.

@@ -61,9 +61,7 @@ using QuantizedFrame = PrefixSumInt::Frame;
 void AddQuantized(const QuantizedFrame& f)
 {
     return Util::RunWide(
-        [&](const QuantizedFrame& f) QV_WIDE_BODY {
-            AddLanes(f.lanes, f.before, f.x, f.scale, f.limit, f.after);
-        }, f);
+        [&](const QuantizedFrame& f) QV_WIDE_BODY { AddLanes(f.lanes, f.before, f.x, f.scale, f.limit, f.after); }, f);
 }
 
 void AddQuantized(const QuantizedFrame& f, float* sums)
@@ -71,7 +69,8 @@ void AddQuantized(const QuantizedFrame& f, float* sums)
     return Util::RunWide(
         [&](const QuantizedFrame& f, float* sums) QV_WIDE_BODY {
             AddLanes(f.lanes, f.before, f.x, f.scale, f.limit, f.after, f.older, f.inverseScale, sums);
-        }, f, sums);
+        },
+        f, sums);
 }
 
 void AddQuantized(const QuantizedFrame& f, double* sums)
@@ -79,7 +78,8 @@ void AddQuantized(const QuantizedFrame& f, double* sums)
     return Util::RunWide(
         [&](const QuantizedFrame& f, double* sums) QV_WIDE_BODY {
             AddLanes(f.lanes, f.before, f.x, f.scale, f.limit, f.after, f.older, f.inverseScale, sums);
-        }, f, sums);
+        },
+        f, sums);
 }
 
 } // namespace

@@ -168,8 +168,7 @@ private:
 
     // How the engine mixes: nothing while it has no usable set-up (before Init, without levels, or
     // with sizes that do not fit), else by the onset mask or by band weighting.
-    enum class Mode : std::uint8_t
-    {
+    enum class Mode : std::uint8_t {
         kNone,
         kOnsetMask,
         kBandWeighting,
@@ -177,8 +176,7 @@ private:
     // How a chunk's levels run: in turn while two of them store into one power ring (band weighting
     // only), else as items of the queue; with a ring per level under band weighting, pending beside
     // the chunk's mix where the geometry allows (SetupMixBesideLevels, DSP::ChunkAhead).
-    enum class Schedule : std::uint8_t
-    {
+    enum class Schedule : std::uint8_t {
         kInTurn,
         kOnQueue,
         kBesideMix,

@@ -54,7 +54,8 @@ void StepSums(const BankSums& bank, const float* entering, const float* leaving,
     return Util::RunWide(
         [&](const BankSums& bank, const float* entering, const float* leaving, float* sums) QV_WIDE_BODY {
             StepLanes(bank.count, entering, leaving, bank.plain, bank.cosine, bank.sine, sums, bank.constants);
-        }, bank, entering, leaving, sums);
+        },
+        bank, entering, leaving, sums);
 }
 
 // The fresh sums of the filters in kParts vectors of Lanes from column k on, over the window's

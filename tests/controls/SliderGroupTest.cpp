@@ -264,15 +264,11 @@ TEST_F(SliderGroupTest, TypedValues)
     };
     using S = UI::SliderScaleType;
     const Row rows[] = {
-        {-60, 0, S::Linear, "6", -6.0f},      // an all-negative range takes 6 as -6
-        {-60, 0, S::Linear, "-6", -6.0f},
-        {-60, 0, S::Linear, "70", -60.0f, 0}, // sign change, then clamping
-        {-60, 0, S::Linear, " -12.5 ", -12.5f},
-        {-60, 0, S::Linear, "-60", -60.0f, 0}, // the value confirmed unchanged
-        {0, 10, S::Linear, "12", 10.0f},
-        {0.1f, 4, S::RatioLinear, "(4)", 0.25f},
-        {0.1f, 4, S::RatioLinear, "-4", 0.25f},
-        {0.1f, 4, S::RatioLinear, "0", 0.1f, 0}, // 0 stays 0 and is clamped
+        {-60, 0, S::Linear, "6", -6.0f}, // an all-negative range takes 6 as -6
+        {-60, 0, S::Linear, "-6", -6.0f},       {-60, 0, S::Linear, "70", -60.0f, 0},  // sign change, then clamping
+        {-60, 0, S::Linear, " -12.5 ", -12.5f}, {-60, 0, S::Linear, "-60", -60.0f, 0}, // the value confirmed unchanged
+        {0, 10, S::Linear, "12", 10.0f},        {0.1f, 4, S::RatioLinear, "(4)", 0.25f},
+        {0.1f, 4, S::RatioLinear, "-4", 0.25f}, {0.1f, 4, S::RatioLinear, "0", 0.1f, 0}, // 0 stays 0 and is clamped
         {0.1f, 4, S::RatioLinear, "3", 3.0f},
     };
     for (const Row& row : rows) {

@@ -19,8 +19,8 @@ void Blocks(const float* roots, const float* powers, double* rootSums, double* p
 }
 
 template <typename T>
-void Runs(const T* roots, const T* powers, double* rootSums, double* powerSums, std::uint32_t count,
-          std::uint32_t step, std::uint32_t width)
+void Runs(const T* roots, const T* powers, double* rootSums, double* powerSums, std::uint32_t count, std::uint32_t step,
+          std::uint32_t width)
 {
     Util::RunWide(
         [&]() QV_WIDE_BODY { DSP::GroupSums::AddRuns(roots, powers, rootSums, powerSums, count, step, width); });

@@ -229,8 +229,8 @@ TEST_F(HistoryPopover, TheHistorySurvivesClosingTheEditorAndTheInstance)
     history->GetList()->ClickItem(1);
     history.reset();
     history = Make();
-    EXPECT_EQ(Rows(*history),
-              (std::vector<std::string>{"Initial State", "Strength: 2", "Strength: 8", "Initial State", "Initial State"}));
+    EXPECT_EQ(Rows(*history), (std::vector<std::string>{"Initial State", "Strength: 2", "Strength: 8", "Initial State",
+                                                        "Initial State"}));
     EXPECT_EQ(Selection(*history), (std::vector<unsigned int>{4}));
     EXPECT_FLOAT_EQ(Strength(), 2.0f);
     history->GetList()->ClickItem(2);

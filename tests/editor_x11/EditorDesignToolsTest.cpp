@@ -86,8 +86,8 @@ void ExpectChildrenApartAndInside(const UI::Window& window)
         const std::string suffix = " Readout Text";
         if (!name.ends_with(suffix))
             return false;
-        const auto* slider = dynamic_cast<const UI::Slider*>(
-            X11Editor::FindIn(const_cast<UI::Window*>(&window), String::FromStd(name.substr(0, name.size() - suffix.size()))));
+        const auto* slider = dynamic_cast<const UI::Slider*>(X11Editor::FindIn(
+            const_cast<UI::Window*>(&window), String::FromStd(name.substr(0, name.size() - suffix.size()))));
         return slider && !slider->IsReadoutVisible();
     };
     for (const UI::Window* child : window.GetChildren())
@@ -174,7 +174,9 @@ TEST_F(EditorDesignToolsTest, SaveZoomAreaWritesThePngTheDialogNames)
     const std::filesystem::path written = folder / "loupe.png";
     const auto saveByMenu = [&] {
         return user.Run({
-            [&] { editor.Click(zoom, area.left + area.Width() / 2, area.top + area.Height() / 2, X11User::kRightButton); },
+            [&] {
+                editor.Click(zoom, area.left + area.Width() / 2, area.top + area.Height() / 2, X11User::kRightButton);
+            },
             [&] {
                 user.Key(XK_Down);
                 user.Key(XK_Down);

@@ -86,7 +86,8 @@ TEST_F(EditorHistoryTest, AfterARestartTheMarkedRowIsWhatTheEditorShows)
     EXPECT_TRUE(again.WaitUntil([&] { return residual->IsChecked(); })) << "the first click restores the entry";
     again.WaitPastDoubleClick();
     editor.Click(History()->GetList()->GetItem(2));
-    EXPECT_TRUE(again.WaitUntil([&] { return !residual->IsChecked(); })) << "and the new session's state is one click away";
+    EXPECT_TRUE(again.WaitUntil([&] { return !residual->IsChecked(); }))
+        << "and the new session's state is one click away";
 }
 
 // F2, then Return on the text as it stands: no edit, no entry. A changed value is one.

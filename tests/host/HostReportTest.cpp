@@ -205,8 +205,8 @@ TEST_F(HostReport, AFlacThatCannotBeDecodedFailsAndReplacesNothing)
     };
     const Case kCases[] = {
         {"every frame scrambled", [](std::string& b, auto s) { s(b, kFirstFrame, b.size()); }, "after frame 0 of 8000"},
-        {"a run of bytes scrambled in the middle", [](std::string& b, auto s) { s(b, b.size() / 2, b.size() / 2 + 100); },
-         " of 8000"},
+        {"a run of bytes scrambled in the middle",
+         [](std::string& b, auto s) { s(b, b.size() / 2, b.size() / 2 + 100); }, " of 8000"},
         {"cut in half", [](std::string& b, auto) { b.resize(b.size() / 2); }, " of 8000"},
     };
     const std::string output = m_folder / "out.flac";
@@ -220,10 +220,13 @@ TEST_F(HostReport, AFlacThatCannotBeDecodedFailsAndReplacesNothing)
         WriteBytes(state, "the earlier state");
         const ProcessResult result = RunHostWithStandIn({input, output, "-q", "--save-state", state});
         EXPECT_EQ(result.exitStatus, kFailure) << damageCase.name << "\n" << result.output;
-        EXPECT_EQ(result.standardError.rfind("vendaro_host: error: \"" + input + "\" cannot be decoded after frame ", 0), 0u)
-            << damageCase.name << "\n" << result.standardError;
+        EXPECT_EQ(
+            result.standardError.rfind("vendaro_host: error: \"" + input + "\" cannot be decoded after frame ", 0), 0u)
+            << damageCase.name << "\n"
+            << result.standardError;
         EXPECT_NE(result.standardError.find(damageCase.position), std::string::npos) << result.standardError;
-        EXPECT_TRUE(result.standardError.ends_with("(libsndfile: Error : flac decoder lost sync.)\n")) << result.standardError;
+        EXPECT_TRUE(result.standardError.ends_with("(libsndfile: Error : flac decoder lost sync.)\n"))
+            << result.standardError;
         EXPECT_EQ(result.standardOutput, "");
         EXPECT_EQ(ReadBytes(output), "the earlier output") << damageCase.name;
         EXPECT_EQ(ReadBytes(state), "the earlier state") << damageCase.name;

@@ -167,15 +167,16 @@ TEST_F(ModuleHost, HugeFiniteSamplesGiveFiniteOutput)
                 input.samples[i] = (i % 2 == 0 ? kLargest : -kLargest);
         }
         WriteAudio(m_folder / "in.wav", input);
-        for (const std::vector<std::string>& settings :
-             {std::vector<std::string>{"--quality", "Low"}, {"--quality", "High"}, {"--quality", "Medium", "--crackle-only"}}) {
+        for (const std::vector<std::string>& settings : {std::vector<std::string>{"--quality", "Low"},
+                                                         {"--quality", "High"},
+                                                         {"--quality", "Medium", "--crackle-only"}}) {
             std::vector<std::string> arguments{m_folder / "in.wav", m_folder / "out.wav"};
             arguments.insert(arguments.end(), settings.begin(), settings.end());
             RunOk(arguments);
             const TestAudio output = ReadAudio(m_folder / "out.wav");
             ASSERT_TRUE(HasSameShape(output, input)) << c.name;
-            const auto bad = std::find_if(output.samples.begin(), output.samples.end(),
-                                          [](float v) { return !std::isfinite(v); });
+            const auto bad =
+                std::find_if(output.samples.begin(), output.samples.end(), [](float v) { return !std::isfinite(v); });
             EXPECT_EQ(bad, output.samples.end())
                 << c.name << " " << settings[1] << ": sample " << (bad - output.samples.begin()) << " is not finite";
         }

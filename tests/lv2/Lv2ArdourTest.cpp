@@ -246,8 +246,8 @@ int CountClicks(const std::vector<float>& samples)
 #ifdef VENDARO_SANITIZER_PRELOAD
 #define ARDOUR_TEST_PREREQUISITES() GTEST_SKIP() << "Ardour does not start with the sanitizer runtimes preloaded"
 #else
-#define ARDOUR_TEST_PREREQUISITES()                                                                    \
-    ASSERT_TRUE(std::filesystem::exists(kArdourLua) && std::filesystem::exists(kArdourExport))       \
+#define ARDOUR_TEST_PREREQUISITES()                                                                                    \
+    ASSERT_TRUE(std::filesystem::exists(kArdourLua) && std::filesystem::exists(kArdourExport))                         \
         << "Ardour's headless programs are missing (the ardour package)"
 #endif
 

@@ -57,7 +57,8 @@ TEST(Lv2JalvTest, ConsoleHostShowsTheLatencyFollowQuality)
     const float high = ExpectedLatency(2.0f);
     ASSERT_NE(low, high);
     // Line-buffered: jalv prints its monitors with stdio, which would keep them while the output is a pipe.
-    auto jalv = StartJalv("/usr/bin/stdbuf", {"-oL", "/usr/bin/jalv", "-c", "quality=0", kStereoUri}, home.GetPath(), jack);
+    auto jalv =
+        StartJalv("/usr/bin/stdbuf", {"-oL", "/usr/bin/jalv", "-c", "quality=0", kStereoUri}, home.GetPath(), jack);
     ASSERT_TRUE(jalv && jalv->IsRunning()) << (jalv ? jalv->GetOutput() : "jalv never found the server");
     // The console prints the output ports when asked; the module switches quality after a hand-over.
     const auto showsLatency = [&](float value) {

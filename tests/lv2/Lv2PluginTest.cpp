@@ -289,13 +289,12 @@ TEST_P(Lv2ReactivationTest, QualitySetBeforeTheFirstRunTakesEffectInIt)
     EXPECT_EQ(BestLag(input[0], output[0], MaximumLatency(plugin)), std::size_t(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HostOrders, Lv2ReactivationTest,
-    ::testing::Values(ReactivationCase{"PortWhileInactive", true, false, 1024},
-                      ReactivationCase{"PortWhileInactiveRunWithoutAudio", true, false, 0},
-                      ReactivationCase{"ChunkWhileInactive", true, true, 1024},
-                      ReactivationCase{"ChunkAfterActivate", false, true, 1024}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(HostOrders, Lv2ReactivationTest,
+                         ::testing::Values(ReactivationCase{"PortWhileInactive", true, false, 1024},
+                                           ReactivationCase{"PortWhileInactiveRunWithoutAudio", true, false, 0},
+                                           ReactivationCase{"ChunkWhileInactive", true, true, 1024},
+                                           ReactivationCase{"ChunkAfterActivate", false, true, 1024}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Lv2PluginTest, EnabledOffIsTheModulesBypassDelayedByTheLatency)
 {

@@ -116,7 +116,8 @@ void* BundleSymbol(const char* binary, const char* symbol)
 
 const LV2_Descriptor* StereoDescriptor()
 {
-    const auto descriptor = reinterpret_cast<LV2_Descriptor_Function>(BundleSymbol("WX6Dcrackle_dsp.so", "lv2_descriptor"));
+    const auto descriptor =
+        reinterpret_cast<LV2_Descriptor_Function>(BundleSymbol("WX6Dcrackle_dsp.so", "lv2_descriptor"));
     if (!descriptor)
         return nullptr;
     for (std::uint32_t index = 0; const LV2_Descriptor* found = descriptor(index); ++index) {
@@ -155,8 +156,8 @@ TEST(Lv2StartFailureTest, PluginThatCannotStartSaysWhyInTheHostsLogOrOnStandardE
         const LV2_Feature* withLog[] = {&map, &logFeature, nullptr};
         const LV2_Feature* withoutLog[] = {&map, nullptr};
         StandardErrorCapture standardError(folder / "stderr.txt");
-        LV2_Handle instance =
-            descriptor->instantiate(descriptor, failure.sampleRate, bundle.c_str(), failure.withLog ? withLog : withoutLog);
+        LV2_Handle instance = descriptor->instantiate(descriptor, failure.sampleRate, bundle.c_str(),
+                                                      failure.withLog ? withLog : withoutLog);
         const std::string errors = standardError.Take();
         EXPECT_EQ(instance, nullptr);
         if (instance)

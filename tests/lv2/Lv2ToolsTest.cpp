@@ -160,8 +160,8 @@ TEST(Lv2TurtleTest, DescribesThePluginsTheirControlsAndTheirPortGroups)
         lilv_nodes_free(comments);
         for (const char* feature : {LV2_URID__map, "http://lv2plug.in/ns/ext/log#log"})
             EXPECT_TRUE(lilv_plugin_has_feature(plugin, Uri(feature).Get())) << feature;
-        for (const char* feature : {LV2_CORE__isLive, "http://lv2plug.in/ns/ext/options#options",
-                                    LV2_CORE__hardRTCapable})
+        for (const char* feature :
+             {LV2_CORE__isLive, "http://lv2plug.in/ns/ext/options#options", LV2_CORE__hardRTCapable})
             EXPECT_FALSE(lilv_plugin_has_feature(plugin, Uri(feature).Get())) << feature;
         for (const char* main : {"mainInput", "mainOutput"}) {
             LilvNodes* found = lilv_plugin_get_value(plugin, Uri((pg + main).c_str()).Get());
@@ -303,8 +303,8 @@ TEST(Lv2ToolsTest, FfmpegRecipeKeepsTheWholeTakeAsTheOfflineHostRendersIt)
     HostTest::WriteAudio(folder / "take.wav", take);
     const TestAudio host = HostRender(folder, folder / "take.wav", {"--strength", "6", "--skew", "2"});
     const std::string latency = std::to_string(StereoLatency(44100));
-    const std::string filter = "apad=pad_len=" + latency + "," + kFfmpegFilter + ":c=strength=6|skew=2" +
-                               ",atrim=start_sample=" + latency;
+    const std::string filter =
+        "apad=pad_len=" + latency + "," + kFfmpegFilter + ":c=strength=6|skew=2" + ",atrim=start_sample=" + latency;
     const ProcessResult result = RunTool("/usr/bin/ffmpeg",
                                          {"-nostdin", "-hide_banner", "-loglevel", "error", "-i", folder / "take.wav",
                                           "-af", filter, "-c:a", "pcm_f32le", "-y", folder / "clean.wav"},

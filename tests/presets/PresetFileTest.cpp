@@ -564,9 +564,8 @@ TEST_F(PresetFileTest, LoadingANamedPipeFailsAtOnce)
         if (result)
             return 1;
         const auto& error = result.GetError();
-        return error.Holds<Util::File::Error>() && error.GetMessage() == "Failed to open file" && !target.HasFile()
-                   ? 0
-                   : 2;
+        return error.Holds<Util::File::Error>() && error.GetMessage() == "Failed to open file" && !target.HasFile() ? 0
+                                                                                                                    : 2;
     });
     ASSERT_TRUE(answer.has_value()) << "loading a named pipe did not return";
     EXPECT_EQ(*answer, 0);

@@ -121,14 +121,21 @@ TEST(ConfigFilePaths, NameSplitsIntoKeyAndValue)
         {"K", "v", "K", "v"},
         {"K", "a/b/c", "K\\a\\b", "c"},
         {"K", "a\\b\\c", "K\\a\\b", "c"},
-        {"K", "a\\/b/c", "K\\a/b", "c"},  // escaped slash inside a sub-key name
-        {"K", "x/a\\/b", "K\\x", "a/b"},  // ... and inside a value name
+        {"K", "a\\/b/c", "K\\a/b", "c"},   // escaped slash inside a sub-key name
+        {"K", "x/a\\/b", "K\\x", "a/b"},   // ... and inside a value name
         {"K", "x/a\\\\b", "K\\x", "a\\b"}, // escaped backslash inside a value name
-        {"K", "a\\\\\\/b", "K", "a\\/b"},   // both, one after the other
-        {"K", "a\\\\/b", "K\\a\\", "b"},     // an escaped backslash, then a separator
-        {"K", "a\x07" "b/c\x07" "d", "K\\a\x07" "b", "c\x07" "d"}, // control bytes are plain bytes
-        {"K\\", "a/c", "K\\a", "c"},      // no doubled separator
-        {"K", "a/", "K\\a", ""},          // the key's default value
+        {"K", "a\\\\\\/b", "K", "a\\/b"},  // both, one after the other
+        {"K", "a\\\\/b", "K\\a\\", "b"},   // an escaped backslash, then a separator
+        {"K",
+         "a\x07"
+         "b/c\x07"
+         "d",
+         "K\\a\x07"
+         "b",
+         "c\x07"
+         "d"},                       // control bytes are plain bytes
+        {"K\\", "a/c", "K\\a", "c"}, // no doubled separator
+        {"K", "a/", "K\\a", ""},     // the key's default value
         {"", "a/c", "\\a", "c"},
     };
     for (const NameCase& c : cases) {
@@ -550,15 +557,13 @@ TEST_P(ConfigFileUnusable, GettersGiveDefaultsAndSettersFail)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ConfigFileUnusable,
-    ::testing::Values(
-        UnusableCase{"BelowARegularFile",
-                     [](const fs::path& folder) {
-                         std::ofstream(folder / "file") << "x";
-                         return folder / "file" / "settings.sqlite3";
-                     }}),
-    [](const ::testing::TestParamInfo<UnusableCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Paths, ConfigFileUnusable,
+                         ::testing::Values(UnusableCase{"BelowARegularFile",
+                                                        [](const fs::path& folder) {
+                                                            std::ofstream(folder / "file") << "x";
+                                                            return folder / "file" / "settings.sqlite3";
+                                                        }}),
+                         [](const ::testing::TestParamInfo<UnusableCase>& info) { return info.param.name; });
 
 struct LocationCase
 {

@@ -61,7 +61,9 @@ TEST_F(FileReplacementTest, ReplacesWholeAndLeavesNothingElse)
     ::umask(mask);
     EXPECT_EQ(TempFolder::Read(Name("new.xml")), "");
     EXPECT_EQ(Names(), std::vector<std::string>{"new.xml"});
-    struct stat status{};
+    struct stat status
+    {
+    };
     ASSERT_EQ(::stat(Name("new.xml").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0644u) << "created as 0666 less the umask";
 }
@@ -73,7 +75,8 @@ TEST_F(FileReplacementTest, TheTemporaryFileIsHiddenBesideTheTargetUntilTheCommi
     ASSERT_TRUE(replacement.GetStatus().IsOk());
     ASSERT_TRUE(replacement.Write("new", 3).IsOk());
     const std::string temporary = replacement.GetTemporaryPath().ToNativeString().Bytes();
-    EXPECT_TRUE(std::regex_match(fs::path(temporary).filename().string(), std::regex(R"(\.p\.xml\.[A-Za-z0-9]{6}\.tmp)")))
+    EXPECT_TRUE(
+        std::regex_match(fs::path(temporary).filename().string(), std::regex(R"(\.p\.xml\.[A-Za-z0-9]{6}\.tmp)")))
         << temporary;
     EXPECT_EQ(fs::path(temporary).parent_path(), m_folder.Path());
     EXPECT_EQ(TempFolder::Read(Name("p.xml")), "old") << "the target changes only at the commit";

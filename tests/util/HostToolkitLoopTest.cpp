@@ -43,10 +43,7 @@ public:
     bool IsLoaded() const { return m_idleAdd && m_sourceRemove && m_iteration; }
 
     // A source that runs the call once; it stays pending until then.
-    void AddIdle(std::function<void()>& call)
-    {
-        m_pending.push_back(m_idleAdd(&GLibHost::RunOnce, &call));
-    }
+    void AddIdle(std::function<void()>& call) { m_pending.push_back(m_idleAdd(&GLibHost::RunOnce, &call)); }
     // One turn of the host's loop, waiting for work when asked.
     bool Iterate(bool wait) { return m_iteration(nullptr, wait ? 1 : 0) != 0; }
     void Forget() { m_pending.clear(); }

@@ -291,7 +291,8 @@ void X11User::Perform(const FakeEvent& event)
         break;
     case FakeEvent::kButton: XTestFakeButtonEvent(m_display, event.code, event.press, CurrentTime); break;
     case FakeEvent::kKey: XTestFakeKeyEvent(m_display, event.code, event.press, CurrentTime); break;
-    case FakeEvent::kPause: break;
+    case FakeEvent::kPause:
+        break;
     case FakeEvent::kQuickClick:
         XTestFakeMotionEvent(m_display, DefaultScreen(m_display), event.x, event.y, CurrentTime);
         XTestFakeButtonEvent(m_display, event.code, True, CurrentTime);
@@ -482,7 +483,8 @@ std::vector<Window> X11User::GetViewableTopLevels() const
     // Under a window manager its own windows (the check window, an unmanaged helper) are none of ours:
     // only managed clients and pop-ups that bypass it (override-redirect) count.
     const bool managed = XvfbServer::Shared().HasWindowManager();
-    const std::vector<long> check = managed ? GetProperty32(GetRoot(), "_NET_SUPPORTING_WM_CHECK") : std::vector<long>{};
+    const std::vector<long> check =
+        managed ? GetProperty32(GetRoot(), "_NET_SUPPORTING_WM_CHECK") : std::vector<long>{};
     std::vector<Window> list;
     for (const Window window : GetChildren(GetRoot())) {
         if (!IsShown(window))

@@ -138,8 +138,7 @@ public:
 private:
     struct FakeEvent
     {
-        enum Kind
-        {
+        enum Kind {
             kMotion,
             kButton,
             kKey,

@@ -208,8 +208,8 @@ void XvfbServer::StartWindowManager(const std::string& program)
     pid_t pid = -1;
     const int spawned = SpawnQuietly({program, "--sm-disable"}, envp.data(), &pid);
     if (spawned != 0) {
-        m_failure = "cannot start the window manager " + program + " (is its package installed?): " +
-                    std::strerror(spawned);
+        m_failure =
+            "cannot start the window manager " + program + " (is its package installed?): " + std::strerror(spawned);
         Stop();
         return;
     }

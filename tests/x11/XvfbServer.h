@@ -50,4 +50,3 @@ private:
 
 // The environment variable naming the window manager to run on the tests' server.
 #define VENDARO_TEST_WINDOW_MANAGER_VARIABLE "VENDARO_TEST_WINDOW_MANAGER"
-

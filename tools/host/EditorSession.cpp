@@ -113,7 +113,9 @@ private:
 };
 
 EditorSession::EditorSession(const HostReport& report, const Setup& setup)
-    : m_report(report), m_setup(setup), m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+    : m_report(report),
+      m_setup(setup),
+      m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       m_latencyCheck(setup.description)
 {
     if (m_wake < 0)
@@ -153,8 +155,8 @@ RenderedFile EditorSession::Run()
         // The settings change only in the editor's work on this thread, after which Check looks at them;
         // the loop sleeps until that work is due, or until the end of the editor's still time, or else
         // until the next look at the latency settings (which another process may change).
-        const int wait = m_changedAt ? MillisecondsUntil(*m_changedAt + kStillTime)
-                                     : MillisecondsUntil(m_nextLatencyCheck);
+        const int wait =
+            m_changedAt ? MillisecondsUntil(*m_changedAt + kStillTime) : MillisecondsUntil(m_nextLatencyCheck);
         m_window->RunOnce(m_setup.module, m_wake, wait);
         if (m_window->IsClosed())
             break;

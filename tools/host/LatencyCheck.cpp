@@ -65,7 +65,9 @@ std::string Misalignment(const LatencySettings& settings, std::uint32_t reported
 
 void AppendFileStamp(std::string& stamp, const std::string& path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat(path.c_str(), &status) != 0) {
         stamp += "none;";
         return;
@@ -82,7 +84,9 @@ std::string FindLatencyMisalignment(const PluginCoreDescription& description, st
     return Misalignment(ReadSettings(description), reportedLatency);
 }
 
-LatencyCheck::LatencyCheck(const PluginCoreDescription& description) : m_description(description) {}
+LatencyCheck::LatencyCheck(const PluginCoreDescription& description) : m_description(description)
+{
+}
 
 std::string LatencyCheck::FindMisalignment(std::uint32_t reportedLatency)
 {

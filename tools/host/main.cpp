@@ -224,8 +224,7 @@ std::string DescribeRefusedRate(const PluginCoreDescription& description, int sa
     const PluginCoreDescription core = PluginInstance::Describe(linked);
     if (std::strcmp(core.productName, description.productName) != 0 || core.buildNumber != description.buildNumber)
         return {};
-    return "it takes sample rates from " +
-           std::to_string(static_cast<int>(Plugin::kMinSampleRate)) + " to " +
+    return "it takes sample rates from " + std::to_string(static_cast<int>(Plugin::kMinSampleRate)) + " to " +
            std::to_string(static_cast<int>(Plugin::kMaxSampleRate)) + " Hz";
 }
 
@@ -265,9 +264,9 @@ void CheckMemory(const PluginModule& module, const AudioReader& reader, const Ru
     if (available == 0 || needed <= available)
         return;
     throw MemoryRefusal(Quoted(reader.GetPath()) + " has " + std::to_string(info.channels) + " channels at " +
-                    std::to_string(info.samplerate) + " Hz: the module would take about " + DescribeBytes(needed) +
-                    " of memory for them (" + DescribeBytes(perChannel) + " a channel with these settings), and " +
-                    DescribeBytes(available) + " are available");
+                        std::to_string(info.samplerate) + " Hz: the module would take about " + DescribeBytes(needed) +
+                        " of memory for them (" + DescribeBytes(perChannel) + " a channel with these settings), and " +
+                        DescribeBytes(available) + " are available");
 }
 
 // An instance for the input's stream, once it is known to fit. A module that refuses the sample rate or

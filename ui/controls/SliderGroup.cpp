@@ -218,7 +218,8 @@ void SliderGroup::ConnectParts()
     Util::ConnectTrackedSlot(s.fineDragMoved, [this](unsigned int start, int d) { OnFineDrag(start, d); }, slots);
     Util::ConnectTrackedSlot(s.userPositionChanged, [this](unsigned int p) { OnSliderDragged(p); }, slots);
     Util::ConnectTrackedSlot(s.dragEnded, [this] { FinishEdit(); }, slots);
-    Util::ConnectTrackedSlot(s.textEntered, [this](const String& text) { CommitEnteredText(text); }, slots);
+    Util::ConnectTrackedSlot(
+        s.textEntered, [this](const String& text) { CommitEnteredText(text); }, slots);
     Util::ConnectTrackedSlot(InlineEditRequested, [this] { if (m_slider) m_slider->BeginReadoutEdit(); }, slots);
     Util::ConnectTrackedSlot(s.doubleClicked, [this] { ResetToDefault(); }, slots);
     Util::ConnectTrackedSlot(s.altClicked, [this] { ResetToDefault(); }, slots);

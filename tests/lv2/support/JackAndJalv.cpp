@@ -14,7 +14,8 @@ using namespace std::chrono_literals;
 ChildProcess::Environment HostEnvironment(const std::filesystem::path& home, const std::string& server)
 {
     ChildProcess::Environment environment = ToolEnvironment(home);
-    environment.insert(environment.end(), {{"JACK_DEFAULT_SERVER", server}, {"JACK_NO_START_SERVER", "1"}, {"NO_AT_BRIDGE", "1"}});
+    environment.insert(environment.end(),
+                       {{"JACK_DEFAULT_SERVER", server}, {"JACK_NO_START_SERVER", "1"}, {"NO_AT_BRIDGE", "1"}});
     return environment;
 }
 
@@ -32,7 +33,8 @@ std::unique_ptr<ChildProcess> StartJalv(const std::string& program, const std::v
         auto jalv = std::make_unique<ChildProcess>(program, arguments, HostEnvironment(home, jack.GetName()));
         if (!jalv->IsStarted())
             return jalv;
-        if (jalv->WaitFor([](const std::string& output) { return output.find("Update rate") != std::string::npos; }, 2s))
+        if (jalv->WaitFor([](const std::string& output) { return output.find("Update rate") != std::string::npos; },
+                          2s))
             return jalv;
         if (jalv->IsRunning() || !jack.IsRunning())
             return jalv;

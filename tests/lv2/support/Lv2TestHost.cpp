@@ -217,8 +217,8 @@ std::string TestPlugin::SaveState(bool withPortValues)
     TestWorld& world = TestWorld::Shared();
     LV2_Feature map{LV2_URID__map, world.GetUrids().GetMap()};
     const LV2_Feature* features[] = {&map, nullptr};
-    LilvState* state = lilv_state_new_from_instance(m_plugin, m_instance, world.GetUrids().GetMap(), nullptr,
-                                                    nullptr, nullptr, nullptr, withPortValues ? &GetPortValue : nullptr, this,
+    LilvState* state = lilv_state_new_from_instance(m_plugin, m_instance, world.GetUrids().GetMap(), nullptr, nullptr,
+                                                    nullptr, nullptr, withPortValues ? &GetPortValue : nullptr, this,
                                                     LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features);
     if (!state)
         throw std::runtime_error("lilv made no state");

@@ -18,7 +18,7 @@ using namespace PopupColours;
 constexpr int kInset = 2;
 
 constexpr std::uint32_t kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37, kKeyRight = 39, kKeyDelete = 46, kKeyA = 'A',
-                         kKeyC = 'C', kKeyV = 'V', kKeyX = 'X';
+                        kKeyC = 'C', kKeyV = 'V', kKeyX = 'X';
 
 } // namespace
 

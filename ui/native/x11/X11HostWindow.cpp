@@ -372,8 +372,8 @@ void HostWindowX11::HoldPointerWhileShown()
             return false;
         // Owner events: the editor's own windows still get their pointer events (the filter takes their
         // presses); the window manager sees no press while the list is open, so it moves no focus.
-        const unsigned int events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                                    LeaveWindowMask;
+        const unsigned int events =
+            ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
         m_holdsPointer = XGrabPointer(display, m_window->GetXid(), True, events, GrabModeAsync, GrabModeAsync, None,
                                       None, CurrentTime) == GrabSuccess;
         XFlush(display);
@@ -414,8 +414,8 @@ Connection::PressVerdict HostWindowX11::FilterPress(const XButtonEvent& press)
     if (!m_window || !m_window->IsVisible())
         return Verdict::kPass;
     const Rect rect = m_window->GetRect();
-    const bool inside = press.window == m_window->GetXid() && press.x >= 0 && press.y >= 0 &&
-                        press.x < rect.Width() && press.y < rect.Height();
+    const bool inside = press.window == m_window->GetXid() && press.x >= 0 && press.y >= 0 && press.x < rect.Width() &&
+                        press.y < rect.Height();
     if (inside)
         return Verdict::kPass;
     // The wheel outside the list turns nothing; the other buttons close it as its deactivation does.

@@ -152,8 +152,7 @@ void StepDoubles(const RunningHannsCoefficients& k, std::size_t count, const dou
     return Util::RunWide(
         [](const RunningHannsCoefficients& k, std::size_t count, const double* x, const double* leaving,
            double* const* lanes, double* out, bool wrap) QV_WIDE_BODY {
-            StepSums<true>(k, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5], out,
-                           wrap);
+            StepSums<true>(k, count, x, leaving, lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5], out, wrap);
         },
         k, count, x, leaving, lanes, out, wrap);
 }

@@ -24,8 +24,7 @@ namespace DSP {
 class EngineSwitchFill
 {
 public:
-    enum class State : std::uint8_t
-    {
+    enum class State : std::uint8_t {
         kIdle,      // the output passes
         kArmed,     // a cover was asked for; the fade starts in the next block with audio
         kFadingOut, // the output fades into the fill

@@ -14,12 +14,11 @@
 // current settings, the element's processing block follows its hop, the host is told that the latency
 // changed and the old engine goes back to the builder to be freed; when the new latency has passed the
 // fill fades into the new engine's output. While the transform does not use the element's output
-// (bypassed) the new engine takes over at once. Made while the host does not process (construction, a host or UI write with processing
-// stopped, offline processing), it reconfigures the engine at once, so the first block already runs
-// it. The processing-side latency is that of the engine running; the parameter value, the state and
-// the UI-side latency follow the quality set at once.
-// Built by the element set on the thread that sets up the plug-in; see DSP::ElementDispatcher for
-// the threads of its parameters.
+// (bypassed) the new engine takes over at once. Made while the host does not process (construction, a host or UI write
+// with processing stopped, offline processing), it reconfigures the engine at once, so the first block already runs it.
+// The processing-side latency is that of the engine running; the parameter value, the state and the UI-side latency
+// follow the quality set at once. Built by the element set on the thread that sets up the plug-in; see
+// DSP::ElementDispatcher for the threads of its parameters.
 
 #include "plugincore/controller/ValueRange.h"
 #include "plugincore/dsp/ElementDispatcher.h"

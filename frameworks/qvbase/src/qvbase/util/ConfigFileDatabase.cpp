@@ -204,7 +204,9 @@ struct FileIdentity
 
 std::optional<FileIdentity> IdentityOf(const std::string& path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     return FileIdentity{status.st_dev, status.st_ino};
@@ -214,7 +216,9 @@ std::optional<FileIdentity> IdentityOf(const std::string& path)
 // file or nothing. A pipe would block the first read of the file for good.
 std::string WhyNotAFile(const std::string& path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
         return {};
     if (S_ISDIR(status.st_mode))

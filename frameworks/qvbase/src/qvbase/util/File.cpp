@@ -237,8 +237,8 @@ File::VoidResult File::Open(unsigned flags)
         return MakeError(Error::OpenError, kOpenFailed, errno);
     // Only a regular file is a file here: a folder opens for reading, a pipe or a device opens too.
     struct stat status{};
-    const int refusal = ::fstat(fd, &status) != 0 ? errno
-                        : S_ISDIR(status.st_mode) ? EISDIR
+    const int refusal = ::fstat(fd, &status) != 0  ? errno
+                        : S_ISDIR(status.st_mode)  ? EISDIR
                         : !S_ISREG(status.st_mode) ? kNotAFileError
                                                    : 0;
     const int descriptorFlags = refusal ? 0 : ::fcntl(fd, F_GETFL);

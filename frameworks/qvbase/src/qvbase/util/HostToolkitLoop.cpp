@@ -78,8 +78,10 @@ int DropHostInput(void* xevent, void*, void*)
     case KeyRelease:
     case ButtonPress:
     case ButtonRelease:
-    case MotionNotify: return kFilterRemove;
-    default: break;
+    case MotionNotify:
+        return kFilterRemove;
+    default:
+        break;
     }
     HostDisplay& host = t_hostDisplay;
     if (host.display != event.xany.display) {
@@ -104,8 +106,10 @@ int DropHostInput(void* xevent, void*, void*)
         case XI_Motion:
         case XI_TouchBegin:
         case XI_TouchUpdate:
-        case XI_TouchEnd: return kFilterRemove;
-        default: break;
+        case XI_TouchEnd:
+            return kFilterRemove;
+        default:
+            break;
         }
     }
     return kFilterContinue;
@@ -118,7 +122,8 @@ const GLibCalls& FindGLib()
     static thread_local GLibCalls calls;
     if (!calls.IsComplete()) {
         calls.depth = reinterpret_cast<GLibCalls::Depth>(dlsym(RTLD_DEFAULT, "g_main_depth"));
-        calls.defaultContext = reinterpret_cast<GLibCalls::DefaultContext>(dlsym(RTLD_DEFAULT, "g_main_context_default"));
+        calls.defaultContext =
+            reinterpret_cast<GLibCalls::DefaultContext>(dlsym(RTLD_DEFAULT, "g_main_context_default"));
         calls.isOwner = reinterpret_cast<GLibCalls::IsOwner>(dlsym(RTLD_DEFAULT, "g_main_context_is_owner"));
         calls.iteration = reinterpret_cast<GLibCalls::Iteration>(dlsym(RTLD_DEFAULT, "g_main_context_iteration"));
     }
@@ -156,6 +161,9 @@ bool HostToolkitLoop::RunPending()
     return true;
 }
 
-bool HostToolkitLoop::IsRunning() { return t_running; }
+bool HostToolkitLoop::IsRunning()
+{
+    return t_running;
+}
 
 } // namespace UI

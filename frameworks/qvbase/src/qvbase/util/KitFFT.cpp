@@ -320,7 +320,8 @@ void SplitHalves(std::size_t h, const float* __restrict z, SplitTable table, flo
             spectrum[1] = 0.0f;
             spectrum[2 * h] = r0 - i0;
             spectrum[2 * h + 1] = 0.0f;
-        }, h, z, table, spectrum);
+        },
+        h, z, table, spectrum);
 }
 
 // z = E + i O of one bin pair: E = a + b and O = (a - b) (c + i s), b = conj X[h - k].
@@ -343,12 +344,14 @@ void JoinHalves(std::size_t h, const float* __restrict spectrum, const float* __
                 float* __restrict z)
 {
     return Util::RunWide(
-        [&](std::size_t h, const float* __restrict spectrum, const float* __restrict factors, float* __restrict z) QV_WIDE_BODY {
-            JoinBin(spectrum[0], 0.0f, spectrum[2 * h], -0.0f, factors[0], factors[1], z);
-            for (std::size_t k = 1; k < h; ++k)
-                JoinBin(spectrum[2 * k], spectrum[2 * k + 1], spectrum[2 * (h - k)], -spectrum[2 * (h - k) + 1],
-                        factors[2 * k], factors[2 * k + 1], z + 2 * k);
-        }, h, spectrum, factors, z);
+        [&](std::size_t h, const float* __restrict spectrum, const float* __restrict factors, float* __restrict z)
+            QV_WIDE_BODY {
+                JoinBin(spectrum[0], 0.0f, spectrum[2 * h], -0.0f, factors[0], factors[1], z);
+                for (std::size_t k = 1; k < h; ++k)
+                    JoinBin(spectrum[2 * k], spectrum[2 * k + 1], spectrum[2 * (h - k)], -spectrum[2 * (h - k) + 1],
+                            factors[2 * k], factors[2 * k + 1], z + 2 * k);
+            },
+        h, spectrum, factors, z);
 }
 
 // Bins k ... k + 3 of JoinPair and their mirrors N - k - 3 ... N - k, from one vector of four bins of
@@ -377,25 +380,27 @@ void JoinHalves(std::size_t h, const float* __restrict spectrum, const float* __
 void JoinPair(std::size_t n, const float* __restrict first, const float* __restrict second, float* __restrict y)
 {
     return Util::RunWide(
-        [&](std::size_t n, const float* __restrict first, const float* __restrict second, float* __restrict y) QV_WIDE_BODY {
-            const std::size_t h = n / 2;
-            if (h < 8) {
-                for (std::size_t k = 1; k < h; ++k) {
-                    y[2 * k] = first[2 * k] - second[2 * k + 1];
-                    y[2 * k + 1] = first[2 * k + 1] + second[2 * k];
-                    y[2 * (n - k)] = first[2 * k] + second[2 * k + 1];
-                    y[2 * (n - k) + 1] = second[2 * k] - first[2 * k + 1];
+        [&](std::size_t n, const float* __restrict first, const float* __restrict second, float* __restrict y)
+            QV_WIDE_BODY {
+                const std::size_t h = n / 2;
+                if (h < 8) {
+                    for (std::size_t k = 1; k < h; ++k) {
+                        y[2 * k] = first[2 * k] - second[2 * k + 1];
+                        y[2 * k + 1] = first[2 * k + 1] + second[2 * k];
+                        y[2 * (n - k)] = first[2 * k] + second[2 * k + 1];
+                        y[2 * (n - k) + 1] = second[2 * k] - first[2 * k + 1];
+                    }
+                } else {
+                    for (std::size_t k = 1; k + 4 <= h; k += 4)
+                        JoinPairFour(n, k, first, second, y);
+                    JoinPairFour(n, h - 4, first, second, y);
                 }
-            } else {
-                for (std::size_t k = 1; k + 4 <= h; k += 4)
-                    JoinPairFour(n, k, first, second, y);
-                JoinPairFour(n, h - 4, first, second, y);
-            }
-            y[0] = first[0];
-            y[1] = second[0];
-            y[2 * h] = first[2 * h];
-            y[2 * h + 1] = second[2 * h];
-        }, n, first, second, y);
+                y[0] = first[0];
+                y[1] = second[0];
+                y[2 * h] = first[2 * h];
+                y[2 * h + 1] = second[2 * h];
+            },
+        n, first, second, y);
 }
 
 // Plans for problems that FFTW's estimate plans poorly on processors with AVX: the 32-point complex

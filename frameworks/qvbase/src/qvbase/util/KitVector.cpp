@@ -44,7 +44,8 @@ void Multiply(std::uint32_t count, const float* a, const float* b, float* destin
         [&](std::uint32_t count, const float* a, const float* b, float* destination) QV_WIDE_BODY {
             for (std::size_t i = 0; i < count; ++i)
                 destination[i] = a[i] * b[i];
-        }, count, a, b, destination);
+        },
+        count, a, b, destination);
 }
 
 void MultiplyInPlace(std::uint32_t count, const float* source, float* destination)
@@ -59,7 +60,8 @@ void AddProduct(std::uint32_t count, const float* a, const float* b, float* dest
         [&](std::uint32_t count, const float* a, const float* b, float* destination) QV_WIDE_BODY {
             for (std::size_t i = 0; i < count; ++i)
                 destination[i] += a[i] * b[i];
-        }, count, a, b, destination);
+        },
+        count, a, b, destination);
 }
 
 void MultiplyComplex(std::uint32_t count, const float* a, const float* b, float* destination)

@@ -82,10 +82,10 @@ bool Spawn(const String& applicationPath, const std::vector<String>& arguments, 
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)
         return false;
-    bool started = (outputFd < 0 || posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO) == 0)
-        && (errorFd < 0 || posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO) == 0)
-        && posix_spawn_file_actions_addclosefrom_np(&actions, kFirstFileNotInherited) == 0
-        && posix_spawn(&pid, applicationPath.Bytes().c_str(), &actions, nullptr, argv.Get(), environ) == 0;
+    bool started = (outputFd < 0 || posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO) == 0) &&
+                   (errorFd < 0 || posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO) == 0) &&
+                   posix_spawn_file_actions_addclosefrom_np(&actions, kFirstFileNotInherited) == 0 &&
+                   posix_spawn(&pid, applicationPath.Bytes().c_str(), &actions, nullptr, argv.Get(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     return started;
 }
@@ -137,8 +137,8 @@ bool RunProcessAndWait(const String& applicationPath, bool wait, const std::vect
     return true;
 }
 
-std::optional<StartedProcess> StartProcessWithOutput(const String& applicationPath, const std::vector<String>& arguments,
-                                                     bool captureErrors)
+std::optional<StartedProcess> StartProcessWithOutput(const String& applicationPath,
+                                                     const std::vector<String>& arguments, bool captureErrors)
 {
     Unwaited().ReapEnded();
     if (!CanPassExactly(applicationPath, arguments))

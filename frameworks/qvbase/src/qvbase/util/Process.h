@@ -31,8 +31,8 @@ struct StartedProcess
 
 // As RunProcessAndWait without waiting, with the standard output captured, and the standard error when
 // asked; none when the program could not be started (for the same reasons).
-std::optional<StartedProcess> StartProcessWithOutput(const String& applicationPath, const std::vector<String>& arguments,
-                                                     bool captureErrors = false);
+std::optional<StartedProcess> StartProcessWithOutput(const String& applicationPath,
+                                                     const std::vector<String>& arguments, bool captureErrors = false);
 // Waits without time limit; the exit status as RunProcessAndWait reports it.
 int WaitForProcess(int pid);
 

@@ -55,7 +55,8 @@ void MainWindow::CreatePopovers()
         m_optionDialog->HelpRequested(), [this](unsigned int topic) { ShowHelp(topic); }, *m_optionDialog);
     Util::ConnectTrackedSlot(
         m_presetDialog->HelpRequested(), [this](unsigned int topic) { ShowHelp(topic); }, *m_presetDialog);
-    Util::ConnectTrackedSlot(m_optionDialog->UpdaterRequested(), [this] { CheckForUpdatesNow(); }, *m_optionDialog);
+    Util::ConnectTrackedSlot(
+        m_optionDialog->UpdaterRequested(), [this] { CheckForUpdatesNow(); }, *m_optionDialog);
 }
 
 void MainWindow::PlacePopovers()
