@@ -287,7 +287,7 @@ void EditorSession::CollectRender()
     const auto [frames, seconds] = m_render->TakeResult();
     m_render.reset();
     DrainWake();
-    m_result = RenderedFile{m_rendering, frames, seconds};
+    m_result = RenderedFile{m_rendering, frames, seconds, {}};
     m_done = true;
     if (m_window && !m_report.IsQuiet())
         std::fprintf(stderr, "progress: rendered with the editor's settings; close the editor's window to write it\n");
