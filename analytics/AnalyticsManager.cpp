@@ -159,8 +159,8 @@ void AnalyticsManager::ReportMachineFacts(const MachineFacts& facts)
         PostFact(count.category, String::Number(count.value));
     }
     bool screenStored = false;
-    for (const auto& [setting, side] : {std::pair{kScreenWidthSetting, facts.screenWidth},
-                                        std::pair{kScreenHeightSetting, facts.screenHeight}}) {
+    for (const auto& [setting, side] :
+         {std::pair{kScreenWidthSetting, facts.screenWidth}, std::pair{kScreenHeightSetting, facts.screenHeight}}) {
         if (side < 1 || m_store->GetUnsigned(setting, 0) == static_cast<std::uint32_t>(side))
             continue;
         m_store->SetUnsigned(setting, static_cast<std::uint32_t>(side));
@@ -236,16 +236,15 @@ void AnalyticsManager::PostEditorOpenEvents(const String& pluginName, const Host
 std::shared_ptr<AnalyticsManager> CreateAnalyticsManager(const String& applicationName, const String& versionText,
                                                          const String& trackingId,
                                                          std::shared_ptr<Util::ConfigFile> store,
-                                                         const String& /*hostApplicationName*/,
-                                                         bool analyticsSupported)
+                                                         const String& /*hostApplicationName*/, bool analyticsSupported)
 {
     AnalyticsManager::Setup setup;
     setup.applicationName = applicationName;
     setup.applicationVersion = versionText;
     setup.trackingId = trackingId;
     setup.analyticsSupported = analyticsSupported;
-    auto manager = std::make_shared<AnalyticsManager>(std::make_shared<GoogleAnalyticsDispatcher>(),
-                                                      std::move(store), std::move(setup));
+    auto manager = std::make_shared<AnalyticsManager>(std::make_shared<GoogleAnalyticsDispatcher>(), std::move(store),
+                                                      std::move(setup));
     manager->Start();
     return manager;
 }

@@ -110,8 +110,8 @@ public:
     virtual bool PostUseFrequency(Util::ConfigFile& store, const String& action);
     // The first editor open of an instance: use frequency, then the host when that was posted, then the
     // channel configuration.
-    virtual void PostEditorOpenEvents(const String& pluginName, const HostFacts& host,
-                                      const String& channelConfigName, std::uint32_t channelCount);
+    virtual void PostEditorOpenEvents(const String& pluginName, const HostFacts& host, const String& channelConfigName,
+                                      std::uint32_t channelCount);
 
     // Reads the stored consent and, when given, switches on and reports the machine facts that changed.
     void Start();

@@ -93,9 +93,14 @@ checked_value<String> GoogleAnalyticsDispatcher::BuildHit(const Event& event) co
     AppendBaseParameters(hit);
     AppendCustomDimensions(hit, event);
     switch (*event.GetType()) {
-    case Event::kEventType: BuildEventHit(hit, event); break;
-    case Event::kScreenViewType: BuildScreenViewHit(hit, event); break;
-    default: return {};
+    case Event::kEventType:
+        BuildEventHit(hit, event);
+        break;
+    case Event::kScreenViewType:
+        BuildScreenViewHit(hit, event);
+        break;
+    default:
+        return {};
     }
     return hit.ReplaceAll(" ", kBlankEscape);
 }

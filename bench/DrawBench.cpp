@@ -74,8 +74,8 @@ struct Scene
         const float xs[] = {x + 6 * std::cos(angle), x + 18 * std::cos(angle)};
         const float ys[] = {y + 6 * std::sin(angle), y + 18 * std::sin(angle)};
         painter.StrokeOutline(xs, ys, 2, 3.0f, 0xFFFFB040u);
-        context.DrawTextInRect(small, {int(x) - 40, int(x) + 40, int(y) + 26, int(y) + 40}, {0, 0}, name,
-                               0xFFC8D0D8u, 255, true, false);
+        context.DrawTextInRect(small, {int(x) - 40, int(x) + 40, int(y) + 26, int(y) + 40}, {0, 0}, name, 0xFFC8D0D8u,
+                               255, true, false);
     }
 
     void Paint()
@@ -102,7 +102,8 @@ struct Scene
         }
         context.DrawRoundRect({240, 424, 52, 186}, 6, 0, 0xFF8090A0u, 255);
         context.DrawLine({245, 150}, {420, 70}, 0xFFFF6040u, true, 220);
-        context.DrawTextAt(label, {252, 192}, label.FitTextToWidth("Crackle level meter (history)", 160, 0), 0xFFE0E0E0u, 255);
+        context.DrawTextAt(label, {252, 192}, label.FitTextToWidth("Crackle level meter (history)", 160, 0),
+                           0xFFE0E0E0u, 255);
         context.DrawTextAt(small, {230, 214}, "Ünïcödé: ∑ ≈ 3.14 — ½ dB", 0xFFA0A8B0u, 255);
         context.DrawTextAt(label, {12, 222}, "Output clicks removed: 1 204", 0xFFE0E0E0u, 160);
     }

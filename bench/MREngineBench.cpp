@@ -51,8 +51,8 @@ void RunEngine(benchmark::State& state, DecrackleTest::Spectra spectra)
         benchmark::DoNotOptimize(audio[0][0]);
         benchmark::ClobberMemory();
     }
-    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) * count / kRate,
-                                                      benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count / kRate, benchmark::Counter::kIsRate);
 }
 
 void BM_EngineFixedSpectra(benchmark::State& state)

@@ -53,8 +53,8 @@ DSP::OversampledFilterbank MakeBank(std::int32_t fftSize, std::int32_t hop, floa
 
 void CountAudio(benchmark::State& state)
 {
-    state.counters["x_realtime"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kChunk / kRate, benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kChunk / kRate, benchmark::Counter::kIsRate);
 }
 
 void BM_FilterbankRoundTrip(benchmark::State& state)

@@ -47,7 +47,8 @@ std::vector<std::vector<float>> BandLevels(std::uint32_t rows, std::uint32_t val
 
 void SetRealtimeCounter(benchmark::State& state)
 {
-    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_SmPeriodicityLevel(benchmark::State& state)
@@ -56,7 +57,8 @@ void BM_SmPeriodicityLevel(benchmark::State& state)
     const std::uint32_t rows = kChannels * level.bands;
     const auto values = static_cast<std::uint32_t>(kSampleRate) / level.hop;
     SmPeriodicity tracker;
-    tracker.ConfigureLevel(rows, SmPeriodicity::LevelParams::For(kSampleRate, level.hop, level.windowSeconds, kRowWidth));
+    tracker.ConfigureLevel(rows,
+                           SmPeriodicity::LevelParams::For(kSampleRate, level.hop, level.windowSeconds, kRowWidth));
     const std::vector<std::vector<float>> levels = BandLevels(rows, values);
     std::vector<float> periodicity(rows);
     std::vector<const float*> inputs(rows);

@@ -72,8 +72,14 @@ void Paint(benchmark::State& state, bool circles)
     state.counters["cells"] = static_cast<double>(source.Width() * source.Height());
 }
 
-void BM_LoupePaintSquare(benchmark::State& state) { Paint(state, false); }
-void BM_LoupePaintCircles(benchmark::State& state) { Paint(state, true); }
+void BM_LoupePaintSquare(benchmark::State& state)
+{
+    Paint(state, false);
+}
+void BM_LoupePaintCircles(benchmark::State& state)
+{
+    Paint(state, true);
+}
 
 } // namespace
 

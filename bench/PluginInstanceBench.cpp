@@ -626,8 +626,7 @@ void BM_ProcessCallTimes(benchmark::State& state)
     state.counters["p99_call_us"] = steady.GetQuantile(0.99) * kMicroseconds;
     state.counters["first_second_max_us"] = firstSecond.GetWorst() * kMicroseconds;
     state.counters["block_us"] = blockSeconds * kMicroseconds;
-    state.SetLabel(QualityLabel(quality) + ", host block " + std::to_string(block) + ", " +
-                   EngineLabel(engineThreads) +
+    state.SetLabel(QualityLabel(quality) + ", host block " + std::to_string(block) + ", " + EngineLabel(engineThreads) +
                    ", " + std::to_string(kClipSeconds) + " s timed");
 }
 
@@ -655,8 +654,7 @@ void BM_PacedCallTimes(benchmark::State& state)
     state.counters["p95_call_us"] = steady.GetQuantile(0.95) * kMicroseconds;
     state.counters["p99_call_us"] = steady.GetQuantile(0.99) * kMicroseconds;
     state.counters["block_us"] = blockSeconds * kMicroseconds;
-    state.SetLabel(QualityLabel(quality) + ", host block " + std::to_string(block) + ", " +
-                   EngineLabel(engineThreads) +
+    state.SetLabel(QualityLabel(quality) + ", host block " + std::to_string(block) + ", " + EngineLabel(engineThreads) +
                    ", 5 s in real time");
 }
 
@@ -855,7 +853,11 @@ BENCHMARK(BM_TeardownWithQueuedWrites)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstanceMemory)->ArgsProduct({{0, 1, 2}, {1, 4}})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineAlone)->DenseRange(0, 2)->MinTime(kThroughputSeconds)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_EngineAlone)
+    ->DenseRange(0, 2)
+    ->MinTime(kThroughputSeconds)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_InstanceProcess)
     ->ArgsProduct({{0, 1, 2}, {64, 512, 4096}, {kSerialEngine, kDefaultEngineWorkers}})
     ->MinTime(kThroughputSeconds)

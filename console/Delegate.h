@@ -25,8 +25,7 @@ class ConfigFile;
 
 namespace ConsoleCommand {
 
-enum class ConsoleCommandPresetMessage : std::uint32_t
-{
+enum class ConsoleCommandPresetMessage : std::uint32_t {
     Status = 0,
     SaveAll = 1,
     Verbose = 2,

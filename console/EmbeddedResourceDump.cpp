@@ -31,8 +31,7 @@ DumpResult WriteEmbeddedResource(const FilePath& folder, const String& name)
             return created.GetError();
     }
     Util::File file(target);
-    const Util::File::VoidResult opened =
-        file.Open(Util::File::OpenFlags::Write);
+    const Util::File::VoidResult opened = file.Open(Util::File::OpenFlags::Write);
     if (!opened)
         return opened.GetError();
     const Util::EmbeddedResources::FileData data = Util::EmbeddedResources::Instance().GetFile(name);

@@ -53,7 +53,10 @@ constexpr const char* kBugWord = "bug";
 // Where the bug tracker's create page takes its fields from the query.
 constexpr const char* kBugReportAddress = "https://bugs.vendaro.com/secure/CreateIssueDetails!init.jspa?";
 
-std::uint32_t Icon(UI::MessageBoxIcon icon) { return static_cast<std::uint32_t>(icon); }
+std::uint32_t Icon(UI::MessageBoxIcon icon)
+{
+    return static_cast<std::uint32_t>(icon);
+}
 
 // The text after the command word and one separator; empty when the line is the word alone.
 String TextAfterWord(const String& line, const char* word)
@@ -151,10 +154,22 @@ void Manager::StoreDesignGate(const char* valueName, bool value)
         frame->GetCanvas()->RefreshDesignGates();
 }
 
-void Manager::EnableDesignCommand(const String&) { StoreDesignGate(kRuntimeDesignEnable, true); }
-void Manager::DisableDesignCommand(const String&) { StoreDesignGate(kRuntimeDesignEnable, false); }
-void Manager::PreventDesignCommand(const String&) { StoreDesignGate(kPreventRuntimeDesign, true); }
-void Manager::PreventDesignOffCommand(const String&) { StoreDesignGate(kPreventRuntimeDesign, false); }
+void Manager::EnableDesignCommand(const String&)
+{
+    StoreDesignGate(kRuntimeDesignEnable, true);
+}
+void Manager::DisableDesignCommand(const String&)
+{
+    StoreDesignGate(kRuntimeDesignEnable, false);
+}
+void Manager::PreventDesignCommand(const String&)
+{
+    StoreDesignGate(kPreventRuntimeDesign, true);
+}
+void Manager::PreventDesignOffCommand(const String&)
+{
+    StoreDesignGate(kPreventRuntimeDesign, false);
+}
 
 void Manager::DesignAidCommand(const String&)
 {

@@ -35,7 +35,10 @@ constexpr const char* kRunningFormat =
 constexpr const char* kPasteHint = "Paste into Excel for details.";
 constexpr const char* kFirstMismatch = "First mismatch: %1.  ";
 
-const char* Flag(bool value) { return value ? "1" : "0"; }
+const char* Flag(bool value)
+{
+    return value ? "1" : "0";
+}
 
 String FirstMismatchPart(const String& mismatch)
 {
@@ -150,17 +153,15 @@ void Manager::ParamsCommand(const String& line)
         return;
     }
     const ParamCommandArgs& args = parsed.Value();
-    const ParamRandomizationVisitor::Options options{args.nonDefault, args.setsValues,
-                                                     args.filter == ParamSetFilter::Config,
-                                                     args.filter == ParamSetFilter::Session,
-                                                     args.mode == ParamCommandMode::Scramble};
+    const ParamRandomizationVisitor::Options options{
+        args.nonDefault, args.setsValues, args.filter == ParamSetFilter::Config, args.filter == ParamSetFilter::Session,
+        args.mode == ParamCommandMode::Scramble};
     DSP::DSPSetBase* set = m_delegate.GetDSPSet();
     for (std::uint32_t repetition = 1; repetition <= args.repetitions; ++repetition) {
-        const std::uint32_t seedValue =
-            args.seed ? args.seed.Value() : static_cast<std::uint32_t>(std::time(nullptr));
-        auto generator = std::make_shared<ParamRandomizationVisitor::RandGeneratorDelegate>(
-            std::make_unique<Util::IppRandom>(Util::IppRandom::Range{0.0f, 1.0f}, Util::IppRandom::kKindUniform,
-                                              seedValue));
+        const std::uint32_t seedValue = args.seed ? args.seed.Value() : static_cast<std::uint32_t>(std::time(nullptr));
+        auto generator =
+            std::make_shared<ParamRandomizationVisitor::RandGeneratorDelegate>(std::make_unique<Util::IppRandom>(
+                Util::IppRandom::Range{0.0f, 1.0f}, Util::IppRandom::kKindUniform, seedValue));
         const std::uint32_t seed = generator->GetSeed();
         Util::SetClipboardText(GetOwnerWindow(), String(kRunningFormat)
                                                      .Arg(repetition)
@@ -171,8 +172,9 @@ void Manager::ParamsCommand(const String& line)
                                                      .Arg(Flag(args.nonDefault))
                                                      .Arg(static_cast<std::uint32_t>(args.filter)));
 
-        String report = String(ParamRandomizationVisitor::kHeaderFormat).Arg(ParamSetFilterName(args.filter)).Arg(seed) +
-                        ParamRandomizationVisitor::kColumns;
+        String report =
+            String(ParamRandomizationVisitor::kHeaderFormat).Arg(ParamSetFilterName(args.filter)).Arg(seed) +
+            ParamRandomizationVisitor::kColumns;
         String firstDefaultMismatch("");
         String firstSeedMismatch("");
         ParamRandomizationVisitor::Counters counters;

@@ -12,8 +12,7 @@
 
 namespace ConsoleCommand {
 
-enum class ParamCommandMode : std::uint32_t
-{
+enum class ParamCommandMode : std::uint32_t {
     Scramble = 0,
     Default = 1,
     CompToDefault = 2,
@@ -23,8 +22,7 @@ enum class ParamCommandMode : std::uint32_t
 
 // Which serialization types are visited: Session the state parameters (type 0), Config the settings-store
 // ones (type 1), All both. Parameters saved nowhere (type 2) are never visited.
-enum class ParamSetFilter : std::uint32_t
-{
+enum class ParamSetFilter : std::uint32_t {
     Session = 0,
     Config = 1,
     All = 2,
@@ -44,8 +42,7 @@ class ParseCommandParamArgsError : public Util::BasicError<ParseCommandParamArgs
 {
 public:
     static constexpr const char* kCategory = "ConsoleCommand::ParseCommandParamArgsError";
-    enum Code : std::int32_t
-    {
+    enum Code : std::int32_t {
         SeedNeeded = 1,
         SeedWithRepetitions = 2,
     };

@@ -48,13 +48,21 @@ struct Caption
 };
 
 constexpr Caption kCaptions[] = {
-    {"Element ID", 5},       {"Param ID", 115},         {"Type", 225},
-    {"Serialization", 295},  {"Order", 395},            {"Automation Name", 435},
-    {"Preset Category", 575}, {"Automatable Params", 700},
+    {"Element ID", 5},
+    {"Param ID", 115},
+    {"Type", 225},
+    {"Serialization", 295},
+    {"Order", 395},
+    {"Automation Name", 435},
+    {"Preset Category", 575},
+    {"Automatable Params", 700},
 };
 
 // The row controls' names.
-String RowName(const char* format, std::size_t k) { return String(format).Arg(static_cast<std::uint64_t>(k)); }
+String RowName(const char* format, std::size_t k)
+{
+    return String(format).Arg(static_cast<std::uint64_t>(k));
+}
 
 checked_value<std::uint32_t> ParseOrder(const String& text)
 {
@@ -121,8 +129,10 @@ ParamPanel::ParamPanel(Frame* frame, Window* parent, DSP::DSPSetBase* dspSet, DS
     m_exportButton = new SimplePushButton(frame, this, "Export File PushButton", String("Export to File..."));
     m_differenceText = new Text(frame, this, "Difference Count Text", "", {}, static_cast<int>(LayoutRole::Container),
                                 {}, kChangedColor, {}, true);
-    Util::ConnectTrackedSlot(m_resetButton->clicked, [this] { OnResetClicked(); }, *this);
-    Util::ConnectTrackedSlot(m_exportButton->clicked, [this] { ExportToFile(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_resetButton->clicked, [this] { OnResetClicked(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_exportButton->clicked, [this] { ExportToFile(); }, *this);
 
     BuildRows();
     Reset();
@@ -150,12 +160,15 @@ SimpleComboBox* ParamPanel::MakeCategoryCombo(Window* rowWindow, std::size_t k)
     combo->MoveTo(570, 0);
     // After the box's own slot, so that the row sees the new selection.
     if (combo->GetPopup())
-        Util::ConnectTrackedSlot(combo->GetPopup()->itemChosen, [this, k](unsigned int) { OnCategoryChosen(k); },
-                                 *this);
+        Util::ConnectTrackedSlot(
+            combo->GetPopup()->itemChosen, [this, k](unsigned int) { OnCategoryChosen(k); }, *this);
     return combo;
 }
 
-void ParamPanel::SetTypeText(Row& row, const char* typeName) { row.typeText->SetText(typeName); }
+void ParamPanel::SetTypeText(Row& row, const char* typeName)
+{
+    row.typeText->SetText(typeName);
+}
 
 void ParamPanel::BuildRows()
 {
@@ -193,9 +206,9 @@ void ParamPanel::BuildRows()
             row.nameText = new MultiText(frame, rowWindow, RowName("Param %1 Automation Name Text", k), "");
             row.nameText->SetRect(430, 0, 130, row.nameText->GetHeight());
             row.nameText->SetEnabled(true);
-            row.noAutomationText = new MultiText(frame, rowWindow, RowName("Param %1 No Automation Text", k),
-                                                 kNotAutomatable, {}, false, 0,
-                                                 static_cast<int>(LayoutRole::Container), kNoCategoryColor);
+            row.noAutomationText =
+                new MultiText(frame, rowWindow, RowName("Param %1 No Automation Text", k), kNotAutomatable, {}, false,
+                              0, static_cast<int>(LayoutRole::Container), kNoCategoryColor);
             row.noAutomationText->MoveTo(430, 0);
             row.categoryCombo = MakeCategoryCombo(rowWindow, k);
 
@@ -226,12 +239,14 @@ void ParamPanel::BuildRows()
                                      ? categoryOf(metadata->GetParamCategory(elementName, paramName))
                                      : m_categoryCount;
 
-            Util::ConnectTrackedSlot(row.serializationButton->clicked, [this, k] { OnSerializationClicked(k, true); },
-                                     *this);
-            Util::ConnectTrackedSlot(row.serializationButton->secondaryClicked,
-                                     [this, k] { OnSerializationClicked(k, false); }, *this);
-            Util::ConnectTrackedSlot(row.orderText->doubleClicked, [this, k] { OnOrderDoubleClicked(k); }, *this);
-            Util::ConnectTrackedSlot(row.nameText->doubleClicked, [this, k] { OnNameDoubleClicked(k); }, *this);
+            Util::ConnectTrackedSlot(
+                row.serializationButton->clicked, [this, k] { OnSerializationClicked(k, true); }, *this);
+            Util::ConnectTrackedSlot(
+                row.serializationButton->secondaryClicked, [this, k] { OnSerializationClicked(k, false); }, *this);
+            Util::ConnectTrackedSlot(
+                row.orderText->doubleClicked, [this, k] { OnOrderDoubleClicked(k); }, *this);
+            Util::ConnectTrackedSlot(
+                row.nameText->doubleClicked, [this, k] { OnNameDoubleClicked(k); }, *this);
             m_rows.push_back(row);
         }
         if (element->GetExtraBytesSize() != 0 || element->PrepareExtraBytes()) {
@@ -323,7 +338,7 @@ void ParamPanel::RefreshRow(std::size_t index)
     for (Window* window : {static_cast<Window*>(row.nameText), static_cast<Window*>(row.orderText),
                            static_cast<Window*>(row.categoryCombo)})
         session ? window->Show() : window->Hide();
-    session && name.IsEmpty() ? row.noAutomationText->Show() : row.noAutomationText->Hide();
+    session&& name.IsEmpty() ? row.noAutomationText->Show() : row.noAutomationText->Hide();
 
     row.differences = serializationDiffers ? 1 : 0;
     if (session)
@@ -418,9 +433,15 @@ void ParamPanel::OnOrderDoubleClicked(std::size_t index)
     RefreshAutomatableList();
 }
 
-void ParamPanel::OnCategoryChosen(std::size_t index) { RefreshRow(index); }
+void ParamPanel::OnCategoryChosen(std::size_t index)
+{
+    RefreshRow(index);
+}
 
-void ParamPanel::OnResetClicked() { Reset(); }
+void ParamPanel::OnResetClicked()
+{
+    Reset();
+}
 
 void ParamPanel::AddToAutomation(std::size_t index)
 {
@@ -501,13 +522,11 @@ String ParamPanel::BuildExportText() const
         const String name = !row.extraBytes && session ? row.nameText->GetText() : String("");
         const String order = !name.IsEmpty() && row.orderText ? row.orderText->GetText() : String("");
         const checked_value<unsigned int> selected = row.categoryCombo->GetSelectedIndex();
-        const String category = session && selected && selected.Value() < m_categoryCount
-                                    ? m_categoryNames[selected.Value()]
-                                    : String("");
-        text += row.elementIdText->GetText() + tab + (row.paramIdText ? row.paramIdText->GetText() : String("")) +
-                tab + row.typeText->GetText() + tab +
-                String::Number(row.extraBytes ? 0u : row.serialization) + tab + order + tab + name + tab + category +
-                "\n";
+        const String category =
+            session && selected && selected.Value() < m_categoryCount ? m_categoryNames[selected.Value()] : String("");
+        text += row.elementIdText->GetText() + tab + (row.paramIdText ? row.paramIdText->GetText() : String("")) + tab +
+                row.typeText->GetText() + tab + String::Number(row.extraBytes ? 0u : row.serialization) + tab + order +
+                tab + name + tab + category + "\n";
     }
     return text;
 }

@@ -11,9 +11,18 @@ namespace {
 // Side 1 with the UI's posting options.
 constexpr DSP::ParamChangeFlags kUIChange{0, 1};
 
-String ValueText(float value) { return String("%1").Arg(value); }
-String ValueText(bool value) { return String(value ? "1" : "0"); }
-String ValueText(unsigned int value) { return String::Number(value); }
+String ValueText(float value)
+{
+    return String("%1").Arg(value);
+}
+String ValueText(bool value)
+{
+    return String(value ? "1" : "0");
+}
+String ValueText(unsigned int value)
+{
+    return String::Number(value);
+}
 
 // State parameters unless the walk is config-only, settings-store ones unless it is session-only, others never.
 bool IsVisited(std::int32_t kind, const ParamRandomizationVisitor::Options& options)
@@ -32,12 +41,17 @@ const char* SerializationName(std::int32_t kind)
 
 } // namespace
 
-ParamRandomizationVisitor::ParamRandomizationVisitor(std::shared_ptr<RandGeneratorDelegate> generator,
-                                                     String& report, String& firstDefaultMismatch,
-                                                     String& firstSeedMismatch, Counters& counters,
-                                                     const String& elementName, const Options& options)
-    : m_generator(std::move(generator)), m_report(report), m_firstDefaultMismatch(firstDefaultMismatch),
-      m_firstSeedMismatch(firstSeedMismatch), m_counters(counters), m_elementName(elementName), m_options(options)
+ParamRandomizationVisitor::ParamRandomizationVisitor(std::shared_ptr<RandGeneratorDelegate> generator, String& report,
+                                                     String& firstDefaultMismatch, String& firstSeedMismatch,
+                                                     Counters& counters, const String& elementName,
+                                                     const Options& options)
+    : m_generator(std::move(generator)),
+      m_report(report),
+      m_firstDefaultMismatch(firstDefaultMismatch),
+      m_firstSeedMismatch(firstSeedMismatch),
+      m_counters(counters),
+      m_elementName(elementName),
+      m_options(options)
 {
 }
 

@@ -22,7 +22,9 @@ public:
     class RandGeneratorDelegate
     {
     public:
-        explicit RandGeneratorDelegate(std::unique_ptr<Util::IppRandom> generator) : m_generator(std::move(generator)) {}
+        explicit RandGeneratorDelegate(std::unique_ptr<Util::IppRandom> generator) : m_generator(std::move(generator))
+        {
+        }
         // The next float in [0, 1); 0 without a generator.
         float NextValue() { return m_generator ? m_generator->Next() : 0.0f; }
         std::uint32_t GetSeed() const { return m_generator ? m_generator->GetSeed() : 0; }

@@ -114,7 +114,10 @@ void Error(std::uint64_t owner, const char* title, const String& text)
 }
 
 // The text after a sub-command's word.
-String Argument(const String& subCommand, const char* word) { return subCommand.Mid(String(word).Length()); }
+String Argument(const String& subCommand, const char* word)
+{
+    return subCommand.Mid(String(word).Length());
+}
 
 void OverflowWarning(std::uint64_t owner)
 {
@@ -181,7 +184,10 @@ const char* ColumnTitle(PerfLogColumn::Kind kind)
     return "";
 }
 
-std::size_t LogLength(const PerfLogColumn& column) { return column.log ? column.log->size() : 0; }
+std::size_t LogLength(const PerfLogColumn& column)
+{
+    return column.log ? column.log->size() : 0;
+}
 
 } // namespace
 
@@ -358,9 +364,9 @@ void PerfCopyGroupLog(std::uint64_t owner, std::uint32_t group, const DSP::Profi
         parentLog = CopyOf(*parent, full);
     }
 
-    const bool consistent =
-        std::all_of(members.begin(), members.end(), [&](const auto& member) { return SameRate(*member.first, first); }) &&
-        (!parent || SameRate(*parent, first));
+    const bool consistent = std::all_of(members.begin(), members.end(),
+                                        [&](const auto& member) { return SameRate(*member.first, first); }) &&
+                            (!parent || SameRate(*parent, first));
     if (!consistent) {
         Error(owner, kMultiRateTitle, String(kMultiRateText));
         return;
@@ -429,8 +435,7 @@ String FormatPerfLogTable(const std::vector<PerfLogColumn>& columns, bool withNa
     }
     String text = withNamesRow ? names + String("\n") + titles : titles;
     text += String("\n");
-    const PerfLogColumn* referenceColumn =
-        reference && *reference < columns.size() ? &columns[*reference] : nullptr;
+    const PerfLogColumn* referenceColumn = reference && *reference < columns.size() ? &columns[*reference] : nullptr;
     for (std::size_t row = 0; row < rows; ++row) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (i != 0)

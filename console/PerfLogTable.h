@@ -21,8 +21,7 @@ using ProfilerLog = std::vector<DSP::BufferProfiler::Result>;
 // One column of a log table.
 struct PerfLogColumn
 {
-    enum class Kind : std::int32_t
-    {
+    enum class Kind : std::int32_t {
         Elapsed = 0,
         Samples = 1,
         BufferTime = 2,

@@ -31,9 +31,7 @@ std::filesystem::path MakeSandbox()
     g_folder = pattern;
     for (const char* sub : {"home", "config", "data", "cache", "state", "tmp"})
         std::filesystem::create_directories(g_folder / sub);
-    const auto set = [](const char* name, const std::filesystem::path& value) {
-        setenv(name, value.c_str(), 1);
-    };
+    const auto set = [](const char* name, const std::filesystem::path& value) { setenv(name, value.c_str(), 1); };
     set("HOME", g_folder / "home");
     set("XDG_CONFIG_HOME", g_folder / "config");
     set("XDG_DATA_HOME", g_folder / "data");

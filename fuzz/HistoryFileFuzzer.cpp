@@ -44,7 +44,8 @@ bool SameSnapshots(const Util::HistoryList& a, const Util::HistoryList& b)
 bool SameMarkers(const Util::HistoryList& a, const Util::HistoryList& b)
 {
     for (std::size_t i = 0; i < a.markers.size(); ++i)
-        if (a.markers[i].set != b.markers[i].set || (a.markers[i].set && a.markers[i].position != b.markers[i].position))
+        if (a.markers[i].set != b.markers[i].set ||
+            (a.markers[i].set && a.markers[i].position != b.markers[i].position))
             return false;
     return true;
 }

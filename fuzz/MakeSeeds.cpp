@@ -101,7 +101,8 @@ void Presets()
     Preset::PresetContents contents = set.GetPresetInterface()->GetCurrentPreset();
     for (auto& [key, value] : contents.params) {
         if (auto* f = std::get_if<Preset::FloatParamValue>(&value))
-            f->value = f->value == f->parameter.GetRange().max ? f->parameter.GetRange().min : f->parameter.GetRange().max;
+            f->value =
+                f->value == f->parameter.GetRange().max ? f->parameter.GetRange().min : f->parameter.GetRange().max;
         else if (auto* b = std::get_if<Preset::BoolParamValue>(&value))
             b->value = !b->value;
         else if (auto* e = std::get_if<Preset::EnumParamValue>(&value))
@@ -126,17 +127,17 @@ void Presets()
         const char* root;
         const char* category;
     } others[] = {
-        {1, "ZEDelikavoz", "Declicker"},    {2, "ZEVoxadenuvoz", "DenoiserZL"},
+        {1, "ZEDelikavoz", "Declicker"},     {2, "ZEVoxadenuvoz", "DenoiserZL"},
         {3, "ZESpectradenuvoz", "Denoiser"}, {4, "ZEChannelOpsMixavoz", "ChannelOps"},
         {5, "ZEGainavoz", "WXGain"},         {6, "ZEDeconstructavoz", "Deconstruct"},
     };
     for (const auto& other : others)
-        Seed("preset", (std::string("older-") + other.root).c_str(),
-             Prefixed({other.type},
-                      FromText(head + "<" + other.root + older + "<" + other.category + " Enabled=\"1\">" +
-                               "<Param ElementID=\"1\" ParamID=\"2\" Value=\"0.5\"/>" +
-                               "<ExtraBytes ElementID=\"1\" Value=\"AAEC\"/>" + "</" + other.category + "></" +
-                               other.root + ">\n")));
+        Seed(
+            "preset", (std::string("older-") + other.root).c_str(),
+            Prefixed({other.type}, FromText(head + "<" + other.root + older + "<" + other.category + " Enabled=\"1\">" +
+                                            "<Param ElementID=\"1\" ParamID=\"2\" Value=\"0.5\"/>" +
+                                            "<ExtraBytes ElementID=\"1\" Value=\"AAEC\"/>" + "</" + other.category +
+                                            "></" + other.root + ">\n")));
 }
 
 void StringWidthCache()

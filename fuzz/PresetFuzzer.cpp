@@ -22,8 +22,8 @@ using Preset::WxPresetFile;
 
 // The product first; then modules with an importer of their own older format, and one without.
 constexpr const char* kFileTypes[] = {
-    WxPresetFile::kProductFileType, "ZEDelikavoz",         "ZEVoxadenuvoz",     "ZESpectradenuvoz",
-    "ZEChannelOpsMixavoz",          "ZEGainavoz",          "ZEDeconstructavoz", "ZEHumaravoz",
+    WxPresetFile::kProductFileType, "ZEDelikavoz", "ZEVoxadenuvoz",     "ZESpectradenuvoz",
+    "ZEChannelOpsMixavoz",          "ZEGainavoz",  "ZEDeconstructavoz", "ZEHumaravoz",
 };
 
 struct ProductRig

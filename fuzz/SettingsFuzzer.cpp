@@ -65,7 +65,9 @@ void CheckTexts(const String& text)
     RoundTrip<UI::Rect>(text, Text::ParseRect, Text::WriteRect, equal, "a rect text reads back otherwise");
     RoundTrip<UI::FloatRange>(
         text, Text::ParseFloatRange, Text::WriteFloatRange,
-        [](const UI::FloatRange& a, const UI::FloatRange& b) { return SameFloat(a.min, b.min) && SameFloat(a.max, b.max); },
+        [](const UI::FloatRange& a, const UI::FloatRange& b) {
+            return SameFloat(a.min, b.min) && SameFloat(a.max, b.max);
+        },
         "a float range text reads back otherwise");
     RoundTrip<UI::UIntRange>(text, Text::ParseUIntRange, Text::WriteUIntRange, equal,
                              "a uint range text reads back otherwise");

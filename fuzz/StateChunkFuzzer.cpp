@@ -36,8 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (instance.Restore(chunk, Fuzz::Instance::kStateVersion))
             CheckRoundTrip(instance);
         break;
-    case 1: instance.Restore(chunk, versionByte % Fuzz::Instance::kStateVersion); break;
-    case 2: instance.RestoreVersioned(chunk, static_cast<float>(versionByte) / 16.0f); break;
+    case 1:
+        instance.Restore(chunk, versionByte % Fuzz::Instance::kStateVersion);
+        break;
+    case 2:
+        instance.RestoreVersioned(chunk, static_cast<float>(versionByte) / 16.0f);
+        break;
     default: {
         instance.Restore(chunk, Fuzz::Instance::kStateVersion);
         std::vector<float> left(256, 0.25f);

@@ -54,9 +54,8 @@ std::unique_ptr<Lv2Plugin> Lv2Plugin::Create(double sampleRate, const char* bund
             return nullptr;
         }
         std::unique_ptr<Lv2Plugin> plugin(new Lv2Plugin(channelConfig, features));
-        plugin->m_core = std::make_unique<CoreInstance>(*module, &HostCallback,
-                                                        reinterpret_cast<std::intptr_t>(plugin.get()),
-                                                        float(sampleRate), channelConfig);
+        plugin->m_core = std::make_unique<CoreInstance>(
+            *module, &HostCallback, reinterpret_cast<std::intptr_t>(plugin.get()), float(sampleRate), channelConfig);
         plugin->ReadParameters();
         return plugin;
     } catch (const std::exception& error) {
@@ -133,9 +132,12 @@ float Lv2Plugin::ToParameterValue(std::uint32_t port, float portValue) const
     if (kControlPorts[port].inverted)
         return portValue > 0.5f ? 0.0f : 1.0f;
     switch (parameter.kind) {
-    case Fields::kKindBool: return portValue > 0.5f ? 1.0f : 0.0f;
-    case Fields::kKindEnum: return std::clamp(std::round(portValue), parameter.minimum, parameter.maximum);
-    default: return std::clamp(portValue, parameter.minimum, parameter.maximum);
+    case Fields::kKindBool:
+        return portValue > 0.5f ? 1.0f : 0.0f;
+    case Fields::kKindEnum:
+        return std::clamp(std::round(portValue), parameter.minimum, parameter.maximum);
+    default:
+        return std::clamp(portValue, parameter.minimum, parameter.maximum);
     }
 }
 
@@ -176,8 +178,7 @@ LV2_State_Status Lv2Plugin::Save(LV2_State_Store_Function store, LV2_State_Handl
     }
     if (chunk.empty())
         return LV2_STATE_ERR_UNKNOWN;
-    return store(handle, m_chunkKey, chunk.data(), chunk.size(), m_chunkType,
-                 LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+    return store(handle, m_chunkKey, chunk.data(), chunk.size(), m_chunkType, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
 
 LV2_State_Status Lv2Plugin::Restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)

@@ -52,8 +52,8 @@ PresetResult Fail(const char* text)
     return PresetError(ParseError(text));
 }
 
-LegacyPresetFileHandlerBase::LegacyResult<String> ReadIdAttribute(const tinyxml2::XMLElement& element, const char* attribute,
-                                          const char* errorText)
+LegacyPresetFileHandlerBase::LegacyResult<String> ReadIdAttribute(const tinyxml2::XMLElement& element,
+                                                                  const char* attribute, const char* errorText)
 {
     const char* text = element.Attribute(attribute);
     if (!text || !*text)
@@ -133,8 +133,7 @@ PresetResult LegacyPresetFileHandlerBase::ReadCategories(const tinyxml2::XMLElem
     return {};
 }
 
-PresetResult LegacyPresetFileHandlerBase::ReadCategory(const tinyxml2::XMLNode& node, const String& name,
-                                                       bool& enabled)
+PresetResult LegacyPresetFileHandlerBase::ReadCategory(const tinyxml2::XMLNode& node, const String& name, bool& enabled)
 {
     const tinyxml2::XMLElement* category = node.ToElement();
     if (!category)
@@ -162,8 +161,7 @@ void LegacyPresetFileHandlerBase::SetNumericParam(int /*target*/, float /*floatV
 {
 }
 
-checked_value<int> LegacyPresetFileHandlerBase::FindLegacyParam(const String& /*context*/,
-                                                                const String& /*elementId*/,
+checked_value<int> LegacyPresetFileHandlerBase::FindLegacyParam(const String& /*context*/, const String& /*elementId*/,
                                                                 const String& /*paramId*/) const
 {
     return {};
@@ -314,12 +312,14 @@ LegacyPresetFileHandlerBase::LegacyResult<const tinyxml2::XMLElement*> LegacyPre
     return PresetError(ParseError(kNotAnElementText).AddArg(name));
 }
 
-LegacyPresetFileHandlerBase::LegacyResult<String> LegacyPresetFileHandlerBase::ReadElementId(const tinyxml2::XMLElement& element)
+LegacyPresetFileHandlerBase::LegacyResult<String> LegacyPresetFileHandlerBase::ReadElementId(
+    const tinyxml2::XMLElement& element)
 {
     return ReadIdAttribute(element, kElementIdAttribute, kInvalidElementIdText);
 }
 
-LegacyPresetFileHandlerBase::LegacyResult<String> LegacyPresetFileHandlerBase::ReadParamId(const tinyxml2::XMLElement& element)
+LegacyPresetFileHandlerBase::LegacyResult<String> LegacyPresetFileHandlerBase::ReadParamId(
+    const tinyxml2::XMLElement& element)
 {
     return ReadIdAttribute(element, kParamIdAttribute, kInvalidParamIdText);
 }

@@ -83,8 +83,7 @@ public:
     static constexpr const char* kInvalidParamIdText = "Invalid parameter ID.";
 
     // The node as an element, or "%1 was not a valid XML element." with the expected name.
-    static LegacyResult<const tinyxml2::XMLElement*> RequireElement(const tinyxml2::XMLNode& node,
-                                                                         const char* name);
+    static LegacyResult<const tinyxml2::XMLElement*> RequireElement(const tinyxml2::XMLNode& node, const char* name);
     static LegacyResult<String> ReadElementId(const tinyxml2::XMLElement& element);
     static LegacyResult<String> ReadParamId(const tinyxml2::XMLElement& element);
 

@@ -49,29 +49,28 @@ LegacyParamMap KeyedMap(const char* elementId, std::initializer_list<ParamPair> 
 const LegacyParamMap& ChannelOpsMap()
 {
     static const LegacyParamMap map = KeyedMap(
-        kChannelOpsElementId,
-        {
-            {"Chop Delay Left", "ChannelOps_Azimuth", "Chop Azimuth Delay Left"},
-            {"Chop Delay Right", "ChannelOps_Azimuth", "Chop Azimuth Delay Right"},
-            {"Chop Gain Left", "ChannelOps_Azimuth", "Chop Azimuth Gain Left"},
-            {"Chop Gain Right", "ChannelOps_Azimuth", "Chop Azimuth Gain Right"},
-            {"Chop Mix Ll", "ChannelOps_Mix", "Chop Mix Ll"},
-            {"Chop Mix Lr", "ChannelOps_Mix", "Chop Mix Lr"},
-            {"Chop Mix Rl", "ChannelOps_Mix", "Chop Mix Rl"},
-            {"Chop Mix Rr", "ChannelOps_Mix", "Chop Mix Rr"},
-            {"Chop Phase Left", "ChannelOps_Phase", "Chop Phase Left"},
-            {"Chop Phase Right", "ChannelOps_Phase", "Chop Phase Right"},
-            {"Chop Azimuth Enable", "ChannelOps_Azimuth", "Chop Azimuth Enable"},
-            {"Chop Autogain Enable", "ChannelOps_Azimuth", "Chop Azimuth Autogain Enable"},
-            {"Chop Autophase Enable", "ChannelOps_Phase", "Chop Phase Autophase Enable"},
-            {"Chop Learning Enable", "ChannelOps_Azimuth", "Chop Azimuth Learning Enable"},
-            {"Chop Phase Learning Enable", "ChannelOps_Phase", "Chop Phase Learning Enable"},
-            {"Chop Center Suppression", "ChannelOps_Center", "Chop Center Suppression"},
-            {"Chop Center Algorithm", "ChannelOps_Center", "Chop Center Algorithm"},
-            {"Chop Center Smoothing", "ChannelOps_Center", "Chop Center Smoothing"},
-            {"Chop Center Dry Mix", "ChannelOps_Center", "Chop Center Dry Mix"},
-            {"Chop Mode", nullptr, nullptr},
-        });
+        kChannelOpsElementId, {
+                                  {"Chop Delay Left", "ChannelOps_Azimuth", "Chop Azimuth Delay Left"},
+                                  {"Chop Delay Right", "ChannelOps_Azimuth", "Chop Azimuth Delay Right"},
+                                  {"Chop Gain Left", "ChannelOps_Azimuth", "Chop Azimuth Gain Left"},
+                                  {"Chop Gain Right", "ChannelOps_Azimuth", "Chop Azimuth Gain Right"},
+                                  {"Chop Mix Ll", "ChannelOps_Mix", "Chop Mix Ll"},
+                                  {"Chop Mix Lr", "ChannelOps_Mix", "Chop Mix Lr"},
+                                  {"Chop Mix Rl", "ChannelOps_Mix", "Chop Mix Rl"},
+                                  {"Chop Mix Rr", "ChannelOps_Mix", "Chop Mix Rr"},
+                                  {"Chop Phase Left", "ChannelOps_Phase", "Chop Phase Left"},
+                                  {"Chop Phase Right", "ChannelOps_Phase", "Chop Phase Right"},
+                                  {"Chop Azimuth Enable", "ChannelOps_Azimuth", "Chop Azimuth Enable"},
+                                  {"Chop Autogain Enable", "ChannelOps_Azimuth", "Chop Azimuth Autogain Enable"},
+                                  {"Chop Autophase Enable", "ChannelOps_Phase", "Chop Phase Autophase Enable"},
+                                  {"Chop Learning Enable", "ChannelOps_Azimuth", "Chop Azimuth Learning Enable"},
+                                  {"Chop Phase Learning Enable", "ChannelOps_Phase", "Chop Phase Learning Enable"},
+                                  {"Chop Center Suppression", "ChannelOps_Center", "Chop Center Suppression"},
+                                  {"Chop Center Algorithm", "ChannelOps_Center", "Chop Center Algorithm"},
+                                  {"Chop Center Smoothing", "ChannelOps_Center", "Chop Center Smoothing"},
+                                  {"Chop Center Dry Mix", "ChannelOps_Center", "Chop Center Dry Mix"},
+                                  {"Chop Mode", nullptr, nullptr},
+                              });
     return map;
 }
 
@@ -110,21 +109,32 @@ const LegacyParamMap& DeclickerMap()
 
 const LegacyParamMap& SpectralDenoiserMap()
 {
-    static const LegacyParamMap map = LegacyParamMap::SameNames(
-        kSpectralDenoiserElement,
-        {"Denoiser Rodure Denoiser Threshold Ton",     "Denoiser Rodure Denoiser Threshold Noise",
-         "Denoiser Rodure Denoiser Threshold Linked",  "Denoiser Rodure Denoiser Suppression Ton",
-         "Denoiser Rodure Denoiser Suppression Noise", "Denoiser Rodure Denoiser Suppression Linked",
-         "Denoiser Rodure Denoiser Release",           "Denoiser Rodure Denoiser Mus Noise Suppr",
-         "Denoiser Rodure Denoiser Residual Whitening", "Denoiser Rodure Denoiser Harm Correction",
-         "Denoiser Rodure Denoiser Psycho Suppr",      "Denoiser Rodure Denoiser Knee Sharpness",
-         "Denoiser Rodure Denoiser Wb Gating",         "Denoiser Rodure Denoiser Exciter Strength",
-         "Denoiser Rodure Denoiser Adaptive Learn Time", "Denoiser Rodure Denoiser Learning",
-         "Denoiser Rodure Denoiser Multires",          "Denoiser Rodure Denoiser Residual",
-         "Denoiser Rodure Denoiser Autotrain",         "Denoiser Rodure Denoiser Adaptive Learning",
-         "Denoiser Rodure Threshold Link",             "Denoiser Rodure Reduction Link",
-         "Denoiser Rodure Denoiser Fft Size",          "Denoiser Rodure Denoiser Algorithm",
-         "Denoiser Rodure Enable Reduction Curve"});
+    static const LegacyParamMap map =
+        LegacyParamMap::SameNames(kSpectralDenoiserElement, {"Denoiser Rodure Denoiser Threshold Ton",
+                                                             "Denoiser Rodure Denoiser Threshold Noise",
+                                                             "Denoiser Rodure Denoiser Threshold Linked",
+                                                             "Denoiser Rodure Denoiser Suppression Ton",
+                                                             "Denoiser Rodure Denoiser Suppression Noise",
+                                                             "Denoiser Rodure Denoiser Suppression Linked",
+                                                             "Denoiser Rodure Denoiser Release",
+                                                             "Denoiser Rodure Denoiser Mus Noise Suppr",
+                                                             "Denoiser Rodure Denoiser Residual Whitening",
+                                                             "Denoiser Rodure Denoiser Harm Correction",
+                                                             "Denoiser Rodure Denoiser Psycho Suppr",
+                                                             "Denoiser Rodure Denoiser Knee Sharpness",
+                                                             "Denoiser Rodure Denoiser Wb Gating",
+                                                             "Denoiser Rodure Denoiser Exciter Strength",
+                                                             "Denoiser Rodure Denoiser Adaptive Learn Time",
+                                                             "Denoiser Rodure Denoiser Learning",
+                                                             "Denoiser Rodure Denoiser Multires",
+                                                             "Denoiser Rodure Denoiser Residual",
+                                                             "Denoiser Rodure Denoiser Autotrain",
+                                                             "Denoiser Rodure Denoiser Adaptive Learning",
+                                                             "Denoiser Rodure Threshold Link",
+                                                             "Denoiser Rodure Reduction Link",
+                                                             "Denoiser Rodure Denoiser Fft Size",
+                                                             "Denoiser Rodure Denoiser Algorithm",
+                                                             "Denoiser Rodure Enable Reduction Curve"});
     return map;
 }
 
@@ -147,22 +157,22 @@ const LegacyParamMap& VoiceDenoiserMap()
 
 const LegacyParamMap& GainMap()
 {
-    static const LegacyParamMap map = KeyedMap(kGainElementId, {
-                                                                   {"Gain Db", "WXGain", "Gain Db"},
-                                                                   {"Gain Type", "Fade", "Fade IO"},
-                                                                   {"Fade Type", "Fade", "Fade Type"},
-                                                                   {"Enable Scan", "WXGain", "Enable Scan"},
-                                                                   {"Normalize Target Db", "Normalize",
-                                                                    "Normalize Target Db"},
-                                                               });
+    static const LegacyParamMap map =
+        KeyedMap(kGainElementId, {
+                                     {"Gain Db", "WXGain", "Gain Db"},
+                                     {"Gain Type", "Fade", "Fade IO"},
+                                     {"Fade Type", "Fade", "Fade Type"},
+                                     {"Enable Scan", "WXGain", "Enable Scan"},
+                                     {"Normalize Target Db", "Normalize", "Normalize Target Db"},
+                                 });
     return map;
 }
 
 const LegacyParamMap& DeconstructMap()
 {
-    static const LegacyParamMap map = LegacyParamMap::SameNames(
-        kDeconstructElement, {"Gain Db Tonal", "Gain Db Noisy", "Gain Db Transient", "Tonal Noisy Balance",
-                              "Smoothing", "Enable Transients"});
+    static const LegacyParamMap map =
+        LegacyParamMap::SameNames(kDeconstructElement, {"Gain Db Tonal", "Gain Db Noisy", "Gain Db Transient",
+                                                        "Tonal Noisy Balance", "Smoothing", "Enable Transients"});
     return map;
 }
 
@@ -234,10 +244,14 @@ String LegacyParamMap::TargetParam(int target) const
 }
 
 LegacyPresetMappedHandler::LegacyPresetMappedHandler(PresetFileBase& file, AcceptedRoots acceptedRoots,
-                                                     const LegacyParamMap& map, Fallback fallback,
-                                                     Tracking tracking, ExtraBytes extraBytes)
-    : LegacyPresetFileHandlerBase(file), m_acceptedRoots(std::move(acceptedRoots)), m_map(map),
-      m_fallback(fallback), m_tracking(tracking), m_extraBytes(extraBytes)
+                                                     const LegacyParamMap& map, Fallback fallback, Tracking tracking,
+                                                     ExtraBytes extraBytes)
+    : LegacyPresetFileHandlerBase(file),
+      m_acceptedRoots(std::move(acceptedRoots)),
+      m_map(map),
+      m_fallback(fallback),
+      m_tracking(tracking),
+      m_extraBytes(extraBytes)
 {
     if (m_extraBytes == ExtraBytes::TakeOverTargets)
         m_takeOverElements = m_map.TargetElements();
@@ -332,10 +346,9 @@ LegacyPreset_DenoiserHandler::LegacyPreset_DenoiserHandler(PresetFileBase& file,
 {
 }
 
-LegacyPreset_VoiceDenoiserHandler::LegacyPreset_VoiceDenoiserHandler(PresetFileBase& file,
-                                                                     AcceptedRoots acceptedRoots)
-    : LegacyPresetMappedHandler(file, std::move(acceptedRoots), VoiceDenoiserMap(), Fallback::None,
-                                Tracking::None, ExtraBytes::LeaveToFile)
+LegacyPreset_VoiceDenoiserHandler::LegacyPreset_VoiceDenoiserHandler(PresetFileBase& file, AcceptedRoots acceptedRoots)
+    : LegacyPresetMappedHandler(file, std::move(acceptedRoots), VoiceDenoiserMap(), Fallback::None, Tracking::None,
+                                ExtraBytes::LeaveToFile)
 {
 }
 
@@ -345,8 +358,8 @@ checked_value<String> LegacyPreset_VoiceDenoiserHandler::GetExtraBytesElement(co
 }
 
 LegacyPreset_WXGainHandler::LegacyPreset_WXGainHandler(PresetFileBase& file, AcceptedRoots acceptedRoots)
-    : LegacyPresetMappedHandler(file, std::move(acceptedRoots), GainMap(), Fallback::SameNames,
-                                Tracking::TargetElement, ExtraBytes::LeaveToFile)
+    : LegacyPresetMappedHandler(file, std::move(acceptedRoots), GainMap(), Fallback::SameNames, Tracking::TargetElement,
+                                ExtraBytes::LeaveToFile)
 {
 }
 
@@ -377,8 +390,7 @@ void LegacyPreset_WXGainHandler::SetNumericParam(int target, float /*floatValue*
     SetEnumParam(target, unsignedValue - 1);
 }
 
-LegacyPreset_DeconstructHandler::LegacyPreset_DeconstructHandler(PresetFileBase& file,
-                                                                 AcceptedRoots acceptedRoots)
+LegacyPreset_DeconstructHandler::LegacyPreset_DeconstructHandler(PresetFileBase& file, AcceptedRoots acceptedRoots)
     : LegacyPresetFileHandlerBase(file), m_acceptedRoots(std::move(acceptedRoots))
 {
 }
@@ -396,8 +408,7 @@ PresetResult LegacyPreset_DeconstructHandler::FinishRead(std::uint32_t pluginVer
     return {};
 }
 
-checked_value<int> LegacyPreset_DeconstructHandler::FindLegacyParam(const String& /*context*/,
-                                                                    const String& elementId,
+checked_value<int> LegacyPreset_DeconstructHandler::FindLegacyParam(const String& /*context*/, const String& elementId,
                                                                     const String& paramId) const
 {
     return DeconstructMap().FindLegacy(elementId, paramId);

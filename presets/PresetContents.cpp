@@ -43,8 +43,10 @@ std::size_t ElementParamKeyHash::operator()(const ElementParamKey& key) const
 }
 
 PresetContents::PresetContents(PresetContents&& other) noexcept
-    : params(std::move(other.params)), extraBytes(std::move(other.extraBytes)),
-      categories(std::move(other.categories)), sliders(std::move(other.sliders)),
+    : params(std::move(other.params)),
+      extraBytes(std::move(other.extraBytes)),
+      categories(std::move(other.categories)),
+      sliders(std::move(other.sliders)),
       checkBoxes(std::move(other.checkBoxes))
 {
     other.Clear();

@@ -15,7 +15,10 @@ namespace {
 // The flags of a state restore: written from the UI side, controllers notified.
 constexpr DSP::ParamChangeFlags kApplyFlags{0, DSP::Element::kUISide};
 
-bool SameBytes(const String& a, const String& b) { return a.View() == b.View(); }
+bool SameBytes(const String& a, const String& b)
+{
+    return a.View() == b.View();
+}
 
 // Value 0, no link values, the category and a copy of the handle.
 template <typename V, typename H>
@@ -246,7 +249,8 @@ void PresetDSPInterfaceBase::ApplyPreset(const PresetContents& contents)
     }
     for (const auto& [name, entry] : contents.extraBytes) {
         DSP::Element* element = FindElement(name, entry.element);
-        if (!element || entry.bytes.empty() || entry.category.IsEmpty() || !IsEnabled(contents.categories, entry.category))
+        if (!element || entry.bytes.empty() || entry.category.IsEmpty() ||
+            !IsEnabled(contents.categories, entry.category))
             continue;
         if (HasCurrentExtraBytes(*element))
             element->ReadExtraBytes(DSP::Element::ConstByteSpan(entry.bytes.data(), entry.bytes.size()));

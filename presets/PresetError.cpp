@@ -2,8 +2,12 @@
 
 namespace Preset {
 
-ParseError::ParseError(const char* format) : BasicError(String(kCategory), kCode, format) {}
+ParseError::ParseError(const char* format) : BasicError(String(kCategory), kCode, format)
+{
+}
 
-ValueError::ValueError(const char* format) : BasicError(String(kCategory), kCode, format) {}
+ValueError::ValueError(const char* format) : BasicError(String(kCategory), kCode, format)
+{
+}
 
 } // namespace Preset

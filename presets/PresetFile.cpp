@@ -84,16 +84,28 @@ constexpr int kLongDecimals = 8;
 constexpr const char* kMetadataKeys[] = {PresetFileBase::kReadOnlyKey, PresetFileBase::kCommentsKey,
                                          PresetFileBase::kLastUsedKey, PresetFileBase::kLastModifiedKey};
 
-PresetResult ParseFailure(const char* text) { return Util::Failure<PresetError>{ParseError(text)}; }
-PresetResult ParseFailure(ParseError error) { return Util::Failure<PresetError>{std::move(error)}; }
-PresetResult ValueFailure(const char* text) { return Util::Failure<PresetError>{ValueError(text)}; }
+PresetResult ParseFailure(const char* text)
+{
+    return Util::Failure<PresetError>{ParseError(text)};
+}
+PresetResult ParseFailure(ParseError error)
+{
+    return Util::Failure<PresetError>{std::move(error)};
+}
+PresetResult ValueFailure(const char* text)
+{
+    return Util::Failure<PresetError>{ValueError(text)};
+}
 
 PresetResult FileFailure(std::int32_t code, const char* text, const FilePath& path)
 {
     return Util::Failure<PresetError>{Util::File::Error(code, text, path)};
 }
 
-PresetResult Success() { return PresetResult::Success(); }
+PresetResult Success()
+{
+    return PresetResult::Success();
+}
 
 String Attribute(const tinyxml2::XMLElement& element, const char* name)
 {
@@ -108,7 +120,10 @@ int AttributeInt(const tinyxml2::XMLElement& element, const char* name)
     return text ? std::atoi(text) : 0;
 }
 
-const char* Text(const String& text) { return text.IsNull() ? "" : text.Bytes().c_str(); }
+const char* Text(const String& text)
+{
+    return text.IsNull() ? "" : text.Bytes().c_str();
+}
 
 void SetAttribute(tinyxml2::XMLElement& element, const char* name, const String& value)
 {
@@ -161,8 +176,7 @@ checked_value<std::uint32_t> UnsignedAttribute(const tinyxml2::XMLElement& eleme
 // Visits the first child named name, which must be an element, and its following sibling elements of
 // that name; stops at the first failing visit.
 template <typename Visit>
-PresetResult VisitChildren(const tinyxml2::XMLNode& parent, const char* name, const char* notElementText,
-                           Visit&& visit)
+PresetResult VisitChildren(const tinyxml2::XMLNode& parent, const char* name, const char* notElementText, Visit&& visit)
 {
     const tinyxml2::XMLNode* first = FirstChildNamed(parent, name);
     if (!first)
@@ -217,7 +231,10 @@ PresetResult WriteDocument(const tinyxml2::XMLDocument& document, const FilePath
     return Util::Failure<PresetError>{Util::File::Error(0, "", path, written.GetError().GetOsError())};
 }
 
-bool NearlyEqual(float a, float b) { return std::fabs(a - b) < kDefaultTolerance; }
+bool NearlyEqual(float a, float b)
+{
+    return std::fabs(a - b) < kDefaultTolerance;
+}
 
 template <typename T>
 T Clamp(T value, T minimum, T maximum, bool& clamped)
@@ -314,7 +331,9 @@ void PresetFileBase::WriteXml(tinyxml2::XMLDocument& document, PresetContents& c
     WriteExtraBytes(categories, contents);
 }
 
-void PresetFileBase::WriteRootAttributes(tinyxml2::XMLElement& /*root*/) {}
+void PresetFileBase::WriteRootAttributes(tinyxml2::XMLElement& /*root*/)
+{
+}
 
 void PresetFileBase::WriteSliders(tinyxml2::XMLElement& sliders, const std::vector<SliderRecord>& records)
 {
@@ -367,8 +386,8 @@ namespace {
 
 // The category element a "Param" goes into, or null when the entry is not written.
 template <typename V, typename Same>
-tinyxml2::XMLElement* ParamTarget(const PresetFileBase::CategoryElements& categories, const V& entry,
-                                  bool verbose, bool linked, Same&& equalsDefault)
+tinyxml2::XMLElement* ParamTarget(const PresetFileBase::CategoryElements& categories, const V& entry, bool verbose,
+                                  bool linked, Same&& equalsDefault)
 {
     if (entry.category.IsEmpty())
         return nullptr;
@@ -424,9 +443,8 @@ void PresetFileBase::WriteBoolParam(const CategoryElements& categories, const El
 {
     const bool verbose = IsVerboseFor(key);
     const bool linked = entry.link3.IsPresent() || entry.checkBoxId.IsPresent();
-    tinyxml2::XMLElement* category = ParamTarget(categories, entry, verbose, linked, [&] {
-        return entry.value == entry.parameter.GetDefaultValue();
-    });
+    tinyxml2::XMLElement* category = ParamTarget(categories, entry, verbose, linked,
+                                                 [&] { return entry.value == entry.parameter.GetDefaultValue(); });
     if (!category)
         return;
     tinyxml2::XMLElement& param = AppendParam(*category, key);
@@ -442,9 +460,8 @@ void PresetFileBase::WriteOtherParam(const CategoryElements& categories, const E
 {
     const bool verbose = IsVerboseFor(key);
     const bool linked = entry.sliderId.IsPresent() || entry.link2.IsPresent();
-    tinyxml2::XMLElement* category = ParamTarget(categories, entry, verbose, linked, [&] {
-        return entry.value == entry.parameter.GetDefaultValue();
-    });
+    tinyxml2::XMLElement* category = ParamTarget(categories, entry, verbose, linked,
+                                                 [&] { return entry.value == entry.parameter.GetDefaultValue(); });
     if (!category)
         return;
     const auto range = entry.parameter.GetRange();
@@ -528,8 +545,8 @@ PresetResult PresetFileBase::ParseXml(const tinyxml2::XMLDocument& document)
         return ReadCurrentFormat(*root);
     const std::uint32_t presetNumber = m_readPresetVersion.ValueOr(0);
     const std::uint32_t pluginNumber = pluginVersion.ValueOr(0);
-    const bool legacy = m_readFileType == GetLegacyFileType() ||
-                        (m_legacyHandler && m_legacyHandler->AcceptsFileType(m_readFileType));
+    const bool legacy =
+        m_readFileType == GetLegacyFileType() || (m_legacyHandler && m_legacyHandler->AcceptsFileType(m_readFileType));
     if (legacy) {
         PresetResult result = ReadLegacyFormat(presetNumber, pluginNumber, *root);
         if (result)
@@ -605,7 +622,8 @@ PresetResult PresetFileBase::ReadSliders(const tinyxml2::XMLElement& root, std::
         record.scale = AttributeInt(slider, kScaleAttribute);
         if (record.scale < 0 || record.scale > SliderRecord::kMaxScale)
             return ParseFailure(kInvalidScaleText);
-        const struct {
+        const struct
+        {
             const char* attribute;
             const char* error;
             float& target;
@@ -633,21 +651,20 @@ PresetResult PresetFileBase::ReadCheckBoxes(const tinyxml2::XMLElement& root, st
         return Success();
     if (!checkBoxes->ToElement())
         return ParseFailure(kCheckBoxesNotElementText);
-    return VisitChildren(*checkBoxes, kCheckBoxTag, kCheckboxNotElementText,
-                         [&](const tinyxml2::XMLElement& checkBox) {
-                             CheckBoxRecord record;
-                             record.name = Attribute(checkBox, kNameAttribute);
-                             record.checkBoxId = AttributeInt(checkBox, kCheckboxIdAttribute);
-                             if (record.checkBoxId < 0)
-                                 return ParseFailure(kInvalidCheckboxIdText);
-                             const String value = Attribute(checkBox, kValueAttribute);
-                             if (!(value == kTrue) && !(value == kFalse))
-                                 return ValueFailure(kInvalidBooleanText);
-                             record.value = value == kTrue;
-                             record.valueAsRead = record.value;
-                             records.push_back(std::move(record));
-                             return Success();
-                         });
+    return VisitChildren(*checkBoxes, kCheckBoxTag, kCheckboxNotElementText, [&](const tinyxml2::XMLElement& checkBox) {
+        CheckBoxRecord record;
+        record.name = Attribute(checkBox, kNameAttribute);
+        record.checkBoxId = AttributeInt(checkBox, kCheckboxIdAttribute);
+        if (record.checkBoxId < 0)
+            return ParseFailure(kInvalidCheckboxIdText);
+        const String value = Attribute(checkBox, kValueAttribute);
+        if (!(value == kTrue) && !(value == kFalse))
+            return ValueFailure(kInvalidBooleanText);
+        record.value = value == kTrue;
+        record.valueAsRead = record.value;
+        records.push_back(std::move(record));
+        return Success();
+    });
 }
 
 PresetResult PresetFileBase::ReadCategory(const tinyxml2::XMLElement& root)
@@ -765,18 +782,30 @@ void PresetFileBase::SetExtraBytes(const String& elementName, const std::vector<
 
 // --- Overridable defaults and the legacy forwarders ----------------------------------------------------
 
-String PresetFileBase::GetLegacyName(int /*number*/) const { return String(); }
+String PresetFileBase::GetLegacyName(int /*number*/) const
+{
+    return String();
+}
 
-bool PresetFileBase::IsCategoryRequired(const String& /*categoryName*/) const { return true; }
+bool PresetFileBase::IsCategoryRequired(const String& /*categoryName*/) const
+{
+    return true;
+}
 
-bool PresetFileBase::GetElementNames(const String& /*elementName*/) const { return true; }
+bool PresetFileBase::GetElementNames(const String& /*elementName*/) const
+{
+    return true;
+}
 
 bool PresetFileBase::IsVerboseParam(const String& /*elementName*/, const String& /*paramName*/) const
 {
     return false;
 }
 
-bool PresetFileBase::IsPresetFileType(const String& name) const { return name == m_readFileType; }
+bool PresetFileBase::IsPresetFileType(const String& name) const
+{
+    return name == m_readFileType;
+}
 
 PresetResult PresetFileBase::ReadLegacyParams(const tinyxml2::XMLElement& category)
 {
@@ -870,7 +899,10 @@ PresetResult PresetFileBase::Load(const FilePath& path)
     return result;
 }
 
-PresetResult PresetFileBase::Reload() { return Load(FilePath(m_path)); }
+PresetResult PresetFileBase::Reload()
+{
+    return Load(FilePath(m_path));
+}
 
 PresetResult PresetFileBase::SaveToFile(const FilePath& path, const PresetContents& contents, bool stampModified)
 {
@@ -939,9 +971,15 @@ PresetResult PresetFileBase::RemovePresetFile()
     return Success();
 }
 
-void PresetFileBase::SetLastUsedNow() { MetadataValue(kLastUsedKey) = CurrentTimeText(); }
+void PresetFileBase::SetLastUsedNow()
+{
+    MetadataValue(kLastUsedKey) = CurrentTimeText();
+}
 
-void PresetFileBase::SetLastModifiedNow() { MetadataValue(kLastModifiedKey) = CurrentTimeText(); }
+void PresetFileBase::SetLastModifiedNow()
+{
+    MetadataValue(kLastModifiedKey) = CurrentTimeText();
+}
 
 std::uint64_t PresetFileBase::GetLastModified()
 {

@@ -20,7 +20,7 @@ constexpr std::uint32_t kFirstOpenMajor = 3;
 constexpr std::uint32_t kLastOpenMajor = 5;
 
 constexpr std::array<const char*, 8> kElementsWithoutPresetNames = {
-    "Gain", "Global", "InputLevel", "OutputLevel", "DenoiserOption", "DenoiserZLOption", "SpectralRepairStreamer",
+    "Gain",     "Global", "InputLevel", "OutputLevel", "DenoiserOption", "DenoiserZLOption", "SpectralRepairStreamer",
     "Histogram"};
 
 constexpr std::array<const char*, 4> kCombinedDeclickNames = {"Global", "InputGain", "OutputGain", "Declick"};
@@ -48,16 +48,16 @@ bool ContainsAny(const String& text, std::initializer_list<const char*> parts)
 
 AcceptedRoots CombinedRoots()
 {
-    return {ModuleTable::kCombinedChannelOpsRoot, ModuleTable::kCombinedGainRoot,
-            ModuleTable::kCombinedDeclickRoot};
+    return {ModuleTable::kCombinedChannelOpsRoot, ModuleTable::kCombinedGainRoot, ModuleTable::kCombinedDeclickRoot};
 }
 
 std::unique_ptr<LegacyPresetFileHandlerBase> MakeLegacyHandler(PresetFileBase& file, const String& fileType)
 {
     if (Contains(fileType, "ChannelOps"))
         return std::make_unique<LegacyPreset_ChannelOpsHandler>(file, CombinedRoots());
-    if (Contains(fileType, FileTypeOfRow(ModuleTable::kDeclickRow)) || Contains(fileType, WxPresetFile::kProductFileType)
-        || Contains(fileType, FileTypeOfRow(ModuleTable::kInterpolateRow)))
+    if (Contains(fileType, FileTypeOfRow(ModuleTable::kDeclickRow)) ||
+        Contains(fileType, WxPresetFile::kProductFileType) ||
+        Contains(fileType, FileTypeOfRow(ModuleTable::kInterpolateRow)))
         return std::make_unique<LegacyPreset_DeclickerHandler>(file, CombinedRoots());
     if (fileType.EndsWith(FileTypeOfRow(ModuleTable::kSpectralDenoiserRow), false))
         return std::make_unique<LegacyPreset_DenoiserHandler>(file, CombinedRoots());

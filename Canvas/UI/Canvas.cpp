@@ -86,11 +86,16 @@ Canvas::DesignAidCreator& DesignAidCreatorSlot()
 
 Canvas::Canvas(const String& name, std::int32_t versionNumber, std::int32_t iconId, const String& resourceFolder,
                const String& layoutFolder, std::optional<StringWidthCacheRequest> stringWidthCache)
-    : m_name(name), m_versionNumber(versionNumber), m_iconId(iconId), m_resourceFolder(resourceFolder),
-      m_layoutFolder(layoutFolder), m_stringWidthCacheRequested(stringWidthCache.has_value()),
+    : m_name(name),
+      m_versionNumber(versionNumber),
+      m_iconId(iconId),
+      m_resourceFolder(resourceFolder),
+      m_layoutFolder(layoutFolder),
+      m_stringWidthCacheRequested(stringWidthCache.has_value()),
       m_palette(std::make_unique<Palette>())
 {
-    const bool forceSystemFontRenderer = Util::ConfigFile(String(kConfigKeyPath)).GetBool(kForceSystemFontRenderer, false);
+    const bool forceSystemFontRenderer =
+        Util::ConfigFile(String(kConfigKeyPath)).GetBool(kForceSystemFontRenderer, false);
     if (stringWidthCache)
         m_stringWidthCache = StringWidthCache::CreateForCanvas(stringWidthCache->folder, forceSystemFontRenderer);
     m_configFile = std::make_shared<Util::ConfigFile>(String(kConfigKeyPath));
@@ -175,9 +180,15 @@ std::shared_ptr<Font> Canvas::MakeFont(const FontSpec& fontSpec) const
     return std::make_shared<Font>(fontSpec, m_textFilter ? nullptr : m_stringWidthCache);
 }
 
-void Canvas::SetFont(int fontId, const FontSpec& fontSpec) { m_fonts[fontId] = MakeFont(fontSpec); }
+void Canvas::SetFont(int fontId, const FontSpec& fontSpec)
+{
+    m_fonts[fontId] = MakeFont(fontSpec);
+}
 
-void Canvas::SetFontObject(int fontId, std::shared_ptr<Font> font) { m_fonts[fontId] = std::move(font); }
+void Canvas::SetFontObject(int fontId, std::shared_ptr<Font> font)
+{
+    m_fonts[fontId] = std::move(font);
+}
 
 Font* Canvas::GetFont(std::optional<DefaultFont> fontId, bool exact) const
 {
@@ -229,12 +240,30 @@ checked_value<std::int32_t> Canvas::GetPaletteInt(const String& name) const
     return m_palette ? m_palette->GetInt(name) : checked_value<std::int32_t>();
 }
 
-void Canvas::GetPaletteColorNames(std::vector<String>& names) const { WithPalette(&Palette::GetColorNames, names); }
-void Canvas::GetPaletteAlphaNames(std::vector<String>& names) const { WithPalette(&Palette::GetAlphaNames, names); }
-void Canvas::GetPaletteBoolNames(std::vector<String>& names) const { WithPalette(&Palette::GetBoolNames, names); }
-void Canvas::GetPaletteIntNames(std::vector<String>& names) const { WithPalette(&Palette::GetIntNames, names); }
-void Canvas::SetPaletteColor(const String& name, std::uint32_t colour) { WithPalette(&Palette::SetColor, name, colour); }
-void Canvas::SetPaletteAlpha(const String& name, std::uint8_t alpha) { WithPalette(&Palette::SetAlpha, name, alpha); }
+void Canvas::GetPaletteColorNames(std::vector<String>& names) const
+{
+    WithPalette(&Palette::GetColorNames, names);
+}
+void Canvas::GetPaletteAlphaNames(std::vector<String>& names) const
+{
+    WithPalette(&Palette::GetAlphaNames, names);
+}
+void Canvas::GetPaletteBoolNames(std::vector<String>& names) const
+{
+    WithPalette(&Palette::GetBoolNames, names);
+}
+void Canvas::GetPaletteIntNames(std::vector<String>& names) const
+{
+    WithPalette(&Palette::GetIntNames, names);
+}
+void Canvas::SetPaletteColor(const String& name, std::uint32_t colour)
+{
+    WithPalette(&Palette::SetColor, name, colour);
+}
+void Canvas::SetPaletteAlpha(const String& name, std::uint8_t alpha)
+{
+    WithPalette(&Palette::SetAlpha, name, alpha);
+}
 
 void Canvas::SetPaletteBool(const String& name, bool value)
 {
@@ -312,9 +341,15 @@ NativeWindow Canvas::GetDialogParentWindow() const
 
 // --- Tool windows -------------------------------------------------------------------------------------
 
-void Canvas::SetPaletteEditorCreator(PaletteEditorCreator creator) { PaletteEditorCreatorSlot() = std::move(creator); }
+void Canvas::SetPaletteEditorCreator(PaletteEditorCreator creator)
+{
+    PaletteEditorCreatorSlot() = std::move(creator);
+}
 
-void Canvas::SetDesignAidCreator(DesignAidCreator creator) { DesignAidCreatorSlot() = std::move(creator); }
+void Canvas::SetDesignAidCreator(DesignAidCreator creator)
+{
+    DesignAidCreatorSlot() = std::move(creator);
+}
 
 void Canvas::SetPaletteStoreKeyPath(const String& keyPath)
 {
@@ -338,8 +373,8 @@ void Canvas::ShowPaletteEditor()
         Native::HostWindowPlacement placement;
         placement.toolWindow = true;
         m_paletteEditorHost->OpenWithSavedGeometry(m_activeFrame ? m_activeFrame->GetNativeHandle() : 0, 0,
-                                                   String(kPaletteEditorTitle), kPaletteEditorDefaultRect, false,
-                                                   false, placement, true, true);
+                                                   String(kPaletteEditorTitle), kPaletteEditorDefaultRect, false, false,
+                                                   placement, true, true);
         if (editor)
             frame->SetRootWindow(editor);
         frame->SetActive(true);

@@ -135,7 +135,10 @@ public:
 
     // --- Commands -------------------------------------------------------------------------------------
     // Hands the invocation to the command table; answers whether a handler handled it.
-    bool HandleCommand(const Command::CommandInvocation& invocation) { return m_commandManager.HandleCommand(invocation); }
+    bool HandleCommand(const Command::CommandInvocation& invocation)
+    {
+        return m_commandManager.HandleCommand(invocation);
+    }
 
     // --- Key-value coding -----------------------------------------------------------------------------
     // A key that is there already keeps its value.

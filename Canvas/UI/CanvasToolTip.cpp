@@ -248,8 +248,8 @@ Window* Canvas::FindToolTipWindow(Frame* frame, Point point) const
 bool Canvas::IsCoveredAt(const Window* window, Point point) const
 {
     for (const Window* x = window; x; x = x->GetParent()) {
-        const std::vector<Window*>& siblings = x->GetParent() ? x->GetParent()->GetChildren()
-                                                              : x->GetFrame()->GetTopLevelWindows();
+        const std::vector<Window*>& siblings =
+            x->GetParent() ? x->GetParent()->GetChildren() : x->GetFrame()->GetTopLevelWindows();
         auto it = std::find(siblings.begin(), siblings.end(), x);
         if (it == siblings.end())
             return true;

@@ -14,7 +14,9 @@ namespace Command {
 class CommandInvocation
 {
 public:
-    CommandInvocation(const String& commandName, UI::Window* commandSender) : name(commandName), sender(commandSender) {}
+    CommandInvocation(const String& commandName, UI::Window* commandSender) : name(commandName), sender(commandSender)
+    {
+    }
     virtual ~CommandInvocation() = default;
 
     String name;

@@ -15,9 +15,15 @@ CommandManager::HandlerSignal& CommandManager::GetCommandSignal(const String& na
     return found->second->handler;
 }
 
-bool CommandManager::HasCommand(const String& name) const { return m_commands.contains(name); }
+bool CommandManager::HasCommand(const String& name) const
+{
+    return m_commands.contains(name);
+}
 
-void CommandManager::RemoveCommand(const String& name) { m_commands.erase(name); }
+void CommandManager::RemoveCommand(const String& name)
+{
+    m_commands.erase(name);
+}
 
 bool CommandManager::HandleCommand(const CommandInvocation& invocation)
 {

@@ -14,7 +14,11 @@ enum class Ink { Black, White, Invert };
 class MaskPainter
 {
 public:
-    MaskPainter() { m_and.fill(0xFF); m_xor.fill(0); }
+    MaskPainter()
+    {
+        m_and.fill(0xFF);
+        m_xor.fill(0);
+    }
 
     void Put(int c, int r, Ink ink)
     {
@@ -179,7 +183,9 @@ CustomCursorResource::CustomCursorResource(Point hotSpot, const Mask& andMask, c
     }
 }
 
-CustomCursorResource::CustomCursorResource(std::int32_t resourceNumber) : m_resourceNumber(resourceNumber) {}
+CustomCursorResource::CustomCursorResource(std::int32_t resourceNumber) : m_resourceNumber(resourceNumber)
+{
+}
 
 bool CustomCursorResource::GetBit(const Mask& mask, int column, int row)
 {

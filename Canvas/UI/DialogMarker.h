@@ -17,8 +17,7 @@ namespace Dialog {
 class Marker
 {
 public:
-    enum State : int
-    {
+    enum State : int {
         kHidden = 0,
         kOpening = 1,
         kShown = 2,

@@ -50,11 +50,16 @@ struct Badge
 std::optional<Badge> BadgeOf(MessageBoxIcon icon)
 {
     switch (icon) {
-    case MessageBoxIcon::Error: return Badge{0xFFD9534F, "X"};
-    case MessageBoxIcon::Warning: return Badge{0xFFE0A030, "!"};
-    case MessageBoxIcon::Question: return Badge{0xFF4FB3A9, "?"};
-    case MessageBoxIcon::Information: return Badge{0xFF5B8DD9, "i"};
-    case MessageBoxIcon::None: break;
+    case MessageBoxIcon::Error:
+        return Badge{0xFFD9534F, "X"};
+    case MessageBoxIcon::Warning:
+        return Badge{0xFFE0A030, "!"};
+    case MessageBoxIcon::Question:
+        return Badge{0xFF4FB3A9, "?"};
+    case MessageBoxIcon::Information:
+        return Badge{0xFF5B8DD9, "i"};
+    case MessageBoxIcon::None:
+        break;
     }
     return std::nullopt;
 }
@@ -85,11 +90,15 @@ std::vector<String> WrapText(const Font& font, const String& text, int width)
 } // namespace
 
 DrawnMessageBox::DrawnMessageBox(const MessageBoxRequest& request, const Palette& palette)
-    : m_request(request), m_buttons(GetMessageBoxButtons(request.buttons)),
+    : m_request(request),
+      m_buttons(GetMessageBoxButtons(request.buttons)),
       m_font(FontSpec{String(), "DejaVu Sans", "Arial", kFontSize, kFontStylePlain}),
-      m_background(ColourOf(palette, kBackground)), m_text(ColourOf(palette, kText)),
-      m_buttonFill(ColourOf(palette, kButtonFill)), m_buttonText(ColourOf(palette, kButtonText)),
-      m_focusFrame(ColourOf(palette, kFocusFrame)), m_buttonFrame(ColourOf(palette, kButtonFrame))
+      m_background(ColourOf(palette, kBackground)),
+      m_text(ColourOf(palette, kText)),
+      m_buttonFill(ColourOf(palette, kButtonFill)),
+      m_buttonText(ColourOf(palette, kButtonText)),
+      m_focusFrame(ColourOf(palette, kFocusFrame)),
+      m_buttonFrame(ColourOf(palette, kButtonFrame))
 {
     m_focus = request.secondIsDefault && m_buttons.size() > 1 ? 1 : 0;
     Layout();
@@ -155,12 +164,21 @@ std::optional<int> DrawnMessageBox::OnKeyDown(std::uint32_t key, bool shift)
     switch (key) {
     case kKeyEnter:
     case kKeyPadEnter:
-    case kKeySpace: return m_buttons[m_focus].answer;
-    case kKeyEscape: return OnClose();
-    case kKeyTab: m_focus = (m_focus + (shift ? count - 1 : 1)) % count; break;
-    case kKeyLeft: m_focus = m_focus > 0 ? m_focus - 1 : 0; break;
-    case kKeyRight: m_focus = std::min(m_focus + 1, count - 1); break;
-    default: break;
+    case kKeySpace:
+        return m_buttons[m_focus].answer;
+    case kKeyEscape:
+        return OnClose();
+    case kKeyTab:
+        m_focus = (m_focus + (shift ? count - 1 : 1)) % count;
+        break;
+    case kKeyLeft:
+        m_focus = m_focus > 0 ? m_focus - 1 : 0;
+        break;
+    case kKeyRight:
+        m_focus = std::min(m_focus + 1, count - 1);
+        break;
+    default:
+        break;
     }
     return std::nullopt;
 }

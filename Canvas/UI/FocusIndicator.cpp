@@ -31,12 +31,13 @@ void FocusIndicator::FollowWindow(const Rect& target, std::int32_t focusStyle, b
         return;
     }
     m_animating = true;
-    m_animationId = animator.AnimateRect({}, this, kMoveDuration, GetRect(), target, 0,
-                                         [this] {
-                                             m_animationId = 0;
-                                             m_animating = false;
-                                         },
-                                         true);
+    m_animationId = animator.AnimateRect(
+        {}, this, kMoveDuration, GetRect(), target, 0,
+        [this] {
+            m_animationId = 0;
+            m_animating = false;
+        },
+        true);
     if (m_animating && m_animationId == 0)
         m_animating = false;
 }

@@ -43,9 +43,15 @@ void RecordCursorWindow(Window* window, const Window* counted, Window*& recorded
 
 Frame::Frame(Canvas* canvas, NativeWindow nativeHandle, DrawContext* drawContext, Point origin, const String&,
              const Rect& rect)
-    : Object("Frame"), m_canvas(canvas), m_animator(std::make_unique<FrameAnimator>(this)),
-      m_nativeHandle(nativeHandle), m_drawContext(drawContext), m_width(rect.Width()), m_height(rect.Height()),
-      m_origin(origin), m_rect(rect)
+    : Object("Frame"),
+      m_canvas(canvas),
+      m_animator(std::make_unique<FrameAnimator>(this)),
+      m_nativeHandle(nativeHandle),
+      m_drawContext(drawContext),
+      m_width(rect.Width()),
+      m_height(rect.Height()),
+      m_origin(origin),
+      m_rect(rect)
 {
     m_canvas->AddFrame(this);
     if (Window* indicator = m_canvas->GetControlKit().CreateFocusIndicator(this, nullptr)) {
@@ -73,14 +79,20 @@ Frame::~Frame()
     m_canvas->RemoveFrame(this);
 }
 
-std::any Frame::ValueForKey(const String& key) { return m_canvas->ValueForKey(key); }
+std::any Frame::ValueForKey(const String& key)
+{
+    return m_canvas->ValueForKey(key);
+}
 
 bool Frame::ExecuteCommand(const String& name, Window* sender)
 {
     return HandleCommand(Command::CommandInvocation{name, sender});
 }
 
-bool Frame::HandleCommand(const Command::CommandInvocation& invocation) { return m_canvas->HandleCommand(invocation); }
+bool Frame::HandleCommand(const Command::CommandInvocation& invocation)
+{
+    return m_canvas->HandleCommand(invocation);
+}
 
 // --- Mouse ------------------------------------------------------------------------------------------
 
@@ -99,7 +111,8 @@ bool Frame::HandleMouse(int type, Point hostPoint, std::uint32_t flags, std::int
 
     const Point point = hostPoint - m_origin;
     m_canvas->TrackToolTipMouse(this, type, point, flags, extra);
-    if ((type == kLeftDown || type == kRightDown) && m_hostWindow && !m_hostWindow->HasFocus() && m_canvas->GetHostFocus())
+    if ((type == kLeftDown || type == kRightDown) && m_hostWindow && !m_hostWindow->HasFocus() &&
+        m_canvas->GetHostFocus())
         m_hostWindow->TakeFocus();
     if (MousePreHook(type, point, flags, extra))
         return true;
@@ -113,7 +126,8 @@ bool Frame::HandleMouse(int type, Point hostPoint, std::uint32_t flags, std::int
     Window* cursorWindow = nullptr;
     if (m_captureWindow) {
         cursorWindow = m_captureWindow;
-        handled = DispatchMouseToWindow(type, m_captureWindow, point - m_captureWindow->GetAbsolutePosition(), flags, extra);
+        handled =
+            DispatchMouseToWindow(type, m_captureWindow, point - m_captureWindow->GetAbsolutePosition(), flags, extra);
     } else {
         handled = DispatchMouseByHitTest(type, point, flags, extra, cursorWindow);
     }
@@ -125,7 +139,8 @@ bool Frame::HandleMouse(int type, Point hostPoint, std::uint32_t flags, std::int
     return handled;
 }
 
-bool Frame::DispatchMouseByHitTest(int type, Point point, std::uint32_t flags, std::int32_t extra, Window*& cursorWindow)
+bool Frame::DispatchMouseByHitTest(int type, Point point, std::uint32_t flags, std::int32_t extra,
+                                   Window*& cursorWindow)
 {
     if (type == kCursorRefresh)
         return false;
@@ -189,20 +204,28 @@ bool Frame::DispatchMouseToWindow(int type, Window* window, Point point, std::ui
 {
     const InputKindScope inputKind(m_inputKind, kInputMouse);
     switch (type) {
-    case kLeftDown: return window->OnLeftButtonDown(point, flags);
-    case kLeftUp: return window->OnLeftButtonUp(point, flags);
-    case kLeftDoubleClick: return window->OnLeftDoubleClick(point, flags);
-    case kRightDown: return window->OnRightButtonDown(point, flags);
-    case kRightUp: return window->OnRightButtonUp(point, flags);
-    case kRightDoubleClick: return window->OnRightDoubleClick(point, flags);
+    case kLeftDown:
+        return window->OnLeftButtonDown(point, flags);
+    case kLeftUp:
+        return window->OnLeftButtonUp(point, flags);
+    case kLeftDoubleClick:
+        return window->OnLeftDoubleClick(point, flags);
+    case kRightDown:
+        return window->OnRightButtonDown(point, flags);
+    case kRightUp:
+        return window->OnRightButtonUp(point, flags);
+    case kRightDoubleClick:
+        return window->OnRightDoubleClick(point, flags);
     case kMouseMove:
         UpdateMouseOver(point + window->GetAbsolutePosition());
         if ((flags & (ModifierFlags::kLeftButton | ModifierFlags::kRightButton)) || window == m_captureWindow ||
             window->TracksHover())
             return window->OnMouseMove(point, flags);
         return false;
-    case kMouseWheel: return window->OnMouseWheel(point, extra, flags);
-    default: return false;
+    case kMouseWheel:
+        return window->OnMouseWheel(point, extra, flags);
+    default:
+        return false;
     }
 }
 
@@ -249,9 +272,15 @@ void Frame::OnMouseLeaveHost()
     m_mouseInsideHost = false;
 }
 
-void Frame::RefreshMouseOver() { UpdateMouseOver(GetMousePosition()); }
+void Frame::RefreshMouseOver()
+{
+    UpdateMouseOver(GetMousePosition());
+}
 
-Point Frame::GetMousePosition() const { return m_hostWindow ? m_hostWindow->GetCursorPosInFrame() : Point(); }
+Point Frame::GetMousePosition() const
+{
+    return m_hostWindow ? m_hostWindow->GetCursorPosInFrame() : Point();
+}
 
 Point Frame::GetScreenPosition() const
 {

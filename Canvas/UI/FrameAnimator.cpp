@@ -24,9 +24,15 @@ FrameAnimator::Value ValueOrWindows(FrameAnimator::Value value, const UI::Window
     return value ? value : FrameAnimator::Value(window.GetAnimatedValue());
 }
 
-void SetWindowRect(UI::Window& window, const UI::Rect& r) { window.SetRect(r.left, r.top, r.Width(), r.Height()); }
+void SetWindowRect(UI::Window& window, const UI::Rect& r)
+{
+    window.SetRect(r.left, r.top, r.Width(), r.Height());
+}
 
-std::int32_t Signed(std::uint32_t v) { return static_cast<std::int32_t>(v); }
+std::int32_t Signed(std::uint32_t v)
+{
+    return static_cast<std::int32_t>(v);
+}
 
 } // namespace
 

@@ -12,7 +12,10 @@ FrameDesigner::Creator& CreatorSlot()
 
 } // namespace
 
-void FrameDesigner::SetCreator(Creator creator) { CreatorSlot() = std::move(creator); }
+void FrameDesigner::SetCreator(Creator creator)
+{
+    CreatorSlot() = std::move(creator);
+}
 
 std::unique_ptr<FrameDesigner> FrameDesigner::Create(Frame& frame)
 {

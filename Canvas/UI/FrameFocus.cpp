@@ -46,7 +46,8 @@ bool Frame::RouteKey(int type, std::uint32_t key, std::uint8_t character, std::u
         takenByTool = true;
         return true;
     }
-    if (m_design && (m_design->HandleKey(type, key, character, modifiers, repeat) || m_design->HandleToolKey(type, key))) {
+    if (m_design &&
+        (m_design->HandleKey(type, key, character, modifiers, repeat) || m_design->HandleToolKey(type, key))) {
         takenByTool = true;
         return true;
     }
@@ -196,8 +197,8 @@ void Frame::CycleFocus(bool forward)
     }
     const std::size_t n = m_focusList.size();
     const auto found = std::find(m_focusList.begin(), m_focusList.end(), m_focusWindow);
-    const std::size_t start = found != m_focusList.end() ? static_cast<std::size_t>(found - m_focusList.begin())
-                                                         : (forward ? n - 1 : 0);
+    const std::size_t start =
+        found != m_focusList.end() ? static_cast<std::size_t>(found - m_focusList.begin()) : (forward ? n - 1 : 0);
     std::size_t i = start;
     do {
         i = forward ? (i + 1) % n : (i + n - 1) % n;
@@ -207,7 +208,10 @@ void Frame::CycleFocus(bool forward)
     TurnHighlightOn();
 }
 
-void Frame::ShowFocusHighlight() { TurnHighlightOn(); }
+void Frame::ShowFocusHighlight()
+{
+    TurnHighlightOn();
+}
 
 void Frame::TimeOutFocusHighlight(std::uint32_t now)
 {

@@ -183,7 +183,11 @@ void Frame::Paint(bool pending)
     if (m_hostWindow && m_hostWindow->GetScaleFactor() != m_drawContext->GetScale())
         RefreshAll();
     m_paintingInProgress = true;
-    struct ClearFlag { bool& flag; ~ClearFlag() { flag = false; } } clearFlag{m_paintingInProgress};
+    struct ClearFlag
+    {
+        bool& flag;
+        ~ClearFlag() { flag = false; }
+    } clearFlag{m_paintingInProgress};
 
     if (pending)
         SetHotDrawActive(HotDrawModeIsActive());
@@ -300,11 +304,20 @@ void Frame::SetBackgroundColor(std::uint32_t colour, bool fill)
     m_backgroundFill = fill;
 }
 
-float Frame::GetScaleFactor() const { return m_hostWindow ? m_hostWindow->GetScaleFactor() : 1.0f; }
+float Frame::GetScaleFactor() const
+{
+    return m_hostWindow ? m_hostWindow->GetScaleFactor() : 1.0f;
+}
 
-bool Frame::LoadLayout() { return LayoutFile::LoadByKey(m_layoutKey, this, nullptr); }
+bool Frame::LoadLayout()
+{
+    return LayoutFile::LoadByKey(m_layoutKey, this, nullptr);
+}
 
 // No window and every root flag off: the file holds only the top-level windows.
-bool Frame::SaveLayout() { return LayoutFile::SaveByKey(m_layoutKey, this, nullptr, LayoutFile::RootFlags()); }
+bool Frame::SaveLayout()
+{
+    return LayoutFile::SaveByKey(m_layoutKey, this, nullptr, LayoutFile::RootFlags());
+}
 
 } // namespace UI

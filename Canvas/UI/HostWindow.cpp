@@ -58,12 +58,15 @@ void Unregister(NativeWindow window, const HostWindow* host)
 } // namespace
 
 HostWindow::HostWindow(Canvas* canvas, const String& name, Frame* frame, Util::ConfigFile* config)
-    : Object(name), m_canvas(canvas), m_config(config),
+    : Object(name),
+      m_canvas(canvas),
+      m_config(config),
       m_codeToken(canvas ? canvas->GetCodeToken() : std::shared_ptr<CanvasUICodeToken>())
 {
     m_frame.reset(frame ? frame : new Frame(canvas, 0, nullptr, Point(), name, Rect(0, 0, 0, 0)));
     m_frame->SetHostWindow(this);
-    Util::ConnectTrackedSlot(m_sizeLimitsChanged, [this] { OnSizeLimitsChanged(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_sizeLimitsChanged, [this] { OnSizeLimitsChanged(); }, *this);
 }
 
 HostWindow::~HostWindow()
@@ -382,7 +385,10 @@ void HostWindow::ApplySizeLimits()
     m_applyingSizeLimits = false;
 }
 
-void HostWindow::OnSizeLimitsChanged() { ApplySizeLimits(); }
+void HostWindow::OnSizeLimitsChanged()
+{
+    ApplySizeLimits();
+}
 
 bool HostWindow::HandleCloseRequest()
 {
@@ -552,8 +558,17 @@ Point HostWindow::GetFrameScreenOrigin() const
     return m_frame ? PlatformSupport::GetFrameScreenOrigin(*m_frame) : Point();
 }
 
-bool HostWindow::IsControlKeyDown() const { return UI::IsControlKeyDown(); }
-bool HostWindow::IsShiftKeyDown() const { return UI::IsShiftKeyDown(); }
-bool HostWindow::IsAltKeyDown() const { return UI::IsAltKeyDown(); }
+bool HostWindow::IsControlKeyDown() const
+{
+    return UI::IsControlKeyDown();
+}
+bool HostWindow::IsShiftKeyDown() const
+{
+    return UI::IsShiftKeyDown();
+}
+bool HostWindow::IsAltKeyDown() const
+{
+    return UI::IsAltKeyDown();
+}
 
 } // namespace UI::Native

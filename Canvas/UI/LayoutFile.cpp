@@ -43,7 +43,9 @@ constexpr const char* kMetricFormat = "Metric%1";
 constexpr const char* kHiddenValue = "true";
 
 // Diagnostics reach no log and no user: the caller sees only the result.
-void Report(const String&) {}
+void Report(const String&)
+{
+}
 
 // The files being loaded, so that a file naming itself (directly or through others) in a Layout
 // attribute is not loaded again inside itself.
@@ -60,13 +62,25 @@ String Attribute(const XMLElement& element, const char* name)
     return String(value ? value : "");
 }
 
-bool HasAttribute(const XMLElement& element, const char* name) { return !Attribute(element, name).IsEmpty(); }
+bool HasAttribute(const XMLElement& element, const char* name)
+{
+    return !Attribute(element, name).IsEmpty();
+}
 
-bool HasGeometry(const XMLElement& element) { return HasAttribute(element, "X") || HasAttribute(element, "Width"); }
+bool HasGeometry(const XMLElement& element)
+{
+    return HasAttribute(element, "X") || HasAttribute(element, "Width");
+}
 
-const char* Text(const String& text) { return text.IsEmpty() ? "" : text.CStr(); }
+const char* Text(const String& text)
+{
+    return text.IsEmpty() ? "" : text.CStr();
+}
 
-bool IsNamed(const XMLElement& element, const char* name) { return std::string_view(element.Name()) == name; }
+bool IsNamed(const XMLElement& element, const char* name)
+{
+    return std::string_view(element.Name()) == name;
+}
 
 bool IsWindowElement(const XMLElement& element)
 {
@@ -74,7 +88,10 @@ bool IsWindowElement(const XMLElement& element)
 }
 
 // A Bool property of the window; missing or of another type counts as false.
-bool BoolProperty(const Window& window, const char* name) { return window.GetPropertyValue<bool>(name).ValueOr(false); }
+bool BoolProperty(const Window& window, const char* name)
+{
+    return window.GetPropertyValue<bool>(name).ValueOr(false);
+}
 
 // The buffer holds the text and one NUL after it.
 bool ParseBuffer(XMLDocument& document, std::vector<char>& buffer)
@@ -115,11 +132,21 @@ void AppendEscaped(std::string& out, const char* text)
     for (const char* c = text; *c; ++c) {
         const auto byte = static_cast<unsigned char>(*c);
         switch (byte) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
         default:
             if (byte < 0x20) {
                 out += "&#x";
@@ -210,7 +237,9 @@ std::optional<std::string> RealFolder(const String& path)
         return std::nullopt;
     std::string result(resolved);
     std::free(resolved);
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat(result.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return std::nullopt;
     return result;

@@ -2,7 +2,10 @@
 
 namespace UI {
 
-std::int32_t RoundHalfAwayFromZero(float x) { return static_cast<std::int32_t>(x >= 0.0f ? x + 0.5f : x - 0.5f); }
+std::int32_t RoundHalfAwayFromZero(float x)
+{
+    return static_cast<std::int32_t>(x >= 0.0f ? x + 0.5f : x - 0.5f);
+}
 
 std::int32_t MapRangeSigned(std::int32_t v, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d)
 {

@@ -38,7 +38,8 @@ Point PlatformSupportFactoryImpl::GetCursorPosInFrame(const Frame& frame) const
     const Point client = host->GetClientScreenOrigin();
     const Point origin = frame.GetOrigin();
     const Point cursor = GetCursorScreenPos();
-    return {cursor.x - client.x - origin.x - frame.GetRect().left, cursor.y - client.y - origin.y - frame.GetRect().top};
+    return {cursor.x - client.x - origin.x - frame.GetRect().left,
+            cursor.y - client.y - origin.y - frame.GetRect().top};
 }
 
 Point PlatformSupportFactoryImpl::GetFrameScreenOrigin(const Frame& frame) const
@@ -77,12 +78,17 @@ std::intptr_t PlatformSupportFactoryImpl::SendMessage(NativeWindow window, std::
 
 namespace PlatformSupport {
 
-PlatformSupportFactoryImpl* Get() { return Current(); }
+PlatformSupportFactoryImpl* Get()
+{
+    return Current();
+}
 
-PlatformSupportFactoryImpl* Install(PlatformSupportFactoryImpl* support) { return std::exchange(Current(), support); }
+PlatformSupportFactoryImpl* Install(PlatformSupportFactoryImpl* support)
+{
+    return std::exchange(Current(), support);
+}
 
-std::unique_ptr<HostWindow> CreateHostWindow(Canvas* canvas, const String& name, Frame* frame,
-                                             Util::ConfigFile* config)
+std::unique_ptr<HostWindow> CreateHostWindow(Canvas* canvas, const String& name, Frame* frame, Util::ConfigFile* config)
 {
     return Current() ? Current()->CreateHostWindow(canvas, name, frame, config) : nullptr;
 }
@@ -103,13 +109,25 @@ Rect WindowToClientRect(const Rect& window, bool hasMenu, const HostWindowPlacem
     return Current() ? Current()->WindowToClientRect(window, hasMenu, placement) : window;
 }
 
-bool HasFocus(NativeWindow window) { return Current() && Current()->HasFocus(window); }
+bool HasFocus(NativeWindow window)
+{
+    return Current() && Current()->HasFocus(window);
+}
 
-NativeWindow SetFocus(NativeWindow window) { return Current() ? Current()->SetFocus(window) : 0; }
+NativeWindow SetFocus(NativeWindow window)
+{
+    return Current() ? Current()->SetFocus(window) : 0;
+}
 
-Point GetCursorPosInFrame(const Frame& frame) { return Current() ? Current()->GetCursorPosInFrame(frame) : Point(); }
+Point GetCursorPosInFrame(const Frame& frame)
+{
+    return Current() ? Current()->GetCursorPosInFrame(frame) : Point();
+}
 
-Point GetFrameScreenOrigin(const Frame& frame) { return Current() ? Current()->GetFrameScreenOrigin(frame) : Point(); }
+Point GetFrameScreenOrigin(const Frame& frame)
+{
+    return Current() ? Current()->GetFrameScreenOrigin(frame) : Point();
+}
 
 bool PostMessage(NativeWindow window, std::uintptr_t ignored, std::int32_t message, std::uint64_t wParam,
                  std::intptr_t lParam)
@@ -117,9 +135,15 @@ bool PostMessage(NativeWindow window, std::uintptr_t ignored, std::int32_t messa
     return Current() && Current()->PostMessage(window, ignored, message, wParam, lParam);
 }
 
-NativeWindow WindowFromPoint(Point screenPoint) { return Current() ? Current()->WindowFromPoint(screenPoint) : 0; }
+NativeWindow WindowFromPoint(Point screenPoint)
+{
+    return Current() ? Current()->WindowFromPoint(screenPoint) : 0;
+}
 
-NativeWindow GetActiveWindow() { return Current() ? Current()->GetActiveWindow() : 0; }
+NativeWindow GetActiveWindow()
+{
+    return Current() ? Current()->GetActiveWindow() : 0;
+}
 
 } // namespace PlatformSupport
 
@@ -151,11 +175,26 @@ bool AskKeyState(bool (PlatformSupportFactoryImpl::*query)() const)
 
 } // namespace
 
-bool IsControlKeyDown() { return AskKeyState(&PlatformSupportFactoryImpl::IsControlDown); }
-bool IsShiftKeyDown() { return AskKeyState(&PlatformSupportFactoryImpl::IsShiftDown); }
-bool IsAltKeyDown() { return AskKeyState(&PlatformSupportFactoryImpl::IsAltDown); }
-bool IsWindowsKeyDown() { return AskKeyState(&PlatformSupportFactoryImpl::IsWindowsKeyDown); }
-bool IsCapsLockOn() { return AskKeyState(&PlatformSupportFactoryImpl::IsCapsLockOn); }
+bool IsControlKeyDown()
+{
+    return AskKeyState(&PlatformSupportFactoryImpl::IsControlDown);
+}
+bool IsShiftKeyDown()
+{
+    return AskKeyState(&PlatformSupportFactoryImpl::IsShiftDown);
+}
+bool IsAltKeyDown()
+{
+    return AskKeyState(&PlatformSupportFactoryImpl::IsAltDown);
+}
+bool IsWindowsKeyDown()
+{
+    return AskKeyState(&PlatformSupportFactoryImpl::IsWindowsKeyDown);
+}
+bool IsCapsLockOn()
+{
+    return AskKeyState(&PlatformSupportFactoryImpl::IsCapsLockOn);
+}
 
 std::uint32_t ReadScreenPixel(std::int32_t x, std::int32_t y)
 {

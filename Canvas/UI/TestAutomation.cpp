@@ -41,7 +41,10 @@ State& GetState()
     return state;
 }
 
-const char* Text(const String& text) { return text.Bytes().c_str(); }
+const char* Text(const String& text)
+{
+    return text.Bytes().c_str();
+}
 
 void ShowInformation(const char* title, const String& text)
 {
@@ -87,8 +90,8 @@ Util::DynamicLibrary* LoadLibrary(State& state)
 // Makes the library's server; null (and the library dropped) when the library is too old or unusable.
 QvRPCServer* CreateServer(State& state, Util::DynamicLibrary& library)
 {
-    const auto version = reinterpret_cast<QvRPCServerVersionFunction>(
-        library.GetSymbol(String(QV_TEST_AUTOMATION_VERSION_SYMBOL)));
+    const auto version =
+        reinterpret_cast<QvRPCServerVersionFunction>(library.GetSymbol(String(QV_TEST_AUTOMATION_VERSION_SYMBOL)));
     const std::uint32_t found = version ? version() : 0;
     if (found < kRequiredVersion) {
         ShowInformation(kVersionErrorTitle, String(kVersionErrorText).Arg(found).Arg(kRequiredVersion));
@@ -129,7 +132,10 @@ bool StartAutomation(const String& identity, const RequestRegistrar& registrar)
     return true;
 }
 
-checked_value<std::uint32_t> GetServerPort() { return GetState().port; }
+checked_value<std::uint32_t> GetServerPort()
+{
+    return GetState().port;
+}
 
 void SetEnabled(bool enabled)
 {
@@ -143,7 +149,10 @@ void SetEnabled(bool enabled)
     DropLibrary(state);
 }
 
-bool IsEnabled() { return GetState().enabled; }
+bool IsEnabled()
+{
+    return GetState().enabled;
+}
 
 void SetCanvas(UI::Canvas* canvas)
 {
@@ -151,7 +160,10 @@ void SetCanvas(UI::Canvas* canvas)
         GetState().canvas = canvas;
 }
 
-UI::Canvas* GetCanvas() { return GetState().canvas; }
+UI::Canvas* GetCanvas()
+{
+    return GetState().canvas;
+}
 
 void SetMainPluginWindow(UI::MainPluginWindow* window)
 {
@@ -159,7 +171,10 @@ void SetMainPluginWindow(UI::MainPluginWindow* window)
         GetState().mainWindow = window;
 }
 
-UI::MainPluginWindow* GetMainPluginWindow() { return GetState().mainWindow; }
+UI::MainPluginWindow* GetMainPluginWindow()
+{
+    return GetState().mainWindow;
+}
 
 void Poll()
 {
@@ -168,7 +183,10 @@ void Poll()
         state.server->Poll(state.server->context);
 }
 
-EventLog SetEventLog(EventLog log) { return std::exchange(GetState().eventLog, std::move(log)); }
+EventLog SetEventLog(EventLog log)
+{
+    return std::exchange(GetState().eventLog, std::move(log));
+}
 
 void LogEvent(const String& event, const String& text, int value)
 {
@@ -181,7 +199,10 @@ void LogEvent(const String& event, const String& text, int value)
         state.server->LogEvent(state.server->context, Text(event), Text(text), value);
 }
 
-void LogWindowState(const String& windowName, const String& state) { LogEvent(windowName, state, 0); }
+void LogWindowState(const String& windowName, const String& state)
+{
+    LogEvent(windowName, state, 0);
+}
 
 void LogKeyboardEvent(int type, std::uint32_t key, std::uint8_t, std::uint32_t, bool handled)
 {
@@ -206,7 +227,10 @@ void ReportHostWindowText(const String& action, const String& windowName, const 
         state.server->ReportWindowText(state.server->context, Text(windowName), Text(windowText), Text(action));
 }
 
-MessageBoxLog SetMessageBoxLog(MessageBoxLog log) { return std::exchange(GetState().messageBoxLog, std::move(log)); }
+MessageBoxLog SetMessageBoxLog(MessageBoxLog log)
+{
+    return std::exchange(GetState().messageBoxLog, std::move(log));
+}
 
 void LogMessageBox(const String& title, const String& text, const String& buttons)
 {

@@ -19,7 +19,7 @@ namespace UI {
 class Canvas;
 class Frame;
 class MainPluginWindow;
-}
+} // namespace UI
 
 namespace TestAutomation {
 
@@ -30,7 +30,8 @@ inline constexpr std::uint32_t kFirstPort = 54321;
 inline constexpr std::uint32_t kPortCount = 5;
 inline constexpr std::uint32_t kRequiredVersion = QV_TEST_AUTOMATION_MIN_VERSION;
 inline constexpr const char* kVersionErrorTitle = "QvTestAutomation Error";
-inline constexpr const char* kVersionErrorText = "Unsupported QvTestAutomation DLL version: %1.  Requires %2 or higher\n";
+inline constexpr const char* kVersionErrorText =
+    "Unsupported QvTestAutomation DLL version: %1.  Requires %2 or higher\n";
 inline constexpr const char* kStartFailedTitle = "QvTestAutomation Message";
 inline constexpr const char* kStartFailedText = "Failed to start server!";
 inline constexpr const char* kMessageBoxButtons = "Buttons";

@@ -55,8 +55,7 @@ typedef struct QvRPCServer
     void (*RegisterRequest)(void* context, const char* name, QvRPCHandler handler, void* handlerContext);
     void (*LogMessageBox)(void* context, const char* title, const char* text, const char* buttons);
     const char* (*LogEvent)(void* context, const char* name, const char* text, int32_t value);
-    const char* (*ReportWindowText)(void* context, const char* windowName, const char* windowText,
-                                    const char* action);
+    const char* (*ReportWindowText)(void* context, const char* windowName, const char* windowText, const char* action);
 } QvRPCServer;
 
 typedef uint32_t (*QvRPCServerVersionFunction)(void);

@@ -18,7 +18,10 @@ public:
 
     bool GetBool(const char* name) const { return m_request.GetBool(m_request.context, name) != 0; }
     float GetFloat(const char* name) const { return m_request.GetFloat(m_request.context, name); }
-    String GetString(const char* name) const { return String::FromStd(Text(m_request.GetString(m_request.context, name))); }
+    String GetString(const char* name) const
+    {
+        return String::FromStd(Text(m_request.GetString(m_request.context, name)));
+    }
 
 private:
     static const char* Text(const char* text) { return text ? text : ""; }

@@ -24,7 +24,9 @@ unsigned EndOfCharacter(const String& text, unsigned index)
 
 } // namespace
 
-ToolTip::ToolTip(Frame* frame, Window* parent) : Window(frame, parent, String(kWindowName)) {}
+ToolTip::ToolTip(Frame* frame, Window* parent) : Window(frame, parent, String(kWindowName))
+{
+}
 
 ToolTip::~ToolTip() = default;
 
@@ -55,7 +57,10 @@ void ToolTip::SetText(const String& text)
     Invalidate();
 }
 
-String ToolTip::GetLine(unsigned int index) const { return index < m_lines.size() ? m_lines[index] : String(""); }
+String ToolTip::GetLine(unsigned int index) const
+{
+    return index < m_lines.size() ? m_lines[index] : String("");
+}
 
 int ToolTip::GetMaxLineWidth() const
 {
@@ -133,7 +138,8 @@ void ToolTip::DrawLines(DrawContext& context, std::uint32_t colour, int alpha) c
         return;
     const std::int32_t lineHeight = GetLineHeight();
     for (std::size_t i = 0; i < m_lines.size(); ++i)
-        context.DrawTextAt(*font, {kTextLeft, static_cast<std::int32_t>(i) * lineHeight + 2}, m_lines[i], colour, alpha);
+        context.DrawTextAt(*font, {kTextLeft, static_cast<std::int32_t>(i) * lineHeight + 2}, m_lines[i], colour,
+                           alpha);
 }
 
 } // namespace UI

@@ -16,7 +16,10 @@ namespace UI {
 
 namespace {
 
-constexpr std::uint8_t Combine(int a, int b) { return static_cast<std::uint8_t>(std::max(0, a + b - 255)); }
+constexpr std::uint8_t Combine(int a, int b)
+{
+    return static_cast<std::uint8_t>(std::max(0, a + b - 255));
+}
 
 } // namespace
 
@@ -56,7 +59,8 @@ void Window::RegisterProperties()
 {
     PropertyTypeRegistry& registry = GetCanvas()->GetPropertyTypeRegistry();
     if (!registry.HasType(PropertyEnums::Cursor().typeName))
-        registry.RegisterEnum<CursorShape>(String(PropertyEnums::Cursor().typeName), PropertyEnums::Cursor().valueNames);
+        registry.RegisterEnum<CursorShape>(String(PropertyEnums::Cursor().typeName),
+                                           PropertyEnums::Cursor().valueNames);
 
     AddStringProperty("ToolTip", "String", "");
     Property* colour = AddColorProperty("Color", m_colour);
@@ -72,16 +76,23 @@ void Window::RegisterProperties()
     AddCheckedRectProperty("Focus Rect Override", checked_value<Rect>());
 
     if (colour)
-        ConnectTrackedSlot(colour->Changed(), [this] { OnColorPropertyChanged(); }, *this);
+        ConnectTrackedSlot(
+            colour->Changed(), [this] { OnColorPropertyChanged(); }, *this);
     if (alpha)
-        ConnectTrackedSlot(alpha->Changed(), [this] { OnAlphaPropertyChanged(); }, *this);
+        ConnectTrackedSlot(
+            alpha->Changed(), [this] { OnAlphaPropertyChanged(); }, *this);
     if (controller)
-        ConnectTrackedSlot(controller->Changed(), [this] { OnEnableDisableControllerChanged(); }, *this);
+        ConnectTrackedSlot(
+            controller->Changed(), [this] { OnEnableDisableControllerChanged(); }, *this);
     if (cursor)
-        ConnectTrackedSlot(cursor->Changed(), [this] { OnCursorPropertyChanged(); }, *this);
+        ConnectTrackedSlot(
+            cursor->Changed(), [this] { OnCursorPropertyChanged(); }, *this);
 }
 
-Canvas* Window::GetCanvas() const { return m_frame->GetCanvas(); }
+Canvas* Window::GetCanvas() const
+{
+    return m_frame->GetCanvas();
+}
 
 // --- Tree -------------------------------------------------------------------------------------------
 
@@ -214,9 +225,15 @@ bool Window::IsEnabledUpTo(const Window* stop) const
     return true;
 }
 
-void Window::BringToFront(Window* sibling) { Restack(sibling, true); }
+void Window::BringToFront(Window* sibling)
+{
+    Restack(sibling, true);
+}
 
-void Window::SendToBack(Window* sibling) { Restack(sibling, false); }
+void Window::SendToBack(Window* sibling)
+{
+    Restack(sibling, false);
+}
 
 void Window::Restack(Window* sibling, bool toFront)
 {
@@ -286,8 +303,11 @@ void Window::SetPositionAligned(std::int32_t x, std::int32_t y, std::uint32_t co
 {
     const std::int32_t w = GetWidth();
     const std::int32_t h = GetHeight();
-    struct Shift { std::int32_t dx, dy; };
-    const Shift shifts[] = {{0, 0},      {-w, 0},      {0, -h},  {-w, -h},    {-w / 2, -h / 2},
+    struct Shift
+    {
+        std::int32_t dx, dy;
+    };
+    const Shift shifts[] = {{0, 0},      {-w, 0},      {0, -h},     {-w, -h},    {-w / 2, -h / 2},
                             {-w / 2, 0}, {-w / 2, -h}, {0, -h / 2}, {-w, -h / 2}};
     if (code >= std::size(shifts))
         return;
@@ -601,10 +621,12 @@ void Window::BindEnableDisableController(Controller::BoolParam* param)
 {
     if (!param)
         return;
-    ConnectTrackedSlot(param->GetValueSignal(), [this](const bool& value) { ApplyEnableDisableValue(value); }, *this);
+    ConnectTrackedSlot(
+        param->GetValueSignal(), [this](const bool& value) { ApplyEnableDisableValue(value); }, *this);
     const iterator invert = FindProperty("Invert Enable/Disable Controller");
     if (invert != End())
-        ConnectTrackedSlot(invert->Changed(), [this, param] { ApplyEnableDisableValue(param->LoadValue()); }, *this);
+        ConnectTrackedSlot(
+            invert->Changed(), [this, param] { ApplyEnableDisableValue(param->LoadValue()); }, *this);
     ApplyEnableDisableValue(param->LoadValue());
 }
 
@@ -671,7 +693,7 @@ bool Window::HandleAutomationQuery(const String& query, const std::map<String, s
 std::int32_t Window::OnDragEnter(Point, const Native::DragInfo& info)
 {
     return (info.GetAllowedEffects() & Native::DragInfo::kEffectCopy) ? Native::DragInfo::kEffectCopy
-                                                                       : Native::DragInfo::kEffectNone;
+                                                                      : Native::DragInfo::kEffectNone;
 }
 
 bool Window::IsChildDrawable(const Window& child, const Rect& clip)

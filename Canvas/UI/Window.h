@@ -35,8 +35,7 @@ class DrawContext;
 class Frame;
 
 // How layout files treat a window; the values are fixed because controls store them.
-enum class LayoutRole : std::int32_t
-{
+enum class LayoutRole : std::int32_t {
     Placed = 0,     // full element, children written
     PlacedRoot = 1, // as Placed; its own file is saved with every root flag
     OwnFile = 2,    // its subtree lives in a file of its own
@@ -245,7 +244,10 @@ public:
     virtual bool OnKeyUp(std::uint32_t, std::uint32_t) { return false; }
     virtual bool OnChar(std::uint8_t, std::uint32_t, bool) { return false; }
     virtual std::int32_t OnDragEnter(Point, const Native::DragInfo& info);
-    virtual std::int32_t OnDragOver(Point point, const Native::DragInfo& info) { return Window::OnDragEnter(point, info); }
+    virtual std::int32_t OnDragOver(Point point, const Native::DragInfo& info)
+    {
+        return Window::OnDragEnter(point, info);
+    }
     virtual void OnDragLeave() {}
     virtual bool OnDrop(Point, const Native::DragInfo&) { return false; }
 

@@ -4,10 +4,15 @@
 
 namespace UI {
 
-WindowStack::WindowStack(Frame* frame, Window* parent, const String& name) : Window(frame, parent, name) {}
+WindowStack::WindowStack(Frame* frame, Window* parent, const String& name) : Window(frame, parent, name)
+{
+}
 
 // The children leave in the base destructor, where this stack's child hooks no longer run.
-WindowStack::~WindowStack() { m_pages.clear(); }
+WindowStack::~WindowStack()
+{
+    m_pages.clear();
+}
 
 void WindowStack::AddWindow(Window* window, std::optional<std::uint32_t> id)
 {

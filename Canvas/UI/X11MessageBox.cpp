@@ -60,15 +60,23 @@ struct DisplayCloser
 std::uint32_t VirtualKey(KeySym symbol)
 {
     switch (symbol) {
-    case XK_Return: return DrawnMessageBox::kKeyEnter;
-    case XK_KP_Enter: return DrawnMessageBox::kKeyPadEnter;
-    case XK_Escape: return DrawnMessageBox::kKeyEscape;
+    case XK_Return:
+        return DrawnMessageBox::kKeyEnter;
+    case XK_KP_Enter:
+        return DrawnMessageBox::kKeyPadEnter;
+    case XK_Escape:
+        return DrawnMessageBox::kKeyEscape;
     case XK_Tab:
-    case XK_ISO_Left_Tab: return DrawnMessageBox::kKeyTab;
-    case XK_space: return DrawnMessageBox::kKeySpace;
-    case XK_Left: return DrawnMessageBox::kKeyLeft;
-    case XK_Right: return DrawnMessageBox::kKeyRight;
-    default: return 0;
+    case XK_ISO_Left_Tab:
+        return DrawnMessageBox::kKeyTab;
+    case XK_space:
+        return DrawnMessageBox::kKeySpace;
+    case XK_Left:
+        return DrawnMessageBox::kKeyLeft;
+    case XK_Right:
+        return DrawnMessageBox::kKeyRight;
+    default:
+        return 0;
     }
 }
 
@@ -302,7 +310,8 @@ std::optional<int> BoxWindow::Handle(XEvent& event)
         if (static_cast<Atom>(event.xclient.data.l[0]) == m_deleteWindow)
             return m_box.OnClose();
         return std::nullopt;
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -343,6 +352,9 @@ int ShowDrawnMessageBox(const MessageBoxRequest& request)
     return window.Run();
 }
 
-void InstallDrawnMessageBox() { SetScreenMessageBoxPresenter(ShowDrawnMessageBox); }
+void InstallDrawnMessageBox()
+{
+    SetScreenMessageBoxPresenter(ShowDrawnMessageBox);
+}
 
 } // namespace UI

@@ -62,8 +62,7 @@ inline double FoldPair(std::size_t n, std::size_t j, float low, float high, cons
 // Pairs j … j + 7 as FoldPair folds them, their terms into terms[0 … 7]: the powers of bins j … j + 7
 // and n − j … n − j − 7 from two vectors of four bins each, the high ones in reverse order.
 [[gnu::always_inline]] inline void FoldPowerEight(std::size_t n, std::size_t j, const float* spectrum,
-                                                  const float* sine, const double* cosine, float* y,
-                                                  double* terms)
+                                                  const float* sine, const double* cosine, float* y, double* terms)
 {
     using Lanes = FloatLanes<8>::Type;
     using Quarter = FloatLanes<4>::Type;
@@ -198,8 +197,7 @@ void Autocorr::Compute(const float* source, float* destination, std::int32_t max
 {
     if (m_fftSize == 0 || source == nullptr || destination == nullptr)
         return;
-    const std::uint32_t used =
-        length < 0 ? m_length : std::min(static_cast<std::uint32_t>(length), m_length);
+    const std::uint32_t used = length < 0 ? m_length : std::min(static_cast<std::uint32_t>(length), m_length);
     if (used == 0)
         return;
     const std::uint32_t lag =

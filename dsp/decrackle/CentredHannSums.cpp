@@ -195,8 +195,8 @@ void CentredHannSums::Setup(std::uint32_t count, const std::uint32_t* halfWidths
     for (std::uint32_t j = 0; j < rows; ++j)
         m_rowOf[j] = static_cast<std::size_t>(
             std::lower_bound(m_sumHalves.begin(), m_sumHalves.end(), m_halfWidths[j]) - m_sumHalves.begin());
-    m_directRows = static_cast<std::uint32_t>(
-        std::upper_bound(m_sumHalves.begin(), m_sumHalves.end(), kMaxDirectHalf) - m_sumHalves.begin());
+    m_directRows = static_cast<std::uint32_t>(std::upper_bound(m_sumHalves.begin(), m_sumHalves.end(), kMaxDirectHalf) -
+                                              m_sumHalves.begin());
     m_maxDirectHalf = m_directRows != 0 ? m_sumHalves[m_directRows - 1] : 0;
     m_weights.assign(static_cast<std::size_t>(m_directRows) * kWeightStride * kWeightLanes, 0.0f);
     for (std::uint32_t r = 0; r < m_directRows; ++r)
@@ -218,8 +218,8 @@ void CentredHannSums::Setup(std::uint32_t count, const std::uint32_t* halfWidths
         m_directSums[r] = m_sums.data() + static_cast<std::size_t>(r) * count;
     // One pass for a set of the tables, else one per row.
     for (const DirectSet& set : kDirectSets) {
-        if (set.rows == m_directRows && std::equal(m_sumHalves.begin(), m_sumHalves.begin() + m_directRows,
-                                                   set.halves.begin())) {
+        if (set.rows == m_directRows &&
+            std::equal(m_sumHalves.begin(), m_sumHalves.begin() + m_directRows, set.halves.begin())) {
             m_directKernels.push_back(set.kernel);
             break;
         }

@@ -7,17 +7,18 @@ namespace DSP {
 
 ChunkAhead::ChunkAhead(Steps& steps)
     : m_engine(steps)
-    // Finest levels first: they cost the most, so the coarser ones fill in behind them.
-    , m_sumsItem([this](std::uint32_t item) {
-        const std::uint32_t level = m_layout.levels - 1 - item;
-        SmoothChunk(level, m_target, m_stored[level]);
-        AnalyzeChunk(level, m_target, 0);
-    })
-    , m_groupItem([this](std::uint32_t group) {
-        const std::uint32_t* levels = m_groups.GetLevels(group);
-        for (std::uint32_t i = 0; i < m_groups.GetLevelCount(group); ++i)
-            RunLevelAhead(levels[i]);
-    })
+      // Finest levels first: they cost the most, so the coarser ones fill in behind them.
+      ,
+      m_sumsItem([this](std::uint32_t item) {
+          const std::uint32_t level = m_layout.levels - 1 - item;
+          SmoothChunk(level, m_target, m_stored[level]);
+          AnalyzeChunk(level, m_target, 0);
+      }),
+      m_groupItem([this](std::uint32_t group) {
+          const std::uint32_t* levels = m_groups.GetLevels(group);
+          for (std::uint32_t i = 0; i < m_groups.GetLevelCount(group); ++i)
+              RunLevelAhead(levels[i]);
+      })
 {
 }
 

@@ -110,8 +110,7 @@ public:
     std::uint64_t GetStepsRun() const { return m_stepsRun; }
 
 private:
-    enum class StepKind : std::uint8_t
-    {
+    enum class StepKind : std::uint8_t {
         kLevelFrames,
         kSmooth,
         kAnalyze,
@@ -125,8 +124,7 @@ private:
     };
     // Nothing pending; the chunk's levels and the next chunk's sums on the workers, or spread; the
     // next chunk's sums out in the other set.
-    enum class State : std::uint8_t
-    {
+    enum class State : std::uint8_t {
         kNone,
         kOnWorkers,
         kSpread,

@@ -60,8 +60,8 @@ void Conv<float>::Process(const float* const* in, std::int32_t n, float* const* 
 
 // The history holds the last L - 1 inputs, then the chunk: the outputs from position L - 1 on are free
 // of wrap-around.
-void Conv<float>::ProcessChunk(std::int32_t channel, const float* input, std::int32_t count,
-                               float* const* const* out, std::int32_t at)
+void Conv<float>::ProcessChunk(std::int32_t channel, const float* input, std::int32_t count, float* const* const* out,
+                               std::int32_t at)
 {
     float* history = m_histories[channel].data();
     const std::int32_t kept = m_length - 1;

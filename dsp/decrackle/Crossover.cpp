@@ -45,8 +45,8 @@ float Magnitude(float M, float lo0, float lo1, float hi0, float hi1)
 } // namespace
 
 Crossover::Crossover(EngineKind kind)
-    : m_engineKind(kind)
-    , m_designer(std::make_shared<Fir>(std::vector<std::int32_t>{kDesignerFFTSize}, std::vector<std::int32_t>{}))
+    : m_engineKind(kind),
+      m_designer(std::make_shared<Fir>(std::vector<std::int32_t>{kDesignerFFTSize}, std::vector<std::int32_t>{}))
 {
     ResizeBandTables();
 }
@@ -94,8 +94,8 @@ void Crossover::ResizeScratch()
         m_bandPointers[b] = m_channelPointers.data() + b * channels;
 }
 
-void Crossover::Setup(std::int32_t bands, std::int32_t length, const float* edges, float sampleRate,
-                      float sharpness, float windowParam, bool reset)
+void Crossover::Setup(std::int32_t bands, std::int32_t length, const float* edges, float sampleRate, float sharpness,
+                      float windowParam, bool reset)
 {
     if (length > kMaxFilterLength)
         return;
@@ -162,8 +162,8 @@ void Crossover::DesignMagnitudes(const float* E, std::int32_t bands, std::int32_
 
     const std::int32_t half = length / 2;
     for (std::int32_t j = 0; j <= half; ++j) {
-        const float M = j == 0 ? kBottomLogFrequency
-                               : std::log(static_cast<float>(j) * sampleRate / static_cast<float>(length));
+        const float M =
+            j == 0 ? kBottomLogFrequency : std::log(static_cast<float>(j) * sampleRate / static_cast<float>(length));
         magnitudes[j] = Magnitude(M, lo0, lo1, hi0, hi1);
     }
 }
@@ -226,9 +226,9 @@ void Crossover::InstallPartConv(std::int32_t band, float sampleRate, bool reset)
 {
     const std::int32_t rate = DSP::RoundHalfAway(sampleRate);
     std::shared_ptr<PartConv>& convolver = m_partConvolvers[band];
-    const bool matches = convolver && (m_channels == 0 || (convolver->GetChannels() == m_channels &&
-                                                           convolver->GetSampleRate() == rate &&
-                                                           convolver->GetMaxBlockSize() == m_maxBlock));
+    const bool matches = convolver && (m_channels == 0 ||
+                                       (convolver->GetChannels() == m_channels && convolver->GetSampleRate() == rate &&
+                                        convolver->GetMaxBlockSize() == m_maxBlock));
     if (reset || !matches) {
         convolver = std::make_shared<PartConv>();
         convolver->Init(m_channels, rate, m_maxBlock);

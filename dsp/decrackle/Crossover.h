@@ -21,8 +21,7 @@ class Crossover : public DSP::AudioProcessor
 {
 public:
     // The band convolver.
-    enum EngineKind : std::int32_t
-    {
+    enum EngineKind : std::int32_t {
         kPartConvNoLockEngine = 0,
         kPartConvEngine = 1,
         kConvEngine = 2,
@@ -30,7 +29,7 @@ public:
 
     static constexpr std::int32_t kMaxFilterLength = 1000000;
     static constexpr std::int32_t kDesignerFFTSize = 1024;
-    static constexpr float kMinEdge = 0.001f;        // Hz; lower edges are raised to it
+    static constexpr float kMinEdge = 0.001f;            // Hz; lower edges are raised to it
     static constexpr float kBottomLogFrequency = -10.0f; // ln of the frequency of bin 0
     static constexpr float kEmptyLogFrequency = -20.0f;  // an edge of an empty band
 

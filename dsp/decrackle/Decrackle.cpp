@@ -17,7 +17,6 @@
 #include <numbers>
 #include <type_traits>
 
-
 namespace {
 
 constexpr std::uint32_t kMinFFTSize = 8;
@@ -105,8 +104,8 @@ inline float Ramp(float value, float low, float high)
 }
 
 // values (the excitation's sums, in place) become the ramped ratio of deviation to excitation means.
-[[gnu::always_inline]] inline void DeviationRatios(std::uint32_t count, float length,
-                                                   const float* __restrict deviation, float* __restrict values)
+[[gnu::always_inline]] inline void DeviationRatios(std::uint32_t count, float length, const float* __restrict deviation,
+                                                   float* __restrict values)
 {
     for (std::uint32_t i = 0; i < count; ++i) {
         const float d = deviation[i] / length;
@@ -429,8 +428,8 @@ struct GainSmoothingInputs
 // flip + sign × state⁴ × gain and scales both parts of the bin's spectrum. kKept: every gain is 1 and
 // its smoothed value `kept` (neither array is read).
 template <typename V, bool kKept>
-[[gnu::always_inline]] inline void ScaleBlock(const GainSmoothingInputs& in, std::uint32_t k, float* state,
-                                              float* gain, float* spectrum)
+[[gnu::always_inline]] inline void ScaleBlock(const GainSmoothingInputs& in, std::uint32_t k, float* state, float* gain,
+                                              float* spectrum)
 {
     V smoothed;
     V s;
@@ -666,7 +665,7 @@ void Decrackle::Setup()
     m_filterbank.Init(static_cast<std::int32_t>(m_channels), static_cast<std::int32_t>(m_sampleRate), m_maxBlock);
     m_filterbank.Setup(static_cast<std::int32_t>(m_sizes.fftSize), static_cast<std::int32_t>(m_sizes.hop),
                        m_sizes.fftSize / m_sizes.hop < kOversampling ? DSP::OversampledFilterbank::kHannWindow
-                                                                      : DSP::OversampledFilterbank::kBlackmanWindow,
+                                                                     : DSP::OversampledFilterbank::kBlackmanWindow,
                        DSP::OversampledFilterbank::kFullWindow);
     const auto channels = static_cast<std::int32_t>(m_channels);
     const auto maxBlock = static_cast<std::int32_t>(m_maxBlock);
@@ -725,8 +724,7 @@ void Decrackle::SetupSums()
         scratch->assign(lanes, 0.0f);
     for (std::vector<float>* scratch : {&m_ratio, &m_softMask, &m_smoothed, &m_rowGain})
         scratch->assign(static_cast<std::size_t>(rows) * lanes, 0.0f);
-    for (std::vector<float>* scratch :
-         {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
+    for (std::vector<float>* scratch : {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
         scratch->assign(static_cast<std::size_t>(m_channels) * m_sizes.bandCount, 0.0f);
     m_bandSpreader.Setup(bins, m_sizes.bandWidth, m_sizes.bandWidth);
     // Only a detecting level measures bands (its kernels' set-up grows with the square of the bins).
@@ -742,8 +740,8 @@ void Decrackle::Reset()
     if (!IsSetUp())
         return;
     m_filterbank.Reset();
-    const std::initializer_list<DSP::DataTail*> tails{&m_delayLine,      &m_spectra,          &m_magnitude,
-                                                      &m_rootMagnitude,  &m_bandLevel,        &m_bandExcitation,
+    const std::initializer_list<DSP::DataTail*> tails{&m_delayLine,        &m_spectra,    &m_magnitude,
+                                                      &m_rootMagnitude,    &m_bandLevel,  &m_bandExcitation,
                                                       &m_excitationSpread, &m_periodicity};
     for (DSP::DataTail* ring : tails)
         ring->Fill(0.0f);

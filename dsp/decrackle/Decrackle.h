@@ -63,17 +63,17 @@ public:
         std::uint32_t GetDelay() const;
         std::uint32_t GetRingSlots() const { return contextSpan + bandSmoothHalf + excitationDelay; }
 
-        std::uint32_t fftSize = 0;         // F
-        std::uint32_t hop = 0;             // H
-        std::uint32_t bins = 0;            // N = F/2 + 1
-        std::uint32_t bandWidth = 0;       // B
-        std::uint32_t bandCount = 0;       // N_B
-        std::uint32_t rows = 0;            // J
+        std::uint32_t fftSize = 0;                       // F
+        std::uint32_t hop = 0;                           // H
+        std::uint32_t bins = 0;                          // N = F/2 + 1
+        std::uint32_t bandWidth = 0;                     // B
+        std::uint32_t bandCount = 0;                     // N_B
+        std::uint32_t rows = 0;                          // J
         std::array<std::uint32_t, kMaxRows> rowWidths{}; // W_j
-        std::uint32_t neighbourFrames = 0; // K
-        std::uint32_t contextSpan = 0;     // L = W_last + 2K
-        std::uint32_t bandSmoothHalf = 0;  // M
-        std::uint32_t levelSmoothHalf = 0; // A
+        std::uint32_t neighbourFrames = 0;               // K
+        std::uint32_t contextSpan = 0;                   // L = W_last + 2K
+        std::uint32_t bandSmoothHalf = 0;                // M
+        std::uint32_t levelSmoothHalf = 0;               // A
         std::uint32_t excitationOrder = 0;
         float excitationWindowSeconds = 0.0f;
         float excitationIntervalSeconds = 0.0f;

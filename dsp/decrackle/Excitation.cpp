@@ -246,7 +246,7 @@ void Excitation::Retry(std::uint32_t row, const float* lags)
 // vector of coefficients and the frames j before and after the position. Even and odd taps gather in
 // sums of their own, so that two chains of additions per error are in flight.
 [[gnu::always_inline]] inline void Excitation::OutputErrors(std::uint32_t position, float* const* outputs,
-                                                           std::uint32_t at) const
+                                                            std::uint32_t at) const
 {
     const std::size_t stride = m_stride;
     const float* centre = m_frames.GetRow(0) + (position - FrameBase()) * stride;

@@ -59,8 +59,7 @@ private:
     // Frames of the time-major copy start at this history index: the oldest value a forward error reads.
     std::uint32_t FrameBase() const;
     bool IsSized() const;
-    void ProcessBlock(const float* const* inputs, std::uint32_t offset, std::uint32_t count,
-                      float* const* outputs);
+    void ProcessBlock(const float* const* inputs, std::uint32_t offset, std::uint32_t count, float* const* outputs);
     void EstimateLanes(std::uint32_t first, std::uint32_t count, std::uint32_t position);
     void ComputeLags(std::uint32_t row, std::uint32_t position, float* lags);
     void Retry(std::uint32_t row, const float* lags);

@@ -41,7 +41,7 @@ __attribute__((target("avx2"), always_inline)) inline void AddFourBlockRuns(cons
 
 // Blocks of a multiple of four floats, eight or four at a time; the rest as AddBlocks.
 __attribute__((target("avx2"))) void AddBlocksAvx2(const float* roots, const float* powers, double* rootSums,
-                                                    double* powerSums, std::uint32_t count, std::uint32_t block)
+                                                   double* powerSums, std::uint32_t count, std::uint32_t block)
 {
     std::uint32_t i = 0;
     for (; i + 8 <= count; i += 8) {
@@ -70,7 +70,7 @@ __attribute__((target("avx2"), always_inline)) inline void AddFourPairs(const fl
 
 // Blocks of two floats, four at a time.
 __attribute__((target("avx2"))) void AddPairBlocksAvx2(const float* roots, const float* powers, double* rootSums,
-                                                        double* powerSums, std::uint32_t count)
+                                                       double* powerSums, std::uint32_t count)
 {
     std::uint32_t i = 0;
     for (; i + 4 <= count; i += 4) {

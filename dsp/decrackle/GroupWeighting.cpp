@@ -398,9 +398,9 @@ template <bool kHard, bool kKeepClamped>
 // Group g's weights, one per level, and the mix of its output floats from begin to end: the level
 // spectra weighted and added in level order. The groups at the ends and those left over from the
 // vectors: a few floats each, float by float over the levels (the same sums).
-[[gnu::always_inline]] inline void GroupWeighting::MixGroup(std::uint32_t group, std::uint32_t begin,
-                                                            std::uint32_t end, const double* const* raw,
-                                                            const float* const* sources, float* __restrict mix)
+[[gnu::always_inline]] inline void GroupWeighting::MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end,
+                                                            const double* const* raw, const float* const* sources,
+                                                            float* __restrict mix)
 {
     const double inverse = m_groupTotals[group];
     const std::uint32_t levels = m_levels;

@@ -12,7 +12,6 @@
 #include <numbers>
 #include <vector>
 
-
 namespace DSP {
 namespace {
 
@@ -54,7 +53,8 @@ constexpr std::int32_t kPaddedCapacity = 1024;
 // The outputs at centre[0 ...]: one block of kParts vectors of Lanes, the sums kept in registers (loaded
 // and stored with memcpy, so that no vector crosses a call).
 template <typename Lanes, std::int32_t kParts, std::int32_t kWidth = 0>
-[[gnu::always_inline]] inline void SmoothBlock(const float* centre, float* dst, const float* weights, std::int32_t runtimeWidth)
+[[gnu::always_inline]] inline void SmoothBlock(const float* centre, float* dst, const float* weights,
+                                               std::int32_t runtimeWidth)
 {
     const std::int32_t w = kWidth != 0 ? kWidth : runtimeWidth;
     constexpr auto kLanes = static_cast<std::int32_t>(sizeof(Lanes) / sizeof(float));
@@ -81,7 +81,8 @@ template <typename Lanes, std::int32_t kParts, std::int32_t kWidth = 0>
 // order whichever way it is computed, so its rounding does not depend on where it falls.
 // A known half-width (kWidth, 0 for one known only at run time) unrolls the sums over the weights.
 template <typename Lanes, std::int32_t kWidth = 0>
-[[gnu::always_inline]] inline void SmoothBlocksIn(const float* x, float* dst, std::int32_t count, std::int32_t runtimeWidth)
+[[gnu::always_inline]] inline void SmoothBlocksIn(const float* x, float* dst, std::int32_t count,
+                                                  std::int32_t runtimeWidth)
 {
     const std::int32_t w = kWidth != 0 ? kWidth : runtimeWidth;
     constexpr auto kLanes = static_cast<std::int32_t>(sizeof(Lanes) / sizeof(float));

@@ -138,7 +138,8 @@ void LevelPowerRings::Setup(const ProcessSR* const* levels, std::uint32_t count,
         const ProcessSR& level = *levels[k];
         const auto hopK = static_cast<std::int64_t>(AtLeastOne(level.GetSpectrumHop()));
         const std::int64_t octave = std::int64_t{1} << std::min<std::int64_t>(k, kMaxOctaves);
-        const std::int64_t frames = (fft0 + hop0) / hopK + delay0 / hopK + static_cast<std::int64_t>(smoothBase) * octave -
+        const std::int64_t frames = (fft0 + hop0) / hopK + delay0 / hopK +
+                                    static_cast<std::int64_t>(smoothBase) * octave -
                                     static_cast<std::int64_t>(level.GetSpectrumOffset()) + 1;
         m_ringBins[k] = level.GetSpectrumSize() / 2 + 1;
         m_ringFrames[k] = static_cast<std::uint32_t>(std::max<std::int64_t>(1, frames));
@@ -159,7 +160,8 @@ void LevelPowerRings::Setup(const ProcessSR* const* levels, std::uint32_t count,
         read.binPairs = read.octaves == -1 && m_groups.step == 1 && read.width == 1 &&
                         (m_groups.count - 1) / 2 < read.ringBins && read.ringBins <= m_groups.stride;
         const auto channelCount = static_cast<std::int32_t>(m_channels);
-        const std::size_t frameValues = read.binPairs ? 2 * std::size_t{m_ringBins[k]} : 2 * std::size_t{m_groups.stride};
+        const std::size_t frameValues =
+            read.binPairs ? 2 * std::size_t{m_ringBins[k]} : 2 * std::size_t{m_groups.stride};
         const auto ringValues = static_cast<std::int32_t>(m_groupFrames[k] * frameValues);
         m_groupRings[k].Configure(channelCount, 0, read.binPairs ? 0 : ringValues, 0, true);
         m_frameRings[k].Configure(channelCount, 0, read.binPairs ? ringValues : 0, 0, true);
@@ -347,6 +349,5 @@ void LevelPowerRings::SumGroups(std::uint32_t level, const float* __restrict roo
         },
         level, roots, powers, magnitude, power);
 }
-
 
 } // namespace DSP

@@ -3,11 +3,11 @@
 // DSP::LevelPowerRings: the multi-resolution engine's rings of level power frames. Per level, a ring
 // of its power frames, per channel frame after frame: the group sums (magnitude and power of every
 // bin group, summed in double precision as the frame is stored and kept as floats, the precision of
-// the bins), or, where groups pair the bins, the frame itself (its square roots, then its powers). A ring holds the frames that line up with the delayed level
-// outputs at the centre of the running sums, and the running sums' window more, so that a running
-// sum finds there what leaves it. Levels whose spectra have the same size store into one ring (the
-// last one's). The read plan of a level (PlanRead) says which frames of its ring a sub-chunk's mix
-// reads and which leave the running sums then.
+// the bins), or, where groups pair the bins, the frame itself (its square roots, then its powers). A ring holds the
+// frames that line up with the delayed level outputs at the centre of the running sums, and the running sums' window
+// more, so that a running sum finds there what leaves it. Levels whose spectra have the same size store into one ring
+// (the last one's). The read plan of a level (PlanRead) says which frames of its ring a sub-chunk's mix reads and which
+// leave the running sums then.
 //
 // Setup runs at set-up; Reset, Store and PlanRead on the processing thread, allocation-free. Levels
 // store and plan on workers side by side: each touches only its own ring, plan and scratch rows.

@@ -132,7 +132,7 @@ void LpcCoeffs::Reserve(std::uint32_t order)
 }
 
 [[gnu::always_inline]] inline void LpcCoeffs::SolveOne(std::uint32_t order, const float* r, float* out,
-                                                  float regularisation, double* reflections, double* error)
+                                                       float regularisation, double* reflections, double* error)
 {
     const std::size_t size = static_cast<std::size_t>(order) + 1;
     m_current.resize(size);
@@ -180,8 +180,8 @@ void LpcCoeffs::Reserve(std::uint32_t order)
 }
 
 [[gnu::always_inline]] inline void LpcCoeffs::SolveLanes(std::uint32_t order, const float* const* r,
-                                                    const LaneOutputs& out, float regularisation,
-                                                    double* reflections, double* error)
+                                                         const LaneOutputs& out, float regularisation,
+                                                         double* reflections, double* error)
 {
     for (std::uint32_t l = 0; l < kLanes; ++l) {
         if (r[l][0] == 0.0f) {
@@ -287,8 +287,7 @@ void LpcCoeffs::LevinsonPlain(std::uint32_t order, const float* r, float* out, f
         order, r, out, regularisation, reflections, error);
 }
 
-void LpcCoeffs::SolveEachLane(std::uint32_t order, const float* const* r, const LaneOutputs& out,
-                             float regularisation)
+void LpcCoeffs::SolveEachLane(std::uint32_t order, const float* const* r, const LaneOutputs& out, float regularisation)
 {
     for (std::uint32_t l = 0; l < kLanes; ++l) {
         if (out.rows != nullptr) {
@@ -311,9 +310,8 @@ void LpcCoeffs::LevinsonLanesPlain(std::uint32_t order, const float* const* r, c
 }
 
 #if defined(QV_AVX2_VARIANTS)
-QV_FUSED_KERNEL void
-LpcCoeffs::LevinsonLanesFused(std::uint32_t order, const float* const* r, const LaneOutputs& out,
-                              float regularisation, double* reflections, double* error)
+QV_FUSED_KERNEL void LpcCoeffs::LevinsonLanesFused(std::uint32_t order, const float* const* r, const LaneOutputs& out,
+                                                   float regularisation, double* reflections, double* error)
 {
     SolveLanes(order, r, out, regularisation, reflections, error);
 }

@@ -23,8 +23,8 @@ public:
     // x[t] ≈ Σ a_j x[t − j]. reflections (when given) receives order values, k of order i at i − 1;
     // error (when given) the final prediction error. An r[0] of exactly 0 gives [1, 0, …, 0], zero
     // reflections and a zero error.
-    void Levinson(std::uint32_t order, const float* r, float* out, float regularisation,
-                  double* reflections = nullptr, double* error = nullptr);
+    void Levinson(std::uint32_t order, const float* r, float* out, float regularisation, double* reflections = nullptr,
+                  double* error = nullptr);
 
     // Rows solved side by side by LevinsonLanes.
     static constexpr std::uint32_t kLanes = 4;
@@ -53,10 +53,9 @@ private:
                     double* reflections, double* error);
     void LevinsonPlain(std::uint32_t order, const float* r, float* out, float regularisation, double* reflections,
                        double* error);
-    void LevinsonLanesPlain(std::uint32_t order, const float* const* r, const LaneOutputs& out,
-                            float regularisation);
-    void LevinsonLanesFused(std::uint32_t order, const float* const* r, const LaneOutputs& out,
-                            float regularisation, double* reflections, double* error);
+    void LevinsonLanesPlain(std::uint32_t order, const float* const* r, const LaneOutputs& out, float regularisation);
+    void LevinsonLanesFused(std::uint32_t order, const float* const* r, const LaneOutputs& out, float regularisation,
+                            double* reflections, double* error);
     // The lanes one by one (a silent row among them), as Levinson solves each.
     void SolveEachLane(std::uint32_t order, const float* const* r, const LaneOutputs& out, float regularisation);
     // LevinsonLanes and LevinsonColumns: the fused variant where the kernels take it, the plain one otherwise.

@@ -149,8 +149,8 @@ bool OversampledFilterbank::Setup(std::int32_t fftSize, std::int32_t hop, float 
                                   std::int32_t windowLength)
 {
     const std::int32_t length = windowLength == kFullWindow ? fftSize : windowLength;
-    if (!IsPowerOfTwo(fftSize) || fftSize < kMinFFTSize || fftSize > kMaxFFTSize || hop < 1 || length < hop
-        || length > fftSize)
+    if (!IsPowerOfTwo(fftSize) || fftSize < kMinFFTSize || fftSize > kMaxFFTSize || hop < 1 || length < hop ||
+        length > fftSize)
         return false;
     m_fftSize = fftSize;
     m_hop = hop;
@@ -325,7 +325,7 @@ void OversampledFilterbank::AnalyzeStaged(std::int32_t frameIndex, float* const*
     const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(frameIndex) * m_hop;
     for (std::int32_t c = 0; c < m_channels; ++c) {
         Util::Multiply(Count(m_windowLength), m_analysisHistory.GetRow(Count(c)) + first, m_analysisWindow.data(),
-                 m_frame.data());
+                       m_frame.data());
         TransformFrame(spectra[c] + spectrumOffset);
     }
 }

@@ -173,7 +173,8 @@ void PartConv::Build(bool keepFilters)
     }
     m_overlap.assign(channels, DSP::AlignedVector(ClampedSize(m_overlapLength), 0.0f));
     m_inputRing.assign(channels, DSP::AlignedVector(ClampedSize(m_ringSize) * floats, 0.0f));
-    m_partitionSpectra.assign(ClampedSize(m_filterCount), DSP::AlignedVector(ClampedSize(m_partitionCount) * floats, 0.0f));
+    m_partitionSpectra.assign(ClampedSize(m_filterCount),
+                              DSP::AlignedVector(ClampedSize(m_partitionCount) * floats, 0.0f));
     m_pointerScratch.assign(std::max(channels, ClampedSize(m_filterCount)), nullptr);
 
     if (!m_filters.empty())

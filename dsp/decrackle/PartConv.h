@@ -88,7 +88,10 @@ private:
     void AccumulatePartitions(std::int32_t c, std::int32_t first, std::int32_t end, float* spectrum);
     void StepRingBack();
 
-    float* Slot(std::int32_t c, std::int32_t slot) { return m_inputRing[static_cast<std::size_t>(c)].data() + slot * SpectrumFloats(); }
+    float* Slot(std::int32_t c, std::int32_t slot)
+    {
+        return m_inputRing[static_cast<std::size_t>(c)].data() + slot * SpectrumFloats();
+    }
     const float* Partition(std::int32_t c, std::int32_t j) const;
     std::int32_t SpectrumFloats() const { return m_fftSize + 2; }
     std::int32_t Bins() const { return m_fftSize / 2 + 1; }

@@ -62,15 +62,15 @@ Plan MakePlan(std::int32_t length, std::int32_t smallestOrder, std::int32_t larg
 } // namespace
 
 PartConvNoLock::PartConvNoLock(std::int32_t expectedLength, std::uint32_t channels, std::uint32_t filters,
-                               std::int32_t smallestOrder, std::int32_t largestOrder,
-                               ProcessingMemoryPool* memoryPool, ProcessingFFTPool* hostFFTPool, bool useHostFFTPool)
-    : m_memoryPool(memoryPool)
-    , m_hostFFTPool(hostFFTPool)
-    , m_localFFTPool(std::make_shared<Util::FFTPool>(String(kLocalFFTPoolName)))
-    , m_channels(channels)
-    , m_filters(filters)
-    , m_smallestOrder(std::clamp(smallestOrder, 0, kMaxPartitionOrder))
-    , m_largestOrder(std::clamp(largestOrder, m_smallestOrder, kMaxPartitionOrder))
+                               std::int32_t smallestOrder, std::int32_t largestOrder, ProcessingMemoryPool* memoryPool,
+                               ProcessingFFTPool* hostFFTPool, bool useHostFFTPool)
+    : m_memoryPool(memoryPool),
+      m_hostFFTPool(hostFFTPool),
+      m_localFFTPool(std::make_shared<Util::FFTPool>(String(kLocalFFTPoolName))),
+      m_channels(channels),
+      m_filters(filters),
+      m_smallestOrder(std::clamp(smallestOrder, 0, kMaxPartitionOrder)),
+      m_largestOrder(std::clamp(largestOrder, m_smallestOrder, kMaxPartitionOrder))
 {
     Configure(expectedLength, useHostFFTPool);
 }
@@ -227,8 +227,8 @@ void PartConvNoLock::TransformFilter(std::int32_t length, const float* const* fi
         const std::int32_t size = m_partitionSizes[i];
         const std::int32_t taps = std::clamp(length - first, 0, size);
         const int order = OrderOf(2 * size);
-        IPP::FFTState_Float* setup = hostFFT ? m_hostFFTPool->GetFFTSpec(static_cast<std::uint32_t>(order))
-                                             : temporary->GetSpec(order);
+        IPP::FFTState_Float* setup =
+            hostFFT ? m_hostFFTPool->GetFFTSpec(static_cast<std::uint32_t>(order)) : temporary->GetSpec(order);
         std::uint8_t* work = hostFFT ? m_hostFFTPool->GetFFTWorkBuffer() : temporary->GetWorkBuffer();
         for (std::uint32_t f = 0; f < m_filters; ++f) {
             Util::ZeroFloat(ClampedCount(2 * size), time);

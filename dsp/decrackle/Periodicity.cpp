@@ -63,8 +63,8 @@ float FirstMinimum(const float* x, std::int32_t count)
 
 } // namespace
 
-void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::uint32_t halfWindow,
-                            std::uint32_t minLag, std::uint32_t maxLag, std::uint32_t trainLength)
+void Periodicity::Configure(std::uint32_t rows, std::uint32_t blockSize, std::uint32_t halfWindow, std::uint32_t minLag,
+                            std::uint32_t maxLag, std::uint32_t trainLength)
 {
     m_rows = rows;
     m_halfWindow = std::clamp(halfWindow, 1u, kMaxHalfWindow);
@@ -127,8 +127,8 @@ std::uint32_t Periodicity::GetDelay() const
     return m_halfWindow;
 }
 
-void Periodicity::ProcessRowsParallel(const float* const* strengths, const float* const* widths,
-                                      std::uint32_t count, float* const* outputs, std::uint32_t outputIndex)
+void Periodicity::ProcessRowsParallel(const float* const* strengths, const float* const* widths, std::uint32_t count,
+                                      float* const* outputs, std::uint32_t outputIndex)
 {
     for (std::uint32_t offset = 0; offset < count; offset += m_blockSize)
         ProcessBlock(strengths, widths, offset, std::min(m_blockSize, count - offset), outputs, outputIndex + offset);
@@ -249,9 +249,7 @@ template <std::int32_t Direction>
     const float* mismatchTerm = search.mismatchTerm;
     // |o - expected| for the peak's offset o = Direction × offset, exact in floats.
     const float centreOffset = static_cast<float>(Direction * expected);
-    auto cost = [&](std::int32_t n) {
-        return mismatchTerm[n] + std::fabs(offset[n] - centreOffset);
-    };
+    auto cost = [&](std::int32_t n) { return mismatchTerm[n] + std::fabs(offset[n] - centreOffset); };
     const std::int32_t n0 = Direction > 0 ? low : high - 1;
     const std::int32_t n1 = Direction > 0 ? low + 1 : high - 2;
     const float c0 = cost(n0);
@@ -394,8 +392,8 @@ float Periodicity::JudgePeak(std::uint32_t row, std::int32_t centre)
     const std::int32_t aheadEnd = before[position + maxLag + 1];
     std::int32_t behind = before[position - minLag + 1] - 1;
     const std::int32_t behindEnd = before[position - maxLag] - 1;
-    const WindowSearch search{before + position, m_offsetTerm.data() + kTermPad, m_mismatchTerm.data() + kTermPad,
-                              radius, reach, m_missCost};
+    const WindowSearch search{
+        before + position, m_offsetTerm.data() + kTermPad, m_mismatchTerm.data() + kTermPad, radius, reach, m_missCost};
     std::uint32_t candidateCount = 0;
     while (ahead < aheadEnd || behind > behindEnd) {
         const std::int32_t periodAhead = ahead < aheadEnd ? at[ahead] - position : maxLag + 1;

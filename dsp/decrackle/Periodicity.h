@@ -55,9 +55,18 @@ public:
 
     // The costs per candidate period (index period - P2) of a row's last judged peak, after the
     // search has ruled out the winner's neighbourhood.
-    const float* GetBackwardCosts(std::uint32_t row) const { return m_backwardCost.GetChannel(static_cast<std::int32_t>(row)); }
-    const float* GetForwardCosts(std::uint32_t row) const { return m_forwardCost.GetChannel(static_cast<std::int32_t>(row)); }
-    const float* GetCombinedCosts(std::uint32_t row) const { return m_combinedCost.GetChannel(static_cast<std::int32_t>(row)); }
+    const float* GetBackwardCosts(std::uint32_t row) const
+    {
+        return m_backwardCost.GetChannel(static_cast<std::int32_t>(row));
+    }
+    const float* GetForwardCosts(std::uint32_t row) const
+    {
+        return m_forwardCost.GetChannel(static_cast<std::int32_t>(row));
+    }
+    const float* GetCombinedCosts(std::uint32_t row) const
+    {
+        return m_combinedCost.GetChannel(static_cast<std::int32_t>(row));
+    }
 
     // 0 at or below low (a NaN counts as low), 1 at or above high, linear in between; chosen by
     // selects, so that loops over values take it without branching.

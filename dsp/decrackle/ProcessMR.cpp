@@ -64,11 +64,12 @@ float WindowParameter(std::uint32_t fftSize, std::uint32_t hop)
 } // namespace
 
 ProcessMR::ProcessMR()
-    : m_transience(std::make_unique<TransienceMixer>())
-    , m_ahead(*this)
-    // Shortest windows first: they cost the most, so the longer ones fill in behind them.
-    , m_levelItem([this](std::uint32_t item) { ProcessLevel(m_levelCount - 1 - item); })
-    , m_bandItem([this](std::uint32_t level) { SmoothLevelBands(level); })
+    : m_transience(std::make_unique<TransienceMixer>()),
+      m_ahead(*this)
+      // Shortest windows first: they cost the most, so the longer ones fill in behind them.
+      ,
+      m_levelItem([this](std::uint32_t item) { ProcessLevel(m_levelCount - 1 - item); }),
+      m_bandItem([this](std::uint32_t level) { SmoothLevelBands(level); })
 {
 }
 
@@ -119,7 +120,8 @@ std::uint32_t ProcessMR::GetDelay() const
     if (!IsSetUp())
         return 0;
     const OversampledFilterbank& bank = m_filterBanks[0];
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(m_levelHistory[0]) + bank.GetWindowLength() - bank.GetHop()) +
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(m_levelHistory[0]) + bank.GetWindowLength() -
+                                      bank.GetHop()) +
            m_levels[0]->GetDelay();
 }
 
@@ -170,8 +172,7 @@ void ProcessMR::Setup()
         m_schedule = Schedule::kBesideMix;
         SetupChunkAhead();
     }
-    m_transience->Setup(m_channels, m_sampleRate, m_maxBlock, m_baseWindowSeconds, m_fftSize,
-                        m_levelHistory.back());
+    m_transience->Setup(m_channels, m_sampleRate, m_maxBlock, m_baseWindowSeconds, m_fftSize, m_levelHistory.back());
 }
 
 void ProcessMR::SetupCommonSize()
@@ -231,7 +232,7 @@ void ProcessMR::SetupBandWeighting()
                              static_cast<float>(AtLeastOne(first.GetSpectrumHop()));
     m_smoothBase = static_cast<std::uint32_t>(std::max(1, RoundHalfAway(smoothBase)));
     m_groups.bins = m_bins;
-    m_groups.width = m_levelCount <= kFewLevels ? kGroupWidthFew
+    m_groups.width = m_levelCount <= kFewLevels    ? kGroupWidthFew
                      : m_levelCount <= kSomeLevels ? kGroupWidthSome
                                                    : kGroupWidthMany;
     m_groups.step = m_groups.width / 2;
@@ -394,8 +395,7 @@ void ProcessMR::AnalyzeLevel(std::uint32_t level, std::int32_t count, float* con
         m_filterBanks[level].SkipAnalysis(m_levelOut[level].GetRows(), count, at);
 }
 
-void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset,
-                             std::uint32_t outOffset)
+void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset, std::uint32_t outOffset)
 {
     CompleteChunk();
     m_sharing.Find(m_levels.data(), m_levelHistory.data());
@@ -455,8 +455,8 @@ void ProcessMR::ProcessLevelFrames(std::uint32_t level, const float* const* in, 
     m_levels[level]->Process(in, count, m_levelOut[level].GetRows(), offset, m_levelHistory[level] + offset);
 }
 
-void ProcessMR::SmoothSubChunk(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk,
-                               std::int64_t stored, double* sums)
+void ProcessMR::SmoothSubChunk(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored,
+                               double* sums)
 {
     PlanLevelRead(level, channel, subChunk, stored);
     // Only the last frame's sums are mixed.
@@ -533,8 +533,8 @@ void ProcessMR::MixWeighted(std::uint32_t channel, bool ahead)
     m_channel = channel;
     const auto c = static_cast<std::int32_t>(channel);
     for (std::uint32_t l = 0; l < m_levelCount; ++l)
-        m_mixSources[l] = ahead ? m_ahead.GetSpectrum(l, channel, m_subChunk)
-                                : m_levelSpectra[m_sharing.GetSource(l)].GetChannel(c);
+        m_mixSources[l] =
+            ahead ? m_ahead.GetSpectrum(l, channel, m_subChunk) : m_levelSpectra[m_sharing.GetSource(l)].GetChannel(c);
     float* mix = m_mixSpectrum.GetChannel(c);
     m_weighting.Mix(channel, m_mixSources.data(), mix);
     if (m_probe == nullptr)
@@ -582,8 +582,7 @@ void ProcessMR::SmoothLevelBands(std::uint32_t level)
     }
 }
 
-void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums,
-                            bool wanted)
+void ProcessMR::SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums, bool wanted)
 {
     m_weighting.SmoothFrame(level, channel, m_powerRings.GetRead(level), frame, sums, wanted);
 }

@@ -17,12 +17,7 @@ class ProcessSR
 public:
     // What the output is: processed, the input delayed by exactly GetDelay frames (zeros before the
     // first input after a reset), or zeros.
-    enum class Output
-    {
-        kProcessed,
-        kDelayedInput,
-        kSilence
-    };
+    enum class Output { kProcessed, kDelayedInput, kSilence };
 
     ProcessSR() = default;
     virtual ~ProcessSR() = default;

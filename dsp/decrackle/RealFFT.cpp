@@ -36,8 +36,10 @@ RealFFT& RealFFT::operator=(const RealFFT& other)
 }
 
 RealFFT::RealFFT(RealFFT&& other) noexcept
-    : m_size(std::exchange(other.m_size, 0)), m_packed(std::exchange(other.m_packed, false)),
-      m_spec(std::move(other.m_spec)), m_work(std::move(other.m_work))
+    : m_size(std::exchange(other.m_size, 0)),
+      m_packed(std::exchange(other.m_packed, false)),
+      m_spec(std::move(other.m_spec)),
+      m_work(std::move(other.m_work))
 {
 }
 

@@ -30,8 +30,8 @@ struct BankSums
 // the step's weights (g, h), and the answer is the plain sum and c U_cos + s U_sin.
 [[gnu::always_inline]] inline void StepLanes(std::uint32_t count, const float* __restrict entering,
                                              const float* __restrict leaving, float* __restrict plain,
-                                             float* __restrict cosine, float* __restrict sine,
-                                             float* __restrict sums, const float* constants)
+                                             float* __restrict cosine, float* __restrict sine, float* __restrict sums,
+                                             const float* constants)
 {
     const float g = constants[0];
     const float h = constants[1];
@@ -119,8 +119,8 @@ template <typename Lanes>
 
 #if defined(QV_AVX2_VARIANTS)
 __attribute__((target("avx2"))) void FreshSumsAvx2(std::uint32_t count, std::uint32_t length,
-                                                   const float* const* window, float* plain, float* cosine,
-                                                   float* sine, const float* constants)
+                                                   const float* const* window, float* plain, float* cosine, float* sine,
+                                                   const float* constants)
 {
     FreshSumsIn<Float8>(count, length, window, plain, cosine, sine, constants);
 }

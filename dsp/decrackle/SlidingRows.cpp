@@ -9,7 +9,10 @@ constexpr std::uint32_t kViewsPerBuffer = 2;
 } // namespace
 
 SlidingRows::SlidingRows(const SlidingRows& other)
-    : m_buffer(other.m_buffer), m_rows(other.m_rows.size()), m_view(other.m_view), m_capacity(other.m_capacity),
+    : m_buffer(other.m_buffer),
+      m_rows(other.m_rows.size()),
+      m_view(other.m_view),
+      m_capacity(other.m_capacity),
       m_start(other.m_start)
 {
     PointRows();

@@ -28,11 +28,11 @@ public:
         // Smallest sizes when the hop, window or rate is not positive.
         static LevelParams For(float sampleRate, std::uint32_t hop, float windowSeconds, std::uint32_t rowWidth);
 
-        std::uint32_t halfWindow = 1;      // P1
-        std::uint32_t minLag = 3;          // P2
-        std::uint32_t maxLag = 4;          // P3
+        std::uint32_t halfWindow = 1; // P1
+        std::uint32_t minLag = 3;     // P2
+        std::uint32_t maxLag = 4;     // P3
         std::uint32_t trainLength = kTrainLength;
-        std::uint32_t inputHalfWidth = 1;  // S1
+        std::uint32_t inputHalfWidth = 1; // S1
         std::uint32_t peakSpan = kPeakSpan;
         float prominenceThreshold = kProminenceThreshold;
         std::uint32_t maxHalfWidth = 0;    // S2

@@ -91,8 +91,7 @@ __attribute__((target("avx2"))) void PowerAndRootsAvx2(std::uint32_t count, cons
         const __m256 highSquares = _mm256_mul_ps(high, high);
         const __m256 mixed = _mm256_add_ps(_mm256_shuffle_ps(lowSquares, highSquares, _MM_SHUFFLE(2, 0, 2, 0)),
                                            _mm256_shuffle_ps(lowSquares, highSquares, _MM_SHUFFLE(3, 1, 3, 1)));
-        const __m256 p =
-            _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(mixed), _MM_SHUFFLE(3, 1, 2, 0)));
+        const __m256 p = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(mixed), _MM_SHUFFLE(3, 1, 2, 0)));
         _mm256_storeu_ps(power + n, p);
         if constexpr (kRoots) {
             const __m256 m = _mm256_sqrt_ps(_mm256_max_ps(p, zero));

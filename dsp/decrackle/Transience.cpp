@@ -16,8 +16,8 @@ namespace {
 // Zwicker's critical bands in Hz, then the top of the last band.
 constexpr std::uint32_t kTableBands = 25;
 constexpr std::array<float, kTableBands + 1> kBandTable = {
-    0.0f,    100.0f,  200.0f,  300.0f,  400.0f,  510.0f,  630.0f,  770.0f,   920.0f,
-    1080.0f, 1270.0f, 1480.0f, 1720.0f, 2000.0f, 2320.0f, 2700.0f, 3150.0f,  3700.0f,
+    0.0f,    100.0f,  200.0f,  300.0f,  400.0f,  510.0f,   630.0f,   770.0f,     920.0f,
+    1080.0f, 1270.0f, 1480.0f, 1720.0f, 2000.0f, 2320.0f,  2700.0f,  3150.0f,    3700.0f,
     4400.0f, 5300.0f, 6400.0f, 7700.0f, 9500.0f, 12000.0f, 15500.0f, 1000000.0f,
 };
 // Bands starting from here have their centre on the geometric mean of their edges.
@@ -259,7 +259,9 @@ void Transience::StoreBinPowers()
 // The three levels after the centre frame minus the three before it; falls count 0.7-fold.
 float Transience::BandDifference(std::uint32_t band) const
 {
-    const auto level = [this, band](std::int32_t k) { return m_bandHistory.GetChannel(RingIndex(m_position + k))[band]; };
+    const auto level = [this, band](std::int32_t k) {
+        return m_bandHistory.GetChannel(RingIndex(m_position + k))[band];
+    };
     const float d = level(1) + level(2) + level(3) - level(-3) - level(-2) - level(-1);
     return d < 0.0f ? -kDecayWeight * d : d;
 }
@@ -275,7 +277,9 @@ float Transience::BinDifference(std::uint32_t band) const
     const auto channels = static_cast<std::int32_t>(m_channels);
     float total = 0.0f;
     for (std::int32_t c = 0; c < channels; ++c) {
-        const auto power = [&](std::int32_t k) { return m_binHistory.GetChannel(RingIndex(m_position + k) * channels + c); };
+        const auto power = [&](std::int32_t k) {
+            return m_binHistory.GetChannel(RingIndex(m_position + k) * channels + c);
+        };
         const float *b3 = power(-3), *b2 = power(-2), *b1 = power(-1);
         const float *a1 = power(1), *a2 = power(2), *a3 = power(3);
         for (std::uint32_t k = lower; k < upper; ++k)

@@ -39,8 +39,8 @@ std::vector<float> TransienceMixer::MakeKernel(std::uint32_t longest, std::uint3
     return kernel;
 }
 
-void TransienceMixer::Setup(std::uint32_t channels, float sampleRate, std::uint32_t maxBlock,
-                            float baseWindowSeconds, std::uint32_t fftSize, std::uint32_t delayLine)
+void TransienceMixer::Setup(std::uint32_t channels, float sampleRate, std::uint32_t maxBlock, float baseWindowSeconds,
+                            std::uint32_t fftSize, std::uint32_t delayLine)
 {
     m_transience.Setup(channels, sampleRate, maxBlock, std::min(baseWindowSeconds, kLongestWindowSeconds),
                        kReleaseSeconds, kOversampling, 0);

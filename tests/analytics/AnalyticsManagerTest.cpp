@@ -78,11 +78,11 @@ protected:
 // "Enable Analytics" command cannot switch it on either.
 TEST_F(Manager, WithoutConsentNothingIsGeneratedStoredOrSent)
 {
-    for (const auto& [consent, supported] : {std::pair{checked_value<bool>(), true},
-                                             std::pair{checked_value<bool>(false), true},
-                                             std::pair{checked_value<bool>(true), false}}) {
-        SCOPED_TRACE(testing::Message() << "consent " << consent.IsPresent() << consent.ValueOr(false)
-                                        << " supported " << supported);
+    for (const auto& [consent, supported] :
+         {std::pair{checked_value<bool>(), true}, std::pair{checked_value<bool>(false), true},
+          std::pair{checked_value<bool>(true), false}}) {
+        SCOPED_TRACE(testing::Message() << "consent " << consent.IsPresent() << consent.ValueOr(false) << " supported "
+                                        << supported);
         AnalyticsManager& manager = Make(consent, supported);
         manager.SetEnabled(true);
         manager.PostEvent(Event("Cat", "Act", Event::kEventType, 1), true);
@@ -201,12 +201,9 @@ TEST_F(Manager, UseFrequencyCountsTheDaysSinceTheLastOpen)
         std::int64_t day;
         checked_value<std::int32_t> posted;
     } opens[] = {
-        {"first open ever", kSomeDay, 1},
-        {"same day", kSomeDay, {}},
-        {"next day", kSomeDay + 1, 1},
-        {"after a week", kSomeDay + 8, 7},
-        {"clock set back", kSomeDay + 2, {}},
-        {"the day after the earlier one", kSomeDay + 3, 1},
+        {"first open ever", kSomeDay, 1},     {"same day", kSomeDay, {}},
+        {"next day", kSomeDay + 1, 1},        {"after a week", kSomeDay + 8, 7},
+        {"clock set back", kSomeDay + 2, {}}, {"the day after the earlier one", kSomeDay + 3, 1},
     };
     for (const auto& open : opens) {
         SCOPED_TRACE(open.what);

@@ -27,7 +27,8 @@ class FreshSettings : public ::testing::Test
 {
 protected:
     FreshSettings()
-        : m_folder(MakeFolder()), m_database(m_folder / "settings.sqlite3"),
+        : m_folder(MakeFolder()),
+          m_database(m_folder / "settings.sqlite3"),
           m_variable("VENDARO_SETTINGS_DB", m_database.c_str())
     {
     }

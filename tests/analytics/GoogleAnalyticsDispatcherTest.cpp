@@ -55,13 +55,13 @@ TEST_F(Hits, BeginWithTheIdentityThenDimensionsThenTheType)
     Event event("OS", "Linux6.1|64", Event::kEventType, String("Linux6.1|64"));
     event.SetCustomDimension(3, "Linux6.1|64");
     const Pairs pairs = SplitHit(Hit(event));
-    const std::vector<std::string> expected = {"v", "tid", "cid", "uid", "an", "av", "cd1", "cd3", "cd10",
-                                               "t", "ec", "ea", "el"};
+    const std::vector<std::string> expected = {"v",   "tid",  "cid", "uid", "an", "av", "cd1",
+                                               "cd3", "cd10", "t",   "ec",  "ea", "el"};
     EXPECT_EQ(Names(pairs), expected);
     EXPECT_EQ(Hit(event).rfind("v=1&tid=VA%2D1%2D2&cid=1234&uid=1234&an=Dcrackle&av=6%2E10%2E2340&cd1=1234&", 0), 0u);
     EXPECT_EQ(pairs[7].second, "Linux6%2E1%7C64");
-    EXPECT_TRUE(std::regex_match(pairs[8].second,
-                                 std::regex("\\d{4}%2D\\d\\d%2D\\d\\dT\\d\\d%3A\\d\\d%3A\\d\\d%2B0000")))
+    EXPECT_TRUE(
+        std::regex_match(pairs[8].second, std::regex("\\d{4}%2D\\d\\d%2D\\d\\dT\\d\\d%3A\\d\\d%3A\\d\\d%2B0000")))
         << pairs[8].second;
     EXPECT_EQ(pairs[9].second, "event");
 }
@@ -73,12 +73,9 @@ TEST_F(Hits, EscapeEveryByteButLettersAndDigits)
         const char* text;
         const char* escaped;
     } cases[] = {
-        {"a&b=c d", "a%26b%3Dc%20d"},
-        {"\xC3\xA9", "%C3%A9"},
-        {"-._~", "%2D%2E%5F%7E"},
-        {"tab\there\nline\r", "tab%20here%20line%20"},
-        {"100%", "100%25"},
-        {"Abc019", "Abc019"},
+        {"a&b=c d", "a%26b%3Dc%20d"}, {"\xC3\xA9", "%C3%A9"},
+        {"-._~", "%2D%2E%5F%7E"},     {"tab\there\nline\r", "tab%20here%20line%20"},
+        {"100%", "100%25"},           {"Abc019", "Abc019"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -112,14 +109,10 @@ TEST_F(Hits, WriteTheValueByItsKind)
         EventValue value;
         const char* pair;
     } cases[] = {
-        {"int", std::int32_t(-5), "ev=-5"},
-        {"unsigned", std::uint32_t(4000000000u), "ev=4000000000"},
-        {"float 2.5", 2.5f, "ev=3"},
-        {"float -2.5", -2.5f, "ev=-3"},
-        {"float 2.4", 2.4f, "ev=2"},
-        {"true", true, "ev=1"},
-        {"false", false, "ev=0"},
-        {"text", String("x y&z"), "el=x%20y%26z"},
+        {"int", std::int32_t(-5), "ev=-5"}, {"unsigned", std::uint32_t(4000000000u), "ev=4000000000"},
+        {"float 2.5", 2.5f, "ev=3"},        {"float -2.5", -2.5f, "ev=-3"},
+        {"float 2.4", 2.4f, "ev=2"},        {"true", true, "ev=1"},
+        {"false", false, "ev=0"},           {"text", String("x y&z"), "el=x%20y%26z"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,8 +136,8 @@ TEST_F(Hits, NestedEventsRepeatTheirFieldsForThreeLevelsAtMost)
     auto third = std::make_shared<Event>("C3", "A3", Event::kEventType, fourth);
     auto second = std::make_shared<Event>("C2", "A2", Event::kEventType, third, String("L2"));
     const Pairs pairs = EventPart(Event("C1", "A1", Event::kEventType, second));
-    const Pairs expected = {{"t", "event"}, {"ec", "C1"}, {"ea", "A1"}, {"ec", "C2"}, {"ea", "A2"},
-                            {"el", "L2"},   {"ec", "C3"}, {"ea", "A3"}};
+    const Pairs expected = {{"t", "event"}, {"ec", "C1"}, {"ea", "A1"}, {"ec", "C2"},
+                            {"ea", "A2"},   {"el", "L2"}, {"ec", "C3"}, {"ea", "A3"}};
     EXPECT_EQ(pairs, expected);
 
     auto invalid = std::make_shared<Event>("C2", "", Event::kEventType, 1);
@@ -281,7 +274,8 @@ TEST(DispatcherRefusals, UserInfoThatHidesTheRealHostSendsNothing)
     LoopbackHttpServer other(LoopbackHttpServer::Mode::kAnswer, "ok", "127.0.0.2");
     ASSERT_TRUE(other.IsListening());
     GoogleAnalyticsDispatcher dispatcher;
-    dispatcher.Configure(kIdentity, String(("http://127.0.0.1:1@127.0.0.2:" + std::to_string(other.GetPort()) + "/collect").c_str()));
+    dispatcher.Configure(
+        kIdentity, String(("http://127.0.0.1:1@127.0.0.2:" + std::to_string(other.GetPort()) + "/collect").c_str()));
     EXPECT_FALSE(dispatcher.Dispatch(Event("Cat", "Act", Event::kEventType, 1)));
     EXPECT_FALSE(other.WaitForRequests(1, 500ms));
     EXPECT_TRUE(other.GetRequests().empty());

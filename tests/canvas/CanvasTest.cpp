@@ -270,7 +270,8 @@ TEST_F(PlatformFixture, PaletteEditorOpensOnceWithItsGeometryAndLimits)
     EXPECT_EQ(creatorFrames[0]->GetRootWindow()->GetName(), String("editor"));
     EXPECT_TRUE(creatorFrames[0]->IsDesignMode()) << "excluded from run-time design";
 
-    Util::ConnectTrackedSlot(editorHost->SizeLimitsChanged(), [&] { ++limitSignals; }, canvas);
+    Util::ConnectTrackedSlot(
+        editorHost->SizeLimitsChanged(), [&] { ++limitSignals; }, canvas);
     editorHost->Hide();
     canvas.ShowPaletteEditor();
     EXPECT_EQ(canvas.GetPaletteEditorHostWindow(), editorHost) << "an open editor is shown again";

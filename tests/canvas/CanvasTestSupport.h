@@ -20,7 +20,10 @@
 #include <vector>
 
 namespace UI {
-inline void PrintTo(const Rect& r, std::ostream* out) { *out << r.ToString().CStr(); }
+inline void PrintTo(const Rect& r, std::ostream* out)
+{
+    *out << r.ToString().CStr();
+}
 } // namespace UI
 
 namespace CanvasTest {

@@ -121,8 +121,9 @@ TEST_F(ToolTipFixture, ShowsAfterTheHoverDelayTwentyPixelsBelowTheMouse)
 
 TEST_F(ToolTipFixture, AnyEventButAMoveHidesTheTip)
 {
-    const int events[] = {UI::Frame::kLeftDown, UI::Frame::kLeftUp, UI::Frame::kRightDown, UI::Frame::kRightUp,
-                          UI::Frame::kLeftDoubleClick, UI::Frame::kMouseWheel, UI::Frame::kCursorRefresh};
+    const int events[] = {UI::Frame::kLeftDown,     UI::Frame::kLeftUp,          UI::Frame::kRightDown,
+                          UI::Frame::kRightUp,      UI::Frame::kLeftDoubleClick, UI::Frame::kMouseWheel,
+                          UI::Frame::kCursorRefresh};
     for (const int type : events) {
         RestAt({40 + type, 30}, 0);
         host.Mouse(UI::Frame::kMouseMove, {170, 30}); // through the neighbour, so the left window is eligible
@@ -206,7 +207,8 @@ TEST_F(ToolTipFixture, InnerWindowsShowTheirSourcesTipAndSlotsMayVetoIt)
 
     left->SetToolTip("Two\nlines");
     host.Mouse(UI::Frame::kLeftDown, {150, 20});
-    Util::ConnectTrackedSlot(right->ToolTipRequested(), [&](UI::Window*) { canvas.HideToolTip(); }, *right);
+    Util::ConnectTrackedSlot(
+        right->ToolTipRequested(), [&](UI::Window*) { canvas.HideToolTip(); }, *right);
     RestAt({150, 20}, 2000);
     EXPECT_EQ(canvas.GetToolTipOwner(), nullptr) << "vetoed";
     EXPECT_EQ(canvas.GetSuppressedToolTipWindow(), nullptr);

@@ -31,15 +31,24 @@ TEST(Cursor, SystemShapesCarryNoResourceAndBuiltShapesTheirHotSpot)
         UI::Point hotSpot;
     };
     const Case cases[] = {
-        {CursorShape::Arrow, false, {}},         {CursorShape::Hourglass, false, {}},
-        {CursorShape::Hand, false, {}},          {CursorShape::ArrowAll, false, {}},
-        {CursorShape::ArrowNESW, false, {}},     {CursorShape::ArrowNS, false, {}},
-        {CursorShape::ArrowNWSE, false, {}},     {CursorShape::ArrowWE, false, {}},
-        {CursorShape::IBeam, false, {}},         {CursorShape::Cross, false, {}},
-        {CursorShape::Blank, true, {0, 0}},      {CursorShape::HBeam, true, {8, 3}},
-        {CursorShape::ZoomIn, true, {5, 5}},     {CursorShape::ZoomOut, true, {5, 5}},
-        {CursorShape::CustomIBeam, true, {4, 7}}, {CursorShape::CustomHBeam, true, {7, 3}},
-        {CursorShape::CustomCross, true, {6, 6}}, {CursorShape::HandGrabOpen, true, {8, 3}},
+        {CursorShape::Arrow, false, {}},
+        {CursorShape::Hourglass, false, {}},
+        {CursorShape::Hand, false, {}},
+        {CursorShape::ArrowAll, false, {}},
+        {CursorShape::ArrowNESW, false, {}},
+        {CursorShape::ArrowNS, false, {}},
+        {CursorShape::ArrowNWSE, false, {}},
+        {CursorShape::ArrowWE, false, {}},
+        {CursorShape::IBeam, false, {}},
+        {CursorShape::Cross, false, {}},
+        {CursorShape::Blank, true, {0, 0}},
+        {CursorShape::HBeam, true, {8, 3}},
+        {CursorShape::ZoomIn, true, {5, 5}},
+        {CursorShape::ZoomOut, true, {5, 5}},
+        {CursorShape::CustomIBeam, true, {4, 7}},
+        {CursorShape::CustomHBeam, true, {7, 3}},
+        {CursorShape::CustomCross, true, {6, 6}},
+        {CursorShape::HandGrabOpen, true, {8, 3}},
         {CursorShape::HandGrabClosed, true, {8, 3}},
     };
     for (const Case& c : cases) {
@@ -88,7 +97,8 @@ TEST(Cursor, EqualityAndSharedResources)
     EXPECT_EQ(zoom0.GetResource(), zoom1.GetResource()) << "the parameter picks no variant of Zoom In";
     EXPECT_NE(zoom0, zoom1);
 
-    const Cursor cross[3] = {{CursorShape::CustomCross, 0}, {CursorShape::CustomCross, 1}, {CursorShape::CustomCross, 2}};
+    const Cursor cross[3] = {
+        {CursorShape::CustomCross, 0}, {CursorShape::CustomCross, 1}, {CursorShape::CustomCross, 2}};
     EXPECT_NE(cross[0].GetResource(), cross[1].GetResource());
     EXPECT_NE(cross[1].GetResource(), cross[2].GetResource());
     EXPECT_EQ(Cursor(CursorShape::CustomCross, 2).GetResource(), cross[2].GetResource()) << "built once";

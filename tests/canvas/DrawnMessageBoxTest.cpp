@@ -57,8 +57,14 @@ TEST(DrawnMessageBox, KeysMoveTheFocusFromTheDefaultButtonAndPressOrCloseTheBox)
         {"Enter at once with Yes as default", B::YesNo, false, {{Box::kKeyEnter, false}}, UI::kMessageBoxYes},
         {"keypad Enter", B::RetryCancel, false, {{Box::kKeyPadEnter, false}}, UI::kMessageBoxRetry},
         {"Tab then Enter", B::YesNo, true, {{Box::kKeyTab, false}, {Box::kKeyEnter, false}}, UI::kMessageBoxYes},
-        {"Shift+Tab wraps", B::RetryCancel, false, {{Box::kKeyTab, true}, {Box::kKeySpace, false}}, UI::kMessageBoxCancel},
-        {"arrows stop at the ends", B::YesNo, false,
+        {"Shift+Tab wraps",
+         B::RetryCancel,
+         false,
+         {{Box::kKeyTab, true}, {Box::kKeySpace, false}},
+         UI::kMessageBoxCancel},
+        {"arrows stop at the ends",
+         B::YesNo,
+         false,
          {{Box::kKeyLeft, false}, {Box::kKeyRight, false}, {Box::kKeyRight, false}, {Box::kKeyEnter, false}},
          UI::kMessageBoxNo},
         {"Escape is the negative answer", B::YesNo, false, {{Box::kKeyEscape, false}}, UI::kMessageBoxNo},
@@ -141,7 +147,7 @@ public:
         int fds[2];
         if (::pipe(fds) != 0)
             return;
-        std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24",
+        std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24",
                                       "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& arg : args)

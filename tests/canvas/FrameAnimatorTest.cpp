@@ -213,7 +213,7 @@ TEST_F(FrameAnimatorTest, CompletionsMayStartAndStopAnimationsWithoutRunningTwic
     std::uint32_t first = 0;
     first = animator.FadeIn({}, w, 100, 0, [&] {
         ++completions;
-        animator.Stop(first, false); // completion already taken: no second call
+        animator.Stop(first, false);  // completion already taken: no second call
         animator.FadeOut({}, w, 100); // may reuse the id just freed
     });
     host->Advance(100);
@@ -230,7 +230,7 @@ struct MapCase
 TEST(MapRange, RoundsHalfAwayFromZeroAndMapsDegenerateRangesToTheirStart)
 {
     const MapCase cases[] = {
-        {150, 0, 300, 0, 255, 128}, {1, 0, 4, 0, 2, 1},   {1, 0, 4, 0, -2, -1}, {3, 0, 4, 10, 0, 3},
+        {150, 0, 300, 0, 255, 128}, {1, 0, 4, 0, 2, 1},     {1, 0, 4, 0, -2, -1},    {3, 0, 4, 10, 0, 3},
         {5, 5, 5, 7, 9, 7},         {0, 0, 10, 20, 30, 20}, {10, 0, 10, 20, 30, 30},
     };
     for (const MapCase& m : cases)

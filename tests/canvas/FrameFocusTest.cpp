@@ -82,10 +82,13 @@ TEST_F(FrameFocusTest, SecondTabMovesSkippingHiddenAndDisabledWindows)
 TEST_F(FrameFocusTest, TabWithoutFocusTakesTheFirstOrLastAndShiftTabSignalsFirst)
 {
     std::vector<bool> signals;
-    Util::ConnectTrackedSlot(Frame().TabSignal(), [&](bool backward) {
-        signals.push_back(backward);
-        EXPECT_EQ(Frame().GetFocusWindow(), nullptr) << "the signal comes before the move";
-    }, Frame());
+    Util::ConnectTrackedSlot(
+        Frame().TabSignal(),
+        [&](bool backward) {
+            signals.push_back(backward);
+            EXPECT_EQ(Frame().GetFocusWindow(), nullptr) << "the signal comes before the move";
+        },
+        Frame());
     host->PressKey(kTab, 0, UI::ModifierFlags::kShift);
     EXPECT_EQ(Frame().GetFocusWindow(), c);
     EXPECT_EQ(signals, std::vector<bool>{true});

@@ -129,8 +129,16 @@ TEST_F(FrameMouseTest, DragMovesBetweenTargetsWithLeaveEnterOver)
     struct DragWindow : ProbeWindow
     {
         using ProbeWindow::ProbeWindow;
-        std::int32_t OnDragEnter(UI::Point, const UI::Native::DragInfo&) override { Log("dragenter"); return 1; }
-        std::int32_t OnDragOver(UI::Point, const UI::Native::DragInfo&) override { Log("dragover"); return 2; }
+        std::int32_t OnDragEnter(UI::Point, const UI::Native::DragInfo&) override
+        {
+            Log("dragenter");
+            return 1;
+        }
+        std::int32_t OnDragOver(UI::Point, const UI::Native::DragInfo&) override
+        {
+            Log("dragover");
+            return 2;
+        }
         void OnDragLeave() override { Log("dragleave"); }
     };
     auto* a = new DragWindow(&frame, nullptr, "a", &log);

@@ -50,7 +50,8 @@ public:
     // Logs "<name>.<property>" whenever the property's changed signal fires.
     void Watch(const std::string& property)
     {
-        Util::ConnectTrackedSlot(FindProperty(property.c_str())->Changed(), [this, property] { Log(property); }, *this);
+        Util::ConnectTrackedSlot(
+            FindProperty(property.c_str())->Changed(), [this, property] { Log(property); }, *this);
     }
 
     void Log(const std::string& event)
@@ -201,9 +202,8 @@ TEST_F(LayoutFileTest, HiddenIsUndoneByALaterLoadWithoutIt)
         bool visible;
     };
     const Case cases[] = {
-        {" Hidden=\"true\"", false}, {" Hidden=\"false\"", false}, {" Hidden=\"True\"", false},
-        {"", true},                  {" Hidden=\"True\"", true},   {" Hidden=\"true\"", false},
-        {" Hidden=\"\"", true},
+        {" Hidden=\"true\"", false}, {" Hidden=\"false\"", false}, {" Hidden=\"True\"", false}, {"", true},
+        {" Hidden=\"True\"", true},  {" Hidden=\"true\"", false},  {" Hidden=\"\"", true},
     };
     for (const Case& c : cases) {
         WriteLayout("Hide", std::string("<Child Name=\"W\" X=\"0\"") + c.attribute + " />");
@@ -241,8 +241,8 @@ TEST_F(LayoutFileTest, GeometryAndMetricsAreLimitedToTheOutsideRange)
          Rect(-kMax, -kMax - 1, kMax, 2 * kMax - 1), kMax},
         {R"(X="2147483647" Y="-2147483648" Width="2147483647" Height="-1" Metric0="-2147483648")",
          Rect(kMax, 2 * kMax - 1, -kMax, -kMax - 1), -kMax},
-        {R"(X="-1048576" Y="1048576" Width="1048576" Height="0" Metric0="1048576")",
-         Rect(-kMax, -1, kMax, kMax - 1), kMax},
+        {R"(X="-1048576" Y="1048576" Width="1048576" Height="0" Metric0="1048576")", Rect(-kMax, -1, kMax, kMax - 1),
+         kMax},
     };
     LayoutProbe* main = Probe(nullptr, "Main");
     LayoutProbe* w = Probe(main, "W");
@@ -292,8 +292,9 @@ TEST_F(LayoutFileTest, MetricScanStopsAtTheFirstGap)
 {
     LayoutProbe* main = Probe(nullptr, "Main");
     LayoutProbe* w = Probe(main, "W");
-    WriteLayout("Metrics", "<Child Name=\"W\" X=\"0\" Metric0=\"4\" Metric2=\"6\" />"
-                           "<Child Name=\"W\" X=\"0\" Metric0=\"-1\" Metric1=\"two\" Metric2=\"6\" />",
+    WriteLayout("Metrics",
+                "<Child Name=\"W\" X=\"0\" Metric0=\"4\" Metric2=\"6\" />"
+                "<Child Name=\"W\" X=\"0\" Metric0=\"-1\" Metric1=\"two\" Metric2=\"6\" />",
                 " Metric0=\"1\" Metric1=\"2\"");
     ASSERT_TRUE(LoadInto(main, "Metrics"));
     EXPECT_EQ(log, (std::vector<std::string>{"Main.metric0=1", "Main.metric1=2", "W.metric0=4", "W.properties",
@@ -301,9 +302,9 @@ TEST_F(LayoutFileTest, MetricScanStopsAtTheFirstGap)
     EXPECT_EQ(w->GetMetrics(), std::vector<std::int32_t>{-1});
 
     // The writer never writes metrics.
-    EXPECT_EQ(Saved(main), Document({"<QvCanvasLayout-1>",
-                                     "    <Child Name=\"W\" X=\"0\" Y=\"0\" Width=\"1\" Height=\"1\" />",
-                                     "</QvCanvasLayout-1>"}));
+    EXPECT_EQ(Saved(main),
+              Document({"<QvCanvasLayout-1>", "    <Child Name=\"W\" X=\"0\" Y=\"0\" Width=\"1\" Height=\"1\" />",
+                        "</QvCanvasLayout-1>"}));
 }
 
 // Children are applied before their parent's properties, whatever the document order; the parent's
@@ -429,9 +430,9 @@ TEST_F(LayoutFileTest, FrameLayoutByKeyGoesThroughTheOverrideFolder)
 
     Util::EmbeddedResources::Instance().SetOverrideFolder(folder);
     ASSERT_TRUE(frame.SaveLayout());
-    const std::string expected = Document({"<QvCanvasLayout-1>",
-                                           "    <Child Name=\"Top\" X=\"3\" Y=\"4\" Width=\"5\" Height=\"6\" />",
-                                           "</QvCanvasLayout-1>"});
+    const std::string expected =
+        Document({"<QvCanvasLayout-1>", "    <Child Name=\"Top\" X=\"3\" Y=\"4\" Width=\"5\" Height=\"6\" />",
+                  "</QvCanvasLayout-1>"});
     EXPECT_EQ(TempFolder::Read(DiskPath("Layout_Frame")), expected);
 
     top->SetRect(0, 0, 1, 1);
@@ -504,9 +505,18 @@ TEST_F(LayoutFileTest, AFileThatNamesItselfIsNotLoadedInsideItself)
 TEST_F(LayoutFileTest, KeysThatLeaveTheLayoutFolderAreRefused)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"Layout_MainWindow", true}, {"Sub/Page", true},  {"a..b", true},     {"", false},
-        {"..", false},               {"../x", false},     {"a/../../x", false}, {"a\\..\\x", false},
-        {"/etc/passwd", false},      {"\\server\\x", false}, {"C:x", false},   {"x/..", false},
+        {"Layout_MainWindow", true},
+        {"Sub/Page", true},
+        {"a..b", true},
+        {"", false},
+        {"..", false},
+        {"../x", false},
+        {"a/../../x", false},
+        {"a\\..\\x", false},
+        {"/etc/passwd", false},
+        {"\\server\\x", false},
+        {"C:x", false},
+        {"x/..", false},
     };
     for (const auto& [key, safe] : cases) {
         EXPECT_EQ(LayoutFile::IsSafeRelativePath(key), safe) << key;
@@ -543,8 +553,8 @@ TEST_F(LayoutFileTest, SavingNeverCreatesFoldersNorWritesThroughLinks)
     Probe(main, "W");
     EXPECT_FALSE(LayoutFile::Save(folder, "UI/Missing/Out.layout", &frame, main, {}));
     EXPECT_FALSE(fs::exists(temp.Path() / "UI/Missing"));
-    EXPECT_FALSE(LayoutFile::Save(FilePath::AsDirectory((temp / "Nowhere").c_str()), "UI/Layout/Out.layout", &frame,
-                                  main, {}));
+    EXPECT_FALSE(
+        LayoutFile::Save(FilePath::AsDirectory((temp / "Nowhere").c_str()), "UI/Layout/Out.layout", &frame, main, {}));
     EXPECT_FALSE(fs::exists(temp.Path() / "Nowhere"));
 
     // A link at the file's place is replaced, and the file it pointed to stays as it was.

@@ -23,7 +23,10 @@ TEST(RectTest, SizeAreaAndContainment)
 
 TEST(RectTest, IntersectNormalisesEmptyResults)
 {
-    struct Case { Rect a, b, expected; };
+    struct Case
+    {
+        Rect a, b, expected;
+    };
     const Case cases[] = {
         {{0, 9, 0, 9}, {20, 29, 0, 9}, {20, 19, 0, 9}},
         {{0, 9, 0, 9}, {5, 14, 5, 14}, {5, 9, 5, 9}},
@@ -70,7 +73,12 @@ TEST(RectTest, TextForm)
         EXPECT_EQ(Rect::FromString(r.ToString(), &ok), r);
         EXPECT_TRUE(ok);
     }
-    struct Case { const char* text; bool ok; Rect expected; };
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        Rect expected;
+    };
     const Case cases[] = {
         {"[(0,0)-(9,9) 11x10]", false, Rect()},
         {"[(0, 0)-(9,9) 10x10]", true, Rect(0, 9, 0, 9)},

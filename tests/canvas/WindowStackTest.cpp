@@ -22,8 +22,10 @@ struct WindowStackTest : HostFixture
     {
         auto* s = new UI::WindowStack(&frame, nullptr, "stack");
         s->SetRect(10, 10, 80, 60);
-        Util::ConnectTrackedSlot(s->CurrentIdChanged(), [this](unsigned int id) { ids.push_back(id); }, tracker);
-        Util::ConnectTrackedSlot(s->CurrentWindowChanged(), [this](UI::Window* w) { windows.push_back(w); }, tracker);
+        Util::ConnectTrackedSlot(
+            s->CurrentIdChanged(), [this](unsigned int id) { ids.push_back(id); }, tracker);
+        Util::ConnectTrackedSlot(
+            s->CurrentWindowChanged(), [this](UI::Window* w) { windows.push_back(w); }, tracker);
         return s;
     }
     std::vector<bool> Visible(std::initializer_list<UI::Window*> list) const

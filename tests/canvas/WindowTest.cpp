@@ -58,7 +58,11 @@ TEST_F(WindowTest, LocksKeepTheLockedDimension)
 TEST_F(WindowTest, AlignedPlacement)
 {
     ProbeWindow* w = Make(nullptr, "w", {0, 20, 0, 10}); // 21 x 11
-    struct Case { std::uint32_t code; UI::Point topLeft; };
+    struct Case
+    {
+        std::uint32_t code;
+        UI::Point topLeft;
+    };
     const Case cases[] = {{0, {100, 100}}, {1, {79, 100}}, {2, {100, 89}}, {3, {79, 89}}, {4, {90, 95}},
                           {5, {90, 100}},  {6, {90, 89}},  {7, {100, 95}}, {8, {79, 95}}};
     for (const Case& c : cases) {
@@ -144,7 +148,8 @@ TEST_F(WindowTest, DestroyingAParentDeletesOwnedChildrenAndDetachesTheOthers)
     ProbeWindow* kept = Make(p, "kept", {0, 9, 0, 9});
     kept->SetDeletedWithParent(false);
     bool destroyed = false;
-    Util::ConnectTrackedSlot(p->Destroyed(), [&] { destroyed = true; }, frame);
+    Util::ConnectTrackedSlot(
+        p->Destroyed(), [&] { destroyed = true; }, frame);
     delete p;
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(kept->GetParent(), nullptr);

@@ -64,11 +64,11 @@ TEST_F(ConsoleCommands, HotDrawSetsTheModeAndTheTextOnlyFlag)
     };
     // Each line runs after the one before it.
     const Case cases[] = {
-        {"hotdraw CAPS", UI::HotDrawModes::Caps, false},      {"hotdraw", UI::HotDrawModes::Caps, false},
-        {"hotdraw sometimes", UI::HotDrawModes::Caps, false}, {"hotdraw  cursor ", UI::HotDrawModes::Cursor, false},
+        {"hotdraw CAPS", UI::HotDrawModes::Caps, false},        {"hotdraw", UI::HotDrawModes::Caps, false},
+        {"hotdraw sometimes", UI::HotDrawModes::Caps, false},   {"hotdraw  cursor ", UI::HotDrawModes::Cursor, false},
         {"hotdraw textonly 1", UI::HotDrawModes::Cursor, true}, {"hotdraw textonly 2", UI::HotDrawModes::Cursor, true},
-        {"hotdraw on extra", UI::HotDrawModes::Cursor, true},  {"hotdraw on", UI::HotDrawModes::On, true},
-        {"hotdraw TextOnly 0", UI::HotDrawModes::On, false},   {"hotdraw off", UI::HotDrawModes::Off, false},
+        {"hotdraw on extra", UI::HotDrawModes::Cursor, true},   {"hotdraw on", UI::HotDrawModes::On, true},
+        {"hotdraw TextOnly 0", UI::HotDrawModes::On, false},    {"hotdraw off", UI::HotDrawModes::Off, false},
     };
     for (const Case& c : cases) {
         manager.ExecuteCommand(c.line);
@@ -111,8 +111,8 @@ TEST_F(ConsoleCommands, APaintMarksOnlyWhileTheModeIsActive)
         platform.SetKeyStates(keys);
         platform.SetCursorScreenPos(c.cursor);
         manager.ExecuteCommand(c.line);
-        EXPECT_EQ(paintedRed(), c.marked) << c.line << " caps " << c.capsLock << " at " << c.cursor.x << ", "
-                                          << c.cursor.y;
+        EXPECT_EQ(paintedRed(), c.marked)
+            << c.line << " caps " << c.capsLock << " at " << c.cursor.x << ", " << c.cursor.y;
     }
     UI::SetHotDrawMode(UI::HotDrawModes::Off);
 }
@@ -195,8 +195,8 @@ TEST_F(ConsoleCommands, BugOpensTheReportPageWithEscapedFieldsInKeyOrder)
     OpenerStandIn opener;
     ASSERT_TRUE(opener.IsReady());
     delegate.versionText = "WX 6.0";
-    delegate.infoFields = {{"build", "123"}, {"format", "VST"}, {"host", "Test Host"}, {"refcon", "0"},
-                           {"version", "6.0.1"}};
+    delegate.infoFields = {
+        {"build", "123"}, {"format", "VST"}, {"host", "Test Host"}, {"refcon", "0"}, {"version", "6.0.1"}};
     manager.ExecuteCommand("bug it clicks & pops\there");
     const auto arguments = opener.TakeArguments();
     ASSERT_TRUE(arguments);
@@ -220,10 +220,17 @@ TEST(EmbeddedResourceNames, OnlyNamesInsideTheFolderAreWritten)
         const char* name;
         bool contained;
     };
-    const Case cases[] = {{"UI/Layout/Layout_MainWindow.layout", true}, {"png/a.png", true}, {"file", true},
-                          {"../outside", false},  {"UI/../../outside", false}, {"/etc/passwd", false},
-                          {"UI//double", false}, {"./here", false},           {"UI\\..\\x", false},
-                          {"", false},           {"trailing/", false}};
+    const Case cases[] = {{"UI/Layout/Layout_MainWindow.layout", true},
+                          {"png/a.png", true},
+                          {"file", true},
+                          {"../outside", false},
+                          {"UI/../../outside", false},
+                          {"/etc/passwd", false},
+                          {"UI//double", false},
+                          {"./here", false},
+                          {"UI\\..\\x", false},
+                          {"", false},
+                          {"trailing/", false}};
     for (const Case& c : cases)
         EXPECT_EQ(ConsoleCommand::IsContainedResourceName(c.name), c.contained) << c.name;
 

@@ -40,7 +40,10 @@ public:
     Util::ConfigFile* GetConfigFile() override { return configFile; }
     void CommandNotFound(const String& line) override { notFound.push_back(line); }
     void ShowPaletteEditor() override { ++paletteEditorShown; }
-    void SetResourceOverrideFolder(const checked_value<FilePath>& folder) override { overrideFolders.push_back(folder); }
+    void SetResourceOverrideFolder(const checked_value<FilePath>& folder) override
+    {
+        overrideFolders.push_back(folder);
+    }
     String GetVersionText() override { return versionText; }
     DSP::DSPSetBase* GetDSPSet() override { return dspSet; }
     DSP::ParamSetBase* GetParamSet() override { return paramSet; }

@@ -23,10 +23,10 @@ protected:
 TEST_F(ConsoleManager, RegistersEveryCommandOnceAndListsThemInByteOrder)
 {
     const std::vector<std::string> expected = {
-        "bug",         "comptodefault", "comptoseed",   "crash2001",     "crash2002",  "cv",
-        "default",     "designaid",     "disabledesign", "dumpparams",   "editpalette", "enabledesign",
-        "help",        "hotdraw",       "parampanel",   "perf",          "preset",     "preventdesign",
-        "preventdesignoff", "resourcedir", "savelayout", "scramble",     "scriptconsole", "snapshot"};
+        "bug",        "comptodefault", "comptoseed", "crash2001",     "crash2002",        "cv",          "default",
+        "designaid",  "disabledesign", "dumpparams", "editpalette",   "enabledesign",     "help",        "hotdraw",
+        "parampanel", "perf",          "preset",     "preventdesign", "preventdesignoff", "resourcedir", "savelayout",
+        "scramble",   "scriptconsole", "snapshot"};
     std::vector<std::string> names;
     for (const auto& [name, command] : manager.GetCommands()) {
         names.push_back(name.Bytes());
@@ -51,8 +51,8 @@ TEST_F(ConsoleManager, RegistersEveryCommandOnceAndListsThemInByteOrder)
 
 TEST_F(ConsoleManager, LinesWhoseFirstWordIsNoCommandGoToTheDelegateWhole)
 {
-    const std::vector<std::string> lines = {"", " help", "help\tperf", "Help", "HELP", "hotdraw\ton", "nonsense x",
-                                            "HOTDRAW CAPS"};
+    const std::vector<std::string> lines = {"",     " help",       "help\tperf", "Help",
+                                            "HELP", "hotdraw\ton", "nonsense x", "HOTDRAW CAPS"};
     for (const std::string& line : lines)
         manager.ExecuteCommand(String::FromStd(line));
     ASSERT_EQ(delegate.notFound.size(), lines.size());

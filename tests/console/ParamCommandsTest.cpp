@@ -140,8 +140,8 @@ TEST_F(ParamCommands, AScrambleWithASeedIsConfirmedByComparingToTheSameSeed)
     ASSERT_EQ(boxes.GetShown().size(), 2u);
     EXPECT_EQ(LastBox().title, "Param Comp To Seed");
     const std::string count = std::to_string(scrambled.size());
-    EXPECT_TRUE(LastBox().text.StartsWith(String::FromStd(count + " of " + count +
-                                                           " params match random values for the given seed (")))
+    EXPECT_TRUE(LastBox().text.StartsWith(
+        String::FromStd(count + " of " + count + " params match random values for the given seed (")))
         << LastBox().text.Bytes();
     EXPECT_FALSE(LastBox().text.Find("First mismatch")) << "every parameter matches";
     EXPECT_TRUE(LastBox().text.EndsWith("so they'll always match). Paste into Excel for details."));

@@ -163,9 +163,8 @@ TEST_F(ParamPanelTest, SerializationClicksLeaveAndRejoinTheAutomationOrder)
         << "the face shows the change";
     EXPECT_EQ(Order("Global Bypass"), "4") << "the rows after it move up";
     EXPECT_EQ(Differences(), "2 differences") << "its type and the bypass's order";
-    EXPECT_EQ(Texts(*panel->GetListBox()),
-              (std::vector<std::string>{"1  Quality", "2  Output crackle only", "3  Amplitude skew",
-                                        "4  Global bypass"}));
+    EXPECT_EQ(Texts(*panel->GetListBox()), (std::vector<std::string>{"1  Quality", "2  Output crackle only",
+                                                                     "3  Amplitude skew", "4  Global bypass"}));
     host.GetFrame().RefreshAll();
     host.DispatchUpdate();
     SavePicture(host, "console-param-panel-edited");
@@ -175,8 +174,8 @@ TEST_F(ParamPanelTest, SerializationClicksLeaveAndRejoinTheAutomationOrder)
     EXPECT_EQ(Order("Vavadariri Strength"), "5") << "appended at the end";
     EXPECT_EQ(Differences(), "2 differences");
     EXPECT_EQ(Texts(*panel->GetListBox()),
-              (std::vector<std::string>{"1  Quality", "2  Output crackle only", "3  Amplitude skew",
-                                        "4  Global bypass", "5  Strength"}));
+              (std::vector<std::string>{"1  Quality", "2  Output crackle only", "3  Amplitude skew", "4  Global bypass",
+                                        "5  Strength"}));
     EXPECT_EQ(Row("Vavadariri Strength").orderText->GetColor(), ParamPanel::kChangedColor);
 
     Click("Global Bypass", 3, false);

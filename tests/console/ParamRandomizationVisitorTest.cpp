@@ -22,7 +22,8 @@ const value_range<unsigned int> kModeRange{0, 3};
 class EdgeElement : public DSP::ElementDispatcher
 {
 public:
-    explicit EdgeElement(DSP::ElementHost* host) : ElementDispatcher(host, "Edge", 48000.0f, DSP::ChannelConfigs::kStereo)
+    explicit EdgeElement(DSP::ElementHost* host)
+        : ElementDispatcher(host, "Edge", 48000.0f, DSP::ChannelConfigs::kStereo)
     {
         RegisterFloatParam(0, "Fixed", &kFixedRange, 2.0f, &fixed);
         RegisterFloatParam(1, "Level", &kLevelRange, -1.0f, &level);
@@ -44,18 +45,16 @@ class RandomizationWalk : public ::testing::Test
 {
 protected:
     // One walk of the element with a generator of that seed; the report rows by parameter name.
-    std::map<std::string, std::vector<std::string>> Walk(ParamRandomizationVisitor::Options options,
-                                                         std::uint32_t seed)
+    std::map<std::string, std::vector<std::string>> Walk(ParamRandomizationVisitor::Options options, std::uint32_t seed)
     {
         report = String("");
         firstDefaultMismatch = String("");
         firstSeedMismatch = String("");
         counters = {};
         auto generator = std::make_shared<ParamRandomizationVisitor::RandGeneratorDelegate>(
-            std::make_unique<Util::IppRandom>(Util::IppRandom::Range{0.0f, 1.0f}, Util::IppRandom::kKindUniform,
-                                              seed));
-        ParamRandomizationVisitor visitor(generator, report, firstDefaultMismatch, firstSeedMismatch, counters,
-                                          "Edge", options);
+            std::make_unique<Util::IppRandom>(Util::IppRandom::Range{0.0f, 1.0f}, Util::IppRandom::kKindUniform, seed));
+        ParamRandomizationVisitor visitor(generator, report, firstDefaultMismatch, firstSeedMismatch, counters, "Edge",
+                                          options);
         element.VisitParams(visitor);
         std::map<std::string, std::vector<std::string>> rows;
         for (const std::string& line : ConsoleTest::Lines(report.Bytes())) {
@@ -79,9 +78,9 @@ TEST_F(RandomizationWalk, ASnapshotDescribesWithoutWriting)
     const auto rows = Walk({false, false, false, true, false}, 9);
     EXPECT_EQ(rows.count("Scratch"), 0u) << "a parameter saved nowhere is never visited";
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows.at("Fixed"), (std::vector<std::string>{"Edge", "float", "Fixed", "param", "2.000000", "2.000000",
-                                                          "2.000000", "2.000000", "2.000000", "0", "1", "2.000000",
-                                                          "1"}));
+    EXPECT_EQ(rows.at("Fixed"),
+              (std::vector<std::string>{"Edge", "float", "Fixed", "param", "2.000000", "2.000000", "2.000000",
+                                        "2.000000", "2.000000", "0", "1", "2.000000", "1"}));
     EXPECT_EQ(rows.at("Switch")[1], "bool");
     EXPECT_EQ(rows.at("Switch")[6], "0");
     EXPECT_EQ(rows.at("Mode")[1], "enum");

@@ -198,11 +198,12 @@ TEST_F(PerfCommand, AGroupTableTakesItsBufferTimesFromTheParentsRows)
     Log(second, {{100, 0.04f}});
     const UI::MessageBoxRequest& box = Run("perf copylog 2");
     EXPECT_EQ(box.text, "Profiler group 2 results are on the clipboard.");
-    EXPECT_EQ(Clipboard(), "Profiler group 2: Stage 1, Stage 2\nParent profiler: Plugin\nSampling rate 1000 Hz\n\n"
-                           "Plugin\t\t\t\t\tStage 1\t\t\tStage 2\t\n"
-                           "Samples\tBuffer Time (ms)\tElapsed (ms)\t% CPU\t\tElapsed (ms)\t% CPU\t\tElapsed (ms)\t% CPU\n"
-                           "100\t100.00\t80.00\t80.0\t\t20.00\t20.0\t\t40.00\t40.0\n"
-                           "\t\t\t\t\t\t\t\t\t\n")
+    EXPECT_EQ(Clipboard(),
+              "Profiler group 2: Stage 1, Stage 2\nParent profiler: Plugin\nSampling rate 1000 Hz\n\n"
+              "Plugin\t\t\t\t\tStage 1\t\t\tStage 2\t\n"
+              "Samples\tBuffer Time (ms)\tElapsed (ms)\t% CPU\t\tElapsed (ms)\t% CPU\t\tElapsed (ms)\t% CPU\n"
+              "100\t100.00\t80.00\t80.0\t\t20.00\t20.0\t\t40.00\t40.0\n"
+              "\t\t\t\t\t\t\t\t\t\n")
         << "the member's second row has no parent row to measure against";
 }
 

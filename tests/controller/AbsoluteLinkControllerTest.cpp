@@ -99,17 +99,34 @@ TEST_F(AbsoluteLinkControllerTest, ASetThroughAViewReachesItsMemberOrTheWholeGro
     };
     const Case cases[] = {
         {"unlinked: the view's own member only",
-         false, 1, 50.0f, {1, 50, 3}, {{}, {50}, {}}, {"m1 begin", "m1 store 50", "m1 end"}},
+         false,
+         1,
+         50.0f,
+         {1, 50, 3},
+         {{}, {50}, {}},
+         {"m1 begin", "m1 store 50", "m1 end"}},
         {"linked: every member, in order, each by its own range",
-         true, 1, 50.0f, {50, 50, 10}, {{50}, {50}, {10}},
+         true,
+         1,
+         50.0f,
+         {50, 50, 10},
+         {{50}, {50}, {10}},
          {"m0 begin", "m1 begin", "m2 begin", "m0 store 50", "m1 store 50", "m2 store 10", "m0 end", "m1 end",
           "m2 end"}},
         {"linked: a member that already holds the value emits nothing",
-         true, 0, 2.0f, {2, 2, 2}, {{2}, {}, {2}},
-         {"m0 begin", "m1 begin", "m2 begin", "m0 store 2", "m1 store 2", "m2 store 2", "m0 end", "m1 end",
-          "m2 end"}},
+         true,
+         0,
+         2.0f,
+         {2, 2, 2},
+         {{2}, {}, {2}},
+         {"m0 begin", "m1 begin", "m2 begin", "m0 store 2", "m1 store 2", "m2 store 2", "m0 end", "m1 end", "m2 end"}},
         {"unlinked: the view clamps to its member's range",
-         false, 2, 50.0f, {1, 2, 10}, {{}, {}, {10}}, {"m2 begin", "m2 store 10", "m2 end"}},
+         false,
+         2,
+         50.0f,
+         {1, 2, 10},
+         {{}, {}, {10}},
+         {"m2 begin", "m2 store 10", "m2 end"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,8 +149,8 @@ TEST_F(AbsoluteLinkControllerTest, ALinkedDragHoldsEveryMemberUntilItEnds)
         View(0)->SetValue(4.0f);
         View(0)->SetValue(5.0f);
         link->BeginMemberGesture(&m1); // every member is held already: adds nothing
-        EXPECT_EQ(log, (Log{"m0 begin", "m1 begin", "m2 begin", "m0 store 4", "m1 store 4", "m2 store 4",
-                            "m0 store 5", "m1 store 5", "m2 store 5"}));
+        EXPECT_EQ(log, (Log{"m0 begin", "m1 begin", "m2 begin", "m0 store 4", "m1 store 4", "m2 store 4", "m0 store 5",
+                            "m1 store 5", "m2 store 5"}));
     }
     EXPECT_EQ(GesturesOpen(), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(Log(log.end() - 3, log.end()), (Log{"m0 end", "m1 end", "m2 end"}));

@@ -150,8 +150,8 @@ TEST_F(ParamConfigFileTest, WriteOnChangeWritesBackAStoredValueThatNeededSettlin
 TEST_F(ParamConfigFileTest, WritesOncePerChangeOrOnceAtDestruction)
 {
     CountingStore store; // same database as Store()
-    auto onDestroy = std::make_unique<FloatParamConfigFile>(4.0f, value_range<float>{1.0f, 10.0f}, &store, kName,
-                                                            kOnDestroy);
+    auto onDestroy =
+        std::make_unique<FloatParamConfigFile>(4.0f, value_range<float>{1.0f, 10.0f}, &store, kName, kOnDestroy);
     for (float value : {2.0f, 3.0f, 3.0f, 8.0f})
         onDestroy->SetValue(value);
     EXPECT_EQ(store.writes, 0);

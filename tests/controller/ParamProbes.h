@@ -20,7 +20,8 @@ struct SignalProbe
     template <typename S>
     explicit SignalProbe(S& signal)
     {
-        Util::ConnectTrackedSlot(signal, [this](const T& value) { values.push_back(value); }, tracker);
+        Util::ConnectTrackedSlot(
+            signal, [this](const T& value) { values.push_back(value); }, tracker);
     }
     Trackable tracker;
     std::vector<T> values;

@@ -172,9 +172,9 @@ TEST(ParamTest, EnumValueTexts)
         unsigned int index;
         const char* text; // null: a null String
     } cases[] = {
-        {named, 0, "Low"},      {named, 2, "High"},     {named, 3, nullptr},   {mismatched, 0, nullptr},
-        {mismatched, 1, nullptr}, {offset, 2, "Low"},   {offset, 4, "High"},   {offset, 1, nullptr},
-        {unnamed, 0, nullptr},  {plain, 7, "7"},        {plain, 12, "12"},
+        {named, 0, "Low"},        {named, 2, "High"}, {named, 3, nullptr}, {mismatched, 0, nullptr},
+        {mismatched, 1, nullptr}, {offset, 2, "Low"}, {offset, 4, "High"}, {offset, 1, nullptr},
+        {unnamed, 0, nullptr},    {plain, 7, "7"},    {plain, 12, "12"},
     };
     for (const auto& c : cases) {
         const String text = c.param.GetValueText(c.index);

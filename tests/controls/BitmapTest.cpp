@@ -121,9 +121,12 @@ TEST_F(BitmapTest, ClicksPassThroughUntilEnabledAndAreThenBlocked)
     beneath.SetRect(0, 0, 100, 60);
     UI::Bitmap bitmap(&frame, &beneath, "Logo", "UI/png/logo.png", {10, 10}, 3);
     int clicks = 0, doubles = 0, rights = 0;
-    Util::ConnectTrackedSlot(bitmap.clicked, [&] { ++clicks; }, tracker);
-    Util::ConnectTrackedSlot(bitmap.doubleClicked, [&] { ++doubles; }, tracker);
-    Util::ConnectTrackedSlot(bitmap.rightClicked, [&] { ++rights; }, tracker);
+    Util::ConnectTrackedSlot(
+        bitmap.clicked, [&] { ++clicks; }, tracker);
+    Util::ConnectTrackedSlot(
+        bitmap.doubleClicked, [&] { ++doubles; }, tracker);
+    Util::ConnectTrackedSlot(
+        bitmap.rightClicked, [&] { ++rights; }, tracker);
 
     host->Mouse(UI::Frame::kLeftDown, {20, 20}, kLeft);
     host->Mouse(UI::Frame::kLeftUp, {20, 20}, 0);

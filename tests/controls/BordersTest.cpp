@@ -92,9 +92,16 @@ TEST_F(BordersTest, ShadowFromTopDrawsTenLinesWithItsShadingAtFullOpacity)
     Draw(Borders::BORDER_SHADOW_FROM_TOP, 0xFF000000u);
     EXPECT_EQ(context.Alphas(), (std::vector<int>{220, 255, 117, 29, 91, 26, 170, 56, 170, 56}));
     // {0, 19, 0, 9}: rows 0-3 and 9, 8 across, then columns 0, 1, 19, 18 down.
-    EXPECT_EQ(context.Rects(), (std::vector<Rect>{{0, 19, 0, 0}, {0, 19, 1, 1}, {0, 19, 2, 2}, {0, 19, 3, 3},
-                                                  {0, 19, 9, 9}, {0, 19, 8, 8}, {0, 0, 0, 9}, {1, 1, 0, 9},
-                                                  {19, 19, 0, 9}, {18, 18, 0, 9}}));
+    EXPECT_EQ(context.Rects(), (std::vector<Rect>{{0, 19, 0, 0},
+                                                  {0, 19, 1, 1},
+                                                  {0, 19, 2, 2},
+                                                  {0, 19, 3, 3},
+                                                  {0, 19, 9, 9},
+                                                  {0, 19, 8, 8},
+                                                  {0, 0, 0, 9},
+                                                  {1, 1, 0, 9},
+                                                  {19, 19, 0, 9},
+                                                  {18, 18, 0, 9}}));
     for (const Call& c : context.calls)
         EXPECT_EQ(c.colour, 0xFF000000u);
 }
@@ -128,8 +135,14 @@ TEST_F(BordersTest, ShadowFromTopLeftStepsItsBandsInward)
 {
     Draw(Borders::BORDER_SHADOW_FROM_TOP_LEFT, 0xFF000000u, {5, 24, 2, 11});
     EXPECT_EQ(context.Alphas(), (std::vector<int>{128, 64, 21, 21, 128, 64, 21, 21}));
-    EXPECT_EQ(context.Rects(), (std::vector<Rect>{{6, 24, 2, 2}, {7, 24, 3, 3}, {8, 24, 4, 4}, {5, 23, 11, 11},
-                                                  {5, 5, 2, 11}, {6, 6, 3, 11}, {7, 7, 4, 11}, {24, 24, 2, 11}}));
+    EXPECT_EQ(context.Rects(), (std::vector<Rect>{{6, 24, 2, 2},
+                                                  {7, 24, 3, 3},
+                                                  {8, 24, 4, 4},
+                                                  {5, 23, 11, 11},
+                                                  {5, 5, 2, 11},
+                                                  {6, 6, 3, 11},
+                                                  {7, 7, 4, 11},
+                                                  {24, 24, 2, 11}}));
 }
 
 TEST_F(BordersTest, OutlineAndRoundedRectUseTheColourAtFullAlpha)
@@ -156,8 +169,9 @@ TEST_F(BordersTest, RoundedShadowIsBlackAndIgnoresTheColoursAlpha)
     EXPECT_EQ(context.calls[0].rect, (Rect{0, 17, 0, 7})) << "two pixels free at the right and bottom";
     EXPECT_EQ(context.calls[0].alpha, 0) << "the frame has the colour's alpha";
     EXPECT_EQ(context.Alphas(), (std::vector<int>{0, 12, 39, 12, 39, 39}));
-    EXPECT_EQ(context.Rects(), (std::vector<Rect>{{0, 17, 0, 7}, {4, 15, 9, 9}, {3, 16, 8, 8}, {19, 19, 4, 6},
-                                                  {18, 18, 3, 6}, {17, 17, 7, 7}}));
+    EXPECT_EQ(context.Rects(),
+              (std::vector<Rect>{
+                  {0, 17, 0, 7}, {4, 15, 9, 9}, {3, 16, 8, 8}, {19, 19, 4, 6}, {18, 18, 3, 6}, {17, 17, 7, 7}}));
     for (std::size_t i = 1; i < context.calls.size(); ++i)
         EXPECT_EQ(context.calls[i].colour, 0xFF000000u);
 
@@ -251,8 +265,7 @@ TEST_F(BordersTest, EveryStyleOnScreen)
     {
         Borders borders;
         Framed(UI::Frame* frame, UI::Window* parent, Borders::BorderStyle style)
-            : Window(frame, parent, String("Framed %1").Arg(static_cast<int>(style))),
-              borders(this, style, 0xFF000000u)
+            : Window(frame, parent, String("Framed %1").Arg(static_cast<int>(style))), borders(this, style, 0xFF000000u)
         {
         }
         void OnResize() override { borders.SetRect({0, GetWidth() - 1, 0, GetHeight() - 1}); }

@@ -36,15 +36,18 @@ struct ButtonGroupTest : ControlsTest::HostFixture
 
     void Watch(ButtonGroup& group)
     {
-        Util::ConnectTrackedSlot(group.selectionChanged, [this](unsigned id) { selections.push_back(id); }, group);
-        Util::ConnectTrackedSlot(group.secondaryClicked, [this](unsigned id) { secondaries.push_back(id); }, group);
+        Util::ConnectTrackedSlot(
+            group.selectionChanged, [this](unsigned id) { selections.push_back(id); }, group);
+        Util::ConnectTrackedSlot(
+            group.secondaryClicked, [this](unsigned id) { secondaries.push_back(id); }, group);
     }
     // Unbound radio buttons in a row, 20 px apart from x = 10.
     std::vector<std::unique_ptr<RadioButton>> Radios(int count)
     {
         std::vector<std::unique_ptr<RadioButton>> radios;
         for (int i = 0; i < count; ++i) {
-            radios.push_back(std::make_unique<RadioButton>(&frame, &root, String(("Radio " + std::to_string(i)).c_str()), String("")));
+            radios.push_back(std::make_unique<RadioButton>(&frame, &root,
+                                                           String(("Radio " + std::to_string(i)).c_str()), String("")));
             radios.back()->SetRect(10 + 20 * i, 10, 14, 14);
         }
         return radios;
@@ -70,7 +73,7 @@ TEST_F(ButtonGroupTest, IdsCountOnFromTheLargestAndATakenIdAddsNothing)
     std::vector<Button*> members;
     group.GetButtons(members);
     EXPECT_EQ(members, (std::vector<Button*>{buttons[0].get(), buttons[1].get(), buttons[2].get(), buttons[3].get(),
-                                            buttons[4].get()}));
+                                             buttons[4].get()}));
     EXPECT_EQ(group.FindButton(7), buttons[3].get());
     EXPECT_EQ(group.FindButton(8), buttons[4].get());
     EXPECT_EQ(group.FindButton(3), nullptr);

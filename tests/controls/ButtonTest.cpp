@@ -47,8 +47,8 @@ public:
         if (IsOn())
             context.FillRect(all, UI::DrawContext::kDrawModeFill, 0xFF40A0FFu, alpha);
         if (IsPressedLook())
-            context.FillRect({3, GetWidth() - 4, 3, GetHeight() - 4}, UI::DrawContext::kDrawModeOutline,
-                             0xFFFFFFFFu, alpha);
+            context.FillRect({3, GetWidth() - 4, 3, GetHeight() - 4}, UI::DrawContext::kDrawModeOutline, 0xFFFFFFFFu,
+                             alpha);
         context.FillRect(all, UI::DrawContext::kDrawModeOutline, 0xFFE0E0E0u, alpha);
     }
     // Signals other than the focus ones, which depend on where the focus was before.
@@ -113,14 +113,16 @@ TEST_F(ButtonTest, EveryClickRunsTheCommandBeforeLaterSlots)
 {
     auto b = Make(Button::MODE_DEFAULT);
     std::vector<std::string> order;
-    Util::ConnectTrackedSlot(canvas.GetCommandManager().GetCommandSignal("Test Command"),
-                             [&](const Command::CommandInvocation& invocation, bool& handled) {
-                                 order.push_back("command");
-                                 EXPECT_EQ(invocation.sender, b.get());
-                                 handled = true;
-                             },
-                             *b);
-    Util::ConnectTrackedSlot(b->clicked, [&] { order.push_back("slot"); }, *b);
+    Util::ConnectTrackedSlot(
+        canvas.GetCommandManager().GetCommandSignal("Test Command"),
+        [&](const Command::CommandInvocation& invocation, bool& handled) {
+            order.push_back("command");
+            EXPECT_EQ(invocation.sender, b.get());
+            handled = true;
+        },
+        *b);
+    Util::ConnectTrackedSlot(
+        b->clicked, [&] { order.push_back("slot"); }, *b);
 
     b->Click();
     EXPECT_EQ(order, std::vector<std::string>{"slot"}) << "no CommandID: only the slot runs";

@@ -35,11 +35,14 @@ struct CheckBoxTest : ControlsTest::HostFixture
         box->SetColor(kBoxColour);
         box->SetRect(10, 10, 16, 16);
         box->FitLabel();
-        Util::ConnectTrackedSlot(box->checkedChanged, [this] { log.push_back("checkedChanged"); }, *box);
-        Util::ConnectTrackedSlot(box->toggled, [this] { log.push_back("toggled"); }, *box);
-        Util::ConnectTrackedSlot(box->altClicked, [this] { log.push_back("altClicked"); }, *box);
-        Util::ConnectTrackedSlot(box->UndoText(), [this](String& text) { log.push_back("undo " + text.Bytes()); },
-                                 *box);
+        Util::ConnectTrackedSlot(
+            box->checkedChanged, [this] { log.push_back("checkedChanged"); }, *box);
+        Util::ConnectTrackedSlot(
+            box->toggled, [this] { log.push_back("toggled"); }, *box);
+        Util::ConnectTrackedSlot(
+            box->altClicked, [this] { log.push_back("altClicked"); }, *box);
+        Util::ConnectTrackedSlot(
+            box->UndoText(), [this](String& text) { log.push_back("undo " + text.Bytes()); }, *box);
         return box;
     }
     void ClickAt(UI::Point p)
@@ -179,12 +182,13 @@ TEST_F(CheckBoxTest, KeypadEnterTogglesAndTheCommandRunsFirst)
 {
     auto box = Make();
     std::vector<std::string> order;
-    Util::ConnectTrackedSlot(canvas.GetCommandManager().GetCommandSignal("Box Command"),
-                             [&](const Command::CommandInvocation&, bool& handled) {
-                                 order.push_back(param.LoadValue() ? "command after" : "command before");
-                                 handled = true;
-                             },
-                             *box);
+    Util::ConnectTrackedSlot(
+        canvas.GetCommandManager().GetCommandSignal("Box Command"),
+        [&](const Command::CommandInvocation&, bool& handled) {
+            order.push_back(param.LoadValue() ? "command after" : "command before");
+            handled = true;
+        },
+        *box);
     box->SetStringProperty(UI::Button::kCommandIdProperty, "Box Command");
     EXPECT_TRUE(box->OnKeyDown(UI::Button::kKeyKeypadEnter, 0, false));
     EXPECT_TRUE(param.LoadValue());

@@ -23,12 +23,18 @@ void ReferenceHSVToRGB(double h, double s, double v, double& r, double& g, doubl
     const double x = c * (1.0 - std::fabs(std::fmod(hh, 2.0) - 1.0));
     const double m = v - c;
     double rgb[3] = {0, 0, 0};
-    if (hh < 1) rgb[0] = c, rgb[1] = x;
-    else if (hh < 2) rgb[0] = x, rgb[1] = c;
-    else if (hh < 3) rgb[1] = c, rgb[2] = x;
-    else if (hh < 4) rgb[1] = x, rgb[2] = c;
-    else if (hh < 5) rgb[0] = x, rgb[2] = c;
-    else rgb[0] = c, rgb[2] = x;
+    if (hh < 1)
+        rgb[0] = c, rgb[1] = x;
+    else if (hh < 2)
+        rgb[0] = x, rgb[1] = c;
+    else if (hh < 3)
+        rgb[1] = c, rgb[2] = x;
+    else if (hh < 4)
+        rgb[1] = x, rgb[2] = c;
+    else if (hh < 5)
+        rgb[0] = x, rgb[2] = c;
+    else
+        rgb[0] = c, rgb[2] = x;
     r = std::clamp((rgb[0] + m) * 255.0, 0.0, 255.0);
     g = std::clamp((rgb[1] + m) * 255.0, 0.0, 255.0);
     b = std::clamp((rgb[2] + m) * 255.0, 0.0, 255.0);
@@ -152,8 +158,8 @@ struct GradientTest : ::testing::Test
     {
         auto* g = new UI::ColorPickerGradient1D(&frame, nullptr, "Strip");
         g->SetRect(x, y, w, h);
-        Util::ConnectTrackedSlot(g->valueChanged, [this](double v, bool user) { values1D.emplace_back(v, user); },
-                                 tracker);
+        Util::ConnectTrackedSlot(
+            g->valueChanged, [this](double v, bool user) { values1D.emplace_back(v, user); }, tracker);
         return g;
     }
     UI::ColorPickerGradient2D* Make2D(int x, int y, int w, int h, UI::Window* parent = nullptr)

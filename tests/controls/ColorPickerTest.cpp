@@ -40,8 +40,10 @@ struct ColorPickerTest : ::testing::Test
         canvas.SetActiveFrame(&frame);
         picker = new UI::ColorPicker(&frame, nullptr, "ColorPicker", kSwatches);
         picker->SetRect(0, 0, 400, 300);
-        Util::ConnectTrackedSlot(picker->colorChanged, [this](unsigned int c) { changed.push_back(c); }, *picker);
-        Util::ConnectTrackedSlot(picker->colorEdited, [this](unsigned int c) { edited.push_back(c); }, *picker);
+        Util::ConnectTrackedSlot(
+            picker->colorChanged, [this](unsigned int c) { changed.push_back(c); }, *picker);
+        Util::ConnectTrackedSlot(
+            picker->colorEdited, [this](unsigned int c) { edited.push_back(c); }, *picker);
     }
     ~ColorPickerTest() override { UI::SetInlineTextEditHook({}); }
 
@@ -110,10 +112,9 @@ TEST_F(ColorPickerTest, TypedColoursTakeTheirAlphaFromTheRightPlace)
         std::uint32_t expected;
     };
     const Case cases[] = {
-        {"00FF00", "40", 0x4000FF00u},
-        {"00FF00.80", "10", 0x8000FF00u},   // nine characters carry their own alpha
-        {"#00FF00.80", "20", 0x2000FF00u},  // ten do not
-        {"0000FF", "zz", 0xFF0000FFu},      // an alpha that is not hexadecimal is ignored
+        {"00FF00", "40", 0x4000FF00u},     {"00FF00.80", "10", 0x8000FF00u}, // nine characters carry their own alpha
+        {"#00FF00.80", "20", 0x2000FF00u},                                   // ten do not
+        {"0000FF", "zz", 0xFF0000FFu}, // an alpha that is not hexadecimal is ignored
         {"FF00FF", "7f", 0x7FFF00FFu},
     };
     for (const Case& c : cases) {
@@ -214,8 +215,8 @@ TEST_F(ColorPickerTest, TheLayoutFollowsTheSizeAndTheNoteNeedsRoom)
     const int buttonsBottom = picker->GetComponentButton(2)->GetRect().bottom;
     EXPECT_TRUE(picker->GetHSVNote()->IsVisible());
     EXPECT_EQ(picker->GetHSVNote()->GetRect().TopLeft(), (UI::Point{323, buttonsBottom + 5}));
-    EXPECT_EQ(picker->GetSwatchList()->GetRect(),
-              (UI::Rect{323, 390, picker->GetHSVNote()->GetRect().bottom + 25, picker->GetHSVNote()->GetRect().bottom + 44}));
+    EXPECT_EQ(picker->GetSwatchList()->GetRect(), (UI::Rect{323, 390, picker->GetHSVNote()->GetRect().bottom + 25,
+                                                            picker->GetHSVNote()->GetRect().bottom + 44}));
     EXPECT_EQ(picker->GetModeList()->GetRect().top, picker->GetSwatchList()->GetRect().bottom + 6);
     EXPECT_EQ(picker->GetAcceptButton()->GetRect(), (UI::Rect{323, 392, 276, 295}));
     EXPECT_EQ(picker->GetCancelButton()->GetRect(), (UI::Rect{323, 392, 298, 317}));
@@ -265,8 +266,10 @@ TEST_F(ColorPickerTest, ASwatchAppliesItsColourUntilTheColourChanges)
 TEST_F(ColorPickerTest, AcceptAndCancelOnlySignal)
 {
     int accepts = 0, cancels = 0;
-    Util::ConnectTrackedSlot(picker->accepted, [&] { ++accepts; }, *picker);
-    Util::ConnectTrackedSlot(picker->cancelled, [&] { ++cancels; }, *picker);
+    Util::ConnectTrackedSlot(
+        picker->accepted, [&] { ++accepts; }, *picker);
+    Util::ConnectTrackedSlot(
+        picker->cancelled, [&] { ++cancels; }, *picker);
     picker->SetColor(0xFF123456u);
     picker->GetAcceptButton()->clicked();
     picker->GetCancelButton()->clicked();
@@ -329,7 +332,8 @@ TEST_F(ColorPickerTest, TheHostWindowHidesOnAcceptCancelAndClose)
     EXPECT_FALSE(window->IsVisible());
     window->Show(true);
     int accepts = 0;
-    Util::ConnectTrackedSlot(hosted->accepted, [&] { ++accepts; }, *hosted);
+    Util::ConnectTrackedSlot(
+        hosted->accepted, [&] { ++accepts; }, *hosted);
     EXPECT_FALSE(window->HandleCloseRequest()) << "the title-bar close does not destroy the window";
     EXPECT_FALSE(window->IsVisible());
     EXPECT_EQ(accepts, 0);

@@ -45,7 +45,8 @@ TEST_F(PopupFixture, RowsAreAsHighAsTheBox)
 TEST_F(PopupFixture, ArrowsMoveTheHighlightWithWrapAndEnterChoosesIt)
 {
     int moves = 0;
-    Util::ConnectTrackedSlot(popup->highlightMoved, [&] { ++moves; }, *popup);
+    Util::ConnectTrackedSlot(
+        popup->highlightMoved, [&] { ++moves; }, *popup);
     box->OpenPopup({5, 5}, false);
     UI::HeadlessHostWindow& popupHost = PopupHost(*box);
     EXPECT_FALSE(popup->GetHighlightedIndex());

@@ -123,10 +123,13 @@ TEST_F(ComboBoxFixture, AChoiceMadeInsideASignalOfAChoiceIsIgnored)
 {
     UI::ComboBox* box = MakeBox({"a", "b", "c"});
     bool found = false;
-    Util::ConnectTrackedSlot(box->indexChosen, [&](unsigned) {
-        box->OnPopupItemChosen(2);
-        found = box->SelectItemByText("c");
-    }, *box);
+    Util::ConnectTrackedSlot(
+        box->indexChosen,
+        [&](unsigned) {
+            box->OnPopupItemChosen(2);
+            found = box->SelectItemByText("c");
+        },
+        *box);
     box->OnPopupItemChosen(1);
     EXPECT_EQ(box->GetSelectedIndex(), checked_value<unsigned>(1u));
     EXPECT_TRUE(found) << "found, though not chosen";
@@ -141,7 +144,7 @@ TEST_F(ComboBoxFixture, ArrowKeysStepAndWrapAround)
         unsigned expected;
     };
     const Case cases[] = {
-        {{}, kKeyDown, 0}, {{}, kKeyUp, 0},    {2u, kKeyDown, 0}, {0u, kKeyUp, 2},
+        {{}, kKeyDown, 0},  {{}, kKeyUp, 0},   {2u, kKeyDown, 0}, {0u, kKeyUp, 2},
         {1u, kKeyRight, 2}, {1u, kKeyLeft, 0}, {0u, kKeyDown, 1},
     };
     UI::ComboBox* box = MakeBox({"Low", "Medium", "High"});

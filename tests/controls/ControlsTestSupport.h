@@ -26,9 +26,18 @@
 
 namespace ControlsTest {
 
-inline unsigned Red(std::uint32_t pixel) { return (pixel >> 16) & 0xFFu; }
-inline unsigned Green(std::uint32_t pixel) { return (pixel >> 8) & 0xFFu; }
-inline unsigned Blue(std::uint32_t pixel) { return pixel & 0xFFu; }
+inline unsigned Red(std::uint32_t pixel)
+{
+    return (pixel >> 16) & 0xFFu;
+}
+inline unsigned Green(std::uint32_t pixel)
+{
+    return (pixel >> 8) & 0xFFu;
+}
+inline unsigned Blue(std::uint32_t pixel)
+{
+    return pixel & 0xFFu;
+}
 
 // The float as the value controls put it on the clipboard: 4 bytes, little-endian.
 inline std::vector<std::uint8_t> FloatBytes(float value)

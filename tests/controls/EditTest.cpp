@@ -25,8 +25,10 @@ struct EditTest : ControlsTest::HostFixture
     {
         auto* edit = new UI::SimpleEdit(&frame, nullptr, "Field", text);
         edit->SetRect(20, 30, 120, 22);
-        Util::ConnectTrackedSlot(edit->edited, [this] { ++edits; }, tracker);
-        Util::ConnectTrackedSlot(edit->textChanged, [this] { ++textChanges; }, tracker);
+        Util::ConnectTrackedSlot(
+            edit->edited, [this] { ++edits; }, tracker);
+        Util::ConnectTrackedSlot(
+            edit->textChanged, [this] { ++textChanges; }, tracker);
         return edit;
     }
 
@@ -124,10 +126,8 @@ TEST_F(EditTest, AutoDecimalsFollowTheRange)
     };
     const Case cases[] = {
         {100, 0.5f, "0.50"}, // 1 + 3, capped at 2
-        {100, 50.0f, "50.00"},
-        {100, 100.0f, "100.0"},
-        {100, 5.0f, "5.00"},
-        {100, 0.000001f, "0"}, // below 1e-5: no decimals
+        {100, 50.0f, "50.00"}, {100, 100.0f, "100.0"},
+        {100, 5.0f, "5.00"},   {100, 0.000001f, "0"}, // below 1e-5: no decimals
         {1, 0.5f, "0.50"},
     };
     for (const Case& c : cases) {
@@ -148,7 +148,8 @@ TEST_F(EditTest, ClickOpensTheEditorAndAcceptedTextIsParsed)
     edit->alignment = 2;
     edit->SetNumber(7);
     int started = 0;
-    Util::ConnectTrackedSlot(edit->editStarted, [&] { ++started; }, tracker);
+    Util::ConnectTrackedSlot(
+        edit->editStarted, [&] { ++started; }, tracker);
     bool editingSeen = false;
     UI::SetInlineTextEditHook([&](const UI::InlineTextEditRequest& r, String& text) {
         requests.push_back(r);
@@ -204,7 +205,8 @@ TEST_F(EditTest, AltClickRestoresTheResetValueWithoutOpeningTheEditor)
     edit->SetNumber(4);
     edit->resetValue = 2.5f;
     int altClicks = 0;
-    Util::ConnectTrackedSlot(edit->altClicked, [&] { ++altClicks; }, tracker);
+    Util::ConnectTrackedSlot(
+        edit->altClicked, [&] { ++altClicks; }, tracker);
     AnswerEditor("9");
     host->SetModifierKeys(false, false, true);
     EXPECT_TRUE(edit->OnLeftButtonDown({3, 3}, 0x41));

@@ -40,14 +40,20 @@ struct ListBoxTest : ::testing::Test
         list->MoveTo(10, 10);
         for (unsigned i = 0; i < rows; ++i)
             list->AddItem(String("Row %1").Arg(i));
-        Util::ConnectTrackedSlot(list->selectionChanged, [this](const checked_value<unsigned int>& s) {
-            changes.push_back(s);
-            events.push_back("selectionChanged");
-        }, tracker);
-        Util::ConnectTrackedSlot(list->selectionStepped, [this](int c) {
-            steps.push_back(c);
-            events.push_back("selectionStepped");
-        }, tracker);
+        Util::ConnectTrackedSlot(
+            list->selectionChanged,
+            [this](const checked_value<unsigned int>& s) {
+                changes.push_back(s);
+                events.push_back("selectionChanged");
+            },
+            tracker);
+        Util::ConnectTrackedSlot(
+            list->selectionStepped,
+            [this](int c) {
+                steps.push_back(c);
+                events.push_back("selectionStepped");
+            },
+            tracker);
         return list;
     }
 
@@ -92,11 +98,10 @@ TEST_F(ListBoxTest, StartsEmptyAt200By250WithTheScrollViewOverTheListRect)
     EXPECT_EQ(list->GetBorderColor(), 0xFF000000u);
 
     const std::vector<std::pair<const char*, const char*>> properties = {
-        {"Icon On Left", "Bool"},        {"Highlight Icon", "Bool"},
-        {"Cell Height", "Int"},          {"Cell Margin", "Int"},
-        {"Cell Left Margin", "Int"},     {"Cell Round Rect Raidus", "UInt"},
-        {"Border Color", "Color"},       {"Divider Color", "Color"},
-        {"Font", "Font"},                {"Disabled Item Alpha", "UInt"},
+        {"Icon On Left", "Bool"},        {"Highlight Icon", "Bool"},  {"Cell Height", "Int"},
+        {"Cell Margin", "Int"},          {"Cell Left Margin", "Int"}, {"Cell Round Rect Raidus", "UInt"},
+        {"Border Color", "Color"},       {"Divider Color", "Color"},  {"Font", "Font"},
+        {"Disabled Item Alpha", "UInt"},
     };
     for (const auto& [name, type] : properties) {
         const auto found = list->FindProperty(name);
@@ -324,8 +329,8 @@ TEST_F(ListBoxTest, NavigationKeysStepAndClampTheSelection)
     // 250 / 18 = 13 rows a page.
     const std::vector<Case> cases = {
         {ListBox::kKeyPageDown, 0, 13, 13}, {ListBox::kKeyPageDown, 20, 29, 13}, {ListBox::kKeyPageUp, 20, 7, -13},
-        {ListBox::kKeyPageUp, 5, 0, -13},   {ListBox::kKeyEnd, 4, 29, 25},      {ListBox::kKeyHome, 17, 0, -17},
-        {ListBox::kKeyLeft, 3, 2, -1},      {ListBox::kKeyUp, 3, 2, -1},        {ListBox::kKeyRight, 3, 4, 1},
+        {ListBox::kKeyPageUp, 5, 0, -13},   {ListBox::kKeyEnd, 4, 29, 25},       {ListBox::kKeyHome, 17, 0, -17},
+        {ListBox::kKeyLeft, 3, 2, -1},      {ListBox::kKeyUp, 3, 2, -1},         {ListBox::kKeyRight, 3, 4, 1},
         {ListBox::kKeyDown, 29, 29, 1},
     };
     for (const Case& c : cases) {
@@ -368,7 +373,8 @@ TEST_F(ListBoxTest, CtrlShiftWheelOverARowGoesToTheOwner)
 {
     ListBox* list = MakeList(3);
     std::vector<std::pair<unsigned, float>> turns;
-    Util::ConnectTrackedSlot(list->wheelOverItem, [&](unsigned i, float s) { turns.emplace_back(i, s); }, tracker);
+    Util::ConnectTrackedSlot(
+        list->wheelOverItem, [&](unsigned i, float s) { turns.emplace_back(i, s); }, tracker);
     constexpr std::uint32_t kBoth = UI::ModifierFlags::kCtrl | UI::ModifierFlags::kShift;
     EXPECT_FALSE(list->OnMouseWheel(RowCentre(*list, 0), 120, kBoth));
     list->SetIgnoreModifiedWheel(true);
@@ -384,7 +390,8 @@ TEST_F(ListBoxTest, DoubleClicksAndIconClicks)
 {
     ListBox* list = MakeList(3);
     std::vector<unsigned> doubles, icons;
-    Util::ConnectTrackedSlot(list->itemDoubleClicked, [&](unsigned i) { doubles.push_back(i); }, tracker);
+    Util::ConnectTrackedSlot(
+        list->itemDoubleClicked, [&](unsigned i) { doubles.push_back(i); }, tracker);
     list->ClickItem(1);
     EXPECT_TRUE(list->OnLeftDoubleClick(RowCentre(*list, 1), 0));
     EXPECT_EQ(doubles, (std::vector<unsigned>{1}));
@@ -399,7 +406,8 @@ TEST_F(ListBoxTest, DoubleClicksAndIconClicks)
     auto icon = std::make_shared<UI::Image>(bits);
     ListBox* withIcons = MakeList(0);
     withIcons->SetPropertyValue("Icon On Left", Util::ValueHolder::Of(true));
-    Util::ConnectTrackedSlot(withIcons->iconClicked, [&](unsigned i) { icons.push_back(i); }, tracker);
+    Util::ConnectTrackedSlot(
+        withIcons->iconClicked, [&](unsigned i) { icons.push_back(i); }, tracker);
     withIcons->InsertItem("One", icon, {});
     withIcons->InsertItem("Two", icon, {});
     EXPECT_EQ(withIcons->GetItem(0)->GetIconAreaWidth(), 24);
@@ -472,10 +480,13 @@ struct ListBoxRenameTest : ListBoxTest
     {
         ListBox* list = MakeList(4);
         list->SetRenameOptions({'/', '\\', ':', '*', '?', '"', '<', '>', '|'});
-        Util::ConnectTrackedSlot(list->itemRenamed, [this, list](unsigned i, const String& old) {
-            // The new name is stored before the signal.
-            renames.emplace_back(i, old.Bytes() + ">" + list->GetItemText(i).Bytes());
-        }, tracker);
+        Util::ConnectTrackedSlot(
+            list->itemRenamed,
+            [this, list](unsigned i, const String& old) {
+                // The new name is stored before the signal.
+                renames.emplace_back(i, old.Bytes() + ">" + list->GetItemText(i).Bytes());
+            },
+            tracker);
         return list;
     }
 };
@@ -518,8 +529,8 @@ TEST_F(ListBoxRenameTest, NamesWithACharacterAFileNameCannotHoldAreRefusedAndSay
 {
     ListBox* list = MakeRenamingList();
     std::vector<std::string> refused;
-    Util::ConnectTrackedSlot(list->renameRefused, [&](const String& text) { refused.push_back(text.Bytes()); },
-                             tracker);
+    Util::ConnectTrackedSlot(
+        list->renameRefused, [&](const String& text) { refused.push_back(text.Bytes()); }, tracker);
     const std::vector<std::string> names = {"a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b"};
     for (const std::string& name : names) {
         AnswerEditor(name.c_str());
@@ -636,8 +647,8 @@ TEST_F(ListBoxTest, RowsDrawTheirStates)
         bits->GetPixels()[i] = 0xFF00C0FFu;
     list->InsertItem("Icon right", std::make_shared<UI::Image>(bits), {});
     list->AddItem("Checked")->AddCheckBox(std::make_shared<Controller::BoolParamMemory>(true));
-    list->AddItem("Scrubbed")->AddScrubText(
-        std::make_shared<Controller::FloatParamMemory>(42.0f, value_range<float>{0.0f, 100.0f}, ""));
+    list->AddItem("Scrubbed")
+        ->AddScrubText(std::make_shared<Controller::FloatParamMemory>(42.0f, value_range<float>{0.0f, 100.0f}, ""));
 
     const UI::DIBits& screen = Render();
     ControlsTest::SavePicture(*host, "ListBoxRows");

@@ -24,13 +24,15 @@ struct MenuTest : ControlsTest::HostFixture
 
     MenuTest()
     {
-        Util::ConnectTrackedSlot(menu->closed, [this] { log.push_back("closed"); }, *menu);
+        Util::ConnectTrackedSlot(
+            menu->closed, [this] { log.push_back("closed"); }, *menu);
     }
     void AddItems(UI::Menu& m, std::initializer_list<const char*> texts)
     {
         for (const char* text : texts) {
             const std::string name = text;
-            Util::ConnectTrackedSlot(m.AddItem(text), [this, name] { log.push_back(name); }, m);
+            Util::ConnectTrackedSlot(
+                m.AddItem(text), [this, name] { log.push_back(name); }, m);
         }
     }
     // Three items at kAt, opened by a press at the given point inside the menu.
@@ -61,8 +63,9 @@ TEST_F(MenuTest, ThreeItemsMake61PixelsAndRowsOf20)
         checked_value<unsigned int> item;
     };
     const Case cases[] = {
-        {{5, 0}, 0u}, {{5, 19}, 0u}, {{5, 20}, 1u}, {{5, 45}, 2u}, {{5, 59}, 2u},
-        {{5, 60}, {}}, {{-1, 10}, {}}, {{menu->GetWidth(), 10}, {}}, {{5, 61}, {}},
+        {{5, 0}, 0u},  {{5, 19}, 0u}, {{5, 20}, 1u},  {{5, 45}, 2u},
+        {{5, 59}, 2u}, {{5, 60}, {}}, {{-1, 10}, {}}, {{menu->GetWidth(), 10}, {}},
+        {{5, 61}, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(menu->ItemAtPoint(c.point), c.item) << c.point.x << "," << c.point.y;
@@ -140,7 +143,8 @@ TEST_F(MenuTest, ItemsCanOnlyBeAddedAgainAfterClear)
 {
     OpenThree();
     int fired = 0;
-    Util::ConnectTrackedSlot(menu->AddItem("Late"), [&] { ++fired; }, *menu);
+    Util::ConnectTrackedSlot(
+        menu->AddItem("Late"), [&] { ++fired; }, *menu);
     EXPECT_EQ(menu->GetItemCount(), 3u) << "open: nothing added";
     menu->Close();
     menu->AddItem("Still late");
@@ -169,7 +173,8 @@ TEST_F(MenuTest, HoveringAnItemWithASubmenuOpensItBesideAndAnotherItemClosesIt)
     AddItems(*submenu, {"Left", "Right"});
     EXPECT_TRUE(submenu->CapturesWhenShown());
     AddItems(*menu, {"Copy"});
-    Util::ConnectTrackedSlot(menu->AddItem("Channels", submenu), [this] { log.push_back("Channels"); }, *menu);
+    Util::ConnectTrackedSlot(
+        menu->AddItem("Channels", submenu), [this] { log.push_back("Channels"); }, *menu);
     EXPECT_FALSE(submenu->CapturesWhenShown()) << "the parent keeps the mouse";
     menu->SetRect(kAt.x, kAt.y, menu->GetWidth(), menu->GetHeight());
     menu->Popup();

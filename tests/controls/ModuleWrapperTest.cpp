@@ -172,8 +172,8 @@ TEST_F(ModuleWrapperTest, WithoutASheetNothingIsReported)
     wrapper->SetRect(0, 0, 600, 400);
     EXPECT_TRUE(diagnostics.empty());
     EXPECT_EQ(wrapper->FindProperty(ModuleWrapper::kFooterHeightProperty), wrapper->End());
-    EXPECT_FALSE(wrapper->GetPropertyValue<checked_value<std::uint32_t>>(ModuleWrapper::kBodyBackgroundProperty)
-                     ->IsPresent());
+    EXPECT_FALSE(
+        wrapper->GetPropertyValue<checked_value<std::uint32_t>>(ModuleWrapper::kBodyBackgroundProperty)->IsPresent());
 }
 
 TEST_F(ModuleWrapperTest, AWindowDestroyedByItsOwnerLeavesItsList)

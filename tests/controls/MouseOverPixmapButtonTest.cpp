@@ -41,7 +41,8 @@ struct MouseOverPixmapButtonTest : ControlsTest::HostFixture
         button = new MouseOverPixmapButton(&frame, nullptr, "Power");
         button->SetRect(10, 10, 24, 18);
         button->SetParamClearingKeyPath(&param);
-        Util::ConnectTrackedSlot(button->UndoText(), [this](String& text) { undo.push_back(text.Bytes()); }, *button);
+        Util::ConnectTrackedSlot(
+            button->UndoText(), [this](String& text) { undo.push_back(text.Bytes()); }, *button);
         Util::ConnectTrackedSlot(
             button->stateChanged, [this](MouseOverPixmapButton::State s) { states.push_back(s); }, *button);
     }
@@ -64,10 +65,7 @@ struct MouseOverPixmapButtonTest : ControlsTest::HostFixture
             canvas.GetPropertyTypeRegistry().FromText(MouseOverPixmapButton::kButtonModeProperty, name);
         ASSERT_TRUE(button->SetPropertyValue(MouseOverPixmapButton::kButtonModeProperty, value)) << name;
     }
-    void SetBool(const char* property, bool value)
-    {
-        button->SetPropertyValue(property, Util::ValueHolder::Of(value));
-    }
+    void SetBool(const char* property, bool value) { button->SetPropertyValue(property, Util::ValueHolder::Of(value)); }
     std::uint32_t ScreenAt(UI::Point p) { return Render().Row(p.y)[p.x] & 0xFFFFFFu; }
     unsigned RedAt(UI::Point p) { return ControlsTest::Red(Render().Row(p.y)[p.x]); }
     void Hover() { host->Mouse(Frame::kMouseMove, kInside, 0); }
@@ -92,24 +90,20 @@ TEST_F(MouseOverPixmapButtonTest, FreshButton)
     EXPECT_TRUE(button->emitsPressRelease);
     EXPECT_NE(button->FindProperty("Controller Key Path"), button->End());
     ControlsTest::ExpectPropertiesInOrder(
-        *button, {"Image Button Pressed Without Mouse Over",
-                  "Image Button Pressed With Mouse Over",
-                  "Image Button Not Pressed Without Mouse Over",
-                  "Image Button Not Pressed With Mouse Over",
-                  "Button Mode",
-                  "Use Color Overlays For Button States",
-                  "Color Overlay For Button Pressed Without Mouse Over",
-                  "Color Overlay For Button Pressed With Mouse Over",
-                  "Color Overlay For Button Not Pressed Without Mouse Over",
-                  "Color Overlay For Button Not Pressed With Mouse Over",
-                  "Disabled Alpha Value (0->255)",
-                  "Invert UI State (off when controller is on, on when controller is off)",
-                  "Auto-resize when \"Not Pressed Without Mouse Over\" image is changed.",
-                  "Use \"Pressed\" State Instead Of \"On\" (used for pushbuttons)"});
+        *button,
+        {"Image Button Pressed Without Mouse Over", "Image Button Pressed With Mouse Over",
+         "Image Button Not Pressed Without Mouse Over", "Image Button Not Pressed With Mouse Over", "Button Mode",
+         "Use Color Overlays For Button States", "Color Overlay For Button Pressed Without Mouse Over",
+         "Color Overlay For Button Pressed With Mouse Over", "Color Overlay For Button Not Pressed Without Mouse Over",
+         "Color Overlay For Button Not Pressed With Mouse Over", "Disabled Alpha Value (0->255)",
+         "Invert UI State (off when controller is on, on when controller is off)",
+         "Auto-resize when \"Not Pressed Without Mouse Over\" image is changed.",
+         "Use \"Pressed\" State Instead Of \"On\" (used for pushbuttons)"});
     EXPECT_EQ(canvas.GetPropertyTypeRegistry().GetEnumValueNames("Button Mode"),
               (std::vector<String>{"MODE_DEFAULT", "MODE_STICKY", "MODE_EMITONMOUSEPRESS", "MODE_TOGGLEONMOUSEPRESS",
                                    "MODE_TOGGLEONMOUSERELEASE"}));
-    EXPECT_EQ(button->GetPropertyValue<std::uint32_t>("Disabled Alpha Value (0->255)"), checked_value<std::uint32_t>(135u));
+    EXPECT_EQ(button->GetPropertyValue<std::uint32_t>("Disabled Alpha Value (0->255)"),
+              checked_value<std::uint32_t>(135u));
 }
 
 TEST_F(MouseOverPixmapButtonTest, TheImageFollowsTheParameterAndThePointer)
@@ -183,7 +177,8 @@ TEST_F(MouseOverPixmapButtonTest, ButtonModesDriveTheParameterAndRecordUndoTexts
         button->SetOn(false);
         undo.clear();
         int clicks = 0;
-        SignalConnection counted = Util::ConnectTrackedSlot(button->clicked, [&] { ++clicks; }, *button);
+        SignalConnection counted = Util::ConnectTrackedSlot(
+            button->clicked, [&] { ++clicks; }, *button);
         Click();
         EXPECT_EQ(param.LoadValue(), row.afterFirst);
         Click();

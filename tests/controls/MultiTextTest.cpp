@@ -18,8 +18,7 @@ struct MultiTextTest : ControlsTest::HostFixture
 {
     UI::MultiText* Make(const char* text, int width, bool autoSize = false, int justification = 0)
     {
-        auto* multi = new UI::MultiText(&frame, nullptr, "Multi", text, {}, autoSize, justification, 3,
-                                        0xFFFFFFFFu);
+        auto* multi = new UI::MultiText(&frame, nullptr, "Multi", text, {}, autoSize, justification, 3, 0xFFFFFFFFu);
         if (!autoSize)
             multi->SetRect(0, 0, width, 60);
         return multi;
@@ -181,7 +180,8 @@ TEST_F(MultiTextTest, ClicksComeOnlyOnceAnOwnerEnablesIt)
 {
     UI::MultiText* multi = Make("click me", 100);
     int clicks = 0;
-    Util::ConnectTrackedSlot(multi->clicked, [&] { ++clicks; }, *multi);
+    Util::ConnectTrackedSlot(
+        multi->clicked, [&] { ++clicks; }, *multi);
     host->Mouse(UI::Frame::kLeftDown, {5, 5}, UI::ModifierFlags::kLeftButton);
     host->Mouse(UI::Frame::kLeftUp, {5, 5});
     EXPECT_EQ(clicks, 0) << "created disabled";
@@ -215,7 +215,10 @@ TEST_F(MultiTextTest, OnlyANewSizeOrARefreshRebuildsTheLines)
 {
     UI::MultiText* multi = Make("one two\nthree", 150);
     int rebuilt = 0;
-    auto watch = [&] { Util::ConnectTrackedSlot(multi->GetLineWindow(0)->Destroyed(), [&] { ++rebuilt; }, *multi); };
+    auto watch = [&] {
+        Util::ConnectTrackedSlot(
+            multi->GetLineWindow(0)->Destroyed(), [&] { ++rebuilt; }, *multi);
+    };
     watch();
     multi->SetRect(10, 10, 150, 60);
     EXPECT_EQ(rebuilt, 0) << "a move at the laid-out size keeps the lines";
@@ -235,11 +238,11 @@ TEST_F(MultiTextTest, OnlyANewSizeOrARefreshRebuildsTheLines)
 TEST_F(MultiTextTest, RendersWrappedJustifiedLines)
 {
     auto* left = new UI::MultiText(&frame, nullptr, "Left",
-                                   "Strength:\tHow hard the clicks and pops of old records are removed.", {}, false,
-                                   0, 3, 0xFFFFFFFFu);
+                                   "Strength:\tHow hard the clicks and pops of old records are removed.", {}, false, 0,
+                                   3, 0xFFFFFFFFu);
     left->SetRect(4, 2, 110, 76);
-    auto* centred = new UI::MultiText(&frame, nullptr, "Centre", "Centred text\nover two or three wrapped lines",
-                                      {}, false, 1, 3, 0xFFFFC040u);
+    auto* centred = new UI::MultiText(&frame, nullptr, "Centre", "Centred text\nover two or three wrapped lines", {},
+                                      false, 1, 3, 0xFFFFC040u);
     centred->SetRect(124, 2, 110, 76);
     Render();
     SavePicture("multi-text");

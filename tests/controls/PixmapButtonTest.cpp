@@ -50,7 +50,8 @@ TEST_F(PixmapButtonFixture, TheNormalImageSizesTheButtonAndAHeldButtonShowsThePr
     EXPECT_EQ(ScreenAt(20, 20), 0xFF0000u);
 
     int clicks = 0;
-    Util::ConnectTrackedSlot(button->clicked, [&] { ++clicks; }, *button);
+    Util::ConnectTrackedSlot(
+        button->clicked, [&] { ++clicks; }, *button);
     Press({15, 15});
     EXPECT_TRUE(button->IsOn());
     EXPECT_EQ(ScreenAt(20, 20), 0x00FF00u);
@@ -121,11 +122,14 @@ struct OnOffFixture : ButtonFixture
         WriteImage("UI/png/disabledOff.png", 40, 20, 0xFF000080u);
         button = new UI::OnOffButton(&frame, nullptr, "Bypass", &param);
         button->MoveTo(10, 10);
-        for (auto [name, file] : {std::pair{"On Bits", "on"}, {"Off Bits", "off"}, {"On Bits Pressed", "onDown"},
+        for (auto [name, file] : {std::pair{"On Bits", "on"},
+                                  {"Off Bits", "off"},
+                                  {"On Bits Pressed", "onDown"},
                                   {"Off Bits Pressed", "offDown"}})
             button->SetStringProperty(name, String("UI/png/%1.png").Arg(file));
         button->SetUndoPrefixAndUnits("Bypass", "");
-        Util::ConnectTrackedSlot(button->UndoText(), [this](String& text) { undo.emplace_back(text.CStr()); }, *button);
+        Util::ConnectTrackedSlot(
+            button->UndoText(), [this](String& text) { undo.emplace_back(text.CStr()); }, *button);
     }
     void Click()
     {
@@ -201,7 +205,8 @@ TEST_F(OnOffFixture, TheClickableAreaExtensionGrowsTheOffImagesSize)
 TEST_F(OnOffFixture, AltClickPutsTheDefaultBackOnlyWhenItDiffers)
 {
     int changes = 0;
-    Util::ConnectTrackedSlot(button->changed, [&] { ++changes; }, *button);
+    Util::ConnectTrackedSlot(
+        button->changed, [&] { ++changes; }, *button);
     host->SetModifierKeys(false, false, true);
     Press({20, 20}, kLeft | UI::ModifierFlags::kAlt);
     EXPECT_FALSE(param.LoadValue());

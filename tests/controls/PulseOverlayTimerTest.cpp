@@ -45,8 +45,8 @@ TEST_F(PulseOverlayTimerTest, TheCycleStepsEvery500MsEvenWithAnimationsOff)
         int intensity;
     };
     const Step steps[] = {
-        {0, 1, 255},   {499, 1, 255}, {1, 2, 255}, {250, 2, 128}, {250, 3, 0},
-        {500, 4, 0},   {250, 4, 128}, {250, 1, 255}, {500, 2, 255},
+        {0, 1, 255}, {499, 1, 255}, {1, 2, 255},   {250, 2, 128}, {250, 3, 0},
+        {500, 4, 0}, {250, 4, 128}, {250, 1, 255}, {500, 2, 255},
     };
     for (const Step& step : steps) {
         host->Advance(step.advance);

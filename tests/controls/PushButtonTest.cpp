@@ -117,7 +117,8 @@ TEST_F(PushButtonTest, ReleaseRecordsUndoTextOnlyWithAPrefix)
 {
     ValueButton button(&frame, &root, "Gain", String("Gain"));
     button.MoveTo(10, 10);
-    Util::ConnectTrackedSlot(button.UndoText(), [this](String& text) { undo.push_back(text.Bytes()); }, button);
+    Util::ConnectTrackedSlot(
+        button.UndoText(), [this](String& text) { undo.push_back(text.Bytes()); }, button);
     Click({20, 20});
     EXPECT_TRUE(undo.empty());
     button.SetUndoPrefixAndUnits("Gain", " dB");

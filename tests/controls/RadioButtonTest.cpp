@@ -38,10 +38,12 @@ struct RadioButtonTest : ControlsTest::HostFixture
     }
     void Watch(RadioButton& button, const std::string& tag)
     {
-        Util::ConnectTrackedSlot(button.stateChanged, [this, tag] { log.push_back(tag + " state"); }, button);
-        Util::ConnectTrackedSlot(button.selectedByUser, [this, tag] { log.push_back(tag + " user"); }, button);
-        Util::ConnectTrackedSlot(button.UndoText(), [this](String& text) { log.push_back("undo " + text.Bytes()); },
-                                 button);
+        Util::ConnectTrackedSlot(
+            button.stateChanged, [this, tag] { log.push_back(tag + " state"); }, button);
+        Util::ConnectTrackedSlot(
+            button.selectedByUser, [this, tag] { log.push_back(tag + " user"); }, button);
+        Util::ConnectTrackedSlot(
+            button.UndoText(), [this](String& text) { log.push_back("undo " + text.Bytes()); }, button);
     }
     void ClickAt(UI::Point p, std::uint32_t flags = kLeft)
     {
@@ -222,7 +224,8 @@ TEST_F(RadioButtonTest, OverlaysTintTheImageAndHoverColoursNeedTheirBase)
     auto button = Make(1);
     button->SetStringProperty(RadioButton::kOnBitsProperty, "UI/png/radio_on.png");
     button->SetStringProperty(RadioButton::kOffBitsProperty, "UI/png/radio_off.png");
-    button->SetPropertyValue(RadioButton::kOffHoverColorProperty, Util::ValueHolder::Of(checked_value<std::uint32_t>(kRed)));
+    button->SetPropertyValue(RadioButton::kOffHoverColorProperty,
+                             Util::ValueHolder::Of(checked_value<std::uint32_t>(kRed)));
     host->Mouse(Frame::kMouseMove, {15, 15});
     EXPECT_EQ(ScreenAt(15, 15), 0xFFFFFFu) << "a hover colour without its overlay does nothing";
 

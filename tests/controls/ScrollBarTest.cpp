@@ -55,8 +55,10 @@ struct ScrollBarTest : ControlsTest::HostFixture
     {
         root.SetRect(0, 0, 240, 260);
         bar->SetRect(kLeft, kTop, 12, 201 + 2 * ArrowBar::kArrow);
-        Util::ConnectTrackedSlot(bar->positionChanged, [this](int p) { positions.push_back(p); }, tracker);
-        Util::ConnectTrackedSlot(bar->arrowAtLimit, [this](bool end) { limits.push_back(end); }, tracker);
+        Util::ConnectTrackedSlot(
+            bar->positionChanged, [this](int p) { positions.push_back(p); }, tracker);
+        Util::ConnectTrackedSlot(
+            bar->arrowAtLimit, [this](bool end) { limits.push_back(end); }, tracker);
     }
 
     // Presses and releases at a point of the track, in track coordinates.
@@ -437,7 +439,8 @@ TEST_F(SimpleScrollBarTest, ImageStyleDrawsArrowsCapsAndTilesFromTheArchiveNames
 
     std::vector<int> positions;
     Trackable tracker;
-    Util::ConnectTrackedSlot(bar->positionChanged, [&](int p) { positions.push_back(p); }, tracker);
+    Util::ConnectTrackedSlot(
+        bar->positionChanged, [&](int p) { positions.push_back(p); }, tracker);
     host->Mouse(UI::Frame::kLeftDown, {10 + 5, 10 + 145}, 1);
     host->Mouse(UI::Frame::kLeftUp, {10 + 5, 10 + 145});
     EXPECT_EQ(positions, (std::vector<int>{10})) << "the down arrow steps a tenth of the page";

@@ -119,8 +119,8 @@ TEST_F(ScrollViewTest, FixedHorizontalPolicyLeavesOnlyTheVerticalBar)
         EXPECT_EQ(Shown(view->GetVerticalScrollBar()), c.vertical);
         delete view;
     }
-    UI::ScrollView* view = MakeView(UI::ScrollView::ARRANGE_FREE, UI::ScrollView::SCROLLBAR_ALWAYS,
-                                    UI::ScrollView::SCROLLBAR_NEVER);
+    UI::ScrollView* view =
+        MakeView(UI::ScrollView::ARRANGE_FREE, UI::ScrollView::SCROLLBAR_ALWAYS, UI::ScrollView::SCROLLBAR_NEVER);
     EXPECT_TRUE(Shown(view->GetHorizontalScrollBar()));
     EXPECT_FALSE(Shown(view->GetVerticalScrollBar()));
 }
@@ -234,8 +234,8 @@ TEST_F(ScrollViewTest, DraggingARealBarScrollsTheView)
 
 TEST_F(ScrollViewTest, SplitterResizesTheEntryInFrontWithinItsLimits)
 {
-    UI::ScrollView* view = MakeView(UI::ScrollView::ARRANGE_VERTICAL, UI::ScrollView::SCROLLBAR_NEVER,
-                                    UI::ScrollView::SCROLLBAR_NEVER);
+    UI::ScrollView* view =
+        MakeView(UI::ScrollView::ARRANGE_VERTICAL, UI::ScrollView::SCROLLBAR_NEVER, UI::ScrollView::SCROLLBAR_NEVER);
     UI::Window* top = Row(view, 30);
     UI::Splitter* splitter = MakeSplitter(view);
     UI::Window* bottom = Row(view, 30);
@@ -296,7 +296,8 @@ TEST_F(ScrollViewTest, WheelGoesToTheVerticalBarUnlessBothModifiersAreIgnored)
     view->SetRect(10, 20, 100, 100);
     view->SetContentSize({50, 500});
     std::vector<UI::Point> scrolls;
-    Util::ConnectTrackedSlot(view->scrolled, [&](const UI::Point& p) { scrolls.push_back(p); }, tracker);
+    Util::ConnectTrackedSlot(
+        view->scrolled, [&](const UI::Point& p) { scrolls.push_back(p); }, tracker);
     auto* bar = static_cast<WideBar*>(view->GetVerticalScrollBar());
 
     EXPECT_TRUE(view->OnMouseWheel({5, 6}, -120, 0));
@@ -319,8 +320,8 @@ TEST_F(ScrollViewTest, WheelGoesToTheVerticalBarUnlessBothModifiersAreIgnored)
     host->Mouse(UI::Frame::kMouseWheel, {30, 40}, 0, 120);
     EXPECT_EQ(view->GetScrollPosition().y, 360);
 
-    UI::ScrollView* fixed = MakeView(UI::ScrollView::ARRANGE_FREE, UI::ScrollView::SCROLLBAR_AS_NEEDED,
-                                     UI::ScrollView::SCROLLBAR_NEVER);
+    UI::ScrollView* fixed =
+        MakeView(UI::ScrollView::ARRANGE_FREE, UI::ScrollView::SCROLLBAR_AS_NEEDED, UI::ScrollView::SCROLLBAR_NEVER);
     EXPECT_FALSE(fixed->OnMouseWheel({5, 6}, -120, 0));
 }
 
@@ -336,9 +337,9 @@ TEST_F(ScrollViewTest, DisablingTheViewDisablesItsBars)
 
 TEST_F(ScrollViewTest, BorderIsDrawnOverScrolledChildren)
 {
-    auto* view = new UI::ScrollView(&frame, nullptr, "View", UI::ScrollView::ARRANGE_VERTICAL,
-                                    UI::ScrollView::SCROLLBAR_NEVER, UI::ScrollView::SCROLLBAR_NEVER, nullptr,
-                                    nullptr, 0xFFFFFFFFu);
+    auto* view =
+        new UI::ScrollView(&frame, nullptr, "View", UI::ScrollView::ARRANGE_VERTICAL, UI::ScrollView::SCROLLBAR_NEVER,
+                           UI::ScrollView::SCROLLBAR_NEVER, nullptr, nullptr, 0xFFFFFFFFu);
     view->SetRect(10, 10, 120, 60);
     const std::uint32_t colours[] = {0xFFC03030u, 0xFF30C030u, 0xFF3030C0u};
     for (int i = 0; i < 3; ++i) {
@@ -360,9 +361,9 @@ TEST_F(ScrollViewTest, BorderIsDrawnOverScrolledChildren)
 // A "Shadow From Top" border keeps the children two pixels inside and shades its top rows over them.
 TEST_F(ScrollViewTest, AShadowFromTopBorderInsetsTheChildren)
 {
-    auto* view = new UI::ScrollView(&frame, nullptr, "View", UI::ScrollView::ARRANGE_VERTICAL,
-                                    UI::ScrollView::SCROLLBAR_NEVER, UI::ScrollView::SCROLLBAR_NEVER, nullptr,
-                                    nullptr, 0xFF000000u);
+    auto* view =
+        new UI::ScrollView(&frame, nullptr, "View", UI::ScrollView::ARRANGE_VERTICAL, UI::ScrollView::SCROLLBAR_NEVER,
+                           UI::ScrollView::SCROLLBAR_NEVER, nullptr, nullptr, 0xFF000000u);
     view->SetRect(10, 10, 120, 60);
     EXPECT_EQ(view->GetBorders().GetStyle(), UI::Borders::BORDER_OUTLINE);
     EXPECT_EQ(view->GetBorderInset(), 0);

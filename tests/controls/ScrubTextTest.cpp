@@ -60,10 +60,14 @@ struct ScrubTextTest : ControlsTest::HostFixture
         param->SetValue(value);
         scrub = new ScrubText(&frame, nullptr, "Cutoff", param.get());
         scrub->MoveTo(kAt.x, kAt.y);
-        Util::ConnectTrackedSlot(scrub->UndoText(), [this](String& text) { undo.push_back(text.Bytes()); }, *scrub);
-        Util::ConnectTrackedSlot(scrub->valueChanged, [this] { ++valueChanges; }, *scrub);
-        Util::ConnectTrackedSlot(scrub->wheelChanged, [this] { ++wheelChanges; }, *scrub);
-        Util::ConnectTrackedSlot(scrub->interactionStarted, [this] { ++interactions; }, *scrub);
+        Util::ConnectTrackedSlot(
+            scrub->UndoText(), [this](String& text) { undo.push_back(text.Bytes()); }, *scrub);
+        Util::ConnectTrackedSlot(
+            scrub->valueChanged, [this] { ++valueChanges; }, *scrub);
+        Util::ConnectTrackedSlot(
+            scrub->wheelChanged, [this] { ++wheelChanges; }, *scrub);
+        Util::ConnectTrackedSlot(
+            scrub->interactionStarted, [this] { ++interactions; }, *scrub);
         return scrub;
     }
     float Value() const { return param->LoadValue(); }
@@ -114,12 +118,10 @@ TEST_F(ScrubTextTest, DecimalsAndDragStepFollowTheRange)
         const char* text; // of the value 0.3, clamped to the range
     };
     const Row rows[] = {
-        {{0.0f, 1.0f}, 2, 0.01f, "0.30"},     {{0.0f, 100.0f}, 1, 1.0f, "0.3"},
-        {{0.0f, 20000.0f}, 0, 10.0f, "0"},    {{0.0f, 40.0f}, 1, 0.1f, "0.3"},
-        {{0.0f, 10.0f}, 2, 0.1f, "0.30"},     {{0.0f, 0.2f}, 2, 0.01f, "0.20"},
-        {{-0.3f, 0.0f}, 2, 0.01f, "0.00"},    {{0.0f, 0.1f}, 2, 0.01f, "0.10"},
-        {{0.0f, 998.0f}, 1, 1.0f, "0.3"},     {{0.0f, 999.0f}, 0, 10.0f, "0"},
-        {{1.0f, 0.0f}, 2, 0.001f, "1.00"},
+        {{0.0f, 1.0f}, 2, 0.01f, "0.30"},  {{0.0f, 100.0f}, 1, 1.0f, "0.3"},  {{0.0f, 20000.0f}, 0, 10.0f, "0"},
+        {{0.0f, 40.0f}, 1, 0.1f, "0.3"},   {{0.0f, 10.0f}, 2, 0.1f, "0.30"},  {{0.0f, 0.2f}, 2, 0.01f, "0.20"},
+        {{-0.3f, 0.0f}, 2, 0.01f, "0.00"}, {{0.0f, 0.1f}, 2, 0.01f, "0.10"},  {{0.0f, 998.0f}, 1, 1.0f, "0.3"},
+        {{0.0f, 999.0f}, 0, 10.0f, "0"},   {{1.0f, 0.0f}, 2, 0.001f, "1.00"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.range.min) + ".." + std::to_string(row.range.max));
@@ -139,9 +141,8 @@ TEST_F(ScrubTextTest, DraggingRightOrUpRaisesTheValueByStepPerPixelWithinTheRang
         float expected;
     };
     const Row rows[] = {
-        {10, 0, 0, 21.0f},      {10, 0, kShift, 30.0f}, {10, 0, kCtrl, 20.1f}, {0, -10, 0, 21.0f},
-        {-10, 0, 0, 19.0f},     {0, 10, 0, 19.0f},      {5, -5, 0, 21.0f},     {1000, 0, 0, 40.0f},
-        {-1000, 0, kShift, 0.0f},
+        {10, 0, 0, 21.0f}, {10, 0, kShift, 30.0f}, {10, 0, kCtrl, 20.1f}, {0, -10, 0, 21.0f},       {-10, 0, 0, 19.0f},
+        {0, 10, 0, 19.0f}, {5, -5, 0, 21.0f},      {1000, 0, 0, 40.0f},   {-1000, 0, kShift, 0.0f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.dx) + "," + std::to_string(row.dy) + " flags " + std::to_string(row.flags));
@@ -154,8 +155,10 @@ TEST_F(ScrubTextTest, DraggingRightOrUpRaisesTheValueByStepPerPixelWithinTheRang
 TEST_F(ScrubTextTest, ADragHoldsTheGestureAndTheCaptureAndRepeatedPointsChangeNothing)
 {
     int started = 0, ended = 0;
-    Util::ConnectTrackedSlot(scrub->dragStarted, [&] { ++started; }, *scrub);
-    Util::ConnectTrackedSlot(scrub->dragEnded, [&] { ++ended; }, *scrub);
+    Util::ConnectTrackedSlot(
+        scrub->dragStarted, [&] { ++started; }, *scrub);
+    Util::ConnectTrackedSlot(
+        scrub->dragEnded, [&] { ++ended; }, *scrub);
     EXPECT_FALSE(scrub->OnMouseMove({9, 5}, kLeft)) << "not handled without the capture";
 
     EXPECT_TRUE(Mouse(Frame::kLeftDown, {5, 5}, kLeft));
@@ -273,10 +276,10 @@ TEST_F(ScrubTextTest, TypedText)
         float expected;
     };
     const Row rows[] = {
-        {"1.5k", 1500.0f},  {"440HZ", 440.0f},    {"440hz", 440.0f},  {"2.5khz", 2500.0f}, {"  440  Hz ", 440.0f},
-        {"3K", 3000.0f},    {"1e9", 20000.0f},    {"-5", 0.0f},       {"inf", 20000.0f},   {"12,5", 12.5f},
-        {"abc", 100.0f},    {"nan", 100.0f},      {"", 100.0f},       {"k", 100.0f},       {"hz", 100.0f},
-        {"5 5", 100.0f},
+        {"1.5k", 1500.0f},      {"440HZ", 440.0f}, {"440hz", 440.0f}, {"2.5khz", 2500.0f},
+        {"  440  Hz ", 440.0f}, {"3K", 3000.0f},   {"1e9", 20000.0f}, {"-5", 0.0f},
+        {"inf", 20000.0f},      {"12,5", 12.5f},   {"abc", 100.0f},   {"nan", 100.0f},
+        {"", 100.0f},           {"k", 100.0f},     {"hz", 100.0f},    {"5 5", 100.0f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
@@ -330,7 +333,8 @@ TEST_F(ScrubTextTest, CopyThenPasteTransfersTheExactFloat)
     ScrubText target(&frame, nullptr, "Other", &other);
     target.SetUndoPrefixAndUnits("Other", "");
     std::vector<std::string> targetUndo;
-    Util::ConnectTrackedSlot(target.UndoText(), [&](String& text) { targetUndo.push_back(text.Bytes()); }, target);
+    Util::ConnectTrackedSlot(
+        target.UndoText(), [&](String& text) { targetUndo.push_back(text.Bytes()); }, target);
     target.OnMenuItem(ScrubText::ITEM_PASTE);
     const float pasted = other.LoadValue();
     EXPECT_EQ(std::memcmp(&copied, &pasted, sizeof copied), 0) << "bit for bit, not the 5-decimal text";
@@ -356,10 +360,18 @@ TEST_F(ScrubTextTest, PastedValuesAreClampedAndNonFiniteOnesRefused)
         float expected;
     };
     const Row rows[] = {
-        {FloatBytes(55.0f), "", 40.0f},  {FloatBytes(-3.0f), "", 0.0f},     {FloatBytes(inf), "", 20.0f},
-        {FloatBytes(-inf), "", 20.0f},   {FloatBytes(nan), "", 20.0f},      {{}, "1e30", 40.0f},
-        {{}, "-7", 0.0f},                {{}, "inf", 20.0f},                {{}, "nan", 20.0f},
-        {{}, "twelve", 20.0f},           {{0x00, 0x00, 0x3F}, "12", 20.0f}, {{}, "12.5", 12.5f},
+        {FloatBytes(55.0f), "", 40.0f},
+        {FloatBytes(-3.0f), "", 0.0f},
+        {FloatBytes(inf), "", 20.0f},
+        {FloatBytes(-inf), "", 20.0f},
+        {FloatBytes(nan), "", 20.0f},
+        {{}, "1e30", 40.0f},
+        {{}, "-7", 0.0f},
+        {{}, "inf", 20.0f},
+        {{}, "nan", 20.0f},
+        {{}, "twelve", 20.0f},
+        {{0x00, 0x00, 0x3F}, "12", 20.0f},
+        {{}, "12.5", 12.5f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -428,7 +440,8 @@ TEST_F(ScrubTextTest, RatioDisplayShowsTheReciprocalOfValuesBelowOne)
 TEST_F(ScrubTextTest, KeysStepTheValueInsideOneGesture)
 {
     int keyEdits = 0;
-    Util::ConnectTrackedSlot(scrub->keyEditEnded, [&] { ++keyEdits; }, *scrub);
+    Util::ConnectTrackedSlot(
+        scrub->keyEditEnded, [&] { ++keyEdits; }, *scrub);
     struct Row
     {
         std::uint32_t key;
@@ -436,9 +449,9 @@ TEST_F(ScrubTextTest, KeysStepTheValueInsideOneGesture)
         float expected;
     };
     const Row rows[] = {
-        {ScrubText::kKeyUp, 0, 21.0f},       {ScrubText::kKeyRight, 0, 21.0f},   {ScrubText::kKeyDown, 0, 19.0f},
-        {ScrubText::kKeyLeft, 0, 19.0f},     {ScrubText::kKeyUp, kShift, 30.0f}, {ScrubText::kKeyUp, kCtrl, 20.1f},
-        {ScrubText::kKeyPageUp, 0, 30.0f},   {ScrubText::kKeyPageDown, 0, 10.0f}, {ScrubText::kKeyEnd, 0, 40.0f},
+        {ScrubText::kKeyUp, 0, 21.0f},     {ScrubText::kKeyRight, 0, 21.0f},    {ScrubText::kKeyDown, 0, 19.0f},
+        {ScrubText::kKeyLeft, 0, 19.0f},   {ScrubText::kKeyUp, kShift, 30.0f},  {ScrubText::kKeyUp, kCtrl, 20.1f},
+        {ScrubText::kKeyPageUp, 0, 30.0f}, {ScrubText::kKeyPageDown, 0, 10.0f}, {ScrubText::kKeyEnd, 0, 40.0f},
         {ScrubText::kKeyHome, 0, 0.0f},
     };
     for (const Row& row : rows) {
@@ -480,7 +493,7 @@ TEST_F(ScrubTextTest, WheelNotchesStepByTheDragStep)
         float expected;
     };
     const Row rows[] = {
-        {120, 0, 1.0f, 20.1f}, {-240, 0, 1.0f, 19.8f}, {120, kShift, 1.0f, 21.0f},
+        {120, 0, 1.0f, 20.1f},      {-240, 0, 1.0f, 19.8f}, {120, kShift, 1.0f, 21.0f},
         {120, kCtrl, 1.0f, 20.01f}, {120, 0, 2.5f, 20.25f}, {60, 0, 1.0f, 20.05f},
     };
     for (const Row& row : rows) {
@@ -544,8 +557,13 @@ TEST_F(ScrubTextTest, FixedCompactAndDigitLimitedDecimals)
     scrub->compactDecimals = false;
     scrub->SetNumDecimals(0);
     scrub->SetDigitLimit(3);
-    ExpectTexts({{5.0f, "5.00"}, {10.0f, "10.00"}, {50.5f, "50.5"}, {99.0f, "99.0"}, {100.0f, "100"},
-                 {1234.0f, "1234"}, {0.0f, "0.00"}});
+    ExpectTexts({{5.0f, "5.00"},
+                 {10.0f, "10.00"},
+                 {50.5f, "50.5"},
+                 {99.0f, "99.0"},
+                 {100.0f, "100"},
+                 {1234.0f, "1234"},
+                 {0.0f, "0.00"}});
     scrub->SetDigitLimit(0);
     EXPECT_EQ(scrub->GetText(), String("0"));
 
@@ -625,8 +643,9 @@ TEST_F(ScrubTextTest, DrawsItsTextAlignedDimmedUnderlinedOrFromItsImage)
     ASSERT_TRUE(scrub->GetPreRenderedImage());
     EXPECT_EQ(scrub->GetPreRenderedImage()->GetWidth(), textWidth);
     EXPECT_EQ(scrub->GetPreRenderedImage()->GetHeight(), font->GetHeight());
-    EXPECT_EQ(std::vector<std::uint32_t>(cached.GetPixels(), cached.GetPixels() + cached.GetWidth() * cached.GetHeight()),
-              direct)
+    EXPECT_EQ(
+        std::vector<std::uint32_t>(cached.GetPixels(), cached.GetPixels() + cached.GetWidth() * cached.GetHeight()),
+        direct)
         << "the cached image draws the same pixels";
     param->SetValue(21.0f);
     EXPECT_FALSE(scrub->GetPreRenderedImage()) << "dropped by a text update";
@@ -650,7 +669,8 @@ TEST_F(ScrubTextTest, FocusRectangleCoversTheTextAndFollowsAFixedWidth)
 TEST_F(ScrubTextTest, FocusGainedIsSignalled)
 {
     int gained = 0;
-    Util::ConnectTrackedSlot(scrub->focusGained, [&] { ++gained; }, *scrub);
+    Util::ConnectTrackedSlot(
+        scrub->focusGained, [&] { ++gained; }, *scrub);
     frame.SetFocus(scrub);
     EXPECT_EQ(gained, 1);
 }

@@ -34,7 +34,8 @@ struct SimpleComboBoxTest : ComboBoxFixture
         for (const char* item : {"Low", "Medium", "High"})
             box.AddItem(item);
         box.SetSelectedIndex(0u);
-        Util::ConnectTrackedSlot(box.selectionChanged, [&run] { ++run.selectionChanges; }, box);
+        Util::ConnectTrackedSlot(
+            box.selectionChanged, [&run] { ++run.selectionChanges; }, box);
         frame.RefreshAll();
         host->DispatchUpdate();
         run.closed = Pixels(host->GetScreen());

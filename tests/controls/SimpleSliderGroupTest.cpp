@@ -75,7 +75,8 @@ TEST_F(SimpleSliderGroupTest, LabelClickFocusesTheSliderAndIsSignalled)
 {
     auto group = Make();
     int clicks = 0;
-    Util::ConnectTrackedSlot(group->labelClicked, [&] { ++clicks; }, *group);
+    Util::ConnectTrackedSlot(
+        group->labelClicked, [&] { ++clicks; }, *group);
     group->GetLabel()->clicked();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(frame.GetFocusWindow(), group->GetSlider());
@@ -155,9 +156,8 @@ TEST_F(SimpleSliderGroupTest, MinimumAndMaximumTextValuesOwnTheEndPositions)
         float value;
     };
     const Case cases[] = {
-        {false, 0, -100.0f},       {false, last, 12.0f},  {false, last + 5, 12.0f},
-        {false, last / 2, middle}, {true, last, -100.0f}, {true, 0, 12.0f},
-        {true, last - last / 2, middle},
+        {false, 0, -100.0f},   {false, last, 12.0f}, {false, last + 5, 12.0f},        {false, last / 2, middle},
+        {true, last, -100.0f}, {true, 0, 12.0f},     {true, last - last / 2, middle},
     };
     for (const Case& c : cases) {
         group->inverted = c.inverted;

@@ -106,8 +106,10 @@ struct SliderGroupTest : ControlsTest::HostFixture
         auto* g = new PlainGroup(&frame, panel, &param);
         g->SetRect(60, 20, 115, 15);
         g->SetUndoPrefixAndUnits(undoPrefix, " dB");
-        Util::ConnectTrackedSlot(g->UndoText(), [this](String& text) { undo.push_back(text.Bytes()); }, *g);
-        Util::ConnectTrackedSlot(g->UserValueChanged, [this] { ++userChanges; }, *g);
+        Util::ConnectTrackedSlot(
+            g->UndoText(), [this](String& text) { undo.push_back(text.Bytes()); }, *g);
+        Util::ConnectTrackedSlot(
+            g->UserValueChanged, [this] { ++userChanges; }, *g);
         return g;
     }
     static void SetUInt(UI::Window& w, const char* name, std::uint32_t value)
@@ -501,8 +503,8 @@ TEST_F(SliderGroupTest, FineDragStepIsATenthOfTheDecadeBelowOnePosition)
         float expected;
     };
     const Row rows[] = {
-        {100.0f, 40, 3, 40.3f},   // one position spans 1.0: 0.1 per pixel
-        {50.0f, 40, 3, 20.03f},   // one position spans 0.5: 0.01 per pixel
+        {100.0f, 40, 3, 40.3f}, // one position spans 1.0: 0.1 per pixel
+        {50.0f, 40, 3, 20.03f}, // one position spans 0.5: 0.01 per pixel
         {50.0f, 40, -7, 19.93f},
         {100.0f, 99, 50, 100.0f}, // clamped to the range
     };
@@ -631,7 +633,8 @@ TEST_F(SliderGroupTest, WheelSteps)
     Controller::FloatParamMemory param(5.0f, {0.0f, 50.0f}, "");
     PlainGroup* g = MakeGroup(param);
     int interactions = 0;
-    Util::ConnectTrackedSlot(g->UserInteraction, [&] { ++interactions; }, *g);
+    Util::ConnectTrackedSlot(
+        g->UserInteraction, [&] { ++interactions; }, *g);
     struct Row
     {
         int delta;
@@ -687,11 +690,12 @@ TEST_F(SliderGroupTest, ResetsAndSignals)
     Controller::FloatParamMemory param(5.0f, {0.0f, 50.0f}, "");
     PlainGroup* g = MakeGroup(param);
     std::vector<std::string> events;
-    Util::ConnectTrackedSlot(g->ResetPerformed, [&](UI::SliderGroup* who) {
-        events.push_back(who == g ? "reset" : "other");
-    }, *g);
-    Util::ConnectTrackedSlot(g->SliderFocusGained, [&] { events.push_back("focus"); }, *g);
-    Util::ConnectTrackedSlot(g->SliderFocusLost, [&] { events.push_back("blur"); }, *g);
+    Util::ConnectTrackedSlot(
+        g->ResetPerformed, [&](UI::SliderGroup* who) { events.push_back(who == g ? "reset" : "other"); }, *g);
+    Util::ConnectTrackedSlot(
+        g->SliderFocusGained, [&] { events.push_back("focus"); }, *g);
+    Util::ConnectTrackedSlot(
+        g->SliderFocusLost, [&] { events.push_back("blur"); }, *g);
     param.SetValue(20.0f);
     undo.clear();
     g->GetSlider()->OnLeftDoubleClick({50, 5}, 0);

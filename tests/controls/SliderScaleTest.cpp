@@ -9,8 +9,16 @@ namespace {
 using UI::SliderScale::PositionRange;
 using UI::SliderScale::ValueRange;
 
-enum Type { kLinear = 0, kLog = 1, kRatioLinear = 2, kRatioLog = 3, kSquareRoot = 4, kCubeRoot = 5, kQuarticRoot = 6,
-            kMirroredLog = 7 };
+enum Type {
+    kLinear = 0,
+    kLog = 1,
+    kRatioLinear = 2,
+    kRatioLog = 3,
+    kSquareRoot = 4,
+    kCubeRoot = 5,
+    kQuarticRoot = 6,
+    kMirroredLog = 7
+};
 
 struct ToValueCase
 {
@@ -101,9 +109,10 @@ TEST(SliderScaleTest, PositionsRoundTripThroughTheValue)
     {
         int type;
         ValueRange values;
-    } tapers[] = {{kLinear, {-3, 9}},       {kLog, {20, 20000}},      {kLog, {-10, 10}},   {kRatioLinear, {0.5f, 4}},
-                  {kRatioLog, {0.25f, 4}},  {kSquareRoot, {-100, 100}}, {kCubeRoot, {-8, 27}}, {kQuarticRoot, {0, 16}},
-                  {kMirroredLog, {-100, 100}}, {kMirroredLog, {-10, 1000}}};
+    } tapers[] = {{kLinear, {-3, 9}},         {kLog, {20, 20000}},     {kLog, {-10, 10}},
+                  {kRatioLinear, {0.5f, 4}},  {kRatioLog, {0.25f, 4}}, {kSquareRoot, {-100, 100}},
+                  {kCubeRoot, {-8, 27}},      {kQuarticRoot, {0, 16}}, {kMirroredLog, {-100, 100}},
+                  {kMirroredLog, {-10, 1000}}};
     const PositionRange positions{0, 120};
     for (const auto& taper : tapers)
         for (int p = positions.first; p <= positions.last; ++p) {

@@ -31,13 +31,19 @@ struct SignalLog
         };
         Util::ConnectTrackedSlot(s.positionChanged, noteNumber("position"), s);
         Util::ConnectTrackedSlot(s.userPositionChanged, noteNumber("user"), s);
-        Util::ConnectTrackedSlot(s.fineDragMoved, [this](unsigned int start, int d) {
-            lines.push_back("fine " + std::to_string(start) + " " + std::to_string(d));
-        }, s);
-        Util::ConnectTrackedSlot(s.keyStep, [this](bool up, const checked_value<int>& level, bool repeat) {
-            lines.push_back(std::string("key ") + (up ? "up " : "down ") + (level ? std::to_string(*level) : "-") +
-                            (repeat ? " repeat" : ""));
-        }, s);
+        Util::ConnectTrackedSlot(
+            s.fineDragMoved,
+            [this](unsigned int start, int d) {
+                lines.push_back("fine " + std::to_string(start) + " " + std::to_string(d));
+            },
+            s);
+        Util::ConnectTrackedSlot(
+            s.keyStep,
+            [this](bool up, const checked_value<int>& level, bool repeat) {
+                lines.push_back(std::string("key ") + (up ? "up " : "down ") + (level ? std::to_string(*level) : "-") +
+                                (repeat ? " repeat" : ""));
+            },
+            s);
         auto step = [this](const char* what) {
             return [this, what](bool up, int q, bool repeat) {
                 lines.push_back(std::string(what) + (up ? " up " : " down ") + std::to_string(q) +
@@ -46,7 +52,8 @@ struct SignalLog
         };
         Util::ConnectTrackedSlot(s.trackStep, step("track"), s);
         Util::ConnectTrackedSlot(s.zoneStep, step("zone"), s);
-        Util::ConnectTrackedSlot(s.textEntered, [this](const String& t) { lines.push_back("text " + t.Bytes()); }, s);
+        Util::ConnectTrackedSlot(
+            s.textEntered, [this](const String& t) { lines.push_back("text " + t.Bytes()); }, s);
         Util::ConnectTrackedSlot(s.dragEnded, note("dragEnded"), s);
         Util::ConnectTrackedSlot(s.editKeyPressed, note("editKey"), s);
         Util::ConnectTrackedSlot(s.dragStarted, note("dragStarted"), s);
@@ -195,9 +202,9 @@ TEST_F(SliderTest, KeyStepLevelsFollowTheModifiers)
         std::uint32_t flags;
         bool alt;
         int level;
-    } cases[] = {{"plain", 0, false, 1},           {"Ctrl", kCtrl, false, 0},
-                 {"Shift", kShift, false, 2},      {"Shift+Ctrl", kShift | kCtrl, false, 1},
-                 {"Shift+Alt", kShift, true, 1},   {"Shift+Alt+Ctrl", kShift | kCtrl, true, 0}};
+    } cases[] = {{"plain", 0, false, 1},         {"Ctrl", kCtrl, false, 0},
+                 {"Shift", kShift, false, 2},    {"Shift+Ctrl", kShift | kCtrl, false, 1},
+                 {"Shift+Alt", kShift, true, 1}, {"Shift+Alt+Ctrl", kShift | kCtrl, true, 0}};
     for (const auto& c : cases) {
         host->SetModifierKeys((c.flags & kCtrl) != 0, (c.flags & kShift) != 0, c.alt);
         log.lines.clear();
@@ -211,7 +218,7 @@ TEST_F(SliderTest, KeyStepLevelsFollowTheModifiers)
         std::uint32_t key;
         std::uint32_t flags;
         const char* line;
-    } keys[] = {{UI::Slider::kKeyPageUp, kCtrl, "key up 1"},  {UI::Slider::kKeyPageDown, 0, "key down 2"},
+    } keys[] = {{UI::Slider::kKeyPageUp, kCtrl, "key up 1"}, {UI::Slider::kKeyPageDown, 0, "key down 2"},
                 {UI::Slider::kKeyLeft, kCtrl, "key down 0"}, {UI::Slider::kKeyDown, 0, "key down 1"},
                 {UI::Slider::kKeyUp, 0, "key up 1"},         {UI::Slider::kKeyHome, 0, "key down -"},
                 {UI::Slider::kKeyEnd, 0, "key up -"}};
@@ -352,8 +359,8 @@ TEST_F(SliderTest, WithoutAHookThePlatformsInlineEntryEdits)
         in.key = key;
         return in;
     };
-    platform.ScriptEdit({input(Input::Kind::Character, '4'), input(Input::Kind::Character, '2'),
-                         input(Input::Kind::KeyDown, 13)});
+    platform.ScriptEdit(
+        {input(Input::Kind::Character, '4'), input(Input::Kind::Character, '2'), input(Input::Kind::KeyDown, 13)});
     UI::Slider* s = MakeSlider(UI::Slider::kHorizontal, 100, 15);
     s->SetEditText("7.5");
     log.lines.clear();

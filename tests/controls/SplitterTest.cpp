@@ -24,10 +24,14 @@ struct SplitterTest : ControlsTest::HostFixture
     {
         auto* splitter = new UI::Splitter(&frame, &root, "Splitter", orientation, live);
         splitter->SetRect(rect.left, rect.top, rect.Width(), rect.Height());
-        Util::ConnectTrackedSlot(splitter->moved, [this, splitter](UI::Splitter* sender, int edge) {
-            log.push_back((sender == splitter ? "moved " : "moved by another ") + std::to_string(edge));
-        }, tracker);
-        Util::ConnectTrackedSlot(splitter->changed, [this] { log.push_back("changed"); }, tracker);
+        Util::ConnectTrackedSlot(
+            splitter->moved,
+            [this, splitter](UI::Splitter* sender, int edge) {
+                log.push_back((sender == splitter ? "moved " : "moved by another ") + std::to_string(edge));
+            },
+            tracker);
+        Util::ConnectTrackedSlot(
+            splitter->changed, [this] { log.push_back("changed"); }, tracker);
         return splitter;
     }
 };
@@ -69,8 +73,8 @@ TEST_F(SplitterTest, ANonLiveSplitterProposesOnceAtRelease)
 TEST_F(SplitterTest, ALiveSplitterProposesOnEveryMoveAndFollowsAnOwnerThatMovesIt)
 {
     UI::Splitter* splitter = Make(0, true, {50, 52, 0, 79});
-    Util::ConnectTrackedSlot(splitter->moved, [](UI::Splitter* s, int edge) { s->MoveTo(edge, s->GetRect().top); },
-                             tracker);
+    Util::ConnectTrackedSlot(
+        splitter->moved, [](UI::Splitter* s, int edge) { s->MoveTo(edge, s->GetRect().top); }, tracker);
     host->Mouse(UI::Frame::kLeftDown, {51, 10}, 1);
     host->Mouse(UI::Frame::kMouseMove, {60, 10}, 1);
     host->Mouse(UI::Frame::kMouseMove, {70, 12}, 1);

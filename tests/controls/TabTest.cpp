@@ -115,7 +115,8 @@ TEST_F(TabTest, PressesAndTheKeypadEnterEmitClicked)
 {
     auto tab = MakeTab("General", 10);
     int clicks = 0;
-    Util::ConnectTrackedSlot(tab->clicked, [&] { ++clicks; }, tracker);
+    Util::ConnectTrackedSlot(
+        tab->clicked, [&] { ++clicks; }, tracker);
     host->Mouse(UI::Frame::kLeftDown, {20, 20}, UI::ModifierFlags::kLeftButton);
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(tab->OnLeftButtonUp({10, 10}, 0)) << "the release is not handled";

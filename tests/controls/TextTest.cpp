@@ -163,7 +163,8 @@ TEST_F(TextTest, FontChangesLayOutAndSignalOnce)
 {
     UI::Text* label = MakeLabel("Size", {0, 0, 0, 0}, true);
     int signals = 0;
-    Util::ConnectTrackedSlot(label->fontChanged, [&signals] { ++signals; }, *label);
+    Util::ConnectTrackedSlot(
+        label->fontChanged, [&signals] { ++signals; }, *label);
     const int normal = label->GetWidth();
     label->SetFont(UI::DEFAULTFONT_HUGE);
     EXPECT_EQ(signals, 1);
@@ -194,8 +195,10 @@ TEST_F(TextTest, ALabelLetsClicksThroughUntilEnabled)
     UI::Text* label = MakeLabel("Click", {10, 59, 10, 29});
     int clicks = 0, doubles = 0;
     std::vector<std::pair<UI::Point, unsigned>> rights;
-    Util::ConnectTrackedSlot(label->clicked, [&] { ++clicks; }, *label);
-    Util::ConnectTrackedSlot(label->doubleClicked, [&] { ++doubles; }, *label);
+    Util::ConnectTrackedSlot(
+        label->clicked, [&] { ++clicks; }, *label);
+    Util::ConnectTrackedSlot(
+        label->doubleClicked, [&] { ++doubles; }, *label);
     Util::ConnectTrackedSlot(
         label->rightClicked, [&](const UI::Point& p, unsigned f) { rights.emplace_back(p, f); }, *label);
 

@@ -50,14 +50,16 @@ TEST_F(TreeListItemTest, APressInTheExpanderOfAParentExpandsElseTheRowIsClicked)
         bool expander;
     };
     const std::vector<Case> cases{
-        {parentRow, {16, 9}, true}, {parentRow, {12, 5}, true}, {parentRow, {20, 13}, true},
+        {parentRow, {16, 9}, true},  {parentRow, {12, 5}, true},   {parentRow, {20, 13}, true},
         {parentRow, {21, 9}, false}, {parentRow, {16, 14}, false}, {leafRow, {16, 9}, false},
     };
     Trackable tracker;
     int rowClicks = 0, expanderClicks = 0;
     for (UI::TreeListItem* row : {parentRow, leafRow}) {
-        Util::ConnectTrackedSlot(row->rowClicked, [&rowClicks] { ++rowClicks; }, tracker);
-        Util::ConnectTrackedSlot(row->expanderClicked, [&expanderClicks] { ++expanderClicks; }, tracker);
+        Util::ConnectTrackedSlot(
+            row->rowClicked, [&rowClicks] { ++rowClicks; }, tracker);
+        Util::ConnectTrackedSlot(
+            row->expanderClicked, [&expanderClicks] { ++expanderClicks; }, tracker);
     }
     for (const Case& c : cases) {
         rowClicks = expanderClicks = 0;
@@ -76,7 +78,8 @@ TEST_F(TreeListItemTest, ARowWhoseNodeIsGoneKeepsItsFallbackExpanderAndDrawsNoth
     EXPECT_EQ(row->GetExpanderRect(), (UI::Rect{5, 13, 0, 8}));
     int rowClicks = 0;
     Trackable tracker;
-    Util::ConnectTrackedSlot(row->rowClicked, [&rowClicks] { ++rowClicks; }, tracker);
+    Util::ConnectTrackedSlot(
+        row->rowClicked, [&rowClicks] { ++rowClicks; }, tracker);
     EXPECT_TRUE(row->OnLeftButtonDown({8, 4}, 0));
     EXPECT_EQ(rowClicks, 1);
     row->MoveTo(0, 100);

@@ -21,9 +21,8 @@ struct TreeListTest : ControlsTest::TreeListFixture
 
     TreeListTest()
     {
-        Util::ConnectTrackedSlot(tree->selectionChanged, [this](const std::vector<unsigned>& ids) {
-            reported.push_back(ids);
-        }, tracker);
+        Util::ConnectTrackedSlot(
+            tree->selectionChanged, [this](const std::vector<unsigned>& ids) { reported.push_back(ids); }, tracker);
     }
 
     void ExpandAll()

@@ -48,7 +48,9 @@ class PlainAutocorr
 {
 public:
     explicit PlainAutocorr(const Autocorr& sized)
-        : m_length(sized.GetLength()), m_fftSize(sized.GetFFTSize()), m_window(sized.GetWindow(), sized.GetWindow() + m_length)
+        : m_length(sized.GetLength()),
+          m_fftSize(sized.GetFFTSize()),
+          m_window(sized.GetWindow(), sized.GetWindow() + m_length)
     {
         m_fft.SetPackedSize(m_fftSize);
         m_halfFft.SetPackedSize(m_fftSize / 2);
@@ -139,10 +141,10 @@ TEST(Autocorr, EqualsThePlainComputationBitForBit)
         bool windowed;
     };
     const Case cases[] = {
-        {180, 24, 24, -1, true},  {303, 48, 48, -1, true},  {510, 96, 96, -1, true}, {90, 24, 24, -1, true},
-        {152, 48, 48, -1, true},  {255, 96, 96, -1, true},  {23, 2, 2, -1, true},    {8, 2, 2, -1, true},
-        {16, 0, -1, -1, true},    {16, 4, -1, 10, true},    {40, 20, 30, 33, false}, {303, 48, -1, -1, true},
-        {180, 24, 24, 100, true}, {180, 24, 200, 180, false}, {16, 0, 0, -1, true},  {24, 3, 1, -1, true},
+        {180, 24, 24, -1, true},  {303, 48, 48, -1, true},    {510, 96, 96, -1, true}, {90, 24, 24, -1, true},
+        {152, 48, 48, -1, true},  {255, 96, 96, -1, true},    {23, 2, 2, -1, true},    {8, 2, 2, -1, true},
+        {16, 0, -1, -1, true},    {16, 4, -1, 10, true},      {40, 20, 30, 33, false}, {303, 48, -1, -1, true},
+        {180, 24, 24, 100, true}, {180, 24, 200, 180, false}, {16, 0, 0, -1, true},    {24, 3, 1, -1, true},
     };
     for (const Case& c : cases) {
         Autocorr autocorr;
@@ -161,8 +163,8 @@ TEST(Autocorr, EqualsThePlainComputationBitForBit)
             autocorr.Compute(x.data(), r.data(), c.maxLag, c.callLength, c.windowed);
             const std::vector<float> expected = plain.Compute(x.data(), c.maxLag, c.callLength, c.windowed);
             for (std::size_t tau = 0; tau < expected.size(); ++tau)
-                ASSERT_EQ(r[tau], expected[tau]) << c.length << " / " << c.maxLag << " / " << c.callLength
-                                                 << ", scale " << scale << ", lag " << tau;
+                ASSERT_EQ(r[tau], expected[tau])
+                    << c.length << " / " << c.maxLag << " / " << c.callLength << ", scale " << scale << ", lag " << tau;
         }
     }
 }
@@ -177,7 +179,7 @@ TEST(Autocorr, FFTSizeIsThePowerOfTwoCoveringWindowAndLag)
     };
     const Case cases[] = {
         {180, 24, 256}, {303, 48, 512}, {510, 96, 1024}, {23, 2, 32}, {250, 6, 256},
-        {3, 1, 8},      {8, -1, 16},    {129, -1, 512}, {0, 0, 8},
+        {3, 1, 8},      {8, -1, 16},    {129, -1, 512},  {0, 0, 8},
     };
     for (const Case& c : cases) {
         Autocorr autocorr;

@@ -41,9 +41,10 @@ std::vector<float> SmoothThenAverage(const float* row, const MeansCase& c)
 // running form.
 TEST(BandMeansTest, EqualsSmoothingThenAveraging)
 {
-    const MeansCase cases[] = {{33, 5, 5},  {65, 8, 8},  {129, 11, 11}, {257, 16, 16}, {64, 8, 8},  {40, 8, 3},
-                               {40, 4, 9},  {7, 7, 7},   {9, 5, 5},     {12, 6, 6},    {17, 1, 1},  {5, 4, 4},
-                               {2, 2, 2},   {1, 1, 1},   {3, 2, 2},     {100, 3, 2},   {16, 16, 3}, {1100, 40, 40}, {257, 11, 11}, {129, 8, 8}, {65, 5, 5}};
+    const MeansCase cases[] = {{33, 5, 5},    {65, 8, 8},  {129, 11, 11}, {257, 16, 16}, {64, 8, 8},  {40, 8, 3},
+                               {40, 4, 9},    {7, 7, 7},   {9, 5, 5},     {12, 6, 6},    {17, 1, 1},  {5, 4, 4},
+                               {2, 2, 2},     {1, 1, 1},   {3, 2, 2},     {100, 3, 2},   {16, 16, 3}, {1100, 40, 40},
+                               {257, 11, 11}, {129, 8, 8}, {65, 5, 5}};
     std::mt19937 random(5);
     std::uniform_real_distribution<float> value(0.0f, 4.0f);
     for (const MeansCase& c : cases) {

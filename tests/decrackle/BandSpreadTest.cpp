@@ -34,9 +34,9 @@ std::vector<float> SpreadThenSmooth(const std::vector<float>& bands, const Sprea
 // rows short enough that HannSmooth limits the half-width (or copies).
 TEST(BandSpreadTest, EqualsSpreadingThenSmoothing)
 {
-    const SpreadCase cases[] = {{33, 5, 5},  {65, 8, 8},   {129, 11, 11}, {257, 16, 16}, {64, 8, 8},
-                                {40, 8, 3},  {7, 7, 7},    {9, 5, 5},     {12, 6, 6},    {17, 1, 1},
-                                {5, 4, 4},   {2, 2, 2},    {1, 1, 1},     {3, 2, 2},     {100, 3, 2}};
+    const SpreadCase cases[] = {{33, 5, 5}, {65, 8, 8}, {129, 11, 11}, {257, 16, 16}, {64, 8, 8},
+                                {40, 8, 3}, {7, 7, 7},  {9, 5, 5},     {12, 6, 6},    {17, 1, 1},
+                                {5, 4, 4},  {2, 2, 2},  {1, 1, 1},     {3, 2, 2},     {100, 3, 2}};
     std::mt19937 random(3);
     std::uniform_real_distribution<float> value(-2.0f, 5.0f);
     for (const SpreadCase& c : cases) {

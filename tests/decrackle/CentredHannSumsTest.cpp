@@ -78,8 +78,7 @@ TEST(CentredHannSumsTest, AnswersTheHannWeightedSumsOfItsWindows)
                 ring.Write(t % slots, stream[t]);
                 // The windows lie behind the newest frame by the longest half-width.
                 const std::int64_t centre = static_cast<std::int64_t>(t) - longest;
-                const auto centreSlot =
-                    static_cast<std::uint32_t>(((centre % slots) + slots) % slots);
+                const auto centreSlot = static_cast<std::uint32_t>(((centre % slots) + slots) % slots);
                 sums.Process(ring.Rows(), ring.Slots(), centreSlot);
                 for (std::size_t j = 0; j < set.halves.size(); ++j) {
                     const std::uint32_t h = set.halves[j];

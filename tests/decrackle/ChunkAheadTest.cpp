@@ -70,7 +70,8 @@ std::size_t RunHost(MRDecrackle& engine, Signal& signal, const std::vector<std::
             engine.Configure((quality + 1) % 3);
             engine.SetLevelSettings(false, strength, 0.0f);
         }
-        const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(sizes[block % sizes.size()], frames - brought));
+        const auto size =
+            static_cast<std::uint32_t>(std::min<std::size_t>(sizes[block % sizes.size()], frames - brought));
         engine.Advance(size);
         brought += size;
         const std::uint32_t hop = engine.GetHop();
@@ -163,13 +164,14 @@ TEST(ChunkAheadTest, SpreadWorkGivesTheOutputOfTheInlineAndParallelEngines)
                                 .settings = at(settled + 9 * hop),
                                 .reset = c.changesQuality ? never : at(last),
                                 .quality = c.changesQuality ? at(last) : never};
-        const Signal input = DecrackleTest::CrackledTone(c.rate, 2, static_cast<std::uint32_t>(frames), 500.0, 0.5f, 13);
+        const Signal input =
+            DecrackleTest::CrackledTone(c.rate, 2, static_cast<std::uint32_t>(frames), 500.0, 0.5f, 13);
         Util::DenormalGuard guard;
         Signal outputs[3] = {input, input, input};
         std::size_t processed[3] = {};
         for (std::uint32_t e = 0; e < 3; ++e)
-            processed[e] = RunHost(*engines[e], outputs[e], c.sizes, events, e == 0 ? nullptr : &probe, c.quality,
-                                   c.strength);
+            processed[e] =
+                RunHost(*engines[e], outputs[e], c.sizes, events, e == 0 ? nullptr : &probe, c.quality, c.strength);
         ASSERT_EQ(spreadEngine.GetConfiguredQuality(), next);
         ASSERT_EQ(processed[1], processed[0]);
         ASSERT_EQ(processed[2], processed[0]);
@@ -202,8 +204,8 @@ std::uint64_t ShareOf(const DSP::ChunkAhead& ahead, std::uint32_t frames, std::u
 TEST(ChunkAheadTest, HostCallsRunTheirShareOfThePendingWork)
 {
     const SliceCase cases[] = {
-        {1, 48000.0f, 64}, {2, 48000.0f, 64}, {2, 96000.0f, 64}, {0, 44100.0f, 64},
-        {2, 48000.0f, 100}, {1, 48000.0f, 1}, {2, 44100.0f, 333},
+        {1, 48000.0f, 64},  {2, 48000.0f, 64}, {2, 96000.0f, 64},  {0, 44100.0f, 64},
+        {2, 48000.0f, 100}, {1, 48000.0f, 1},  {2, 44100.0f, 333},
     };
     for (const SliceCase& c : cases) {
         SCOPED_TRACE(std::string(DecrackleTest::kQualityNames[c.quality]) + " at " +

@@ -95,7 +95,8 @@ struct ClickCase
 };
 
 class IsolatedClicks : public testing::TestWithParam<ClickCase>
-{};
+{
+};
 
 // In silence nothing masks a click: every level sees it stand out, and the repair must take it away.
 TEST_P(IsolatedClicks, InSilenceAreRemovedBelowSixtyDecibels)
@@ -166,7 +167,8 @@ TEST(ClickRemoval, DenseLowLevelCrackleUnderMusicIsReduced)
     const Signal clean = DecrackleTest::HarmonicSignal(kRate, 1, 4 * 48000);
     const double cleanEnergy = Energy(clean, 0, clean[0].size());
     // Crackle energy 6 dB under the tone's.
-    Signal crackle = DecrackleTest::AddCrackle(Signal(1, std::vector<float>(clean[0].size(), 0.0f)), kRate, 1500.0, 1.0f, 3);
+    Signal crackle =
+        DecrackleTest::AddCrackle(Signal(1, std::vector<float>(clean[0].size(), 0.0f)), kRate, 1500.0, 1.0f, 3);
     const double crackleEnergy = Energy(crackle, 0, crackle[0].size());
     const auto scale = static_cast<float>(std::sqrt(cleanEnergy / crackleEnergy / std::pow(10.0, 0.6)));
     Signal crackled = clean;

@@ -47,7 +47,8 @@ TEST(ConvTest, EveryFilterEqualsDirectConvolution)
         std::vector<Samples> inputs;
         for (std::int32_t c = 0; c < channels; ++c)
             inputs.push_back(Noise(frames + inputOffset, 1 + c));
-        std::vector<std::vector<Samples>> outputs(filters, std::vector<Samples>(channels, Samples(frames + outputOffset)));
+        std::vector<std::vector<Samples>> outputs(filters,
+                                                  std::vector<Samples>(channels, Samples(frames + outputOffset)));
 
         std::vector<const float*> in(channels);
         std::vector<std::vector<float*>> out(filters, std::vector<float*>(channels));
@@ -68,7 +69,8 @@ TEST(ConvTest, EveryFilterEqualsDirectConvolution)
             for (std::int32_t c = 0; c < channels; ++c) {
                 const Samples input(inputs[c].begin() + inputOffset, inputs[c].end());
                 const Samples output(outputs[f][c].begin() + outputOffset, outputs[f][c].end());
-                EXPECT_LT(RelativeError(output, DirectConvolution(input, taps[f])), 1e-5) << filters << " " << f << " " << c;
+                EXPECT_LT(RelativeError(output, DirectConvolution(input, taps[f])), 1e-5)
+                    << filters << " " << f << " " << c;
             }
         }
     }

@@ -22,18 +22,18 @@ constexpr std::int32_t kIntRate = 48000;
 // Splits whole signals through a crossover, call by call, and collects every band per channel.
 struct Splitter
 {
-    std::vector<Samples> inputs;              // per channel
-    std::vector<std::vector<Samples>> bands;  // per band, per channel
-    std::vector<Samples> callBuffers;         // per channel, N × the longest call
+    std::vector<Samples> inputs;             // per channel
+    std::vector<std::vector<Samples>> bands; // per band, per channel
+    std::vector<Samples> callBuffers;        // per channel, N × the longest call
     std::vector<float*> in;
     std::vector<float*> out;
 
     Splitter(std::vector<Samples> signals, std::int32_t bandCount, std::int32_t longestCall)
-        : inputs(std::move(signals))
-        , bands(static_cast<std::size_t>(bandCount), std::vector<Samples>(inputs.size(), Samples(inputs[0].size())))
-        , callBuffers(inputs.size(), Samples(static_cast<std::size_t>(bandCount * longestCall)))
-        , in(inputs.size())
-        , out(inputs.size())
+        : inputs(std::move(signals)),
+          bands(static_cast<std::size_t>(bandCount), std::vector<Samples>(inputs.size(), Samples(inputs[0].size()))),
+          callBuffers(inputs.size(), Samples(static_cast<std::size_t>(bandCount * longestCall))),
+          in(inputs.size()),
+          out(inputs.size())
     {
     }
 
@@ -79,7 +79,8 @@ struct Splitter
     std::size_t Frames() const { return inputs[0].size(); }
 };
 
-std::vector<Samples> NoiseChannels(std::int32_t channels, std::size_t frames, std::uint32_t seed, float amplitude = 1.0f)
+std::vector<Samples> NoiseChannels(std::int32_t channels, std::size_t frames, std::uint32_t seed,
+                                   float amplitude = 1.0f)
 {
     std::vector<Samples> signals;
     for (std::int32_t c = 0; c < channels; ++c)
@@ -139,10 +140,25 @@ TEST_P(CrossoverSplits, BandsSumToTheInputDelayedByTheLatency)
 INSTANTIATE_TEST_SUITE_P(
     Engines, CrossoverSplits,
     ::testing::Values(
-        SplitCase{"PartConvNoLockThreeBands", Crossover::kPartConvNoLockEngine, {1000.0f, 4000.0f}, 2048, 1.0f, 512, 512, false},
-        SplitCase{"PartConvNoLockInPlace", Crossover::kPartConvNoLockEngine, {1000.0f, 4000.0f}, 2048, 1.0f, 512, 512, true},
+        SplitCase{"PartConvNoLockThreeBands",
+                  Crossover::kPartConvNoLockEngine,
+                  {1000.0f, 4000.0f},
+                  2048,
+                  1.0f,
+                  512,
+                  512,
+                  false},
+        SplitCase{
+            "PartConvNoLockInPlace", Crossover::kPartConvNoLockEngine, {1000.0f, 4000.0f}, 2048, 1.0f, 512, 512, true},
         SplitCase{"PartConvNoLockGrowsItsBlock", Crossover::kPartConvNoLockEngine, {300.0f}, 256, 1.0f, 100, 700, true},
-        SplitCase{"PartConvNoLockSoftFiveBands", Crossover::kPartConvNoLockEngine, {200.0f, 800.0f, 3000.0f, 9000.0f}, 512, 0.3f, 256, 256, false},
+        SplitCase{"PartConvNoLockSoftFiveBands",
+                  Crossover::kPartConvNoLockEngine,
+                  {200.0f, 800.0f, 3000.0f, 9000.0f},
+                  512,
+                  0.3f,
+                  256,
+                  256,
+                  false},
         SplitCase{"PartConvThreeBands", Crossover::kPartConvEngine, {1000.0f, 4000.0f}, 2048, 1.0f, 256, 256, false},
         SplitCase{"PartConvInPlace", Crossover::kPartConvEngine, {1000.0f, 4000.0f}, 2048, 1.0f, 512, 512, true},
         SplitCase{"PartConvSharedSpectra", Crossover::kPartConvEngine, {2000.0f, 6000.0f}, 128, 1.0f, 512, 512, false},

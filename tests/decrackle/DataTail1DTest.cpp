@@ -47,11 +47,10 @@ struct AdvanceCase
 TEST(DataTail1D, AdvanceKeepsTheHistoryWindow)
 {
     const AdvanceCase cases[] = {
-        {6, 4, {4, 5}, 2}, // the last history values stay
-        {6, 5, {5}, 1},    // fewer follow than the history holds
-        {6, 6, {}, 0},
-        {3, 4, {}, 0},     // past the fill nothing is kept
-        {6, 0, {0, 1}, 6}, // nothing to drop
+        {6, 4, {4, 5}, 2},                // the last history values stay
+        {6, 5, {5}, 1},                   // fewer follow than the history holds
+        {6, 6, {}, 0},     {3, 4, {}, 0}, // past the fill nothing is kept
+        {6, 0, {0, 1}, 6},                // nothing to drop
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "fill " << c.fill << ", advance " << c.n);

@@ -96,9 +96,15 @@ TEST(DecrackleTest, LatencyOfTheEngineForEachRateAndQuality)
         std::uint32_t hop;
     };
     const Case cases[] = {
-        {44100.0f, 0, 18992, 512}, {44100.0f, 1, 25656, 512}, {44100.0f, 2, 25656, 512},
-        {48000.0f, 0, 20016, 512}, {48000.0f, 1, 26680, 512}, {48000.0f, 2, 26680, 512},
-        {96000.0f, 0, 40032, 1024}, {96000.0f, 1, 53360, 1024}, {96000.0f, 2, 53360, 1024},
+        {44100.0f, 0, 18992, 512},
+        {44100.0f, 1, 25656, 512},
+        {44100.0f, 2, 25656, 512},
+        {48000.0f, 0, 20016, 512},
+        {48000.0f, 1, 26680, 512},
+        {48000.0f, 2, 26680, 512},
+        {96000.0f, 0, 40032, 1024},
+        {96000.0f, 1, 53360, 1024},
+        {96000.0f, 2, 53360, 1024},
         // Any index above High counts as Medium.
         {48000.0f, 3, 26680, 512},
     };
@@ -305,8 +311,11 @@ TEST(DecrackleTest, OutputStaysFiniteForExtremeSignals)
         float value;
         bool noise;
     };
-    const Extreme extremes[] = {{"silence", 0.0f, false}, {"full-scale noise", 1.0f, true}, {"DC", 1.0f, false},
-                                {"denormal noise", 1e-30f, true}, {"denormal DC", 1e-30f, false}};
+    const Extreme extremes[] = {{"silence", 0.0f, false},
+                                {"full-scale noise", 1.0f, true},
+                                {"DC", 1.0f, false},
+                                {"denormal noise", 1e-30f, true},
+                                {"denormal DC", 1e-30f, false}};
     for (const Extreme& extreme : extremes) {
         Signal input(2, std::vector<float>(24576, extreme.value));
         if (extreme.noise)
@@ -374,7 +383,8 @@ public:
 TEST(DecrackleTest, RowRatiosCompareTheRepairedFrameWithItsNeighbours)
 {
     constexpr std::uint32_t kChannels = 2;
-    const Signal input = DecrackleTest::AddCrackle(DecrackleTest::Noise(kChannels, 48000, 0.3f, 4), kRate, 200.0, 0.8f, 6);
+    const Signal input =
+        DecrackleTest::AddCrackle(DecrackleTest::Noise(kChannels, 48000, 0.3f, 4), kRate, 200.0, 0.8f, 6);
     for (const LevelCase& c : {LevelCase{0, 0.0015625f}, LevelCase{1, 0.003125f}, LevelCase{2, 0.00625f}}) {
         SCOPED_TRACE(Describe(c.quality, c.window));
         Decrackle level;
@@ -413,8 +423,8 @@ TEST(DecrackleTest, RowRatiosCompareTheRepairedFrameWithItsNeighbours)
                             const double weight = 1.0 - std::cos(2.0 * std::numbers::pi * (t + 0.5) / length);
                             weighted += weight * frame(centre + x - t)[b];
                         }
-                        const double expected = (past / k + future / k + 1e-9) * probe.weights[ch][h][b] /
-                                                (weighted / length + 1e-9);
+                        const double expected =
+                            (past / k + future / k + 1e-9) * probe.weights[ch][h][b] / (weighted / length + 1e-9);
                         ASSERT_NEAR(ratios[h][b], expected, 1e-3 * expected + 1e-6)
                             << "channel " << ch << ", row " << j << ", hop " << h << ", bin " << b;
                         ++compared;

@@ -310,7 +310,8 @@ std::vector<float> ShapedTone(std::uint32_t length, float period)
     for (std::uint32_t t = 0; t < length; ++t) {
         const float phase = (static_cast<float>(t) + 0.5f) / static_cast<float>(length);
         const float hann = 1.0f - std::cos(2.0f * static_cast<float>(M_PI) * phase);
-        x[t] = std::cos(2.0f * static_cast<float>(M_PI) * t / period) * std::sin(static_cast<float>(M_PI) * phase) / hann;
+        x[t] =
+            std::cos(2.0f * static_cast<float>(M_PI) * t / period) * std::sin(static_cast<float>(M_PI) * phase) / hann;
     }
     return x;
 }

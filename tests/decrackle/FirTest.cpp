@@ -32,7 +32,8 @@ struct ImpulseCase
 TEST(FirTest, FlatMagnitudeGivesACentredImpulse)
 {
     Fir designer({kLength}, {});
-    for (const ImpulseCase& c : {ImpulseCase{0, kLength, kLength / 2 - 1}, ImpulseCase{31, 31, 15}, ImpulseCase{32, 32, 16}}) {
+    for (const ImpulseCase& c :
+         {ImpulseCase{0, kLength, kLength / 2 - 1}, ImpulseCase{31, 31, 15}, ImpulseCase{32, 32, 16}}) {
         std::vector<float> taps(static_cast<std::size_t>(c.taps), 7.0f);
         designer.Design(Flat(kLength).data(), kLength, 0.0f, taps.data(), nullptr, c.length);
         for (std::int32_t i = 0; i < c.taps; ++i)

@@ -107,7 +107,8 @@ TEST(GroupSumsTest, RunsGiveThePlainSumsBitForBit)
         std::uint32_t step;
         std::uint32_t width;
     };
-    for (const Case c : {Case{1, 3}, Case{1, 2}, Case{1, 1}, Case{1, 4}, Case{2, 5}, Case{2, 1}, Case{2, 2}, Case{2, 4}, Case{3, 7}}) {
+    for (const Case c :
+         {Case{1, 3}, Case{1, 2}, Case{1, 1}, Case{1, 4}, Case{2, 5}, Case{2, 1}, Case{2, 2}, Case{2, 4}, Case{3, 7}}) {
         for (std::uint32_t count : {1u, 3u, 4u, 6u, 9u, 62u, 63u}) {
             const std::size_t values = static_cast<std::size_t>(count - 1) * c.step + c.width;
             const unsigned seed = c.step * 1000 + c.width * 100 + count;
@@ -121,7 +122,8 @@ TEST(GroupSumsTest, RunsGiveThePlainSumsBitForBit)
             EXPECT_EQ(rootSums, PlainSums(roots, count, c.step, c.width)) << c.step << " " << c.width << " " << count;
             EXPECT_EQ(powerSums, PlainSums(powers, count, c.step, c.width)) << c.step << " " << c.width << " " << count;
             Runs(wideRoots.data(), widePowers.data(), rootSums.data(), powerSums.data(), count, c.step, c.width);
-            EXPECT_EQ(rootSums, PlainSums(wideRoots, count, c.step, c.width)) << c.step << " " << c.width << " " << count;
+            EXPECT_EQ(rootSums, PlainSums(wideRoots, count, c.step, c.width))
+                << c.step << " " << c.width << " " << count;
             EXPECT_EQ(powerSums, PlainSums(widePowers, count, c.step, c.width))
                 << c.step << " " << c.width << " " << count;
             if (c.step != 2)

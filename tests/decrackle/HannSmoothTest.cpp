@@ -79,7 +79,8 @@ TEST(HannSmoothTest, DirectFormSumsEveryOutputInOneOrder)
             DSP::HannSmooth(src.data(), dst.data(), n, w);
             const std::vector<float> expected = DirectOrder(src, w);
             for (std::uint32_t i = 0; i < n; ++i)
-                ASSERT_EQ(std::bit_cast<std::uint32_t>(dst[i]), std::bit_cast<std::uint32_t>(expected[i])) << "at " << i;
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(dst[i]), std::bit_cast<std::uint32_t>(expected[i]))
+                    << "at " << i;
         }
     }
 }
@@ -88,9 +89,9 @@ TEST(HannSmoothTest, DirectFormSumsEveryOutputInOneOrder)
 // edges and limited widths.
 TEST(HannSmoothTest, MatchesTheMirroredHannDefinition)
 {
-    const SmoothCase cases[] = {{5, 1},     {5, 8},      {33, 2},      {33, 5},   {65, 8},   {129, 11},
-                                {129, 8},   {257, 32},   {257, 33},    {257, 100}, {1025, 300}, {2049, 1023},
-                                {64, 31},   {64, 40},    {4, 3}};
+    const SmoothCase cases[] = {{5, 1},      {5, 8},       {33, 2},   {33, 5},   {65, 8},
+                                {129, 11},   {129, 8},     {257, 32}, {257, 33}, {257, 100},
+                                {1025, 300}, {2049, 1023}, {64, 31},  {64, 40},  {4, 3}};
     for (const SmoothCase& c : cases) {
         SCOPED_TRACE("n " + std::to_string(c.n) + ", w " + std::to_string(c.w));
         std::mt19937 random(c.n + c.w);
@@ -129,9 +130,9 @@ TEST(HannSmoothTest, ConstantRowsGiveTheirOneOutput)
         float value;
         bool known;
     };
-    const ConstantCase cases[] = {{33, 5, 1.0f, true},    {65, 8, 1.0f, true},     {129, 11, 1.0f, true},
-                                  {129, 11, 0.0f, true},  {33, 5, -0.0f, true},    {129, 11, 0.3f, true},
-                                  {257, 32, 1.0f, true},  {3, 1, 1.0f, true},      {9, 0, 0.7f, true},
+    const ConstantCase cases[] = {{33, 5, 1.0f, true},    {65, 8, 1.0f, true},    {129, 11, 1.0f, true},
+                                  {129, 11, 0.0f, true},  {33, 5, -0.0f, true},   {129, 11, 0.3f, true},
+                                  {257, 32, 1.0f, true},  {3, 1, 1.0f, true},     {9, 0, 0.7f, true},
                                   {257, 33, 1.0f, false}, {1025, 8, 1.0f, false}, {129, 40, 0.0f, false}};
     for (const ConstantCase& c : cases) {
         SCOPED_TRACE("n " + std::to_string(c.n) + ", w " + std::to_string(c.w) + ", value " + std::to_string(c.value));

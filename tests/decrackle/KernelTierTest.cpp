@@ -331,8 +331,7 @@ TEST(KernelTier, EngineAtThePlainTierRemovesWhatItRemovesAtTheMachinesTier)
         };
         return Result{DecrackleTest::RunThrough(engine, input), engine.GetDelay()};
     };
-    const DecrackleTest::Signal clean =
-        DecrackleTest::HarmonicSignal(kRate, 2, static_cast<std::uint32_t>(2 * kRate));
+    const DecrackleTest::Signal clean = DecrackleTest::HarmonicSignal(kRate, 2, static_cast<std::uint32_t>(2 * kRate));
     for (std::uint32_t quality : {0u, 1u, 2u}) {
         const auto plain = run(quality, KernelTier::kPlain);
         const auto machine = run(quality, Util::GetMachineKernelTier());

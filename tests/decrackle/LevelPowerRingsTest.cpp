@@ -19,9 +19,7 @@ class SizedLevel : public DSP::ProcessSR
 {
 public:
     SizedLevel(std::uint32_t fftSize, std::uint32_t spectrumHop, std::uint32_t delay)
-        : m_fftSize(fftSize)
-        , m_spectrumHop(spectrumHop)
-        , m_delay(delay)
+        : m_fftSize(fftSize), m_spectrumHop(spectrumHop), m_delay(delay)
     {
     }
 
@@ -64,7 +62,8 @@ TEST_P(LevelPowerRingsTest, ReadsTheFramesStoredAWindowApart)
     std::vector<std::unique_ptr<SizedLevel>> owned;
     std::vector<const DSP::ProcessSR*> levels;
     for (std::uint32_t l = 0; l < c.levels; ++l) {
-        owned.push_back(std::make_unique<SizedLevel>(kBaseSize >> l, kBaseHop >> l, (kBaseSize >> l) - (kBaseHop >> l)));
+        owned.push_back(
+            std::make_unique<SizedLevel>(kBaseSize >> l, kBaseHop >> l, (kBaseSize >> l) - (kBaseHop >> l)));
         levels.push_back(owned.back().get());
     }
     const std::uint32_t commonBins = ((kBaseSize >> (c.levels - 1)) << c.wide) / 2 + 1;
@@ -126,18 +125,20 @@ TEST_P(LevelPowerRingsTest, ReadsTheFramesStoredAWindowApart)
                         }
                         const float* kept = entering ? read.sums[f] : read.leaving[f];
                         for (std::uint32_t g = 0; g < groups.count; ++g) {
-                            const std::uint32_t start =
-                                read.octaves >= 0 ? (groups.step * g) << read.octaves : (groups.step * g) >> -read.octaves;
+                            const std::uint32_t start = read.octaves >= 0 ? (groups.step * g) << read.octaves
+                                                                          : (groups.step * g) >> -read.octaves;
                             double magnitude = 0.0;
                             double sum = 0.0;
                             for (std::uint32_t b = start; b < std::min(start + read.width, read.ringBins); ++b) {
                                 magnitude += static_cast<double>(std::sqrt(row[b]));
                                 sum += static_cast<double>(row[b]);
                             }
-                            ASSERT_EQ(rings.GetGroupBins(l, g), std::min(start + read.width, read.ringBins) - std::min(start, read.ringBins));
+                            ASSERT_EQ(rings.GetGroupBins(l, g),
+                                      std::min(start + read.width, read.ringBins) - std::min(start, read.ringBins));
                             ASSERT_NEAR(kept[g], static_cast<float>(magnitude), 1e-6f * static_cast<float>(magnitude))
                                 << c.name << " level " << l << " group " << g;
-                            ASSERT_NEAR(kept[groups.stride + g], static_cast<float>(sum), 1e-6f * static_cast<float>(sum));
+                            ASSERT_NEAR(kept[groups.stride + g], static_cast<float>(sum),
+                                        1e-6f * static_cast<float>(sum));
                         }
                         for (std::uint32_t g = groups.count; g < groups.stride; ++g)
                             ASSERT_EQ(kept[g], 0.0f) << "padding";

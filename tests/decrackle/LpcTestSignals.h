@@ -27,8 +27,8 @@ inline std::vector<float> Noise(std::size_t count, std::uint32_t seed, float sca
 struct ExtremeSignal
 {
     const char* name;
-    float scale;  // of the noise
-    bool silent;  // so small that every product underflows: the outputs are 0
+    float scale; // of the noise
+    bool silent; // so small that every product underflows: the outputs are 0
 };
 
 inline constexpr ExtremeSignal kExtremeSignals[] = {

@@ -136,16 +136,11 @@ float ReconstructionError(const Signal& input, const Signal& output, std::uint32
 // The windows of the engine, its levels and the element framework, zero-padded windows, and hops
 // that are no multiple of the eight samples the synthesis adds at a time.
 const BankShape kShapes[] = {
-    {"hann", 1024, 256, kHann, kFull},
-    {"kbd", 2048, 1024, kKbd5, kFull},
-    {"kbd", 128, 64, kKbd5, kFull},
-    {"hann", 128, 32, kHann, kFull},
-    {"blackman", 128, 16, kBlackman, kFull},
-    {"blackman", 4096, 512, kBlackman, kFull},
-    {"hann", 64, 16, kHann, kFull},
-    {"hann padded", 1024, 128, kHann, 512},
-    {"hann padded", 64, 12, kHann, 60},
-    {"blackman", 64, 4, kBlackman, kFull},
+    {"hann", 1024, 256, kHann, kFull},       {"kbd", 2048, 1024, kKbd5, kFull},
+    {"kbd", 128, 64, kKbd5, kFull},          {"hann", 128, 32, kHann, kFull},
+    {"blackman", 128, 16, kBlackman, kFull}, {"blackman", 4096, 512, kBlackman, kFull},
+    {"hann", 64, 16, kHann, kFull},          {"hann padded", 1024, 128, kHann, 512},
+    {"hann padded", 64, 12, kHann, 60},      {"blackman", 64, 4, kBlackman, kFull},
 };
 
 TEST(OversampledFilterbankTest, AnalysisThenSynthesisDelaysTheInputByWindowMinusHop)
@@ -430,10 +425,14 @@ TEST(OversampledFilterbankTest, SetupRefusesImpossibleSizesAndKeepsItsSetup)
         std::int32_t fftSize, hop, windowLength;
     };
     const Refused cases[] = {
-        {"not a power of two", 1000, 250, kFull}, {"zero size", 0, 1, kFull},
-        {"one point", 1, 1, kFull},               {"negative size", -64, 16, kFull},
-        {"zero hop", 64, 0, kFull},               {"hop beyond the window", 64, 32, 16},
-        {"window beyond the size", 64, 16, 128},  {"too large", std::int32_t{1} << 25, 1024, kFull},
+        {"not a power of two", 1000, 250, kFull},
+        {"zero size", 0, 1, kFull},
+        {"one point", 1, 1, kFull},
+        {"negative size", -64, 16, kFull},
+        {"zero hop", 64, 0, kFull},
+        {"hop beyond the window", 64, 32, 16},
+        {"window beyond the size", 64, 16, 128},
+        {"too large", std::int32_t{1} << 25, 1024, kFull},
     };
     OversampledFilterbank bank = MakeBank({"hann", 256, 64, kHann, kFull});
     for (const Refused& c : cases) {
@@ -505,8 +504,8 @@ struct LevelCase
 TEST(OversampledFilterbankTest, OutputStaysFiniteForSilenceFullScaleAndDenormalRangeInput)
 {
     const LevelCase levels[] = {
-        {"silence", 0.0f, true},          {"silence", 0.0f, false},       {"full scale", 1.0f, true},
-        {"full scale", 1.0f, false},      {"denormal range", 1e-30f, true}, {"denormal range", 1e-30f, false},
+        {"silence", 0.0f, true},     {"silence", 0.0f, false},         {"full scale", 1.0f, true},
+        {"full scale", 1.0f, false}, {"denormal range", 1e-30f, true}, {"denormal range", 1e-30f, false},
     };
     for (const BankShape& s : kShapes) {
         for (const LevelCase& level : levels) {

@@ -39,10 +39,10 @@ struct ConvolverRun
     std::vector<float* const*> outPointers;
 
     ConvolverRun(const Shape& shape, std::size_t frames, std::uint32_t seed)
-        : outputs(shape.filters, std::vector<Samples>(shape.channels, Samples(frames)))
-        , in(shape.channels)
-        , out(shape.filters, std::vector<float*>(shape.channels))
-        , outPointers(shape.filters)
+        : outputs(shape.filters, std::vector<Samples>(shape.channels, Samples(frames))),
+          in(shape.channels),
+          out(shape.filters, std::vector<float*>(shape.channels)),
+          outPointers(shape.filters)
     {
         for (std::uint32_t c = 0; c < shape.channels; ++c)
             inputs.push_back(Noise(frames, seed + c));
@@ -59,7 +59,8 @@ struct ConvolverRun
     }
 
     // Processes the calls from frame `from` on; allocates nothing.
-    void Process(PartConvNoLock& convolver, const std::vector<std::int32_t>& calls, std::size_t from = 0, bool add = false)
+    void Process(PartConvNoLock& convolver, const std::vector<std::int32_t>& calls, std::size_t from = 0,
+                 bool add = false)
     {
         std::size_t at = from;
         for (std::int32_t n : calls) {
@@ -108,7 +109,8 @@ TEST_P(PartConvNoLockShapes, EqualsDirectConvolutionForAnySplit)
         run.Process(convolver, RandomSplit(run.Frames(), seed == 1 ? 1 : shape.maxCall, seed));
         for (std::uint32_t f = 0; f < shape.filters; ++f)
             for (std::uint32_t c = 0; c < shape.channels; ++c)
-                EXPECT_LT(RelativeError(run.outputs[f][c], DirectConvolution(run.inputs[c], run.filters[f])), kTolerance)
+                EXPECT_LT(RelativeError(run.outputs[f][c], DirectConvolution(run.inputs[c], run.filters[f])),
+                          kTolerance)
                     << "seed " << seed << " filter " << f << " channel " << c;
     }
 }
@@ -125,15 +127,14 @@ TEST_P(PartConvNoLockShapes, ProcessingAllocatesNothing)
     EXPECT_EQ(count.Count(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Plans, PartConvNoLockShapes,
-    ::testing::Values(Shape{7, 7, 100, 1, 1, 300},   // one partition
-                      Shape{6, 6, 64 * 5, 1, 1, 200}, // uniform: four in the delay line
-                      Shape{9, 9, 8192, 2, 1, 700},   // the crossover's shape
-                      Shape{5, 9, 200, 1, 1, 100},    // growing sizes only
-                      Shape{4, 8, 3000, 1, 1, 600},   // growing sizes, then a delay line
-                      Shape{3, 6, 1000, 2, 2, 90},    // channels × filters
-                      Shape{0, 4, 77, 1, 1, 40}));    // single-sample first partition
+INSTANTIATE_TEST_SUITE_P(Plans, PartConvNoLockShapes,
+                         ::testing::Values(Shape{7, 7, 100, 1, 1, 300},    // one partition
+                                           Shape{6, 6, 64 * 5, 1, 1, 200}, // uniform: four in the delay line
+                                           Shape{9, 9, 8192, 2, 1, 700},   // the crossover's shape
+                                           Shape{5, 9, 200, 1, 1, 100},    // growing sizes only
+                                           Shape{4, 8, 3000, 1, 1, 600},   // growing sizes, then a delay line
+                                           Shape{3, 6, 1000, 2, 2, 90},    // channels × filters
+                                           Shape{0, 4, 77, 1, 1, 40}));    // single-sample first partition
 
 struct PlanCase
 {
@@ -147,10 +148,10 @@ struct PlanCase
 TEST(PartConvNoLockTest, PlansPartitions)
 {
     const PlanCase cases[] = {
-        {6, 6, 64, {64}, 0},                      // at most P0 taps: one partition
-        {6, 6, 65, {64, 64}, 1},                  // just over
-        {6, 6, 64 * 4, {64, 64, 64, 64}, 3},      // m × B taps: D = m - 1
-        {4, 7, 100, {16, 16, 32, 64}, 0},         // doubling up to the cover
+        {6, 6, 64, {64}, 0},                          // at most P0 taps: one partition
+        {6, 6, 65, {64, 64}, 1},                      // just over
+        {6, 6, 64 * 4, {64, 64, 64, 64}, 3},          // m × B taps: D = m - 1
+        {4, 7, 100, {16, 16, 32, 64}, 0},             // doubling up to the cover
         {4, 6, 300, {16, 16, 32, 64, 64, 64, 64}, 4}, // doubling, then B as often as needed
     };
     for (const PlanCase& c : cases) {

@@ -26,16 +26,17 @@ struct Channels
     std::vector<float*> out;
 
     Channels(std::int32_t count, std::size_t frames, std::uint32_t seed)
-        : outputs(static_cast<std::size_t>(count), Samples(frames))
-        , in(static_cast<std::size_t>(count))
-        , out(static_cast<std::size_t>(count))
+        : outputs(static_cast<std::size_t>(count), Samples(frames)),
+          in(static_cast<std::size_t>(count)),
+          out(static_cast<std::size_t>(count))
     {
         for (std::int32_t c = 0; c < count; ++c)
             inputs.push_back(Noise(frames, seed + static_cast<std::uint32_t>(c)));
     }
 
     // Calls of the given lengths from frame `from` on; in place processes the inputs themselves.
-    void Process(PartConv& convolver, const std::vector<std::int32_t>& calls, bool inPlace = false, std::size_t from = 0)
+    void Process(PartConv& convolver, const std::vector<std::int32_t>& calls, bool inPlace = false,
+                 std::size_t from = 0)
     {
         std::size_t at = from;
         for (std::int32_t n : calls) {
@@ -63,7 +64,8 @@ void SetFilters(PartConv& convolver, const std::vector<Samples>& filters)
     std::vector<const float*> taps;
     for (const Samples& filter : filters)
         taps.push_back(filter.data());
-    convolver.SetFilter(taps.data(), static_cast<std::int32_t>(filters[0].size()), static_cast<std::int32_t>(filters.size()));
+    convolver.SetFilter(taps.data(), static_cast<std::int32_t>(filters[0].size()),
+                        static_cast<std::int32_t>(filters.size()));
 }
 
 std::vector<Samples> MakeFilters(std::int32_t count, std::int32_t length, std::uint32_t seed)
@@ -170,18 +172,17 @@ TEST_P(PartConvConvolution, EqualsDirectConvolutionWithoutLatency)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, PartConvConvolution,
-    ::testing::Values(ConvolutionCase{"DirectHead", 256, 200, 1, 1, true, false},
-                      ConvolutionCase{"PartitionedHead", 256, 1000, 2, 1, true, false},
-                      ConvolutionCase{"OneNested", 1024, 5000, 1, 1, true, false},
-                      ConvolutionCase{"OneNestedUnstaged", 1024, 5000, 1, 1, false, false},
-                      ConvolutionCase{"TwoNested", 512, 8192, 2, 1, true, false},
-                      ConvolutionCase{"TwoNestedUnstaged", 512, 8192, 1, 1, false, false},
-                      ConvolutionCase{"TwoNestedInPlace", 256, 3000, 1, 1, true, true},
-                      ConvolutionCase{"SixNested", 64, 30000, 1, 1, true, false},
-                      ConvolutionCase{"FilterPerChannel", 128, 2000, 3, 2, true, false}),
-    [](const testing::TestParamInfo<ConvolutionCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Shapes, PartConvConvolution,
+                         ::testing::Values(ConvolutionCase{"DirectHead", 256, 200, 1, 1, true, false},
+                                           ConvolutionCase{"PartitionedHead", 256, 1000, 2, 1, true, false},
+                                           ConvolutionCase{"OneNested", 1024, 5000, 1, 1, true, false},
+                                           ConvolutionCase{"OneNestedUnstaged", 1024, 5000, 1, 1, false, false},
+                                           ConvolutionCase{"TwoNested", 512, 8192, 2, 1, true, false},
+                                           ConvolutionCase{"TwoNestedUnstaged", 512, 8192, 1, 1, false, false},
+                                           ConvolutionCase{"TwoNestedInPlace", 256, 3000, 1, 1, true, true},
+                                           ConvolutionCase{"SixNested", 64, 30000, 1, 1, true, false},
+                                           ConvolutionCase{"FilterPerChannel", 128, 2000, 3, 2, true, false}),
+                         [](const testing::TestParamInfo<ConvolutionCase>& info) { return info.param.name; });
 
 TEST(PartConvTest, DirectHeadTakesBlocksOfAnyLength)
 {

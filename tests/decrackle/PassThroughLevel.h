@@ -24,8 +24,7 @@
 
 namespace DecrackleTest {
 
-enum class Spectra
-{
+enum class Spectra {
     None,     // the level offers no spectrum
     Analysed, // power spectra of the level's input
     Fixed,    // one fixed row per hop, without analysis
@@ -37,10 +36,7 @@ public:
     // Transform size: from 8, doubled while window x 0.7 x rate exceeds it; hop: size / hopDivisor;
     // delay: size - hop + extraDelay.
     PassThroughLevel(std::uint32_t hopDivisor, Spectra spectra, std::uint32_t extraDelay, float gain)
-        : m_hopDivisor(hopDivisor)
-        , m_spectra(spectra)
-        , m_extraDelay(extraDelay)
-        , m_gain(gain)
+        : m_hopDivisor(hopDivisor), m_spectra(spectra), m_extraDelay(extraDelay), m_gain(gain)
     {
     }
 
@@ -173,13 +169,13 @@ class PassThroughEngine : public DSP::ProcessMR
 public:
     static constexpr std::uint32_t kDelayStep = 97;
 
-    PassThroughEngine(const EngineShape& shape, Util::TaskQueue* queue, std::vector<float> gains = {})
-        : m_queue(queue)
+    PassThroughEngine(const EngineShape& shape, Util::TaskQueue* queue, std::vector<float> gains = {}) : m_queue(queue)
     {
         std::vector<DSP::ProcessSR*> pointers;
         for (std::uint32_t l = 0; l < shape.levels; ++l) {
             const float gain = l < gains.size() ? gains[l] : 1.0f;
-            m_levels.push_back(std::make_unique<PassThroughLevel>(shape.hopDivisor, shape.spectra, kDelayStep * l, gain));
+            m_levels.push_back(
+                std::make_unique<PassThroughLevel>(shape.hopDivisor, shape.spectra, kDelayStep * l, gain));
             pointers.push_back(m_levels.back().get());
         }
         SetLevelBias(0.0f, -0.5f);

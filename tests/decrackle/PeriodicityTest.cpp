@@ -157,7 +157,8 @@ TEST_F(PeriodicityTest, PeaksWithoutADistinctPeriodScoreLow)
     const NotPeriodicCase cases[] = {
         {"a peak at every value", std::vector<float>(400, 1.0f)},
         {"random peaks", RandomPeaks(400, 40)},
-        {"one lone peak", [] {
+        {"one lone peak",
+         [] {
              std::vector<float> strengths(400, 0.0f);
              strengths[200] = 1.0f;
              return strengths;
@@ -259,10 +260,10 @@ private:
                 if (strength[at] == 0.0f)
                     continue;
                 ++matches;
-                const float amplitude = (std::fabs(strength[at] - strength[d]) + 1e-9f) * 2.0f /
-                                        (strength[at] + strength[d] + 1e-9f);
-                const float cost = (amplitude + std::fabs(width[at] - width[d]) * 0.1f) +
-                                   static_cast<float>(std::abs(o - expected));
+                const float amplitude =
+                    (std::fabs(strength[at] - strength[d]) + 1e-9f) * 2.0f / (strength[at] + strength[d] + 1e-9f);
+                const float cost =
+                    (amplitude + std::fabs(width[at] - width[d]) * 0.1f) + static_cast<float>(std::abs(o - expected));
                 if (!found || cost < best)
                     best = cost;
                 found = true;
@@ -276,14 +277,15 @@ private:
     float Score(std::vector<float>& costs, float factor) const
     {
         float value = 0.0f;
-        const int winner = static_cast<int>(Util::MinIndex(static_cast<std::uint32_t>(costs.size()), costs.data(), &value));
+        const int winner =
+            static_cast<int>(Util::MinIndex(static_cast<std::uint32_t>(costs.size()), costs.data(), &value));
         const int last = static_cast<int>(costs.size()) - 1;
         const int reach = static_cast<int>(Radius()) - 1;
         for (int i = std::max(winner - reach, 0); i <= std::min(winner + reach, last); ++i)
             costs[static_cast<std::size_t>(i)] = Periodicity::kNoCandidateCost;
         const int near = static_cast<int>(minLag);
-        const float competitor =
-            *std::min_element(costs.begin() + std::max(winner - near, 0), costs.begin() + std::min(winner + near, last) + 1);
+        const float competitor = *std::min_element(costs.begin() + std::max(winner - near, 0),
+                                                   costs.begin() + std::min(winner + near, last) + 1);
         const float distinct = Ramp(value, 0.3f * competitor - 1.0f, competitor);
         const float square = distinct * distinct;
         return (10.0f * square + value) * factor * (4.0f * square + 1.0f);

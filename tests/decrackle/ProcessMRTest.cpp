@@ -165,18 +165,39 @@ TEST_P(ProcessMRGeometryTest, DerivesTheMixingSetUpFromTheLevels)
         EXPECT_EQ(engine.GetHalfLength(l), g.halfLengths[l]) << "level " << l;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LevelSets, ProcessMRGeometryTest,
-    ::testing::Values(
-        // 44.1 kHz, transform sizes 4096 ... 64 with spectrum hops 512 ... 8.
-        GeometryCase{kSeven, 44100.0f, 128, 16, OversampledFilterbank::kBlackmanWindow, 512, 6, 3, 1, 62,
-                     {3, 5, 9, 16, 28, 48, 84}, 3528, 3640},
-        // 44.1 kHz, sizes 2048 ... 64 with hops 512 ... 16.
-        GeometryCase{kSix, 44100.0f, 128, 32, OversampledFilterbank::kHannWindow, 512, 3, 5, 2, 30,
-                     {2, 3, 5, 8, 14, 24}, 2000, 2096},
-        // No spectra: 1.5 x 10 ms at 48 kHz gives 1024, within twice level 0's hop of 512.
-        GeometryCase{kOnsets, 48000.0f, 1024, 512, 5.0f, 512, 0, 0, 0, 0, {}, 0, 512}),
-    [](const auto& info) { return std::string(info.param.shape.name); });
+INSTANTIATE_TEST_SUITE_P(LevelSets, ProcessMRGeometryTest,
+                         ::testing::Values(
+                             // 44.1 kHz, transform sizes 4096 ... 64 with spectrum hops 512 ... 8.
+                             GeometryCase{kSeven,
+                                          44100.0f,
+                                          128,
+                                          16,
+                                          OversampledFilterbank::kBlackmanWindow,
+                                          512,
+                                          6,
+                                          3,
+                                          1,
+                                          62,
+                                          {3, 5, 9, 16, 28, 48, 84},
+                                          3528,
+                                          3640},
+                             // 44.1 kHz, sizes 2048 ... 64 with hops 512 ... 16.
+                             GeometryCase{kSix,
+                                          44100.0f,
+                                          128,
+                                          32,
+                                          OversampledFilterbank::kHannWindow,
+                                          512,
+                                          3,
+                                          5,
+                                          2,
+                                          30,
+                                          {2, 3, 5, 8, 14, 24},
+                                          2000,
+                                          2096},
+                             // No spectra: 1.5 x 10 ms at 48 kHz gives 1024, within twice level 0's hop of 512.
+                             GeometryCase{kOnsets, 48000.0f, 1024, 512, 5.0f, 512, 0, 0, 0, 0, {}, 0, 512}),
+                         [](const auto& info) { return std::string(info.param.shape.name); });
 
 TEST(ProcessMRTest, WindowBeforeInitIsOnlyStoredAndLaterHalvedPerLevel)
 {
@@ -326,8 +347,7 @@ class MixRecorder : public DSP::DecrackleProbe
 public:
     explicit MixRecorder(std::uint32_t levels) : m_levels(levels) {}
 
-    void Stage(std::string_view stage, std::uint32_t, std::uint32_t, const float* values,
-               std::uint32_t count) override
+    void Stage(std::string_view stage, std::uint32_t, std::uint32_t, const float* values, std::uint32_t count) override
     {
         if (stage == kMix)
             mixes.emplace_back(values, values + count);
@@ -432,7 +452,8 @@ TEST(ProcessMRTest, OutputDoesNotDependOnBlockSizesOffsetsOrPlacement)
         const Signal input = Noise(2, 40 * hop0, 0.5f, 21);
         const Signal expected = RunBlocks(reference, input, {hop0});
 
-        const std::vector<std::vector<std::uint32_t>> plans = {{kMaxBlock}, {hop0, 4 * hop0, 2 * hop0, kMaxBlock, 9 * hop0}};
+        const std::vector<std::vector<std::uint32_t>> plans = {{kMaxBlock},
+                                                               {hop0, 4 * hop0, 2 * hop0, kMaxBlock, 9 * hop0}};
         for (const auto& plan : plans) {
             PassThroughEngine engine(shape, &SerialQueue());
             engine.Init(2, kRate, kMaxBlock);

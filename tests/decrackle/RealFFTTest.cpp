@@ -21,8 +21,11 @@ struct SizeCase
 TEST(RealFFTTest, SetSizePlansTheSmallestCoveringOrder)
 {
     const SizeCase cases[] = {
-        {1, 1}, {2, 1}, {3, 2}, {8, 3}, {1000, 10}, {1024, 10}, {1025, 11}, {std::uint32_t{1} << 24, 24},
-        {0, -1}, {(std::uint32_t{1} << 24) + 1, -1},
+        {1, 1},     {2, 1},
+        {3, 2},     {8, 3},
+        {1000, 10}, {1024, 10},
+        {1025, 11}, {std::uint32_t{1} << 24, 24},
+        {0, -1},    {(std::uint32_t{1} << 24) + 1, -1},
     };
     for (const SizeCase& c : cases) {
         DSP::RealFFT fft;

@@ -105,7 +105,7 @@ private:
 struct Difference
 {
     std::size_t firstCall = SIZE_MAX; // the first call off by more than the tolerance
-    double worst = 0.0; // largest |a - b| / (|b| + scale)
+    double worst = 0.0;               // largest |a - b| / (|b| + scale)
     std::size_t call = 0;
     std::size_t element = 0;
     double engine = 0.0;
@@ -168,8 +168,9 @@ void ExpectAgreement(const Recorder& engine, const Recorder& reference, double t
         const bool gains = std::get<0>(key).ends_with(DSP::DecrackleProbe::kRowGain);
         const Difference difference = Compare(found->second, calls, tolerance, gains);
         EXPECT_LT(difference.worst, tolerance)
-            << Describe(key) << ": first off at call " << difference.firstCall << "; worst at call " << difference.call << ", value " << difference.element << ": engine "
-            << difference.engine << ", reference " << difference.reference;
+            << Describe(key) << ": first off at call " << difference.firstCall << "; worst at call " << difference.call
+            << ", value " << difference.element << ": engine " << difference.engine << ", reference "
+            << difference.reference;
     }
     for (const auto& [key, calls] : engine.GetCalls())
         EXPECT_TRUE(reference.GetCalls().count(key) != 0) << "the reference never reports " << Describe(key);
@@ -195,7 +196,8 @@ struct Case
 };
 
 class ReferenceComparison : public testing::TestWithParam<Case>
-{};
+{
+};
 
 TEST_P(ReferenceComparison, EveryStageAgreesWithTheReference)
 {
@@ -276,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, ReferenceComparison, testing::ValuesIn(Cases()),
 // clicks minus the run without, by the engine and by the reference. Their predictors are estimated
 // from values that differ in the last bits, so the two agree closely but not exactly.
 class QuietToneClicks : public testing::TestWithParam<std::uint32_t>
-{};
+{
+};
 
 TEST_P(QuietToneClicks, AreRemovedAsTheReferenceRemovesThem)
 {

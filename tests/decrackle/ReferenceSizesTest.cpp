@@ -78,8 +78,8 @@ TEST(ReferenceLevel, LatencyFunctionsMatchTheLevelsAndTheEngine)
         std::uint32_t quality, delay, hop;
     };
     const Latency cases[] = {
-        {44100.0f, kLow, 18992, 512},  {44100.0f, kMedium, 25656, 512}, {44100.0f, kHigh, 25656, 512},
-        {48000.0f, kLow, 20016, 512},  {48000.0f, kMedium, 26680, 512}, {48000.0f, kHigh, 26680, 512},
+        {44100.0f, kLow, 18992, 512},  {44100.0f, kMedium, 25656, 512},  {44100.0f, kHigh, 25656, 512},
+        {48000.0f, kLow, 20016, 512},  {48000.0f, kMedium, 26680, 512},  {48000.0f, kHigh, 26680, 512},
         {96000.0f, kLow, 40032, 1024}, {96000.0f, kMedium, 53360, 1024},
     };
     for (const Latency& expected : cases) {
@@ -113,8 +113,19 @@ TEST(ReferenceEngine, SetUpAt44100Hz)
         std::uint32_t extraDelay;
     };
     const SetUp cases[] = {
-        {kMedium, 7, 128, 16, 65, 6, 3, 1, 62, DSP::OversampledFilterbank::kBlackmanWindow,
-         {3, 5, 9, 16, 28, 48, 84}, 3528, 3640},
+        {kMedium,
+         7,
+         128,
+         16,
+         65,
+         6,
+         3,
+         1,
+         62,
+         DSP::OversampledFilterbank::kBlackmanWindow,
+         {3, 5, 9, 16, 28, 48, 84},
+         3528,
+         3640},
         {kLow, 6, 128, 32, 65, 3, 5, 2, 30, DSP::OversampledFilterbank::kHannWindow, {2, 3, 5, 8, 14, 24}, 2000, 2096},
     };
     for (const SetUp& expected : cases) {
@@ -151,8 +162,8 @@ TEST(ReferenceEngine, SetUpAt44100Hz)
         for (std::uint32_t l = 0; l < expected.levels; ++l) {
             EXPECT_FLOAT_EQ(engine.GetLevelBias(0, l), 1.0f);
             const double rest = 1.0 / groups;
-            EXPECT_NEAR(engine.GetLevelBias(groups - 1, l),
-                        std::exp(0.5 * l / expected.levels * (1.0 - rest * rest)), 1e-5);
+            EXPECT_NEAR(engine.GetLevelBias(groups - 1, l), std::exp(0.5 * l / expected.levels * (1.0 - rest * rest)),
+                        1e-5);
         }
     }
 }
@@ -204,8 +215,8 @@ TEST(ReferenceEngine, ReportsEveryStageOncePerFrameOfItsLevel)
     for (std::uint32_t c = 0; c < 2; ++c) {
         for (std::uint32_t l = 0; l < 7; ++l) {
             SCOPED_TRACE(l);
-            for (const std::string_view stage : {DSP::DecrackleProbe::kSmoothMag, DSP::DecrackleProbe::kSmoothPow,
-                                                 DSP::DecrackleProbe::kRawWeight})
+            for (const std::string_view stage :
+                 {DSP::DecrackleProbe::kSmoothMag, DSP::DecrackleProbe::kSmoothPow, DSP::DecrackleProbe::kRawWeight})
                 EXPECT_EQ(probe.Get(stage, c, l).size(), 512 / levelHops[l]) << stage;
             EXPECT_EQ(probe.Get(DSP::DecrackleProbe::kWeight, c, l).size(), 32u);
         }

@@ -25,11 +25,10 @@ constexpr std::size_t kEarly = 35000;
 constexpr std::size_t kLate = 47000;
 constexpr std::size_t kMeasureCount = 8000;
 
-enum class Shape
-{
-    Rectangle,       // band mode
-    SixCornerBand,   // the same band as a polygon that is not a rectangle: spectral mode
-    Step,            // the band, widened to 15 kHz in the second half: spectral mode
+enum class Shape {
+    Rectangle,     // band mode
+    SixCornerBand, // the same band as a polygon that is not a rectangle: spectral mode
+    Step,          // the band, widened to 15 kHz in the second half: spectral mode
 };
 
 std::shared_ptr<DSP::Region> MakeRegion(Shape shape)

@@ -137,7 +137,8 @@ std::vector<float> Music(float rate, std::size_t frames)
                 const double t = static_cast<double>(n - start) / rate;
                 double note = 0.0;
                 for (int h = 1; h <= 12 && f0 * h < 0.45 * rate; ++h)
-                    note += std::sin(2.0 * std::numbers::pi * f0 * h * t + phase * h) * std::exp(-t * (3.0 + 2.0 * h)) / h;
+                    note +=
+                        std::sin(2.0 * std::numbers::pi * f0 * h * t + phase * h) * std::exp(-t * (3.0 + 2.0 * h)) / h;
                 mix[n] += 0.12 * note * std::min(1.0, t * 400.0);
             }
         }
@@ -190,7 +191,8 @@ std::vector<float> Speech(float rate, std::size_t frames)
         std::array<std::array<double, 2>, 3> coefficients{};
         for (std::size_t k = 0; k < 3; ++k) {
             const double radius = std::exp(-std::numbers::pi * 90.0 / rate);
-            coefficients[k] = {2.0 * radius * std::cos(2.0 * std::numbers::pi * vowel.formants[k] / rate), -radius * radius};
+            coefficients[k] = {2.0 * radius * std::cos(2.0 * std::numbers::pi * vowel.formants[k] / rate),
+                               -radius * radius};
         }
         for (std::size_t n = start; n < end; ++n) {
             const double t = static_cast<double>(n - start) / rate;
@@ -208,7 +210,8 @@ std::vector<float> Speech(float rate, std::size_t frames)
                 state[k][0] = y;
                 voiced += y / static_cast<double>(k + 1);
             }
-            const double envelope = std::sin(std::numbers::pi * static_cast<double>(n - start) / static_cast<double>(end - start));
+            const double envelope =
+                std::sin(std::numbers::pi * static_cast<double>(n - start) / static_cast<double>(end - start));
             speech[n] = static_cast<float>(0.004 * voiced * envelope);
         }
     }
@@ -243,13 +246,13 @@ std::vector<double> HighPass(const std::vector<float>& x, float rate, double cut
 // The table's columns, all in dB.
 struct Row
 {
-    double silenceClicksKept;     // output energy over click energy, clicks in silence
-    double quietToneClicksKept;   // error against the tone over click energy, tone at -40 dB
-    double denseCrackleSnrGain;   // SNR against the clean tone, out minus in
-    double musicClicksKept;       // error near each click over click energy
-    double musicHighBandKept;     // energy above 4 kHz away from the clicks, output over clean music
-    double cleanMusicChange;      // difference over input, clean music
-    double cleanSpeechChange;     // difference over input, clean speech
+    double silenceClicksKept;   // output energy over click energy, clicks in silence
+    double quietToneClicksKept; // error against the tone over click energy, tone at -40 dB
+    double denseCrackleSnrGain; // SNR against the clean tone, out minus in
+    double musicClicksKept;     // error near each click over click energy
+    double musicHighBandKept;   // energy above 4 kHz away from the clicks, output over clean music
+    double cleanMusicChange;    // difference over input, clean music
+    double cleanSpeechChange;   // difference over input, clean speech
 };
 
 struct Case
@@ -275,20 +278,25 @@ Row Measure(std::uint32_t quality, float rate, float strength)
     {
         std::vector<float> tone(frames);
         for (std::size_t n = 0; n < frames; ++n)
-            tone[n] = static_cast<float>(0.01 * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(n) / rate));
+            tone[n] =
+                static_cast<float>(0.01 * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(n) / rate));
         const Clicks clicks = MakeClicks(frames, rate, 0.09, 0.2f, 0.5f, 777);
         const Signal output = Process(quality, rate, strength, {Sum(tone, clicks.added)});
-        row.quietToneClicksKept = Db(DifferenceEnergy(output[0], tone, settled, frames) / Energy(clicks.added, settled, frames));
+        row.quietToneClicksKept =
+            Db(DifferenceEnergy(output[0], tone, settled, frames) / Energy(clicks.added, settled, frames));
     }
     {
         const Signal clean = DecrackleTest::HarmonicSignal(rate, 1, static_cast<std::uint32_t>(frames));
-        const Signal crackle = DecrackleTest::AddCrackle(Signal(1, std::vector<float>(frames, 0.0f)), rate, 1500.0, 1.0f, 3);
-        const double scale = std::sqrt(Energy(clean[0], 0, frames) / Energy(crackle[0], 0, frames) / std::pow(10.0, 0.6));
+        const Signal crackle =
+            DecrackleTest::AddCrackle(Signal(1, std::vector<float>(frames, 0.0f)), rate, 1500.0, 1.0f, 3);
+        const double scale =
+            std::sqrt(Energy(clean[0], 0, frames) / Energy(crackle[0], 0, frames) / std::pow(10.0, 0.6));
         Signal crackled = clean;
         for (std::size_t n = 0; n < frames; ++n)
             crackled[0][n] += static_cast<float>(scale * crackle[0][n]);
         const Signal output = Process(quality, rate, strength, crackled);
-        row.denseCrackleSnrGain = DecrackleTest::SnrDb(clean, output, 0, settled) - DecrackleTest::SnrDb(clean, crackled, 0, settled);
+        row.denseCrackleSnrGain =
+            DecrackleTest::SnrDb(clean, output, 0, settled) - DecrackleTest::SnrDb(clean, crackled, 0, settled);
     }
     {
         const std::vector<float> music = Music(rate, frames);
@@ -331,19 +339,21 @@ Row Measure(std::uint32_t quality, float rate, float strength)
     {
         const std::vector<float> speech = Speech(rate, frames);
         const Signal output = Process(quality, rate, strength, {speech});
-        row.cleanSpeechChange = Db(DifferenceEnergy(output[0], speech, settled, frames) / Energy(speech, settled, frames));
+        row.cleanSpeechChange =
+            Db(DifferenceEnergy(output[0], speech, settled, frames) / Energy(speech, settled, frames));
     }
     return row;
 }
 
 class RemovalTable : public testing::TestWithParam<Case>
-{};
+{
+};
 
 void ExpectTableRow(const Case& c)
 {
     const Row row = Measure(c.quality, c.rate, c.strength);
-    std::printf("[ figures  ] {%uu, %.0f.0f, %.0f.0f, {%.2f, %.2f, %.2f, %.2f, %.2f, %.2f, %.2f}},\n", c.quality, c.rate,
-                c.strength, row.silenceClicksKept, row.quietToneClicksKept, row.denseCrackleSnrGain,
+    std::printf("[ figures  ] {%uu, %.0f.0f, %.0f.0f, {%.2f, %.2f, %.2f, %.2f, %.2f, %.2f, %.2f}},\n", c.quality,
+                c.rate, c.strength, row.silenceClicksKept, row.quietToneClicksKept, row.denseCrackleSnrGain,
                 row.musicClicksKept, row.musicHighBandKept, row.cleanMusicChange, row.cleanSpeechChange);
     EXPECT_NEAR(row.silenceClicksKept, c.expected.silenceClicksKept, kToleranceDb) << "clicks in silence";
     EXPECT_NEAR(row.quietToneClicksKept, c.expected.quietToneClicksKept, kToleranceDb) << "clicks under a quiet tone";
@@ -361,7 +371,8 @@ TEST_P(RemovalTable, FiguresStayWithinATenthOfADecibel)
 
 // The same rows at 48 kHz with the plain kernels (and the plain transform plans they bring).
 class RemovalTablePlainKernels : public testing::TestWithParam<Case>
-{};
+{
+};
 
 TEST_P(RemovalTablePlainKernels, FiguresStayWithinATenthOfADecibel)
 {

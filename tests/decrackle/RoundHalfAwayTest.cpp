@@ -21,8 +21,8 @@ TEST(RoundHalfAway, HalvesGoAwayFromZeroInSinglePrecision)
         {-1.5f, -2},
         {2.4999f, 2},
         {-2.4999f, -2},
-        {0.15f / 0.1f, 2},    // exactly 1.5 in single precision (1.4999… in double)
-        {0.49999997f, 1},     // x + 0.5 rounds up to 1 in single precision
+        {0.15f / 0.1f, 2}, // exactly 1.5 in single precision (1.4999… in double)
+        {0.49999997f, 1},  // x + 0.5 rounds up to 1 in single precision
         {180.210846f, 180},
         {1e10f, std::numeric_limits<std::int32_t>::max()},
         {-1e10f, std::numeric_limits<std::int32_t>::min()},

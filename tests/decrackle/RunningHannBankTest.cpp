@@ -37,8 +37,8 @@ struct Direct
     double scale = 0.0;
 };
 
-Direct DirectSum(const std::vector<std::vector<float>>& inputs, std::uint32_t t, std::uint32_t start,
-                 std::uint32_t i, std::uint32_t length)
+Direct DirectSum(const std::vector<std::vector<float>>& inputs, std::uint32_t t, std::uint32_t start, std::uint32_t i,
+                 std::uint32_t length)
 {
     Direct direct;
     for (std::uint32_t k = 0; k < 2 * length && k <= t - start; ++k) {
@@ -60,47 +60,47 @@ TEST(RunningHannBankTest, AnswersTheWeightedSumsOfTheLastInputs)
     constexpr std::uint32_t kSteps = 300;
     constexpr std::uint32_t kResetAt = 170;
     for (const std::uint32_t count : {3u, 6u, 13u, 70u})
-    for (const std::uint32_t halfWidth : {0u, 1u, 2u, 6u, 17u, 60u}) {
-        SCOPED_TRACE("count " + std::to_string(count) + ", half-width " + std::to_string(halfWidth));
-        const auto inputs = MakeInputs(kSteps, count, halfWidth + 1);
-        DSP::RunningHannBank own;
-        own.Setup(count, halfWidth, true);
-        DSP::RunningHannBank fed;
-        fed.Setup(count, halfWidth, false);
-        ASSERT_EQ(own.GetLength(), 2 * halfWidth + 1);
-        const std::vector<float> zeros(count, 0.0f);
-        std::vector<float> ownSums(count);
-        std::vector<float> fedSums(count);
-        std::uint32_t since = 0; // steps since the last reset
-        std::uint32_t start = 0;
-        for (std::uint32_t t = 0; t < kSteps; ++t) {
-            if (t == kResetAt) {
-                own.Reset();
-                fed.Reset();
-                since = 0;
-                start = t;
-            }
-            own.Process(inputs[t].data(), ownSums.data());
-            const std::uint32_t length = fed.GetLength();
-            // The window's inputs at a wrap (zeros before the reset; every input is fresh after a wrap).
-            std::vector<const float*> window(length);
-            for (std::uint32_t m = 0; m < length; ++m)
-                window[m] = since + 1 + m >= length ? inputs[t + 1 + m - length].data() : zeros.data();
-            fed.Step(inputs[t].data(), since >= length ? inputs[t - length].data() : zeros.data(), fedSums.data(),
-                     fed.NextStepWraps() ? window.data() : nullptr);
-            ++since;
-            for (std::uint32_t i = 0; i < count; ++i) {
-                ASSERT_EQ(fedSums[i], ownSums[i]) << "step " << t << ", filter " << i;
-                const Direct direct = DirectSum(inputs, t, start, i, length);
-                // Half-width 0 is the plain copy of the input.
-                const double expected = halfWidth == 0 ? inputs[t][i] : direct.sum;
-                // Float rounding that grows with the window (the single float filter's reaches about
-                // half of this).
-                const double tolerance = (5e-7 + 5e-8 * length) * direct.scale;
-                ASSERT_NEAR(ownSums[i], expected, tolerance) << "step " << t << ", filter " << i;
+        for (const std::uint32_t halfWidth : {0u, 1u, 2u, 6u, 17u, 60u}) {
+            SCOPED_TRACE("count " + std::to_string(count) + ", half-width " + std::to_string(halfWidth));
+            const auto inputs = MakeInputs(kSteps, count, halfWidth + 1);
+            DSP::RunningHannBank own;
+            own.Setup(count, halfWidth, true);
+            DSP::RunningHannBank fed;
+            fed.Setup(count, halfWidth, false);
+            ASSERT_EQ(own.GetLength(), 2 * halfWidth + 1);
+            const std::vector<float> zeros(count, 0.0f);
+            std::vector<float> ownSums(count);
+            std::vector<float> fedSums(count);
+            std::uint32_t since = 0; // steps since the last reset
+            std::uint32_t start = 0;
+            for (std::uint32_t t = 0; t < kSteps; ++t) {
+                if (t == kResetAt) {
+                    own.Reset();
+                    fed.Reset();
+                    since = 0;
+                    start = t;
+                }
+                own.Process(inputs[t].data(), ownSums.data());
+                const std::uint32_t length = fed.GetLength();
+                // The window's inputs at a wrap (zeros before the reset; every input is fresh after a wrap).
+                std::vector<const float*> window(length);
+                for (std::uint32_t m = 0; m < length; ++m)
+                    window[m] = since + 1 + m >= length ? inputs[t + 1 + m - length].data() : zeros.data();
+                fed.Step(inputs[t].data(), since >= length ? inputs[t - length].data() : zeros.data(), fedSums.data(),
+                         fed.NextStepWraps() ? window.data() : nullptr);
+                ++since;
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    ASSERT_EQ(fedSums[i], ownSums[i]) << "step " << t << ", filter " << i;
+                    const Direct direct = DirectSum(inputs, t, start, i, length);
+                    // Half-width 0 is the plain copy of the input.
+                    const double expected = halfWidth == 0 ? inputs[t][i] : direct.sum;
+                    // Float rounding that grows with the window (the single float filter's reaches about
+                    // half of this).
+                    const double tolerance = (5e-7 + 5e-8 * length) * direct.scale;
+                    ASSERT_NEAR(ownSums[i], expected, tolerance) << "step " << t << ", filter " << i;
+                }
             }
         }
-    }
 }
 
 } // namespace

@@ -21,7 +21,7 @@ struct BankCase
 // rows run falling runs (the oldest value the largest), random values and long flat stretches.
 TEST(RunningMaxBankTest, EveryRowAnswersWhatItsOwnTreeAnswers)
 {
-    const BankCase cases[] = {{1, 1, 0.0f}, {1, 7, 0.0f}, {3, 2, -1.0f}, {8, 5, 0.0f},
+    const BankCase cases[] = {{1, 1, 0.0f},  {1, 7, 0.0f},   {3, 2, -1.0f}, {8, 5, 0.0f},
                               {9, 7, 0.25f}, {24, 13, 0.0f}, {17, 0, 2.0f}};
     for (const BankCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.rows) + " rows, window " + std::to_string(c.window));
@@ -38,7 +38,7 @@ TEST(RunningMaxBankTest, EveryRowAnswersWhatItsOwnTreeAnswers)
             for (int t = 0; t < 150; ++t) {
                 for (std::uint32_t r = 0; r < c.rows; ++r) {
                     const int phase = (t + static_cast<int>(r) * 11) % 60;
-                    values[r] = phase < 20 ? 1.0f - 0.05f * static_cast<float>(phase)
+                    values[r] = phase < 20   ? 1.0f - 0.05f * static_cast<float>(phase)
                                 : phase < 40 ? dist(engine)
                                              : 0.5f;
                 }

@@ -18,7 +18,7 @@ TEST(RunningSumIntTest, ValuesEnterRoundedToNearestWithTiesToEven)
         float value;
         float sum;
     };
-    const Case cases[] = {{0.5f, 0.0f}, {1.5f, 2.0f}, {2.5f, 2.0f}, {-0.5f, 0.0f}, {-1.5f, -2.0f},
+    const Case cases[] = {{0.5f, 0.0f},  {1.5f, 2.0f},  {2.5f, 2.0f},    {-0.5f, 0.0f}, {-1.5f, -2.0f},
                           {0.49f, 0.0f}, {0.51f, 1.0f}, {-2.51f, -3.0f}, {7.0f, 7.0f}};
     for (const Case& c : cases) {
         RunningSumInt sum;

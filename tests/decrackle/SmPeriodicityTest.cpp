@@ -27,7 +27,7 @@ LevelParams ShortLevel()
 
 // Runs every row's series through, count values per call; out[r][t] belongs to input t - delay.
 std::vector<std::vector<float>> RunRows(SmPeriodicity& tracker, const std::vector<std::vector<float>>& series,
-                                    std::uint32_t count = 1)
+                                        std::uint32_t count = 1)
 {
     const std::size_t rows = series.size();
     const std::size_t length = series[0].size();
@@ -117,8 +117,9 @@ TEST(SmPeriodicityTest, LevelSettingsAndDelays)
 
 TEST(SmPeriodicityTest, LevelSettingsWithoutAHopOrWindowAreTheSmallest)
 {
-    for (const LevelParams& params : {LevelParams::For(48000.0f, 0, 0.003125f, 7), LevelParams::For(48000.0f, 16, 0.0f, 7),
-                                      LevelParams::For(0.0f, 16, 0.003125f, 7)}) {
+    for (const LevelParams& params :
+         {LevelParams::For(48000.0f, 0, 0.003125f, 7), LevelParams::For(48000.0f, 16, 0.0f, 7),
+          LevelParams::For(0.0f, 16, 0.003125f, 7)}) {
         EXPECT_EQ(params.halfWindow, 1u);
         EXPECT_EQ(params.minLag, 3u);
         EXPECT_EQ(params.maxLag, 4u);
@@ -241,8 +242,12 @@ struct PickCase
 TEST(SmPeriodicityTest, PickPeakIsThePlainPickerBitForBit)
 {
     const PickCase cases[] = {
-        {"span 8, smooth values", 8, 0.0f}, {"span 8, plateaus", 8, 0.25f}, {"span 8, long falls", 8, 0.02f},
-        {"span 1", 1, 0.1f},                {"span 3", 3, 0.1f},           {"span 12", 12, 0.05f},
+        {"span 8, smooth values", 8, 0.0f},
+        {"span 8, plateaus", 8, 0.25f},
+        {"span 8, long falls", 8, 0.02f},
+        {"span 1", 1, 0.1f},
+        {"span 3", 3, 0.1f},
+        {"span 12", 12, 0.05f},
     };
     constexpr float kThreshold = 0.6f;
     for (const PickCase& c : cases) {

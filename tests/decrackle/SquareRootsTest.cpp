@@ -17,10 +17,20 @@ namespace {
 // -0 and NaN give +0.
 TEST(SquareRootsTest, EveryCountGivesTheLibraryRootsBitForBit)
 {
-    const std::vector<float> special = {0.0f,    -0.0f,   1.0f,    2.0f,
-                                        1e-45f,  1e-38f,  3.4e38f, std::numeric_limits<float>::infinity(),
-                                        -1.0f,   -1e-45f, -std::numeric_limits<float>::infinity(),
-                                        std::numeric_limits<float>::quiet_NaN(), 0.1f, 7.0f};
+    const std::vector<float> special = {0.0f,
+                                        -0.0f,
+                                        1.0f,
+                                        2.0f,
+                                        1e-45f,
+                                        1e-38f,
+                                        3.4e38f,
+                                        std::numeric_limits<float>::infinity(),
+                                        -1.0f,
+                                        -1e-45f,
+                                        -std::numeric_limits<float>::infinity(),
+                                        std::numeric_limits<float>::quiet_NaN(),
+                                        0.1f,
+                                        7.0f};
     for (std::uint32_t count = 0; count <= 41; ++count) {
         std::vector<float> source(count + 1);
         for (std::uint32_t k = 0; k < count; ++k)
@@ -50,9 +60,20 @@ TEST(SquareRootsTest, EveryCountGivesTheLibraryRootsBitForBit)
 // nothing written past the count.
 TEST(SquareRootsTest, PowerAndRootsGiveThePowerSpectrumAndItsRootsBitForBit)
 {
-    const std::vector<float> special = {0.0f,   -0.0f,   1.0f,   -2.0f,  1e-45f, 1e-20f, 1.9e19f,
-                                        3.4e38f, std::numeric_limits<float>::infinity(), -3.0f,
-                                        std::numeric_limits<float>::quiet_NaN(), 0.1f, 7.0f, -1e-38f};
+    const std::vector<float> special = {0.0f,
+                                        -0.0f,
+                                        1.0f,
+                                        -2.0f,
+                                        1e-45f,
+                                        1e-20f,
+                                        1.9e19f,
+                                        3.4e38f,
+                                        std::numeric_limits<float>::infinity(),
+                                        -3.0f,
+                                        std::numeric_limits<float>::quiet_NaN(),
+                                        0.1f,
+                                        7.0f,
+                                        -1e-38f};
     for (std::uint32_t count = 0; count <= 41; ++count) {
         std::vector<float> spectrum(2 * count + 2);
         for (std::uint32_t k = 0; k < 2 * count; ++k)

@@ -61,7 +61,8 @@ std::vector<float> ToneFrom(std::uint32_t frames, std::uint32_t start, float fre
     return x;
 }
 
-DSP::Transience MakeMeasure(std::uint32_t channels, float release, std::uint32_t perChannel, std::uint32_t targetSize = 128)
+DSP::Transience MakeMeasure(std::uint32_t channels, float release, std::uint32_t perChannel,
+                            std::uint32_t targetSize = 128)
 {
     DSP::Transience transience;
     transience.Setup(channels, kRate, 4096, kWindow, release, kOversampling, perChannel);
@@ -151,9 +152,9 @@ TEST(TransienceSetup, CriticalBandsAndTheirBins)
 
     const auto& bins = transience.GetEdgeBins();
     EXPECT_EQ(bins[0], 0u);
-    EXPECT_EQ(bins[1], 1u);         // 100 Hz
-    EXPECT_EQ(bins[12], 20u);       // 1720 Hz: 19.97 rounds up
-    EXPECT_EQ(bins[kBands], 257u);  // the top edge is cut to the bin count
+    EXPECT_EQ(bins[1], 1u);        // 100 Hz
+    EXPECT_EQ(bins[12], 20u);      // 1720 Hz: 19.97 rounds up
+    EXPECT_EQ(bins[kBands], 257u); // the top edge is cut to the bin count
     EXPECT_TRUE(std::is_sorted(bins.begin(), bins.end()));
 
     // Arithmetic centres below 500 Hz, geometric from there on.
@@ -178,8 +179,16 @@ TEST(TransienceSetup, ReleaseCoefficient)
 TEST(TransienceSetup, RingIndexWrapsBothWays)
 {
     const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {0, 0}, {6, 6}, {7, 0}, {13, 6}, {-1, 6}, {-3, 4}, {-7, 0}, {-8, 6},
-        {std::numeric_limits<std::int32_t>::min(), 5}, {std::numeric_limits<std::int32_t>::max(), 1},
+        {0, 0},
+        {6, 6},
+        {7, 0},
+        {13, 6},
+        {-1, 6},
+        {-3, 4},
+        {-7, 0},
+        {-8, 6},
+        {std::numeric_limits<std::int32_t>::min(), 5},
+        {std::numeric_limits<std::int32_t>::max(), 1},
     };
     for (const auto& [i, expected] : cases)
         EXPECT_EQ(DSP::Transience::RingIndex(i), expected) << i;
@@ -323,9 +332,9 @@ TEST(TransienceMeasure, OnsetRaisesItsOwnBand)
     const Measured noise = MeasureAll(quiet, Signal{floor});
 
     const OnsetCase cases[] = {
-        {4 * kBinWidth, 3, 11, 24},   // 344.5 Hz
-        {12 * kBinWidth, 8, 16, 24},  // 1033.6 Hz
-        {93 * kBinWidth, 21, 0, 14},  // 8010.4 Hz
+        {4 * kBinWidth, 3, 11, 24},  // 344.5 Hz
+        {12 * kBinWidth, 8, 16, 24}, // 1033.6 Hz
+        {93 * kBinWidth, 21, 0, 14}, // 8010.4 Hz
     };
     std::vector<float> globalPeaks;
     for (const auto& c : cases) {
@@ -475,9 +484,9 @@ struct ExtremeCase
 TEST_P(TransienceModes, ExtremeSignalsGiveFiniteValues)
 {
     const ExtremeCase cases[] = {
-        {"silence", Kind::Silence, false},         {"silence, guarded", Kind::Silence, true},
-        {"noise", Kind::FullScaleNoise, false},    {"noise, guarded", Kind::FullScaleNoise, true},
-        {"1e-30", Kind::Tiny, false},              {"1e-30, guarded", Kind::Tiny, true},
+        {"silence", Kind::Silence, false},      {"silence, guarded", Kind::Silence, true},
+        {"noise", Kind::FullScaleNoise, false}, {"noise, guarded", Kind::FullScaleNoise, true},
+        {"1e-30", Kind::Tiny, false},           {"1e-30, guarded", Kind::Tiny, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

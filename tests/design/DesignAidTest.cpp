@@ -29,10 +29,7 @@ using UI::Rect;
 
 struct DesignAidTest : DesignTest::DesignFixture
 {
-    DesignAidTest()
-    {
-        DesignTest::UseNamedFonts(canvas);
-    }
+    DesignAidTest() { DesignTest::UseNamedFonts(canvas); }
 
     UI::DesignAid& TheAid() { return *canvas.GetDesignAid(); }
     UI::HeadlessHostWindow& AidHost()
@@ -89,7 +86,9 @@ TEST_F(DesignAidTest, OpensAsA440By550ToolWindowAt200200WithItsControls)
         {"GuideImage Path Clear Button", "Clear"},
     };
     for (const auto& b : buttons)
-        EXPECT_EQ(Child<UI::PushButton>(b.name).GetStringProperty(UI::PushButton::kCaptionTextProperty).ValueOr(String()), b.caption)
+        EXPECT_EQ(
+            Child<UI::PushButton>(b.name).GetStringProperty(UI::PushButton::kCaptionTextProperty).ValueOr(String()),
+            b.caption)
             << b.name;
     for (const char* name : {"Edit Properties Button", "Save Layout Button", "More Options Button"})
         EXPECT_EQ(Child(name).GetWidth(), 190) << name;
@@ -111,8 +110,9 @@ TEST_F(DesignAidTest, StatusWithoutALiveFrameAndWithNothingSelected)
     EXPECT_EQ(aid.GetDesignFrame(), nullptr);
     EXPECT_EQ(Text("Window Name Text"), "No live design frame is active");
     EXPECT_EQ(aid.GetInfoText(), "");
-    for (const char* name : {"Snap To Guides CheckBox", "Force Design Enabled CheckBox", "Hide Window CheckBox",
-                             "Edit Properties Button", "More Options Button", "Geometry Edit X", "Geometry Edit Height"})
+    for (const char* name :
+         {"Snap To Guides CheckBox", "Force Design Enabled CheckBox", "Hide Window CheckBox", "Edit Properties Button",
+          "More Options Button", "Geometry Edit X", "Geometry Edit Height"})
         EXPECT_FALSE(Child(name).IsEnabled()) << name;
 
     EnableDesign();
@@ -132,7 +132,8 @@ TEST_F(DesignAidTest, OneWindowShowsItsNameAddressAndGeometryAFixedWidthLocksThe
     design.SetSelection({knob});
     EXPECT_EQ(Text("Window Name Text"), "Gain Knob");
     char address[32];
-    std::snprintf(address, sizeof address, "0x%016llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(knob)));
+    std::snprintf(address, sizeof address, "0x%016llX",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(knob)));
     EXPECT_EQ(EditText("Window ptr Edit"), address);
     EXPECT_EQ(EditText("Geometry Edit X"), "30");
     EXPECT_EQ(EditText("Geometry Edit Y"), "20");
@@ -336,8 +337,9 @@ TEST_F(DesignAidTest, ResizingChangesOnlyTheLoupe)
 {
     EnableDesign();
     UI::DesignAid& aid = TheAid();
-    const char* below[] = {"Window Name Text", "Geometry Edit X", "Hide Window CheckBox", "Resource Path Edit",
-                           "GuideImage Opacity Slider", "More Options Button", "ObjectInfoText"};
+    const char* below[] = {"Window Name Text",   "Geometry Edit X",           "Hide Window CheckBox",
+                           "Resource Path Edit", "GuideImage Opacity Slider", "More Options Button",
+                           "ObjectInfoText"};
     std::vector<Rect> before;
     for (const char* name : below)
         before.push_back(Child(name).GetRect());

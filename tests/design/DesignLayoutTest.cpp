@@ -143,8 +143,7 @@ TEST_F(DesignLayoutTest, TheTreeDumpListsFrontMostFirstIndentedByDepth)
         ASSERT_EQ(line.substr(0, index.size()), index) << line;
         const std::string rest = line.substr(index.size());
         const std::string name = rest.substr(rest.find_first_not_of('\t'));
-        if (std::string("Front\nBack\nBack Child 1\nBack Child 2\nGrandchild\n").find(name) !=
-                                   std::string::npos)
+        if (std::string("Front\nBack\nBack Child 1\nBack Child 2\nGrandchild\n").find(name) != std::string::npos)
             ours.push_back(rest);
     }
     const std::vector<std::string> expected = {"\tFront\n", "\tBack\n", "\t\tBack Child 2\n", "\t\t\tGrandchild\n",

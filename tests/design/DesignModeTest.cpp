@@ -262,7 +262,9 @@ TEST_F(DesignFixture, TheFramePaintsTheOverlayOnlyInDesignMode)
         frame.RefreshAll();
         host->DispatchUpdate();
     };
-    const auto pixel = [this](int x, int y) { return frame.GetDrawContext()->GetDIBSection()->GetPixel(x, y) | 0xFF000000u; };
+    const auto pixel = [this](int x, int y) {
+        return frame.GetDrawContext()->GetDIBSection()->GetPixel(x, y) | 0xFF000000u;
+    };
     const std::uint32_t outline = 0xFFFFFF00u;
     const std::uint32_t createdOutline = 0xFF00FFFFu;
 
@@ -304,10 +306,14 @@ TEST_F(DesignFixture, ChangingALoupeGridSettingRepaintsTheDesignedFrame)
         const std::vector<UI::Rect>& dirty = frame.GetDirtyRects();
         return std::find(dirty.begin(), dirty.end(), whole) != dirty.end();
     };
-    EXPECT_TRUE(repaintsWhole([&] { zoom->GetShowGridsOnWindowParam()->SetValue(!zoom->GetShowGridsOnWindowParam()->LoadValue()); }));
-    EXPECT_TRUE(repaintsWhole([&] { zoom->GetShowDesignGridParam(0)->SetValue(!zoom->GetShowDesignGridParam(0)->LoadValue()); }));
-    EXPECT_TRUE(repaintsWhole([&] { zoom->GetDesignGridSizeParam(0, 1)->SetValue(zoom->GetDesignGridSizeParam(0, 1)->LoadValue() + 1.0f); }));
-    EXPECT_TRUE(repaintsWhole([&] { zoom->GetDesignGridOpacityParam()->SetValue(zoom->GetDesignGridOpacityParam()->LoadValue() / 2.0f); }));
+    EXPECT_TRUE(repaintsWhole(
+        [&] { zoom->GetShowGridsOnWindowParam()->SetValue(!zoom->GetShowGridsOnWindowParam()->LoadValue()); }));
+    EXPECT_TRUE(repaintsWhole(
+        [&] { zoom->GetShowDesignGridParam(0)->SetValue(!zoom->GetShowDesignGridParam(0)->LoadValue()); }));
+    EXPECT_TRUE(repaintsWhole(
+        [&] { zoom->GetDesignGridSizeParam(0, 1)->SetValue(zoom->GetDesignGridSizeParam(0, 1)->LoadValue() + 1.0f); }));
+    EXPECT_TRUE(repaintsWhole(
+        [&] { zoom->GetDesignGridOpacityParam()->SetValue(zoom->GetDesignGridOpacityParam()->LoadValue() / 2.0f); }));
 }
 
 TEST_F(DesignFixture, AltFFreezesTheLoupeFromAFrameOutOfDesignMode)

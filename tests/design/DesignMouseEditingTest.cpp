@@ -65,8 +65,8 @@ TEST_F(MouseEditing, HandlesSitInTheFivePixelZonesOfASelectedWindow)
         std::int32_t handle;
     };
     const Case cases[] = {
-        {{100, 100}, 1}, {{104, 104}, 1}, {{100, 149}, 3}, {{199, 149}, 5}, {{199, 100}, 7},
-        {{100, 120}, 2}, {{199, 120}, 6}, {{150, 100}, 8}, {{150, 149}, 4}, {{150, 120}, 0}, {{105, 120}, 0},
+        {{100, 100}, 1}, {{104, 104}, 1}, {{100, 149}, 3}, {{199, 149}, 5}, {{199, 100}, 7}, {{100, 120}, 2},
+        {{199, 120}, 6}, {{150, 100}, 8}, {{150, 149}, 4}, {{150, 120}, 0}, {{105, 120}, 0},
     };
     for (const Case& c : cases) {
         const UI::Design::HandleHit hit = design.HitTestHandles(c.point);

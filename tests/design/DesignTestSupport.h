@@ -60,8 +60,8 @@ private:
 };
 
 namespace Keys {
-constexpr std::uint32_t kTab = 9, kEnter = 13, kEscape = 27, kSpace = 32, kLeft = 37, kUp = 38, kRight = 39,
-                        kDown = 40, kDelete = 46, kF4 = 115;
+constexpr std::uint32_t kTab = 9, kEnter = 13, kEscape = 27, kSpace = 32, kLeft = 37, kUp = 38, kRight = 39, kDown = 40,
+                        kDelete = 46, kF4 = 115;
 } // namespace Keys
 
 struct DesignFixture : ::testing::Test
@@ -77,7 +77,8 @@ struct DesignFixture : ::testing::Test
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 
     explicit DesignFixture(UI::Size size = {400, 300})
-        : host(std::make_unique<UI::HeadlessHostWindow>(canvas, size)), frame(host->GetFrame()),
+        : host(std::make_unique<UI::HeadlessHostWindow>(canvas, size)),
+          frame(host->GetFrame()),
           design(*static_cast<UI::Design*>(frame.GetDesign()))
     {
     }

@@ -76,7 +76,8 @@ TEST_F(FrameSnapshotTest, WithoutACaptureRectangleTheWholeFrameAndAnExcludedFram
     Util::SetClipboardText(0, String("kept"));
     design.SetCaptureRect({10, 9, 0, 5});
     frame.CopyCaptureToClipboard();
-    EXPECT_EQ(Util::Clipboard::GetText(0, Util::Clipboard::kMaxTextSize), "kept") << "an empty rectangle copies nothing";
+    EXPECT_EQ(Util::Clipboard::GetText(0, Util::Clipboard::kMaxTextSize), "kept")
+        << "an empty rectangle copies nothing";
 }
 
 } // namespace

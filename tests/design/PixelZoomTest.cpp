@@ -65,13 +65,16 @@ struct PixelZoomTest : DesignTest::DesignFixture
         PaintTarget();
         TheAid().ShowDesignAid();
         Loupe().SetTargetFrame(&frame);
-        RenderLoupe(); // the aid lays itself out once its window is up
+        RenderLoupe();       // the aid lays itself out once its window is up
         SizeLoupe(108, 314); // Wm 107, Hm 313
     }
 
     UI::DesignAid& TheAid() { return *canvas.GetDesignAid(); }
     UI::PixelZoom& Loupe() { return *TheAid().GetPixelZoom(); }
-    UI::HeadlessHostWindow& AidHost() { return dynamic_cast<UI::HeadlessHostWindow&>(*canvas.GetDesignAidHostWindow()); }
+    UI::HeadlessHostWindow& AidHost()
+    {
+        return dynamic_cast<UI::HeadlessHostWindow&>(*canvas.GetDesignAidHostWindow());
+    }
     std::int32_t Hm() { return Loupe().GetHeight() - 1; }
 
     void PaintTarget()
@@ -455,7 +458,8 @@ TEST_F(PixelZoomTest, ControlsSitAtTheirOffsetsFromTheBottomAndRightEdges)
         EXPECT_NE(child, nullptr) << name;
         return child ? child->GetRect() : UI::Rect();
     };
-    EXPECT_EQ(rect("Zoom Factor Slider"), (UI::Rect{220, 220 + 105 - 1, hm - 216, hm - 216 + 13})) << "min(Wm-144, 190)";
+    EXPECT_EQ(rect("Zoom Factor Slider"), (UI::Rect{220, 220 + 105 - 1, hm - 216, hm - 216 + 13}))
+        << "min(Wm-144, 190)";
     EXPECT_EQ(rect("Design Grid 1 Dim 0 Size Slider").top, hm - 166);
     EXPECT_EQ(rect("Design Grid 1 Dim 1 Size Slider").top, hm - 166 + 13 + 20);
     EXPECT_EQ(rect("Design Grid 2 Dim 0 Size Slider").top, rect("Design Grid 1 Dim 1 Size Slider").bottom + 24);

@@ -39,8 +39,7 @@ namespace {
 
 using UI::PropertyEditor;
 
-enum class Mode
-{
+enum class Mode {
     Off,
     Soft,
     Hard,
@@ -130,7 +129,10 @@ struct PropertyEditorTest : DesignTest::DesignFixture
     }
     std::string ParentCaption()
     {
-        return editor->GetParentButton()->GetStringProperty(UI::PushButton::kCaptionTextProperty).ValueOr(String("")).Bytes();
+        return editor->GetParentButton()
+            ->GetStringProperty(UI::PushButton::kCaptionTextProperty)
+            .ValueOr(String(""))
+            .Bytes();
     }
     std::int32_t Gain(const UI::Window* window) { return *window->GetPropertyValue<std::int32_t>("Gain"); }
 

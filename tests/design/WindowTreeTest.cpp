@@ -96,7 +96,9 @@ TEST(WindowTreeColours, TheFirstMatchingStateDecides)
 TEST_F(WindowTreeTest, RowsFollowTheHierarchyInPreOrder)
 {
     const std::vector<std::string> labels = Labels();
-    const auto at = [&labels](const char* name) { return std::find(labels.begin(), labels.end(), name) - labels.begin(); };
+    const auto at = [&labels](const char* name) {
+        return std::find(labels.begin(), labels.end(), name) - labels.begin();
+    };
     ASSERT_LT(at("Meter"), static_cast<std::ptrdiff_t>(labels.size()));
     EXPECT_EQ(at("Knob"), at("Panel") + 1);
     EXPECT_EQ(at("Meter"), at("Panel") + 2);

@@ -28,8 +28,10 @@ public:
         : Base(frame, nullptr, String(name), String(name) + " Caption", mode, exclusive, hideCaption),
           button(new UI::Rodudod::PushButton(frame, this, String("Probe Button"), String("OK")))
     {
-        ConnectTrackedSlot(Shown(), [this] { ++shown; }, *this);
-        ConnectTrackedSlot(Hidden(), [this] { ++hidden; }, *this);
+        ConnectTrackedSlot(
+            Shown(), [this] { ++shown; }, *this);
+        ConnectTrackedSlot(
+            Hidden(), [this] { ++hidden; }, *this);
         UseOwnBackground();
         SetRect(20, 20, 200, 120);
     }
@@ -64,8 +66,14 @@ public:
     int presses = 0;
 };
 
-UI::Rect RectOf(const UI::Window* window) { return window->GetRect(); }
-UI::Rect BoxAt(int x, int y, int w, int h) { return {x, x + w - 1, y, y + h - 1}; }
+UI::Rect RectOf(const UI::Window* window)
+{
+    return window->GetRect();
+}
+UI::Rect BoxAt(int x, int y, int w, int h)
+{
+    return {x, x + w - 1, y, y + h - 1};
+}
 
 using PopoverBase = PopoverFixture;
 
@@ -143,7 +151,8 @@ TEST_F(PopoverBase, WithAnimationsOffOpensAndClosesBeforeTheCallReturns)
     EXPECT_EQ(frame.GetCurrentDialog(), nullptr);
     EXPECT_EQ(probe->hidden, 1);
     using Report = std::pair<std::string, std::string>;
-    EXPECT_EQ(automation.reports, (std::vector<Report>{{"Probe Caption", "FullyVisible"}, {"Probe Caption", "FullyHidden"}}));
+    EXPECT_EQ(automation.reports,
+              (std::vector<Report>{{"Probe Caption", "FullyVisible"}, {"Probe Caption", "FullyHidden"}}));
 }
 
 TEST_F(PopoverBase, OpensAndClosesInTwoStagesOfTheAnimator)

@@ -78,7 +78,10 @@ struct PopoverFixture : RodudodTest::HostFixture
         for (std::uint32_t t = 0; t < milliseconds; t += step)
             host->Advance(step);
     }
-    bool PressEscape(std::uint32_t modifiers = 0) { return host->PressKey(UI::Dialog::Base::kKeyEscape, 27, modifiers); }
+    bool PressEscape(std::uint32_t modifiers = 0)
+    {
+        return host->PressKey(UI::Dialog::Base::kKeyEscape, 27, modifiers);
+    }
 };
 
 // A fresh folder for the instances' application data (the history file lives there) while it lives.

@@ -38,7 +38,10 @@ protected:
         fs::create_directories(page.parent_path());
         std::ofstream(page) << "<html></html>";
     }
-    static std::string UrlOf(const fs::path& page) { return std::string(FilePath(String::FromStd(page.string())).ToFileUrl().View()); }
+    static std::string UrlOf(const fs::path& page)
+    {
+        return std::string(FilePath(String::FromStd(page.string())).ToFileUrl().View());
+    }
 
     fs::path m_home;
     std::optional<TestSupport::ScopedEnvironmentVariable> m_homeVariable;
@@ -60,7 +63,8 @@ TEST_F(HelpManagerTest, TopicsOpenTheirPagesInTheInstalledOrTheChosenFolder)
         {std::nullopt, Help::HelpManager::kDecrackleTopic, InstalledFolder() / "23-de-crackle/index.html"},
         {String(""), Help::HelpManager::kSettingsTopic, InstalledFolder() / "58-wx-plug-ins/index.html"},
         {String::FromStd(chosen.string()), Help::HelpManager::kSettingsTopic, chosen / "58-wx-plug-ins/index.html"},
-        {String::FromStd(chosen.string()), Help::HelpManager::kPresetManagerTopic, chosen / "58-wx-plug-ins/index.html"},
+        {String::FromStd(chosen.string()), Help::HelpManager::kPresetManagerTopic,
+         chosen / "58-wx-plug-ins/index.html"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page.string());

@@ -42,11 +42,15 @@ protected:
         const DSP::DispatchValue v = value;
         Decrackle().SetParamValueByName(DSP::Element::kUISide, DSP::Vavadariri::kStrengthName, &v);
     }
-    float Strength() { return std::get<float>(Decrackle().GetParamValueByName(DSP::Element::kUISide, DSP::Vavadariri::kStrengthName)); }
+    float Strength()
+    {
+        return std::get<float>(Decrackle().GetParamValueByName(DSP::Element::kUISide, DSP::Vavadariri::kStrengthName));
+    }
     void SetDepthIndex(unsigned int index)
     {
         const DSP::DispatchValue v = index;
-        plugin->GetDSPSet()->GetGlobal()->SetParamValueByName(DSP::Element::kUISide, DSP::Global::kHistoryDepthIndexName, &v);
+        plugin->GetDSPSet()->GetGlobal()->SetParamValueByName(DSP::Element::kUISide,
+                                                              DSP::Global::kHistoryDepthIndexName, &v);
     }
     // An edit: the strength moves, then the popover records it.
     void Edit(History& history, const std::string& name, float strength)
@@ -100,7 +104,7 @@ TEST_F(HistoryPopover, TheDepthLimitDropsTheOldestEntries)
     const Case cases[] = {
         {0, 60, 50, "Edit 11"},
         {1, 99, 100, "Initial State"}, // the 99th edit fills the history exactly
-        {1, 100, 100, "Edit 1"},        // the 100th drops "Initial State"
+        {1, 100, 100, "Edit 1"},       // the 100th drops "Initial State"
         {3, 120, 121, "Initial State"},
     };
     for (const Case& c : cases) {
@@ -156,8 +160,7 @@ TEST_F(HistoryPopover, ChoosingAnEntryRestoresItAndTheNextEditCutsTheRedoTail)
     EXPECT_EQ(history->GetHistory().snapshots.size(), 5u) << "a restore adds and removes nothing";
 
     Edit(*history, "Strength: 9", 9.0f);
-    EXPECT_EQ(Rows(*history),
-              (std::vector<std::string>{"Initial State", "Strength: 2", "Strength: 3", "Strength: 9"}));
+    EXPECT_EQ(Rows(*history), (std::vector<std::string>{"Initial State", "Strength: 2", "Strength: 3", "Strength: 9"}));
     EXPECT_EQ(Selection(*history), (std::vector<unsigned int>{3}));
 
     history->GetList()->ClickItem(0);

@@ -32,7 +32,10 @@ using UI::Dialog::DelayCompensation;
 using UI::Dialog::HostSyncViewer;
 using UI::Dialog::InfoPopover;
 
-std::string Text(const UI::Text* text) { return text->GetText().Bytes(); }
+std::string Text(const UI::Text* text)
+{
+    return text->GetText().Bytes();
+}
 
 // The frame timers that target a window.
 std::size_t TimersOf(const UI::Frame& frame, const UI::Window* window)
@@ -116,7 +119,8 @@ TEST_F(ReadoutPopovers, LatencyReadoutFillsAtTheFirstTickAfterOpening)
     host->Advance(10);
     const auto delay = static_cast<std::uint32_t>(plugin->GetTotalSystemDelay());
     EXPECT_GT(delay, 0u);
-    EXPECT_EQ(latency.GetReadout()->GetText(), DelayCompensation::FormatDelay(delay, DialogTest::InstanceFixture::kSampleRate));
+    EXPECT_EQ(latency.GetReadout()->GetText(),
+              DelayCompensation::FormatDelay(delay, DialogTest::InstanceFixture::kSampleRate));
 }
 
 TEST_F(ReadoutPopovers, LatencySwitchDimsTheReadoutAndDrivesTheFreezeButtons)
@@ -128,7 +132,8 @@ TEST_F(ReadoutPopovers, LatencySwitchDimsTheReadoutAndDrivesTheFreezeButtons)
 
     latency.GetFreezeButton()->Click();
     ASSERT_TRUE(plugin->GetFrozenSystemDelay().IsPresent());
-    EXPECT_EQ(*plugin->GetFrozenSystemDelay(), static_cast<std::int32_t>(plugin->GetLatency(PluginLatency::kUIContext)));
+    EXPECT_EQ(*plugin->GetFrozenSystemDelay(),
+              static_cast<std::int32_t>(plugin->GetLatency(PluginLatency::kUIContext)));
     EXPECT_FALSE(latency.GetFreezeButton()->IsEnabled());
     EXPECT_TRUE(latency.GetUnfreezeButton()->IsEnabled());
 
@@ -152,7 +157,7 @@ TEST_F(ReadoutPopovers, LatencySwitchDimsTheReadoutAndDrivesTheFreezeButtons)
 
     latency.Show();
     EXPECT_EQ(frame.GetFocusList(), (std::vector<UI::Window*>{latency.GetFreezeButton(), latency.GetUnfreezeButton(),
-                                                               latency.GetCloseButton()}))
+                                                              latency.GetCloseButton()}))
         << "the check box is not in the Tab cycle";
 }
 
@@ -172,7 +177,13 @@ class BufferSizeViewer : public DialogTest::InstanceFixture
 {
 protected:
     std::vector<std::string> Rows() const { return DialogTest::RowTexts(*viewer->GetList()); }
-    std::string Caption() const { return viewer->GetStartStopButton()->GetPropertyValue<String>(UI::PushButton::kCaptionTextProperty).ValueOr(String("")).Bytes(); }
+    std::string Caption() const
+    {
+        return viewer->GetStartStopButton()
+            ->GetPropertyValue<String>(UI::PushButton::kCaptionTextProperty)
+            .ValueOr(String(""))
+            .Bytes();
+    }
     void TearDown() override { viewer.reset(); }
 
     std::unique_ptr<BufferSize> viewer = std::make_unique<BufferSize>(&frame, nullptr, *plugin);
@@ -342,7 +353,7 @@ TEST_F(ReadoutPopovers, HostSyncLinesShowTheLatestProcessCall)
     EXPECT_EQ(sync.GetCaption(), String("Host Sync Viewer"));
     for (std::size_t i = 0; i < HostSyncViewer::kLineCount; ++i)
         EXPECT_EQ(sync.GetLine(i)->GetRect(), (UI::Rect{12, 12 + 179, static_cast<std::int32_t>(35 + 16 * i),
-                                                         static_cast<std::int32_t>(35 + 16 * i + 13)}))
+                                                        static_cast<std::int32_t>(35 + 16 * i + 13)}))
             << i;
     sync.Show();
     host->Advance(10);

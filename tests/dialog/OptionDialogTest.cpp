@@ -189,7 +189,8 @@ TEST_F(SettingsPopover, CheckNowAsksTheMainWindowToStartTheUpdater)
 {
     Make();
     int requests = 0;
-    Util::ConnectTrackedSlot(m_dialog->UpdaterRequested(), [&] { ++requests; }, *m_dialog);
+    Util::ConnectTrackedSlot(
+        m_dialog->UpdaterRequested(), [&] { ++requests; }, *m_dialog);
     Page().GetButton(General::kCheckNowButton)->clicked();
     EXPECT_EQ(requests, 1);
 }
@@ -225,10 +226,12 @@ TEST_F(SettingsPopover, TabCyclesTheTabsThePagesHostButtonsThenHelpAndReset)
 {
     Make();
     m_dialog->ShowAtTab();
-    const std::vector<UI::Window*> expected = {
-        m_dialog->GetTabButtons()[0], Page().GetButton(General::kLatencyButton),
-        Page().GetButton(General::kBuffersButton), Page().GetButton(General::kHostSyncButton),
-        m_dialog->GetHelpButton(), m_dialog->GetResetButton()};
+    const std::vector<UI::Window*> expected = {m_dialog->GetTabButtons()[0],
+                                               Page().GetButton(General::kLatencyButton),
+                                               Page().GetButton(General::kBuffersButton),
+                                               Page().GetButton(General::kHostSyncButton),
+                                               m_dialog->GetHelpButton(),
+                                               m_dialog->GetResetButton()};
     EXPECT_EQ(frame.GetFocusList(), expected);
 }
 

@@ -31,7 +31,8 @@ struct PluginWrapperMixinTest : RodudodTest::ArchiveOpener, ControlsTest::HostFi
     }
     void SetTint(UI::PluginWrapperMixin& mixin, checked_value<std::uint32_t> tint)
     {
-        mixin.GetWrapper()->SetPropertyValue(String(UI::ModuleWrapper::kTintColorProperty), Util::ValueHolder::Of(tint));
+        mixin.GetWrapper()->SetPropertyValue(String(UI::ModuleWrapper::kTintColorProperty),
+                                             Util::ValueHolder::Of(tint));
     }
 };
 

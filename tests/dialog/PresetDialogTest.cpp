@@ -28,7 +28,10 @@ using DialogTesting::TempFolder;
 namespace fs = std::filesystem;
 using PresetDialog = UI::Dialog::Preset;
 
-std::string Utf8(const String& text) { return std::string(text.View()); }
+std::string Utf8(const String& text)
+{
+    return std::string(text.View());
+}
 
 class PresetManager : public DialogTesting::EditorFixture
 {
@@ -435,10 +438,12 @@ TEST_F(PresetManager, AnImportedPresetIsAppliedAndCopiedUnderAFreeName)
 TEST_F(PresetManager, FailedImportsAreShownAndAddNothing)
 {
     const fs::path foreign = files.Path() / "foreign.xml";
-    TempFolder::WriteFile(foreign, "<?xml version=\"1.0\"?>\n<QXDenoise PresetVer=\"3\" PluginVer=\"6100\"></QXDenoise>\n");
+    TempFolder::WriteFile(foreign,
+                          "<?xml version=\"1.0\"?>\n<QXDenoise PresetVer=\"3\" PluginVer=\"6100\"></QXDenoise>\n");
     // This plug-in's root element, but a preset version it does not read.
     const fs::path garbage = files.Path() / "future.xml";
-    TempFolder::WriteFile(garbage, "<?xml version=\"1.0\"?>\n<ZEReraruvoz PresetVer=\"99\" PluginVer=\"6100\"></ZEReraruvoz>\n");
+    TempFolder::WriteFile(garbage,
+                          "<?xml version=\"1.0\"?>\n<ZEReraruvoz PresetVer=\"99\" PluginVer=\"6100\"></ZEReraruvoz>\n");
     const fs::path missing = files.Path() / "missing.xml";
     Open();
     struct Case

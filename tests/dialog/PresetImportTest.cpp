@@ -19,7 +19,10 @@ using namespace UI::Dialog;
 using DialogTesting::TempFolder;
 namespace fs = std::filesystem;
 
-std::string Utf8(const String& text) { return std::string(text.View()); }
+std::string Utf8(const String& text)
+{
+    return std::string(text.View());
+}
 
 std::string Pattern(std::size_t size)
 {
@@ -64,10 +67,7 @@ TEST(PresetImportTexts, TheLegacyFolderIsTheProductsFolderUnderTheAddOnSoftwareF
 class LegacyCopy : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_store = std::make_unique<Util::ConfigFile>(String("SOFTWARE/Vendaro/WX6Dcrackle"));
-    }
+    void SetUp() override { m_store = std::make_unique<Util::ConfigFile>(String("SOFTWARE/Vendaro/WX6Dcrackle")); }
     void TearDown() override { m_store.reset(); }
 
     // Offers the legacy folder's files, answering the question with yes; counts the questions.

@@ -42,17 +42,15 @@ TEST(AGGPainter, CompositingOptions)
         {26, 0x80000000u, 0x80FFFFFFu, 0xC0AAAAAAu}, // Da' = 192, white weighs 255 against 127
         {26, 0x40FF0000u, 0x400000FFu, 0x706D0092u}, // Da' = 112
         {3, 0x00123456u, 0x40FF0000u, 0x404D2740u},  // source-over mixes with the hidden colour
-        {3, 0x80000000u, 0x80FFFFFFu, 0xC0808080u},
-        {3, 0xFF000000u, 0x80FFFFFFu, 0xFF808080u},
+        {3, 0x80000000u, 0x80FFFFFFu, 0xC0808080u},  {3, 0xFF000000u, 0x80FFFFFFu, 0xFF808080u},
     };
     for (const Case& c : cases) {
         auto context = MakeSurface(4, 4, c.destination);
         UI::AGGPainter painter("test", *context);
         painter.SetRendererOption(c.option);
         FillSquare(painter, c.colour);
-        EXPECT_EQ(PixelAt(*context, 1, 1), c.expected)
-            << "option " << c.option << std::hex << " over " << c.destination << " of " << c.colour << " got "
-            << PixelAt(*context, 1, 1);
+        EXPECT_EQ(PixelAt(*context, 1, 1), c.expected) << "option " << c.option << std::hex << " over " << c.destination
+                                                       << " of " << c.colour << " got " << PixelAt(*context, 1, 1);
     }
 }
 

@@ -43,7 +43,7 @@ TEST(ClipboardDibTest, TenByFiveIsAFortyByteHeaderAndTwoHundredBytesBottomRowFir
         int bytes;
         std::uint32_t value;
     } header[] = {
-        {0, 4, 40}, {4, 4, 10}, {8, 4, 5}, {12, 2, 1}, {14, 2, 32}, {16, 4, 0},
+        {0, 4, 40},   {4, 4, 10},  {8, 4, 5},   {12, 2, 1}, {14, 2, 32}, {16, 4, 0},
         {20, 4, 200}, {24, 4, 72}, {28, 4, 72}, {32, 4, 0}, {36, 4, 0},
     };
     for (const auto& field : header)

@@ -36,7 +36,10 @@ inline std::unique_ptr<UI::MemoryDrawContext> MakeSurface(int width, int height,
     return context;
 }
 
-inline std::uint32_t PixelAt(UI::DrawContext& context, int x, int y) { return context.GetDIBSection()->GetPixel(x, y); }
+inline std::uint32_t PixelAt(UI::DrawContext& context, int x, int y)
+{
+    return context.GetDIBSection()->GetPixel(x, y);
+}
 
 // Positions of the pixels that differ from the colour.
 inline std::vector<UI::Point> PixelsNot(const UI::DIBits& bits, std::uint32_t colour)
@@ -84,8 +87,8 @@ public:
     {
         const std::filesystem::path file = m_path / name;
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     void WritePNG(const std::string& name, const UI::DIBits& bits) const { WriteBytes(name, UI::EncodePNG(bits)); }
     const std::filesystem::path& GetPath() const { return m_path; }

@@ -95,7 +95,8 @@ TEST(Font, FitTextToWidth)
     EXPECT_TRUE(head.EndsWith("...")) << head.CStr();
     EXPECT_TRUE(text.StartsWith(head.Left(head.Length() - 3)));
     EXPECT_LE(font.GetStringWidth(head), full / 2);
-    const String longer = head.Left(head.Length() - 3) + String::FromStd(text.View().substr(head.Length() - 3, 1)) + "...";
+    const String longer =
+        head.Left(head.Length() - 3) + String::FromStd(text.View().substr(head.Length() - 3, 1)) + "...";
     EXPECT_GT(font.GetStringWidth(longer), full / 2) << "the longest head that fits";
 
     const String both = font.FitTextToWidth(text, full / 2, 1);
@@ -174,13 +175,11 @@ TEST(Utf8, MalformedBytesCountAsOneCharacterEach)
         std::vector<std::uint32_t> codes;
     };
     const Case cases[] = {
-        {"a\xC3\xA9z", {'a', 0xE9, 'z'}},
-        {"\xE2\x82\xAC", {0x20AC}},
-        {"\xF0\x9D\x84\x9E", {0x1D11E}},
-        {"\xC3", {0xC3}},                 // truncated
-        {"\xE2\x82z", {0xE2, 0x82, 'z'}}, // broken continuation
-        {"\xC0\xAF", {0xC0, 0xAF}},       // overlong
-        {"\xED\xA0\x80", {0xED, 0xA0, 0x80}}, // surrogate
+        {"a\xC3\xA9z", {'a', 0xE9, 'z'}},     {"\xE2\x82\xAC", {0x20AC}},
+        {"\xF0\x9D\x84\x9E", {0x1D11E}},      {"\xC3", {0xC3}}, // truncated
+        {"\xE2\x82z", {0xE2, 0x82, 'z'}},                       // broken continuation
+        {"\xC0\xAF", {0xC0, 0xAF}},                             // overlong
+        {"\xED\xA0\x80", {0xED, 0xA0, 0x80}},                   // surrogate
     };
     for (const Case& c : cases)
         EXPECT_EQ(UI::DecodeUtf8(c.text), c.codes) << c.text;

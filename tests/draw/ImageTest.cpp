@@ -22,8 +22,8 @@ TEST(ImageCache, SameKeyGivesTheSameBitsAndGammaMakesAnotherEntry)
     EXPECT_NE(corrected, first);
     EXPECT_EQ(cache.Load("png/knob.png", 100), corrected);
     const UI::GammaTable table = UI::MakeGammaTable(UI::GammaOfCorrection(100));
-    EXPECT_EQ(corrected->GetPixel(0, 0), 0x80000000u | (std::uint32_t{table[0x40]} << 16) |
-                                             (std::uint32_t{table[0x60]} << 8) | table[0x80]);
+    EXPECT_EQ(corrected->GetPixel(0, 0),
+              0x80000000u | (std::uint32_t{table[0x40]} << 16) | (std::uint32_t{table[0x60]} << 8) | table[0x80]);
     EXPECT_EQ(first->GetPixel(0, 0), 0x80406080u) << "the uncorrected entry is left alone";
 }
 

@@ -129,21 +129,63 @@ TEST(MemoryDrawContext, ClipAndTranslationHoldForEveryOperation)
     const std::shared_ptr<const UI::DIBits> bits = image->GetBits();
     using Operation = std::function<void(UI::DrawContext&)>;
     const std::pair<const char*, Operation> operations[] = {
-        {"fill", [](UI::DrawContext& c) { c.FillRect({0, 11, 0, 11}, 1, kRed, 255); }},
-        {"outline", [](UI::DrawContext& c) { c.FillRect({0, 7, 0, 7}, 0, kRed, 255); }},
-        {"round rect", [](UI::DrawContext& c) { c.DrawRoundRect({0, 11, 0, 11}, 3, 1, kRed, 255); }},
-        {"round outline", [](UI::DrawContext& c) { c.DrawRoundRect({0, 7, 0, 7}, 3, 0, kRed, 255); }},
-        {"round frame", [](UI::DrawContext& c) { c.DrawRoundFrame({0, 11, 0, 11}, 4, 2, kRed, 255); }},
-        {"line", [](UI::DrawContext& c) { c.DrawLine({0, 0}, {11, 11}, kRed, false, 255); }},
-        {"smooth line", [](UI::DrawContext& c) { c.DrawLine({0, 0}, {11, 11}, kRed, true, 255); }},
+        {"fill",
+         [](UI::DrawContext& c) {
+             c.FillRect({0, 11, 0, 11}, 1, kRed, 255);
+         }},
+        {"outline",
+         [](UI::DrawContext& c) {
+             c.FillRect({0, 7, 0, 7}, 0, kRed, 255);
+         }},
+        {"round rect",
+         [](UI::DrawContext& c) {
+             c.DrawRoundRect({0, 11, 0, 11}, 3, 1, kRed, 255);
+         }},
+        {"round outline",
+         [](UI::DrawContext& c) {
+             c.DrawRoundRect({0, 7, 0, 7}, 3, 0, kRed, 255);
+         }},
+        {"round frame",
+         [](UI::DrawContext& c) {
+             c.DrawRoundFrame({0, 11, 0, 11}, 4, 2, kRed, 255);
+         }},
+        {"line",
+         [](UI::DrawContext& c) {
+             c.DrawLine({0, 0}, {11, 11}, kRed, false, 255);
+         }},
+        {"smooth line",
+         [](UI::DrawContext& c) {
+             c.DrawLine({0, 0}, {11, 11}, kRed, true, 255);
+         }},
         {"dotted", [](UI::DrawContext& c) { c.DrawDottedLine(false, 6, 0, 11, kRed, 255); }},
-        {"pixel", [](UI::DrawContext& c) { c.DrawPixel({6, 6}, kRed, 255); }},
-        {"text", [&](UI::DrawContext& c) { c.DrawTextAt(font, {0, 0}, "WWW", kRed, 255); }},
-        {"text in rect", [&](UI::DrawContext& c) { c.DrawTextInRect(font, {0, 11, 0, 11}, {0, 0}, "WW", kRed, 255, true, true); }},
-        {"bits", [&](UI::DrawContext& c) { c.DrawBits(bits, bits->GetPixelBounds(), {0, 0}, 255); }},
-        {"image", [&](UI::DrawContext& c) { c.DrawImageAtIfAny(image, {0, 0}, 255); }},
-        {"image part", [&](UI::DrawContext& c) { c.DrawImageIfAny(image, {2, 9, 2, 9}, {2, 2}, 255); }},
-        {"stretch", [&](UI::DrawContext& c) { c.DrawStretchableIfAny(bits.get(), {0, 3, 0, 3}, {0, 11, 0, 11}, 255); }},
+        {"pixel",
+         [](UI::DrawContext& c) {
+             c.DrawPixel({6, 6}, kRed, 255);
+         }},
+        {"text",
+         [&](UI::DrawContext& c) {
+             c.DrawTextAt(font, {0, 0}, "WWW", kRed, 255);
+         }},
+        {"text in rect",
+         [&](UI::DrawContext& c) {
+             c.DrawTextInRect(font, {0, 11, 0, 11}, {0, 0}, "WW", kRed, 255, true, true);
+         }},
+        {"bits",
+         [&](UI::DrawContext& c) {
+             c.DrawBits(bits, bits->GetPixelBounds(), {0, 0}, 255);
+         }},
+        {"image",
+         [&](UI::DrawContext& c) {
+             c.DrawImageAtIfAny(image, {0, 0}, 255);
+         }},
+        {"image part",
+         [&](UI::DrawContext& c) {
+             c.DrawImageIfAny(image, {2, 9, 2, 9}, {2, 2}, 255);
+         }},
+        {"stretch",
+         [&](UI::DrawContext& c) {
+             c.DrawStretchableIfAny(bits.get(), {0, 3, 0, 3}, {0, 11, 0, 11}, 255);
+         }},
     };
     const Rect clip{10, 15, 10, 15}; // the outlines (6..13) cross it with their right and bottom edges
     for (const auto& [name, draw] : operations) {

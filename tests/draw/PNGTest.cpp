@@ -66,8 +66,8 @@ TEST(PNG, TruncatedOrCorruptDataGivesNull)
     const std::vector<std::uint8_t> png = UI::EncodePNG(*MakeNoise(16, 16, 5));
     EXPECT_EQ(UI::DecodePNG(nullptr, 0), nullptr);
     EXPECT_EQ(UI::DecodePNG(png.data(), 0), nullptr);
-    for (std::size_t length : {std::size_t{1}, std::size_t{8}, std::size_t{20}, std::size_t{33}, png.size() / 2,
-                               png.size() - 13})
+    for (std::size_t length :
+         {std::size_t{1}, std::size_t{8}, std::size_t{20}, std::size_t{33}, png.size() / 2, png.size() - 13})
         EXPECT_EQ(UI::DecodePNG(png.data(), length), nullptr) << length;
 
     std::vector<std::uint8_t> damaged = png;

@@ -19,8 +19,7 @@ TEST(Pixels, BlendPixelEndsAndRounding)
         {0x00102030u, 0xFFFFFFFFu, 0, 0xFF102030u},   // the first, made opaque
         {0x00102030u, 0x80405060u, 255, 0xFF405060u}, // the second, made opaque
         {0xFF000000u, 0xFFFFFFFFu, 128, 0xFF808080u}, // 255 * 128 / 255 = 128
-        {0xFF000000u, 0xFFFFFFFFu, 1, 0xFF010101u},
-        {0xFF0000FFu, 0xFFFF0000u, 64, 0xFF4000BFu},
+        {0xFF000000u, 0xFFFFFFFFu, 1, 0xFF010101u},   {0xFF0000FFu, 0xFFFF0000u, 64, 0xFF4000BFu},
         {0xFF102030u, 0xFF102030u, 77, 0xFF102030u},
     };
     for (const Case& c : cases)
@@ -38,12 +37,12 @@ TEST(Pixels, StraightAlphaCompositing)
         std::uint32_t expected;
     };
     const Case cases[] = {
-        {0x00123456u, 0xFFFF0000u, 10, 0x0AFF0000u},   // transparent destination: replaced, alpha = Sa
-        {0x80123456u, 0x00FF0000u, 255, 0xFFFF0000u},  // opaque source: replaced
-        {0x80123456u, 0xFFFF0000u, 0, 0x80123456u},    // nothing
-        {0xFF000000u, 0xFFFFFFFFu, 128, 0xFF808080u},  // opaque destination: a plain blend
-        {0x80000000u, 0xFFFFFFFFu, 128, 0xC0AAAAAAu},  // Da' = 255 - 127 * 127 / 255 = 192; white weighs 255 against 127
-        {0x40FF0000u, 0xFF0000FFu, 64, 0x706D0092u},   // Da' = 112; blue weighs 255 against 64 * 191 / 64
+        {0x00123456u, 0xFFFF0000u, 10, 0x0AFF0000u},  // transparent destination: replaced, alpha = Sa
+        {0x80123456u, 0x00FF0000u, 255, 0xFFFF0000u}, // opaque source: replaced
+        {0x80123456u, 0xFFFF0000u, 0, 0x80123456u},   // nothing
+        {0xFF000000u, 0xFFFFFFFFu, 128, 0xFF808080u}, // opaque destination: a plain blend
+        {0x80000000u, 0xFFFFFFFFu, 128, 0xC0AAAAAAu}, // Da' = 255 - 127 * 127 / 255 = 192; white weighs 255 against 127
+        {0x40FF0000u, 0xFF0000FFu, 64, 0x706D0092u},  // Da' = 112; blue weighs 255 against 64 * 191 / 64
     };
     for (const Case& c : cases) {
         const std::uint32_t got = UI::BlendStraight(c.destination, c.colour, c.alpha);
@@ -78,6 +77,6 @@ TEST(Pixels, GammaTable)
 
     auto bits = UI::DIBits::CreateSized(1, 1, 0x7F80C0FFu);
     UI::ApplyGammaTable(*bits, dark);
-    EXPECT_EQ(bits->GetPixel(0, 0), 0x7F000000u | (std::uint32_t{dark[0x80]} << 16) |
-                                        (std::uint32_t{dark[0xC0]} << 8) | dark[0xFF]);
+    EXPECT_EQ(bits->GetPixel(0, 0),
+              0x7F000000u | (std::uint32_t{dark[0x80]} << 16) | (std::uint32_t{dark[0xC0]} << 8) | dark[0xFF]);
 }

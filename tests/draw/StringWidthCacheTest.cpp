@@ -7,7 +7,10 @@ using namespace DrawTest;
 
 namespace {
 
-FilePath FolderOf(const OverrideFolder& folder) { return FilePath::AsDirectory(folder.GetPath().string().c_str()); }
+FilePath FolderOf(const OverrideFolder& folder)
+{
+    return FilePath::AsDirectory(folder.GetPath().string().c_str());
+}
 
 void WriteHeader(const FilePath& file, std::uint32_t magic, std::uint32_t version)
 {

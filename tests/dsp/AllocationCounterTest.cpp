@@ -34,11 +34,22 @@ std::uint64_t CountOf(const std::function<void()>& work)
 TEST(AllocationCounterTest, CountsEveryKindOfHeapAllocation)
 {
     const std::vector<AllocationCase> cases = {
-        {"new", false, [] { auto p = std::make_unique<int>(1); g_sink = p.get(); }},
-        {"new[]", false, [] { auto p = std::make_unique<float[]>(64); g_sink = p.get(); }},
+        {"new", false,
+         [] {
+             auto p = std::make_unique<int>(1);
+             g_sink = p.get();
+         }},
+        {"new[]", false,
+         [] {
+             auto p = std::make_unique<float[]>(64);
+             g_sink = p.get();
+         }},
         {"aligned new", false,
          [] {
-             struct alignas(64) Wide { float x[16]; };
+             struct alignas(64) Wide
+             {
+                 float x[16];
+             };
              auto p = std::make_unique<Wide>();
              g_sink = p.get();
          }},
@@ -48,11 +59,34 @@ TEST(AllocationCounterTest, CountsEveryKindOfHeapAllocation)
              g_sink = p;
              delete p;
          }},
-        {"vector growth", false, [] { std::vector<int> v(100); g_sink = v.data(); }},
-        {"long string", false, [] { std::string s(200, 'x'); g_sink = s.data(); }},
-        {"malloc", true, [] { void* p = std::malloc(32); g_sink = p; std::free(p); }},
-        {"calloc", true, [] { void* p = std::calloc(4, 8); g_sink = p; std::free(p); }},
-        {"aligned_alloc", true, [] { void* p = std::aligned_alloc(64, 128); g_sink = p; std::free(p); }},
+        {"vector growth", false,
+         [] {
+             std::vector<int> v(100);
+             g_sink = v.data();
+         }},
+        {"long string", false,
+         [] {
+             std::string s(200, 'x');
+             g_sink = s.data();
+         }},
+        {"malloc", true,
+         [] {
+             void* p = std::malloc(32);
+             g_sink = p;
+             std::free(p);
+         }},
+        {"calloc", true,
+         [] {
+             void* p = std::calloc(4, 8);
+             g_sink = p;
+             std::free(p);
+         }},
+        {"aligned_alloc", true,
+         [] {
+             void* p = std::aligned_alloc(64, 128);
+             g_sink = p;
+             std::free(p);
+         }},
         {"posix_memalign", true,
          [] {
              void* p = nullptr;
@@ -61,7 +95,12 @@ TEST(AllocationCounterTest, CountsEveryKindOfHeapAllocation)
              std::free(p);
          }},
         // A shared library's own call of the C allocator is counted too.
-        {"memalign inside FFTW", true, [] { void* p = fftwf_malloc(64); g_sink = p; fftwf_free(p); }},
+        {"memalign inside FFTW", true,
+         [] {
+             void* p = fftwf_malloc(64);
+             g_sink = p;
+             fftwf_free(p);
+         }},
     };
     for (const AllocationCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,8 +34,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_settings.IsValid()); }
 
     std::unique_ptr<BufferProfiler> Make(ProfilerRegistry& registry, const char* name = "Plugin",
-                                         checked_value<unsigned int> group = {},
-                                         checked_value<float> rate = kRate)
+                                         checked_value<unsigned int> group = {}, checked_value<float> rate = kRate)
     {
         return std::make_unique<BufferProfiler>(String(name), group, rate, checked_value<String>(), registry);
     }

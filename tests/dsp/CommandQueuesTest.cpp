@@ -117,7 +117,8 @@ TEST_F(CommandQueuesTest, WhileProcessingACommandRunsAtTheBlockAndIsDeletedAtThe
     PostRange(1, 4);
     EXPECT_TRUE(m_log.executed.empty());
     EXPECT_EQ(InFlight(), 3u) << "registered before being queued";
-    EXPECT_EQ(m_host.GetCommandsInFlight().front(), (TestSupport::TestElementHost::CommandPair{m_element, m_host.GetCommandsInFlight().front().command}));
+    EXPECT_EQ(m_host.GetCommandsInFlight().front(),
+              (TestSupport::TestElementHost::CommandPair{m_element, m_host.GetCommandsInFlight().front().command}));
 
     m_queues->ProcessPending();
     EXPECT_EQ(m_log.executed, Ids(1, 4));

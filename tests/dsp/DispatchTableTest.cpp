@@ -86,7 +86,10 @@ TEST(DispatchInfoTest, EverySetIsClampedToTheRangeAndNothingIsRounded)
         float in;
         float stored;
     };
-    for (const FloatCase c : {FloatCase{25.0f, 10.0f}, {-3.0f, 1.0f}, {4.75f, 4.75f}, {nan, 10.0f},
+    for (const FloatCase c : {FloatCase{25.0f, 10.0f},
+                              {-3.0f, 1.0f},
+                              {4.75f, 4.75f},
+                              {nan, 10.0f},
                               {-std::numeric_limits<float>::infinity(), 1.0f}}) {
         SCOPED_TRACE(c.in);
         for (const std::int32_t side : {0, 1}) {

@@ -35,7 +35,7 @@ void ExpectDelayed(const std::vector<float>& output, const std::vector<float>& i
 
 // Runs input[first, first + count) through the line, into a separate buffer or in place.
 void Feed(DryDelayLine& line, const std::vector<float>& input, std::vector<float>& output, std::uint32_t first,
-         std::uint32_t count, bool inPlace)
+          std::uint32_t count, bool inPlace)
 {
     if (inPlace) {
         std::copy_n(input.begin() + first, count, output.begin() + first);
@@ -92,7 +92,10 @@ struct ClampCase
 TEST(DryDelayLineTest, DelayBeyondTheRingIsClampedAndReported)
 {
     const std::vector<ClampCase> cases = {
-        {"largest that fits", 16, 16}, {"ring size", 17, 16}, {"far beyond", 1000000, 16}, {"zero", 0, 0},
+        {"largest that fits", 16, 16},
+        {"ring size", 17, 16},
+        {"far beyond", 1000000, 16},
+        {"zero", 0, 0},
     };
     for (const ClampCase& row : cases) {
         SCOPED_TRACE(row.name);

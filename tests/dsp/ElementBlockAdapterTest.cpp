@@ -58,8 +58,13 @@ class AdapterDriver
 public:
     AdapterDriver(std::uint32_t channels, bool separateOutputs, std::uint32_t blockSize,
                   std::uint32_t configuredMax = kMaxHostFrames)
-        : adapter(channels, channels, 0), m_channels(channels), m_separate(separateOutputs),
-          m_chunkInputs(channels), m_chunkOutputs(channels), m_hostIn(channels), m_hostOut(channels)
+        : adapter(channels, channels, 0),
+          m_channels(channels),
+          m_separate(separateOutputs),
+          m_chunkInputs(channels),
+          m_chunkOutputs(channels),
+          m_hostIn(channels),
+          m_hostOut(channels)
     {
         adapter.Configure(configuredMax, 0);
         adapter.SetBlockSize(blockSize);
@@ -77,8 +82,8 @@ public:
 
     // One host block of frames [first, first + frames) of the input; the delivered audio goes to
     // the same frames of output. A channel listed in missing is passed as a null pointer.
-    void Block(const Signal& input, Signal& output, std::uint32_t first, std::uint32_t frames,
-               SampleMark start = {}, SampleMark end = {}, bool deliver = true, std::uint32_t missing = ~0u)
+    void Block(const Signal& input, Signal& output, std::uint32_t first, std::uint32_t frames, SampleMark start = {},
+               SampleMark end = {}, bool deliver = true, std::uint32_t missing = ~0u)
     {
         std::vector<float*>& in = m_inPointers;
         std::vector<float*>& out = m_outPointers;
@@ -97,8 +102,8 @@ public:
         SampleMark chunkStart;
         SampleMark chunkEnd;
         std::uint32_t position = 0;
-        while (adapter.Next(n, m_chunkInputs.data(), m_separate ? m_chunkOutputs.data() : nullptr, chunkStart,
-                            chunkEnd)) {
+        while (
+            adapter.Next(n, m_chunkInputs.data(), m_separate ? m_chunkOutputs.data() : nullptr, chunkStart, chunkEnd)) {
             chunkSizes.push_back(n);
             chunkPositions.push_back(position);
             chunkStarts.push_back(chunkStart);
@@ -235,17 +240,16 @@ TEST_P(ElementBlockAdapterStreamTest, RandomHostBlocksMatchFixedBlocks)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HostBlocks, ElementBlockAdapterStreamTest,
-    ::testing::Values(StreamCase{"PassThrough", 0, false, kMaxHostFrames, kMaxHostFrames},
-                      StreamCase{"BlockOneNoLatency", 1, false, kMaxHostFrames, kMaxHostFrames},
-                      StreamCase{"BlockFourInPlace", 4, false, kMaxHostFrames, kMaxHostFrames},
-                      StreamCase{"BlockFourSeparate", 4, true, kMaxHostFrames, kMaxHostFrames},
-                      StreamCase{"Block441SmallHostBlocks", 441, false, 64, kMaxHostFrames},
-                      StreamCase{"Block1024Separate", 1024, true, kMaxHostFrames, kMaxHostFrames},
-                      StreamCase{"Block4096HostBeyondConfigured", 4096, false, kMaxHostFrames, 64},
-                      StreamCase{"SeparateHostBeyondConfigured", 256, true, kMaxHostFrames, 64}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(HostBlocks, ElementBlockAdapterStreamTest,
+                         ::testing::Values(StreamCase{"PassThrough", 0, false, kMaxHostFrames, kMaxHostFrames},
+                                           StreamCase{"BlockOneNoLatency", 1, false, kMaxHostFrames, kMaxHostFrames},
+                                           StreamCase{"BlockFourInPlace", 4, false, kMaxHostFrames, kMaxHostFrames},
+                                           StreamCase{"BlockFourSeparate", 4, true, kMaxHostFrames, kMaxHostFrames},
+                                           StreamCase{"Block441SmallHostBlocks", 441, false, 64, kMaxHostFrames},
+                                           StreamCase{"Block1024Separate", 1024, true, kMaxHostFrames, kMaxHostFrames},
+                                           StreamCase{"Block4096HostBeyondConfigured", 4096, false, kMaxHostFrames, 64},
+                                           StreamCase{"SeparateHostBeyondConfigured", 256, true, kMaxHostFrames, 64}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(ElementBlockAdapterModeTest, PassThroughHandsOutTheHostBuffersOnce)
 {
@@ -349,15 +353,27 @@ TEST(ElementBlockAdapterTest, MarksFallIntoTheirChunks)
     const SampleMark none;
     const std::vector<MarkCase> cases = {
         {"no marks", none, none, {none, none, none}, {none, none, none}},
-        {"end inside the second chunk", none, SampleMark::At(6), {none, none, none},
+        {"end inside the second chunk",
+         none,
+         SampleMark::At(6),
+         {none, none, none},
          {none, SampleMark::At(2), SampleMark::At(0)}},
-        {"end at a chunk's end", none, SampleMark::At(4), {none, none, none},
+        {"end at a chunk's end",
+         none,
+         SampleMark::At(4),
+         {none, none, none},
          {SampleMark::At(4), SampleMark::At(0), SampleMark::At(0)}},
-        {"end counted from the start mark", SampleMark::At(2), SampleMark::At(1),
-         {SampleMark::At(2), none, none}, {SampleMark::At(3), SampleMark::At(0), SampleMark::At(0)}},
+        {"end counted from the start mark",
+         SampleMark::At(2),
+         SampleMark::At(1),
+         {SampleMark::At(2), none, none},
+         {SampleMark::At(3), SampleMark::At(0), SampleMark::At(0)}},
         {"start in the last chunk", SampleMark::At(9), none, {none, none, SampleMark::At(1)}, {none, none, none}},
-        {"absent start keeps its offset", SampleMark{7, false}, none,
-         {SampleMark{7, false}, SampleMark{7, false}, SampleMark{7, false}}, {none, none, none}},
+        {"absent start keeps its offset",
+         SampleMark{7, false},
+         none,
+         {SampleMark{7, false}, SampleMark{7, false}, SampleMark{7, false}},
+         {none, none, none}},
     };
     for (const MarkCase& row : cases) {
         SCOPED_TRACE(row.name);

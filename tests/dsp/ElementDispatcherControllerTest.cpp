@@ -34,7 +34,8 @@ const char* const kQualityNames[] = {"Low", "Medium", "High"};
 class TestGlobal : public DSP::ElementDispatcher
 {
 public:
-    explicit TestGlobal(DSP::ElementHost* host) : ElementDispatcher(host, "Global", 44100.0f, DSP::ChannelConfigs::kStereo)
+    explicit TestGlobal(DSP::ElementHost* host)
+        : ElementDispatcher(host, "Global", 44100.0f, DSP::ChannelConfigs::kStereo)
     {
         RegisterBoolParam(0, kBypass, false, &bypass);
         RegisterFloatParam(1, kStrength, &kStrengthRange, 5.0f, &strength);
@@ -193,7 +194,10 @@ TEST_F(ElementDispatcherControllerTest, ChangesFromEveryRoadReachTheController)
     };
     const Road roads[] = {
         {"host, UI context",
-         [](TestGlobal& e, float v) { e.GetFloatParamImpl(kStrength)->SetValue(1, &v, {1, 1}); }, false},
+         [](TestGlobal& e, float v) {
+             e.GetFloatParamImpl(kStrength)->SetValue(1, &v, {1, 1});
+         },
+         false},
         {"host, processing context, then the poll",
          [](TestGlobal& e, float v) {
              e.GetFloatParamImpl(kStrength)->SetValue(0, &v, {1, 0});

@@ -165,7 +165,8 @@ TEST_F(ElementDispatcherTest, RegistrationProblemsAreDiagnosedAndNoRecordLandsAt
              d.RegisterFloatParam(0, "A", nullptr, 0.0f, &d.floats[0]);
              d.RegisterEnumParam(1, "B", &kThree, 0, kQualityNames, nullptr);
          },
-         {"Parameter registration for parameter index 0" + failed, "Parameter registration for parameter index 1" + failed},
+         {"Parameter registration for parameter index 0" + failed,
+          "Parameter registration for parameter index 1" + failed},
          {}},
         {"nothing registered", [](TestDispatcher&) {}, {}, {}},
     };
@@ -447,13 +448,16 @@ TEST_F(ElementDispatcherTest, WritesByNameAndByIndexTakeOnlyTheParameterType)
     const DispatchValue nine(9u);
     const Case cases[] = {
         {"float by name", [&](TestDispatcher& e) { e.SetParamValueByName(1, "Strength", &three); }, 3.0f, false, 0},
-        {"bool into a float", [&](TestDispatcher& e) { e.SetParamValueByName(1, "Strength", &boolTrue); }, 5.0f, false, 0},
+        {"bool into a float", [&](TestDispatcher& e) { e.SetParamValueByName(1, "Strength", &boolTrue); }, 5.0f, false,
+         0},
         {"enum clamped", [&](TestDispatcher& e) { e.SetParamValueByName(1, "Quality", &nine); }, 5.0f, false, 2},
         {"unknown name", [&](TestDispatcher& e) { e.SetParamValueByName(1, "Nope", &three); }, 5.0f, false, 0},
         {"no value", [](TestDispatcher& e) { e.SetParamValueByName(1, "Strength", nullptr); }, 5.0f, false, 0},
         {"bool by index", [](TestDispatcher& e) { e.SetDispatchedBool(1, kBypass, true); }, 5.0f, true, 0},
-        {"bool into a float's index", [](TestDispatcher& e) { e.SetDispatchedBool(1, kStrength, true); }, 5.0f, false, 0},
-        {"unsigned into a bool's index", [](TestDispatcher& e) { e.SetDispatchedUnsigned(1, kBypass, 1); }, 5.0f, false, 0},
+        {"bool into a float's index", [](TestDispatcher& e) { e.SetDispatchedBool(1, kStrength, true); }, 5.0f, false,
+         0},
+        {"unsigned into a bool's index", [](TestDispatcher& e) { e.SetDispatchedUnsigned(1, kBypass, 1); }, 5.0f, false,
+         0},
         {"unsigned by index", [](TestDispatcher& e) { e.SetDispatchedUnsigned(1, kQuality, 1); }, 5.0f, false, 1},
         {"index beyond the table", [](TestDispatcher& e) { e.SetDispatchedBool(1, 3, true); }, 5.0f, false, 0},
     };

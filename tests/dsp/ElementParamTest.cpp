@@ -155,14 +155,10 @@ struct EnumNameCase
 TEST_F(ElementParamTest, EnumValueNamesAreFoundFromTheRangeMinimum)
 {
     const EnumNameCase cases[] = {
-        {"first of 0..2", {0, 2}, true, 0, "Low"},
-        {"last of 0..2", {0, 2}, true, 2, "High"},
-        {"above 0..2", {0, 2}, true, 3, {}},
-        {"below 1..3", {1, 3}, true, 0, {}},
-        {"first of 1..3", {1, 3}, true, 1, "Low"},
-        {"last of 1..3", {1, 3}, true, 3, "High"},
-        {"no name list", {0, 2}, false, 1, {}},
-        {"max below min", {2, 1}, true, 2, {}},
+        {"first of 0..2", {0, 2}, true, 0, "Low"}, {"last of 0..2", {0, 2}, true, 2, "High"},
+        {"above 0..2", {0, 2}, true, 3, {}},       {"below 1..3", {1, 3}, true, 0, {}},
+        {"first of 1..3", {1, 3}, true, 1, "Low"}, {"last of 1..3", {1, 3}, true, 3, "High"},
+        {"no name list", {0, 2}, false, 1, {}},    {"max below min", {2, 1}, true, 2, {}},
         {"far above", {0, 2}, true, ~0u, {}},
     };
     for (const EnumNameCase& c : cases) {

@@ -16,9 +16,18 @@ using namespace DispatcherTesting;
 class RecordingVisitor : public DSP::Element::ParamVisitor
 {
 public:
-    void VisitFloat(const String& name, const DSP::ElementParam<float>&) override { visits.push_back("float " + name.Bytes()); }
-    void VisitBool(const String& name, const DSP::ElementParam<bool>&) override { visits.push_back("bool " + name.Bytes()); }
-    void VisitEnum(const String& name, const DSP::ElementParamEnum&) override { visits.push_back("enum " + name.Bytes()); }
+    void VisitFloat(const String& name, const DSP::ElementParam<float>&) override
+    {
+        visits.push_back("float " + name.Bytes());
+    }
+    void VisitBool(const String& name, const DSP::ElementParam<bool>&) override
+    {
+        visits.push_back("bool " + name.Bytes());
+    }
+    void VisitEnum(const String& name, const DSP::ElementParamEnum&) override
+    {
+        visits.push_back("enum " + name.Bytes());
+    }
 
     std::vector<std::string> visits;
 };

@@ -272,7 +272,8 @@ void Render(DSP::Element& element, Signal2D& signal, const std::vector<std::uint
     const std::size_t length = signal[0].size();
     std::size_t position = 0;
     for (std::size_t b = 0; position < length; ++b) {
-        const std::uint32_t frames = std::uint32_t(std::min<std::size_t>(blockSizes[b % blockSizes.size()], length - position));
+        const std::uint32_t frames =
+            std::uint32_t(std::min<std::size_t>(blockSizes[b % blockSizes.size()], length - position));
         std::vector<float*> pointers = PointersAt(signal, position);
         element.Process(frames, pointers.data());
         position += frames;
@@ -460,7 +461,8 @@ TEST_F(ElementTest, ABlockWithoutAudioRunsThePendingCommandsUnderTheLock)
     CommandCounts counts;
     bool lockedWhileRunning = false;
     host.SetProcessingRunning(true);
-    element.PostCommand(std::make_unique<CountingCommand>(counts, [&] { lockedWhileRunning = !element.TryLockFromOtherThread(); }));
+    element.PostCommand(
+        std::make_unique<CountingCommand>(counts, [&] { lockedWhileRunning = !element.TryLockFromOtherThread(); }));
     element.PostCommand(std::make_unique<CountingCommand>(counts));
     element.recording = true;
 

@@ -46,7 +46,9 @@ TEST(RegionGroupsTest, PolygonsFarApartInTimeFormSeparateGroups)
         {"gap 4000", apart, 4000, {{0, 6000}}},
         {"preceding span only", nested, 1000, {{0, 10000}, {3000, 4000}}},
         {"touching spans with gap 0", Polygons({Rectangle(0, 10, 0, 1), Rectangle(10, 20, 0, 1)}), 0, {{0, 20}}},
-        {"adjacent samples with gap 0", Polygons({Rectangle(0, 10, 0, 1), Rectangle(11, 20, 0, 1)}), 0,
+        {"adjacent samples with gap 0",
+         Polygons({Rectangle(0, 10, 0, 1), Rectangle(11, 20, 0, 1)}),
+         0,
          {{0, 10}, {11, 20}}},
         {"fractional edges", Polygons({Rectangle(0.5, 9.5, 0, 1), Rectangle(12.2, 20, 0, 1)}), 2, {{1, 9}, {13, 20}}},
         {"no polygons", std::make_shared<Region>(), 100, {}},
@@ -85,7 +87,8 @@ TEST(RegionGroupsTest, GroupsCopyPolygonsWithHolesRenumberedAndKeepTheSource)
 
 TEST(RegionGroupsTest, GroupBoundsSkipNaNAndEmptyLoops)
 {
-    const auto source = Polygons({{{10, 20}, {std::nan(""), 30}, {40, std::nan("")}, {10, 20}}, {}, {{15, 5}, {25, 6}}});
+    const auto source =
+        Polygons({{{10, 20}, {std::nan(""), 30}, {40, std::nan("")}, {10, 20}}, {}, {{15, 5}, {25, 6}}});
     const auto groups = Region::SplitIntoGroups(source, 1000);
     // The empty loop's span {1, 0} sorts first and joins the others within the gap.
     ASSERT_EQ(groups.size(), 1u);
@@ -144,7 +147,9 @@ TEST(RegionGroupsTest, PaddedRangeWidensByFeatheringAndWindow)
         {"negative feathering", Polygons({Rectangle(1000, 2000, 0, 100)}, -20.0f), 100000, {1000, 2000}},
         {"polygon with a hole", holed, 100000, {9088, 17968}},
         // Without feathering the window still pads by hop / 2.
-        {"two rectangles", Polygons({Rectangle(1000, 2000, 0, 1000), Rectangle(3000, 4000, 0, 1000)}), 100000,
+        {"two rectangles",
+         Polygons({Rectangle(1000, 2000, 0, 1000), Rectangle(3000, 4000, 0, 1000)}),
+         100000,
          {996, 4004}},
         {"no samples available", Polygons({Rectangle(1000, 2000, 0, 100)}, 20.0f), 0, {1, 0}},
     };

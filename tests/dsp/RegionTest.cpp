@@ -91,8 +91,8 @@ TEST(RegionTest, FullBandQueriesAtOneSampleRate)
         {"beyond both ends", Polygons({Rectangle(0, 44100, -5, 30000)}), kRate, true, false},
         // The frequency test reads the bounds, the full-band test the loops.
         {"bounds never computed", std::make_shared<Region>(std::move(unbounded), 0.0f), kRate, false, true},
-        {"two full-band rectangles", Polygons({Rectangle(0, 10, 0, 22050), Rectangle(20, 30, 0, 22050)}), kRate,
-         false, true},
+        {"two full-band rectangles", Polygons({Rectangle(0, 10, 0, 22050), Rectangle(20, 30, 0, 22050)}), kRate, false,
+         true},
         {"full band with a hole", WithHoles({Rectangle(0, 10, 0, 22050), Rectangle(2, 3, 5, 6)}), kRate, false, false},
         {"NaN rate", Polygons({Rectangle(0, 44100, 10, 20)}), std::nanf(""), true, false},
         {"negative rate", Polygons({Rectangle(0, 44100, 10, 20)}), -1.0f, true, false},
@@ -116,10 +116,10 @@ TEST(RegionTest, SampleRangeRoundsTheBoundsInward)
     };
     const Case cases[] = {
         {-3.5, 10.2, {0, 10}, 11},
-        {1.0, 0.0, {1, 0}, 0},     // empty
-        {kNaN, 10.0, {1, 0}, 0},   // empty
+        {1.0, 0.0, {1, 0}, 0},   // empty
+        {kNaN, 10.0, {1, 0}, 0}, // empty
         {5.0, 5.0, {5, 5}, 1},
-        {5.2, 5.8, {6, 5}, 0},     // no whole sample inside
+        {5.2, 5.8, {6, 5}, 0}, // no whole sample inside
         {1e30, 2e30, {std::numeric_limits<std::uint64_t>::max(), std::numeric_limits<std::uint64_t>::max()}, 1},
     };
     for (const Case& c : cases) {
@@ -294,8 +294,7 @@ TEST_F(RegionStreamTest, WriteReadWriteIsByteIdentical)
 
 TEST_F(RegionStreamTest, EveryTruncationIsRefused)
 {
-    const std::string whole =
-        Written(*WithHoles({Rectangle(0, 1000, 0, 5000), Rectangle(10, 20, 100, 200)}, 1.5f));
+    const std::string whole = Written(*WithHoles({Rectangle(0, 1000, 0, 5000), Rectangle(10, 20, 100, 200)}, 1.5f));
     for (std::size_t length = 0; length < whole.size(); ++length) {
         SCOPED_TRACE(length);
         EXPECT_FALSE(Read(whole.substr(0, length)));
@@ -329,8 +328,8 @@ TEST_F(RegionStreamTest, ForeignOrImpossibleContentIsRefusedBeforeAllocating)
         {"loop count beyond the data", header() << kHuge << std::uint32_t{0} << std::uint32_t{0}},
         {"vertex count beyond the data", oneLoop(kHuge) << std::uint32_t{0}},
         {"vertex count one too many", oneLoop(3) << std::uint32_t{0}},
-        {"polygon count beyond the data",
-         header() << std::uint32_t{0} << kHuge << std::uint32_t{0} << std::uint32_t{0}},
+        {"polygon count beyond the data", header()
+                                              << std::uint32_t{0} << kHuge << std::uint32_t{0} << std::uint32_t{0}},
         {"hole count beyond the data", oneLoop(2) << std::uint32_t{1} << std::uint32_t{0} << kHuge},
         {"outer index names no loop", oneLoop(2) << std::uint32_t{1} << std::uint32_t{1} << std::uint32_t{0}},
         {"hole index names no loop",
@@ -364,9 +363,8 @@ std::string Dumped(const Region& region)
 
 TEST(RegionDumpTest, PolygonsThenLoopsInHexadecimal)
 {
-    const Region region(RegionData::FromLoops({{0, {1, 2}}, {3, {}}},
-                                              {{{0, 0.5}, {100, 1000}}, {{1, 2}}, {}, {{-0.25, 3}}}),
-                        0.0f);
+    const Region region(
+        RegionData::FromLoops({{0, {1, 2}}, {3, {}}}, {{{0, 0.5}, {100, 1000}}, {{1, 2}}, {}, {{-0.25, 3}}}), 0.0f);
     EXPECT_EQ(Dumped(region), "PolyRegion: "
                               "\tPoly 0 edgeloops: 0,1,2\n"
                               "\tPoly 1 edgeloops: 3\n"

@@ -149,7 +149,6 @@ TEST(RunningHannsDoubleBankTest, SetUpSizesAndScale)
         EXPECT_NEAR(answer, 7.0, 1e-12);
 }
 
-
 // A bank without a ring of its own and the ring its caller keeps: the inputs of the last N steps,
 // zeros before the first.
 constexpr std::uint32_t kInputRingSums = 6;

@@ -105,7 +105,8 @@ TEST_P(FeatherTest, FadesBetweenUnprocessedAndProcessedAtTheRangeEnds)
     GainElement element(host, {.gain = 0.0f, .delay = 11});
     MemoryJob job(Signal2D(2, std::vector<float>(row.length, 1.0f)), Rectangle(row.x0, row.x1, 0, kNyquist, 20.0f),
                   std::uint64_t(row.x0), std::uint64_t(row.x1 - row.x0 + 1));
-    ASSERT_EQ(element.GetRegionRange(job.region, row.length), (DSP::ElementImpl::SampleRange{row.rangeStart, row.rangeEnd}));
+    ASSERT_EQ(element.GetRegionRange(job.region, row.length),
+              (DSP::ElementImpl::SampleRange{row.rangeStart, row.rangeEnd}));
 
     ASSERT_TRUE(element.RunSelection(job));
 
@@ -114,7 +115,9 @@ TEST_P(FeatherTest, FadesBetweenUnprocessedAndProcessedAtTheRangeEnds)
         double expected = 1.0;
         if (t >= row.rangeStart && t <= row.rangeEnd) {
             const std::uint64_t j = t - row.rangeStart;
-            const auto cosine = [](std::uint64_t i) { return 0.5 * std::cos((double(i) + 0.5) * std::numbers::pi / m); };
+            const auto cosine = [](std::uint64_t i) {
+                return 0.5 * std::cos((double(i) + 0.5) * std::numbers::pi / m);
+            };
             expected = 0.0;
             if (row.fadeIn && j < m)
                 expected = 0.5 + cosine(j);
@@ -164,19 +167,18 @@ TEST_P(OutcomeTest, AnswersAndWritesAsExpected)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutcomeTest,
-    ::testing::Values(
-        OutcomeCase{"EmptySelectionIsDone", [](MemoryJob& job) { job.selectionCount = 0; }, true, false},
-        OutcomeCase{"NoRegion", [](MemoryJob& job) { job.region = nullptr; }, false, false},
-        OutcomeCase{"RegionWithoutPolygons", [](MemoryJob& job) { job.region = std::make_shared<DSP::Region>(); },
-                    false, false},
-        OutcomeCase{"RefusedRead", [](MemoryJob& job) { job.refuseReads = true; }, false, false},
-        OutcomeCase{"RefusedWrite", [](MemoryJob& job) { job.refuseWrites = true; }, false, true},
-        OutcomeCase{"CancelledAtOnce", [](MemoryJob& job) { job.cancelAfter = 0; }, false, false},
-        OutcomeCase{"CancelledOnTheWay", [](MemoryJob& job) { job.cancelAfter = 4; }, false, true},
-        OutcomeCase{"RegionBeyondTheJob",
-                    [](MemoryJob& job) { job.region = Rectangle(5000, 5999, 0, kNyquist); }, true, false},
-        OutcomeCase{"BandWithoutTheEngine",
-                    [](MemoryJob& job) { job.region = Rectangle(1000, 2999, 100, 5000); }, false, false}),
+    ::testing::Values(OutcomeCase{"EmptySelectionIsDone", [](MemoryJob& job) { job.selectionCount = 0; }, true, false},
+                      OutcomeCase{"NoRegion", [](MemoryJob& job) { job.region = nullptr; }, false, false},
+                      OutcomeCase{"RegionWithoutPolygons",
+                                  [](MemoryJob& job) { job.region = std::make_shared<DSP::Region>(); }, false, false},
+                      OutcomeCase{"RefusedRead", [](MemoryJob& job) { job.refuseReads = true; }, false, false},
+                      OutcomeCase{"RefusedWrite", [](MemoryJob& job) { job.refuseWrites = true; }, false, true},
+                      OutcomeCase{"CancelledAtOnce", [](MemoryJob& job) { job.cancelAfter = 0; }, false, false},
+                      OutcomeCase{"CancelledOnTheWay", [](MemoryJob& job) { job.cancelAfter = 4; }, false, true},
+                      OutcomeCase{"RegionBeyondTheJob",
+                                  [](MemoryJob& job) { job.region = Rectangle(5000, 5999, 0, kNyquist); }, true, false},
+                      OutcomeCase{"BandWithoutTheEngine",
+                                  [](MemoryJob& job) { job.region = Rectangle(1000, 2999, 100, 5000); }, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionProcessingTest, AnEmptySelectionAsksNothingOfTheJob)
@@ -254,27 +256,28 @@ TEST_P(GroupTest, EveryGroupRunsWithItsLabelAndProgressShare)
     EXPECT_EQ(job.progress.front(), 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Labels, GroupTest,
-    ::testing::Values(GroupCase{"OneGroup", {1000}, true, nullptr, {"Running Gain"}},
-                      GroupCase{"DisplayName", {1000}, true, "Soft Gain", {"Running Soft Gain"}},
-                      GroupCase{"ThreeGroupsReset",
-                                {1000, 100000, 200000},
-                                true,
-                                nullptr,
-                                {"Running Gain (region 1/3)", "Running Gain (region 2/3)", "Running Gain (region 3/3)"}},
-                      GroupCase{"TwoGroupsFlushed",
-                                {1000, 150000},
-                                false,
-                                nullptr,
-                                {"Running Gain (region 1/2)", "Running Gain (region 2/2)"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Labels, GroupTest,
+                         ::testing::Values(GroupCase{"OneGroup", {1000}, true, nullptr, {"Running Gain"}},
+                                           GroupCase{"DisplayName", {1000}, true, "Soft Gain", {"Running Soft Gain"}},
+                                           GroupCase{"ThreeGroupsReset",
+                                                     {1000, 100000, 200000},
+                                                     true,
+                                                     nullptr,
+                                                     {"Running Gain (region 1/3)", "Running Gain (region 2/3)",
+                                                      "Running Gain (region 3/3)"}},
+                                           GroupCase{"TwoGroupsFlushed",
+                                                     {1000, 150000},
+                                                     false,
+                                                     nullptr,
+                                                     {"Running Gain (region 1/2)", "Running Gain (region 2/2)"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionProcessingTest, SelectionRangesArePaddedPerGroup)
 {
     GainElement element(host);
     auto selection = RegionShapes::Polygons(
-        {RegionShapes::Rectangle(1000, 2000, 0, kNyquist), RegionShapes::Rectangle(200000, 201000, 0, kNyquist)}, 20.0f);
+        {RegionShapes::Rectangle(1000, 2000, 0, kNyquist), RegionShapes::Rectangle(200000, 201000, 0, kNyquist)},
+        20.0f);
     const std::vector<DSP::ElementImpl::SampleRange> expected{{750, 2250}, {199750, 201000}};
     EXPECT_EQ(element.GetSelectionRanges(selection, 201001), expected);
     EXPECT_TRUE(element.GetSelectionRanges(nullptr, 1000).empty());
@@ -324,19 +327,22 @@ TEST_P(ChunkTest, MarksFramesAndRenderPositions)
 
 const DSP::SampleMark kNoMark{};
 
-INSTANTIATE_TEST_SUITE_P(
-    Latencies, ChunkTest,
-    ::testing::Values(
-        ChunkCase{"NoLatency", {}, {256, 256, 256, 232}, {kNoMark, kNoMark, kNoMark, DSP::SampleMark::At(232)}},
-        ChunkCase{"LatencyOwed",
-                  {.delay = 300},
-                  {256, 256, 256, 256, 256, 20},
-                  {kNoMark, kNoMark, kNoMark, DSP::SampleMark::At(232), DSP::SampleMark::At(0), DSP::SampleMark::At(0)}},
-        ChunkCase{"FullBlocks",
-                  {.delay = 300, .fullBlocks = true},
-                  {256, 256, 256, 256, 256, 256},
-                  {kNoMark, kNoMark, kNoMark, DSP::SampleMark::At(232), DSP::SampleMark::At(0), DSP::SampleMark::At(0)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Latencies, ChunkTest,
+                         ::testing::Values(ChunkCase{"NoLatency",
+                                                     {},
+                                                     {256, 256, 256, 232},
+                                                     {kNoMark, kNoMark, kNoMark, DSP::SampleMark::At(232)}},
+                                           ChunkCase{"LatencyOwed",
+                                                     {.delay = 300},
+                                                     {256, 256, 256, 256, 256, 20},
+                                                     {kNoMark, kNoMark, kNoMark, DSP::SampleMark::At(232),
+                                                      DSP::SampleMark::At(0), DSP::SampleMark::At(0)}},
+                                           ChunkCase{"FullBlocks",
+                                                     {.delay = 300, .fullBlocks = true},
+                                                     {256, 256, 256, 256, 256, 256},
+                                                     {kNoMark, kNoMark, kNoMark, DSP::SampleMark::At(232),
+                                                      DSP::SampleMark::At(0), DSP::SampleMark::At(0)}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionProcessingTest, SideDataOfEveryChunkIsLiveWhileTheElementProcessesIt)
 {
@@ -396,7 +402,8 @@ public:
     {
         for (std::int32_t b = 0; b < DSP::RegionBandMix::kBandCount; ++b) {
             if (bandTails[b].GetSize() < offset + frames) {
-                ADD_FAILURE() << "band " << b << " holds " << bandTails[b].GetSize() << " samples, not " << offset + frames;
+                ADD_FAILURE() << "band " << b << " holds " << bandTails[b].GetSize() << " samples, not "
+                              << offset + frames;
                 return;
             }
         }

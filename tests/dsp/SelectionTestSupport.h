@@ -37,7 +37,10 @@ class MemoryJob : public DSP::SelectionJob
 {
 public:
     MemoryJob(Signal2D signal, std::shared_ptr<DSP::Region> selection, std::uint64_t first, std::uint64_t count)
-        : audio(signal), original(std::move(signal)), region(std::move(selection)), selectionFirst(first),
+        : audio(signal),
+          original(std::move(signal)),
+          region(std::move(selection)),
+          selectionFirst(first),
           selectionCount(count)
     {
     }
@@ -136,7 +139,8 @@ class GainElement : public TestSupport::ParameterlessElement
 {
 public:
     GainElement(TestSupport::TestElementHost& host, const ElementOptions& options = {})
-        : ParameterlessElement(&host, "Gain", options.sampleRate, options.configuration), m_options(options),
+        : ParameterlessElement(&host, "Gain", options.sampleRate, options.configuration),
+          m_options(options),
           m_rings(GetChannelCount(), std::vector<float>(options.delay, 0.0f))
     {
         SetProcessingBlockSize(options.blockSize);

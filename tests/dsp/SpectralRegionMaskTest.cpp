@@ -43,18 +43,18 @@ TEST_P(MaskFrameTest, WeighsTheBinsOfEveryInterval)
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, MaskFrameTest,
-    ::testing::Values(
-        FrameCase{"Nothing", {}, true, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        FrameCase{"WholeBand", {{0, 8}}, true, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
-        FrameCase{"FromZeroHertz", {{0, 3}}, true, {1, 1, 1, 0.5f, 0, 0, 0, 0, 0}},
-        FrameCase{"SoftEdgeBins", {{2.25, 5.75}}, true, {0, 0, 0.75f, 1, 1, 1, 0.75f, 0, 0}},
-        FrameCase{"HalvesRoundToEven", {{2.5, 3.5}}, true, {0, 0, 1, 1, 1, 0, 0, 0, 0}},
-        FrameCase{"BothEndsInOneBin", {{3.1, 3.2}}, true, {0, 0, 0, 0.3f, 0, 0, 0, 0, 0}},
-        FrameCase{"TopBinOnlyForTheLastInterval", {{6, 8}, {8, 8}}, true, {0, 0, 0, 0, 0, 0, 0.5f, 1, 1}},
-        FrameCase{"TwoIntervals", {{1, 2}, {6, 8}}, true, {0, 0.5f, 0.5f, 0, 0, 0, 0.5f, 1, 1}},
-        FrameCase{"TopBinOfAnEarlierInterval", {{6, 8}, {9, 10}}, true, {0, 0, 0, 0, 0, 0, 0.5f, 1, 0.5f}},
-        FrameCase{"BeyondHalfTheRate", {{6, 20}}, true, {0, 0, 0, 0, 0, 0, 0.5f, 1, 1}},
-        FrameCase{"NegativeFrequency", {{-1, 3}}, false, {}}),
+    ::testing::Values(FrameCase{"Nothing", {}, true, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                      FrameCase{"WholeBand", {{0, 8}}, true, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+                      FrameCase{"FromZeroHertz", {{0, 3}}, true, {1, 1, 1, 0.5f, 0, 0, 0, 0, 0}},
+                      FrameCase{"SoftEdgeBins", {{2.25, 5.75}}, true, {0, 0, 0.75f, 1, 1, 1, 0.75f, 0, 0}},
+                      FrameCase{"HalvesRoundToEven", {{2.5, 3.5}}, true, {0, 0, 1, 1, 1, 0, 0, 0, 0}},
+                      FrameCase{"BothEndsInOneBin", {{3.1, 3.2}}, true, {0, 0, 0, 0.3f, 0, 0, 0, 0, 0}},
+                      FrameCase{"TopBinOnlyForTheLastInterval", {{6, 8}, {8, 8}}, true, {0, 0, 0, 0, 0, 0, 0.5f, 1, 1}},
+                      FrameCase{"TwoIntervals", {{1, 2}, {6, 8}}, true, {0, 0.5f, 0.5f, 0, 0, 0, 0.5f, 1, 1}},
+                      FrameCase{
+                          "TopBinOfAnEarlierInterval", {{6, 8}, {9, 10}}, true, {0, 0, 0, 0, 0, 0, 0.5f, 1, 0.5f}},
+                      FrameCase{"BeyondHalfTheRate", {{6, 20}}, true, {0, 0, 0, 0, 0, 0, 0.5f, 1, 1}},
+                      FrameCase{"NegativeFrequency", {{-1, 3}}, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpectralRegionMaskTest, SmoothedMaskFollowsTheShapeInTime)

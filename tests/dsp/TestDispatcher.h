@@ -76,7 +76,10 @@ public:
     {
         return std::get<DSP::ElementParam<T>>(GetParamMap().at(name));
     }
-    DSP::ElementParamEnum EnumHandle(const char* name) { return std::get<DSP::ElementParamEnum>(GetParamMap().at(name)); }
+    DSP::ElementParamEnum EnumHandle(const char* name)
+    {
+        return std::get<DSP::ElementParamEnum>(GetParamMap().at(name));
+    }
     DSP::DispatchTable& Table() { return **GetDispatchTable(); }
     template <typename T>
     DSP::DispatchInfo<T>& Record(std::uint32_t index)

@@ -112,10 +112,10 @@ TEST(TestElementHost, RecordsWhatElementsReport)
     host.NotifyLatencyChanged(DSP::ElementHost::kProcessingSide);
     host.RequestDeferredWork();
     using Kind = TestElementHost::ParamReportKind;
-    EXPECT_EQ(host.GetParamReports(), (std::vector<TestElementHost::ParamReport>{
-                                          {Kind::BeginGesture, element, "Strength"},
-                                          {Kind::Change, element, "Strength"},
-                                          {Kind::EndGesture, element, "Strength"}}));
+    EXPECT_EQ(host.GetParamReports(),
+              (std::vector<TestElementHost::ParamReport>{{Kind::BeginGesture, element, "Strength"},
+                                                         {Kind::Change, element, "Strength"},
+                                                         {Kind::EndGesture, element, "Strength"}}));
     EXPECT_EQ(host.GetLatencyNotifications(), std::vector<std::uint32_t>{0});
     EXPECT_EQ(host.GetDeferredWorkRequestCount(), 1u);
     host.ClearRecords();

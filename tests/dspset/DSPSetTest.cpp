@@ -71,15 +71,9 @@ protected:
         P* const* param = std::any_cast<P*>(&value);
         return param ? *param : nullptr;
     }
-    SetTestElement& Element(const char* name)
-    {
-        return static_cast<SetTestElement&>(*set.GetElement(name));
-    }
+    SetTestElement& Element(const char* name) { return static_cast<SetTestElement&>(*set.GetElement(name)); }
     auto* GainProxy() { return static_cast<Controller::PersistentFloatParam*>(Path<FloatParam>("dsp.Alpha.Gain")); }
-    auto* EnabledProxy()
-    {
-        return static_cast<Controller::PersistentBoolParam*>(Path<BoolParam>("dsp.Alpha.Enabled"));
-    }
+    auto* EnabledProxy() { return static_cast<Controller::PersistentBoolParam*>(Path<BoolParam>("dsp.Alpha.Enabled")); }
     auto* ModeProxy() { return static_cast<Controller::PersistentEnumParam*>(Path<EnumParam>("dsp.Alpha.Mode")); }
 
     TestSupport::TestElementHost host;
@@ -91,7 +85,6 @@ protected:
     // Created in this order, kept in name order.
     LoggingSet set{&host, {Creator("Beta"), Creator("Alpha")}, log};
     EditorRoot root{set};
-
 };
 
 TEST_F(DSPSetTest, SetupBuildsEveryElementWithAHolderUnderItsName)

@@ -145,7 +145,8 @@ TEST_F(ElementsSectionTest, WrittenThroughJsonReadAndAppliedRestoresEveryStatePa
     SetUI(Decrackle(), Vavadariri::kResidualName, true);
     SetUI(Decrackle(), Vavadariri::kQualityName, 2u);
     SetUI(*product.GetGlobal(), "Meter Enable", false);
-    const std::vector<ElementParamData> list = DSP::ReadElementParamDataList(ThroughJson(DSP::WriteElementsSection(product)));
+    const std::vector<ElementParamData> list =
+        DSP::ReadElementParamDataList(ThroughJson(DSP::WriteElementsSection(product)));
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].GetName(), "Decrackle");
     EXPECT_EQ(list[0].version, 3u);
@@ -221,7 +222,8 @@ TEST_F(ElementsSectionTest, ReadingKeepsEachKindOfValueUnderItsKey)
     const Case cases[] = {
         {"no section", StateTree{{"Other", StateTree{}}}, 0},
         {"a section of another kind", StateTree{{"DSP Elements", StateValue::Array{}}}, 0},
-        {"members of other kinds", StateTree{{"DSP Elements", StateTree{{"A", member}, {"B", 1.0f}, {"C", member}}}}, 2},
+        {"members of other kinds", StateTree{{"DSP Elements", StateTree{{"A", member}, {"B", 1.0f}, {"C", member}}}},
+         2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DSP::ReadElementParamDataList(c.tree).size(), c.records) << c.what;
@@ -301,7 +303,10 @@ TEST_F(ElementsSectionTest, CompareFindsTheFirstDifferenceWithinTolerance)
     SetUI(Decrackle(), Vavadariri::kSkewName, 1.0f);
     EXPECT_EQ(DSP::CompareElementParamState(product, state, 0.0f), differs);
     EXPECT_EQ(DSP::CompareElementParamState(product, StateTree{}, 0.0f), same);
-    EXPECT_EQ(DSP::CompareElementParamState(product, StateTree{{"DSP Elements", StateTree{{"Global", StateTree{{"Element Name", "Global"}}}}}}, 0.0f), same)
+    EXPECT_EQ(
+        DSP::CompareElementParamState(
+            product, StateTree{{"DSP Elements", StateTree{{"Global", StateTree{{"Element Name", "Global"}}}}}}, 0.0f),
+        same)
         << "a record without version is not compared";
 }
 
@@ -335,7 +340,8 @@ TEST_F(PersistedParamsTest, KeysNameElementTypeAndParameterWithSlashesMadeDashes
 {
     EXPECT_EQ(DSP::MakePersistedParamKey("Global", "History Depth Index", DSP::kEnumTypeWord),
               "Params.Global.Enum.History Depth Index");
-    EXPECT_EQ(DSP::MakePersistedParamKey("A/B", "Rate/Speed\\Max", DSP::kFloatTypeWord), "Params.A-B.Float.Rate-Speed-Max");
+    EXPECT_EQ(DSP::MakePersistedParamKey("A/B", "Rate/Speed\\Max", DSP::kFloatTypeWord),
+              "Params.A-B.Float.Rate-Speed-Max");
 }
 
 TEST_F(PersistedParamsTest, PreferencesSavedByOneElementAreLoadedByTheNext)

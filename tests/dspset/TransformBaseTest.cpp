@@ -19,8 +19,8 @@
 
 namespace {
 
-using DSPSetTesting::DelayingElement;
 using DSPSetTesting::Delayed;
+using DSPSetTesting::DelayingElement;
 using DSPSetTesting::Ramp;
 using TestOwner = DSPSetTesting::TestTransformOwner;
 
@@ -199,8 +199,8 @@ TEST_F(TransformBaseTest, BypassOutputsTheInputDelayedByTheReportedDelay)
         std::uint32_t maxBlock;
     };
     // The last two run blocks longer than the dry buffer.
-    const Case cases[] = {{0, 64, 512}, {1, 64, 512}, {50, 7, 512}, {50, 512, 512}, {600, 100, 512},
-                          {50, 1000, 256}, {0, 3000, 256}};
+    const Case cases[] = {{0, 64, 512},    {1, 64, 512},    {50, 7, 512},  {50, 512, 512},
+                          {600, 100, 512}, {50, 1000, 256}, {0, 3000, 256}};
     const std::vector<float> input = Ramp(5000);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "delay " << c.reported << ", blocks of " << c.blockSize);
@@ -224,7 +224,8 @@ TEST_F(TransformBaseTest, AChangedReportedDelayRestartsTheLinesAtTheNextBlock)
     });
     const std::vector<float> before = Delayed(input, 10);
     const std::vector<float> after = Delayed(std::vector<float>(input.begin() + 200, input.end()), 20);
-    EXPECT_EQ(std::vector<float>(output.begin(), output.begin() + 200), std::vector<float>(before.begin(), before.begin() + 200));
+    EXPECT_EQ(std::vector<float>(output.begin(), output.begin() + 200),
+              std::vector<float>(before.begin(), before.begin() + 200));
     EXPECT_EQ(std::vector<float>(output.begin() + 200, output.end()), after);
     EXPECT_EQ(transform.GetAppliedSystemDelay(), 20u);
 }
@@ -277,7 +278,8 @@ TEST_F(TransformBaseTest, LeavingBypassHoldsTheDrySignalForTheElementsDelayThenC
         else if (after >= 50 + fade)
             ASSERT_EQ(output[i], processed[after]) << after << " after leaving: the processed signal";
         else
-            ASSERT_TRUE(output[i] >= processed[after] && output[i] <= input[i]) << after << " after leaving: between the two";
+            ASSERT_TRUE(output[i] >= processed[after] && output[i] <= input[i])
+                << after << " after leaving: between the two";
     }
     EXPECT_FALSE(transform.IsLeavingBypass());
 }
@@ -306,9 +308,11 @@ TEST_F(TransformBaseTest, ResetGoesThroughTheCallbackAndForcesOnlyWithIt)
     const Case cases[] = {
         {nullptr, false, {"reset Alpha", "reset Beta", "after reset"}},
         {nullptr, true, {"reset Alpha", "reset Beta", "after reset"}},
-        {RecordReset, false,
+        {RecordReset,
+         false,
          {"before Alpha", "reset Alpha", "after Alpha", "before Beta", "reset Beta", "after Beta", "after reset"}},
-        {RecordReset, true,
+        {RecordReset,
+         true,
          {"before Alpha", "force Alpha", "reset Alpha", "after Alpha", "before Beta", "force Beta", "reset Beta",
           "after Beta", "after reset"}},
     };

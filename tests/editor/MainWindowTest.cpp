@@ -244,9 +244,9 @@ TEST_F(MainWindowTest, TheWrapperCarriesTheButtonsTheirTipsAndTheTabCycle)
         names.push_back(window->GetName());
     ASSERT_GE(names.size(), 11u);
     const std::vector<String> leading(names.begin(), names.begin() + 5);
-    EXPECT_EQ(leading, (std::vector<String>{String("Presets Button"), String("History Button"),
-                                            String("Options Button"), String("Help Button"),
-                                            String("Vavadariri Quality ComboBox")}));
+    EXPECT_EQ(leading,
+              (std::vector<String>{String("Presets Button"), String("History Button"), String("Options Button"),
+                                   String("Help Button"), String("Vavadariri Quality ComboBox")}));
     EXPECT_EQ(cycle[5], editor.GetStrengthGroup()->GetSlider());
     EXPECT_EQ(cycle[7], editor.GetSkewGroup()->GetSlider());
     const std::vector<String> trailing(names.end() - 3, names.end());
@@ -372,9 +372,8 @@ TEST_F(MainWindowTest, HostFormatsDecideTheQualityChoiceAndTheNotices)
         bool alertOnHigh;
         std::size_t noticesOnSecondItem;
     } cases[] = {
-        {Formats::kDPMRT, realtime, false, 1}, {Formats::kAAXRT, realtime, false, 1},
-        {Formats::kDPMAS, all, false, 0},      {Formats::kAAXAS, all, false, 0},
-        {Formats::kVST, all, true, 1},
+        {Formats::kDPMRT, realtime, false, 1}, {Formats::kAAXRT, realtime, false, 1}, {Formats::kDPMAS, all, false, 0},
+        {Formats::kAAXAS, all, false, 0},      {Formats::kVST, all, true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
@@ -402,7 +401,8 @@ TEST_F(MainWindowTest, HostFormatsDecideTheQualityChoiceAndTheNotices)
         if (c.noticesOnSecondItem) {
             EXPECT_EQ(boxes.GetShown()[0].title, String("Offline algorithms..."));
             EXPECT_EQ(boxes.GetShown()[0].ownerWindow, Editor()->GetNativeWindow());
-            const char* expected = realtimeOnly ? UI::MainWindow::kAudioSuiteNotice : UI::MainWindow::kOfflineQualityNotice;
+            const char* expected =
+                realtimeOnly ? UI::MainWindow::kAudioSuiteNotice : UI::MainWindow::kOfflineQualityNotice;
             EXPECT_EQ(boxes.GetShown()[0].text, String(expected));
         }
         if (realtimeOnly) {
@@ -596,7 +596,7 @@ TEST_F(UpdaterTest, TheCheckIsDueStrictlyAfterItsInterval)
         std::uint32_t secondsAgo;
         bool due;
     } cases[] = {
-        {0, 100000000, false}, {4, 100000000, false}, {1, 86400 + 5, true},      {1, 86400 - 5, false},
+        {0, 100000000, false},  {4, 100000000, false}, {1, 86400 + 5, true},   {1, 86400 - 5, false},
         {2, 604800 - 5, false}, {2, 604800 + 5, true}, {3, 2678400 + 5, true}, {3, 2678400 - 5, false},
     };
     for (const auto& c : cases) {
@@ -617,7 +617,8 @@ TEST_F(UpdaterTest, OnlyAnExecutableFileByAnAbsolutePathIsStarted)
     std::remove(m_marker.c_str());
 
     chdir(m_folder.c_str());
-    for (const std::string& path : {std::string("updater.sh"), std::string("./updater.sh"), m_folder, std::string("")}) {
+    for (const std::string& path :
+         {std::string("updater.sh"), std::string("./updater.sh"), m_folder, std::string("")}) {
         Updater().SetString(String(UI::MainWindow::kUpdaterPathValue), String::FromStd(path));
         UI::MainWindow::RunUpdater(true);
     }

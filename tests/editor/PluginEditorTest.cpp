@@ -255,11 +255,9 @@ TEST_F(EditorHosting, ConsoleLinesRunTheEditorsCommands)
     EXPECT_TRUE(unknown.empty());
 
     std::vector<std::pair<ConsoleCommand::ConsoleCommandPresetMessage, bool>> presets;
-    editor->PresetMessageSignal().Connect(
-        [&presets](const ConsoleCommand::ConsoleCommandPresetMessage& preset, bool flag) {
-            presets.emplace_back(preset, flag);
-        },
-        tracker);
+    editor->PresetMessageSignal().Connect([&presets](const ConsoleCommand::ConsoleCommandPresetMessage& preset,
+                                                     bool flag) { presets.emplace_back(preset, flag); },
+                                          tracker);
     editor->ExecuteConsoleCommand("preset verbose off");
     ASSERT_EQ(presets.size(), 1u);
     EXPECT_EQ(presets[0].first, ConsoleCommand::ConsoleCommandPresetMessage::Verbose);
@@ -289,31 +287,31 @@ TEST_F(EditorHosting, ACtrlShiftAltDoubleClickInTheCornerOpensTheConsoleEntry)
     enter.key = 13;
     entry.ScriptEdit({enter});
     // The line is typed into the open entry, which is then drawn over the editor for a look.
-    entry.SetEditObserver([host](const UI::Native::InlineEditSession& session,
-                                 UI::Native::InlineEditController& controller) {
-        for (char c : std::string("hotdraw caps")) {
-            Input in;
-            in.kind = Input::Kind::Character;
-            in.key = static_cast<unsigned char>(c);
-            controller.Handle(in);
-        }
-        host->GetFrame().RefreshAll();
-        host->DispatchUpdate();
-        const UI::DIBits& screen = host->GetScreen();
-        UI::MemoryDrawContext picture("console entry");
-        picture.SetSize({screen.GetWidth(), screen.GetHeight()}, 1.0f);
-        picture.DrawBits(screen, screen.GetPixelBounds(), {0, 0}, 255);
-        const UI::Rect rect = session.GetScreenRect();
-        picture.SetClipRect(rect);
-        picture.SetTranslation({rect.left, rect.top});
-        controller.GetEditor().Draw(picture);
-        const char* dir = std::getenv("VENDARO_PICTURES_DIR");
-        const std::string folder = dir ? dir : "/tmp";
-        const std::shared_ptr<UI::DIBits> shot = picture.Snapshot();
-        UI::WritePNGFile(*shot, shot->GetPixelBounds(), String::FromStd(folder + "/console-entry.png"));
-        EXPECT_EQ(rect.Width(), UI::MainPluginWindow::kConsoleEntryWidth);
-        EXPECT_EQ((rect.left + rect.right + 1) / 2, UI::MainPluginWindow::kConsoleEntryPoint.x);
-    });
+    entry.SetEditObserver(
+        [host](const UI::Native::InlineEditSession& session, UI::Native::InlineEditController& controller) {
+            for (char c : std::string("hotdraw caps")) {
+                Input in;
+                in.kind = Input::Kind::Character;
+                in.key = static_cast<unsigned char>(c);
+                controller.Handle(in);
+            }
+            host->GetFrame().RefreshAll();
+            host->DispatchUpdate();
+            const UI::DIBits& screen = host->GetScreen();
+            UI::MemoryDrawContext picture("console entry");
+            picture.SetSize({screen.GetWidth(), screen.GetHeight()}, 1.0f);
+            picture.DrawBits(screen, screen.GetPixelBounds(), {0, 0}, 255);
+            const UI::Rect rect = session.GetScreenRect();
+            picture.SetClipRect(rect);
+            picture.SetTranslation({rect.left, rect.top});
+            controller.GetEditor().Draw(picture);
+            const char* dir = std::getenv("VENDARO_PICTURES_DIR");
+            const std::string folder = dir ? dir : "/tmp";
+            const std::shared_ptr<UI::DIBits> shot = picture.Snapshot();
+            UI::WritePNGFile(*shot, shot->GetPixelBounds(), String::FromStd(folder + "/console-entry.png"));
+            EXPECT_EQ(rect.Width(), UI::MainPluginWindow::kConsoleEntryWidth);
+            EXPECT_EQ((rect.left + rect.right + 1) / 2, UI::MainPluginWindow::kConsoleEntryPoint.x);
+        });
 
     const std::uint32_t flags = UI::ModifierFlags::kCtrl | UI::ModifierFlags::kShift;
     m_platform.SetKeyStates({true, true, true});

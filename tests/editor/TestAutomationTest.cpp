@@ -57,8 +57,8 @@ public:
         where.sin_family = AF_INET;
         where.sin_port = htons(static_cast<std::uint16_t>(port));
         where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_bound = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0 &&
-                  ::listen(m_fd, 1) == 0;
+        m_bound =
+            m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0 && ::listen(m_fd, 1) == 0;
     }
     ~BusyPort()
     {
@@ -138,7 +138,8 @@ protected:
         m_lockFd = ::open(kPortLockPath, O_CREAT | O_RDWR, 0666);
         ASSERT_GE(m_lockFd, 0);
         ASSERT_EQ(::flock(m_lockFd, LOCK_EX), 0);
-        for (std::uint32_t port = TestAutomation::kFirstPort; port < TestAutomation::kFirstPort + TestAutomation::kPortCount; ++port)
+        for (std::uint32_t port = TestAutomation::kFirstPort;
+             port < TestAutomation::kFirstPort + TestAutomation::kPortCount; ++port)
             if (!BusyPort(port).IsBound())
                 GTEST_SKIP() << "port " << port << " is taken by another program";
         m_fake.Reset();
@@ -382,8 +383,7 @@ TEST_F(TestAutomationHook, ConsoleLinesReachTheEditorAndTheGuiReportsHandledInpu
     ASSERT_EQ(Editor(Sub::kOpen), PluginCoreResults::kDone);
     std::vector<String> lines;
     const auto tracker = std::make_shared<int>();
-    m_plugin->GetEditor()->UnknownCommandSignal().Connect([&](const String& line) { lines.push_back(line); },
-                                                          tracker);
+    m_plugin->GetEditor()->UnknownCommandSignal().Connect([&](const String& line) { lines.push_back(line); }, tracker);
     EXPECT_EQ(m_fake.Request("executeConsoleCommand", "command=nosuch 1"), "");
     EXPECT_EQ(lines, (std::vector<String>{String("nosuch 1")}));
     EXPECT_EQ(m_fake.Request("executeConsoleCommand", "command=perf status"), "");
@@ -404,8 +404,9 @@ TEST_F(TestAutomationHook, ConsoleLinesReachTheEditorAndTheGuiReportsHandledInpu
         if (line.rfind("event|KeyboardEvent", 0) == 0 || line.rfind("event|MouseEvent", 0) == 0 ||
             line.rfind("event|Undo", 0) == 0)
             events.push_back(line);
-    EXPECT_EQ(events, (std::vector<std::string>{"event|KeyboardEvent|KeyPress|65", "event|MouseEvent|LeftDown(120,45)|1",
-                                                "event|Undo History|FullyVisible|0"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"event|KeyboardEvent|KeyPress|65", "event|MouseEvent|LeftDown(120,45)|1",
+                                        "event|Undo History|FullyVisible|0"}));
 }
 
 } // namespace

@@ -42,8 +42,8 @@ protected:
     // Another program asking for the target while the editor runs.
     TestSupport::ClipboardRead Read(const char* target)
     {
-        return TestSupport::ReadClipboard(reader, target,
-                                          [this](const std::function<bool()>& done) { return editor.User().WaitUntil(done); });
+        return TestSupport::ReadClipboard(
+            reader, target, [this](const std::function<bool()>& done) { return editor.User().WaitUntil(done); });
     }
 
     // The slider's right-click menu, then Down the given times and Return.
@@ -88,7 +88,6 @@ TEST_F(EditorClipboardTest, AnotherProgramsCopyIsWhatPasteTakes)
         EXPECT_GT(other.Requests(), 0);
     }
     EXPECT_STREQ(strength->GetReadoutText().CStr(), "8.5");
-
 
     // Another program's copy, then ours again: CLIPBOARD comes back to the editor.
     TestSupport::ClipboardOwner words("not a number");

@@ -62,7 +62,8 @@ protected:
 TEST_F(EditorDialogsTest, ImportWithoutADialogProgramSaysSoInABox)
 {
     const std::string missing = (editor.GetHome() / "no-zenity").string();
-    UI::Native::SetFileDialogPresenter(std::make_shared<UI::Native::ZenityFileDialogPresenter>(String(missing.c_str())));
+    UI::Native::SetFileDialogPresenter(
+        std::make_shared<UI::Native::ZenityFileDialogPresenter>(String(missing.c_str())));
     OpenPresets();
     X11User& user = editor.User();
     bool shown = false;
@@ -86,23 +87,24 @@ TEST_F(EditorDialogsTest, ImportShowsZenitysFileDialog)
     const auto dialog = [&] { return Shown("Import Preset"); };
     bool shown = false;
     bool closed = false;
-    EXPECT_TRUE(user.Run(
-        {
-            [&] { editor.Click(editor.Find("Import App Presets Button")); },
-            [&] {
-                shown = user.WaitUntil([&] { return dialog() != 0; }, 15000);
-                // Closed as the user closes it; a request zenity gets before it is ready goes unseen, so it
-                // is sent again until the window has gone.
-                int turns = 0;
-                closed = shown && user.WaitUntil([&] {
-                    const X11User::Window window = dialog();
-                    if (window && turns++ % 20 == 0)
-                        CloseWindow(window);
-                    return window == 0;
-                }, 10000);
-            },
-        },
-        30000));
+    EXPECT_TRUE(user.Run({
+                             [&] { editor.Click(editor.Find("Import App Presets Button")); },
+                             [&] {
+                                 shown = user.WaitUntil([&] { return dialog() != 0; }, 15000);
+                                 // Closed as the user closes it; a request zenity gets before it is ready goes unseen,
+                                 // so it is sent again until the window has gone.
+                                 int turns = 0;
+                                 closed = shown && user.WaitUntil(
+                                                       [&] {
+                                                           const X11User::Window window = dialog();
+                                                           if (window && turns++ % 20 == 0)
+                                                               CloseWindow(window);
+                                                           return window == 0;
+                                                       },
+                                                       10000);
+                             },
+                         },
+                         30000));
     EXPECT_TRUE(shown) << "zenity's file dialog under the dialog's title";
     EXPECT_TRUE(closed);
     user.Settle(500);
@@ -135,8 +137,8 @@ TEST_F(EditorDialogsTest, TheEditorTakesNoInputWhileAFileDialogIsUp)
         const std::filesystem::path starts = folder / "starts";
         const std::filesystem::path go = folder / "go";
         const std::filesystem::path program = folder / "zenity";
-        std::ofstream(program) << "#!/bin/sh\necho x >> '" << starts.string() << "'\ni=0\nwhile [ ! -e '"
-                               << go.string() << "' ]; do i=$((i+1)); [ $i -gt 2000 ] && exit 5; sleep 0.01; done\n"
+        std::ofstream(program) << "#!/bin/sh\necho x >> '" << starts.string() << "'\ni=0\nwhile [ ! -e '" << go.string()
+                               << "' ]; do i=$((i+1)); [ $i -gt 2000 ] && exit 5; sleep 0.01; done\n"
                                << c.ending << "\n";
         std::filesystem::permissions(program, std::filesystem::perms::owner_all);
         UI::Native::SetFileDialogPresenter(
@@ -157,23 +159,22 @@ TEST_F(EditorDialogsTest, TheEditorTakesNoInputWhileAFileDialogIsUp)
 
         bool started = false;
         bool boxShown = false;
-        EXPECT_TRUE(user.Run(
-            {
-                [&] { editor.Click(import); },
-                [&] {
-                    started = user.WaitUntil([&] { return startCount() == 1; }, 5000);
-                    user.WaitPastDoubleClick();
-                    editor.Click(import);
-                },
-                [&] {
-                    user.Settle(300);
-                    EXPECT_EQ(startCount(), 1) << "no second dialog while one is up";
-                    EXPECT_TRUE(add->IsVisible()) << "the popover stays";
-                    std::ofstream(go) << "x";
-                },
-                [&] { boxShown = closeBox(); },
-            },
-            20000));
+        EXPECT_TRUE(user.Run({
+                                 [&] { editor.Click(import); },
+                                 [&] {
+                                     started = user.WaitUntil([&] { return startCount() == 1; }, 5000);
+                                     user.WaitPastDoubleClick();
+                                     editor.Click(import);
+                                 },
+                                 [&] {
+                                     user.Settle(300);
+                                     EXPECT_EQ(startCount(), 1) << "no second dialog while one is up";
+                                     EXPECT_TRUE(add->IsVisible()) << "the popover stays";
+                                     std::ofstream(go) << "x";
+                                 },
+                                 [&] { boxShown = closeBox(); },
+                             },
+                             20000));
         EXPECT_TRUE(started) << "the dialog program runs";
         EXPECT_TRUE(boxShown) << "a box says the dialog could not be shown";
         EXPECT_TRUE(user.WaitUntil([&] { return !c.box || Shown(c.box) == 0; }));
@@ -234,9 +235,9 @@ TEST_F(EditorDialogsTest, TheValueEditorCentresItsText)
             std::map<std::uint32_t, int> counts;
             for (int x = 0; x < width; ++x)
                 ++counts[shot->GetPixel(x, y0)];
-            const std::uint32_t face =
-                std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })
-                    ->first;
+            const std::uint32_t face = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                           return a.second < b.second;
+                                       })->first;
             const auto distance = [](std::uint32_t a, std::uint32_t b) {
                 int d = 0;
                 for (int shift : {0, 8, 16})

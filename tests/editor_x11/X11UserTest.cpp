@@ -36,8 +36,9 @@ public:
     {
         m_display = XOpenDisplay(nullptr);
         window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 100, 50, 200, 100, 0, 0, 0x3366CC);
-        XSelectInput(m_display, window, KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                                            PointerMotionMask | StructureNotifyMask);
+        XSelectInput(m_display, window,
+                     KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                         StructureNotifyMask);
         XMapWindow(m_display, window);
         XSync(m_display, False);
         m_user.SetPump([this] { return Read(); });

@@ -154,12 +154,17 @@ struct ReadCase
 
 const std::vector<ReadCase> kReadCases = {
     {"header alone", [](Image& f, auto&) { f.Header(); }, std::nullopt, Markers(kMarkerCount), false},
-    {"two snapshots",
-     [](Image& f, auto& chunk) { f.Header().Snapshot(chunk('a'), "A").Snapshot(chunk('b'), "B"); },
+    {"two snapshots", [](Image& f, auto& chunk) { f.Header().Snapshot(chunk('a'), "A").Snapshot(chunk('b'), "B"); },
      std::vector<std::string>{"A", "B"}, Markers(kMarkerCount), false},
     {"markers before, between and after snapshots; a later one of an index wins",
      [](Image& f, auto& chunk) {
-         f.Header().Marker(1, 5).Snapshot(chunk('a'), "A").Marker(0, 1).Snapshot(chunk('b'), "B").Marker(3, 0).Marker(1, 9);
+         f.Header()
+             .Marker(1, 5)
+             .Snapshot(chunk('a'), "A")
+             .Marker(0, 1)
+             .Snapshot(chunk('b'), "B")
+             .Marker(3, 0)
+             .Marker(1, 9);
      },
      std::vector<std::string>{"A", "B"}, Markers{1, 9, std::nullopt, 0}, false},
     {"a marker index past the markers stops the reading and keeps what was read",
@@ -254,9 +259,11 @@ TEST_P(HistoryFiles, AFileNotReadWholeIsNeverOverwritten)
     // A folder that takes no new name keeps the damaged file and writes nothing.
     RemoveSetAsideFiles();
     Store(image.Bytes());
-    std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
     Write(list);
-    std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
     if (::geteuid() != 0) { // root writes into any folder
         EXPECT_TRUE(Stored() == image.Bytes());
     }
@@ -285,7 +292,8 @@ TEST_P(HistoryFiles, EveryTruncationGivesTheCompleteRecordsBeforeTheCut)
         if (length < boundaries[0] || whole == 0)
             EXPECT_TRUE(IsInitial(list));
         else
-            EXPECT_EQ(Names(list), std::vector<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(whole)));
+            EXPECT_EQ(Names(list),
+                      std::vector<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(whole)));
     }
 }
 
@@ -306,13 +314,22 @@ TEST_P(HistoryFiles, RandomlyDamagedFilesAreReadSafely)
         for (int m = 0; m < mutations && !bytes.empty(); ++m) {
             const std::size_t at = random() % bytes.size();
             switch (random() % 5) {
-            case 0: bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8))); break;
-            case 1: bytes[at] = static_cast<char>(random()); break;
-            case 2: bytes.resize(at); break;
-            case 3: bytes.insert(at, bytes.substr(at, random() % 16)); break;
+            case 0:
+                bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8)));
+                break;
+            case 1:
+                bytes[at] = static_cast<char>(random());
+                break;
+            case 2:
+                bytes.resize(at);
+                break;
+            case 3:
+                bytes.insert(at, bytes.substr(at, random() % 16));
+                break;
             default: {
                 const std::uint32_t value = interesting[random() % std::size(interesting)];
-                bytes.replace(at, std::min<std::size_t>(4, bytes.size() - at), reinterpret_cast<const char*>(&value), 4);
+                bytes.replace(at, std::min<std::size_t>(4, bytes.size() - at), reinterpret_cast<const char*>(&value),
+                              4);
             }
             }
         }

@@ -75,13 +75,19 @@ struct Format
 };
 
 inline const Format kFramework{
-    "Framework", Util::HistoryDelegate::kMagic, true, Util::HistoryDelegate::kInitialStateName,
+    "Framework",
+    Util::HistoryDelegate::kMagic,
+    true,
+    Util::HistoryDelegate::kInitialStateName,
     &TestPlugin::snapshotChunk,
     [](TestPlugin& plugin, Util::HistoryList& list) { plugin.ReadHistoryFile(list); },
     [](TestPlugin& plugin, const Util::HistoryList& list) { plugin.WriteHistoryFile(list); }};
 
 inline const Format kProduct{
-    "Product", UI::Dialog::HistoryFile::kMagic, false, UI::Dialog::HistoryFile::kInitialStateName,
+    "Product",
+    UI::Dialog::HistoryFile::kMagic,
+    false,
+    UI::Dialog::HistoryFile::kInitialStateName,
     &TestPlugin::stateChunk,
     [](TestPlugin& plugin, Util::HistoryList& list) { UI::Dialog::HistoryFile::Read(plugin, list); },
     [](TestPlugin& plugin, const Util::HistoryList& list) { UI::Dialog::HistoryFile::Write(plugin, list); }};
@@ -116,7 +122,8 @@ public:
     Image& OtherFilesHeader()
     {
         const bool framework = m_format.magic == Util::HistoryDelegate::kMagic;
-        return Header(framework ? UI::Dialog::HistoryFile::kMagic : Util::HistoryDelegate::kMagic, m_plugin.stateVersion);
+        return Header(framework ? UI::Dialog::HistoryFile::kMagic : Util::HistoryDelegate::kMagic,
+                      m_plugin.stateVersion);
     }
     Image& OtherVersionsHeader() { return Header(m_format.magic, m_plugin.stateVersion + 1); }
     Image& Header(std::uint32_t magic, std::uint32_t version)

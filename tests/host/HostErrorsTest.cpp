@@ -22,7 +22,7 @@ struct ErrorCase
 {
     const char* name;
     std::vector<std::string> arguments; // "@" starts a name inside the test's folder
-    const char* expected; // part of the message
+    const char* expected;               // part of the message
 };
 
 void PrintTo(const ErrorCase& errorCase, std::ostream* stream)
@@ -60,19 +60,23 @@ const ErrorCase kErrorCases[] = {
     {"OutputIsDirectory", {"@in.wav", "@folder"}, "is a directory"},
     {"OutputFolderMissing", {"@in.wav", "@nowhere/out.wav"}, "cannot create the output"},
     {"MissingStateFile", {"@in.wav", "@out.wav", "--load-state", "@missing.state"}, "cannot load the state"},
-    {"GarbageStateFile", {"@in.wav", "@out.wav", "--load-state", "@garbage.state"},
+    {"GarbageStateFile",
+     {"@in.wav", "@out.wav", "--load-state", "@garbage.state"},
      "garbage.state\" is not a WX6Dcrackle state file (or it is damaged)"},
-    {"EmptyStateFile", {"@in.wav", "@out.wav", "--load-state", "@empty.state"},
+    {"EmptyStateFile",
+     {"@in.wav", "@out.wav", "--load-state", "@empty.state"},
      "empty.state\" is not a WX6Dcrackle state file (or it is damaged)"},
     {"StateFileIsAPipe", {"@in.wav", "@out.wav", "--load-state", "@pipe"}, "it is a named pipe, not a regular file"},
     {"StateFileIsADevice", {"@in.wav", "@out.wav", "--load-state", "/dev/zero"}, "it is a device, not a regular file"},
     {"StateFileIsADirectory", {"@in.wav", "@out.wav", "--load-state", "@folder"}, "it is a directory"},
-    {"StateFileBeyondTheCeiling", {"@in.wav", "@out.wav", "--load-state", "@huge.state"},
+    {"StateFileBeyondTheCeiling",
+     {"@in.wav", "@out.wav", "--load-state", "@huge.state"},
      "it is larger than a state can be"},
     {"InputIsAPipe", {"@pipe", "@out.wav"}, "pipe\": it is a named pipe, not a regular file"},
     {"InputIsADevice", {"/dev/zero", "@out.wav"}, "cannot read \"/dev/zero\": it is a device, not a regular file"},
     // Found before the module is loaded.
-    {"OutputNameTooLong", {"@in.wav", "@" + std::string(252, 'n') + ".wav", "--module", "@missing.so"},
+    {"OutputNameTooLong",
+     {"@in.wav", "@" + std::string(252, 'n') + ".wav", "--module", "@missing.so"},
      "File name too long"},
     {"StateNameTooLong",
      {"@in.wav", "@out.wav", "--save-state", "@" + std::string(256, 's'), "--module", "@missing.so"},
@@ -84,18 +88,22 @@ const ErrorCase kErrorCases[] = {
     {"ModuleIsADevice", {"--version", "--module", "/dev/zero"}, "\"/dev/zero\": it is not a regular file"},
     {"ScreenshotWithAudio", {"--screenshot", "@shot.png", "@in.wav"}, "takes no audio file"},
     {"ScreenshotWithEditor", {"--screenshot", "@shot.png", "--editor"}, "cannot be combined with --editor"},
-    {"ScreenshotWithModule", {"--screenshot", "@shot.png", "--module", "@missing.so"},
+    {"ScreenshotWithModule",
+     {"--screenshot", "@shot.png", "--module", "@missing.so"},
      "cannot be combined with --module"},
     {"ScreenshotNotPNG", {"--screenshot", "@shot.txt"}, "must be named .png"},
     {"ScreenshotWithoutName", {"--screenshot="}, "--screenshot needs a file name"},
     {"ScreenshotIsADirectory", {"--screenshot", "@folder"}, "is a directory"},
     {"ScreenshotFolderMissing", {"--screenshot", "@nowhere/shot.png"}, "cannot create the screenshot"},
-    {"ScreenshotStrengthAboveRange", {"--screenshot", "@shot.png", "--strength", "11"},
+    {"ScreenshotStrengthAboveRange",
+     {"--screenshot", "@shot.png", "--strength", "11"},
      "--strength takes a number from 1 to 10"},
     // A second file name would silently leave the first unwritten (or unread).
-    {"StateSavedTwice", {"@in.wav", "@out.wav", "--save-state", "@a.state", "--save-state=@b.state"},
+    {"StateSavedTwice",
+     {"@in.wav", "@out.wav", "--save-state", "@a.state", "--save-state=@b.state"},
      "--save-state is given twice"},
-    {"StateLoadedTwice", {"@in.wav", "@out.wav", "--load-state", "@garbage.state", "--load-state", "@empty.state"},
+    {"StateLoadedTwice",
+     {"@in.wav", "@out.wav", "--load-state", "@garbage.state", "--load-state", "@empty.state"},
      "--load-state is given twice"},
     {"ScreenshotTwice", {"--screenshot", "@a.png", "--screenshot", "@b.png"}, "--screenshot is given twice"},
     {"ModuleTwice", {"--version", "--module", "@a.so", "--module", "@b.so"}, "--module is given twice"},
@@ -156,8 +164,7 @@ TEST_P(HostErrors, FailWithAClearMessageAndWriteNothing)
     ExpectCleanFailure(GetParam().arguments, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostErrors, ::testing::ValuesIn(kErrorCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, HostErrors, ::testing::ValuesIn(kErrorCases), CaseName());
 
 // Without a display the editor cannot open: found before the module reports or the file is processed.
 TEST_F(HostFiles, EditorWithoutADisplayIsRefusedBeforeAnyWork)

@@ -81,8 +81,7 @@ void StoreLatencySettings(const std::string& database, std::optional<bool> compe
         ::unsetenv(kSettingsVariable);
 }
 
-enum class Frozen
-{
+enum class Frozen {
     No,
     BelowTheDelay, // half the processing delay of the quality rendered
     AboveTheDelay, // the processing delay of a higher quality

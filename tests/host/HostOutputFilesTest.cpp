@@ -28,7 +28,9 @@ constexpr int kReaderTimeoutSeconds = 20;
 
 mode_t ModeOf(const std::string& path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     lstat(path.c_str(), &status);
     return status.st_mode;
 }
@@ -112,7 +114,7 @@ TEST_F(OutputFiles, ASymbolicLinkIsFollowedAndItsTargetReplacedInItsOwnFolder)
     struct Case
     {
         const char* link;
-        std::string target; // as the link names it
+        std::string target;     // as the link names it
         const char* targetPath; // inside the test's folder
     };
     const Case kCases[] = {
@@ -251,7 +253,9 @@ TEST_F(OutputFiles, AsRootAReplacedFileKeepsItsOwner)
     ASSERT_EQ(chown(replaced.c_str(), 4321, 4322), 0);
     const ProcessResult result = Run({replaced});
     ASSERT_EQ(result.exitStatus, 0) << result.output;
-    struct stat status{};
+    struct stat status
+    {
+    };
     ASSERT_EQ(stat(replaced.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, 4321u);
     EXPECT_EQ(status.st_gid, 4322u);

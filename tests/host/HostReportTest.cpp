@@ -34,8 +34,8 @@ TEST_F(HostReport, ProgressGoesToStandardErrorAsPlainLinesAndTheReportToStandard
 {
     const ProcessResult result = RunHostWithStandIn({WriteInput(kRate * 31), m_folder / "out.wav"});
     ASSERT_EQ(result.exitStatus, 0) << result.output;
-    for (const char* line : {"progress:  10%, 3.1 s of 31.0 s, ", "progress:  50%, 15.",
-                             "progress: 100%, 31.0 s of 31.0 s, "})
+    for (const char* line :
+         {"progress:  10%, 3.1 s of 31.0 s, ", "progress:  50%, 15.", "progress: 100%, 31.0 s of 31.0 s, "})
         EXPECT_NE(result.standardError.find(line), std::string::npos) << line << " in\n" << result.standardError;
     EXPECT_TRUE(result.standardError.ends_with(" elapsed, 0:00 left\n")) << result.standardError;
     EXPECT_EQ(result.standardError.find('\r'), std::string::npos);
@@ -134,8 +134,8 @@ TEST_F(HostReport, ATerminatedRunKeepsTheReportPrintedBeforeAndLeavesNoFile)
     options.terminateOn = "progress:  10%";
     const ProcessResult result = RunHostWithStandIn({WriteInput(kRate * 31), m_folder / "out.wav"}, options);
     EXPECT_EQ(result.exitStatus, 128 + SIGTERM) << result.output;
-    for (const char* line : {"module:   Fake module 0.1 (build 42), ", "\ninput:    ", "\nsettings: ",
-                             "\nlatency:  300 samples"})
+    for (const char* line :
+         {"module:   Fake module 0.1 (build 42), ", "\ninput:    ", "\nsettings: ", "\nlatency:  300 samples"})
         EXPECT_NE(result.standardOutput.find(line), std::string::npos) << line << " in\n" << result.standardOutput;
     EXPECT_EQ(result.standardOutput.find("output:"), std::string::npos) << result.standardOutput;
     EXPECT_EQ(m_folder.ListNames(), std::vector<std::string>{"in.wav"});

@@ -16,7 +16,7 @@ constexpr int kFailure = 1;
 struct ProcessResult
 {
     int exitStatus = -1; // 128 + the signal when it was killed
-    std::string output; // stdout and stderr together, in the order they came
+    std::string output;  // stdout and stderr together, in the order they came
     std::string standardOutput;
     std::string standardError;
 };
@@ -47,10 +47,10 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 struct RunOptions
 {
-    Environment environment; // added to (or replacing) the current entries
+    Environment environment;      // added to (or replacing) the current entries
     bool errorToTerminal = false; // standard error is a pseudo-terminal
-    int timeoutSeconds = 120; // then the program is killed (exit status 128 + 9)
-    std::string terminateOn{}; // when not empty: SIGTERM is sent once standard error shows this text
+    int timeoutSeconds = 120;     // then the program is killed (exit status 128 + 9)
+    std::string terminateOn{};    // when not empty: SIGTERM is sent once standard error shows this text
 };
 
 // Runs program with the arguments.

@@ -90,7 +90,9 @@ TEST_F(HostScreenshot, APipeReceivesThePictureAndStaysAPipe)
     EXPECT_NE(result.standardOutput.find("written in place: it is not a regular file"), std::string::npos)
         << result.standardOutput;
     EXPECT_TRUE(DecodeBytes(received.standardOutput)) << "a PNG came through";
-    struct stat status{};
+    struct stat status
+    {
+    };
     ASSERT_EQ(lstat(pipe.c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }

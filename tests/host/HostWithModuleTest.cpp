@@ -110,8 +110,8 @@ TEST_F(ModuleHost, SavedStateRestoresTheSettingsAndTheOutput)
 {
     WriteAudio(m_folder / "in.wav", MakeCrackledSine(30000));
     const std::string state = m_folder / "settings.state";
-    const ProcessResult saved = RunHost({m_folder / "in.wav", m_folder / "first.wav", "--quality", "High",
-                                         "--strength", "2", "--skew", "3", "--save-state", state});
+    const ProcessResult saved = RunHost({m_folder / "in.wav", m_folder / "first.wav", "--quality", "High", "--strength",
+                                         "2", "--skew", "3", "--save-state", state});
     ASSERT_EQ(saved.exitStatus, 0) << saved.output;
     const ProcessResult loaded = RunOk({m_folder / "in.wav", m_folder / "second.wav", "--load-state", state});
     const auto settingsLine = [](const std::string& output) {
@@ -132,8 +132,7 @@ TEST_F(ModuleHost, NonFiniteSamplesAreReadAsSilenceWithAWarning)
     input.samples[3000] = -std::numeric_limits<float>::infinity();
     WriteAudio(m_folder / "in.wav", input);
     const ProcessResult result = RunOk({m_folder / "in.wav", m_folder / "out.wav"});
-    EXPECT_NE(result.standardError.find("3 samples are not finite numbers and were read as silence"),
-              std::string::npos)
+    EXPECT_NE(result.standardError.find("3 samples are not finite numbers and were read as silence"), std::string::npos)
         << result.standardError;
     const TestAudio output = ReadAudio(m_folder / "out.wav");
     ASSERT_TRUE(HasSameShape(output, input));

@@ -84,9 +84,9 @@ TEST_P(StandInAlignment, OutputMatchesTheInputSampleForSample)
 INSTANTIATE_TEST_SUITE_P(Cases, StandInAlignment,
                          ::testing::Values(AlignmentCase{"Medium", "512", 44100}, AlignmentCase{"High", "512", 44100},
                                            AlignmentCase{"Low", "1", 5000}, AlignmentCase{"High", "7", 20000},
-                                           AlignmentCase{"Medium", "65536", 44100},
-                                           AlignmentCase{"High", "512", 999}, AlignmentCase{"Medium", "300", 300},
-                                           AlignmentCase{"Low", "512", 1}, AlignmentCase{"Medium", "512", 0}));
+                                           AlignmentCase{"Medium", "65536", 44100}, AlignmentCase{"High", "512", 999},
+                                           AlignmentCase{"Medium", "300", 300}, AlignmentCase{"Low", "512", 1},
+                                           AlignmentCase{"Medium", "512", 0}));
 
 // --- Formats ----------------------------------------------------------------------------------------------
 
@@ -106,16 +106,16 @@ TEST_P(StandInFormats, OutputKeepsTheFormatAndEverySample)
     EXPECT_EQ(MaxDifference(processed, input), 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StandInFormats,
-    ::testing::Values(FormatCase{"Wav16Mono", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1},
-                      FormatCase{"Wav24Stereo", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2},
-                      FormatCase{"WavFloatSixChannels", "wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 96000, 6},
-                      FormatCase{"Flac16", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2},
-                      FormatCase{"Flac24", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 88200, 1},
-                      FormatCase{"Aiff16", "aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, 2},
-                      FormatCase{"Aiff24", "aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 32000, 3}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, StandInFormats,
+                         ::testing::Values(FormatCase{"Wav16Mono", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1},
+                                           FormatCase{"Wav24Stereo", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2},
+                                           FormatCase{"WavFloatSixChannels", "wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+                                                      96000, 6},
+                                           FormatCase{"Flac16", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2},
+                                           FormatCase{"Flac24", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 88200, 1},
+                                           FormatCase{"Aiff16", "aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, 2},
+                                           FormatCase{"Aiff24", "aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 32000, 3}),
+                         CaseName());
 
 TEST_F(StandInHost, DefaultOutputNameAddsTheSuffixBeforeTheExtension)
 {
@@ -156,8 +156,9 @@ TEST_F(StandInHost, OptionsReachTheirParametersByName)
         std::vector<const char*> expected;
     };
     const Case kCases[] = {
-        {{}, {"Meter mode=0\n", "Global bypass=0\n", "Strength=5\n", "Quality=1\n", "Output crackle only=0\n",
-              "Amplitude skew=0\n"}},
+        {{},
+         {"Meter mode=0\n", "Global bypass=0\n", "Strength=5\n", "Quality=1\n", "Output crackle only=0\n",
+          "Amplitude skew=0\n"}},
         {{"--quality", "high", "--strength", "2.5", "--skew", "-3", "--crackle-only", "--bypass"},
          {"Meter mode=0\n", "Global bypass=1\n", "Strength=2.5\n", "Quality=2\n", "Output crackle only=1\n",
           "Amplitude skew=-3\n"}},

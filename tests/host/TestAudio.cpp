@@ -16,9 +16,12 @@ constexpr double kBaseFrequency = 441.0;
 double FullScale(int format)
 {
     switch (format & SF_FORMAT_SUBMASK) {
-    case SF_FORMAT_PCM_16: return 32768.0;
-    case SF_FORMAT_PCM_24: return 8388608.0;
-    default: return 0.0;
+    case SF_FORMAT_PCM_16:
+        return 32768.0;
+    case SF_FORMAT_PCM_24:
+        return 8388608.0;
+    default:
+        return 0.0;
     }
 }
 

@@ -204,7 +204,8 @@ ArdourRender Export(const TemporaryFolder& folder, const HostTest::RunOptions& o
 // The first sample that is not silent; the length when there is none.
 std::size_t Onset(const std::vector<float>& samples)
 {
-    return std::size_t(std::find_if(samples.begin(), samples.end(), [](float x) { return x != 0.0f; }) - samples.begin());
+    return std::size_t(std::find_if(samples.begin(), samples.end(), [](float x) { return x != 0.0f; }) -
+                       samples.begin());
 }
 
 // The lag of output against reference, within the range, that leaves the least squared difference

@@ -43,7 +43,8 @@ std::vector<float> PrintedLatencies(const std::string& output)
 {
     static const std::regex line("latency = ([0-9.]+)");
     std::vector<float> values;
-    for (auto match = std::sregex_iterator(output.begin(), output.end(), line); match != std::sregex_iterator(); ++match)
+    for (auto match = std::sregex_iterator(output.begin(), output.end(), line); match != std::sregex_iterator();
+         ++match)
         values.push_back(std::stof((*match)[1].str()));
     return values;
 }

@@ -70,8 +70,8 @@ Channels Bursts(double sampleRate, std::uint32_t channels, std::size_t maximumLa
     const auto length = std::size_t(0.03 * sampleRate);
     Channels input;
     for (std::uint32_t channel = 0; channel < channels; ++channel) {
-        input.push_back(ToneBurst(sampleRate, onset + length + maximumLatency + 1000, onset, length,
-                                  440.0 * (channel + 1), 0.5f));
+        input.push_back(
+            ToneBurst(sampleRate, onset + length + maximumLatency + 1000, onset, length, 440.0 * (channel + 1), 0.5f));
     }
     return input;
 }
@@ -84,7 +84,8 @@ Channels Crackly(double sampleRate, std::uint32_t channels, std::size_t frames)
     for (std::uint32_t channel = 0; channel < channels; ++channel) {
         for (std::size_t n = 0; n < frames; ++n) {
             const double t = double(n) / sampleRate;
-            float sample = float(0.2 * std::sin(2.0 * M_PI * 220.0 * t) + 0.1 * std::sin(2.0 * M_PI * 331.0 * (channel + 1) * t));
+            float sample =
+                float(0.2 * std::sin(2.0 * M_PI * 220.0 * t) + 0.1 * std::sin(2.0 * M_PI * 331.0 * (channel + 1) * t));
             noise = noise * 1664525u + 1013904223u;
             if ((noise >> 24) == 7)
                 sample += ((noise >> 8) & 1) ? 0.6f : -0.6f;
@@ -117,11 +118,7 @@ struct BlockPattern
 };
 
 const BlockPattern kBlockPatterns[] = {
-    {"1", {1}},
-    {"17", {17}},
-    {"512", {512}},
-    {"4096", {4096}},
-    {"odd lengths", {37, 1, 4095, 600, 23, 8192}},
+    {"1", {1}}, {"17", {17}}, {"512", {512}}, {"4096", {4096}}, {"odd lengths", {37, 1, 4095, 600, 23, 8192}},
 };
 
 TEST_P(Lv2LatencyTest, ToneBurstComesOutDelayedByTheLatencyPortInEveryBlockLength)
@@ -142,7 +139,8 @@ TEST_P(Lv2LatencyTest, ToneBurstComesOutDelayedByTheLatencyPortInEveryBlockLengt
         const auto latency = std::size_t(latencies.front());
         EXPECT_GT(latency, 0u);
         EXPECT_LE(latency, maximumLatency);
-        EXPECT_TRUE(std::all_of(latencies.begin(), latencies.end(), [&](float value) { return value == latencies.front(); }));
+        EXPECT_TRUE(
+            std::all_of(latencies.begin(), latencies.end(), [&](float value) { return value == latencies.front(); }));
         // A smooth tone passes through all but unchanged.
         EXPECT_LT(MaxDifference(output, Delayed(input, latency)), 0.02f);
         if (reference.empty()) {
@@ -159,10 +157,12 @@ TEST_P(Lv2LatencyTest, ToneBurstComesOutDelayedByTheLatencyPortInEveryBlockLengt
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, Lv2LatencyTest,
-                         ::testing::Values(StreamCase{"Low44k1", 44100.0, kLow}, StreamCase{"Medium44k1", 44100.0, kMedium},
+                         ::testing::Values(StreamCase{"Low44k1", 44100.0, kLow},
+                                           StreamCase{"Medium44k1", 44100.0, kMedium},
                                            StreamCase{"High44k1", 44100.0, kHigh}, StreamCase{"Low48k", 48000.0, kLow},
-                                           StreamCase{"Medium48k", 48000.0, kMedium}, StreamCase{"High48k", 48000.0, kHigh},
-                                           StreamCase{"Low96k", 96000.0, kLow}, StreamCase{"Medium96k", 96000.0, kMedium},
+                                           StreamCase{"Medium48k", 48000.0, kMedium},
+                                           StreamCase{"High48k", 48000.0, kHigh}, StreamCase{"Low96k", 96000.0, kLow},
+                                           StreamCase{"Medium96k", 96000.0, kMedium},
                                            StreamCase{"High96k", 96000.0, kHigh}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -240,8 +240,8 @@ TEST(Lv2PluginTest, LatencyPortFollowsQualityChangesWithinTheMaximum)
 struct ReactivationCase
 {
     const char* name;
-    bool setWhileInactive; // else after activate
-    bool asChunk;          // else as the port
+    bool setWhileInactive;  // else after activate
+    bool asChunk;           // else as the port
     std::uint32_t firstRun; // frames of the run the latency is read after
 };
 
@@ -466,8 +466,9 @@ TEST(Lv2PluginTest, RunsWithoutAnyHostFeature)
     const auto* state = static_cast<const LV2_State_Interface*>(
         lilv_instance_get_extension_data(bare.GetInstance(), LV2_STATE__interface));
     ASSERT_NE(state, nullptr);
-    const auto store = [](LV2_State_Handle, std::uint32_t, const void*, std::size_t, std::uint32_t,
-                          std::uint32_t) { return LV2_STATE_SUCCESS; };
+    const auto store = [](LV2_State_Handle, std::uint32_t, const void*, std::size_t, std::uint32_t, std::uint32_t) {
+        return LV2_STATE_SUCCESS;
+    };
     EXPECT_EQ(state->save(lilv_instance_get_handle(bare.GetInstance()), store, nullptr, 0, nullptr),
               LV2_STATE_ERR_NO_FEATURE);
 }

@@ -261,7 +261,8 @@ void ExpectHostOutputShifted(const TestAudio& output, const TestAudio& host, std
     // Shifted by one sample more or less, it is not the same: the latency is exact.
     float nextDifference = 0.0f;
     for (std::size_t frame = latency + 1; frame < std::size_t(output.GetFrames()); ++frame)
-        nextDifference = std::max(nextDifference, std::fabs(output.samples[frame * channels] - host.samples[(frame - latency - 1) * channels]));
+        nextDifference = std::max(nextDifference, std::fabs(output.samples[frame * channels] -
+                                                            host.samples[(frame - latency - 1) * channels]));
     EXPECT_GT(nextDifference, 1e-3f);
 }
 
@@ -285,8 +286,7 @@ TEST(Lv2ToolsTest, FfmpegLv2FilterGivesTheHostsOutputShiftedByTheLatency)
     const TestAudio host = HostRender(folder, folder / "take.wav");
     const ProcessResult result = RunTool("/usr/bin/ffmpeg",
                                          {"-nostdin", "-hide_banner", "-loglevel", "error", "-i", folder / "take.wav",
-                                          "-af", kFfmpegFilter, "-c:a", "pcm_f32le", "-y",
-                                          folder / "ffmpeg.wav"},
+                                          "-af", kFfmpegFilter, "-c:a", "pcm_f32le", "-y", folder / "ffmpeg.wav"},
                                          folder);
     ASSERT_EQ(result.exitStatus, 0) << result.output;
     ExpectHostOutputShifted(HostTest::ReadAudio(folder / "ffmpeg.wav"), host, StereoLatency(44100));

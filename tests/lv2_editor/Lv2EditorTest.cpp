@@ -41,12 +41,7 @@ struct HostSide
 {
     struct Event
     {
-        enum Kind
-        {
-            kWrite,
-            kTouchBegin,
-            kTouchEnd
-        } kind;
+        enum Kind { kWrite, kTouchBegin, kTouchEnd } kind;
         std::uint32_t port;
         float value;
     };
@@ -96,7 +91,8 @@ const LV2UI_Descriptor* EditorDescriptor(const TestPlugin& plugin)
         return nullptr;
     void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     lilv_free(path);
-    const auto entry = library ? reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor")) : nullptr;
+    const auto entry =
+        library ? reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor")) : nullptr;
     return entry ? entry(0) : nullptr;
 }
 
@@ -121,14 +117,15 @@ public:
         const LV2_Feature resizeFeature{LV2_UI__resize, &m_resize};
         const LV2_Feature touchFeature{LV2_UI__touch, &m_touch};
         const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
-        const LV2_Feature* features[] = {&parentFeature, &instanceFeature, &resizeFeature, &touchFeature,
-                                         &idleFeature, nullptr};
+        const LV2_Feature* features[] = {&parentFeature, &instanceFeature, &resizeFeature,
+                                         &touchFeature,  &idleFeature,     nullptr};
         LV2UI_Widget widget = nullptr;
-        m_handle = m_descriptor->instantiate(m_descriptor, kStereoUri, VENDARO_LV2_BUNDLE, &Write, &m_host, &widget,
-                                             features);
+        m_handle =
+            m_descriptor->instantiate(m_descriptor, kStereoUri, VENDARO_LV2_BUNDLE, &Write, &m_host, &widget, features);
         m_widget = reinterpret_cast<std::uintptr_t>(widget);
-        m_idle = m_handle ? static_cast<const LV2UI_Idle_Interface*>(m_descriptor->extension_data(LV2_UI__idleInterface))
-                          : nullptr;
+        m_idle = m_handle
+                     ? static_cast<const LV2UI_Idle_Interface*>(m_descriptor->extension_data(LV2_UI__idleInterface))
+                     : nullptr;
         // As a host runs: the editor's idle calls and the plug-in's audio between the user's steps.
         user.SetPump([this] {
             if (m_idle)
@@ -154,7 +151,10 @@ public:
     HostSide& GetHost() { return m_host; }
 
     // The host tells the editor a port's value, as after its own change or a write's echo.
-    void PortEvent(std::uint32_t port, float value) { m_descriptor->port_event(m_handle, port, sizeof(float), 0, &value); }
+    void PortEvent(std::uint32_t port, float value)
+    {
+        m_descriptor->port_event(m_handle, port, sizeof(float), 0, &value);
+    }
 
 private:
     TestPlugin& m_plugin;

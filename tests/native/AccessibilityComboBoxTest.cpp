@@ -10,8 +10,8 @@
 namespace {
 
 using UI::Native::AccChild;
-using UI::Native::AccResult;
 using UI::Native::AccessibilityServer;
+using UI::Native::AccResult;
 using UI::Native::GetAccessibleEventId;
 
 constexpr std::uint32_t kKeyDown = 40;
@@ -90,7 +90,8 @@ TEST_F(AccessibleComboTest, PopupItemsAreChildElementsAndSelectChoosesOne)
         EXPECT_EQ(text, String("Select"));
     }
     std::vector<unsigned> chosen;
-    Util::ConnectTrackedSlot(popup->itemChosen, [&](unsigned index) { chosen.push_back(index); }, *popup);
+    Util::ConnectTrackedSlot(
+        popup->itemChosen, [&](unsigned index) { chosen.push_back(index); }, *popup);
     EXPECT_EQ(server->DoDefaultAction(3), AccResult::kOk);
     EXPECT_EQ(chosen, std::vector<unsigned>{2u});
 }

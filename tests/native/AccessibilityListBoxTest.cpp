@@ -13,10 +13,10 @@
 namespace {
 
 using UI::Native::AccChild;
+using UI::Native::AccessibilityServer;
 using UI::Native::AccEvent;
 using UI::Native::AccLocation;
 using UI::Native::AccResult;
-using UI::Native::AccessibilityServer;
 using UI::Native::GetAccessibleEventId;
 
 struct AccessibleListTest : ::testing::Test
@@ -175,7 +175,8 @@ TEST_F(AccessibleListTest, EditFieldIsATextWithItsValueAndTakesOne)
     edit->SetRect(10, 10, 100, 20);
     int edits = 0;
     Trackable tracker;
-    Util::ConnectTrackedSlot(edit->edited, [&] { ++edits; }, tracker);
+    Util::ConnectTrackedSlot(
+        edit->edited, [&] { ++edits; }, tracker);
     const auto server = ServerOf(edit);
     ASSERT_NE(server, nullptr);
     String text;

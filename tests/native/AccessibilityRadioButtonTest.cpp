@@ -11,8 +11,8 @@
 
 namespace {
 
-using UI::Native::AccResult;
 using UI::Native::AccessibilityServer;
+using UI::Native::AccResult;
 using UI::Native::GetAccessibleEventId;
 
 struct AccessibilityRadioButtonTest : ::testing::Test

@@ -18,10 +18,10 @@
 namespace {
 
 using UI::Native::AccChild;
-using UI::Native::AccEvent;
-using UI::Native::AccResult;
 using UI::Native::AccessibilityServer;
 using UI::Native::AccessibilityServerRootModel;
+using UI::Native::AccEvent;
+using UI::Native::AccResult;
 using UI::Native::GetAccessibleEventId;
 
 // A slider group as concrete groups build one: the slider fills the group.

@@ -27,7 +27,9 @@ TEST(DoubleClickDetector, SecondPressWithinTimeAndBoxOfTheSameButton)
         {"outside the box", {{1, {10, 10}, 1000, false}, {1, {13, 10}, 1100, false}}},
         {"another button", {{1, {10, 10}, 1000, false}, {3, {10, 10}, 1100, false}}},
         {"a third press starts afresh",
-         {{1, {10, 10}, 1000, false}, {1, {10, 10}, 1100, true}, {1, {10, 10}, 1200, false},
+         {{1, {10, 10}, 1000, false},
+          {1, {10, 10}, 1100, true},
+          {1, {10, 10}, 1200, false},
           {1, {10, 10}, 1300, true}}},
         {"across the wrap of the clock", {{1, {0, 0}, 0xFFFFFF00u, false}, {1, {0, 0}, 0x10u, true}}},
     };

@@ -25,9 +25,9 @@ TEST(DragSource, EscapeCancelsAReleasedButtonDropsOtherwiseTheDragGoesOn)
         HResult expected;
     };
     const HostWindowDropSource source;
-    for (const Case& c : {Case{true, kDown, Ole::kDragCancel}, Case{true, kUp, Ole::kDragCancel},
-                          Case{false, kUp, Ole::kDragDrop}, Case{false, kDown, Ole::kOk},
-                          Case{false, 0x0008 /* Ctrl only */, Ole::kDragDrop}})
+    for (const Case& c :
+         {Case{true, kDown, Ole::kDragCancel}, Case{true, kUp, Ole::kDragCancel}, Case{false, kUp, Ole::kDragDrop},
+          Case{false, kDown, Ole::kOk}, Case{false, 0x0008 /* Ctrl only */, Ole::kDragDrop}})
         EXPECT_EQ(source.QueryContinueDrag(c.escape, c.keyState), c.expected) << c.escape << " " << c.keyState;
     EXPECT_EQ(source.GiveFeedback(1), Ole::kUseDefaultCursors);
 }
@@ -66,7 +66,10 @@ TEST_F(DragSessionTest, APackageDraggedOntoAnotherWindowIsDroppedWithItsData)
     DragData package = Package();
     package.dragImage = image;
     package.hotSpot = {2, 1};
-    loop.steps = {{Target(from), {10, 10}}, {nullptr, {200, 10}}, {Target(to), {310, 20}}, {Target(to), {320, 30}},
+    loop.steps = {{Target(from), {10, 10}},
+                  {nullptr, {200, 10}},
+                  {Target(to), {310, 20}},
+                  {Target(to), {320, 30}},
                   {Target(to), {320, 30}, kUp}};
     EXPECT_EQ(from.dragDrop.StartDataDrag(package), Ole::kDragDrop);
     EXPECT_EQ(loop.effects, (std::vector<std::int32_t>{0, 0, 1, 1, 0}));

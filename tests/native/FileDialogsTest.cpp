@@ -42,13 +42,14 @@ public:
     void ShowMessageBox(std::uint64_t, const String& title, const String& text, bool systemModal,
                         std::uint32_t icon) override
     {
-        Log("message " + title.Bytes() + "|" + text.Bytes() + "|" + std::to_string(systemModal) + "|"
-            + std::to_string(icon));
+        Log("message " + title.Bytes() + "|" + text.Bytes() + "|" + std::to_string(systemModal) + "|" +
+            std::to_string(icon));
     }
     bool AskYesNo(std::uint64_t, const String& title, const String& text, bool noAsDefault, bool,
                   std::uint32_t icon) override
     {
-        Log("ask " + title.Bytes() + "|" + text.Bytes() + "|" + std::to_string(noAsDefault) + "|" + std::to_string(icon));
+        Log("ask " + title.Bytes() + "|" + text.Bytes() + "|" + std::to_string(noAsDefault) + "|" +
+            std::to_string(icon));
         if (answers.empty())
             return false;
         const bool yes = answers.front();
@@ -128,7 +129,8 @@ TEST_F(FileDialogsTest, TheDialogRunsInsideTheLogScopeAndTheDisablerIsRestoredAt
     options.title = "Import";
     options.owner = 77;
     EXPECT_EQ(OpenFileDialog(options), FilePath(In("a.wav")));
-    EXPECT_EQ(events, (std::vector<std::string>{"log Import|", "disable 77", "present", "restore", "dismissed Import"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"log Import|", "disable 77", "present", "restore", "dismissed Import"}));
     EXPECT_EQ(Request().kind, FileDialogKind::Open);
     EXPECT_EQ(Request().owner, 77u);
 }

@@ -590,8 +590,7 @@ TEST(HostEditorWindowTest, WithoutADisplayItFailsWithTheReason)
     ASSERT_TRUE(host.Started());
     EXPECT_EQ(host.Wait(10000), 1);
     const std::string output = host.ReadOutput();
-    EXPECT_NE(output.find("--editor needs an X display, and \":4711\" cannot be opened"), std::string::npos)
-        << output;
+    EXPECT_NE(output.find("--editor needs an X display, and \":4711\" cannot be opened"), std::string::npos) << output;
 }
 
 } // namespace

@@ -96,9 +96,9 @@ TEST_F(HostWindowTest, SavedGeometryReopensTheWindow)
     };
     const Case cases[] = {
         {"[(10,20)-(409,319) 400x300]", false, {}, {10, 409, 20, 319}},
-        {"[(10,20)-(409,319) 400x300]", true, {}, {10, 209, 20, 169}},  // position only: the default size
-        {"[(0,0)-(99,99) 50x50]", false, {}, defaults},                 // size and corners disagree
-        {"", false, {}, defaults},                                      // nothing saved
+        {"[(10,20)-(409,319) 400x300]", true, {}, {10, 209, 20, 169}},   // position only: the default size
+        {"[(0,0)-(99,99) 50x50]", false, {}, defaults},                  // size and corners disagree
+        {"", false, {}, defaults},                                       // nothing saved
         {"[(10,20)-(209,319) 200x300]", false, 300, {10, 309, 20, 319}}, // a minimum widens it
     };
     for (const Case& c : cases) {
@@ -117,10 +117,13 @@ TEST_F(HostWindowTest, TeardownWritesTheGeometryOnlyOfWindowsOpenedWithIt)
     saved->OpenWithSavedGeometry(0, 0, "Saved", {10, 409, 20, 319}, false, true, {}, false, false);
     saved->SetRect(30, 40, 200, 100);
     int destroying = 0;
-    Util::ConnectTrackedSlot(saved->Destroying(), [&](HostWindow* host) {
-        EXPECT_EQ(host, saved.get());
-        ++destroying;
-    }, *saved);
+    Util::ConnectTrackedSlot(
+        saved->Destroying(),
+        [&](HostWindow* host) {
+            EXPECT_EQ(host, saved.get());
+            ++destroying;
+        },
+        *saved);
     saved->Close();
     EXPECT_EQ(destroying, 1);
     EXPECT_EQ(saved->GetNativeWindow(), 0u);
@@ -161,12 +164,16 @@ TEST_F(HostWindowTest, CloseRequestsCanBeVetoed)
     bool veto = true;
     int requests = 0;
     int closing = 0;
-    Util::ConnectTrackedSlot(tool->CloseRequested(), [&] {
-        ++requests;
-        if (veto)
-            tool->CancelClose();
-    }, *tool);
-    Util::ConnectTrackedSlot(tool->Closing(), [&](HostWindow*) { ++closing; }, *tool);
+    Util::ConnectTrackedSlot(
+        tool->CloseRequested(),
+        [&] {
+            ++requests;
+            if (veto)
+                tool->CancelClose();
+        },
+        *tool);
+    Util::ConnectTrackedSlot(
+        tool->Closing(), [&](HostWindow*) { ++closing; }, *tool);
     tool->RequestClose();
     EXPECT_TRUE(tool->IsClosing()) << "posted";
     EXPECT_TRUE(tool->DispatchClose());
@@ -191,7 +198,8 @@ TEST_F(HostWindowTest, SizeLimitsApplyWhenTheyChange)
     auto tool = Make("Tool");
     tool->Open(0, 0, "Tool", {5, 204, 5, 104}, false, true, {}, false);
     int signals = 0;
-    Util::ConnectTrackedSlot(tool->SizeLimitsChanged(), [&] { ++signals; }, *tool);
+    Util::ConnectTrackedSlot(
+        tool->SizeLimitsChanged(), [&] { ++signals; }, *tool);
     tool->SetSizeLimits(300, {}, {}, {});
     EXPECT_EQ(signals, 1);
     EXPECT_EQ(tool->GetWindowRect(), (UI::Rect{5, 304, 5, 104}));

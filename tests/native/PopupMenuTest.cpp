@@ -24,9 +24,10 @@ protected:
     std::shared_ptr<Signal<>> Add(PopupMenu& menu, const char* name, int key = 0, int modifiers = 0,
                                   std::shared_ptr<PopupMenu> subMenu = nullptr)
     {
-        std::shared_ptr<Signal<>> signal =
-            menu.InsertItem(false, name, false, modifiers, key, std::move(subMenu), std::nullopt, std::nullopt, nullptr);
-        Util::ConnectTrackedSlot(*signal, [this, name] { fired.push_back(name); }, owner);
+        std::shared_ptr<Signal<>> signal = menu.InsertItem(false, name, false, modifiers, key, std::move(subMenu),
+                                                           std::nullopt, std::nullopt, nullptr);
+        Util::ConnectTrackedSlot(
+            *signal, [this, name] { fired.push_back(name); }, owner);
         return signal;
     }
     void AddSeparator(PopupMenu& menu)
@@ -196,8 +197,10 @@ TEST_F(PopupMenuTest, AppendItemConnectsTheHandlerAndSetsTheEnabledState)
 {
     const auto menu = NewMenu();
     int calls = 0;
-    menu->AppendItem("Greyed", [&calls] { ++calls; }, owner, false, true);
-    menu->AppendItem("Live", [&calls] { calls += 10; }, owner);
+    menu->AppendItem(
+        "Greyed", [&calls] { ++calls; }, owner, false, true);
+    menu->AppendItem(
+        "Live", [&calls] { calls += 10; }, owner);
     EXPECT_EQ(menu->GetItems()[0].enabled, 0);
     EXPECT_TRUE(menu->GetItems()[0].checked);
     support.ScriptMenuChoice(2);
@@ -283,9 +286,10 @@ TEST_F(MenuBarTest, AcceleratorsAreRebuiltFromShownMenusAfterEveryChange)
 
     AddSeparator(*edit);
     Add(*edit, "Redo", 'Z', MenuItem::kControl | MenuItem::kShift);
-    EXPECT_EQ(*DrawnMenu::GetCurrentAccelerators(),
-              (Accelerators{{MenuAccelerator::kVirtualKey | MenuAccelerator::kControl, 'Z', 1},
-                            {MenuAccelerator::kVirtualKey | MenuAccelerator::kControl | MenuAccelerator::kShift, 'Z', 3}}));
+    EXPECT_EQ(
+        *DrawnMenu::GetCurrentAccelerators(),
+        (Accelerators{{MenuAccelerator::kVirtualKey | MenuAccelerator::kControl, 'Z', 1},
+                      {MenuAccelerator::kVirtualKey | MenuAccelerator::kControl | MenuAccelerator::kShift, 'Z', 3}}));
     edit->RemoveAllItems();
     EXPECT_FALSE(DrawnMenu::GetCurrentAccelerators()) << "no accelerator left: no table";
     EXPECT_FALSE(bar->Invoke(3)) << "the removed items' ids are gone";
@@ -297,7 +301,8 @@ TEST_F(MenuBarTest, AttachedHostWindowHearsOfEveryRebuild)
     UI::HeadlessHostWindow host(canvas, {50, 50});
     DrawnMenu bar;
     int changes = 0;
-    Util::ConnectTrackedSlot(bar.Changed(), [&changes] { ++changes; }, owner);
+    Util::ConnectTrackedSlot(
+        bar.Changed(), [&changes] { ++changes; }, owner);
     bar.AppendSubMenu("File", NewMenu(), true);
     EXPECT_EQ(changes, 0) << "a detached bar tells nobody";
     bar.AttachToHostWindow(&host);

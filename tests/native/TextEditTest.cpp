@@ -69,8 +69,10 @@ TEST_F(TextEditTest, EntryEndsAsTheKeyOrEventSays)
         {"a quit abandons", {Typed(u'4'), Event(Kind::Cancel)}, false, "12.5"},
         {"a script that runs out abandons", {Typed(u'4')}, false, "12.5"},
         {"an emptied entry accepts a null text", {KeyDown(8), KeyDown(13)}, true, String()},
-        {"caret keys edit in place", {KeyDown(36), KeyDown(46), Typed(u'3'), KeyDown(35), Typed(u'0'), KeyDown(13)},
-         true, "32.50"},
+        {"caret keys edit in place",
+         {KeyDown(36), KeyDown(46), Typed(u'3'), KeyDown(35), Typed(u'0'), KeyDown(13)},
+         true,
+         "32.50"},
     };
     for (const Case& c : cases) {
         support.ScriptEdit(c.script);
@@ -132,8 +134,13 @@ TEST_F(TextEditTest, KeyCaptureTakesTheFirstKeyThatIsNoModifier)
     };
     const Case cases[] = {
         {"Shift alone captures nothing", {KeyDown(16, false, false, true)}, false, 0, false, false, false},
-        {"Ctrl+Shift+S", {KeyDown(17, false, true), KeyDown(16, false, true, true), KeyDown('S', false, true, true)},
-         true, 'S', true, true, false},
+        {"Ctrl+Shift+S",
+         {KeyDown(17, false, true), KeyDown(16, false, true, true), KeyDown('S', false, true, true)},
+         true,
+         'S',
+         true,
+         true,
+         false},
         {"keypad Enter", {KeyDown(4096)}, true, 4096, false, false, false},
         {"Escape is a key like any other", {KeyDown(27)}, true, 27, false, false, false},
         {"Alt+F4", {KeyDown(18, true), KeyDown(115, true)}, true, 115, false, false, true},
@@ -146,8 +153,7 @@ TEST_F(TextEditTest, KeyCaptureTakesTheFirstKeyThatIsNoModifier)
         support.ScriptEdit(c.script);
         bool ctrl = false, shift = false, alt = false, windowsKey = true;
         int key = -1;
-        EXPECT_EQ(TextEdit::RunEx(frame, {20, 20}, ctrl, shift, alt, windowsKey, key, std::nullopt),
-                  c.captured)
+        EXPECT_EQ(TextEdit::RunEx(frame, {20, 20}, ctrl, shift, alt, windowsKey, key, std::nullopt), c.captured)
             << c.name;
         if (!c.captured) {
             EXPECT_EQ(key, -1) << c.name << ": outputs untouched";

@@ -98,8 +98,8 @@ TEST_F(X11ClipboardTest, ABitmapCopyIsOfferedAsABmpFileAndNoText)
     Clip::SetData(0, Clip::kBitmapFormat, bitmap, String());
     const Read targets = ReadAs("TARGETS");
     ASSERT_TRUE(targets.answered);
-    EXPECT_EQ(targets.atoms, (std::vector<Atom>{XInternAtom(reader, "TARGETS", False),
-                                                XInternAtom(reader, "image/bmp", False)}));
+    EXPECT_EQ(targets.atoms,
+              (std::vector<Atom>{XInternAtom(reader, "TARGETS", False), XInternAtom(reader, "image/bmp", False)}));
     EXPECT_FALSE(ReadAs("UTF8_STRING").answered) << "no text was copied";
     const Read bmp = ReadAs("image/bmp");
     ASSERT_TRUE(bmp.answered);
@@ -179,7 +179,8 @@ TEST_F(X11ClipboardTest, TheLatin1FormsRoundTheCharactersTheyCanHold)
     using UI::Native::X11::Latin1ToUtf8;
     using UI::Native::X11::Utf8ToLatin1;
     EXPECT_EQ(Utf8ToLatin1("a\xC3\xA9z"), "a\xE9z");
-    EXPECT_EQ(Utf8ToLatin1("\xE2\x82\xAC\xF0\x9F\x8E\xB5!"), "?" "?!");
+    EXPECT_EQ(Utf8ToLatin1("\xE2\x82\xAC\xF0\x9F\x8E\xB5!"), "?"
+                                                             "?!");
     EXPECT_EQ(Latin1ToUtf8("a\xE9z\xFF"), "a\xC3\xA9z\xC3\xBF");
     EXPECT_EQ(Utf8ToLatin1(Latin1ToUtf8("\x01\x7F\x80\xB5\xFF")), "\x01\x7F\x80\xB5\xFF");
 }

@@ -69,8 +69,8 @@ protected:
     // The editor: a child of the foreign window, filled by one window of its frame.
     void OpenEditor(UI::NativeWindow childParent, const UI::Rect& rect)
     {
-        host.reset(dynamic_cast<HostWindowX11*>(
-            platform->CreateHostWindow(&canvas, "Editor", nullptr, nullptr).release()));
+        host.reset(
+            dynamic_cast<HostWindowX11*>(platform->CreateHostWindow(&canvas, "Editor", nullptr, nullptr).release()));
         ASSERT_NE(host, nullptr);
         UI::Frame& frame = *host->GetHostFrame();
         content = new CountingWindow(&frame, nullptr, "content");
@@ -171,11 +171,15 @@ TEST_F(X11HostWindowTest, TheWindowManagersCloseButtonClosesUnlessVetoed)
     OpenEditor(0, {50, 249, 50, 149});
     bool veto = true;
     int closing = 0;
-    Util::ConnectTrackedSlot(host->CloseRequested(), [&] {
-        if (veto)
-            host->CancelClose();
-    }, *host);
-    Util::ConnectTrackedSlot(host->Closing(), [&](HostWindow*) { ++closing; }, *host);
+    Util::ConnectTrackedSlot(
+        host->CloseRequested(),
+        [&] {
+            if (veto)
+                host->CancelClose();
+        },
+        *host);
+    Util::ConnectTrackedSlot(
+        host->Closing(), [&](HostWindow*) { ++closing; }, *host);
     auto sendDelete = [&] {
         XEvent event{};
         event.xclient.type = ClientMessage;

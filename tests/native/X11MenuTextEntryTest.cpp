@@ -142,7 +142,8 @@ TEST_F(X11MenuTextEntryTest, ClickOnADrawnMenuItemFiresItsSignal)
         const auto signal = menu->InsertItem(separator, name, false, separator ? 0 : 8, separator ? 0 : name[0],
                                              nullptr, std::nullopt, std::nullopt, nullptr);
         if (signal)
-            Util::ConnectTrackedSlot(*signal, [&fired, name] { fired.push_back(name); }, owner);
+            Util::ConnectTrackedSlot(
+                *signal, [&fired, name] { fired.push_back(name); }, owner);
     }
     bool saved = false;
     WhenOpen([this] { return support->GetOpenMenuWindows().empty() ? 0 : support->GetOpenMenuWindows()[0]; },
@@ -159,8 +160,9 @@ TEST_F(X11MenuTextEntryTest, ClickOnADrawnMenuItemFiresItsSignal)
     EXPECT_TRUE(saved);
     EXPECT_TRUE(support->GetOpenMenuWindows().empty()) << "the menu's windows are gone";
 
-    EXPECT_EQ(XGrabPointer(foreign, host, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime),
-              GrabSuccess)
+    EXPECT_EQ(
+        XGrabPointer(foreign, host, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime),
+        GrabSuccess)
         << "the pointer grab is released";
     XUngrabPointer(foreign, CurrentTime);
 }
@@ -171,8 +173,9 @@ TEST_F(X11MenuTextEntryTest, HoverOpensASubMenuWindowWhoseItemsFire)
     Trackable owner;
     std::vector<std::string> fired;
     for (const char* name : {"a.wav", "b.wav"})
-        Util::ConnectTrackedSlot(*sub->InsertItem(false, name, false, 0, 0, nullptr, std::nullopt, std::nullopt, nullptr),
-                                 [&fired, name] { fired.push_back(name); }, owner);
+        Util::ConnectTrackedSlot(
+            *sub->InsertItem(false, name, false, 0, 0, nullptr, std::nullopt, std::nullopt, nullptr),
+            [&fired, name] { fired.push_back(name); }, owner);
     const std::shared_ptr<PopupMenu> menu = UI::Native::CreatePopupMenu();
     menu->InsertItem(false, "Recent", false, 0, 0, sub, std::nullopt, std::nullopt, nullptr);
     const auto centre = [](const PopupMenu& of, std::size_t item) {
@@ -196,10 +199,13 @@ TEST_F(X11MenuTextEntryTest, PressOutsideTheMenuDismissesIt)
     const std::shared_ptr<PopupMenu> menu = UI::Native::CreatePopupMenu();
     Trackable owner;
     bool fired = false;
-    Util::ConnectTrackedSlot(*menu->InsertItem(false, "Only", false, 0, 0, nullptr, std::nullopt, std::nullopt, nullptr),
-                             [&fired] { fired = true; }, owner);
+    Util::ConnectTrackedSlot(
+        *menu->InsertItem(false, "Only", false, 0, 0, nullptr, std::nullopt, std::nullopt, nullptr),
+        [&fired] { fired = true; }, owner);
     WhenOpen([this] { return support->GetOpenMenuWindows().empty() ? 0 : support->GetOpenMenuWindows()[0]; },
-             [&](::Window window) { SendButton(window, true, {-30, -20}); });
+             [&](::Window window) {
+                 SendButton(window, true, {-30, -20});
+             });
     EXPECT_EQ(menu->Track(host, {200, 150}), std::nullopt);
     EXPECT_FALSE(fired);
 }
@@ -272,12 +278,14 @@ TEST_F(X11MenuTextEntryTest, PressOnAnotherWindowEndsTheEntryAndReachesThatWindo
     options.kind = UI::Native::X11::NativeWindow::Kind::Child;
     options.parent = host;
     options.rect = {200, 299, 100, 199};
-    const auto other = UI::Native::X11::NativeWindow::Create(connection, options, [&](const UI::Native::NativeEvent& e) {
-        // The second press comes soon enough to be a double click.
-        if (e.kind == UI::Native::NativeEvent::Kind::Mouse && (e.mouseType == UI::Native::NativeEvent::kLeftDown ||
-                                                               e.mouseType == UI::Native::NativeEvent::kLeftDoubleClick))
-            presses.push_back(e);
-    });
+    const auto other =
+        UI::Native::X11::NativeWindow::Create(connection, options, [&](const UI::Native::NativeEvent& e) {
+            // The second press comes soon enough to be a double click.
+            if (e.kind == UI::Native::NativeEvent::Kind::Mouse &&
+                (e.mouseType == UI::Native::NativeEvent::kLeftDown ||
+                 e.mouseType == UI::Native::NativeEvent::kLeftDoubleClick))
+                presses.push_back(e);
+        });
     ASSERT_NE(other, nullptr);
     other->Show();
     for (const bool keyCapture : {false, true}) {

@@ -201,8 +201,8 @@ TEST_F(X11WindowTest, FastSecondClickArrivesAsADoubleClickAndTheWheelAsNotches)
     ASSERT_TRUE(PumpUntil([&] { return MouseEvents().size() >= 8; }));
     const std::vector<NativeEvent> mouse = MouseEvents();
     ASSERT_EQ(mouse.size(), 8u);
-    const int expectedTypes[] = {NativeEvent::kLeftDown,  NativeEvent::kLeftUp,     NativeEvent::kLeftDoubleClick,
-                                 NativeEvent::kLeftUp,    NativeEvent::kLeftDown,   NativeEvent::kRightDown,
+    const int expectedTypes[] = {NativeEvent::kLeftDown,   NativeEvent::kLeftUp,    NativeEvent::kLeftDoubleClick,
+                                 NativeEvent::kLeftUp,     NativeEvent::kLeftDown,  NativeEvent::kRightDown,
                                  NativeEvent::kMouseWheel, NativeEvent::kMouseWheel};
     for (std::size_t i = 0; i < mouse.size(); ++i)
         EXPECT_EQ(mouse[i].mouseType, expectedTypes[i]) << i;
@@ -267,8 +267,8 @@ TEST_F(X11WindowTest, KeysArriveAsVirtualKeysWithTheirCharacters)
         bool repeat;
     };
     const Expected expected[] = {
-        {NativeEvent::kKeyDown, 4096, false}, {NativeEvent::kKeyChar, 13, false}, {NativeEvent::kKeyDown, 9, false},
-        {NativeEvent::kKeyChar, 9, false},    {NativeEvent::kKeyDown, 9, true},   {NativeEvent::kKeyChar, 9, true},
+        {NativeEvent::kKeyDown, 4096, false}, {NativeEvent::kKeyChar, 13, false},  {NativeEvent::kKeyDown, 9, false},
+        {NativeEvent::kKeyChar, 9, false},    {NativeEvent::kKeyDown, 9, true},    {NativeEvent::kKeyChar, 9, true},
         {NativeEvent::kKeyUp, 9, false},      {NativeEvent::kKeyDown, 'A', false}, {NativeEvent::kKeyChar, 'A', false},
     };
     ASSERT_EQ(events.size(), std::size(expected));
@@ -394,8 +394,7 @@ TEST_F(X11WindowTest, EveryCursorShapeMakesAnXCursor)
     // Made once per connection.
     EXPECT_EQ(connection->GetCursor(UI::Cursor(UI::CursorShape::ZoomIn, 0)),
               connection->GetCursor(UI::Cursor(UI::CursorShape::ZoomIn, 1)));
-    EXPECT_EQ(connection->GetCursor(UI::Cursor(UI::CursorShape::Custom, 0)),
-              connection->GetCursor(UI::Cursor()));
+    EXPECT_EQ(connection->GetCursor(UI::Cursor(UI::CursorShape::Custom, 0)), connection->GetCursor(UI::Cursor()));
 }
 
 TEST_F(X11WindowTest, WorkAreaFromTheWindowManagerOrTheScreen)

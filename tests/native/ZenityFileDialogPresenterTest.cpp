@@ -67,9 +67,9 @@ TEST(ZenityArguments, EachKindAndEveryItemIsOneOption)
     request.filters = {{"Presets", "*.preset"}, {"Any | all", "*.*"}};
     request.filterIndex = 1;
     EXPECT_EQ(zenity.MakeArguments(request),
-              (std::vector<String>{"--file-selection", "--title=Open Preset",
-                                   "--filename=/presets/my folder/$(touch x) 'a\".preset",
-                                   "--file-filter=Any \xC2\xA6 all | *.*", "--file-filter=Presets | *.[pP][rR][eE][sS][eE][tT]"}))
+              (std::vector<String>{
+                  "--file-selection", "--title=Open Preset", "--filename=/presets/my folder/$(touch x) 'a\".preset",
+                  "--file-filter=Any \xC2\xA6 all | *.*", "--file-filter=Presets | *.[pP][rR][eE][sS][eE][tT]"}))
         << "the selected filter first";
 
     request = {};
@@ -78,7 +78,8 @@ TEST(ZenityArguments, EachKindAndEveryItemIsOneOption)
               (std::vector<String>{"--file-selection", "--title=", "--multiple", "--separator=//"}));
     request.kind = FileDialogKind::Save;
     request.fileName = "-name";
-    EXPECT_EQ(zenity.MakeArguments(request), (std::vector<String>{"--file-selection", "--title=", "--save", "--filename=-name"}));
+    EXPECT_EQ(zenity.MakeArguments(request),
+              (std::vector<String>{"--file-selection", "--title=", "--save", "--filename=-name"}));
     request.kind = FileDialogKind::Folder;
     request.fileName = "";
     request.folder = FilePath::AsDirectory("/home");
@@ -143,7 +144,8 @@ TEST_F(ZenityPresenterTest, TheRunLoopKeepsDispatchingWhileTheDialogIsUp)
 {
     // The stand-in answers only once a posted task has made the file "go" (it gives up after 5 s).
     const std::string go = (folder / "go").string();
-    ZenityFileDialogPresenter zenity = Fake("i=0\nwhile [ ! -e '" + go + "' ]; do i=$((i+1)); [ $i -gt 500 ] && exit 5; "
+    ZenityFileDialogPresenter zenity = Fake("i=0\nwhile [ ! -e '" + go +
+                                            "' ]; do i=$((i+1)); [ $i -gt 500 ] && exit 5; "
                                             "sleep 0.01; done\nprintf '/done\\n'\n");
     UI::RunLoop::Current()->Post([go] { std::ofstream(go) << "x"; });
     const FileDialogAnswer answer = zenity.Present({});

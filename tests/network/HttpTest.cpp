@@ -92,9 +92,9 @@ TEST(Http, UrlsTheCheckRefusesAreNeverSent)
     LoopbackHttpServer server;
     ASSERT_TRUE(server.IsListening());
     const std::string port = std::to_string(server.GetPort());
-    for (const std::string& url : {"http://user:secret@127.0.0.1:" + port + "/collect",
-                                   "http://127.0.0.2:1@127.0.0.1:" + port + "/collect",
-                                   "http://127.0.0.2:" + port + "/collect"}) {
+    for (const std::string& url :
+         {"http://user:secret@127.0.0.1:" + port + "/collect", "http://127.0.0.2:1@127.0.0.1:" + port + "/collect",
+          "http://127.0.0.2:" + port + "/collect"}) {
         SCOPED_TRACE(url);
         Network::Http http;
         http.Post(String(url.c_str()), "v=1", kLongTimeoutMs);

@@ -54,10 +54,10 @@ const std::vector<TextField> kProductTexts = {
 
 // Words that are not 0; every other word from 1024 to 6736 outside the unwritten ranges is 0.
 const std::vector<WordField> kProductWords = {
-    {1024, 6100}, {1028, 2340}, {1032, 4412275}, {1036, 3},  {1040, 1},          {1068, 1},   {1076, 1},
-    {1128, 1},    {1140, 1},    {1144, 1},       {1148, 445}, {1152, 240},       {2300, kHb7P}, {2304, 1024},
-    {3332, kVnda}, {6408, 1211584560}, {6412, 128}, {6424, 1}, {6452, 1},        {6520, 1},   {6652, 1635083896},
-    {6656, kVnda}, {6660, kHb7P}, {6728, kVnda}, {6732, kHb7P},
+    {1024, 6100},  {1028, 2340},       {1032, 4412275}, {1036, 3},     {1040, 1},   {1068, 1},     {1076, 1},
+    {1128, 1},     {1140, 1},          {1144, 1},       {1148, 445},   {1152, 240}, {2300, kHb7P}, {2304, 1024},
+    {3332, kVnda}, {6408, 1211584560}, {6412, 128},     {6424, 1},     {6452, 1},   {6520, 1},     {6652, 1635083896},
+    {6656, kVnda}, {6660, kHb7P},      {6728, kVnda},   {6732, kHb7P},
 };
 
 // [begin, end) of the words between the texts, and the ranges the fill never writes.
@@ -65,7 +65,10 @@ const std::vector<std::pair<std::uint32_t, std::uint32_t>> kWordRanges = {
     {1024, 1156}, {2180, 2184}, {2300, 2308}, {3332, 3336}, {6408, 6524}, {6652, 6664}, {6728, 6740},
 };
 const std::vector<std::pair<std::uint32_t, std::uint32_t>> kUnwritten = {
-    {1136, 1140}, {2248, 2300}, {5384, 6408}, {6492, 6496},
+    {1136, 1140},
+    {2248, 2300},
+    {5384, 6408},
+    {6492, 6496},
 };
 
 bool IsUnwritten(std::uint32_t offset)

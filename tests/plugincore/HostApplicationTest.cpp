@@ -88,8 +88,8 @@ TEST(HostApplication, ThisTestProgramIsNoKnownHost)
 TEST(HostApplication, DisplayNamesByIndex)
 {
     const std::vector<std::pair<HostApplicationIndex, const char*>> names = {
-        {0, "Digital Performer"}, {1, "Pro Tools"}, {2, "Pro Tools"}, {24, "Reaper"},
-        {34, "gtest (unit tests)"}, {35, "WX"},
+        {0, "Digital Performer"}, {1, "Pro Tools"},           {2, "Pro Tools"},
+        {24, "Reaper"},           {34, "gtest (unit tests)"}, {35, "WX"},
     };
     for (const auto& [index, name] : names)
         EXPECT_EQ(GetHostApplicationDisplayName(index).ValueOr("(none)"), name) << index;
@@ -112,8 +112,7 @@ TEST(HostApplication, VersionTextFromTheVersionResource)
         {"first non-empty translation", HostVersionResource{{"", "7, 1", "8, 0"}, 0, 0}, "7.1"},
         {"only \", \" is a separator", HostVersionResource{{"10,0, 2"}, 0, 0}, "10,0.2"},
         {"fixed version without a text", HostVersionResource{{}, 0x000A0000, 0x00020001}, "10.0.2.1"},
-        {"fixed version after empty texts", HostVersionResource{{"", ""}, 0xFFFF0006, 0x0001FFFF},
-         "65535.6.1.65535"},
+        {"fixed version after empty texts", HostVersionResource{{"", ""}, 0xFFFF0006, 0x0001FFFF}, "65535.6.1.65535"},
     };
     for (const VersionCase& c : cases) {
         SCOPED_TRACE(c.label);

@@ -35,7 +35,7 @@ public:
     static constexpr std::uint32_t kStrengthParam = 1;
     static constexpr std::uint32_t kSkewParam = 2;
     static constexpr std::uint32_t kCrackleOnlyParam = 3; // bool
-    static constexpr std::uint32_t kBypassParam = 4; // bool
+    static constexpr std::uint32_t kBypassParam = 4;      // bool
     static constexpr std::uint32_t kParamCount = 5;
 
     ModuleInstance(const LoadedModule& module, const TestSupport::TestHostCallback& host, float sampleRate)

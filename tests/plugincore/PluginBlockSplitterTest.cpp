@@ -34,12 +34,7 @@ TEST(PluginBlockSplitter, SplitsBlocksIntoPiecesOfAtMostTheMaximum)
         std::vector<std::uint32_t> pieces;
     };
     const Case cases[] = {
-        {0, {}},
-        {1, {1}},
-        {8191, {8191}},
-        {8192, {8192}},
-        {8193, {8192, 1}},
-        {20000, {8192, 8192, 3616}},
+        {0, {}}, {1, {1}}, {8191, {8191}}, {8192, {8192}}, {8193, {8192, 1}}, {20000, {8192, 8192, 3616}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PieceSizes(c.frames), c.pieces) << c.frames << " frames";

@@ -32,7 +32,7 @@ namespace Ops = PluginCoreOpcodes;
 
 constexpr float kSampleRate = 48000.0f;
 constexpr std::int32_t kStereo = 1;
-constexpr std::int64_t kUIWithHighWord = 4294967297; // low word 1
+constexpr std::int64_t kUIWithHighWord = 4294967297;         // low word 1
 constexpr std::int64_t kProcessingWithHighWord = 4294967296; // low word 0
 
 std::int32_t CallEntry(std::int32_t opcode, std::int64_t context, void* instance, void* block)
@@ -139,10 +139,14 @@ constexpr OpcodeRow kOpcodeRows[] = {
 std::vector<std::int64_t> RefusedContexts(Contexts contexts)
 {
     switch (contexts) {
-    case Contexts::kZeroOrOne: return {2, -1, 4294967298};
-    case Contexts::kZero: return {1, 2, kUIWithHighWord};
-    case Contexts::kOne: return {0, 2, kProcessingWithHighWord};
-    case Contexts::kAny: return {};
+    case Contexts::kZeroOrOne:
+        return {2, -1, 4294967298};
+    case Contexts::kZero:
+        return {1, 2, kUIWithHighWord};
+    case Contexts::kOne:
+        return {0, 2, kProcessingWithHighWord};
+    case Contexts::kAny:
+        return {};
     }
     return {};
 }
@@ -205,15 +209,16 @@ struct HeldLocks
 // Which locks some other thread holds at this moment.
 HeldLocks HeldElsewhere(ThreadController& locks)
 {
-    return std::async(std::launch::async, [&locks] {
-               auto held = [](Atomic::CriticalSection& lock) {
-                   if (!lock.TryEnter())
-                       return true;
-                   lock.Leave();
-                   return false;
-               };
-               return HeldLocks{held(locks.GetProcessingLock()), held(locks.GetUILock())};
-           })
+    return std::async(std::launch::async,
+                      [&locks] {
+                          auto held = [](Atomic::CriticalSection& lock) {
+                              if (!lock.TryEnter())
+                                  return true;
+                              lock.Leave();
+                              return false;
+                          };
+                          return HeldLocks{held(locks.GetProcessingLock()), held(locks.GetUILock())};
+                      })
         .get();
 }
 
@@ -384,8 +389,8 @@ TEST(DispatchCreate, RefusesRatesThatAreNotFiniteOrOutside8To768kHz)
 {
     InstanceTesting::ScopedSettingsDatabase settings;
     TestHostCallback host;
-    for (const float rate : {0.0f, -0.0f, -44100.0f, std::nanf(""), INFINITY, -INFINITY, 768001.0f, 1e7f, 1e9f,
-                             1e-10f, std::numeric_limits<float>::denorm_min(), 1.0f, 7999.0f}) {
+    for (const float rate : {0.0f, -0.0f, -44100.0f, std::nanf(""), INFINITY, -INFINITY, 768001.0f, 1e7f, 1e9f, 1e-10f,
+                             std::numeric_limits<float>::denorm_min(), 1.0f, 7999.0f}) {
         Plugin* plugin = reinterpret_cast<Plugin*>(std::uintptr_t{1});
         PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&host, &plugin, rate, kStereo);
         EXPECT_EQ(CallEntry(Ops::kCreate, 0, nullptr, &info), 6) << rate;
@@ -604,8 +609,7 @@ TEST_F(Dispatch, ProductDataReadsTheDefinition)
         std::int32_t answer;
     };
     const Case cases[] = {
-        {3, text, nullptr, 5}, {3, nullptr, bytes, 5}, {5, nullptr, bytes, 5}, {6, text, bytes, 6},
-        {3, text, bytes, 0},
+        {3, text, nullptr, 5}, {3, nullptr, bytes, 5}, {5, nullptr, bytes, 5}, {6, text, bytes, 6}, {3, text, bytes, 0},
     };
     for (const Case& c : cases) {
         ProductDataBlock entry{};

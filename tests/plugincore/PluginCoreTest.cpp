@@ -50,7 +50,8 @@ class PluginCoreHost : public ::testing::Test
 protected:
     PluginCore MakeCore(const std::string& hostInfo = "", std::int32_t hostFormat = 0)
     {
-        return PluginCore(m_host.GetFunction(), m_host.GetReference(), "kept text", MakeHostBlock(hostInfo, hostFormat));
+        return PluginCore(m_host.GetFunction(), m_host.GetReference(), "kept text",
+                          MakeHostBlock(hostInfo, hostFormat));
     }
 
     TestHostCallback m_host;
@@ -147,8 +148,12 @@ TEST_F(PluginCoreHost, EachHostCallSendsItsOpcodeContextAndBlock)
         {"request", [](PluginCore& c) { c.SendRequest(1); }, 3, 1, &ExpectNoBlock},
         {"end of UI code", [](PluginCore& c) { c.SendEndUICode(); }, 4, 1, &ExpectNoBlock},
         {"begin of UI code", [](PluginCore& c) { c.SendBeginUICode(); }, 5, 1, &ExpectNoBlock},
-        {"extra latency", [](PluginCore& c) { std::int32_t latency = 3; c.QueryExtraLatency(latency); }, 12, 1,
-         [](const TestHostCallback::Call& call) { EXPECT_TRUE(call.hadBlock); }},
+        {"extra latency",
+         [](PluginCore& c) {
+             std::int32_t latency = 3;
+             c.QueryExtraLatency(latency);
+         },
+         12, 1, [](const TestHostCallback::Call& call) { EXPECT_TRUE(call.hadBlock); }},
         {"control event",
          [](PluginCore& c) {
              HostControlEventBlock event{};
@@ -164,8 +169,12 @@ TEST_F(PluginCoreHost, EachHostCallSendsItsOpcodeContextAndBlock)
          }},
         {"flag", [](PluginCore& c) { c.SendFlag(0, true); }, 17, 0,
          [](const TestHostCallback::Call& call) { EXPECT_EQ(call.BlockAs<HostFlagBlock>().flag, 1); }},
-        {"activation", [](PluginCore& c) { PluginCore::HostActivation answer; c.QueryActivation(answer); }, 18, 0,
-         [](const TestHostCallback::Call& call) { EXPECT_EQ(call.BlockAs<HostActivationBlock>().valueB, 0); }},
+        {"activation",
+         [](PluginCore& c) {
+             PluginCore::HostActivation answer;
+             c.QueryActivation(answer);
+         },
+         18, 0, [](const TestHostCallback::Call& call) { EXPECT_EQ(call.BlockAs<HostActivationBlock>().valueB, 0); }},
         {"processing time", [](PluginCore& c) { c.QueryProcessingTime(); }, 19, 1,
          [](const TestHostCallback::Call& call) { EXPECT_EQ(call.BlockAs<HostTimeBlock>().seconds, 0.0f); }},
         {"UI time", [](PluginCore& c) { c.QueryUITime(); }, 20, 1,

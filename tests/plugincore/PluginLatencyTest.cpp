@@ -67,8 +67,8 @@ TEST(PluginLatency, SettingsReportOnlyRealChanges)
 
 TEST(PluginLatency, FrozenDelayRoundTripsThroughItsStoredForm)
 {
-    for (const checked_value<std::int32_t>& delay : {checked_value<std::int32_t>(), checked_value<std::int32_t>(0),
-                                                     checked_value<std::int32_t>(1000)})
+    for (const checked_value<std::int32_t>& delay :
+         {checked_value<std::int32_t>(), checked_value<std::int32_t>(0), checked_value<std::int32_t>(1000)})
         EXPECT_EQ(PluginLatency::DecodeFrozen(PluginLatency::EncodeFrozen(delay)), delay);
     EXPECT_EQ(PluginLatency::EncodeFrozen({}), 0xFFFFFFFFu);
 }

@@ -93,9 +93,9 @@ class LifecycleTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("v3-lifecycle-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_folder =
+            std::filesystem::temp_directory_path() / ("v3-lifecycle-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         UseDatabase(m_folder / "settings.sqlite3");
@@ -157,7 +157,8 @@ public:
                                                  ? "read" + tag + name.Bytes()
                                                  : "write" + tag + name.Bytes() + record.TokenState());
                               }),
-          m_tag(" " + std::to_string(index)), m_record(record)
+          m_tag(" " + std::to_string(index)),
+          m_record(record)
     {
         m_record.Add("open" + m_tag + " " + keyPath.Bytes());
     }
@@ -174,9 +175,8 @@ protected:
     void SetUp() override
     {
         LifecycleTest::SetUp();
-        m_previousMaker = SettingsStoreMaker::Install([this](const String& keyPath) {
-            return std::make_unique<RecordingStore>(keyPath, ++m_opened, m_record);
-        });
+        m_previousMaker = SettingsStoreMaker::Install(
+            [this](const String& keyPath) { return std::make_unique<RecordingStore>(keyPath, ++m_opened, m_record); });
         m_host.SetReaction(HostOpcodes::kHostApplication, [this](std::int32_t context, void*) {
             m_record.Add("host 13 in context " + std::to_string(context));
         });
@@ -366,8 +366,8 @@ TEST_F(LifecycleTest, StoredFrozenDelayBeyondTheLargestLatencyIsIgnored)
         Plugin* plugin = Create(m_host);
         ASSERT_NE(plugin, nullptr) << value;
         const bool kept = value <= largest;
-        EXPECT_EQ(plugin->GetFrozenSystemDelay(), kept ? checked_value<std::int32_t>(static_cast<std::int32_t>(value))
-                                                       : checked_value<std::int32_t>())
+        EXPECT_EQ(plugin->GetFrozenSystemDelay(),
+                  kept ? checked_value<std::int32_t>(static_cast<std::int32_t>(value)) : checked_value<std::int32_t>())
             << value;
         for (const std::int64_t context : {kUI, kProcessing}) {
             const std::uint32_t expected = kept ? value : ElementLatency(plugin, static_cast<std::uint32_t>(context));
@@ -458,8 +458,8 @@ TEST_F(LifecycleTest, ALockedSettingsFileHoldsUpNeitherCreationNorTheStreamForma
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(plugin->GetFrozenSystemDelay(), checked_value<std::int32_t>(512));
     const DSP::DispatchValue off = false;
-    plugin->GetDSPSet()->GetElement("Global")->SetParamValueByName(DSP::Element::kUISide,
-                                                                   DSP::Global::kMeterEnableName, &off);
+    plugin->GetDSPSet()->GetElement("Global")->SetParamValueByName(DSP::Element::kUISide, DSP::Global::kMeterEnableName,
+                                                                   &off);
     StreamFormatBlock format{44100.0f, kStereo};
     EXPECT_EQ(Call(Ops::kSetStreamFormat, kUI, plugin, &format), 0);
     EXPECT_EQ(plugin->GetSampleRate(), 44100.0f);
@@ -645,9 +645,7 @@ TEST_F(LifecycleTest, ATokenKeptAfterTeardownStillLocksButCallsTheHostNoMore)
 
     ASSERT_NE(token->GetLock(), nullptr);
     token->BeginUICode();
-    auto probe = TestSupport::RunDetached([token] {
-        ASSERT_FALSE(token->GetLock()->TryEnter());
-    });
+    auto probe = TestSupport::RunDetached([token] { ASSERT_FALSE(token->GetLock()->TryEnter()); });
     ASSERT_EQ(probe.wait_for(5s), std::future_status::ready);
     probe.get();
     token->EndUICode();

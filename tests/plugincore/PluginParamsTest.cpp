@@ -189,8 +189,11 @@ TEST_F(PluginParams, WrongCountsAndIndicesAnswer6AndWriteNothing)
     {
         std::int32_t opcode;
         std::uint32_t index;
-    } beyond[] = {{Ops::kGetParamValue, 5},        {Ops::kSetParamValue, 5},         {Ops::kGetElementParamValue, 11},
-                  {Ops::kSetElementParamValue, 11}, {Ops::kGetParamValue, 0xFFFFFFFFu}};
+    } beyond[] = {{Ops::kGetParamValue, 5},
+                  {Ops::kSetParamValue, 5},
+                  {Ops::kGetElementParamValue, 11},
+                  {Ops::kSetElementParamValue, 11},
+                  {Ops::kGetParamValue, 0xFFFFFFFFu}};
     for (const auto& row : beyond) {
         for (std::int32_t context : {kProcessing, kUI}) {
             ParamValueBlock block{row.index, 0.25f};
@@ -208,10 +211,9 @@ TEST_F(PluginParams, HostFloatsConvertByKind)
         float written;
         float readBack;
     } rows[] = {
-        {kCrackleOnly, 0.49f, 0.0f}, {kCrackleOnly, 0.5f, 1.0f}, {kCrackleOnly, 0.0f, 0.0f},
-        {kBypass, 0.75f, 1.0f},      {kQuality, 1.5f, 2.0f},     {kQuality, 1.49f, 1.0f},
-        {kQuality, 0.5f, 1.0f},      {kQuality, -0.5f, 0.0f},    {kQuality, 1e30f, 2.0f},
-        {kStrength, 3.25f, 3.25f},
+        {kCrackleOnly, 0.49f, 0.0f}, {kCrackleOnly, 0.5f, 1.0f}, {kCrackleOnly, 0.0f, 0.0f}, {kBypass, 0.75f, 1.0f},
+        {kQuality, 1.5f, 2.0f},      {kQuality, 1.49f, 1.0f},    {kQuality, 0.5f, 1.0f},     {kQuality, -0.5f, 0.0f},
+        {kQuality, 1e30f, 2.0f},     {kStrength, 3.25f, 3.25f},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "index " << row.index << " written " << row.written);

@@ -50,10 +50,7 @@ constexpr std::uint32_t kMediumDelayAt48k = 27191;
 class PluginProcessing : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        CreateInstance();
-    }
+    void SetUp() override { CreateInstance(); }
     void CreateInstance()
     {
         PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&m_host, &m_plugin, kRate, kStereo);
@@ -197,12 +194,9 @@ TEST_F(PluginProcessing, TransportAnswersComeFromTheLastRecord)
         checked_value<double> expected;
     };
     const Case cases[] = {
-        {"between beats", 120.0, 30000.0, 1, {}, 18000.0},
-        {"on a beat", 120.0, 48000.0, 1, {}, 0.0},
-        {"host's own value", 120.0, 30000.0, 1, 7.0, 7.0},
-        {"no tempo", 0.0, 30000.0, 1, {}, {}},
-        {"negative tempo", -60.0, 30000.0, 1, {}, {}},
-        {"no position", 120.0, 30000.0, 0, {}, {}},
+        {"between beats", 120.0, 30000.0, 1, {}, 18000.0}, {"on a beat", 120.0, 48000.0, 1, {}, 0.0},
+        {"host's own value", 120.0, 30000.0, 1, 7.0, 7.0}, {"no tempo", 0.0, 30000.0, 1, {}, {}},
+        {"negative tempo", -60.0, 30000.0, 1, {}, {}},     {"no position", 120.0, 30000.0, 0, {}, {}},
     };
     ASSERT_EQ(SetFormat(kRate, kStereo), 0);
     std::vector<float> left(16), right(16);
@@ -541,8 +535,10 @@ TEST_F(PluginProcessing, WorkersAndTheSerialEngineGiveTheSameOutput)
             StreamFormatBlock format{c.rate, kStereo};
             ASSERT_EQ(DispatchPluginCoreCall(kPluginCoreMagic, Ops::kSetStreamFormat, kUI, instances[i], &format), 0);
             const DSP::DispatchValue quality = c.quality;
-            instances[i]->GetDSPSet()->GetElement(DSP::Vavadariri::kElementName)->SetParamValueByName(
-                DSP::Element::kUISide, DSP::Vavadariri::kQualityName, &quality);
+            instances[i]
+                ->GetDSPSet()
+                ->GetElement(DSP::Vavadariri::kElementName)
+                ->SetParamValueByName(DSP::Element::kUISide, DSP::Vavadariri::kQualityName, &quality);
             std::vector<std::vector<float>>& signal = outputs[i];
             for (std::size_t at = 0; at < signal[0].size(); at += c.block) {
                 ProcessRecord record{};
@@ -550,7 +546,8 @@ TEST_F(PluginProcessing, WorkersAndTheSerialEngineGiveTheSameOutput)
                 float* channels[] = {signal[0].data() + at, signal[1].data() + at};
                 record.channels = channels;
                 record.transport = &m_transport;
-                ASSERT_EQ(DispatchPluginCoreCall(kPluginCoreMagic, Ops::kProcess, kProcessing, instances[i], &record), 0);
+                ASSERT_EQ(DispatchPluginCoreCall(kPluginCoreMagic, Ops::kProcess, kProcessing, instances[i], &record),
+                          0);
             }
         }
         EXPECT_NE(outputs[1][0], std::vector<float>(input[0].size(), 0.0f)) << "the serial engine gave silence";
@@ -613,7 +610,8 @@ TEST(PluginPerfLog, EverySettleWritesOneLineWhenTheLevelIsSet)
     plugin->onSettle();
     const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_EQ(DispatchPluginCoreCall(kPluginCoreMagic, Ops::kDestroy, 0, plugin, nullptr), 0);
-    EXPECT_TRUE(std::regex_match(out, std::regex(R"((\[PerfLog\] void __cdecl Plugin::onSettle\(void\): [0-9.]+ ms\n){2})")))
+    EXPECT_TRUE(
+        std::regex_match(out, std::regex(R"((\[PerfLog\] void __cdecl Plugin::onSettle\(void\): [0-9.]+ ms\n){2})")))
         << out;
 }
 

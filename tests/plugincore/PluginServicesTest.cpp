@@ -107,10 +107,7 @@ protected:
                            [](std::int32_t, void* block) { static_cast<HostControlEventBlock*>(block)->takenOut = 1; });
     }
 
-    const DSP::Element* Element(const char* name) const
-    {
-        return m_plugin->GetDSPSet()->GetElement(name).get();
-    }
+    const DSP::Element* Element(const char* name) const { return m_plugin->GetDSPSet()->GetElement(name).get(); }
 
     InstanceTesting::ScopedSettingsDatabase m_settings; // before any instance
     ScopedDataHome m_dataHome;
@@ -130,7 +127,8 @@ TEST_F(PluginServices, FilesLiveInTheMakersFolderOfTheUsersDataFolder)
 TEST_F(PluginServices, AFolderThatCannotBeMadeKeepsItsPath)
 {
     std::ofstream(m_dataHome.GetFolder() + "/Vendaro") << "a file where the folder should be";
-    EXPECT_EQ(m_plugin->GetHistoryFilePath().Bytes(), m_dataHome.GetFolder() + "/Vendaro/WX6Dcrackle/QvWX6Dcrackle.hst");
+    EXPECT_EQ(m_plugin->GetHistoryFilePath().Bytes(),
+              m_dataHome.GetFolder() + "/Vendaro/WX6Dcrackle/QvWX6Dcrackle.hst");
 }
 
 TEST_F(PluginServices, ThePresetFolderIsTheStoredOneElseGlobalPresetsAndIsMadeWhenMissing)
@@ -174,7 +172,8 @@ TEST_F(PluginServices, HelpOpensWhenTheFileExistsAndAnswersFalseOtherwise)
 {
     OpenerStandIn opener;
     ASSERT_TRUE(opener.IsReady());
-    ASSERT_TRUE(m_plugin->GetSettings()->SetString(Plugin::kInstallPathValueName, String::FromStd(m_dataHome.GetFolder())));
+    ASSERT_TRUE(
+        m_plugin->GetSettings()->SetString(Plugin::kInstallPathValueName, String::FromStd(m_dataHome.GetFolder())));
 
     // Without an editor a missing file tells nobody.
     int shown = 0;
@@ -324,8 +323,8 @@ TEST_F(PluginServices, TheProductHistoryKeepsChunksOfEveryLength)
     namespace Dialog = UI::Dialog;
     Util::HistoryList list;
     list.markers.resize(4);
-    const std::pair<float, int> steps[] = {{2.0f, Z_BEST_COMPRESSION}, {4.0f, Z_NO_COMPRESSION}, {6.0f, 1},
-                                           {8.0f, Z_DEFAULT_COMPRESSION}};
+    const std::pair<float, int> steps[] = {
+        {2.0f, Z_BEST_COMPRESSION}, {4.0f, Z_NO_COMPRESSION}, {6.0f, 1}, {8.0f, Z_DEFAULT_COMPRESSION}};
     for (const auto& [strength, level] : steps) {
         ParamValueBlock value{1, strength};
         ASSERT_EQ(DispatchPluginCoreCall(kPluginCoreMagic, Ops::kSetParamValue, 1, m_plugin, &value), 0);

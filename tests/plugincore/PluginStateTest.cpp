@@ -348,11 +348,27 @@ TEST_F(PluginState, MalformedChunksFailAndChangeNothing)
         {"declared length zero", MakeChunk(0, compressed)},
         {"declared length beyond the ceiling", MakeChunk((64u << 20) + 1, compressed)},
         {"declared length 4 GiB", MakeChunk(0xFFFFFFFFu, compressed)},
-        {"stream cut short", [&] { Bytes c = saved; c.pop_back(); return c; }()},
-        {"padding before the stream", [&] { Bytes c = saved; c.insert(c.begin() + 4, 0); return c; }()},
+        {"stream cut short",
+         [&] {
+             Bytes c = saved;
+             c.pop_back();
+             return c;
+         }()},
+        {"padding before the stream",
+         [&] {
+             Bytes c = saved;
+             c.insert(c.begin() + 4, 0);
+             return c;
+         }()},
         {"text that is not JSON", MakeChunk(notJson)},
         {"DSP State of another kind", MakeChunk(TextOf(wrongKind))},
-        {"raw text", [&] { Bytes c(4); std::memcpy(c.data(), &length, 4); c.insert(c.end(), text.begin(), text.end()); return c; }()},
+        {"raw text",
+         [&] {
+             Bytes c(4);
+             std::memcpy(c.data(), &length, 4);
+             c.insert(c.end(), text.begin(), text.end());
+             return c;
+         }()},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(m_instance.Restore(c.chunk)) << c.name;
@@ -409,8 +425,12 @@ TEST_F(PluginState, AThousandDamagedChunksLeaveTheInstanceWorking)
     for (int i = 0; i < 1000; ++i) {
         Bytes chunk = good;
         switch (i % 3) {
-        case 0: chunk.resize(random() % chunk.size()); break;
-        case 1: chunk[random() % chunk.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8)); break;
+        case 0:
+            chunk.resize(random() % chunk.size());
+            break;
+        case 1:
+            chunk[random() % chunk.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+            break;
         default: {
             const std::uint32_t huge = 0x04000001u + static_cast<std::uint32_t>(random() % 0xFB000000u);
             std::memcpy(chunk.data(), &huge, 4);
@@ -510,11 +530,9 @@ TEST(PluginSessionMode, AnInvalidSessionEntryIsIgnored)
     const String valid = Util::Uuid::ToString(Util::Uuid::Generate());
     const Util::StateValue entries[] = {
         String("00000000-0000-0000-0000-000000000000"), // nil
-        String::FromStd(valid.Bytes().substr(1)),            // one character short
-        String::FromStd(valid.Bytes() + "0"),                // one too many
-        String("XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX"),
-        std::uint32_t{7},
-        true,
+        String::FromStd(valid.Bytes().substr(1)),       // one character short
+        String::FromStd(valid.Bytes() + "0"),           // one too many
+        String("XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX"), std::uint32_t{7}, true,
     };
     for (const Util::StateValue& entry : entries) {
         const Util::StateTree tree{{String("Session UUID"), entry}};
@@ -560,8 +578,8 @@ TEST(PluginDefaultStateUnderHost, DISABLED_FirstSavedChunkIsTheDefaultStateAndAR
         // A snapshot (of its own size: it lacks the flag) does not carry the flag and does not clear it.
         Instance instance(host);
         Bytes snapshot(instance.Get()->GetSnapshotChunkSize());
-        const StateChunkBlock block = instance.Call(Sub::kWriteSnapshot, static_cast<std::uint32_t>(snapshot.size()),
-                                                    snapshot.data());
+        const StateChunkBlock block =
+            instance.Call(Sub::kWriteSnapshot, static_cast<std::uint32_t>(snapshot.size()), snapshot.data());
         EXPECT_EQ(block.failure, 0);
         EXPECT_EQ(TreeOf(snapshot).count(String("PT Default State")), 0u);
         EXPECT_TRUE(DefaultStateOf(instance.Save(Sub::kWriteState)));

@@ -57,10 +57,14 @@ constexpr std::uint32_t kSeed = 4711;
 float RandomHostValue(std::uint32_t index, std::mt19937& random)
 {
     switch (index) {
-    case ModuleInstance::kQualityParam: return static_cast<float>(random() % 3);
-    case ModuleInstance::kStrengthParam: return 1.0f + 0.25f * static_cast<float>(random() % 37); // 1 to 10
-    case ModuleInstance::kSkewParam: return -10.0f + 0.5f * static_cast<float>(random() % 41); // -10 to 10
-    default: return static_cast<float>(random() % 2);
+    case ModuleInstance::kQualityParam:
+        return static_cast<float>(random() % 3);
+    case ModuleInstance::kStrengthParam:
+        return 1.0f + 0.25f * static_cast<float>(random() % 37); // 1 to 10
+    case ModuleInstance::kSkewParam:
+        return -10.0f + 0.5f * static_cast<float>(random() % 41); // -10 to 10
+    default:
+        return static_cast<float>(random() % 2);
     }
 }
 
@@ -68,10 +72,14 @@ float RandomHostValue(std::uint32_t index, std::mt19937& random)
 float OtherHostValue(std::uint32_t index, float current)
 {
     switch (index) {
-    case ModuleInstance::kQualityParam: return static_cast<float>((static_cast<int>(current) + 1) % 3);
-    case ModuleInstance::kStrengthParam: return current == 9.5f ? 2.5f : 9.5f;
-    case ModuleInstance::kSkewParam: return current == -7.5f ? 4.0f : -7.5f;
-    default: return current == 1.0f ? 0.0f : 1.0f;
+    case ModuleInstance::kQualityParam:
+        return static_cast<float>((static_cast<int>(current) + 1) % 3);
+    case ModuleInstance::kStrengthParam:
+        return current == 9.5f ? 2.5f : 9.5f;
+    case ModuleInstance::kSkewParam:
+        return current == -7.5f ? 4.0f : -7.5f;
+    default:
+        return current == 1.0f ? 0.0f : 1.0f;
     }
 }
 

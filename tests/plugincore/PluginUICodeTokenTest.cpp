@@ -128,8 +128,8 @@ TEST_F(UICodeToken, AReleasedTokenKeepsItsLockButCallsTheHostNoMore)
         bool orphaned;
     };
     for (const Case& c : {Case{false, false}, Case{true, true}}) {
-        auto token = std::make_shared<PluginUICodeToken>(
-            m_core.GetThreadController().GetLock(PluginCoreContexts::kUI), &m_core);
+        auto token =
+            std::make_shared<PluginUICodeToken>(m_core.GetThreadController().GetLock(PluginCoreContexts::kUI), &m_core);
         if (c.inUse)
             Util::UseCount::AddUse(*token);
         token->Release();

@@ -177,8 +177,8 @@ TEST_P(PluginValidatorSweep, EveryBlockSizeGivesFiniteNormalOutput)
         for (std::uint32_t blockSize : kBlockSizes) {
             const std::uint32_t frames = blockSize == 1 ? kSingleFrameSegment : std::max(kSegmentFrames, blockSize);
             ASSERT_TRUE(stream.Run(signal, frames, blockSize, fault))
-                << (signal == Signal::kNoise ? "noise" : "silence") << " in blocks of " << BlockName(blockSize)
-                << ", " << fault;
+                << (signal == Signal::kNoise ? "noise" : "silence") << " in blocks of " << BlockName(blockSize) << ", "
+                << fault;
         }
     }
     // The noise came through: the instance processes at this rate rather than muting.
@@ -317,7 +317,8 @@ TEST_F(PluginValidator, TheModuleDefinesOnlyItsEntryPoints)
 {
     const std::set<std::string> symbols = DynamicSymbols(VENDARO_MODULE_PATH);
     ASSERT_FALSE(symbols.empty());
-    const std::set<std::string> entryPoints = {"PluginCoreCallback", "PluginCoreRunLoopFd", "PluginCoreRunLoopDispatch"};
+    const std::set<std::string> entryPoints = {"PluginCoreCallback", "PluginCoreRunLoopFd",
+                                               "PluginCoreRunLoopDispatch"};
     std::size_t reWireCount = 0;
     for (const std::string& name : symbols) {
         if (name.rfind("RWDEF", 0) == 0) {

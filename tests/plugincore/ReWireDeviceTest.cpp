@@ -296,9 +296,13 @@ const std::vector<RequestCase> kRequestCases = {
     {"play, then stop before the next block",
      {Message(ReWireDevice::kPlayMessage), Message(ReWireDevice::kStopMessage)},
      {{ReWireDevice::kStopEvent}}},
-    {"stop, then play", {Message(ReWireDevice::kStopMessage), Message(ReWireDevice::kPlayMessage)}, {{ReWireDevice::kPlayEvent}}},
+    {"stop, then play",
+     {Message(ReWireDevice::kStopMessage), Message(ReWireDevice::kPlayMessage)},
+     {{ReWireDevice::kPlayEvent}}},
     {"position", {Message(ReWireDevice::kPositionMessage, 1234, 1)}, {{ReWireDevice::kPositionEvent, 1234}}},
-    {"samples as ticks", {Message(ReWireDevice::kSamplesMessage, kSampleRate, 1)}, {{ReWireDevice::kSampleEvent, 2 * kBeat}}},
+    {"samples as ticks",
+     {Message(ReWireDevice::kSamplesMessage, kSampleRate, 1)},
+     {{ReWireDevice::kSampleEvent, 2 * kBeat}}},
     {"unset samples", {Message(ReWireDevice::kSamplesMessage, kSampleRate, 0)}, {{ReWireDevice::kSampleEvent, 0}}},
     {"loop with its on flag",
      {Message(ReWireDevice::kLoopMessage, kSampleRate / 2, 1, kSampleRate, 1, 1, 1)},
@@ -309,7 +313,10 @@ const std::vector<RequestCase> kRequestCases = {
     {"every request, in the device's order",
      {Message(ReWireDevice::kLoopMessage, 0, 1, 0, 1), Message(ReWireDevice::kSamplesMessage, 0, 1),
       Message(ReWireDevice::kPlayMessage), Message(ReWireDevice::kPositionMessage, 5, 1)},
-     {{ReWireDevice::kPositionEvent, 5}, {ReWireDevice::kPlayEvent}, {ReWireDevice::kSampleEvent}, {ReWireDevice::kLoopEvent}}},
+     {{ReWireDevice::kPositionEvent, 5},
+      {ReWireDevice::kPlayEvent},
+      {ReWireDevice::kSampleEvent},
+      {ReWireDevice::kLoopEvent}}},
     {"other sizes and types", {Bytes(25, 1), Bytes(8), Message(9, 1, 1)}, {}},
 };
 
@@ -389,7 +396,8 @@ TEST_F(ReWireDeviceTest, HandlersSeeEveryEventOfTheBlock)
 {
     std::vector<std::pair<const std::uint8_t*, std::size_t>> calls;
     for (int i = 0; i < 2; ++i)
-        m_device.AddEventHandler([&](const std::uint8_t* event, std::size_t index) { calls.emplace_back(event, index); });
+        m_device.AddEventHandler(
+            [&](const std::uint8_t* event, std::size_t index) { calls.emplace_back(event, index); });
 
     Block block(kTempo, kBeat);
     Bytes events(3 * 24);
@@ -399,8 +407,8 @@ TEST_F(ReWireDeviceTest, HandlersSeeEveryEventOfTheBlock)
     m_device.DriveAudio(block.input.data(), block.output.data());
 
     using Call = std::pair<const std::uint8_t*, std::size_t>;
-    EXPECT_EQ(calls, (std::vector<Call>{{start, 0}, {start, 1}, {start + 24, 0}, {start + 24, 1}, {start + 48, 0},
-                                        {start + 48, 1}}));
+    EXPECT_EQ(calls, (std::vector<Call>{
+                         {start, 0}, {start, 1}, {start + 24, 0}, {start + 24, 1}, {start + 48, 0}, {start + 48, 1}}));
 }
 
 } // namespace

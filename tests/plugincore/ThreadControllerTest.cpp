@@ -51,15 +51,16 @@ TEST(ThreadController, BothLocksHoldsBothUntilItEnds)
 {
     ThreadController controller(ThreadController::kDefaultName);
     auto triesFromAnotherThread = [&controller] {
-        return std::async(std::launch::async, [&controller] {
-                   const bool processing = controller.GetProcessingLock().TryEnter();
-                   if (processing)
-                       controller.GetProcessingLock().Leave();
-                   const bool ui = controller.GetUILock().TryEnter();
-                   if (ui)
-                       controller.GetUILock().Leave();
-                   return std::pair(processing, ui);
-               })
+        return std::async(std::launch::async,
+                          [&controller] {
+                              const bool processing = controller.GetProcessingLock().TryEnter();
+                              if (processing)
+                                  controller.GetProcessingLock().Leave();
+                              const bool ui = controller.GetUILock().TryEnter();
+                              if (ui)
+                                  controller.GetUILock().Leave();
+                              return std::pair(processing, ui);
+                          })
             .get();
     };
     {

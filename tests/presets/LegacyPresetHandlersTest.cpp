@@ -69,9 +69,7 @@ Factory MakeFactory()
     };
 }
 
-const Factory kPlain = [](Preset::PresetFileBase& file) {
-    return std::make_unique<LegacyPresetFileHandlerBase>(file);
-};
+const Factory kPlain = [](Preset::PresetFileBase& file) { return std::make_unique<LegacyPresetFileHandlerBase>(file); };
 const Factory kChannelOps = MakeFactory<Preset::LegacyPreset_ChannelOpsHandler>();
 const Factory kDeclicker = MakeFactory<Preset::LegacyPreset_DeclickerHandler>();
 const Factory kDenoiser = MakeFactory<Preset::LegacyPreset_DenoiserHandler>();
@@ -137,34 +135,78 @@ TEST_P(LegacyMappingTest, MapsOldParameterToTarget)
 }
 
 const std::vector<MappingCase> kMappingCases = {
-    {"DeclickSensitivity", &kDeclicker, "DeclickerCanopy", "Declicker Rodure Declicker Sensitivity", "3",
+    {"DeclickSensitivity",
+     &kDeclicker,
+     "DeclickerCanopy",
+     "Declicker Rodure Declicker Sensitivity",
+     "3",
      {{"Declick", "Declicker Sensitivity", "3"}}},
-    {"DecrackleStrength", &kDeclicker, "DeclickerCanopy", "Declicker Rodure Vavadariri Strength", "0.5",
+    {"DecrackleStrength",
+     &kDeclicker,
+     "DeclickerCanopy",
+     "Declicker Rodure Vavadariri Strength",
+     "0.5",
      {{"Decrackle", "Vavadariri Strength", "0.5"}}},
-    {"DecrackleResidual", &kDeclicker, "DeclickerCanopy", "Declicker Rodure Vavadariri Residual", "1",
+    {"DecrackleResidual",
+     &kDeclicker,
+     "DeclickerCanopy",
+     "Declicker Rodure Vavadariri Residual",
+     "1",
      {{"Decrackle", "Vavadariri Residual", "1"}}},
     {"DeclickModeSkipped", &kDeclicker, "DeclickerCanopy", "Declicker Rodure Mode", "1", {}},
-    {"DeclickAlgorithmMovedUp", &kDeclicker, "DeclickerCanopy", "Declicker Rodure Declicker Algorithm", "2",
+    {"DeclickAlgorithmMovedUp",
+     &kDeclicker,
+     "DeclickerCanopy",
+     "Declicker Rodure Declicker Algorithm",
+     "2",
      {{"Declick", "Declicker Algorithm", "2"}}},
-    {"DecrackleQualityMovedUp", &kDeclicker, "DeclickerCanopy", "Declicker Rodure Vavadariri Quality", "1",
+    {"DecrackleQualityMovedUp",
+     &kDeclicker,
+     "DeclickerCanopy",
+     "Declicker Rodure Vavadariri Quality",
+     "1",
      {{"Decrackle", "Vavadariri Quality", "1"}}},
-    {"ChannelOpsAutogain", &kChannelOps, "ChannelOps", "Chop Autogain Enable", "1",
+    {"ChannelOpsAutogain",
+     &kChannelOps,
+     "ChannelOps",
+     "Chop Autogain Enable",
+     "1",
      {{"ChannelOps_Azimuth", "Chop Azimuth Autogain Enable", "1"}}},
-    {"ChannelOpsDryMix", &kChannelOps, "ChannelOps", "Chop Center Dry Mix", "0.25",
+    {"ChannelOpsDryMix",
+     &kChannelOps,
+     "ChannelOps",
+     "Chop Center Dry Mix",
+     "0.25",
      {{"ChannelOps_Center", "Chop Center Dry Mix", "0.25"}}},
     {"ChannelOpsModeSkipped", &kChannelOps, "ChannelOps", "Chop Mode", "1", {}},
-    {"DenoiserAnyElementId", &kDenoiser, "Whatever", "Denoiser Rodure Denoiser Fft Size", "4",
+    {"DenoiserAnyElementId",
+     &kDenoiser,
+     "Whatever",
+     "Denoiser Rodure Denoiser Fft Size",
+     "4",
      {{"DenoiserSpectral", "Denoiser Rodure Denoiser Fft Size", "4"}}},
-    {"VoiceDenoiserSlider", &kVoiceDenoiser, "X", "Threshold Slider 3", "-20",
+    {"VoiceDenoiserSlider",
+     &kVoiceDenoiser,
+     "X",
+     "Threshold Slider 3",
+     "-20",
      {{"DenoiserZL", "Threshold Slider 3", "-20"}}},
-    {"VoiceDenoiserDepth", &kVoiceDenoiser, "X", "Maximum Reduction Depth", "12",
+    {"VoiceDenoiserDepth",
+     &kVoiceDenoiser,
+     "X",
+     "Maximum Reduction Depth",
+     "12",
      {{"DenoiserZL", "Maximum Reduction Depth", "12"}}},
     {"GainTypeCountsFromZero", &kGain, "WXGain", "Gain Type", "3", {{"Fade", "Fade IO", "enum 2"}}},
     {"GainTypeZeroNotSet", &kGain, "WXGain", "Gain Type", "0", {}},
     {"GainTypeNotANumber", &kGain, "WXGain", "Gain Type", "abc", {}},
     {"GainScanThroughNames", &kGain, "WXGain", "Enable Scan", "1", {{"WXGain", "Enable Scan", "1"}}},
     {"GainNormalize", &kGain, "WXGain", "Normalize Target Db", "-1", {{"Normalize", "Normalize Target Db", "-1"}}},
-    {"DeconstructBalance", &kDeconstruct, "Y", "Tonal Noisy Balance", "0.3",
+    {"DeconstructBalance",
+     &kDeconstruct,
+     "Y",
+     "Tonal Noisy Balance",
+     "0.3",
      {{"Deconstruct", "Tonal Noisy Balance", "0.3"}}},
 };
 
@@ -173,10 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Importers, LegacyMappingTest, ::testing::ValuesIn(kMapp
 
 TEST_F(LegacyImportTest, UnknownParameterEndsTheCategory)
 {
-    const std::string xml =
-        Category(Param("DeclickerCanopy", "Declicker Rodure Declicker Bias", "1") +
-                 Param("DeclickerCanopy", "No Such Param", "1") +
-                 Param("DeclickerCanopy", "Declicker Rodure Vavadariri Strength", "0.5"));
+    const std::string xml = Category(Param("DeclickerCanopy", "Declicker Rodure Declicker Bias", "1") +
+                                     Param("DeclickerCanopy", "No Such Param", "1") +
+                                     Param("DeclickerCanopy", "Declicker Rodure Vavadariri Strength", "0.5"));
     ASSERT_TRUE(Read(kDeclicker, xml));
     EXPECT_EQ(file.sets, (std::vector<RecordingPresetFile::Set>{{"Declick", "Declicker Bias", "1"}}));
 }
@@ -232,9 +273,9 @@ TEST_F(LegacyImportTest, MissingCategory)
         const Factory* factory;
         bool required;
     };
-    for (const Case& c : {Case{&kPlain, true}, Case{&kDeconstruct, true}, Case{&kChannelOps, false},
-                          Case{&kDeclicker, false}, Case{&kDenoiser, false}, Case{&kVoiceDenoiser, false},
-                          Case{&kGain, false}}) {
+    for (const Case& c :
+         {Case{&kPlain, true}, Case{&kDeconstruct, true}, Case{&kChannelOps, false}, Case{&kDeclicker, false},
+          Case{&kDenoiser, false}, Case{&kVoiceDenoiser, false}, Case{&kGain, false}}) {
         file.GetContents().categories.clear();
         const Preset::PresetResult result = Read(*c.factory, "<Root><Other/></Root>", {"Absent", "Zed"});
         if (c.required) {
@@ -256,10 +297,9 @@ TEST_F(LegacyImportTest, AcceptedRoots)
         bool acceptsListed;
         bool acceptsOther;
     };
-    for (const Case& c : {Case{&kPlain, true, true}, Case{&kDeconstruct, false, false},
-                          Case{&kChannelOps, true, false}, Case{&kDeclicker, true, false},
-                          Case{&kDenoiser, true, false}, Case{&kVoiceDenoiser, true, false},
-                          Case{&kGain, true, false}}) {
+    for (const Case& c : {Case{&kPlain, true, true}, Case{&kDeconstruct, false, false}, Case{&kChannelOps, true, false},
+                          Case{&kDeclicker, true, false}, Case{&kDenoiser, true, false},
+                          Case{&kVoiceDenoiser, true, false}, Case{&kGain, true, false}}) {
         handler = (*c.factory)(file);
         EXPECT_EQ(handler->AcceptsFileType("OldSuiteA"), c.acceptsListed);
         EXPECT_EQ(handler->AcceptsFileType("oldsuitea"), c.acceptsOther);
@@ -288,7 +328,10 @@ protected:
     }
     std::vector<std::uint8_t> Bytes(const char* element) { return file.GetContents().extraBytes[element].bytes; }
 
-    static std::string Block(const char* elementId) { return std::string("<ExtraBytes ElementID=\"") + elementId + "\" Data=\"AQID\"/>"; }
+    static std::string Block(const char* elementId)
+    {
+        return std::string("<ExtraBytes ElementID=\"") + elementId + "\" Data=\"AQID\"/>";
+    }
 };
 
 TEST_F(LegacyExtraBytesTest, WhereBlocksGo)
@@ -323,7 +366,7 @@ TEST_F(LegacyExtraBytesTest, WhereBlocksGo)
     // These stop at the first block, which must still be readable.
     for (const Factory* stopping : {&kPlain, &kVoiceDenoiser, &kDeconstruct}) {
         file.GetContents().extraBytes["Block"].bytes = kept;
-        ASSERT_TRUE(Read(*stopping, Category(Block("Block") + "<ExtraBytes/>"))) ;
+        ASSERT_TRUE(Read(*stopping, Category(Block("Block") + "<ExtraBytes/>")));
         EXPECT_EQ(Bytes("Block"), kept);
         const Preset::PresetResult result = Read(*stopping, Category("<ExtraBytes Data=\"AQID\"/>"));
         ASSERT_FALSE(result);
@@ -405,8 +448,8 @@ const LegacyFileCase kLegacyFileCases[] = {
      "<ExtraBytes ElementID=\"Denoiser\" Data=\"3q2+7w==\"/>",
      "DenoiserSpectral"},
     // A block before any parameter goes by its own element id.
-    {"DeclickerBlockFirst", "Declick", "Declicker",
-     "<ExtraBytes ElementID=\"Interpolate\" Data=\"3q2+7w==\"/>", "Interpolate"},
+    {"DeclickerBlockFirst", "Declick", "Declicker", "<ExtraBytes ElementID=\"Interpolate\" Data=\"3q2+7w==\"/>",
+     "Interpolate"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Importers, LegacyPresetFileWithExtraBytes, ::testing::ValuesIn(kLegacyFileCases),

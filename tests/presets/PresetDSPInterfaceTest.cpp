@@ -64,9 +64,8 @@ struct Rig
     template <typename T>
     static T UI(const PresetTestElement& element, const char* name)
     {
-        return std::visit(
-            [](const auto& param) { return static_cast<T>(param.GetDispatchedValue(Element::kUISide)); },
-            element.GetParamMap().at(name));
+        return std::visit([](const auto& param) { return static_cast<T>(param.GetDispatchedValue(Element::kUISide)); },
+                          element.GetParamMap().at(name));
     }
 
     TestSupport::TestElementHost host;

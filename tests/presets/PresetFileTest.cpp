@@ -146,7 +146,10 @@ protected:
         return std::get<V>(target.GetContents().params.at(Key(param)));
     }
 
-    float Strength(PresetFileBase& target) { return Entry<Preset::FloatParamValue>(target, DSP::Vavadariri::kStrengthName).value; }
+    float Strength(PresetFileBase& target)
+    {
+        return Entry<Preset::FloatParamValue>(target, DSP::Vavadariri::kStrengthName).value;
+    }
 
     FilePath PathOf(const std::string& name) const { return FilePath(String::FromStd((folder / name).string())); }
     FilePath Folder() const { return FilePath::AsDirectory(String::FromStd(folder.string())); }
@@ -346,12 +349,14 @@ TEST_F(PresetFileTest, BadFilesGiveTheirErrorAndLeaveValuesUntouched)
     std::mt19937 generator(7);
     for (char& c : random)
         c = char(generator());
-    const std::string head = "<?xml version=\"1.0\" standalone=\"yes\"?>\n<TestPreset PresetVer=\"3\" PluginVer=\"6100\">";
+    const std::string head =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>\n<TestPreset PresetVer=\"3\" PluginVer=\"6100\">";
     const BadFile cases[] = {
         {"malformed", head + "<Declicker Enabled=\"1\"><Param", "Failed to open file", 2},
         {"empty", "", "", 2},
         {"random bytes", random, "Failed to open file", 2},
-        {"no declaration", "<TestPreset PresetVer=\"3\" PluginVer=\"6100\"/>", "Invalid xml version, . Expected 1.0.", 0},
+        {"no declaration", "<TestPreset PresetVer=\"3\" PluginVer=\"6100\"/>", "Invalid xml version, . Expected 1.0.",
+         0},
         {"wrong root", "<?xml version=\"1.0\"?><Other PresetVer=\"3\" PluginVer=\"6100\"/>",
          "Invalid preset file type, Other", 0},
         {"old plug-in", "<?xml version=\"1.0\"?><TestPreset PresetVer=\"3\" PluginVer=\"5000\"/>",
@@ -359,10 +364,12 @@ TEST_F(PresetFileTest, BadFilesGiveTheirErrorAndLeaveValuesUntouched)
         {"other preset version", "<?xml version=\"1.0\"?><TestPreset PresetVer=\"9\" PluginVer=\"6100\"/>",
          "Invalid params version, 9", 0},
         {"missing category", head + "</TestPreset>", "Missing category: Declicker", 0},
-        {"negative slider id", head + "<Sliders><Slider SliderID=\"-1\"/></Sliders></TestPreset>", "Invalid slider ID.", 0},
+        {"negative slider id", head + "<Sliders><Slider SliderID=\"-1\"/></Sliders></TestPreset>", "Invalid slider ID.",
+         0},
         {"scale 4", head + "<Sliders><Slider Scale=\"4\"/></Sliders></TestPreset>", "Invalid scale type.", 0},
         {"min not a number",
-         head + "<Sliders><Slider Min=\"x\" Max=\"1\" Default=\"0\" Value=\"0\"/></Sliders></TestPreset>", "Invalid min.", 1},
+         head + "<Sliders><Slider Min=\"x\" Max=\"1\" Default=\"0\" Value=\"0\"/></Sliders></TestPreset>",
+         "Invalid min.", 1},
         {"check box true", head + "<CheckBoxes><CheckBox Value=\"true\"/></CheckBoxes></TestPreset>",
          "Invalid boolean value.", 1},
     };

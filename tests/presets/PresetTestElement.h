@@ -34,8 +34,7 @@ inline const char* const kModeNames[] = {"Low", "Mid", "High"};
 class PresetTestElement : public DSP::ElementDispatcher
 {
 public:
-    PresetTestElement(DSP::ElementHost* host, const String& name)
-        : ElementDispatcher(host, name, 48000.0f, 1)
+    PresetTestElement(DSP::ElementHost* host, const String& name) : ElementDispatcher(host, name, 48000.0f, 1)
     {
         RegisterFloatParam(0, kGain, &kGainRange, kGainDefault, &gain);
         RegisterBoolParam(1, kEnabled, kEnabledDefault, &enabled);

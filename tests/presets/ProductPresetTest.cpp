@@ -49,7 +49,8 @@ TEST(ProductPresetTest, TheProductListsDeclickerAndGlobal)
     EXPECT_TRUE(contents.extraBytes.empty()) << "no element of the product has extra bytes";
     for (const auto& [key, value] : contents.params) {
         const auto& handle = rig.set.GetElement(key.elementName)->GetParamMap().at(key.paramName);
-        EXPECT_EQ(std::visit([](const auto& p) { return p.GetInfo().kind; }, handle), DSP::ElementParamInfo::kKindState);
+        EXPECT_EQ(std::visit([](const auto& p) { return p.GetInfo().kind; }, handle),
+                  DSP::ElementParamInfo::kKindState);
     }
 }
 

@@ -38,10 +38,9 @@ float FloatValue(const Preset::PresetFileBase& file, const char* element, const 
 
 std::unique_ptr<WxPresetFile> FileOfType(const String& fileType)
 {
-    return std::make_unique<WxPresetFile>(fileType, nullptr, nullptr, WxPresetFile::kProductPluginVersion,
-                                          WxPresetFile::kProductPresetVersion,
-                                          WxPresetFile::kProductLegacyPresetVersion,
-                                          WxPresetFile::kProductLegacyPluginVersion);
+    return std::make_unique<WxPresetFile>(
+        fileType, nullptr, nullptr, WxPresetFile::kProductPluginVersion, WxPresetFile::kProductPresetVersion,
+        WxPresetFile::kProductLegacyPresetVersion, WxPresetFile::kProductLegacyPluginVersion);
 }
 
 TEST(WxPresetFileRulesTest, PluginVersionRule)
@@ -70,9 +69,8 @@ TEST(WxPresetFileRulesTest, OlderPresetsFromTheLowestPluginVersionOn)
         EXPECT_FALSE(file->IsLegacyPresetVersionSupported(3));
         EXPECT_EQ(file->GetLegacyFileType(), type);
     }
-    const auto noLegacy = std::make_unique<WxPresetFile>("ZEReraruvoz", nullptr, nullptr, 6100u, 3u,
-                                                         checked_value<std::uint32_t>(),
-                                                         checked_value<std::uint32_t>());
+    const auto noLegacy = std::make_unique<WxPresetFile>(
+        "ZEReraruvoz", nullptr, nullptr, 6100u, 3u, checked_value<std::uint32_t>(), checked_value<std::uint32_t>());
     EXPECT_EQ(noLegacy->GetLegacyFileType(), "");
     EXPECT_FALSE(noLegacy->GetLegacyFileType().IsNull());
     EXPECT_FALSE(noLegacy->IsLegacyPresetVersionSupported(0));
@@ -143,8 +141,8 @@ TEST(WxPresetFileRulesTest, ImporterFollowsTheFileType)
     // The combined modules' roots are read as older presets by the product's importer.
     const auto product = WxPresetFile::CreateForProduct(nullptr, nullptr);
     product->CreateLegacyHandler();
-    for (const char* root : {ModuleTable::kCombinedChannelOpsRoot, ModuleTable::kCombinedGainRoot,
-                             ModuleTable::kCombinedDeclickRoot})
+    for (const char* root :
+         {ModuleTable::kCombinedChannelOpsRoot, ModuleTable::kCombinedGainRoot, ModuleTable::kCombinedDeclickRoot})
         EXPECT_TRUE(product->GetLegacyHandler()->AcceptsFileType(root)) << root;
     EXPECT_FALSE(product->GetLegacyHandler()->AcceptsFileType("ZEKlipavoz"));
 }
@@ -155,8 +153,8 @@ class WxPresetFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const std::string unique = std::to_string(::getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::string unique =
+            std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         m_folder = std::filesystem::temp_directory_path() / ("wx-preset-" + unique);
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
@@ -182,8 +180,8 @@ protected:
 
     static std::string Preset(const std::string& root, const std::string& attributes, const std::string& body = "")
     {
-        return "<?xml version=\"1.0\" standalone=\"yes\" ?>\n<" + root + " " + attributes + ">" + body + "</" +
-               root + ">\n";
+        return "<?xml version=\"1.0\" standalone=\"yes\" ?>\n<" + root + " " + attributes + ">" + body + "</" + root +
+               ">\n";
     }
 
     static std::string Message(const Preset::PresetResult& result)

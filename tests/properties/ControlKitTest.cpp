@@ -9,7 +9,10 @@
 namespace {
 
 // Stand-ins for windows: the kit only passes pointers through.
-UI::Window* Fake(int n) { return reinterpret_cast<UI::Window*>(static_cast<std::uintptr_t>(0x1000 + n)); }
+UI::Window* Fake(int n)
+{
+    return reinterpret_cast<UI::Window*>(static_cast<std::uintptr_t>(0x1000 + n));
+}
 
 TEST(ControlKitTest, EmptyEntriesCreateNothing)
 {

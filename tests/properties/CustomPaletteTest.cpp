@@ -236,10 +236,11 @@ TEST(CustomPaletteTest, TheCodeExportSetsEveryEntryBetweenBannersWithCrLf)
     palette.SetBool("Flag", true);
     palette.SetInt("Offset", -12);
     EXPECT_EQ(UI::Palette::FormatAsCode(palette).Bytes(),
-              head + "\t// Colors\r\n\tSetColor( \"Accent%1\", MakePixel(0xFF,0x80,0x00,128) );\r\n\t\r\n"
-                     "\t// Alphas\r\n\tSetAlpha( \"Faded\", 255 );\r\n\t\r\n"
-                     "\t// Bools\r\n\tSetBool( \"Flag\", true );\r\n\t\r\n"
-                     "\t// Ints\r\n\tSetInt( \"Offset\", -12 );\r\n\t\r\n" +
+              head +
+                  "\t// Colors\r\n\tSetColor( \"Accent%1\", MakePixel(0xFF,0x80,0x00,128) );\r\n\t\r\n"
+                  "\t// Alphas\r\n\tSetAlpha( \"Faded\", 255 );\r\n\t\r\n"
+                  "\t// Bools\r\n\tSetBool( \"Flag\", true );\r\n\t\r\n"
+                  "\t// Ints\r\n\tSetInt( \"Offset\", -12 );\r\n\t\r\n" +
                   foot);
 }
 

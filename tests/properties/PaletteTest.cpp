@@ -17,8 +17,10 @@ TEST(PaletteTest, ProductPaletteStartsWithItsBuiltInValues)
         std::uint32_t color;
     };
     const Case cases[] = {
-        {"PopoverComboBoxPopupFrameColor", 0x00444444}, {"LabelTextColor", 0xFFBBBBBB},
-        {"TooltTipFillColor", 0xFFD7D7F4},              {"ListBoxItemHighlightedFillColor", 0xFF4D4F5A},
+        {"PopoverComboBoxPopupFrameColor", 0x00444444},
+        {"LabelTextColor", 0xFFBBBBBB},
+        {"TooltTipFillColor", 0xFFD7D7F4},
+        {"ListBoxItemHighlightedFillColor", 0xFF4D4F5A},
         {"ComboBoxPopupSelectedTextColor", 0xFF000000},
     };
     for (const Case& c : cases) {

@@ -52,7 +52,8 @@ public:
     {
         auto counter = std::make_shared<int>(0);
         m_counters.push_back(counter);
-        Util::ConnectTrackedSlot(holder.FindProperty(name)->Changed(), [counter] { ++*counter; }, m_tracker);
+        Util::ConnectTrackedSlot(
+            holder.FindProperty(name)->Changed(), [counter] { ++*counter; }, m_tracker);
         return *counter;
     }
 

@@ -235,7 +235,8 @@ TEST_F(PropertyHolderTest, HandlersTrackedByADeadOwnerAreNotCalled)
     int calls = 0;
     {
         Trackable owner;
-        Util::ConnectTrackedSlot(holder.FindProperty("Offset")->Changed(), [&calls] { ++calls; }, owner);
+        Util::ConnectTrackedSlot(
+            holder.FindProperty("Offset")->Changed(), [&calls] { ++calls; }, owner);
         holder.SetIntProperty("Offset", 1);
     }
     holder.SetIntProperty("Offset", 2);

@@ -19,10 +19,18 @@ TEST(PropertyTextTest, ColorTextForms)
         std::uint32_t color;
     };
     const Case cases[] = {
-        {"#0F0F0F", true, 0xFF0F0F0F},   {" 0f0f0f ", true, 0xFF0F0F0F}, {"0F0F0F.00", true, 0x000F0F0F},
-        {"0F0F0F/00", true, 0x000F0F0F}, {"808a84", true, 0xFF808A84},   {"#FF8000.80", true, 0x80FF8000},
-        {"0F0F0", false, 0},             {"0F0F0F.0", false, 0},         {"0G0F0F", false, 0},
-        {"0F0F0F.0Z", false, 0},         {"", false, 0},                 {"##0F0F0F", false, 0},
+        {"#0F0F0F", true, 0xFF0F0F0F},
+        {" 0f0f0f ", true, 0xFF0F0F0F},
+        {"0F0F0F.00", true, 0x000F0F0F},
+        {"0F0F0F/00", true, 0x000F0F0F},
+        {"808a84", true, 0xFF808A84},
+        {"#FF8000.80", true, 0x80FF8000},
+        {"0F0F0", false, 0},
+        {"0F0F0F.0", false, 0},
+        {"0G0F0F", false, 0},
+        {"0F0F0F.0Z", false, 0},
+        {"", false, 0},
+        {"##0F0F0F", false, 0},
     };
     for (const Case& c : cases) {
         const Parsed<std::uint32_t> parsed = ColorFromString(c.text);
@@ -155,12 +163,18 @@ TEST(PropertyTextTest, CheckedTypesReadEveryText)
         const char* written;
     };
     const Case cases[] = {
-        {"Checked Float", "invalid", false, "invalid"}, {"Checked Float", "1.5", true, "1.5"},
-        {"Checked Float", "abc", false, "invalid"},     {"Checked Float", "INVALID", false, "invalid"},
-        {"Checked UInt", " 7 ", true, "7"},             {"Checked UInt", "-7", false, "invalid"},
-        {"Checked Point", "10, 20", true, "10, 20"},    {"Checked Point", "10", false, "invalid"},
-        {"Checked Rect", "3, 4, 10, 20", true, "3, 4, 10, 20"}, {"Checked Rect", "3, 4, 10", false, "invalid"},
-        {"Checked Color", "#0f0f0f", true, "0F0F0F"},   {"Checked Color", "0F0F0F.0", false, "invalid"},
+        {"Checked Float", "invalid", false, "invalid"},
+        {"Checked Float", "1.5", true, "1.5"},
+        {"Checked Float", "abc", false, "invalid"},
+        {"Checked Float", "INVALID", false, "invalid"},
+        {"Checked UInt", " 7 ", true, "7"},
+        {"Checked UInt", "-7", false, "invalid"},
+        {"Checked Point", "10, 20", true, "10, 20"},
+        {"Checked Point", "10", false, "invalid"},
+        {"Checked Rect", "3, 4, 10, 20", true, "3, 4, 10, 20"},
+        {"Checked Rect", "3, 4, 10", false, "invalid"},
+        {"Checked Color", "#0f0f0f", true, "0F0F0F"},
+        {"Checked Color", "0F0F0F.0", false, "invalid"},
     };
     for (const Case& c : cases) {
         const Util::ValueHolder value = registry.FromText(c.type, c.text);

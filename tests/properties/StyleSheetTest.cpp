@@ -53,7 +53,8 @@ TEST_F(StyleSheetTest, AWronglyTypedLookupReportsAndFindsNothing)
     sheet->SetDiagnostics([&messages](const String& message) { messages.push_back(message); });
     EXPECT_FALSE(sheet->GetUInt("Window", "Alpha"));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Stylesheet was asked for property Alpha on class Window as type UInt but it had type String");
+    EXPECT_EQ(messages[0],
+              "Stylesheet was asked for property Alpha on class Window as type UInt but it had type String");
     EXPECT_EQ(*sheet->GetString("Window", "Alpha"), "opaque");
     EXPECT_TRUE(sheet->Find("Window", "Alpha"));
 }

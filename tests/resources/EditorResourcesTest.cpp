@@ -49,11 +49,16 @@ const std::vector<std::string>& Suffixes(Names names)
     static const std::vector<std::string> scroll = {"Top.png",  "VertMiddle.png",  "Bottom.png",
                                                     "Left.png", "HorizMiddle.png", "Right.png"};
     switch (names) {
-    case Names::ButtonStates: return states;
-    case Names::NineParts: return nine;
-    case Names::ThreeParts: return three;
-    case Names::ScrollParts: return scroll;
-    case Names::One: break;
+    case Names::ButtonStates:
+        return states;
+    case Names::NineParts:
+        return nine;
+    case Names::ThreeParts:
+        return three;
+    case Names::ScrollParts:
+        return scroll;
+    case Names::One:
+        break;
     }
     return one;
 }
@@ -280,7 +285,8 @@ const StyleValue kStyleValues[] = {
     {"ModuleWrapperFooterButton", "Color Overlay For Button Not Pressed With Mouse Over", "Checked Color", "A2ADA7"},
     {"ModuleWrapperFooterButton", "Color Overlay For Button Pressed Without Mouse Over", "Checked Color", "B1BCB6"},
     {"ModuleWrapperFooterButton", "Color Overlay For Button Pressed With Mouse Over", "Checked Color", "CDD8D2"},
-    {"ModuleWrapperProcessButton", "Color Overlay For Button Not Pressed Without Mouse Over", "Checked Color", "83BF30"},
+    {"ModuleWrapperProcessButton", "Color Overlay For Button Not Pressed Without Mouse Over", "Checked Color",
+     "83BF30"},
     {"ModuleWrapperProcessButton", "Color Overlay For Button Not Pressed With Mouse Over", "Checked Color", "9CD849"},
     {"ModuleWrapperProcessButton", "Color Overlay For Button Pressed Without Mouse Over", "Checked Color", "B2E868"},
     {"ModuleWrapperProcessButton", "Color Overlay For Button Pressed With Mouse Over", "Checked Color", "C5F287"},
@@ -396,15 +402,9 @@ const LayoutCase kLayouts[] = {
       "Vavadariri Quality ComboBox 30,81 80x21"}},
     {"UI/Layout/Layout_OptionDialog.layout",
      "106,5 373x239",
-     {"Option Popover Background 0,0 373x239",
-      "Tab Parent 13,26 210x23",
-      "Tab Parent / General Tab 0,0 105x23",
-      "Help Button 325,11 21x22",
-      "Option TabView 8,48 344x180",
-      "Reset Button 290,202 54x18",
-      "Version Text 16,203 152x18",
-      "Option Tab Stack 0,0 373x239",
-      "Option Tab Stack / Option Tab General",
+     {"Option Popover Background 0,0 373x239", "Tab Parent 13,26 210x23", "Tab Parent / General Tab 0,0 105x23",
+      "Help Button 325,11 21x22", "Option TabView 8,48 344x180", "Reset Button 290,202 54x18",
+      "Version Text 16,203 152x18", "Option Tab Stack 0,0 373x239", "Option Tab Stack / Option Tab General",
       "Option Tab Stack / Option Tab General / Host Performance Panel 219,71 124x124",
       "Option Tab Stack / Option Tab General / Host Performance Label 231,56 100x18",
       "Option Tab Stack / Option Tab General / Delay Compensation Button 226,116 110x18",
@@ -429,8 +429,8 @@ TEST(EditorResourcesTest, LayoutsAreInTheSavedTextFormAndPlaceTheNamedWindows)
         EXPECT_EQ(String(root->Name()), UI::LayoutFile::GetRootTagName());
         std::string geometry;
         if (root->Attribute("X"))
-            geometry = std::string(root->Attribute("X")) + "," + root->Attribute("Y") + " " +
-                       root->Attribute("Width") + "x" + root->Attribute("Height");
+            geometry = std::string(root->Attribute("X")) + "," + root->Attribute("Y") + " " + root->Attribute("Width") +
+                       "x" + root->Attribute("Height");
         EXPECT_EQ(geometry, layout.rootGeometry);
         std::vector<std::string> children;
         ListChildren(*root, "", children);
@@ -467,19 +467,20 @@ TEST(EditorResourcesTest, LayoutPropertiesAreThoseOfTheWindowsTheyConfigure)
     EXPECT_EQ(properties(main, "Vavadariri Quality ComboBox"),
               (std::vector<std::string>{"Style|ComboBoxStyle|Normal", "ToolTip|String|Processing quality"}));
     EXPECT_EQ(properties(main, "Vavadariri Skew SliderGroup"),
-              (std::vector<std::string>{"Label|String|Amplitude skew", "Label X Offset|Int|0", "Label Y Offset|Int|-21",
-                                        "Orientation|Orientation|Horizontal", "Readout X Offset|Int|0",
-                                        "Readout Y Offset|Int|0",
-                                        "ToolTip|String|Increases vavadariri strength at low-level or high-level signals",
-                                        "Unit Label X Offset|Int|0", "Unit Label Y Offset|Int|0"}));
+              (std::vector<std::string>{
+                  "Label|String|Amplitude skew", "Label X Offset|Int|0", "Label Y Offset|Int|-21",
+                  "Orientation|Orientation|Horizontal", "Readout X Offset|Int|0", "Readout Y Offset|Int|0",
+                  "ToolTip|String|Increases vavadariri strength at low-level or high-level signals",
+                  "Unit Label X Offset|Int|0", "Unit Label Y Offset|Int|0"}));
     EXPECT_EQ(properties(main, "Vavadariri Strength SliderGroup").at(3), "Min/Max Label Color|Color|0F0F0F.00");
     EXPECT_EQ(properties(options, "General Tab"), (std::vector<std::string>{"Style|TabStyle|Popover"}));
-    EXPECT_EQ(properties(options, "Update Interval ComboBox"), (std::vector<std::string>{"Style|ComboBoxStyle|Popover"}));
-    const std::vector<std::string> buttonSet = {"Caption Offset|Point|0, 0", "Enable Pre-rendered Caption Text|Bool|false",
-                                                "Label Offset|Point|0, 0", "Label Text|String|",
-                                                "Style|PushButtonStyle|Popover"};
-    for (const char* button : {"Reset Button", "Delay Compensation Button", "View Buffers Button", "Host Sync Button",
-                               "Run Updater Button"})
+    EXPECT_EQ(properties(options, "Update Interval ComboBox"),
+              (std::vector<std::string>{"Style|ComboBoxStyle|Popover"}));
+    const std::vector<std::string> buttonSet = {
+        "Caption Offset|Point|0, 0", "Enable Pre-rendered Caption Text|Bool|false", "Label Offset|Point|0, 0",
+        "Label Text|String|", "Style|PushButtonStyle|Popover"};
+    for (const char* button :
+         {"Reset Button", "Delay Compensation Button", "View Buffers Button", "Host Sync Button", "Run Updater Button"})
         EXPECT_EQ(properties(options, button), buttonSet) << button;
 }
 

@@ -28,7 +28,8 @@ struct CheckBoxTest : RodudodTest::HostFixture
         for (int y = 0; y < bits->GetHeight(); ++y)
             for (int x = 0; x < bits->GetWidth(); ++x)
                 if ((bits->GetPixel(x, y) >> 24) == 0xFF &&
-                    At(graphics.left + offset.x + x, graphics.top + offset.y + y) != (bits->GetPixel(x, y) | 0xFF000000u))
+                    At(graphics.left + offset.x + x, graphics.top + offset.y + y) !=
+                        (bits->GetPixel(x, y) | 0xFF000000u))
                     return false;
         return true;
     }
@@ -88,7 +89,8 @@ TEST_F(CheckBoxTest, TogglingRecordsTheUndoTextAndThePulseBlendsTheLabelTowardsT
 {
     auto* box = new ResidualCheckBox(&frame, nullptr, "Residual", "Output crackle only", &param);
     std::vector<std::string> texts;
-    Util::ConnectTrackedSlot(box->UndoText(), [&](String& text) { texts.emplace_back(text.CStr()); }, *box);
+    Util::ConnectTrackedSlot(
+        box->UndoText(), [&](String& text) { texts.emplace_back(text.CStr()); }, *box);
     box->Click();
     box->SetUndoPrefixAndUnits("Output crackle only", "");
     box->Click();

@@ -202,7 +202,8 @@ TEST_F(ComboBoxTest, StepsFollowTheShownNumberWhenNothingIsSelected)
         ComboBox* box = MakeBox(ComboBox::SpinButtons, Texts({"64", "128", "256"}));
         box->SetCaption(c.caption);
         int chosen = 0;
-        Util::ConnectTrackedSlot(box->indexChosen, [&](unsigned int) { ++chosen; }, *box);
+        Util::ConnectTrackedSlot(
+            box->indexChosen, [&](unsigned int) { ++chosen; }, *box);
         (c.up ? box->GetSpinUpButton() : box->GetSpinDownButton())->clicked();
         EXPECT_EQ(box->GetSelectedIndex(), c.chosen);
         EXPECT_EQ(chosen, c.chosen ? 1 : 0);
@@ -217,9 +218,11 @@ TEST_F(ComboBoxTest, StepsFromASelectionMoveOneAndRechooseAtTheEnds)
     ASSERT_EQ(box->GetItemCount(), 3u);
     box->SetUndoPrefixAndUnits(String("FFT size"), String(""));
     std::vector<String> undo;
-    Util::ConnectTrackedSlot(box->UndoText(), [&](String& text) { undo.push_back(text); }, *box);
+    Util::ConnectTrackedSlot(
+        box->UndoText(), [&](String& text) { undo.push_back(text); }, *box);
     int chosen = 0;
-    Util::ConnectTrackedSlot(box->indexChosen, [&](unsigned int) { ++chosen; }, *box);
+    Util::ConnectTrackedSlot(
+        box->indexChosen, [&](unsigned int) { ++chosen; }, *box);
 
     box->StepDown();
     EXPECT_EQ(box->GetSelectedIndex(), checked_value<unsigned int>(0u));
@@ -262,7 +265,8 @@ TEST_F(ComboBoxTest, PopupGeometryAndHeightCap)
 {
     ComboBox* few = MakeBox(ComboBox::Normal, Texts({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
     EXPECT_EQ(few->GetMaxPopupHeight(), 210) << "ten rows";
-    ComboBox* many = MakeBox(ComboBox::Normal, Texts({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}), 20, 60);
+    ComboBox* many =
+        MakeBox(ComboBox::Normal, Texts({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}), 20, 60);
     EXPECT_EQ(many->GetMaxPopupHeight(), 150);
     many->OnPopupItemChosen(8);
     many->OpenPopup({5, 5}, false);
@@ -319,7 +323,8 @@ TEST_F(ComboBoxTest, SpinButtonsAreTintedCopiesOfTheirArrow)
     ASSERT_NE(normal, nullptr);
     const std::shared_ptr<const UI::DIBits> bits = normal->GetBits();
     ASSERT_NE(bits, nullptr);
-    const std::shared_ptr<UI::DIBits> source = UI::ImageCache::Instance().Load(String("png/ComboBox_SpinButton_Up.png"));
+    const std::shared_ptr<UI::DIBits> source =
+        UI::ImageCache::Instance().Load(String("png/ComboBox_SpinButton_Up.png"));
     ASSERT_NE(source, nullptr);
     int opaque = 0;
     for (int y = 0; y < bits->GetHeight(); ++y)
@@ -363,10 +368,12 @@ TEST_F(ComboBoxTest, EveryStyleClosedAndOpen)
         const UI::DIBits& list = PopupHost(*box).GetScreen();
         const int row = box->GetPopup()->GetOwnerHeight();
         const bool popover = style == ComboBox::Popover;
-        const std::uint32_t unselected = box->GetPaletteColor(String(
-            popover ? "PopoverComboBoxPopupUnselectedColor" : "ComboBoxPopupUnselectedColor")).ValueOr(0);
-        const std::uint32_t selected = box->GetPaletteColor(String(
-            popover ? "PopoverComboBoxPopupSelectedColor" : "ComboBoxPopupSelectedColor")).ValueOr(0);
+        const std::uint32_t unselected = box->GetPaletteColor(String(popover ? "PopoverComboBoxPopupUnselectedColor"
+                                                                             : "ComboBoxPopupUnselectedColor"))
+                                             .ValueOr(0);
+        const std::uint32_t selected =
+            box->GetPaletteColor(String(popover ? "PopoverComboBoxPopupSelectedColor" : "ComboBoxPopupSelectedColor"))
+                .ValueOr(0);
         if (!popover) {
             EXPECT_EQ(list.GetPixel(box->GetWidth() - 4, 3) & 0xFFFFFFu, unselected & 0xFFFFFFu) << "row 0";
             EXPECT_EQ(list.GetPixel(box->GetWidth() - 4, row + 3) & 0xFFFFFFu, selected & 0xFFFFFFu)

@@ -51,8 +51,8 @@ TEST_F(EditBoxTest, BoxTypesChooseHeightAndBackgroundAndTheHeightStaysLocked)
         int height;
         bool highlightable;
     };
-    const Row rows[] = {{false, 0, 17, true}, {false, 1, 22, false}, {false, 2, 17, true},
-                        {false, 7, 17, true}, {true, 1, 20, false}};
+    const Row rows[] = {
+        {false, 0, 17, true}, {false, 1, 22, false}, {false, 2, 17, true}, {false, 7, 17, true}, {true, 1, 20, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.boxType);
         EditBox box(&frame, nullptr, "Name", String("x"), row.multiLine, row.boxType, 0);
@@ -131,7 +131,8 @@ TEST_F(EditBoxTest, PastePrefersThePrivateFormatAndRefusesWhatIsNoNumber)
         box.rangeMin = 0.0f;
         box.rangeMax = 1.0f;
         int edits = 0;
-        Util::ConnectTrackedSlot(box.edited, [&] { ++edits; }, box);
+        Util::ConnectTrackedSlot(
+            box.edited, [&] { ++edits; }, box);
         Clip::SetData(0, row.data.empty() ? checked_value<Clip::Format>() : checked_value<Clip::Format>(format),
                       row.data, String(row.text.c_str()));
         box.OnMenuItem(EditBox::ITEM_PASTE);
@@ -241,7 +242,8 @@ TEST_F(EditBoxTest, TheSearchBoxShowsItsPromptWhileEmptyAndTheTextStartsRightOfT
 TEST_F(EditBoxTest, PromptColourStartsAtTheWindowColour)
 {
     SearchEditBox box(&frame, nullptr, "Find");
-    const checked_value<std::uint32_t> colour = box.GetPropertyValue<std::uint32_t>(SearchEditBox::kPromptColorProperty);
+    const checked_value<std::uint32_t> colour =
+        box.GetPropertyValue<std::uint32_t>(SearchEditBox::kPromptColorProperty);
     ASSERT_TRUE(colour);
     EXPECT_EQ(box.GetPrompt()->GetColor(), *colour);
 }

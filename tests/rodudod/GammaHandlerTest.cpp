@@ -27,7 +27,8 @@ TEST_F(GammaHandlerTest, AFrameWithoutTheParameterLeavesEveryColourAlone)
 {
     GammaHandler handler(false, &frame);
     int changes = 0;
-    Util::ConnectTrackedSlot(handler.changed, [&] { ++changes; }, handler);
+    Util::ConnectTrackedSlot(
+        handler.changed, [&] { ++changes; }, handler);
     EXPECT_EQ(handler.GetValue(), 0.0f);
     EXPECT_EQ(handler.ApplyToColor(0x80808080u), 0x80808080u);
     EXPECT_EQ(changes, 0);
@@ -43,7 +44,8 @@ TEST_F(GammaHandlerTest, FollowsTheParameterAndCorrectsRedGreenAndBlueButNeverAl
     EXPECT_EQ(handler.ApplyToColor(0x00808080u), 0x00616161u) << "128 -> 97, alpha 0 stays 0";
 
     int changes = 0;
-    Util::ConnectTrackedSlot(handler.changed, [&] { ++changes; }, handler);
+    Util::ConnectTrackedSlot(
+        handler.changed, [&] { ++changes; }, handler);
     gamma.SetValue(100.0f);
     EXPECT_EQ(changes, 1);
     EXPECT_FLOAT_EQ(handler.GetExponent(), 0.6f);
@@ -66,7 +68,8 @@ TEST_F(GammaHandlerTest, ADisabledHandlerNeverFollowsAndANaNAlwaysCountsAsAChang
 
     GammaHandler handler(false, nullptr);
     int changes = 0;
-    Util::ConnectTrackedSlot(handler.changed, [&] { ++changes; }, handler);
+    Util::ConnectTrackedSlot(
+        handler.changed, [&] { ++changes; }, handler);
     handler.OnValueChanged(std::numeric_limits<float>::quiet_NaN());
     handler.OnValueChanged(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(changes, 2);

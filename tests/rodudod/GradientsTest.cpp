@@ -31,11 +31,21 @@ std::vector<std::uint32_t> RedToBlueReference(int n)
         const double f = h6 - sector;
         double r = 0, g = 0, b = 0;
         switch (sector) {
-        case 0: r = 1, g = f; break;
-        case 1: r = 1 - f, g = 1; break;
-        case 2: g = 1, b = f; break;
-        case 3: g = 1 - f, b = 1; break;
-        default: r = f, b = 1; break;
+        case 0:
+            r = 1, g = f;
+            break;
+        case 1:
+            r = 1 - f, g = 1;
+            break;
+        case 2:
+            g = 1, b = f;
+            break;
+        case 3:
+            g = 1 - f, b = 1;
+            break;
+        default:
+            r = f, b = 1;
+            break;
         }
         const auto byte = [](double c) { return static_cast<std::uint32_t>(std::lround(c * 255.0)); };
         bands.push_back(0xFF000000u | byte(r) << 16 | byte(g) << 8 | byte(b));
@@ -177,8 +187,7 @@ TEST_F(GradientsTest, RampEdgeCases)
 {
     EXPECT_TRUE(GradientBackground::MakeHueRamp(0, 0.0, 1.0, 1.0, 1.0).empty());
     EXPECT_TRUE(GradientBackground::MakeHueRamp(5, 0.6, 0.5, 1.0, 1.0).empty()) << "ha > hb";
-    EXPECT_EQ(GradientBackground::MakeHueRamp(1, 0.0, 2.0 / 3.0, 1.0, 1.0),
-              std::vector<std::uint32_t>{0xFF00FF00u})
+    EXPECT_EQ(GradientBackground::MakeHueRamp(1, 0.0, 2.0 / 3.0, 1.0, 1.0), std::vector<std::uint32_t>{0xFF00FF00u})
         << "one colour: hue (hb - ha) / 2, green";
     EXPECT_TRUE(GradientBackground::MakeHSVRamp(0, ToHSV(kRed), ToHSV(kBlue)).empty());
     EXPECT_EQ(GradientBackground::MakeHSVRamp(1, ToHSV(kRed), ToHSV(kBlue)), std::vector<std::uint32_t>{kRed});
@@ -188,11 +197,12 @@ TEST_F(GradientsTest, LayoutsCreateBothByTypeName)
 {
     RegisterWindowTypes(canvas.GetWindowFactory());
     auto& factory = canvas.GetWindowFactory();
-    EXPECT_NE(dynamic_cast<GradientBackground*>(factory.Create(String(GradientBackground::kTypeName), &frame, nullptr, "B")),
-              nullptr);
     EXPECT_NE(
-        dynamic_cast<GradientOnOffButton*>(factory.Create(String(GradientOnOffButton::kTypeName), &frame, nullptr, "G")),
+        dynamic_cast<GradientBackground*>(factory.Create(String(GradientBackground::kTypeName), &frame, nullptr, "B")),
         nullptr);
+    EXPECT_NE(dynamic_cast<GradientOnOffButton*>(
+                  factory.Create(String(GradientOnOffButton::kTypeName), &frame, nullptr, "G")),
+              nullptr);
 }
 
 } // namespace

@@ -61,7 +61,8 @@ TEST_F(ImageTogglesTest, TheExportFormatButtonDrawsOneCentredImageByStateAndSwal
 TEST_F(ImageTogglesTest, TheMouseOverButtonPicksImagesByHoverAndPressAndColoursItsTitles)
 {
     for (const char* state : {"Off", "OffHover", "On", "OnHover", "OffClick", "OnClick"})
-        WriteImage(std::string("png/Foo_") + state + ".png", 10, 10, 0xFF000000u | static_cast<std::uint32_t>(std::string(state).size() * 20));
+        WriteImage(std::string("png/Foo_") + state + ".png", 10, 10,
+                   0xFF000000u | static_cast<std::uint32_t>(std::string(state).size() * 20));
     auto* button = new MouseOverOnOffButton(&frame, nullptr, "Mode", {}, &param, false);
     button->SetStringProperty("Image Base Name", "png/Foo_");
     button->SetRect(10, 10, 30, 20);

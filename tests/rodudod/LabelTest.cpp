@@ -56,7 +56,8 @@ TEST_F(LabelTest, DisablingDimsAndOnlyTheKeypadEnterPresses)
 {
     auto* label = new Label(&frame, nullptr, "Label", "Text");
     int presses = 0;
-    Util::ConnectTrackedSlot(label->clicked, [&] { ++presses; }, *label);
+    Util::ConnectTrackedSlot(
+        label->clicked, [&] { ++presses; }, *label);
     label->SetEnabled(false);
     EXPECT_EQ(label->GetAlpha(), Label::kDisabledAlpha);
     label->SetEnabled(true);

@@ -102,7 +102,8 @@ TEST_F(ListBoxFixture, ALongListShowsItsStyledVerticalBarAlongTheRightOfTheRows)
     list->SetSelection(2, false);
     Render();
     SavePicture("rodudod-list-box-archive");
-    auto* bar = dynamic_cast<ScrollBar*>(list->GetScrollView()->UI::Window::FindChild(String(ListBox::kVerticalBarName)));
+    auto* bar =
+        dynamic_cast<ScrollBar*>(list->GetScrollView()->UI::Window::FindChild(String(ListBox::kVerticalBarName)));
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->IsVisible());
     EXPECT_EQ(bar->GetWidth(), ScrollBar::kThickness);

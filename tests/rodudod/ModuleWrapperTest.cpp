@@ -14,7 +14,9 @@ using namespace UI::Rodudod;
 
 struct TestButton : UI::Button
 {
-    TestButton(UI::Frame* frame, UI::Window* parent, const char* name) : UI::Button(frame, parent, name, MODE_DEFAULT) {}
+    TestButton(UI::Frame* frame, UI::Window* parent, const char* name) : UI::Button(frame, parent, name, MODE_DEFAULT)
+    {
+    }
     void Draw(UI::DrawContext& context) override { UI::Window::Draw(context); }
 };
 
@@ -27,10 +29,7 @@ struct ModuleWrapperTest : RodudodTest::HostFixture
     {
         return static_cast<std::int32_t>(panel.GetPropertyValue<std::uint32_t>(property).ValueOr(0u));
     }
-    UI::Button* Make(UI::Window* parent, const char* name)
-    {
-        return new TestButton(&frame, parent, name);
-    }
+    UI::Button* Make(UI::Window* parent, const char* name) { return new TestButton(&frame, parent, name); }
     checked_value<std::uint32_t> Tint(const ModuleWrapper& panel)
     {
         return panel.GetPropertyValue<checked_value<std::uint32_t>>(ModuleWrapper::kTintColorProperty).ValueOr({});
@@ -68,7 +67,8 @@ TEST_F(ModuleWrapperTest, WithAHeaderImageTheTitleStandsBesideItsBottomAndBothTa
     const checked_value<std::uint32_t> tint = Tint(*panel);
     ASSERT_TRUE(tint) << "the sheet sets the tint";
     EXPECT_EQ(title->GetColor(), *tint);
-    panel->SetPropertyValue(ModuleWrapper::kTintColorProperty, Util::ValueHolder::Of(checked_value<std::uint32_t>(0xFF102030u)));
+    panel->SetPropertyValue(ModuleWrapper::kTintColorProperty,
+                            Util::ValueHolder::Of(checked_value<std::uint32_t>(0xFF102030u)));
     EXPECT_EQ(title->GetColor(), 0xFF102030u);
     panel->SetPropertyValue(ModuleWrapper::kTintColorProperty, Util::ValueHolder::Of(checked_value<std::uint32_t>()));
     EXPECT_EQ(title->GetColor(), 0xFF102030u) << "an unset tint changes nothing";

@@ -55,8 +55,8 @@ TEST_F(MouseOverButtonTest, TheCloseStyleLoadsItsFourImagesAndHighlightingShowsT
     EXPECT_EQ(Image(*button, Base::kNormalImageProperty), "png/CommonControls/PresetsNormal.png")
         << "a style change reloads; names are read ignoring case";
     SetStyleText(*button, "Pre sets");
-    EXPECT_EQ(button->GetPropertyValue<MouseOverButton::Style>(MouseOverButton::kStyleProperty).ValueOr(
-                  MouseOverButton::Style::HelpSolid),
+    EXPECT_EQ(button->GetPropertyValue<MouseOverButton::Style>(MouseOverButton::kStyleProperty)
+                  .ValueOr(MouseOverButton::Style::HelpSolid),
               MouseOverButton::Style::Presets)
         << "an unknown name leaves the style";
     Render();
@@ -72,7 +72,8 @@ TEST_F(MouseOverButtonTest, SingleImageStylesTintFromThePaletteAndIgnoreHighligh
     const auto overlay = [&](const char* name) {
         return button->GetPropertyValue<checked_value<std::uint32_t>>(name).ValueOr({});
     };
-    EXPECT_EQ(overlay(Base::kNormalOverlayProperty), checked_value<std::uint32_t>(0xFFBBC4BEu)) << "TabButtonActiveColor";
+    EXPECT_EQ(overlay(Base::kNormalOverlayProperty), checked_value<std::uint32_t>(0xFFBBC4BEu))
+        << "TabButtonActiveColor";
     EXPECT_EQ(overlay(Base::kNormalHoverOverlayProperty), checked_value<std::uint32_t>(0xFFFFFFFFu))
         << "TabButtonHoverColor";
     EXPECT_EQ(overlay(Base::kPressedOverlayProperty), checked_value<std::uint32_t>(0xFFFFFFFFu));
@@ -110,8 +111,8 @@ TEST_F(MouseOverButtonTest, AnImageSetGivesOneImageWithItsOverlays)
 TEST_F(MouseOverButtonTest, LayoutsCreateItByTypeName)
 {
     RegisterWindowTypes(canvas.GetWindowFactory());
-    UI::Window* window = canvas.GetWindowFactory().Create(String(MouseOverButton::kTypeName), &frame, nullptr,
-                                                          String("Help"));
+    UI::Window* window =
+        canvas.GetWindowFactory().Create(String(MouseOverButton::kTypeName), &frame, nullptr, String("Help"));
     auto* button = dynamic_cast<MouseOverButton*>(window);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(Image(*button, Base::kNormalImageProperty), "png/Help/QuestionMarkNormal.png");

@@ -59,13 +59,20 @@ TEST_F(NinePartFixture, CornersKeepTheirSizeWhileEdgesAndCentreStretch)
         const char* what;
     };
     const Case cases[] = {
-        {10, 10, kCorner, "top left"},        {13, 13, kCorner, "top left's last pixel"},
-        {36, 10, kCorner, "top right"},       {39, 29, kCorner, "bottom right"},
-        {14, 10, kTop, "top fill start"},     {35, 12, kTop, "top fill end, row 2"},
-        {20, 13, kBlack, "between the 3-row fill and the centre at row 4"},  {10, 14, kSide, "left fill"},
-        {11, 25, kSide, "left fill's end"},   {38, 20, kSide, "right fill"},
-        {20, 27, kBottom, "bottom fill"},     {20, 20, kCentre, "centre"},
-        {9, 10, kBlack, "outside"},           {40, 20, kBlack, "outside right"},
+        {10, 10, kCorner, "top left"},
+        {13, 13, kCorner, "top left's last pixel"},
+        {36, 10, kCorner, "top right"},
+        {39, 29, kCorner, "bottom right"},
+        {14, 10, kTop, "top fill start"},
+        {35, 12, kTop, "top fill end, row 2"},
+        {20, 13, kBlack, "between the 3-row fill and the centre at row 4"},
+        {10, 14, kSide, "left fill"},
+        {11, 25, kSide, "left fill's end"},
+        {38, 20, kSide, "right fill"},
+        {20, 27, kBottom, "bottom fill"},
+        {20, 20, kCentre, "centre"},
+        {9, 10, kBlack, "outside"},
+        {40, 20, kBlack, "outside right"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(At(c.x, c.y), c.colour) << c.what;

@@ -38,10 +38,8 @@ TEST_F(PopoverBackgroundTest, TheArrowsEdgeIsReservedAndTheArrowDrawnAtItsOffset
         UI::Rect main;
     };
     const Case cases[] = {
-        {Arrow::Right, 5, {0, 359, 0, 238}},
-        {Arrow::Left, 5, {13, 372, 0, 238}},
-        {Arrow::Bottom, 137, {0, 372, 0, 226}},
-        {Arrow::BottomRight, 258, {0, 372, 0, 226}},
+        {Arrow::Right, 5, {0, 359, 0, 238}},    {Arrow::Left, 5, {13, 372, 0, 238}},
+        {Arrow::Bottom, 137, {0, 372, 0, 226}}, {Arrow::BottomRight, 258, {0, 372, 0, 226}},
         {Arrow::None, 0, {0, 372, 0, 238}},
     };
     for (const Case& c : cases) {

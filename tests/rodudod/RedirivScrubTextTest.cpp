@@ -81,9 +81,9 @@ TEST_F(RedirivScrubTextTest, ThousandsAreAbbreviatedWithAKBeforeTheUnits)
         const char* units;
     };
     const Row rows[] = {
-        {999.0f, "999", "Hz"},     {1000.0f, "1.00", "kHz"}, {1234.0f, "1.23", "kHz"},  {12345.0f, "12.3", "kHz"},
-        {12344.0f, "12.3", "kHz"}, {12399.6f, "12.4", "kHz"}, {9999.6f, "10.0", "kHz"}, {99999.6f, "100", "kHz"}, {-5000.0f, "-5000", "Hz"},
-        {123456.0f, "123", "kHz"},
+        {999.0f, "999", "Hz"},     {1000.0f, "1.00", "kHz"},  {1234.0f, "1.23", "kHz"}, {12345.0f, "12.3", "kHz"},
+        {12344.0f, "12.3", "kHz"}, {12399.6f, "12.4", "kHz"}, {9999.6f, "10.0", "kHz"}, {99999.6f, "100", "kHz"},
+        {-5000.0f, "-5000", "Hz"}, {123456.0f, "123", "kHz"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
@@ -165,8 +165,8 @@ TEST_F(RedirivScrubTextTest, DecimalsAndDigitsFollowTheirProperties)
     param.SetValue(12.5f);
     Set("Num Decimal Places", Util::ValueHolder::Of(std::uint32_t{2}));
     EXPECT_EQ(Readout(), "12.50");
-    EXPECT_EQ(scrub->GetWidth(), ReadoutFont().GetStringWidthAtUnitSize(scrub->GetText()) +
-                                     scrub->GetUnitsXOffset() + scrub->GetUnitLabel()->GetWidth());
+    EXPECT_EQ(scrub->GetWidth(), ReadoutFont().GetStringWidthAtUnitSize(scrub->GetText()) + scrub->GetUnitsXOffset() +
+                                     scrub->GetUnitLabel()->GetWidth());
     Set("Num Decimal Places", Util::ValueHolder::Of(std::uint32_t{0}));
     param.SetValue(1.5f);
     Set("Min Displayed Digits", Util::ValueHolder::Of(std::uint32_t{3}));

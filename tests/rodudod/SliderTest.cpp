@@ -71,7 +71,8 @@ TEST_F(SliderTest, VariantsChooseTheirBackgroundAndDefaultHandle)
     EXPECT_NE(dynamic_cast<UI::Rodudod::ButtonBackground*>(Make(0, Slider::kPopover, 130, 22)->GetBackgroundWindow()),
               nullptr);
     EXPECT_EQ(Make(0, Slider::kBare, 130, 22)->GetBackgroundWindow(), nullptr);
-    EXPECT_EQ(Make(0, Slider::kStandard, 130, 22)->GetDefaultHandleImageName(), String("png/SliderHandleHorizontal.png"));
+    EXPECT_EQ(Make(0, Slider::kStandard, 130, 22)->GetDefaultHandleImageName(),
+              String("png/SliderHandleHorizontal.png"));
     EXPECT_EQ(Make(1, Slider::kStandard, 21, 100)->GetDefaultHandleImageName(), String("png/SliderHandleVertical.png"));
     EXPECT_EQ(Make(0, Slider::kFat, 130, 22)->GetDefaultHandleImageName(), String("png/SliderHandleVertical_Fat.png"));
     EXPECT_TRUE(Make(0, Slider::kStandard, 130, 22)->GetHandleImage()) << "the archive has the default handle";
@@ -103,7 +104,8 @@ TEST_F(SliderTest, TheReadoutStandsInTheParentAndPressingItOpensTheEditor)
     EXPECT_EQ(readout->GetName(), String("Strength Slider Readout"));
     EXPECT_EQ(slider->GetUnitsLabel()->GetParent(), parent);
     EXPECT_FALSE(slider->GetUnitsLabel()->IsVisible());
-    EXPECT_EQ(readout->GetRect().left, 10 + 130 + 2 + UI::Slider::kDefaultReadoutXOffset) << "w + 2 + the generic x offset, in the parent";
+    EXPECT_EQ(readout->GetRect().left, 10 + 130 + 2 + UI::Slider::kDefaultReadoutXOffset)
+        << "w + 2 + the generic x offset, in the parent";
 
     slider->SetPropertyValue(String("Text Readout Height"), Util::ValueHolder::Of(std::uint32_t{20}));
     const int width = readout->GetWidth();
@@ -113,8 +115,10 @@ TEST_F(SliderTest, TheReadoutStandsInTheParentAndPressingItOpensTheEditor)
     slider->SetRect(10, 10, 131, 22);
 
     int pressed = 0, alt = 0;
-    Util::ConnectTrackedSlot(slider->readoutPressed, [&] { ++pressed; }, *slider);
-    Util::ConnectTrackedSlot(slider->altClicked, [&] { ++alt; }, *slider);
+    Util::ConnectTrackedSlot(
+        slider->readoutPressed, [&] { ++pressed; }, *slider);
+    Util::ConnectTrackedSlot(
+        slider->altClicked, [&] { ++alt; }, *slider);
     readout->clicked();
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(edits, 1) << "the in-line editor opens over the readout box";

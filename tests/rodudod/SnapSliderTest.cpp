@@ -100,7 +100,8 @@ TEST_F(SnapSliderTest, AltClickGoesToTheDefaultAndRecordsShiftClickGoesBack)
     SnapSlider* slider = Make({String(""), String("")}, &param);
     slider->SetUndoPrefixAndUnits("Mode", "");
     std::vector<std::string> texts;
-    Util::ConnectTrackedSlot(slider->UndoText(), [&](String& text) { texts.emplace_back(text.CStr()); }, *slider);
+    Util::ConnectTrackedSlot(
+        slider->UndoText(), [&](String& text) { texts.emplace_back(text.CStr()); }, *slider);
     slider->SetParamClearingKeyPath(&param);
     slider->SelectSnapIndex(1, true);
     host->SetModifierKeys(false, true, false);

@@ -162,8 +162,14 @@ std::uint64_t AllThreadsAllocationCount::Count() const
 } // namespace TestSupport
 
 // Global operator new and delete, every form.
-void* operator new(std::size_t bytes) { return NewOrThrow(bytes); }
-void* operator new[](std::size_t bytes) { return NewOrThrow(bytes); }
+void* operator new(std::size_t bytes)
+{
+    return NewOrThrow(bytes);
+}
+void* operator new[](std::size_t bytes)
+{
+    return NewOrThrow(bytes);
+}
 void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept
 {
     return NewOrNull([bytes] { return NewOrThrow(bytes); });
@@ -172,8 +178,14 @@ void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept
 {
     return NewOrNull([bytes] { return NewOrThrow(bytes); });
 }
-void* operator new(std::size_t bytes, std::align_val_t alignment) { return NewAlignedOrThrow(bytes, alignment); }
-void* operator new[](std::size_t bytes, std::align_val_t alignment) { return NewAlignedOrThrow(bytes, alignment); }
+void* operator new(std::size_t bytes, std::align_val_t alignment)
+{
+    return NewAlignedOrThrow(bytes, alignment);
+}
+void* operator new[](std::size_t bytes, std::align_val_t alignment)
+{
+    return NewAlignedOrThrow(bytes, alignment);
+}
 void* operator new(std::size_t bytes, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
     return NewOrNull([bytes, alignment] { return NewAlignedOrThrow(bytes, alignment); });
@@ -183,18 +195,54 @@ void* operator new[](std::size_t bytes, std::align_val_t alignment, const std::n
     return NewOrNull([bytes, alignment] { return NewAlignedOrThrow(bytes, alignment); });
 }
 
-void operator delete(void* block) noexcept { RawFree(block); }
-void operator delete[](void* block) noexcept { RawFree(block); }
-void operator delete(void* block, std::size_t) noexcept { RawFree(block); }
-void operator delete[](void* block, std::size_t) noexcept { RawFree(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { RawFree(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { RawFree(block); }
-void operator delete(void* block, std::align_val_t) noexcept { RawFree(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { RawFree(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { RawFree(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { RawFree(block); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { RawFree(block); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { RawFree(block); }
+void operator delete(void* block) noexcept
+{
+    RawFree(block);
+}
+void operator delete[](void* block) noexcept
+{
+    RawFree(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    RawFree(block);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    RawFree(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    RawFree(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept
+{
+    RawFree(block);
+}
+void operator delete(void* block, std::align_val_t) noexcept
+{
+    RawFree(block);
+}
+void operator delete[](void* block, std::align_val_t) noexcept
+{
+    RawFree(block);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept
+{
+    RawFree(block);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept
+{
+    RawFree(block);
+}
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    RawFree(block);
+}
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    RawFree(block);
+}
 
 #if QV_COUNT_C_ALLOCATIONS
 // The C allocation functions, forwarded to the C library's own allocator. Exported whatever the build's

@@ -151,9 +151,9 @@ private:
             for (std::size_t i = 2; i < fds.size(); ++i)
                 if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
                     Read(connections[i - 2]);
-            connections.erase(std::remove_if(connections.begin(), connections.end(),
-                                             [](const Connection& c) { return c.fd < 0; }),
-                              connections.end());
+            connections.erase(
+                std::remove_if(connections.begin(), connections.end(), [](const Connection& c) { return c.fd < 0; }),
+                connections.end());
         }
         for (const Connection& c : connections)
             ::close(c.fd);
@@ -179,8 +179,9 @@ private:
         if (connection.received.size() < headerEnd + 4 + bodyLength)
             return;
         request.body = connection.received.substr(headerEnd + 4, bodyLength);
-        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-                                  std::to_string(m_replyBody.size()) + "\r\nConnection: close\r\n\r\n" + m_replyBody;
+        const std::string reply =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(m_replyBody.size()) +
+            "\r\nConnection: close\r\n\r\n" + m_replyBody;
         (void)!::write(connection.fd, reply.data(), reply.size());
         ::close(connection.fd);
         connection.fd = -1;
@@ -201,7 +202,8 @@ private:
         while (lineEnd != std::string::npos) {
             const std::size_t start = lineEnd + 2;
             lineEnd = head.find("\r\n", start);
-            const std::string line = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
+            const std::string line =
+                head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
             const std::size_t colon = line.find(':');
             if (colon == std::string::npos)
                 continue;

@@ -13,7 +13,9 @@ namespace TestSupport {
 class ScopedSettingsDatabase
 {
 public:
-    ScopedSettingsDatabase() : m_path(m_folder / "settings.sqlite3"), m_variable("VENDARO_SETTINGS_DB", m_path.c_str()) {}
+    ScopedSettingsDatabase() : m_path(m_folder / "settings.sqlite3"), m_variable("VENDARO_SETTINGS_DB", m_path.c_str())
+    {
+    }
 
     bool IsValid() const { return m_folder.IsValid(); }
     const std::string& Path() const { return m_path; }

@@ -57,7 +57,8 @@ struct SettingsFileValue
 
 // The value as the file holds it; keyPath with "\" separators, as the store keeps it.
 inline std::optional<SettingsFileValue> ReadSettingsFile(const std::string& path, const std::string& keyPath,
-                                                         const std::string& name, const std::string& root = "CurrentUser")
+                                                         const std::string& name,
+                                                         const std::string& root = "CurrentUser")
 {
     sqlite3* db = nullptr;
     std::optional<SettingsFileValue> value;
@@ -72,7 +73,8 @@ inline std::optional<SettingsFileValue> ReadSettingsFile(const std::string& path
                 const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, 1));
                 const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, 1));
                 value = SettingsFileValue{static_cast<std::uint32_t>(sqlite3_column_int64(statement, 0)),
-                                          data ? std::vector<std::uint8_t>(data, data + size) : std::vector<std::uint8_t>()};
+                                          data ? std::vector<std::uint8_t>(data, data + size)
+                                               : std::vector<std::uint8_t>()};
             }
         }
         sqlite3_finalize(statement);

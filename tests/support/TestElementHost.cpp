@@ -5,10 +5,10 @@
 namespace TestSupport {
 
 TestElementHost::TestElementHost()
-    : m_memoryPool(kMemoryPoolName, 0)
-    , m_fftPool(kFFTPoolName)
-    , m_taskQueue(true)
-    , m_processingLock(kProcessingLockName)
+    : m_memoryPool(kMemoryPoolName, 0),
+      m_fftPool(kFFTPoolName),
+      m_taskQueue(true),
+      m_processingLock(kProcessingLockName)
 {
 }
 

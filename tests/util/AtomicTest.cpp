@@ -27,7 +27,12 @@ TEST(Atomic, OperationsAnswerAndStoreAsLockedInstructionsDo)
         {"decrement wraps", INT32_MIN, [](std::int32_t* v) { return Atomic::Decrement(v); }, INT32_MAX, INT32_MAX},
         {"swap on expected", 5, [](std::int32_t* v) { return std::int32_t(Atomic::CompareExchange(v, 9, 5)); }, 1, 9},
         {"no swap on other", 5, [](std::int32_t* v) { return std::int32_t(Atomic::CompareExchange(v, 9, 4)); }, 0, 5},
-        {"exchange", 5, [](std::int32_t* v) { Atomic::Exchange(v, -7); return std::int32_t(0); }, 0, -7},
+        {"exchange", 5,
+         [](std::int32_t* v) {
+             Atomic::Exchange(v, -7);
+             return std::int32_t(0);
+         },
+         0, -7},
     };
     for (const AtomicCase& c : cases) {
         std::int32_t value = c.initial;

@@ -23,15 +23,9 @@ struct EncodeCase
 
 // RFC 4648 test vectors, and both extremes of a byte.
 const EncodeCase kEncodeCases[] = {
-    {BytesOf("f"), "Zg=="},
-    {BytesOf("fo"), "Zm8="},
-    {BytesOf("foo"), "Zm9v"},
-    {BytesOf("foob"), "Zm9vYg=="},
-    {BytesOf("fooba"), "Zm9vYmE="},
-    {BytesOf("foobar"), "Zm9vYmFy"},
-    {Bytes{0x00, 0xFF}, "AP8="},
-    {Bytes{0xFB, 0xEF, 0xBE}, "++++"},
-    {Bytes{0xFF, 0xFF, 0xFF}, "////"},
+    {BytesOf("f"), "Zg=="},        {BytesOf("fo"), "Zm8="},           {BytesOf("foo"), "Zm9v"},
+    {BytesOf("foob"), "Zm9vYg=="}, {BytesOf("fooba"), "Zm9vYmE="},    {BytesOf("foobar"), "Zm9vYmFy"},
+    {Bytes{0x00, 0xFF}, "AP8="},   {Bytes{0xFB, 0xEF, 0xBE}, "++++"}, {Bytes{0xFF, 0xFF, 0xFF}, "////"},
 };
 
 TEST(Base64Test, EncodesAndDecodesTheStandardVectors)
@@ -112,19 +106,9 @@ TEST(Base64Test, OnlyTheCanonicalFormIsWellFormed)
         const char* text;
         bool wellFormed;
     } cases[] = {
-        {"", true},
-        {"QQ==", true},
-        {"QUI=", true},
-        {"QUJD", true},
-        {"QUI", false},
-        {"QU JD", false},
-        {"QUJD\n", false},
-        {"Q===", false},
-        {"QQ=A", false},
-        {"=QQQ", false},
-        {"====", false},
-        {"QQ==QUJD", false},
-        {"QU-D", false},
+        {"", true},       {"QQ==", true},      {"QUI=", true},  {"QUJD", true},  {"QUI", false},
+        {"QU JD", false}, {"QUJD\n", false},   {"Q===", false}, {"QQ=A", false}, {"=QQQ", false},
+        {"====", false},  {"QQ==QUJD", false}, {"QU-D", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Util::IsBase64Text(String(c.text)), c.wellFormed) << c.text;

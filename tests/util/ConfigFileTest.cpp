@@ -62,7 +62,8 @@ class ConfigFileTest : public ::testing::Test
 {
 protected:
     ConfigFileTest()
-        : m_folder(MakeFolder()), m_path((m_folder / "settings.sqlite3").string()),
+        : m_folder(MakeFolder()),
+          m_path((m_folder / "settings.sqlite3").string()),
           m_variable(ConfigFileDatabase::kPathVariable, m_path.c_str())
     {
     }
@@ -291,14 +292,20 @@ protected:
     Reading Read(const String& name) const
     {
         Reading r;
-        r.text = Probe<std::string>([&](const std::string& d) { return m_store.GetString(name, String::FromStd(d)).Bytes(); },
-                                    "\x01" "a", "\x01" "b");
+        r.text = Probe<std::string>(
+            [&](const std::string& d) { return m_store.GetString(name, String::FromStd(d)).Bytes(); },
+            "\x01"
+            "a",
+            "\x01"
+            "b");
         r.flag = Probe<bool>([&](bool d) { return m_store.GetBool(name, d); }, false, true);
         r.integer = Probe<std::int32_t>([&](std::int32_t d) { return m_store.GetInt(name, d); }, -11, -12);
         r.number = Probe<std::uint32_t>([&](std::uint32_t d) { return m_store.GetUnsigned(name, d); }, 11, 12);
         r.wide = Probe<std::int64_t>([&](std::int64_t d) { return m_store.GetInt64(name, d); }, -21, -22);
         r.floatBits = Probe<std::uint32_t>(
-            [&](std::uint32_t d) { return std::bit_cast<std::uint32_t>(m_store.GetFloat(name, std::bit_cast<float>(d))); },
+            [&](std::uint32_t d) {
+                return std::bit_cast<std::uint32_t>(m_store.GetFloat(name, std::bit_cast<float>(d)));
+            },
             0x7FC0AAAAu, 0x7FC0BBBBu);
         r.block = {42};
         m_store.GetBinaryVector(name, r.block);
@@ -324,7 +331,9 @@ INSTANTIATE_TEST_SUITE_P(
     Stored, ConfigFileTypes,
     ::testing::Values(
         TypeCase{"DwordSeven", {ConfigFile::kTypeDword, {7, 0, 0, 0}}, {.flag = true, .integer = 7, .number = 7}},
-        TypeCase{"DwordAllOnes", {ConfigFile::kTypeDword, {255, 255, 255, 255}}, {.flag = true, .integer = -1, .number = 0xFFFFFFFFu}},
+        TypeCase{"DwordAllOnes",
+                 {ConfigFile::kTypeDword, {255, 255, 255, 255}},
+                 {.flag = true, .integer = -1, .number = 0xFFFFFFFFu}},
         TypeCase{"DwordZero", {ConfigFile::kTypeDword, {0, 0, 0, 0}}, {.flag = false, .integer = 0, .number = 0}},
         TypeCase{"DwordOfThreeBytes", {ConfigFile::kTypeDword, {7, 0, 0}}, {}},
         TypeCase{"Qword", {ConfigFile::kTypeQword, {5, 0, 0, 0, 0, 0, 0, 0}}, {.wide = 5}},
@@ -332,10 +341,13 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"NumberAsText", {ConfigFile::kTypeString, BytesOf("12")}, {.text = "12"}},
         TypeCase{"EmptyText", {ConfigFile::kTypeString, {}}, {.text = ""}},
         TypeCase{"ExpandableText", {2, BytesOf("%HOME%")}, {}},
-        TypeCase{"FourBytes", {ConfigFile::kTypeBinary, {0, 0, 0x20, 0x40}}, {.floatBits = 0x40200000u, .block = {0, 0, 0x20, 0x40}}},
+        TypeCase{"FourBytes",
+                 {ConfigFile::kTypeBinary, {0, 0, 0x20, 0x40}},
+                 {.floatBits = 0x40200000u, .block = {0, 0, 0x20, 0x40}}},
         TypeCase{"OneByteIsPadded", {ConfigFile::kTypeBinary, {1}}, {.floatBits = 1u, .block = {1}}},
         TypeCase{"NoBytesReadAsZero", {ConfigFile::kTypeBinary, {}}, {.floatBits = 0u, .block = {}}},
-        TypeCase{"SixBytesGiveTheFirstFour", {ConfigFile::kTypeBinary, {0, 0, 0x80, 0x3F, 9, 9}},
+        TypeCase{"SixBytesGiveTheFirstFour",
+                 {ConfigFile::kTypeBinary, {0, 0, 0x80, 0x3F, 9, 9}},
                  {.floatBits = 0x3F800000u, .block = {0, 0, 0x80, 0x3F, 9, 9}}}),
     [](const ::testing::TestParamInfo<TypeCase>& info) { return info.param.name; });
 
@@ -360,9 +372,14 @@ TEST_F(ConfigFileTest, MissingValuesGiveDefaultsAndCreateNothing)
 
 TEST_F(ConfigFileTest, NamesAreStoredVerbatim)
 {
-    const std::vector<std::string> names = {
-        "it's", "say \"hi\"", "x'); DROP TABLE config_values; --", "100%_done", "tab\tname", "bell\x07name",
-        "\xC3\xBCnic\xC3\xB6" "de"};
+    const std::vector<std::string> names = {"it's",
+                                            "say \"hi\"",
+                                            "x'); DROP TABLE config_values; --",
+                                            "100%_done",
+                                            "tab\tname",
+                                            "bell\x07name",
+                                            "\xC3\xBCnic\xC3\xB6"
+                                            "de"};
     for (const std::string& name : names) {
         ASSERT_TRUE(m_store.SetString(String::FromStd(name), String::FromStd(name))) << name;
         ASSERT_TRUE(m_store.SetInt(String::FromStd(name + "/v"), 1)) << name;
@@ -701,7 +718,8 @@ TEST_F(ConfigFileTest, WritesBehindALockReadBackAndReachTheFileInOrder)
     EXPECT_TRUE(m_store.SetInt("sub/Deep", 4));
     EXPECT_TRUE(m_store.SetInt("Kept", 3));
     // Each of these waited for the whole busy time-out before.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ConfigFileDatabase::kBusyTimeoutMs / 2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(ConfigFileDatabase::kBusyTimeoutMs / 2));
 
     ConfigFile other(kKeyPath);
     for (ConfigFile* store : {&m_store, &other}) {
@@ -723,7 +741,8 @@ TEST_F(ConfigFileTest, WritesBehindALockReadBackAndReachTheFileInOrder)
     EXPECT_EQ(FileDword(m_path, "Kept"), 3u);
     EXPECT_FALSE(FileDword(m_path, "Gone"));
     EXPECT_EQ(FileDword(m_path, "Deep", "SOFTWARE\\Vendaro\\Test\\sub"), 4u);
-    const std::optional<TestSupport::SettingsFileValue> text = TestSupport::ReadSettingsFile(m_path, "SOFTWARE\\Vendaro\\Test", "New");
+    const std::optional<TestSupport::SettingsFileValue> text =
+        TestSupport::ReadSettingsFile(m_path, "SOFTWARE\\Vendaro\\Test", "New");
     ASSERT_TRUE(text);
     EXPECT_EQ(text->bytes, BytesOf("n"));
     // Once the deferred writes are stored, writes go straight to the file again.

@@ -12,12 +12,14 @@ namespace {
 
 bool TryEnterOnOtherThread(Atomic::CriticalSection& lock)
 {
-    return std::async(std::launch::async, [&lock] {
-        const bool taken = lock.TryEnter();
-        if (taken)
-            lock.Leave();
-        return taken;
-    }).get();
+    return std::async(std::launch::async,
+                      [&lock] {
+                          const bool taken = lock.TryEnter();
+                          if (taken)
+                              lock.Leave();
+                          return taken;
+                      })
+        .get();
 }
 
 constexpr int kThreads = 4;

@@ -150,14 +150,8 @@ TEST_F(Directory, Exists)
         bool exists;
     };
     const Case cases[] = {
-        {PathAt("folder"), true},
-        {PathAt("folder//"), true},
-        {PathAt("folder\\"), true},
-        {PathAt("link"), true},
-        {PathAt("file.txt"), false},
-        {PathAt("missing"), false},
-        {FilePath("/"), true},
-        {FilePath(), false},
+        {PathAt("folder"), true},    {PathAt("folder//"), true}, {PathAt("folder\\"), true}, {PathAt("link"), true},
+        {PathAt("file.txt"), false}, {PathAt("missing"), false}, {FilePath("/"), true},      {FilePath(), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Util::Directory::Exists(c.path), c.exists) << c.path.GetText().Bytes();

@@ -89,8 +89,12 @@ TEST_F(EmbeddedResourcesTest, WrittenArchiveReadsBackEveryEntryInByteOrder)
     ASSERT_TRUE(OpenEntries(kSampleEntries));
     EXPECT_TRUE(m_reader.IsOpen());
 
-    const std::vector<String> expectedNames = {"B", "DSP/AutomatableParamList.csv", "UI/Empty.txt",
-                                               "UI/StyleSheet.json", "b", "png/knob.png",
+    const std::vector<String> expectedNames = {"B",
+                                               "DSP/AutomatableParamList.csv",
+                                               "UI/Empty.txt",
+                                               "UI/StyleSheet.json",
+                                               "b",
+                                               "png/knob.png",
                                                "\xC3\xA9t\xC3\xA9"};
     EXPECT_EQ(m_reader.GetFileNames(), expectedNames);
     for (const Respack::ArchiveEntry& entry : kSampleEntries) {
@@ -105,8 +109,8 @@ TEST_F(EmbeddedResourcesTest, WrittenArchiveReadsBackEveryEntryInByteOrder)
 TEST_F(EmbeddedResourcesTest, OnlyTheExactNameFindsAnEntry)
 {
     ASSERT_TRUE(OpenEntries(kSampleEntries));
-    for (const char* name : {"", "dsp/AutomatableParamList.csv", "DSP/AutomatableParamList.csv ", "DSP",
-                             "DSP/", "/DSP/AutomatableParamList.csv", "UI/StyleSheet.jso", "missing"}) {
+    for (const char* name : {"", "dsp/AutomatableParamList.csv", "DSP/AutomatableParamList.csv ", "DSP", "DSP/",
+                             "/DSP/AutomatableParamList.csv", "UI/StyleSheet.jso", "missing"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(m_reader.FindFile(name).found);
         const EmbeddedResources::FileData file = m_reader.GetFile(name);
@@ -238,7 +242,10 @@ protected:
         TempFolder::Write(folder / name, bytes);
     }
 
-    void UseFolder(const TempFolder& folder) { m_reader.SetOverrideFolder(FilePath::AsDirectory(folder.Path().c_str())); }
+    void UseFolder(const TempFolder& folder)
+    {
+        m_reader.SetOverrideFolder(FilePath::AsDirectory(folder.Path().c_str()));
+    }
 
     TempFolder m_folder;
 };
@@ -329,10 +336,8 @@ TEST(EmbeddedResourcesArchiveTest, HoldsTheAutomatableParameterList)
 
     const Util::TabDelimitedValues table(text.data(), text.size());
     const std::vector<std::vector<String>> expected = {
-        {"Quality", "Decrackle", "Vavadariri Quality"},
-        {"Strength", "Decrackle", "Vavadariri Strength"},
-        {"Amplitude skew", "Decrackle", "Vavadariri Skew"},
-        {"Output crackle only", "Decrackle", "Vavadariri Residual"},
+        {"Quality", "Decrackle", "Vavadariri Quality"},     {"Strength", "Decrackle", "Vavadariri Strength"},
+        {"Amplitude skew", "Decrackle", "Vavadariri Skew"}, {"Output crackle only", "Decrackle", "Vavadariri Residual"},
         {"Global bypass", "Global", "Global Bypass"},
     };
     ASSERT_EQ(table.GetFieldCount(), 3);

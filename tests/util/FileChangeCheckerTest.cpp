@@ -114,7 +114,12 @@ TEST_F(FileChangeCheckerTest, AnnouncesEachChangeOnceInListOrder)
         {"nothing changed", [] {}, {}},
         {"one file moved by a second", [&] { Touch("b", kBaseTime + 1); }, {"b"}},
         {"no change since", [] {}, {}},
-        {"both changed before one tick", [&] { Touch("b", kBaseTime + 2); Touch("a", kBaseTime + 2); }, {"a", "b"}},
+        {"both changed before one tick",
+         [&] {
+             Touch("b", kBaseTime + 2);
+             Touch("a", kBaseTime + 2);
+         },
+         {"a", "b"}},
         {"change within the same second", [&] { Touch("a", kBaseTime + 2, 500000000); }, {}},
         {"a file deleted", [&] { Remove("a"); }, {"a"}},
         {"still missing", [] {}, {}},
@@ -147,7 +152,12 @@ TEST_F(FileChangeCheckerTest, StopsWithItsDestructionEvenFromInsideASlot)
     auto checker = Watch({"a", "b"});
     int calls = 0;
     Util::ConnectTrackedSlot(
-        checker->GetChangedSignal(), [&](const FilePath&) { ++calls; checker.reset(); }, slots);
+        checker->GetChangedSignal(),
+        [&](const FilePath&) {
+            ++calls;
+            checker.reset();
+        },
+        slots);
     Touch("a", kBaseTime + 1);
     Touch("b", kBaseTime + 1);
     EXPECT_EQ(NextTick(), Names{"a"}); // the second file is not reached after the checker is gone

@@ -218,8 +218,8 @@ TEST(FilePath, IsRelative)
         bool relative;
     };
     const Case cases[] = {
-        {"", false}, {"/", false}, {"\\", false}, {"/x", false}, {"\\x", false}, {"\\\\srv", false},
-        {"a", true}, {"a/b", true}, {"C:x", true}, {"~", true}, {".", true},
+        {"", false}, {"/", false},  {"\\", false}, {"/x", false}, {"\\x", false}, {"\\\\srv", false},
+        {"a", true}, {"a/b", true}, {"C:x", true}, {"~", true},   {".", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FilePath::IsRelative(c.text), c.relative) << c.text;

@@ -84,8 +84,8 @@ TEST_F(FileStreamTest, ValuesAreTheirLittleEndianImagesAndReverseAboveByteOrderO
          [](DataStream& s) { return s.ExtractInt64() == -2; }, "\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF"},
         {"uint32", [](DataStream& s) { s.Insert(std::uint32_t{0x01020304}); },
          [](DataStream& s) { return s.ExtractUInt() == 0x01020304u; }, "\x04\x03\x02\x01"},
-        {"long", [](DataStream& s) { s.Insert(std::int32_t{-2}); },
-         [](DataStream& s) { return s.ExtractLong() == -2; }, "\xFE\xFF\xFF\xFF"},
+        {"long", [](DataStream& s) { s.Insert(std::int32_t{-2}); }, [](DataStream& s) { return s.ExtractLong() == -2; },
+         "\xFE\xFF\xFF\xFF"},
         {"ulong", [](DataStream& s) { s.Insert(std::uint32_t{0xA0B0C0D0}); },
          [](DataStream& s) { return s.ExtractULong() == 0xA0B0C0D0u; }, "\xD0\xC0\xB0\xA0"},
         {"ushort", [](DataStream& s) { s.Insert(std::uint16_t{258}); },
@@ -155,23 +155,31 @@ TEST_F(FileStreamTest, StringsAreACountAndTheirBytes)
         {"null", String(), true, 0, std::string(4, '\0')},
         {"empty", String(""), true, 0, std::string(4, '\0')},
         {"text", String("h\xC3\xA9"), true, 0, std::string("\x03\0\0\0h\xC3\xA9", 7)},
-        {"swapped count", String("ab"), true, 2, std::string("\0\0\0\x02" "ab", 6)},
+        {"swapped count", String("ab"), true, 2,
+         std::string("\0\0\0\x02"
+                     "ab",
+                     6)},
         {"no count", String("ab"), false, 0, "ab"},
         {"no count, empty", String(""), false, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Written(c.order, [&](DataStream& s) {
-                      s.SetWriteStringLength(c.writeLength);
-                      s.InsertString(c.text);
-                  }),
+        EXPECT_EQ(Written(c.order,
+                          [&](DataStream& s) {
+                              s.SetWriteStringLength(c.writeLength);
+                              s.InsertString(c.text);
+                          }),
                   c.bytes);
     }
 
     String read("unchanged");
     Reading(std::string(4, '\0'))->ExtractString(read);
     EXPECT_TRUE(read.IsNull());
-    Reading(std::string("\0\0\0\x02" "ab", 6), 2)->ExtractString(read);
+    Reading(std::string("\0\0\0\x02"
+                        "ab",
+                        6),
+            2)
+        ->ExtractString(read);
     EXPECT_EQ(read, "ab");
 }
 
@@ -216,22 +224,49 @@ TEST_F(FileStreamTest, TruncatedDataRaisesAndLeavesTheDestinationAsItWas)
         const char* message;
     };
     const Case cases[] = {
-        {"uint32", "\x01\x02", [](DataStream& s) { std::uint32_t v = 7; s.Extract(v); EXPECT_EQ(v, 7u); },
+        {"uint32", "\x01\x02",
+         [](DataStream& s) {
+             std::uint32_t v = 7;
+             s.Extract(v);
+             EXPECT_EQ(v, 7u);
+         },
          "Can't extract 7: Attempt to read 4 bytes, only read 2 bytes"},
         {"double", "\x01\x02", [](DataStream& s) { s.ExtractDouble(); },
          "Can't extract 0.000000: Attempt to read 8 bytes, only read 2 bytes"},
-        {"bool", "", [](DataStream& s) { bool b = true; s.Extract(b); EXPECT_TRUE(b); },
+        {"bool", "",
+         [](DataStream& s) {
+             bool b = true;
+             s.Extract(b);
+             EXPECT_TRUE(b);
+         },
          "Can't extract 0: Attempt to read 1 bytes, only read 0 bytes"},
         {"char", "", [](DataStream& s) { s.ExtractChar(); },
          "Can't extract 0: Attempt to read 1 bytes, only read 0 bytes"},
-        {"string count", "\x01\x02", [](DataStream& s) { String t("kept"); s.ExtractString(t); EXPECT_EQ(t, "kept"); },
+        {"string count", "\x01\x02",
+         [](DataStream& s) {
+             String t("kept");
+             s.ExtractString(t);
+             EXPECT_EQ(t, "kept");
+         },
          "Can't extract 0: Attempt to read 4 bytes, only read 2 bytes"},
         {"string text", std::string("\x0A\0\0\0abc", 7),
-         [](DataStream& s) { String t("kept"); s.ExtractString(t); EXPECT_EQ(t, "kept"); },
+         [](DataStream& s) {
+             String t("kept");
+             s.ExtractString(t);
+             EXPECT_EQ(t, "kept");
+         },
          "Can't extract string: Attempt to read 10 bytes, only read 3 bytes"},
-        {"bytes", "\x01\x02", [](DataStream& s) { DataStream::Bytes b(5); s.ExtractBytes(b); },
+        {"bytes", "\x01\x02",
+         [](DataStream& s) {
+             DataStream::Bytes b(5);
+             s.ExtractBytes(b);
+         },
          "Can't extract 5 bytes: Attempt to read 5 bytes, only read 2 bytes"},
-        {"read bytes", "\x01\x02", [](DataStream& s) { std::uint8_t b[5]; s.ReadBytes(5, b); },
+        {"read bytes", "\x01\x02",
+         [](DataStream& s) {
+             std::uint8_t b[5];
+             s.ReadBytes(5, b);
+         },
          "Can't read 5 bytes: Attempt to read 5 bytes, only read 2 bytes"},
     };
     for (const Case& c : cases) {
@@ -257,7 +292,11 @@ TEST_F(FileStreamTest, FailedWritesNameTheValueAndTheFileError)
     const Case cases[] = {
         {"ushort", [](DataStream& s) { s.Insert(std::uint16_t{258}); },
          "Can't insert 258: Attempt to write 2 bytes, only wrote 0 bytes"},
-        {"swapped ushort", [](DataStream& s) { s.SetByteOrder(2); s.Insert(std::uint16_t{258}); },
+        {"swapped ushort",
+         [](DataStream& s) {
+             s.SetByteOrder(2);
+             s.Insert(std::uint16_t{258});
+         },
          "Can't insert 258: Attempt to write 2 bytes, only wrote 0 bytes"},
         {"int64", [](DataStream& s) { s.Insert(std::int64_t{-5}); },
          "Can't insert -5: Attempt to write 8 bytes, only wrote 0 bytes"},
@@ -267,11 +306,22 @@ TEST_F(FileStreamTest, FailedWritesNameTheValueAndTheFileError)
         {"bool", [](DataStream& s) { s.Insert(true); }, "Can't insert 1: Attempt to write 1 bytes, only wrote 0 bytes"},
         {"string count", [](DataStream& s) { s.InsertString("abc"); },
          "Can't insert 3: Attempt to write 4 bytes, only wrote 0 bytes"},
-        {"string text", [](DataStream& s) { s.SetWriteStringLength(false); s.InsertString("abc"); },
+        {"string text",
+         [](DataStream& s) {
+             s.SetWriteStringLength(false);
+             s.InsertString("abc");
+         },
          "Can't insert abc: Attempt to write 3 bytes, only wrote 0 bytes"},
-        {"bytes", [](DataStream& s) { s.InsertBytes({1, 2, 3}); },
+        {"bytes",
+         [](DataStream& s) {
+             s.InsertBytes({1, 2, 3});
+         },
          "Can't insert 3 bytes: Attempt to write 3 bytes, only wrote 0 bytes"},
-        {"write bytes", [](DataStream& s) { const std::uint8_t b[3] = {}; s.WriteBytes(3, b); },
+        {"write bytes",
+         [](DataStream& s) {
+             const std::uint8_t b[3] = {};
+             s.WriteBytes(3, b);
+         },
          "Can't write 3 bytes: Attempt to write 3 bytes, only wrote 0 bytes"},
         {"seek", [](DataStream& s) { s.Seek(std::numeric_limits<std::uint64_t>::max()); },
          "Can't seek to 18446744073709551615: Seek to 18446744073709551615 failed"},

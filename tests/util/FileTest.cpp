@@ -492,8 +492,12 @@ protected:
     void SetUp() override
     {
         FileTest::SetUp();
-        struct stat here{};
-        struct stat there{};
+        struct stat here
+        {
+        };
+        struct stat there
+        {
+        };
         if (!m_other.IsValid() || ::stat(m_folder.Path().c_str(), &here) != 0 ||
             ::stat(m_other.Path().c_str(), &there) != 0 || here.st_dev == there.st_dev)
             GTEST_SKIP() << "no second file system";
@@ -515,7 +519,9 @@ TEST_F(FileMoveAcrossFileSystemsTest, CopiesWithModeAndTimesThenRemovesTheSource
     ASSERT_TRUE(File::Move(PathOf(Other("a")), Path("b")).IsOk());
     EXPECT_FALSE(fs::exists(Other("a")));
     EXPECT_EQ(TempFolder::Read(Name("b")), "across");
-    struct stat moved{};
+    struct stat moved
+    {
+    };
     ASSERT_EQ(::stat(Name("b").c_str(), &moved), 0);
     EXPECT_EQ(moved.st_mode & 07777, 0640u);
     EXPECT_EQ(moved.st_mtime, 1200000000);

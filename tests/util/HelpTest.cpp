@@ -59,8 +59,7 @@ TEST_F(HelpTest, HtmlPagesOpenAsFileUrlsAtTheTopicsAnchor)
         {"index.html", 5, entries, ""},     // no anchor
         {"index.html", {}, entries, ""},    // no context id
         {"index.html", 1, nullptr, ""},     // no entries
-        {"INDEX.HTM", 1, entries, "#one"},
-        {"Guide.Html", 1, entries, "#one"},
+        {"INDEX.HTM", 1, entries, "#one"},  {"Guide.Html", 1, entries, "#one"},
     };
     for (const Case& c : cases) {
         const FilePath page = Page(c.page);

@@ -142,17 +142,16 @@ TEST(KitFFTTest, ForwardWritesTheUnscaledCcsLayout)
     FloatBlock time = MakeFloats(n);
     for (std::size_t t = 0; t < n; ++t) {
         const double phase = kTwoPi * static_cast<double>(t) / n;
-        time[t] = static_cast<float>(1.0 + 2.0 * std::cos(3 * phase) + std::sin(5 * phase)
-                                     + (t % 2 == 0 ? 0.5 : -0.5));
+        time[t] = static_cast<float>(1.0 + 2.0 * std::cos(3 * phase) + std::sin(5 * phase) + (t % 2 == 0 ? 0.5 : -0.5));
     }
     FloatBlock spectrum = MakeFloats(n + 2);
     Util::FFT::ForwardReal(time.get(), spectrum.get(), setup.get(), work.data());
 
     std::vector<float> expected(n + 2, 0.0f);
-    expected[0] = 16.0f;          // bin 0: the mean times N
-    expected[2 * 3] = 16.0f;      // bin 3: 2 cos gives N on the real part
-    expected[2 * 5 + 1] = -8.0f;  // bin 5: sin gives -N/2 on the imaginary part
-    expected[2 * 8] = 8.0f;       // bin N/2: the alternating part, real
+    expected[0] = 16.0f;         // bin 0: the mean times N
+    expected[2 * 3] = 16.0f;     // bin 3: 2 cos gives N on the real part
+    expected[2 * 5 + 1] = -8.0f; // bin 5: sin gives -N/2 on the imaginary part
+    expected[2 * 8] = 8.0f;      // bin N/2: the alternating part, real
     for (std::size_t i = 0; i < n + 2; ++i)
         EXPECT_NEAR(spectrum[i], expected[i], 1e-4f) << "float " << i;
 }
@@ -265,8 +264,8 @@ TEST(KitFFTTest, PackedSetUpsGiveThePlainResultsForAnyArrays)
         std::size_t destinationOffset;
     };
     const Layout layouts[] = {
-        {"aligned", 0, 8200},       {"misaligned source", 1, 8200}, {"misaligned destination", 0, 8201},
-        {"in place", 0, 0},         {"in place, misaligned", 1, 1}, {"overlapping", 0, 3},
+        {"aligned", 0, 8200}, {"misaligned source", 1, 8200}, {"misaligned destination", 0, 8201},
+        {"in place", 0, 0},   {"in place, misaligned", 1, 1}, {"overlapping", 0, 3},
     };
     for (const int order : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) {
         const std::size_t n = std::size_t{1} << order;
@@ -367,8 +366,8 @@ TEST(KitFFTTest, PairInverseGivesBothSignalsOfThePlainInverse)
     FloatBlock untouched = MakeFloats(128);
     RealSpecPtr plain = MakeRealSpec(6);
     std::vector<std::uint8_t> work = MakeWorkBuffer(plain.get());
-    EXPECT_FALSE(Util::FFT::InverseRealPairUnscaled(spectrum.get(), spectrum.get(), untouched.get(), plain.get(),
-                                                    work.data()));
+    EXPECT_FALSE(
+        Util::FFT::InverseRealPairUnscaled(spectrum.get(), spectrum.get(), untouched.get(), plain.get(), work.data()));
     EXPECT_EQ(untouched[0], kSentinel);
 }
 

@@ -32,7 +32,8 @@ const std::vector<Wrapper>& Wrappers()
     using U8 = std::uint8_t;
     static const std::vector<Wrapper> wrappers = {
         {"CopyBytes", [](std::uint32_t c, U8* s, U8* d) { Util::CopyBytes(c, s, d); }, 1},
-        {"CopyInt16", [](std::uint32_t c, U8* s, U8* d) { Util::CopyInt16(c, As<std::int16_t>(s), As<std::int16_t>(d)); }, 2},
+        {"CopyInt16",
+         [](std::uint32_t c, U8* s, U8* d) { Util::CopyInt16(c, As<std::int16_t>(s), As<std::int16_t>(d)); }, 2},
         {"CopyInt16Bytes", [](std::uint32_t c, U8* s, U8* d) { Util::CopyInt16Bytes(c, s, d); }, 2},
         {"CopyInt32", [](std::uint32_t c, U8* s, U8* d) { Util::CopyInt32(c, s, d); }, 4},
         {"CopyFloat", [](std::uint32_t c, U8* s, U8* d) { Util::CopyFloat(c, As<float>(s), As<float>(d)); }, 4},

@@ -34,12 +34,12 @@ TEST(KitPixelsTest, ScaleRoundsHalvesToEvenAndKeepsTheFourthByte)
         Pixel after;
     };
     const Case cases[] = {
-        {128, {255, 3, 1, 200}, {128, 2, 0, 200}},  // 127.5, 1.5 and 0.5 go to the even neighbour
-        {128, {5, 7, 9, 0}, {2, 4, 4, 0}},          // 2.5 -> 2, 3.5 -> 4, 4.5 -> 4
+        {128, {255, 3, 1, 200}, {128, 2, 0, 200}},   // 127.5, 1.5 and 0.5 go to the even neighbour
+        {128, {5, 7, 9, 0}, {2, 4, 4, 0}},           // 2.5 -> 2, 3.5 -> 4, 4.5 -> 4
         {255, {255, 128, 1, 17}, {254, 128, 1, 17}}, // 254.00, 127.50, 1.00
         {0, {255, 255, 255, 255}, {0, 0, 0, 255}},
-        {0x180, {255, 3, 1, 9}, {128, 2, 0, 9}},     // only the low byte of the factor counts
-        {64, {3, 6, 10, 1}, {1, 2, 2, 1}},           // 0.75 -> 1, 1.5 -> 2, 2.5 -> 2
+        {0x180, {255, 3, 1, 9}, {128, 2, 0, 9}}, // only the low byte of the factor counts
+        {64, {3, 6, 10, 1}, {1, 2, 2, 1}},       // 0.75 -> 1, 1.5 -> 2, 2.5 -> 2
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.factor);

@@ -26,9 +26,8 @@ TEST(MessageBox, ThePresenterGetsTheRequestAndAnswersForTheBox)
         return UI::kMessageBoxOk;
     });
     const std::pair<std::uint32_t, UI::MessageBoxIcon> icons[] = {
-        {0, UI::MessageBoxIcon::None},     {1, UI::MessageBoxIcon::Error},
-        {2, UI::MessageBoxIcon::Warning},  {3, UI::MessageBoxIcon::Question},
-        {4, UI::MessageBoxIcon::Information}, {5, UI::MessageBoxIcon::None},
+        {0, UI::MessageBoxIcon::None},     {1, UI::MessageBoxIcon::Error},       {2, UI::MessageBoxIcon::Warning},
+        {3, UI::MessageBoxIcon::Question}, {4, UI::MessageBoxIcon::Information}, {5, UI::MessageBoxIcon::None},
     };
     for (const auto& [index, icon] : icons)
         EXPECT_EQ(UI::ShowMessageBox(42, "Title", "Text %1 <b>", index == 1, index), UI::kMessageBoxOk);
@@ -98,7 +97,8 @@ TEST(MessageBox, TheWideBoxTakesUtf16TextsUpToTheirFirstNul)
     EXPECT_EQ(UI::ShowMessageBoxWide(0, u"Titel", u"Gr\u00FC\u00DFe\0hidden"sv, false, 4), UI::kMessageBoxOk);
     ASSERT_EQ(boxes.GetShown().size(), 1u);
     EXPECT_EQ(boxes.GetShown()[0].title, "Titel");
-    EXPECT_EQ(boxes.GetShown()[0].text.Bytes(), "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(boxes.GetShown()[0].text.Bytes(), "Gr\xC3\xBC\xC3\x9F"
+                                                "e");
     EXPECT_EQ(boxes.GetShown()[0].icon, UI::MessageBoxIcon::Information);
 }
 

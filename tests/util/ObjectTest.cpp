@@ -83,7 +83,8 @@ TEST(ObjectTest, SlotsTrackedByAnObjectExpireWithIt)
     Signal<int> signal;
     int calls = 0;
     auto object = std::make_unique<Object>("tracker");
-    Util::ConnectTrackedSlot(signal, [&calls](int) { ++calls; }, *object);
+    Util::ConnectTrackedSlot(
+        signal, [&calls](int) { ++calls; }, *object);
     signal(1);
     object.reset();
     signal(2);

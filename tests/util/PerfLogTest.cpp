@@ -66,7 +66,8 @@ TEST(PerfLog, AScopeWritesOneLineToStandardErrorWhenItsLevelIsReached)
             EXPECT_EQ(out, "") << c.what;
             continue;
         }
-        EXPECT_TRUE(std::regex_match(out, std::regex(R"(\[PerfLog\] void __cdecl Plugin::onSettle\(void\): \d+\.\d{6} ms\n)")))
+        EXPECT_TRUE(
+            std::regex_match(out, std::regex(R"(\[PerfLog\] void __cdecl Plugin::onSettle\(void\): \d+\.\d{6} ms\n)")))
             << c.what << ": " << out;
     }
 }

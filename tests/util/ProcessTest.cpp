@@ -71,8 +71,8 @@ protected:
 TEST_F(ProcessTest, ProgramReceivesExactlyItsArgumentVector)
 {
     const std::vector<std::string> tricky = {
-        "", "two words", "$HOME", "`touch injected`", "$(touch injected)", "; exit 3", "*", "'\"\\",
-        "-silent", "line\nbreak", "\xC3\xA9t\xC3\xA9", "  padded  ",
+        "",  "two words", "$HOME",   "`touch injected`", "$(touch injected)", "; exit 3",
+        "*", "'\"\\",     "-silent", "line\nbreak",      "\xC3\xA9t\xC3\xA9", "  padded  ",
     };
     std::vector<String> arguments = {String(Output().c_str())};
     for (const std::string& text : tricky)

@@ -42,13 +42,9 @@ TEST_F(RunLoopTest, TimerFiresOncePerIntervalAndNeverInABurst)
         std::int32_t answer;
     };
     const Step steps[] = {
-        {1000, 0, 100}, // not due on creation
-        {1099, 0, 1},
-        {1100, 1, 100},
-        {1100, 1, 100}, // a second dispatch at the same time does not fire again
-        {1150, 1, 50},
-        {1200, 2, 100},
-        {2250, 3, 50}, // a stall of a second fires once and keeps the phase
+        {1000, 0, 100},                                 // not due on creation
+        {1099, 0, 1},   {1100, 1, 100}, {1100, 1, 100}, // a second dispatch at the same time does not fire again
+        {1150, 1, 50},  {1200, 2, 100}, {2250, 3, 50},  // a stall of a second fires once and keeps the phase
         {2300, 4, 100},
     };
     for (const Step& step : steps) {

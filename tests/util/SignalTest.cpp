@@ -20,7 +20,10 @@ TEST(Signal, SlotsRunInConnectionOrderWithTheirArguments)
     std::vector<std::string> calls;
     for (const char* name : {"first", "second", "third"}) {
         Util::ConnectTrackedSlot(
-            signal, [&calls, name](const String& text, int n) { calls.push_back(std::string(name) + ":" + text.Bytes() + std::to_string(n)); },
+            signal,
+            [&calls, name](const String& text, int n) {
+                calls.push_back(std::string(name) + ":" + text.Bytes() + std::to_string(n));
+            },
             owner);
     }
     signal(String("x"), 7);
@@ -34,8 +37,10 @@ TEST(Signal, SlotOfADeadOwnerIsSkippedAndDroppedAtTheNextEmission)
     int deadCalls = 0;
     Owner live;
     auto dying = std::make_unique<Owner>();
-    Util::ConnectTrackedSlot(signal, [&] { ++deadCalls; }, *dying);
-    Util::ConnectTrackedSlot(signal, [&] { ++liveCalls; }, live);
+    Util::ConnectTrackedSlot(
+        signal, [&] { ++deadCalls; }, *dying);
+    Util::ConnectTrackedSlot(
+        signal, [&] { ++liveCalls; }, live);
     EXPECT_EQ(signal.GetSlotRecordCount(), 2u);
 
     dying.reset();
@@ -59,7 +64,8 @@ TEST(Signal, SlotConnectedDuringAnEmissionRunsFromTheNextOne)
             connected = true;
             // Grow the record list well past its first growth while this function runs.
             for (int i = 0; i < 20; ++i)
-                Util::ConnectTrackedSlot(signal, [&] { ++lateCalls; }, owner);
+                Util::ConnectTrackedSlot(
+                    signal, [&] { ++lateCalls; }, owner);
         },
         owner);
     signal();
@@ -73,8 +79,10 @@ TEST(Signal, SlotThatDestroysItsSignalDoesNotEndTheEmission)
     auto signal = std::make_unique<Signal<>>();
     Owner owner;
     int after = 0;
-    Util::ConnectTrackedSlot(*signal, [&] { signal.reset(); }, owner);
-    Util::ConnectTrackedSlot(*signal, [&] { ++after; }, owner);
+    Util::ConnectTrackedSlot(
+        *signal, [&] { signal.reset(); }, owner);
+    Util::ConnectTrackedSlot(
+        *signal, [&] { ++after; }, owner);
     (*signal)();
     EXPECT_EQ(signal, nullptr);
     EXPECT_EQ(after, 1);
@@ -86,8 +94,10 @@ TEST(Signal, SlotThatDisconnectsALaterSlotPreventsItsCall)
     Owner owner;
     SignalConnection later;
     int laterCalls = 0;
-    Util::ConnectTrackedSlot(signal, [&] { later.Disconnect(); }, owner);
-    later = Util::ConnectTrackedSlot(signal, [&] { ++laterCalls; }, owner);
+    Util::ConnectTrackedSlot(
+        signal, [&] { later.Disconnect(); }, owner);
+    later = Util::ConnectTrackedSlot(
+        signal, [&] { ++laterCalls; }, owner);
     signal();
     EXPECT_EQ(laterCalls, 0);
     EXPECT_FALSE(later.IsConnected());
@@ -99,7 +109,8 @@ TEST(Signal, NestedEmissionDuringAWalkCallsEverySlotOnce)
     Owner owner;
     auto dying = std::make_unique<Owner>();
     std::vector<int> calls;
-    Util::ConnectTrackedSlot(signal, [&](int) {}, *dying);
+    Util::ConnectTrackedSlot(
+        signal, [&](int) {}, *dying);
     Util::ConnectTrackedSlot(
         signal,
         [&](int depth) {
@@ -110,7 +121,8 @@ TEST(Signal, NestedEmissionDuringAWalkCallsEverySlotOnce)
             }
         },
         owner);
-    Util::ConnectTrackedSlot(signal, [&](int depth) { calls.push_back(10 + depth); }, owner);
+    Util::ConnectTrackedSlot(
+        signal, [&](int depth) { calls.push_back(10 + depth); }, owner);
     signal(0);
     EXPECT_EQ(calls, (std::vector<int>{0, 1, 11, 10}));
     signal(5);
@@ -122,7 +134,8 @@ TEST(Signal, BlockingSkipsTheSlotUntilUnblocked)
     Signal<> signal;
     Owner owner;
     int calls = 0;
-    SignalConnection connection = Util::ConnectTrackedSlot(signal, [&] { ++calls; }, owner);
+    SignalConnection connection = Util::ConnectTrackedSlot(
+        signal, [&] { ++calls; }, owner);
     connection.SetBlocked(true);
     signal();
     EXPECT_EQ(calls, 0);
@@ -139,7 +152,8 @@ TEST(Signal, DroppingAHandleLeavesTheSlotConnected)
     Owner owner;
     int calls = 0;
     {
-        SignalConnection connection = Util::ConnectTrackedSlot(signal, [&] { ++calls; }, owner);
+        SignalConnection connection = Util::ConnectTrackedSlot(
+            signal, [&] { ++calls; }, owner);
         SignalConnection other;
         other = std::move(connection);
         EXPECT_FALSE(connection.IsConnected());
@@ -155,7 +169,8 @@ TEST(Signal, DisconnectThroughAHandleWhoseSignalIsGoneDoesNothing)
     Owner owner;
     {
         Signal<> signal;
-        connection = Util::ConnectTrackedSlot(signal, [] {}, owner);
+        connection = Util::ConnectTrackedSlot(
+            signal, [] {}, owner);
     }
     EXPECT_FALSE(connection.IsConnected());
     connection.Disconnect();
@@ -169,11 +184,16 @@ TEST(Signal, IdsFollowConnectionOrderAndAreNeverReused)
     Owner owner;
     std::vector<std::uint64_t> ids;
     for (int i = 0; i < 3; ++i)
-        ids.push_back(Util::ConnectTrackedSlot(signal, [] {}, owner).GetId());
+        ids.push_back(Util::ConnectTrackedSlot(
+                          signal, [] {}, owner)
+                          .GetId());
     EXPECT_EQ(ids, (std::vector<std::uint64_t>{0, 1, 2}));
     signal.Connect([] {}, nullptr); // an empty tracker: never called, dropped at the next emission
     signal();
-    EXPECT_EQ(Util::ConnectTrackedSlot(signal, [] {}, owner).GetId(), 4u);
+    EXPECT_EQ(Util::ConnectTrackedSlot(
+                  signal, [] {}, owner)
+                  .GetId(),
+              4u);
     EXPECT_EQ(signal.GetSlotRecordCount(), 4u);
 }
 
@@ -201,7 +221,8 @@ TEST(Signal, EmptyFunctionThrowsAndStopsTheEmission)
     Owner owner;
     int after = 0;
     signal.Connect(Signal<>::Slot(), owner.GetTracker());
-    Util::ConnectTrackedSlot(signal, [&] { ++after; }, owner);
+    Util::ConnectTrackedSlot(
+        signal, [&] { ++after; }, owner);
     try {
         signal();
         FAIL() << "expected a bad function call";
@@ -228,7 +249,8 @@ TEST(Signal, ExceptionFromASlotPassesThroughAndTheSignalStaysUsable)
     EXPECT_THROW(signal(), std::runtime_error);
     raise = false;
     auto dying = std::make_unique<Owner>();
-    Util::ConnectTrackedSlot(signal, [] {}, *dying);
+    Util::ConnectTrackedSlot(
+        signal, [] {}, *dying);
     dying.reset();
     signal(); // the emission depth was restored, so expired records are dropped again
     EXPECT_EQ(calls, 2);

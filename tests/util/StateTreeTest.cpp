@@ -55,7 +55,8 @@ TEST(StateTreeJsonTest, EveryKindRoundTrips)
         {"Float max", std::numeric_limits<float>::max()},
         {"Float third", 1.0f / 3.0f},
         {"Bool", false},
-        {"Text", "Gr\xC3\xB6\xC3\x9F" "e \"quoted\" \\ \t line\nbreak"},
+        {"Text", "Gr\xC3\xB6\xC3\x9F"
+                 "e \"quoted\" \\ \t line\nbreak"},
         {"Empty text", ""},
         {"Bytes", StateValue::Bytes{0x00, 0xFF, 0x10}},
         {"No bytes", StateValue::Bytes{}},
@@ -189,16 +190,18 @@ const ReadCase kReadCases[] = {
     {"Base64WithBlank", One("Base64", "\"AP 8=\""), false, {}},
     {"Base64ForeignCharacter", One("Base64", "\"AP*=\""), false, {}},
     {"DeepBadNode",
-        "{\"Good\":" + Node("UInt", "1") + ",\"Z\":"
-            + Node("Dictionary",
-                "{\"B\":"
-                    + Node("Array",
-                        "[" + Node("UInt", "1") + "," + Node("Array", "[" + Node("Nope", "0") + "]") + "]")
-                    + "}")
-            + "}",
-        false, {}},
+     "{\"Good\":" + Node("UInt", "1") + ",\"Z\":" +
+         Node("Dictionary",
+              "{\"B\":" +
+                  Node("Array", "[" + Node("UInt", "1") + "," + Node("Array", "[" + Node("Nope", "0") + "]") + "]") +
+                  "}") +
+         "}",
+     false,
+     {}},
     {"DeepConversionError",
-        One("Array", "[" + Node("Dictionary", "{\"C\":" + Node("UInt", "\"seven\"") + "}") + "]"), false, {}},
+     One("Array", "[" + Node("Dictionary", "{\"C\":" + Node("UInt", "\"seven\"") + "}") + "]"),
+     false,
+     {}},
 };
 
 class StateTreeReadTest : public ::testing::TestWithParam<ReadCase>
@@ -215,7 +218,7 @@ TEST_P(StateTreeReadTest, ReadsOrFailsWithAnEmptyTree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StateTreeReadTest, ::testing::ValuesIn(kReadCases),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 // depth containers below the root, arrays and dictionaries in turn.
 StateTree Nested(int depth)

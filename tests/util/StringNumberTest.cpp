@@ -293,17 +293,8 @@ TEST(StringParse, ToDouble)
         std::string_view text;
         checked_value<double> expected;
     } cases[] = {
-        {"1.5", 1.5},
-        {"1,5", 1.5},
-        {" -2.25 ", -2.25},
-        {"   ", 0.0},
-        {"", {}},
-        {"1.5x", {}},
-        {"1.2.3", {}},
-        {"1e3", 1000.0},
-        {"abc", {}},
-        {"-", {}},
-        {"1\xC3", {}},
+        {"1.5", 1.5},  {"1,5", 1.5},    {" -2.25 ", -2.25}, {"   ", 0.0}, {"", {}},      {"1.5x", {}},
+        {"1.2.3", {}}, {"1e3", 1000.0}, {"abc", {}},        {"-", {}},    {"1\xC3", {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(String::FromStd(c.text).ToDouble(), c.expected) << c.text;
@@ -353,7 +344,7 @@ TEST(StringParse, FullWidthDigitsSignsAndStops)
     EXPECT_EQ(String("1\xE3\x80\x82"
                      "5")
                   .ToDouble(),
-              checked_value<double>(1.5)); // U+3002
+              checked_value<double>(1.5));                                                            // U+3002
     EXPECT_EQ(String("\xEF\xBC\x91\xEF\xBC\x8E\xEF\xBC\x95").ToDouble(), checked_value<double>(1.5)); // １．５
     EXPECT_EQ(Bytes(String("\xEF\xBC\x90\xC3\xA9").PrepareNumberText()), "0\xC3\xA9");
     EXPECT_FALSE(String("\xEF\xBC\x91\xC3\xA9").ToInt());

@@ -132,8 +132,8 @@ TEST(StringWide, IllFormedInputBecomesReplacementCharacters)
         {"a\xFF"
          "b",
          u"a\uFFFDb"},
-        {"\xC3", u"\uFFFD"}, // cut sequence
-        {"\xC0\xAF", u"\uFFFD\uFFFD"}, // overlong
+        {"\xC3", u"\uFFFD"},                     // cut sequence
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},           // overlong
         {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
         {"\xE2\x82"
          "x",
@@ -146,7 +146,7 @@ TEST(StringWide, IllFormedInputBecomesReplacementCharacters)
     const char16_t loneHigh[] = {u'a', 0xD800, u'b', 0};
     const char16_t loneLow[] = {0xDC00, 0};
     EXPECT_EQ(Of(String(loneHigh, String::kEncodingUtf8)), Text("a\xEF\xBF\xBD"
-                                                                 "b"));
+                                                                "b"));
     EXPECT_EQ(Of(String(loneLow, String::kEncodingUtf8)), Text("\xEF\xBF\xBD"));
 }
 
@@ -196,8 +196,8 @@ TEST(StringCompare, EqualityStopsAtNulWhileOrderCountsEveryByte)
 TEST(StringCompare, OrderIsUnsignedBytewiseShorterFirst)
 {
     // Sorted by operator<; each must sort strictly before the next.
-    const std::vector<String> sorted = {String(), Make("\0"sv), String("A"), String("B"), String("a"),
-                                        String("ab"), String("b"), Make("\x7F"), Make("\x80"), Make("\xFF")};
+    const std::vector<String> sorted = {String(),     Make("\0"sv), String("A"),  String("B"),  String("a"),
+                                        String("ab"), String("b"),  Make("\x7F"), Make("\x80"), Make("\xFF")};
     for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
         EXPECT_TRUE(sorted[i] < sorted[i + 1]) << i;
         EXPECT_FALSE(sorted[i + 1] < sorted[i]) << i;
@@ -224,12 +224,8 @@ TEST(StringConcat, NullFlagFollowsTheLeftUnlessSomethingIsAppended)
         const String& right;
         Value expected;
     } cases[] = {
-        {null, null, kNull},
-        {null, empty, kNull},
-        {empty, null, Text("")},
-        {null, x, Text("x")},
-        {x, null, Text("x")},
-        {x, x, Text("xx")},
+        {null, null, kNull},  {null, empty, kNull}, {empty, null, Text("")},
+        {null, x, Text("x")}, {x, null, Text("x")}, {x, x, Text("xx")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Of(c.left + c.right), c.expected);
@@ -273,7 +269,7 @@ TEST(StringEdits, RemoveAndInsert)
         checked_value<unsigned> count;
         std::string_view expected;
     } removes[] = {
-        {1, 2, "adef"}, {0, {}, ""},    {2, {}, "ab"},        {4, 100, "abcd"}, {6, 1, "abcdef"},
+        {1, 2, "adef"},    {0, {}, ""},      {2, {}, "ab"},   {4, 100, "abcd"},        {6, 1, "abcdef"},
         {9, {}, "abcdef"}, {1, 0, "abcdef"}, {5, 1, "abcde"}, {3, 0xFFFFFFFFu, "abc"},
     };
     for (const RemoveCase& c : removes) {
@@ -309,16 +305,15 @@ TEST(StringEdits, ResizeTruncateAndExtend)
         std::string_view expected;
     } truncations[] = {
         {"abcdef", 3, "abc"},
-        {"abc", 5, "abc"}, // Truncate never grows
+        {"abc", 5, "abc"},             // Truncate never grows
         {"caf\xC3\xA9", 4, "caf\0"sv}, // cut two-byte character: same length, NUL end
         {"caf\xC3\xA9", 5, "caf\xC3\xA9"},
         {"a\xE2\x82\xAC", 3, "a\0\0"sv}, // cut three-byte character
         {"a\xE2\x82\xAC"
          "b",
-         4,
-         "a\xE2\x82\xAC"},
+         4, "a\xE2\x82\xAC"},
         {"\x80\x80\x80", 2, "\x80\x80"}, // no lead byte: left alone
-        {"\xFF\x80", 1, "\0"sv}, // lead byte with all bits set
+        {"\xFF\x80", 1, "\0"sv},         // lead byte with all bits set
     };
     for (const Case& c : truncations) {
         String s = Make(c.text);
@@ -395,12 +390,8 @@ TEST(StringSearch, StartsAndEndsWith)
         bool starts;
         bool ends;
     } cases[] = {
-        {"ABC", "ab", false, true, false},
-        {"ABC", "ab", true, false, false},
-        {"ABC", "bc", false, false, true},
-        {"abc", "", true, true, true},
-        {"", "", true, true, true},
-        {"ab", "abc", false, false, false},
+        {"ABC", "ab", false, true, false}, {"ABC", "ab", true, false, false}, {"ABC", "bc", false, false, true},
+        {"abc", "", true, true, true},     {"", "", true, true, true},        {"ab", "abc", false, false, false},
         {"abc", "abc", true, true, true},
     };
     for (const Case& c : cases) {
@@ -460,10 +451,7 @@ TEST(StringTransform, TrimAndSimplified)
         std::string_view trimmed;
         std::string_view simplified;
     } cases[] = {
-        {"  a \t b  ", "a \t b", "a b"},
-        {"   ", "", ""},
-        {"abc", "abc", "abc"},
-        {"\x0B\x0C\r\na\xA0", "a", "a"},
+        {"  a \t b  ", "a \t b", "a b"},       {"   ", "", ""}, {"abc", "abc", "abc"}, {"\x0B\x0C\r\na\xA0", "a", "a"},
         {"a\x08", "a\x08", "a\x08"}, // 0x08 is not white space
         {" a  b\n\nc ", "a  b\n\nc", "a b c"},
     };

@@ -44,15 +44,15 @@ const Table kTwoByTwo = {{"a", "b"}, {"c", "d"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, TabDelimitedValuesTables,
-    ::testing::Values(TableCase{"Lf", "a\tb\nc\td", kTwoByTwo}, TableCase{"CrLf", "a\tb\r\nc\td\r\n", kTwoByTwo},
-                      TableCase{"FinalLineEnd", "a\tb\nc\td\n", kTwoByTwo},
-                      TableCase{"BlankLinesBetween", "a\tb\n\n\r\n\rc\td", kTwoByTwo},
-                      TableCase{"OnlyALineFeed", "\n", {{""}}},
-                      TableCase{"EmptyFieldBetweenTabs", "a\t\tc", {{"a", "", "c"}}},
-                      TableCase{"Utf8PassesThrough", "\xC3\xA9t\xC3\xA9\tx", {{"\xC3\xA9t\xC3\xA9", "x"}}},
-                      TableCase{"NulEndsTheFieldText", std::string("ab\0cd\tx", 7), {{"ab", "x"}}},
-                      // A short record is not detected: the tab search runs across the line end.
-                      TableCase{"ShortRecordShiftsTheRest", "a\tb\tc\nx\ty\nz\tw\tv", {{"a", "b", "c"}, {"x", "y\nz", "w\tv"}}}),
+    ::testing::Values(
+        TableCase{"Lf", "a\tb\nc\td", kTwoByTwo}, TableCase{"CrLf", "a\tb\r\nc\td\r\n", kTwoByTwo},
+        TableCase{"FinalLineEnd", "a\tb\nc\td\n", kTwoByTwo},
+        TableCase{"BlankLinesBetween", "a\tb\n\n\r\n\rc\td", kTwoByTwo}, TableCase{"OnlyALineFeed", "\n", {{""}}},
+        TableCase{"EmptyFieldBetweenTabs", "a\t\tc", {{"a", "", "c"}}},
+        TableCase{"Utf8PassesThrough", "\xC3\xA9t\xC3\xA9\tx", {{"\xC3\xA9t\xC3\xA9", "x"}}},
+        TableCase{"NulEndsTheFieldText", std::string("ab\0cd\tx", 7), {{"ab", "x"}}},
+        // A short record is not detected: the tab search runs across the line end.
+        TableCase{"ShortRecordShiftsTheRest", "a\tb\tc\nx\ty\nz\tw\tv", {{"a", "b", "c"}, {"x", "y\nz", "w\tv"}}}),
     [](const ::testing::TestParamInfo<TableCase>& info) { return info.param.name; });
 
 TEST(TabDelimitedValues, EmptyBlockHasNoRecordsAndNoFields)

@@ -102,12 +102,12 @@ TEST(TaskQueue, ParallelRunFinishesTheOtherIndicesAndRethrowsAFailure)
     Util::TaskQueue queue(false);
     std::atomic<int> calls{0};
     EXPECT_THROW(queue.Run(100,
-                     [&](std::uint32_t index) {
-                         ++calls;
-                         if (index == 7)
-                             throw std::runtime_error("item failed");
-                     }),
-        std::runtime_error);
+                           [&](std::uint32_t index) {
+                               ++calls;
+                               if (index == 7)
+                                   throw std::runtime_error("item failed");
+                           }),
+                 std::runtime_error);
     EXPECT_EQ(calls.load(), 100);
 }
 
@@ -141,7 +141,10 @@ struct WorkersCase
 // The workers start with the queue, never with a run, and the destructor joins them.
 TEST(TaskQueue, WorkersStartWithTheQueueAndAreJoinedByItsDestructor)
 {
-    const WorkersCase cases[] = {{0, 0}, {1, 1}, {2, 2}, {Util::TaskQueue::kMaxWorkers, Util::TaskQueue::kMaxWorkers},
+    const WorkersCase cases[] = {{0, 0},
+                                 {1, 1},
+                                 {2, 2},
+                                 {Util::TaskQueue::kMaxWorkers, Util::TaskQueue::kMaxWorkers},
                                  {1000, Util::TaskQueue::kMaxWorkers}};
     const std::size_t before = CountThreads();
     for (const WorkersCase& c : cases) {

@@ -21,8 +21,7 @@ public:
     using Body = std::function<void(TestThread&)>;
 
     TestThread(Body body, const String& name = "Test Thread", int priorityCode = 3)
-        : Util::Thread(name, priorityCode)
-        , m_body(std::move(body))
+        : Util::Thread(name, priorityCode), m_body(std::move(body))
     {
     }
     ~TestThread() override { Kill(); }
@@ -149,11 +148,11 @@ struct PriorityCase
 TEST(Thread, PriorityCodesMapToThreadPriorities)
 {
     const PriorityCase cases[] = {
-        {0, Util::Thread::kPriorityIdle, false},        {1, Util::Thread::kPriorityLowest, false},
-        {2, Util::Thread::kPriorityBelowNormal, false}, {3, Util::Thread::kPriorityNormal, false},
-        {4, Util::Thread::kPriorityAboveNormal, false}, {5, Util::Thread::kPriorityHighest, false},
+        {0, Util::Thread::kPriorityIdle, false},         {1, Util::Thread::kPriorityLowest, false},
+        {2, Util::Thread::kPriorityBelowNormal, false},  {3, Util::Thread::kPriorityNormal, false},
+        {4, Util::Thread::kPriorityAboveNormal, false},  {5, Util::Thread::kPriorityHighest, false},
         {6, Util::Thread::kPriorityTimeCritical, false}, {7, Util::Thread::kPriorityTimeCritical, true},
-        {8, Util::Thread::kPriorityNormal, false},      {-1, Util::Thread::kPriorityNormal, false},
+        {8, Util::Thread::kPriorityNormal, false},       {-1, Util::Thread::kPriorityNormal, false},
     };
     for (const PriorityCase& c : cases) {
         const Util::Thread::Priority p = Util::Thread::MapPriority(c.code);

@@ -12,9 +12,9 @@ using Language::Translator;
 
 TEST(TranslatorLanguages, IndexOfCode)
 {
-    const std::pair<const char*, std::uint32_t> cases[] = {
-        {"en", 0}, {"ja", 1}, {"JA", 1}, {"De", 2}, {"fr", 3}, {"it", 4}, {"es", 5},
-        {"ko", 6}, {"pt", 7}, {"", 7},   {"eng", 7}, {"e", 7}};
+    const std::pair<const char*, std::uint32_t> cases[] = {{"en", 0}, {"ja", 1}, {"JA", 1},  {"De", 2},
+                                                           {"fr", 3}, {"it", 4}, {"es", 5},  {"ko", 6},
+                                                           {"pt", 7}, {"", 7},   {"eng", 7}, {"e", 7}};
     for (const auto& [code, index] : cases)
         EXPECT_EQ(Language::GetLanguageIndex(code), index) << code;
 }
@@ -66,7 +66,9 @@ protected:
         // Index:                            0 (en)         1 (ja)   2 (de)
         m_translator.AddEntry("Level %1 dB", {"Level %1 dB", "ja %1", "Pegel %1 dB"});
         m_translator.AddEntry("Line one\\nLine two", {"", "", "Zeile eins\\nZeile zwei"});
-        m_translator.AddEntry("Open|Menu", {"Open", "", "\xC3\x96" "ffnen"});
+        m_translator.AddEntry("Open|Menu", {"Open", "",
+                                            "\xC3\x96"
+                                            "ffnen"});
         m_translator.AddEntry("Track 1", {"", "", "Erste Spur"});
         m_translator.AddEntry("Track %1", {"", "", "Spur %1 (%1)"});
         m_translator.AddEntry("Only two", {"Only two", "ja"});
@@ -89,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"ExactKeyBeforeThePlaceholderKey", 2, "Track 1", "", "Erste Spur"},
                       LookupCase{"EveryPlaceholderIsFilled", 2, "Track 25", "", "Spur 25 (25)"},
                       LookupCase{"LineBreaksBothWays", 2, "Line one\nLine two", "", "Zeile eins\nZeile zwei"},
-                      LookupCase{"ContextIsPartOfTheKey", 2, "Open", "Menu", "\xC3\x96" "ffnen"},
+                      LookupCase{"ContextIsPartOfTheKey", 2, "Open", "Menu",
+                                 "\xC3\x96"
+                                 "ffnen"},
                       LookupCase{"NoContextNoEntry", 2, "Open", "", "Open"},
                       LookupCase{"MissingLanguageGivesTheText", 6, "Only two", "", "Only two"},
                       LookupCase{"OtherCodeGivesTheText", 7, "Level 12 dB", "", "Level 12 dB"},

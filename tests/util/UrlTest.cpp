@@ -45,15 +45,9 @@ TEST(Url, EscapesEverythingButLettersAndDigits)
         const char* escaped;
     };
     const Case cases[] = {
-        {"a b", "+", "a+b"},
-        {"a b", "%20", "a%20b"},
-        {".", "+", "%2E"},
-        {"\xC3\xA9", "+", "%C3%A9"},
-        {"\x05", "+", "%05"},
-        {std::string("a\0b", 3), "+", "a%00b"},
-        {"\t\n\v\f\r", "_", "_____"},
-        {"Az09-~", "+", "Az09%2D%7E"},
-        {"", "+", ""},
+        {"a b", "+", "a+b"},          {"a b", "%20", "a%20b"},       {".", "+", "%2E"},
+        {"\xC3\xA9", "+", "%C3%A9"},  {"\x05", "+", "%05"},          {std::string("a\0b", 3), "+", "a%00b"},
+        {"\t\n\v\f\r", "_", "_____"}, {"Az09-~", "+", "Az09%2D%7E"}, {"", "+", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Bytes(Util::Url::Escape(String::FromStd(c.text), c.blank)), c.escaped) << c.text;

@@ -40,7 +40,9 @@ TEST(UuidTest, ParseGivesBackTheIdentifierOfItsText)
     }
     EXPECT_EQ(Util::Uuid::Parse("00010203-0405-0607-0809-0a0b0c0d0e0f"), Counting());
     // Whatever stands at the dash positions is not checked.
-    EXPECT_EQ(Util::Uuid::Parse("00010203x0405 0607\x01" "0809z0A0B0C0D0E0F"), Counting());
+    EXPECT_EQ(Util::Uuid::Parse("00010203x0405 0607\x01"
+                                "0809z0A0B0C0D0E0F"),
+              Counting());
 }
 
 TEST(UuidTest, TextsThatAreNotIdentifiersGiveNil)
@@ -52,7 +54,7 @@ TEST(UuidTest, TextsThatAreNotIdentifiersGiveNil)
         "00010203-0405-0607-0809-0A0B0C0D0E0G",  // a letter beyond F
         "00010203-0405-0607-0809-0A0B0C D0E0F",  // a blank among the digits
         "{0010203-0405-0607-0809-0A0B0C0D0E0F",
-        "000102030405060708090A0B0C0D0E0F----",  // digits where the dashes belong, dashes at the end
+        "000102030405060708090A0B0C0D0E0F----", // digits where the dashes belong, dashes at the end
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
@@ -68,7 +70,7 @@ TEST(UuidTest, GeneratedIdentifiersAreRandomVersionFour)
         const Util::Uuid uuid = Util::Uuid::Generate();
         const std::string text = Text(uuid);
         ASSERT_EQ(text.size(), Util::Uuid::kTextLength);
-        EXPECT_EQ(text[14], '4') << text;                          // version nibble
+        EXPECT_EQ(text[14], '4') << text;                                         // version nibble
         EXPECT_NE(std::string("89AB").find(text[19]), std::string::npos) << text; // variant
         EXPECT_TRUE(seen.insert(text).second) << "repeated " << text;
     }

@@ -106,8 +106,7 @@ inline ClipboardRead ReadClipboard(Display* reader, const char* target,
     XFlush(reader);
     XEvent event{};
     ClipboardRead read;
-    const bool notified =
-        wait([&] { return XCheckTypedWindowEvent(reader, window, SelectionNotify, &event) == True; });
+    const bool notified = wait([&] { return XCheckTypedWindowEvent(reader, window, SelectionNotify, &event) == True; });
     if (notified && event.xselection.property != None) {
         read.answered = true;
         int format = 0;

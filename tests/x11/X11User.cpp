@@ -289,8 +289,12 @@ void X11User::Perform(const FakeEvent& event)
     case FakeEvent::kMotion:
         XTestFakeMotionEvent(m_display, DefaultScreen(m_display), event.x, event.y, CurrentTime);
         break;
-    case FakeEvent::kButton: XTestFakeButtonEvent(m_display, event.code, event.press, CurrentTime); break;
-    case FakeEvent::kKey: XTestFakeKeyEvent(m_display, event.code, event.press, CurrentTime); break;
+    case FakeEvent::kButton:
+        XTestFakeButtonEvent(m_display, event.code, event.press, CurrentTime);
+        break;
+    case FakeEvent::kKey:
+        XTestFakeKeyEvent(m_display, event.code, event.press, CurrentTime);
+        break;
     case FakeEvent::kPause:
         break;
     case FakeEvent::kQuickClick:
@@ -618,8 +622,8 @@ std::vector<long> X11User::GetProperty32(Window window, const char* property) co
     unsigned long after = 0;
     unsigned char* data = nullptr;
     std::vector<long> items;
-    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, property, False), 0, 1024, False,
-                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, property, False), 0, 1024, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
         data && format == 32) {
         const long* values = reinterpret_cast<const long*>(data);
         items.assign(values, values + count);

@@ -35,8 +35,7 @@ public:
     static constexpr unsigned kRightButton = 3;
 
     // Modifier keys held around a key press.
-    enum Modifier : unsigned
-    {
+    enum Modifier : unsigned {
         kShift = 1u << 0,
         kControl = 1u << 1,
         kAlt = 1u << 2,
@@ -69,8 +68,8 @@ public:
     // Runs the steps one after another, each once the program is idle, from a timer of this thread's UI
     // loop: so also inside the loops the program runs itself (menus, inline editors, message boxes),
     // which a test waiting in Settle could not reach. Input sent inside a step goes out one event a
-    // turn before the next step; checks inside a step see the program as it is between two steps. Past the time, Escape is pressed until
-    // the program's own loops end; answers whether every step ran in time.
+    // turn before the next step; checks inside a step see the program as it is between two steps. Past the time, Escape
+    // is pressed until the program's own loops end; answers whether every step ran in time.
     bool Run(std::vector<std::function<void()>> steps, int timeoutMs = 10000);
     bool IsRunningSteps() const { return m_stepDepth > 0; }
 

@@ -41,11 +41,11 @@ private:
 } // namespace TestSupport
 
 // In a test body: fails (never skips) the test when no X server runs.
-#define REQUIRE_X_SERVER()                                                                                         \
-    do {                                                                                                           \
-        auto& server_ = ::TestSupport::XvfbServer::Shared();                                                       \
-        if (!server_.IsRunning())                                                                                  \
-            FAIL() << "no X server for the X11 tests: " << server_.GetFailure();                                   \
+#define REQUIRE_X_SERVER()                                                                                             \
+    do {                                                                                                               \
+        auto& server_ = ::TestSupport::XvfbServer::Shared();                                                           \
+        if (!server_.IsRunning())                                                                                      \
+            FAIL() << "no X server for the X11 tests: " << server_.GetFailure();                                       \
     } while (false)
 
 // The environment variable naming the window manager to run on the tests' server.

@@ -80,8 +80,8 @@ public:
 
     // "<prefix>Left<suffix>", "<prefix>Center<suffix>", "<prefix>Right<suffix>" of a face drawn at the
     // size of two caps and a centre of two pixels.
-    void AddThreePart(const std::string& left, const std::string& centre, const std::string& right, int cap,
-                      int height, Draw draw)
+    void AddThreePart(const std::string& left, const std::string& centre, const std::string& right, int cap, int height,
+                      Draw draw)
     {
         constexpr int kCentre = 2;
         const int width = 2 * cap + kCentre;
@@ -208,9 +208,9 @@ void AddMouseOver(Table& table, const std::string& base, int w, int h,
                   const std::function<void(Sketch&, std::uint32_t)>& glyph)
 {
     const std::pair<const char*, std::uint32_t> states[] = {{"Normal", Colour::kGlyph},
-                                                             {"Pressed", Colour::kAccent},
-                                                             {"MouseOverNormal", Colour::kGlyphHi},
-                                                             {"MouseOverPressed", Colour::kAccentHi}};
+                                                            {"Pressed", Colour::kAccent},
+                                                            {"MouseOverNormal", Colour::kGlyphHi},
+                                                            {"MouseOverPressed", Colour::kAccentHi}};
     for (const auto& [state, colour] : states)
         table.Add(base + state + ".png", w, h, [glyph, colour = colour](Sketch& s) { glyph(s, colour); });
 }
@@ -310,7 +310,8 @@ void AddPushButtons(Table& t)
     }
     // The popover slider's track (button background state 6).
     t.AddThreePart("png/PopoverSlider_Track_Left.png", "png/PopoverSlider_Track_Center.png",
-                   "png/PopoverSlider_Track_Right.png", kCap, 15, Face(Colour::kEdgeDark, Colour::kWell, Colour::kWell));
+                   "png/PopoverSlider_Track_Right.png", kCap, 15,
+                   Face(Colour::kEdgeDark, Colour::kWell, Colour::kWell));
     // Stretchable faces with two-pixel borders.
     const std::pair<const char*, Draw> small[] = {
         {"Unpressed", Face(Colour::kEdge, Colour::kRaised, Colour::kRaisedHi)},
@@ -373,10 +374,9 @@ void AddTabs(Table& t)
             s.Panel(0, 2, s.Width(), s.Height() + 2, 3, 0xFF3A3E42, inactiveFill);
             s.Fill(0, s.Height() - 1, s.Width(), 1, Colour::kEdge);
         };
-        t.AddThreePart(base + "Active_Left.png", base + "Active_Center.png", base + "Active_Right.png", 5, 23,
-                       active);
-        t.AddThreePart(base + "Inactive_Left.png", base + "Inactive_Center.png", base + "Inactive_Right.png", 5,
-                       23, inactive);
+        t.AddThreePart(base + "Active_Left.png", base + "Active_Center.png", base + "Active_Right.png", 5, 23, active);
+        t.AddThreePart(base + "Inactive_Left.png", base + "Inactive_Center.png", base + "Inactive_Right.png", 5, 23,
+                       inactive);
     }
 }
 
@@ -449,25 +449,27 @@ void AddSliders(Table& t)
 
 void AddChecksAndArrows(Table& t)
 {
-    t.Add("png/Checkmark_Blue.png", 15, 15,
-          [](Sketch& s) { s.Line({{3.5f, 7.5f}, {6.5f, 10.5f}, {11.5f, 4.0f}}, 2.0f, Colour::kAccent); });
+    t.Add("png/Checkmark_Blue.png", 15, 15, [](Sketch& s) {
+        s.Line({{3.5f, 7.5f}, {6.5f, 10.5f}, {11.5f, 4.0f}}, 2.0f, Colour::kAccent);
+    });
     t.Add("png/Checkbox_Popover_On.png", 12, 12, [](Sketch& s) {
         s.Panel(0, 0, 12, 12, 2, Colour::kAccent, Colour::kAccentLow);
         s.Line({{3.0f, 6.0f}, {5.0f, 8.0f}, {9.0f, 3.5f}}, 1.6f, Colour::kGlyphHi);
     });
     t.Add("png/Checkbox_Popover_Off.png", 12, 12, PanelOf(2, Colour::kEdge, Colour::kWell));
     t.Add("png/AlteredSelectionState.png", 11, 2, [](Sketch& s) { s.Fill(0, 0, 11, 2, Colour::kAccent); });
-    t.Add("png/MDL MNU Arrow Black.png", 16, 10,
-          [](Sketch& s) { Triangle(s, 4, 3, 7, 4, false, Colour::kDarkGlyph); });
+    t.Add("png/MDL MNU Arrow Black.png", 16, 10, [](Sketch& s) { Triangle(s, 4, 3, 7, 4, false, Colour::kDarkGlyph); });
     t.Add("png/ComboBox_SpinButton_Up.png", 15, 10, [](Sketch& s) { Triangle(s, 4, 3, 7, 4, true, Colour::kWhite); });
     t.Add("png/ComboBox_SpinButton_Down.png", 15, 10,
           [](Sketch& s) { Triangle(s, 4, 3, 7, 4, false, Colour::kWhite); });
     const Draw right = [](Sketch& s) { s.Polygon({{0.5f, 0.5f}, {4.5f, 4.5f}, {0.5f, 8.5f}}, Colour::kWhite); };
     t.Add("png/ContextMenu_RightArrowSelected.png", 5, 9, right);
     t.Add("png/ContextMenu_RightArrowUnselected.png", 5, 9, right);
-    t.Add("png/MoreOnOffButton_Icon_Closed.png", 9, 9,
-          [](Sketch& s) { s.Polygon({{2.5f, 1}, {7, 4.5f}, {2.5f, 8}}, Colour::kGlyph); });
-    t.Add("png/MoreOnOffButton_Icon_Open.png", 9, 9, [](Sketch& s) { Triangle(s, 1, 2.5f, 7, 4.5f, false, Colour::kAccent); });
+    t.Add("png/MoreOnOffButton_Icon_Closed.png", 9, 9, [](Sketch& s) {
+        s.Polygon({{2.5f, 1}, {7, 4.5f}, {2.5f, 8}}, Colour::kGlyph);
+    });
+    t.Add("png/MoreOnOffButton_Icon_Open.png", 9, 9,
+          [](Sketch& s) { Triangle(s, 1, 2.5f, 7, 4.5f, false, Colour::kAccent); });
     // The popover's arrows continue its edge and its panel.
     t.Add("png/Popover_Arrow_Left.png", 13, 24, [](Sketch& s) {
         s.Polygon({{1, 12}, {14, 0}, {14, 24}}, Colour::kEdge);
@@ -497,7 +499,8 @@ void AddComboParts(Table& t)
                        "png/ComboBox_Popover_Right" + suffix, 4, 18, draw);
     }
     t.Add("png/ComboBoxPopup_Divider.png", 4, 1, [](Sketch& s) { s.Fill(0, 0, 4, 1, 0xFF3A3E42); });
-    t.Add("png/CommonControls/MDL Header ICO Presets.png", 31, 21, [](Sketch& s) { Gear(s, 9, 4, 13, Colour::kGlyph); });
+    t.Add("png/CommonControls/MDL Header ICO Presets.png", 31, 21,
+          [](Sketch& s) { Gear(s, 9, 4, 13, Colour::kGlyph); });
     // Fade shapes: logarithmic, linear, cosine and equal power, rising and falling.
     const char* const shapes[] = {"0Log", "1Lin", "2Cos", "3EqP"};
     for (int shape = 0; shape < 4; ++shape)

@@ -11,7 +11,10 @@ namespace Artwork {
 
 namespace {
 
-UI::Rect Box(int x, int y, int w, int h) { return {x, x + w - 1, y, y + h - 1}; }
+UI::Rect Box(int x, int y, int w, int h)
+{
+    return {x, x + w - 1, y, y + h - 1};
+}
 
 // The painter takes the points as two arrays.
 struct Coordinates

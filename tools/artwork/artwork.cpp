@@ -76,8 +76,8 @@ bool EndsWith(const std::string& text, const std::string& end)
 // A nine-part set put together at a panel's size, edges and centre stretched as the panel draws them.
 Bits NinePanel(const std::map<std::string, Bits>& images, const std::string& base, int width, int height)
 {
-    static const char* const kParts[9] = {"TopLeft",    "TopFill",    "TopRight",   "LeftFill",   "CenterFill",
-                                          "RightFill",  "BottomLeft", "BottomFill", "BottomRight"};
+    static const char* const kParts[9] = {"TopLeft",   "TopFill",    "TopRight",   "LeftFill",   "CenterFill",
+                                          "RightFill", "BottomLeft", "BottomFill", "BottomRight"};
     const Bits& topLeft = images.at(base + "_TopLeft.png");
     const Bits& bottomRight = images.at(base + "_BottomRight.png");
     const int xs[4] = {0, topLeft->GetWidth(), width - bottomRight->GetWidth(), width};

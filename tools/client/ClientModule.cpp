@@ -48,7 +48,9 @@ Module::Module(const std::string& path, Lifetime lifetime)
         throw ClientError("cannot find the module \"" + path + "\": " + std::strerror(errno));
     m_path = resolved;
     // dlopen reads whatever the path gives: a named pipe or a device would block or feed it without end.
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (stat(m_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         throw ClientError("cannot load the module \"" + m_path + "\": it is not a regular file");
     const int keep = lifetime == Lifetime::kProcess ? RTLD_NODELETE : 0;

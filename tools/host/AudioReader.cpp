@@ -77,22 +77,26 @@ AudioReader::AudioReader(std::string path) : m_path(std::move(path))
 
 bool AudioReader::IsSameFile(const std::string& path) const
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     return stat(path.c_str(), &status) == 0 && status.st_dev == m_device && status.st_ino == m_inode;
 }
 
 void AudioReader::Open()
 {
     m_descriptor = OpenRegularFile(m_path, "cannot read " + Quoted(m_path));
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (fstat(m_descriptor.Get(), &status) != 0)
         throw HostError("cannot read " + Quoted(m_path) + ": " + std::strerror(errno));
     m_device = status.st_dev;
     m_inode = status.st_ino;
     m_file.reset(OpenWithinTime(m_descriptor.Get(), m_path, m_info));
     if (!m_file) {
-        throw HostError(Quoted(m_path) + " is not an audio file the host can read (libsndfile: " +
-                        sf_strerror(nullptr) + ")");
+        throw HostError(Quoted(m_path) +
+                        " is not an audio file the host can read (libsndfile: " + sf_strerror(nullptr) + ")");
     }
     m_headerProblems = ReadHeaderProblems();
     if (m_info.frames == kUnknownLength) {

@@ -46,7 +46,8 @@ std::vector<std::uint8_t> EditorScreenshot::Render(PluginInstance& plugin, std::
     plugin.OpenEditor(0, width, height);
     // The first UI tick runs the editor's deferred work before the picture is taken.
     m_core->DispatchUIWork();
-    auto* host = dynamic_cast<UI::HeadlessHostWindow*>(UI::Native::HostWindow::FromNativeWindow(plugin.GetEditorWindow()));
+    auto* host =
+        dynamic_cast<UI::HeadlessHostWindow*>(UI::Native::HostWindow::FromNativeWindow(plugin.GetEditorWindow()));
     if (!host) {
         plugin.CloseEditor();
         throw HostError("the editor did not open on the in-memory screen");

@@ -54,7 +54,7 @@ public:
         std::uint32_t latency;
         bool showProgress;
         std::string announcement; // printed as a progress line first, when not empty
-        int wake; // written when the render ends
+        int wake;                 // written when the render ends
     };
 
     explicit RenderThread(Job job) : m_job(std::move(job)), m_thread([this] { Render(); }) {}

@@ -102,7 +102,7 @@ private:
     int m_wake = -1; // an eventfd the processing thread signals when it ends
     std::unique_ptr<RenderThread> m_render;
     bool m_started = false; // some audio went through the instance
-    bool m_done = false; // m_result is the file for the settings in m_rendering
+    bool m_done = false;    // m_result is the file for the settings in m_rendering
     RenderSettings m_rendering;
     RenderedFile m_result;
     std::optional<Clock::time_point> m_changedAt; // a render is due once still since then

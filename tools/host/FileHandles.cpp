@@ -37,7 +37,9 @@ void RequireRegular(const struct stat& status, const std::string& failure)
 
 UniqueDescriptor OpenRegularFile(const std::string& path, const std::string& failure)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (stat(path.c_str(), &status) != 0)
         throw HostError(failure + ": " + std::strerror(errno));
     RequireRegular(status, failure);

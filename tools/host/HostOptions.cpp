@@ -102,8 +102,8 @@ std::uint32_t ParseBlockSize(const std::string& option, const std::string& text)
     const bool digitsOnly = !text.empty() && SkipDigits(text, 0) == text.size();
     const bool whole = digitsOnly && end == text.c_str() + text.size() && errno == 0;
     if (!whole || value < 1 || value > kMaximumBlockSize)
-        throw UsageError(option + " takes a frame count from 1 to " + std::to_string(kMaximumBlockSize) +
-                         ", not \"" + text + "\"");
+        throw UsageError(option + " takes a frame count from 1 to " + std::to_string(kMaximumBlockSize) + ", not \"" +
+                         text + "\"");
     return static_cast<std::uint32_t>(value);
 }
 
@@ -133,7 +133,7 @@ struct OptionRule
 {
     std::string_view name;
     ApplyValue applyValue; // options with a value
-    ApplyFlag applyFlag; // options without one
+    ApplyFlag applyFlag;   // options without one
 };
 
 const OptionRule kOptionRules[] = {
@@ -149,8 +149,7 @@ const OptionRule kOptionRules[] = {
          o.skew = ParseNumber(n, v, kMinimumSkew, kMaximumSkew);
      },
      nullptr},
-    {"--block",
-     [](HostOptions& o, const std::string& n, const std::string& v) { o.blockSize = ParseBlockSize(n, v); },
+    {"--block", [](HostOptions& o, const std::string& n, const std::string& v) { o.blockSize = ParseBlockSize(n, v); },
      nullptr},
     {"--save-state", [](HostOptions& o, const std::string& n, const std::string& v) { SetFile(o.saveState, n, v); },
      nullptr},

@@ -13,7 +13,7 @@ struct HostOptions
 {
     static constexpr std::uint32_t kDefaultBlockSize = 512;
 
-    std::string input; // empty: the demo clip
+    std::string input;  // empty: the demo clip
     std::string output; // empty: the input's name with "-decrackled" before the extension
     // Unset values keep the module's own (or those of a loaded state).
     std::optional<std::string> quality; // "Low", "Medium" or "High"
@@ -25,9 +25,9 @@ struct HostOptions
     std::string saveState;
     std::string loadState;
     std::string modulePath; // empty: the module built beside the host
-    bool editor = false; // open the editor in a window while the file is processed
+    bool editor = false;    // open the editor in a window while the file is processed
     std::string screenshot; // non-empty: render the editor into this PNG instead of processing audio
-    bool quiet = false; // nothing but errors
+    bool quiet = false;     // nothing but errors
     bool help = false;
     bool version = false;
 };

@@ -32,10 +32,9 @@ struct LatencySettings
 
 LatencySettings ReadSettings(const PluginCoreDescription& description)
 {
-    const Util::ConfigFile settings(
-        String(kSettingsKeyPattern)
-            .Arg(String(description.makerName, sizeof(description.makerName)))
-            .Arg(String(description.shortName, sizeof(description.shortName))));
+    const Util::ConfigFile settings(String(kSettingsKeyPattern)
+                                        .Arg(String(description.makerName, sizeof(description.makerName)))
+                                        .Arg(String(description.shortName, sizeof(description.shortName))));
     LatencySettings read;
     read.compensation = settings.GetBool(String(PluginLatency::kDelayCompensationSetting), kDefaultCompensation);
     read.frozen = settings.GetInt(String(PluginLatency::kFrozenSystemDelaySetting), kNotFrozen);

@@ -51,11 +51,11 @@ private:
 
 struct Note
 {
-    double start; // seconds
+    double start;  // seconds
     double length; // seconds
     double midiNote;
     double level;
-    double pan; // 0 left, 1 right
+    double pan;   // 0 left, 1 right
     double decay; // per second, of the fundamental
 };
 

@@ -26,9 +26,13 @@ OfflineRender::OfflineRender(PluginInstance& plugin, std::uint32_t channels, std
 
 OfflineRender::OfflineRender(PluginInstance& plugin, std::uint32_t channels, std::uint32_t blockSize,
                              std::uint32_t latency, bool showProgress)
-    : m_plugin(plugin), m_channels(channels), m_blockSize(blockSize), m_latency(latency),
+    : m_plugin(plugin),
+      m_channels(channels),
+      m_blockSize(blockSize),
+      m_latency(latency),
       m_showProgress(showProgress),
-      m_interleaved(std::size_t(blockSize) * channels), m_planar(channels, std::vector<float>(blockSize)),
+      m_interleaved(std::size_t(blockSize) * channels),
+      m_planar(channels, std::vector<float>(blockSize)),
       m_channelPointers(channels)
 {
     for (std::uint32_t channel = 0; channel < channels; ++channel)

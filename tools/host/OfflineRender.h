@@ -28,8 +28,8 @@ public:
     static constexpr double kProgressThresholdSeconds = 30.0;
 
     // On the UI thread.
-    OfflineRender(PluginInstance& plugin, const PluginModule& module, std::uint32_t channels,
-                  std::uint32_t blockSize, std::uint32_t latency, bool showProgress);
+    OfflineRender(PluginInstance& plugin, const PluginModule& module, std::uint32_t channels, std::uint32_t blockSize,
+                  std::uint32_t latency, bool showProgress);
     // On a processing thread: the render ends early once stop is set.
     OfflineRender(PluginInstance& plugin, std::uint32_t channels, std::uint32_t blockSize, std::uint32_t latency,
                   bool showProgress, const std::atomic<bool>& stop);

@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kTemporaryPattern = ".partial-XXXXXX";
 constexpr std::string_view kTemporaryMarker = ".partial-"; // the pattern before its random part
-constexpr std::size_t kRandomPartLength = 6; // the XXXXXX that mkostemp fills
+constexpr std::size_t kRandomPartLength = 6;               // the XXXXXX that mkostemp fills
 // A temporary file that vanished or changed under the lock (a cleanup of another run took it) is made again.
 constexpr int kCreateAttempts = 4;
 constexpr mode_t kNewFileMode = 0666;
@@ -117,8 +117,12 @@ bool IsRandomPart(std::string_view text)
 // Whether the open file is still the one the path names.
 bool StillNamedBy(int descriptor, const std::string& path)
 {
-    struct stat opened{};
-    struct stat named{};
+    struct stat opened
+    {
+    };
+    struct stat named
+    {
+    };
     return fstat(descriptor, &opened) == 0 && lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
            opened.st_ino == named.st_ino;
 }
@@ -148,9 +152,10 @@ void RemoveStalePartialFiles(const std::string& folder)
             continue;
         const std::string path = folder + "/" + std::string(name);
         UniqueDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-        struct stat status{};
-        if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-            status.st_uid != geteuid())
+        struct stat status
+        {
+        };
+        if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid())
             continue;
         if (flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
             continue; // its writer still runs

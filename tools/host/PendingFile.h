@@ -32,8 +32,7 @@ std::size_t GetNameLimit(const std::string& folder);
 // Where an output path leads once its symbolic links are followed.
 struct OutputPlace
 {
-    enum class Kind
-    {
+    enum class Kind {
         New, // nothing there yet
         Regular,
         Directory,
@@ -42,7 +41,9 @@ struct OutputPlace
 
     std::string path; // the path with every link followed
     Kind kind = Kind::New;
-    struct stat status{}; // of the existing file
+    struct stat status
+    {
+    }; // of the existing file
 };
 
 // Throws HostError when the links loop or the path cannot be examined.
@@ -85,8 +86,8 @@ private:
 
     std::string m_target; // as given, for messages
     std::string m_finalPath;
-    std::string m_temporary; // the temporary name beside the target; empty when written in place
-    UniqueDescriptor m_file; // the file under the temporary name, or the unnamed one; none when direct
+    std::string m_temporary;    // the temporary name beside the target; empty when written in place
+    UniqueDescriptor m_file;    // the file under the temporary name, or the unnamed one; none when direct
     UniqueDescriptor m_inPlace; // the target itself when written in place
     int m_slot = -1;
 };

@@ -59,8 +59,8 @@ PluginParameters::PluginParameters(const std::vector<ParamDescriptionRecord>& re
                 m_parameters[slot] = {index, records[index]};
         }
         if (!found) {
-            throw HostError("parameters are not available in this module: it lists " +
-                            std::to_string(records.size()) + " parameters and none named \"" + kNames[slot] + "\"");
+            throw HostError("parameters are not available in this module: it lists " + std::to_string(records.size()) +
+                            " parameters and none named \"" + kNames[slot] + "\"");
         }
     }
 }
@@ -104,7 +104,8 @@ void PluginParameters::Apply(PluginInstance& plugin, const HostOptions& options)
 std::string PluginParameters::FormatValue(const Parameter& parameter, float value) const
 {
     switch (parameter.record.kind) {
-    case Fields::kKindBool: return value >= 0.5f ? "on" : "off";
+    case Fields::kKindBool:
+        return value >= 0.5f ? "on" : "off";
     case Fields::kKindEnum: {
         const std::vector<std::string> names = SplitEnumNames(parameter.record);
         const long position = std::lround(value - parameter.record.minimum);
@@ -112,7 +113,8 @@ std::string PluginParameters::FormatValue(const Parameter& parameter, float valu
             return names[std::size_t(position)];
         return FormatNumber(value);
     }
-    default: return FormatNumber(value);
+    default:
+        return FormatNumber(value);
     }
 }
 

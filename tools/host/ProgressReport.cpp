@@ -27,8 +27,11 @@ std::string FormatDuration(double seconds)
 } // namespace
 
 ProgressReport::ProgressReport(sf_count_t totalFrames, int sampleRate, bool enabled)
-    : m_totalFrames(totalFrames), m_sampleRate(sampleRate), m_enabled(enabled && totalFrames > 0),
-      m_inPlace(isatty(STDERR_FILENO) != 0), m_start(std::chrono::steady_clock::now())
+    : m_totalFrames(totalFrames),
+      m_sampleRate(sampleRate),
+      m_enabled(enabled && totalFrames > 0),
+      m_inPlace(isatty(STDERR_FILENO) != 0),
+      m_start(std::chrono::steady_clock::now())
 {
     m_reported = m_inPlace ? -1 : 0; // plain lines start at the first tenth
 }
@@ -52,8 +55,8 @@ void ProgressReport::Update(sf_count_t framesDone)
         m_lineOpen = true;
     } else {
         std::fprintf(stderr, "progress: %3d%%, %.1f s of %.1f s, %s elapsed, %s left\n", step * kPercent / kPlainSteps,
-                     double(done) / m_sampleRate, double(m_totalFrames) / m_sampleRate,
-                     FormatDuration(elapsed).c_str(), FormatDuration(remaining).c_str());
+                     double(done) / m_sampleRate, double(m_totalFrames) / m_sampleRate, FormatDuration(elapsed).c_str(),
+                     FormatDuration(remaining).c_str());
     }
     std::fflush(stderr);
 }

@@ -58,15 +58,23 @@ bool IsSameFamily(int container, int other)
 std::vector<int> GetNearestSubtypes(int subtype)
 {
     switch (subtype) {
-    case SF_FORMAT_PCM_S8: return {SF_FORMAT_PCM_S8, SF_FORMAT_PCM_U8, SF_FORMAT_PCM_16};
-    case SF_FORMAT_PCM_U8: return {SF_FORMAT_PCM_U8, SF_FORMAT_PCM_S8, SF_FORMAT_PCM_16};
-    case SF_FORMAT_PCM_16: return {SF_FORMAT_PCM_16};
+    case SF_FORMAT_PCM_S8:
+        return {SF_FORMAT_PCM_S8, SF_FORMAT_PCM_U8, SF_FORMAT_PCM_16};
+    case SF_FORMAT_PCM_U8:
+        return {SF_FORMAT_PCM_U8, SF_FORMAT_PCM_S8, SF_FORMAT_PCM_16};
+    case SF_FORMAT_PCM_16:
+        return {SF_FORMAT_PCM_16};
     case SF_FORMAT_PCM_24:
-    case SF_FORMAT_DWVW_24: return {subtype, SF_FORMAT_PCM_24};
-    case SF_FORMAT_PCM_32: return {SF_FORMAT_PCM_32, SF_FORMAT_PCM_24};
-    case SF_FORMAT_FLOAT: return {SF_FORMAT_FLOAT, SF_FORMAT_PCM_24};
-    case SF_FORMAT_DOUBLE: return {SF_FORMAT_DOUBLE, SF_FORMAT_FLOAT, SF_FORMAT_PCM_24};
-    default: return {subtype, SF_FORMAT_PCM_16}; // the codecs decode to 16 bits
+    case SF_FORMAT_DWVW_24:
+        return {subtype, SF_FORMAT_PCM_24};
+    case SF_FORMAT_PCM_32:
+        return {SF_FORMAT_PCM_32, SF_FORMAT_PCM_24};
+    case SF_FORMAT_FLOAT:
+        return {SF_FORMAT_FLOAT, SF_FORMAT_PCM_24};
+    case SF_FORMAT_DOUBLE:
+        return {SF_FORMAT_DOUBLE, SF_FORMAT_FLOAT, SF_FORMAT_PCM_24};
+    default:
+        return {subtype, SF_FORMAT_PCM_16}; // the codecs decode to 16 bits
     }
 }
 
@@ -100,8 +108,10 @@ bool IsSupportedContainer(int format)
     case SF_FORMAT_WAVEX:
     case SF_FORMAT_RF64:
     case SF_FORMAT_AIFF:
-    case SF_FORMAT_FLAC: return true;
-    default: return false;
+    case SF_FORMAT_FLAC:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -109,14 +119,19 @@ float GetIntegerFullScale(int format)
 {
     switch (GetSubtype(format)) {
     case SF_FORMAT_FLOAT:
-    case SF_FORMAT_DOUBLE: return 0.0f;
+    case SF_FORMAT_DOUBLE:
+        return 0.0f;
     case SF_FORMAT_PCM_S8:
     case SF_FORMAT_PCM_U8:
-    case SF_FORMAT_DPCM_8: return kFullScale8;
+    case SF_FORMAT_DPCM_8:
+        return kFullScale8;
     case SF_FORMAT_PCM_24:
-    case SF_FORMAT_DWVW_24: return kFullScale24;
-    case SF_FORMAT_PCM_32: return kFullScale32;
-    default: return kFullScale16; // 16-bit PCM and the codecs that decode to 16 bits
+    case SF_FORMAT_DWVW_24:
+        return kFullScale24;
+    case SF_FORMAT_PCM_32:
+        return kFullScale32;
+    default:
+        return kFullScale16; // 16-bit PCM and the codecs that decode to 16 bits
     }
 }
 

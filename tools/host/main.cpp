@@ -97,8 +97,8 @@ std::vector<std::uint8_t> ReadStateFile(const std::string& path)
         if (count == 0)
             return bytes;
         if (bytes.size() > kMaxStateFileSize) {
-            throw HostError(failure + ": it is larger than a state can be (" +
-                            std::to_string(kMaxStateFileSize >> 20) + " MiB)");
+            throw HostError(failure + ": it is larger than a state can be (" + std::to_string(kMaxStateFileSize >> 20) +
+                            " MiB)");
         }
     }
 }
@@ -156,8 +156,7 @@ OutputPlan PlanOutput(const HostOptions& options, const AudioReader& reader)
     if (!options.saveState.empty()) {
         const OutputPlace state = CheckOutputPath("the state file", options.saveState, &reader);
         if (IsSamePlace(state, output)) {
-            throw HostError("the state file " + Quoted(options.saveState) +
-                            " is the output file; name another file");
+            throw HostError("the state file " + Quoted(options.saveState) + " is the output file; name another file");
         }
     }
     return plan;
@@ -200,8 +199,7 @@ void SetUpParameters(PluginInstance& plugin, const PluginParameters& parameters,
                      const std::vector<std::uint8_t>& state, std::uint32_t stateVersion)
 {
     if (!options.loadState.empty() && !plugin.RestoreState(state, stateVersion)) {
-        throw HostError(Quoted(options.loadState) + " is not a " + kProductName +
-                        " state file (or it is damaged)");
+        throw HostError(Quoted(options.loadState) + " is not a " + kProductName + " state file (or it is damaged)");
     }
     parameters.Apply(plugin, options);
 }
@@ -279,8 +277,8 @@ std::unique_ptr<PluginInstance> CreateInstance(const PluginModule& module, const
     const SF_INFO& info = reader.GetInfo();
     try {
         CheckMemory(module, reader, inputs);
-        auto plugin = std::make_unique<PluginInstance>(module, services, static_cast<float>(info.samplerate),
-                                                       channelConfig);
+        auto plugin =
+            std::make_unique<PluginInstance>(module, services, static_cast<float>(info.samplerate), channelConfig);
         plugin->SetStreamFormat(static_cast<float>(info.samplerate), channelConfig);
         return plugin;
     } catch (const MemoryRefusal&) {

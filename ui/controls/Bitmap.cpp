@@ -21,9 +21,11 @@ Bitmap::~Bitmap() = default;
 void Bitmap::Init(Point position, int designRole)
 {
     if (Property* p = AddStringProperty(kImageProperty, "Image", ""))
-        Util::ConnectTrackedSlot(p->Changed(), [this] { OnImageChanged(); }, *this);
+        Util::ConnectTrackedSlot(
+            p->Changed(), [this] { OnImageChanged(); }, *this);
     if (Property* p = AddColorProperty(kColorOverlayProperty, kDefaultColorOverlay))
-        Util::ConnectTrackedSlot(p->Changed(), [this] { OnColorOverlayChanged(); }, *this);
+        Util::ConnectTrackedSlot(
+            p->Changed(), [this] { OnColorOverlayChanged(); }, *this);
     AddBoolProperty(kUseColorOverlayProperty, "Bool", false);
     blockMouseClicks = true;
     autoSize = true;

@@ -24,8 +24,7 @@ public:
     static constexpr const char* kUseColorOverlayProperty = "Use Color Overlay";
     static constexpr std::uint32_t kDefaultColorOverlay = 0xFFFFFFu;
 
-    Bitmap(Frame* frame, Window* parent, const String& name, const String& imageName, Point position,
-           int designRole);
+    Bitmap(Frame* frame, Window* parent, const String& name, const String& imageName, Point position, int designRole);
     Bitmap(Frame* frame, Window* parent, const String& name, int designRole);
     ~Bitmap() override;
 

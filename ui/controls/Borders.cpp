@@ -10,10 +10,16 @@ namespace UI {
 namespace {
 
 // n / 255 to the nearest integer; with an odd divisor no quotient lies half-way.
-int RoundDiv255(int n) { return (n + 127) / 255; }
+int RoundDiv255(int n)
+{
+    return (n + 127) / 255;
+}
 
 // The alpha of a shading factor k for colour alpha a at owner opacity o: a scaled by k, then by o.
-int ShadeAlpha(int a, int k, int o) { return RoundDiv255(RoundDiv255(a * k) * o); }
+int ShadeAlpha(int a, int k, int o)
+{
+    return RoundDiv255(RoundDiv255(a * k) * o);
+}
 
 } // namespace
 
@@ -26,7 +32,10 @@ struct Borders::Line
 
 Borders::Borders(Window* owner, BorderStyle style, checked_value<std::uint32_t> colour, checked_value<Rect> rect,
                  checked_value<String> paletteColorName)
-    : m_owner(owner), m_rect(rect ? *rect : Rect{0, 99, 0, 99}), m_colour(colour), m_style(style),
+    : m_owner(owner),
+      m_rect(rect ? *rect : Rect{0, 99, 0, 99}),
+      m_colour(colour),
+      m_style(style),
       m_paletteColorName(std::move(paletteColorName))
 {
     UpdateColorFromPalette();
@@ -100,10 +109,14 @@ void Borders::Draw(DrawContext& context) const
     }
     case BORDER_SHADOW_FROM_TOP_LEFT: {
         const Line lines[] = {
-            {{L + 1, T}, {R, T}, shade(128)},         {{L + 2, T + 1}, {R, T + 1}, shade(64)},
-            {{L + 3, T + 2}, {R, T + 2}, shade(21)},  {{L, B}, {R - 1, B}, shade(21)},
-            {{L, T}, {L, B}, shade(128)},             {{L + 1, T + 1}, {L + 1, B}, shade(64)},
-            {{L + 2, T + 2}, {L + 2, B}, shade(21)},  {{R, T}, {R, B}, shade(21)},
+            {{L + 1, T}, {R, T}, shade(128)},
+            {{L + 2, T + 1}, {R, T + 1}, shade(64)},
+            {{L + 3, T + 2}, {R, T + 2}, shade(21)},
+            {{L, B}, {R - 1, B}, shade(21)},
+            {{L, T}, {L, B}, shade(128)},
+            {{L + 1, T + 1}, {L + 1, B}, shade(64)},
+            {{L + 2, T + 2}, {L + 2, B}, shade(21)},
+            {{R, T}, {R, B}, shade(21)},
         };
         DrawLines(context, lines, colour);
         return;
@@ -116,8 +129,8 @@ void Borders::Draw(DrawContext& context) const
         const int light = RoundDiv255(kShadowLight * o);
         const int dark = RoundDiv255(kShadowDark * o);
         const Line lines[] = {
-            {{L + 4, B}, {R - 4, B}, light},         {{L + 3, B - 1}, {R - 3, B - 1}, dark},
-            {{R, T + 4}, {R, B - 3}, light},         {{R - 1, T + 3}, {R - 1, B - 3}, dark},
+            {{L + 4, B}, {R - 4, B}, light},        {{L + 3, B - 1}, {R - 3, B - 1}, dark},
+            {{R, T + 4}, {R, B - 3}, light},        {{R - 1, T + 3}, {R - 1, B - 3}, dark},
             {{R - 2, B - 2}, {R - 2, B - 2}, dark},
         };
         DrawLines(context, lines, kShadowColor);

@@ -24,8 +24,7 @@ class Borders
 {
 public:
     // The values and names of the "Border Style" property type.
-    enum BorderStyle : std::int32_t
-    {
+    enum BorderStyle : std::int32_t {
         BORDER_NONE = 0,
         BORDER_OUTLINE = 1,
         BORDER_SHADOW_FROM_TOP = 2,
@@ -44,8 +43,8 @@ public:
 
     // Without a rectangle the painter works on {0, 99, 0, 99}. A palette colour the owner's palette has
     // replaces the given colour.
-    Borders(Window* owner, BorderStyle style, checked_value<std::uint32_t> colour,
-            checked_value<Rect> rect = {}, checked_value<String> paletteColorName = {});
+    Borders(Window* owner, BorderStyle style, checked_value<std::uint32_t> colour, checked_value<Rect> rect = {},
+            checked_value<String> paletteColorName = {});
     virtual ~Borders();
     Borders(const Borders&) = delete;
     Borders& operator=(const Borders&) = delete;

@@ -32,18 +32,21 @@ Box::Box(Frame* frame, Window* parent, const String& name, bool outlineOnly, int
         SetRect(rect->left, rect->top, rect->Width(), rect->Height());
     else
         SetRect(GetRect().left, GetRect().top, kDefaultSize, kDefaultSize);
-    ConnectHandler(AddProperty<checked_value<std::uint32_t>>(kCornerRadiusProperty, "Checked UInt", {}),
-                   &Box::Repaint);
+    ConnectHandler(AddProperty<checked_value<std::uint32_t>>(kCornerRadiusProperty, "Checked UInt", {}), &Box::Repaint);
     RegisterBlockProperty();
 }
 
 Box::Box(Frame* frame, Window* parent, const String& name, const Settings& settings)
-    : Window(frame, parent, name), m_backgroundColor(settings.background), m_borderColor(settings.border),
-      m_borderWidth(settings.borderWidth), m_cornerRadius(settings.cornerRadius), m_plain(false)
+    : Window(frame, parent, name),
+      m_backgroundColor(settings.background),
+      m_borderColor(settings.border),
+      m_borderWidth(settings.borderWidth),
+      m_cornerRadius(settings.cornerRadius),
+      m_plain(false)
 {
-    ConnectHandler(AddProperty<checked_value<std::uint32_t>>(kBackgroundColorProperty, "Checked Color",
-                                                             m_backgroundColor),
-                   &Box::OnBackgroundColorPropertyChanged);
+    ConnectHandler(
+        AddProperty<checked_value<std::uint32_t>>(kBackgroundColorProperty, "Checked Color", m_backgroundColor),
+        &Box::OnBackgroundColorPropertyChanged);
     ConnectHandler(AddProperty<checked_value<std::uint32_t>>(kBorderColorProperty, "Checked Color", m_borderColor),
                    &Box::OnBorderColorPropertyChanged);
     ConnectHandler(AddUIntProperty(kBorderWidthProperty, "UInt", static_cast<std::uint32_t>(m_borderWidth)),
@@ -64,12 +67,16 @@ Box::Box(Frame* frame, Window* parent, const String& name, const Settings& setti
 
 Box::~Box() = default;
 
-void Box::RegisterBlockProperty() { AddBoolProperty(kBlockMouseProperty, "Bool", false); }
+void Box::RegisterBlockProperty()
+{
+    AddBoolProperty(kBlockMouseProperty, "Bool", false);
+}
 
 void Box::ConnectHandler(Property* property, void (Box::*handler)())
 {
     if (property)
-        Util::ConnectTrackedSlot(property->Changed(), [this, handler] { (this->*handler)(); }, *this);
+        Util::ConnectTrackedSlot(
+            property->Changed(), [this, handler] { (this->*handler)(); }, *this);
 }
 
 bool Box::BlocksMouse() const

@@ -8,7 +8,8 @@ namespace UI {
 Button::Button(Frame* frame, Window* parent, const String& name, Mode buttonMode)
     : Window(frame, parent, name), mode(buttonMode)
 {
-    Util::ConnectTrackedSlot(clicked, [this] { IssueCommand(); }, *this);
+    Util::ConnectTrackedSlot(
+        clicked, [this] { IssueCommand(); }, *this);
     RegisterProperties();
 }
 
@@ -18,7 +19,8 @@ void Button::RegisterProperties()
 {
     AddStringProperty(kCommandIdProperty, "CommandID", String());
     if (Property* p = AddBoolProperty(kExecuteOnEnterProperty, "Bool", false))
-        Util::ConnectTrackedSlot(p->Changed(), [this] { OnExecuteOnEnterChanged(); }, *this);
+        Util::ConnectTrackedSlot(
+            p->Changed(), [this] { OnExecuteOnEnterChanged(); }, *this);
     AddBoolProperty(kUnpressOnMoveOffProperty, "Bool", true);
 }
 
@@ -52,7 +54,10 @@ void Button::SetPressed(bool pressedLook)
     Invalidate();
 }
 
-bool Button::IsCaptured() const { return GetFrame()->GetCaptureWindow() == this; }
+bool Button::IsCaptured() const
+{
+    return GetFrame()->GetCaptureWindow() == this;
+}
 
 void Button::FocusOnClick()
 {
@@ -72,8 +77,8 @@ void Button::Click()
 bool Button::HitTest(Point point) const
 {
     const bool rectSet = clickableRect.right >= clickableRect.left && clickableRect.bottom >= clickableRect.top;
-    const Rect area = rectSet ? clickableRect : Rect{0, GetRect().right - GetRect().left, 0,
-                                                    GetRect().bottom - GetRect().top};
+    const Rect area =
+        rectSet ? clickableRect : Rect{0, GetRect().right - GetRect().left, 0, GetRect().bottom - GetRect().top};
     return point.x >= area.left && point.x <= area.right && point.y >= area.top && point.y <= area.bottom;
 }
 

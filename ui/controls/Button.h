@@ -19,17 +19,15 @@ namespace UI {
 class Button : public Window
 {
 public:
-    enum Mode : std::int32_t
-    {
+    enum Mode : std::int32_t {
         MODE_DEFAULT = 0,
         MODE_STICKY = 1,
         MODE_EMITONMOUSEPRESS = 2,
         MODE_TOGGLEONMOUSEPRESS = 3,
         MODE_TOGGLEONMOUSERELEASE = 4,
     };
-    static constexpr std::array<const char*, 5> kModeNames = {"MODE_DEFAULT", "MODE_STICKY",
-                                                             "MODE_EMITONMOUSEPRESS", "MODE_TOGGLEONMOUSEPRESS",
-                                                             "MODE_TOGGLEONMOUSERELEASE"};
+    static constexpr std::array<const char*, 5> kModeNames = {"MODE_DEFAULT", "MODE_STICKY", "MODE_EMITONMOUSEPRESS",
+                                                              "MODE_TOGGLEONMOUSEPRESS", "MODE_TOGGLEONMOUSERELEASE"};
     static constexpr const char* kCommandIdProperty = "CommandID";
     static constexpr const char* kExecuteOnEnterProperty = "Execute on Enter/Return Keypress";
     static constexpr const char* kUnpressOnMoveOffProperty = "Unpress automatically when mouse moves off button";

@@ -42,7 +42,10 @@ ButtonGroup::ButtonGroup(Frame*, Object* owner, const String& name, bool exclusi
         Object::AdoptObject(owner, this);
 }
 
-ButtonGroup::~ButtonGroup() { m_buttons.clear(); }
+ButtonGroup::~ButtonGroup()
+{
+    m_buttons.clear();
+}
 
 void ButtonGroup::AddButton(Button* button, checked_value<unsigned int> id)
 {
@@ -52,18 +55,24 @@ void ButtonGroup::AddButton(Button* button, checked_value<unsigned int> id)
     if (m_buttons.count(key))
         return;
     if (auto* radio = dynamic_cast<RadioButton*>(button)) {
-        Util::ConnectTrackedSlot(radio->stateChanged, [this, key] { OnRadioButtonSelected(key, false); }, *this);
-        Util::ConnectTrackedSlot(radio->selectedByUser, [this, key] { OnRadioButtonSelected(key, true); }, *this);
+        Util::ConnectTrackedSlot(
+            radio->stateChanged, [this, key] { OnRadioButtonSelected(key, false); }, *this);
+        Util::ConnectTrackedSlot(
+            radio->selectedByUser, [this, key] { OnRadioButtonSelected(key, true); }, *this);
     } else if (dynamic_cast<MouseOverPixmapButton*>(button)) {
         button->mode = Button::MODE_TOGGLEONMOUSEPRESS;
-        Util::ConnectTrackedSlot(button->clicked, [this, key] { OnButtonActivated(key, true); }, *this);
+        Util::ConnectTrackedSlot(
+            button->clicked, [this, key] { OnButtonActivated(key, true); }, *this);
     } else {
         button->mode = dynamic_cast<OnOffButton*>(button) ? Button::MODE_DEFAULT : Button::MODE_STICKY;
-        Util::ConnectTrackedSlot(button->clicked, [this, key] { OnButtonActivated(key, true); }, *this);
-        Util::ConnectTrackedSlot(button->secondaryClicked, [this, key] { secondaryClicked(key); }, *this);
+        Util::ConnectTrackedSlot(
+            button->clicked, [this, key] { OnButtonActivated(key, true); }, *this);
+        Util::ConnectTrackedSlot(
+            button->secondaryClicked, [this, key] { secondaryClicked(key); }, *this);
     }
     // A member destroyed before the group leaves it.
-    Util::ConnectTrackedSlot(button->Destroyed(), [this, key] { m_buttons.erase(key); }, *this);
+    Util::ConnectTrackedSlot(
+        button->Destroyed(), [this, key] { m_buttons.erase(key); }, *this);
     m_buttons.emplace(key, button);
     OnButtonAdded(button, key);
 }
@@ -89,7 +98,10 @@ checked_value<unsigned int> ButtonGroup::GetSelectedId() const
     return {};
 }
 
-void ButtonGroup::SetSelectedId(unsigned int id) { SetSelectedButton(FindButton(id)); }
+void ButtonGroup::SetSelectedId(unsigned int id)
+{
+    SetSelectedButton(FindButton(id));
+}
 
 void ButtonGroup::SetSelectedButton(Button* selected)
 {

@@ -7,21 +7,26 @@
 
 namespace UI {
 
-CheckBox::CheckBox(Frame* frame, Window* parent, const String& name, const String& label,
-                   Controller::BoolParam* param, Options options)
+CheckBox::CheckBox(Frame* frame, Window* parent, const String& name, const String& label, Controller::BoolParam* param,
+                   Options options)
     : Button(frame, parent, name, MODE_DEFAULT), ParamView<bool>(this, param), m_options(options)
 {
     SetLayoutRole(LayoutRole::Placed);
     if (Property* p = AddStringProperty(kLabelProperty, "String", label))
-        Util::ConnectTrackedSlot(p->Changed(), [this] { OnLabelPropertyChanged(); }, *this);
+        Util::ConnectTrackedSlot(
+            p->Changed(), [this] { OnLabelPropertyChanged(); }, *this);
     CreateLabel();
     SetRect(GetRect().left, GetRect().top, 100, 10);
     m_label->SetEnabled(true);
-    Util::ConnectTrackedSlot(m_label->clicked, [this] { OnLabelClicked(); }, *this);
-    Util::ConnectTrackedSlot(m_label->doubleClicked, [this] { OnLabelClicked(); }, *this);
-    Util::ConnectTrackedSlot(clicked, [this] { OnClicked(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_label->clicked, [this] { OnLabelClicked(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_label->doubleClicked, [this] { OnLabelClicked(); }, *this);
+    Util::ConnectTrackedSlot(
+        clicked, [this] { OnClicked(); }, *this);
     if (!m_options.noAltClickReset)
-        Util::ConnectTrackedSlot(altClicked, [this] { ResetToDefault(); }, *this);
+        Util::ConnectTrackedSlot(
+            altClicked, [this] { ResetToDefault(); }, *this);
     SyncFromParam();
 }
 
@@ -47,7 +52,10 @@ void CheckBox::CreateLabel()
 
 // --- Value ------------------------------------------------------------------------------------------
 
-bool CheckBox::IsChecked() const { return GetParam()->LoadValue(); }
+bool CheckBox::IsChecked() const
+{
+    return GetParam()->LoadValue();
+}
 
 void CheckBox::SetChecked(bool checked)
 {
@@ -91,7 +99,10 @@ void CheckBox::OnToggled()
     RecordUndoText();
 }
 
-void CheckBox::RecordUndoText() { EmitSwitchUndoEntry(*this, IsChecked()); }
+void CheckBox::RecordUndoText()
+{
+    EmitSwitchUndoEntry(*this, IsChecked());
+}
 
 void CheckBox::OnParamValueChanged(bool)
 {
@@ -151,9 +162,15 @@ Rect CheckBox::GetFocusRect() const
     return rect;
 }
 
-void CheckBox::OnShow() { m_label->Show(); }
+void CheckBox::OnShow()
+{
+    m_label->Show();
+}
 
-void CheckBox::OnHide() { m_label->Hide(); }
+void CheckBox::OnHide()
+{
+    m_label->Hide();
+}
 
 void CheckBox::OnEnabledChanged(bool enabled)
 {
@@ -162,7 +179,10 @@ void CheckBox::OnEnabledChanged(bool enabled)
     Button::OnEnabledChanged(enabled);
 }
 
-void CheckBox::OnAlphaChanged() { m_label->SetAlpha(GetAlpha()); }
+void CheckBox::OnAlphaChanged()
+{
+    m_label->SetAlpha(GetAlpha());
+}
 
 // --- Drawing ----------------------------------------------------------------------------------------
 
@@ -183,9 +203,9 @@ void CheckBox::UpdateOverlayColor()
 {
     if (!labelColorFollowsState || !m_label)
         return;
-    m_activeLabelColor = m_pulseColor && m_registered ? checked_value<std::uint32_t>(m_pulsePhase ? *m_pulseColor
-                                                                                                  : GetColor())
-                                                      : checked_value<std::uint32_t>();
+    m_activeLabelColor = m_pulseColor && m_registered
+                             ? checked_value<std::uint32_t>(m_pulsePhase ? *m_pulseColor : GetColor())
+                             : checked_value<std::uint32_t>();
     if (IsChecked() && IsEnabled() && m_pulseColor)
         m_label->SetColor(m_activeLabelColor ? *m_activeLabelColor : *m_pulseColor);
     else
@@ -252,10 +272,13 @@ void CheckBox::SetPulseOverlayTimer(PulseOverlayTimer* timer)
     m_pulseTimer = timer;
     if (timer) {
         // A timer destroyed first is dropped, as if it had been cleared.
-        m_timerDestroyed = Util::ConnectTrackedSlot(timer->Destroyed(), [this] {
-            m_registered = false;
-            SetPulseOverlayTimer(nullptr);
-        }, *this);
+        m_timerDestroyed = Util::ConnectTrackedSlot(
+            timer->Destroyed(),
+            [this] {
+                m_registered = false;
+                SetPulseOverlayTimer(nullptr);
+            },
+            *this);
         UpdatePulseRegistration();
         return;
     }

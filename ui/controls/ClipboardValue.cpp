@@ -76,9 +76,11 @@ bool PopupMenu(Window& window, Point point, Util::Clipboard::Format format, std:
     if (!menu)
         return false;
     menu->Clear();
-    Util::ConnectTrackedSlot(menu->AddItem(kMenuCopy), [onItem] { onItem(kCopyItem); }, window);
+    Util::ConnectTrackedSlot(
+        menu->AddItem(kMenuCopy), [onItem] { onItem(kCopyItem); }, window);
     if (CanPaste(frame->GetNativeHandle(), format))
-        Util::ConnectTrackedSlot(menu->AddItem(kMenuPaste), [onItem] { onItem(kPasteItem); }, window);
+        Util::ConnectTrackedSlot(
+            menu->AddItem(kMenuPaste), [onItem] { onItem(kPasteItem); }, window);
     const Point p = point + window.GetAbsolutePosition();
     const Point corner{p.x < 0 ? 0 : std::min(p.x, frame->GetWidth() - menu->GetWidth()),
                        p.y < 0 ? 0 : std::min(p.y, frame->GetHeight() - menu->GetHeight())};

@@ -36,14 +36,22 @@ constexpr const char* kComponentNames[] = {"Hue", "Saturation", "Value"};
 constexpr const char* kDegreeSign = "\xC2\xB0";
 constexpr const char* kUnitPercent = "%";
 
-std::uint8_t ByteOf(std::uint32_t colour, unsigned shift) { return static_cast<std::uint8_t>((colour >> shift) & 0xFFu); }
+std::uint8_t ByteOf(std::uint32_t colour, unsigned shift)
+{
+    return static_cast<std::uint8_t>((colour >> shift) & 0xFFu);
+}
 
 // A rectangle's inclusive right and bottom edges.
-std::int32_t RightOf(const Window& w) { return w.GetRect().right; }
-std::int32_t BottomOf(const Window& w) { return w.GetRect().bottom; }
+std::int32_t RightOf(const Window& w)
+{
+    return w.GetRect().right;
+}
+std::int32_t BottomOf(const Window& w)
+{
+    return w.GetRect().bottom;
+}
 
 } // namespace
-
 
 ColorPicker::ColorPicker(Frame* frame, Window* parent, const String& name, const SwatchList& swatches)
     : Window(frame, parent, name)
@@ -85,7 +93,8 @@ void ColorPicker::BuildChannels()
     for (int i = 0; i < 4; ++i) {
         auto param = std::make_shared<Controller::FloatParamMemory>(i == RGBASlider::kAlpha ? 255.0f : 0.0f,
                                                                     value_range<float>{0.0f, 255.0f}, String(""));
-        Util::ConnectTrackedSlot(param->GetValueSignal(), [this](const float&) { OnChannelChanged(); }, *this);
+        Util::ConnectTrackedSlot(
+            param->GetValueSignal(), [this](const float&) { OnChannelChanged(); }, *this);
         m_sliderGroups.push_back(
             new RGBASliderGroup(GetFrame(), this, String("RGBASliderGroup %1").Arg(i), i, param.get()));
         m_channelParams.push_back(std::move(param));
@@ -108,7 +117,8 @@ void ColorPicker::BuildTextEntry()
     m_colorEdit = new Edit(GetFrame(), this, "Color Edit", "", false);
     m_alphaEdit = new Edit(GetFrame(), this, "Alpha Edit", "", false);
     for (Edit* edit : {m_colorEdit, m_alphaEdit})
-        Util::ConnectTrackedSlot(edit->edited, [this] { OnColorTextEdited(); }, *this);
+        Util::ConnectTrackedSlot(
+            edit->edited, [this] { OnColorTextEdited(); }, *this);
     m_alphaLabel = new Text(GetFrame(), this, "Alpha Label", kAlphaLabelText, checked_value<DefaultFont>(),
                             Text::kInternalDesignRole, checked_value<Point>(), checked_value<std::uint32_t>(),
                             checked_value<String>(), true);
@@ -118,10 +128,12 @@ void ColorPicker::BuildButtons()
 {
     m_acceptButton = new SimplePushButton(GetFrame(), this, "Accept Button", String(kAcceptCaption));
     m_acceptButton->SetRect(325, 250, 70, 20);
-    Util::ConnectTrackedSlot(m_acceptButton->clicked, [this] { accepted(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_acceptButton->clicked, [this] { accepted(); }, *this);
     m_cancelButton = new SimplePushButton(GetFrame(), this, "Reject Button", String(kCancelCaption));
     m_cancelButton->SetRect(325, 275, 70, 20);
-    Util::ConnectTrackedSlot(m_cancelButton->clicked, [this] { cancelled(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_cancelButton->clicked, [this] { cancelled(); }, *this);
 }
 
 void ColorPicker::BuildComponentButtons()
@@ -134,8 +146,8 @@ void ColorPicker::BuildComponentButtons()
         m_componentButtons.push_back(button);
     }
     m_componentGroup->SetSelectedId(static_cast<unsigned int>(m_component));
-    Util::ConnectTrackedSlot(m_componentGroup->selectionChanged, [this](unsigned int id) { SelectComponent(id); },
-                             *this);
+    Util::ConnectTrackedSlot(
+        m_componentGroup->selectionChanged, [this](unsigned int id) { SelectComponent(id); }, *this);
 }
 
 ComboBox* ColorPicker::MakeList(const char* name, const char* label)
@@ -156,13 +168,15 @@ void ColorPicker::BuildLists(const SwatchList& swatches)
     m_swatchList->SetItemColors(m_swatchColors);
     m_swatchList->SetPopup(new ComboBoxPopup(m_swatchList->GetPopupHostWindow(), m_swatchList));
     m_swatchList->SetLabelOffset(60, -20);
-    Util::ConnectTrackedSlot(m_swatchList->selectionChanged, [this] { OnSwatchSelected(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_swatchList->selectionChanged, [this] { OnSwatchSelected(); }, *this);
 
     m_modeList = MakeList("Control Mode ComboBox", "");
     m_modeList->SetItems({String(kGradientMode), String(kSlidersMode)});
     m_modeList->SetSelectedIndex(0u);
     m_modeList->SetPopup(new ComboBoxPopup(m_modeList->GetPopupHostWindow(), m_modeList));
-    Util::ConnectTrackedSlot(m_modeList->selectionChanged, [this] { OnControlModeChanged(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_modeList->selectionChanged, [this] { OnControlModeChanged(); }, *this);
 }
 
 // Each gradient's partner updates before the picker does.
@@ -170,12 +184,14 @@ void ColorPicker::LinkGradients()
 {
     ColorPickerGradient1D* g1 = m_gradient1D;
     ColorPickerGradient2D* g2 = m_gradient2D;
-    Util::ConnectTrackedSlot(g1->valueChanged, [g2](double v, bool user) { g2->SetFixedComponent(v, user); }, *g2);
-    Util::ConnectTrackedSlot(g2->valueChanged, [g1](double x, double y, bool user) { g1->SetFixedComponents(x, y, user); },
-                             *g1);
-    Util::ConnectTrackedSlot(g1->valueChanged, [this](double v, bool user) { OnGradient1DChanged(v, user); }, *this);
-    Util::ConnectTrackedSlot(g2->valueChanged, [this](double x, double y, bool user) { OnGradient2DChanged(x, y, user); },
-                             *this);
+    Util::ConnectTrackedSlot(
+        g1->valueChanged, [g2](double v, bool user) { g2->SetFixedComponent(v, user); }, *g2);
+    Util::ConnectTrackedSlot(
+        g2->valueChanged, [g1](double x, double y, bool user) { g1->SetFixedComponents(x, y, user); }, *g1);
+    Util::ConnectTrackedSlot(
+        g1->valueChanged, [this](double v, bool user) { OnGradient1DChanged(v, user); }, *this);
+    Util::ConnectTrackedSlot(
+        g2->valueChanged, [this](double x, double y, bool user) { OnGradient2DChanged(x, y, user); }, *this);
 }
 
 // --- Layout --------------------------------------------------------------------------------------------
@@ -230,14 +246,18 @@ void ColorPicker::OnResize()
 std::uint32_t ColorPicker::GetColor() const
 {
     const auto byte = [this](int channel) {
-        return static_cast<std::uint32_t>(RoundHalfAwayFromZero(m_channelParams[static_cast<std::size_t>(channel)]->LoadValue())) &
+        return static_cast<std::uint32_t>(
+                   RoundHalfAwayFromZero(m_channelParams[static_cast<std::size_t>(channel)]->LoadValue())) &
                0xFFu;
     };
     return (byte(RGBASlider::kAlpha) << 24) | (byte(RGBASlider::kRed) << 16) | (byte(RGBASlider::kGreen) << 8) |
            byte(RGBASlider::kBlue);
 }
 
-void ColorPicker::SetColor(std::uint32_t colour) { ApplyColor(colour, false); }
+void ColorPicker::SetColor(std::uint32_t colour)
+{
+    ApplyColor(colour, false);
+}
 
 void ColorPicker::EmitChanged(bool edited)
 {
@@ -262,7 +282,8 @@ void ColorPicker::ApplyColor(std::uint32_t colour, bool byUser)
                 static_cast<float>(ByteOf(colour, shifts[channel])));
     }
     m_gradient1D->SetValue(m_hsv[static_cast<std::size_t>(m_component)]);
-    m_gradient2D->SetValues(m_hsv[static_cast<std::size_t>(XComponent())], m_hsv[static_cast<std::size_t>(YComponent())]);
+    m_gradient2D->SetValues(m_hsv[static_cast<std::size_t>(XComponent())],
+                            m_hsv[static_cast<std::size_t>(YComponent())]);
     ClearSwatchSelectionUnless(GetColor());
     colorChanged(colour);
     if (byUser)
@@ -273,10 +294,11 @@ void ColorPicker::OnChannelChanged()
 {
     const std::uint32_t c = GetColor();
     RGBToHSV(ByteOf(c, 16), ByteOf(c, 8), ByteOf(c, 0), m_hsv[0], m_hsv[1], m_hsv[2]);
-    m_gradient1D->SetPosition(static_cast<int>((m_gradient1D->GetHeight() - 1) * m_hsv[static_cast<std::size_t>(m_component)]),
-                              false);
+    m_gradient1D->SetPosition(
+        static_cast<int>((m_gradient1D->GetHeight() - 1) * m_hsv[static_cast<std::size_t>(m_component)]), false);
     m_gradient1D->Invalidate();
-    m_gradient2D->SetValues(m_hsv[static_cast<std::size_t>(XComponent())], m_hsv[static_cast<std::size_t>(YComponent())]);
+    m_gradient2D->SetValues(m_hsv[static_cast<std::size_t>(XComponent())],
+                            m_hsv[static_cast<std::size_t>(YComponent())]);
     EmitChanged(true);
 }
 
@@ -352,7 +374,8 @@ void ColorPicker::SelectComponent(unsigned int id)
     m_gradient2D->SetFixedComponent(m_hsv[id], false);
     m_gradient2D->SetComponentMode(m_component);
     m_gradient2D->Invalidate();
-    m_gradient2D->SetValues(m_hsv[static_cast<std::size_t>(XComponent())], m_hsv[static_cast<std::size_t>(YComponent())]);
+    m_gradient2D->SetValues(m_hsv[static_cast<std::size_t>(XComponent())],
+                            m_hsv[static_cast<std::size_t>(YComponent())]);
 }
 
 // --- Text, swatches, mode ------------------------------------------------------------------------------
@@ -402,8 +425,8 @@ void ColorPicker::OnControlModeChanged()
 
 // --- Host window ---------------------------------------------------------------------------------------
 
-void ColorPicker::CreateHostWindow(Canvas& canvas, const SwatchList& swatches, std::unique_ptr<Native::HostWindow>& host,
-                                   ColorPicker*& picker)
+void ColorPicker::CreateHostWindow(Canvas& canvas, const SwatchList& swatches,
+                                   std::unique_ptr<Native::HostWindow>& host, ColorPicker*& picker)
 {
     host.reset();
     picker = nullptr;
@@ -419,7 +442,8 @@ void ColorPicker::CreateHostWindow(Canvas& canvas, const SwatchList& swatches, s
     frame.release(); // the host window owns it now
     Native::HostWindow* hostWindow = window.get();
     for (Signal<>* signal : {&created->accepted, &created->cancelled})
-        Util::ConnectTrackedSlot(*signal, [hostWindow] { hostWindow->Hide(); }, *hostWindow);
+        Util::ConnectTrackedSlot(
+            *signal, [hostWindow] { hostWindow->Hide(); }, *hostWindow);
 
     const Native::HostWindowPlacement placement = Native::HostWindowPlacement::ResizableToolWindow();
     const Rect rect = Native::PlatformSupport::ClientToWindowRect({100, 499, 100, 399}, false, placement);
@@ -429,8 +453,10 @@ void ColorPicker::CreateHostWindow(Canvas& canvas, const SwatchList& swatches, s
     window->OpenWithSavedGeometry(mainHost ? mainHost->GetNativeWindow() : 0, 0, String(kTitle), rect, false, true,
                                   placement, false, true);
     // The title-bar close hides the window as Accept and Cancel do.
-    Util::ConnectTrackedSlot(window->CloseRequested(), [hostWindow] { hostWindow->CancelClose(); }, *hostWindow);
-    Util::ConnectTrackedSlot(window->CloseRequested(), [hostWindow] { hostWindow->Hide(); }, *hostWindow);
+    Util::ConnectTrackedSlot(
+        window->CloseRequested(), [hostWindow] { hostWindow->CancelClose(); }, *hostWindow);
+    Util::ConnectTrackedSlot(
+        window->CloseRequested(), [hostWindow] { hostWindow->Hide(); }, *hostWindow);
     window->SetTitle(String(kTitle), false);
     window->SetMinClientSize(kMinClientSize, kMinClientSize);
     window->SizeLimitsChanged()();

@@ -104,7 +104,10 @@ public:
     Edit* GetAlphaEdit() const { return m_alphaEdit; }
     Text* GetAlphaLabel() const { return m_alphaLabel; }
     ButtonGroup* GetComponentGroup() const { return m_componentGroup; }
-    RadioButton* GetComponentButton(int component) const { return m_componentButtons[static_cast<std::size_t>(component)]; }
+    RadioButton* GetComponentButton(int component) const
+    {
+        return m_componentButtons[static_cast<std::size_t>(component)];
+    }
     MultiText* GetHSVNote() const { return m_hsvNote; }
     ComboBox* GetSwatchList() const { return m_swatchList; }
     ComboBox* GetModeList() const { return m_modeList; }

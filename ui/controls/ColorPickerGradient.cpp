@@ -31,7 +31,10 @@ double Fraction(int i, int n)
     return std::clamp(static_cast<double>(i) / static_cast<double>(n - 1), 0.0, 1.0);
 }
 
-int ClampToSize(int v, int size) { return std::max(0, std::min(v, size - 1)); }
+int ClampToSize(int v, int size)
+{
+    return std::max(0, std::min(v, size - 1));
+}
 
 // Gives the gradient the mouse for a drag and answers the row counted from the bottom.
 int PressRow(Window& gradient, Point point)
@@ -40,7 +43,10 @@ int PressRow(Window& gradient, Point point)
     return gradient.GetHeight() - 1 - point.y;
 }
 
-bool Captures(const Window& gradient) { return gradient.GetFrame()->GetCaptureWindow() == &gradient; }
+bool Captures(const Window& gradient)
+{
+    return gradient.GetFrame()->GetCaptureWindow() == &gradient;
+}
 
 void ReleaseIfCaptured(Window& gradient)
 {
@@ -149,8 +155,8 @@ void ColorPickerGradient2D::SetPosition(int column, int row, bool byUser)
 
 void ColorPickerGradient2D::SetValues(double x, double y)
 {
-    SetPosition(static_cast<int>(std::lround((GetWidth() - 1) * x)), static_cast<int>(std::lround((GetHeight() - 1) * y)),
-                false);
+    SetPosition(static_cast<int>(std::lround((GetWidth() - 1) * x)),
+                static_cast<int>(std::lround((GetHeight() - 1) * y)), false);
     Invalidate();
 }
 
@@ -167,10 +173,17 @@ checked_value<std::uint32_t> ColorPickerGradient2D::ColorAt(int column, int rowF
     const double t = Fraction(h - 1 - rowFromTop, h);
     double r = 0, g = 0, b = 0;
     switch (m_componentMode) {
-    case kHSVHue: HSVToRGB(m_fixedComponent, u, t, r, g, b); break;
-    case kHSVSaturation: HSVToRGB(u, m_fixedComponent, t, r, g, b); break;
-    case kHSVValue: HSVToRGB(u, t, m_fixedComponent, r, g, b); break;
-    default: return {};
+    case kHSVHue:
+        HSVToRGB(m_fixedComponent, u, t, r, g, b);
+        break;
+    case kHSVSaturation:
+        HSVToRGB(u, m_fixedComponent, t, r, g, b);
+        break;
+    case kHSVValue:
+        HSVToRGB(u, t, m_fixedComponent, r, g, b);
+        break;
+    default:
+        return {};
     }
     return Opaque(static_cast<std::uint32_t>(std::lround(r)), static_cast<std::uint32_t>(std::lround(g)),
                   static_cast<std::uint32_t>(std::lround(b)));

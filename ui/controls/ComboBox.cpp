@@ -32,13 +32,15 @@ ComboBox::ComboBox(Frame* frame, Window* parent, const String& name, const Strin
         SyncFromParam();
     }
     if (Property* p = AddProperty<checked_value<std::uint32_t>>("Max Popup String Width", "Checked UInt", {}))
-        ConnectTrackedSlot(p->Changed(), [this] { OnMaxPopupStringWidthPropertyChanged(); }, *this);
+        ConnectTrackedSlot(
+            p->Changed(), [this] { OnMaxPopupStringWidthPropertyChanged(); }, *this);
     CreatePopupHost(borderColour ? *borderColour : kDefaultBorderColor);
     if (popupMode != kPopupModeOwn)
-        SetPopup(dynamic_cast<ComboBoxPopup*>(
-            GetCanvas()->GetControlKit().CreateComboBoxPopup(m_popupHost ? m_popupHost->GetHostFrame() : nullptr, this)));
+        SetPopup(dynamic_cast<ComboBoxPopup*>(GetCanvas()->GetControlKit().CreateComboBoxPopup(
+            m_popupHost ? m_popupHost->GetHostFrame() : nullptr, this)));
     SetRect(GetRect().left, GetRect().top, kDefaultWidth, kDefaultHeight);
-    ConnectTrackedSlot(resetRequested, [this] { SelectDefaultItem(); }, *this);
+    ConnectTrackedSlot(
+        resetRequested, [this] { SelectDefaultItem(); }, *this);
 }
 
 ComboBox::~ComboBox()
@@ -49,8 +51,7 @@ ComboBox::~ComboBox()
     m_popupHost.reset();
 }
 
-Window* ComboBox::CreateForKit(Frame* frame, Window* parent, const String& name, const String& labelText,
-                               const String&)
+Window* ComboBox::CreateForKit(Frame* frame, Window* parent, const String& name, const String& labelText, const String&)
 {
     return new ComboBox(frame, parent, name, labelText, nullptr);
 }
@@ -59,7 +60,8 @@ void ComboBox::RegisterProperties(const String& labelText)
 {
     auto connect = [this](Property* property, void (ComboBox::*handler)()) {
         if (property)
-            ConnectTrackedSlot(property->Changed(), [this, handler] { (this->*handler)(); }, *this);
+            ConnectTrackedSlot(
+                property->Changed(), [this, handler] { (this->*handler)(); }, *this);
     };
     connect(AddColorProperty("Border Color", m_borderColour), &ComboBox::OnBorderColorPropertyChanged);
     const checked_value<std::uint32_t> styledBorder = GetPropertyValue<std::uint32_t>("Border Color");
@@ -75,9 +77,9 @@ void ComboBox::CreatePopupHost(std::uint32_t borderColour)
     if (!m_popupHost)
         return;
     m_popupHost->SetDropDownPopup(true);
-    m_scrollView = new ScrollView(m_popupHost->GetHostFrame(), nullptr, kPopupScrollViewName,
-                                  ScrollView::ARRANGE_FREE, ScrollView::SCROLLBAR_NEVER,
-                                  ScrollView::SCROLLBAR_AS_NEEDED, nullptr, nullptr, borderColour);
+    m_scrollView =
+        new ScrollView(m_popupHost->GetHostFrame(), nullptr, kPopupScrollViewName, ScrollView::ARRANGE_FREE,
+                       ScrollView::SCROLLBAR_NEVER, ScrollView::SCROLLBAR_AS_NEEDED, nullptr, nullptr, borderColour);
     m_scrollView->SetSize(kInitialScrollViewSize, kInitialScrollViewSize);
 }
 
@@ -123,7 +125,8 @@ void ComboBox::OnMaxPopupStringWidthPropertyChanged()
         return;
     const checked_value<checked_value<std::uint32_t>> value =
         GetPropertyValue<checked_value<std::uint32_t>>("Max Popup String Width");
-    m_popup->SetPropertyValue("Max String Width", Util::ValueHolder::Of(value ? *value : checked_value<std::uint32_t>()));
+    m_popup->SetPropertyValue("Max String Width",
+                              Util::ValueHolder::Of(value ? *value : checked_value<std::uint32_t>()));
 }
 
 // --- Items ------------------------------------------------------------------------------------------
@@ -304,10 +307,14 @@ void ComboBox::CreateLabel(const String& text)
     m_label = new Text(GetFrame(), GetParent(), String(kLabelNameFormat).Arg(GetName()), text, {},
                        Text::kInternalDesignRole, {}, {}, {}, true);
     m_label->SetToolTipSource(this);
-    ConnectTrackedSlot(m_label->fontChanged, [this] { OnResize(); }, *this);
+    ConnectTrackedSlot(
+        m_label->fontChanged, [this] { OnResize(); }, *this);
 }
 
-String ComboBox::GetLabelText() const { return m_label ? m_label->GetText() : String(""); }
+String ComboBox::GetLabelText() const
+{
+    return m_label ? m_label->GetText() : String("");
+}
 
 void ComboBox::SetLabelOffset(int x, int y)
 {
@@ -388,9 +395,12 @@ void ComboBox::ConnectPopup()
 {
     m_popupHost->GetHostFrame()->SetActive(true);
     ComboBoxPopup* popup = m_popup;
-    ConnectTrackedSlot(popup->itemChosen, [this](unsigned int index) { OnPopupItemChosen(index); }, *this);
-    ConnectTrackedSlot(m_popupHost->Deactivated(), [popup] { popup->Close(); }, *popup);
-    ConnectTrackedSlot(m_popupHost->CloseRequested(), [popup] { popup->Close(); }, *popup);
+    ConnectTrackedSlot(
+        popup->itemChosen, [this](unsigned int index) { OnPopupItemChosen(index); }, *this);
+    ConnectTrackedSlot(
+        m_popupHost->Deactivated(), [popup] { popup->Close(); }, *popup);
+    ConnectTrackedSlot(
+        m_popupHost->CloseRequested(), [popup] { popup->Close(); }, *popup);
 }
 
 checked_value<int> ComboBox::GetPopupScrollBarWidth() const
@@ -399,7 +409,10 @@ checked_value<int> ComboBox::GetPopupScrollBarWidth() const
     return bar && bar->IsVisible() ? checked_value<int>(bar->GetWidth()) : checked_value<int>();
 }
 
-bool ComboBox::IsPopupOpen() const { return m_popup && m_popup->IsOpen(); }
+bool ComboBox::IsPopupOpen() const
+{
+    return m_popup && m_popup->IsOpen();
+}
 
 void ComboBox::OpenPopup(Point point, bool byMouse)
 {
@@ -430,8 +443,8 @@ void ComboBox::OpenPopup(Point point, bool byMouse)
         placement.popup = true;
         placement.resizable = placement.minimizeBox = placement.maximizeBox = false;
         const Native::HostWindow* ownHost = GetFrame()->GetHostWindow();
-        m_popupHost->Open(ownHost ? ownHost->GetNativeWindow() : 0, 0, String(kPopupTitleFormat).Arg(GetName()),
-                          rect, false, false, placement, true);
+        m_popupHost->Open(ownHost ? ownHost->GetNativeWindow() : 0, 0, String(kPopupTitleFormat).Arg(GetName()), rect,
+                          false, false, placement, true);
         popupFrame->SetDesignMode(GetFrame()->IsDesignMode());
     }
     popupFrame->ActivateHost();
@@ -443,7 +456,8 @@ void ComboBox::OpenPopup(Point point, bool byMouse)
     m_ownerHostConnection.Disconnect();
     if (Native::HostWindow* ownHost = GetFrame()->GetHostWindow()) {
         ComboBoxPopup* popup = m_popup;
-        m_ownerHostConnection = ConnectTrackedSlot(ownHost->CloseRequested(), [popup] { popup->Close(); }, *popup);
+        m_ownerHostConnection = ConnectTrackedSlot(
+            ownHost->CloseRequested(), [popup] { popup->Close(); }, *popup);
     }
     if (byMouse)
         GetFrame()->SetCapture(this);
@@ -462,7 +476,8 @@ bool ComboBox::HasMouseMovedSinceOpen()
         return false;
     if (!m_movedSinceOpen) {
         const Point mouse = GetFrame()->GetMousePosition() - GetAbsolutePosition();
-        const float dx = static_cast<float>(mouse.x - m_pressPoint.x), dy = static_cast<float>(mouse.y - m_pressPoint.y);
+        const float dx = static_cast<float>(mouse.x - m_pressPoint.x),
+                    dy = static_cast<float>(mouse.y - m_pressPoint.y);
         m_movedSinceOpen = std::sqrt(dx * dx + dy * dy) >= kDragThreshold;
     }
     return m_movedSinceOpen;
@@ -529,8 +544,8 @@ bool ComboBox::OnKeyDown(std::uint32_t key, std::uint32_t, bool)
 {
     const bool upDown = key == kKeyUp || key == kKeyDown;
     const bool leftRight = key == kKeyLeft || key == kKeyRight;
-    const bool opens = key == kKeyKeypadEnter || (upDown && ArrowUpDownOpensPopup()) ||
-                       (leftRight && ArrowLeftRightOpensPopup());
+    const bool opens =
+        key == kKeyKeypadEnter || (upDown && ArrowUpDownOpensPopup()) || (leftRight && ArrowLeftRightOpensPopup());
     if (opens) {
         if (!m_itemTexts.empty())
             OpenPopup(GetFrame()->GetMousePosition() - GetAbsolutePosition(), false);

@@ -105,7 +105,11 @@ public:
     void SetLabelOffset(int x, int y);
     std::uint32_t GetBorderColor() const { return m_borderColour; }
     checked_value<unsigned int> GetTextFont() const { return m_textFont; }
-    void SetTextFont(checked_value<unsigned int> font) { m_textFont = font; Invalidate(); }
+    void SetTextFont(checked_value<unsigned int> font)
+    {
+        m_textFont = font;
+        Invalidate();
+    }
     int GetTextMargin() const { return m_textMargin; }
     int GetTextYOffset() const { return m_textYOffset; }
     void SetTextYOffset(int offset) { m_textYOffset = offset; }
@@ -156,7 +160,11 @@ public:
     void OnParamValueChanged(unsigned int value) override;
 
 protected:
-    void SetTextMargin(int margin) { m_textMargin = margin; Invalidate(); }
+    void SetTextMargin(int margin)
+    {
+        m_textMargin = margin;
+        Invalidate();
+    }
     // The shown text (selected item or caption) in the box's colour at (text margin, y), when there is one.
     void DrawShownText(DrawContext& context, int y);
     Font* GetTextDrawFont() const;

@@ -13,7 +13,8 @@ namespace UI {
 
 ComboBoxPopup::ComboBoxPopup(Native::HostWindow* hostWindow, ComboBox* owner)
     : Window(hostWindow->GetHostFrame(), nullptr, String(kNameFormat).Arg(owner->GetName())),
-      m_hostWindow(hostWindow), m_owner(owner)
+      m_hostWindow(hostWindow),
+      m_owner(owner)
 {
     SetTracksHover(true);
     if (Property* p = AddProperty<checked_value<std::uint32_t>>("Max String Width", "Checked UInt", {}))
@@ -71,7 +72,10 @@ void ComboBoxPopup::ChooseAtPoint(Point point)
 
 // --- Geometry ---------------------------------------------------------------------------------------
 
-int ComboBoxPopup::GetOwnerHeight() const { return m_owner->GetHeight(); }
+int ComboBoxPopup::GetOwnerHeight() const
+{
+    return m_owner->GetHeight();
+}
 
 int ComboBoxPopup::GetScrollBarWidth() const
 {
@@ -79,7 +83,10 @@ int ComboBoxPopup::GetScrollBarWidth() const
     return width ? *width : 0;
 }
 
-Point ComboBoxPopup::GetPopupOffset() const { return {0, m_owner->GetHeight() + 1}; }
+Point ComboBoxPopup::GetPopupOffset() const
+{
+    return {0, m_owner->GetHeight() + 1};
+}
 
 checked_value<int> ComboBoxPopup::ItemAtPoint(Point point) const
 {
@@ -102,7 +109,8 @@ Size ComboBoxPopup::GetPreferredSize() const
     const int margin = m_owner->GetTextMargin();
     int widest = 0;
     for (unsigned int i = 0; i < count; ++i)
-        widest = std::max(widest, font ? font->GetStringWidth(m_owner->GetItemText(i), GetFrame()->GetScaleFactor()) : 0);
+        widest =
+            std::max(widest, font ? font->GetStringWidth(m_owner->GetItemText(i), GetFrame()->GetScaleFactor()) : 0);
     int width = widest + 2 * margin;
     if (const checked_value<int> bar = m_owner->GetPopupScrollBarWidth())
         width += margin + *bar;
@@ -138,7 +146,8 @@ void ComboBoxPopup::Draw(DrawContext& context)
         const int top = m_highlightYMargin + static_cast<int>(*m_highlight) * rowHeight;
         const Rect bar{m_highlightXMargin, w - m_highlightXMargin - 1 - GetScrollBarWidth(), top,
                        top + rowHeight - 1 - 2 * m_highlightYMargin};
-        context.FillRect(bar, DrawContext::kDrawModeFill, m_highlightColour, std::min(255, alpha + kHighlightAlphaBoost));
+        context.FillRect(bar, DrawContext::kDrawModeFill, m_highlightColour,
+                         std::min(255, alpha + kHighlightAlphaBoost));
     }
     const Font* font = GetCanvas()->GetFont(static_cast<DefaultFont>(m_font ? *m_font : 0u), false);
     const std::vector<std::uint32_t>& colours = m_owner->GetItemColors();
@@ -198,8 +207,10 @@ bool ComboBoxPopup::OnKeyDown(std::uint32_t key, std::uint32_t, bool)
     case kKeyUp:
     case kKeyLeft:
     case kKeyDown:
-    case kKeyRight: break;
-    default: return false;
+    case kKeyRight:
+        break;
+    default:
+        return false;
     }
     const unsigned int count = m_owner->GetItemCount();
     if (count == 0)

@@ -76,7 +76,8 @@ Edit::~Edit() = default;
 void Edit::ConnectHandler(Property* property, void (Edit::*handler)())
 {
     if (property)
-        Util::ConnectTrackedSlot(property->Changed(), [this, handler] { (this->*handler)(); }, *this);
+        Util::ConnectTrackedSlot(
+            property->Changed(), [this, handler] { (this->*handler)(); }, *this);
 }
 
 Window* Edit::GetCaption() const
@@ -321,9 +322,15 @@ bool Edit::OnKeyDown(std::uint32_t key, std::uint32_t, bool)
     return true;
 }
 
-void Edit::OnColorChanged() { GetCaption()->SetColor(GetColor()); }
+void Edit::OnColorChanged()
+{
+    GetCaption()->SetColor(GetColor());
+}
 
-void Edit::OnAlphaChanged() { GetCaption()->SetAlpha(GetAlpha()); }
+void Edit::OnAlphaChanged()
+{
+    GetCaption()->SetAlpha(GetAlpha());
+}
 
 void Edit::OnEnabledChanged(bool enabled)
 {

@@ -8,7 +8,10 @@ namespace UI {
 
 namespace {
 
-double ToByteRange(double c) { return std::clamp(c * 255.0, 0.0, 255.0); }
+double ToByteRange(double c)
+{
+    return std::clamp(c * 255.0, 0.0, 255.0);
+}
 
 } // namespace
 
@@ -24,12 +27,24 @@ void HSVToRGB(double h, double s, double v, double& r, double& g, double& b)
     const double t = v * (1.0 - (1.0 - f) * s);
     double rgb[3];
     switch (i) {
-    case 0: rgb[0] = v, rgb[1] = t, rgb[2] = p; break;
-    case 1: rgb[0] = q, rgb[1] = v, rgb[2] = p; break;
-    case 2: rgb[0] = p, rgb[1] = v, rgb[2] = t; break;
-    case 3: rgb[0] = p, rgb[1] = q, rgb[2] = v; break;
-    case 4: rgb[0] = t, rgb[1] = p, rgb[2] = v; break;
-    default: rgb[0] = v, rgb[1] = p, rgb[2] = q; break;
+    case 0:
+        rgb[0] = v, rgb[1] = t, rgb[2] = p;
+        break;
+    case 1:
+        rgb[0] = q, rgb[1] = v, rgb[2] = p;
+        break;
+    case 2:
+        rgb[0] = p, rgb[1] = v, rgb[2] = t;
+        break;
+    case 3:
+        rgb[0] = p, rgb[1] = q, rgb[2] = v;
+        break;
+    case 4:
+        rgb[0] = t, rgb[1] = p, rgb[2] = v;
+        break;
+    default:
+        rgb[0] = v, rgb[1] = p, rgb[2] = q;
+        break;
     }
     r = ToByteRange(rgb[0]);
     g = ToByteRange(rgb[1]);

@@ -17,7 +17,10 @@ InlineTextEditHook& InstalledHook()
 
 } // namespace
 
-void SetInlineTextEditHook(InlineTextEditHook hook) { InstalledHook() = std::move(hook); }
+void SetInlineTextEditHook(InlineTextEditHook hook)
+{
+    InstalledHook() = std::move(hook);
+}
 
 bool RunInlineTextEdit(const InlineTextEditRequest& request, String& text)
 {

@@ -18,7 +18,8 @@ Legend::Legend(Frame* frame, Window* parent, const String& name) : Window(frame,
     for (Property* p : {AddBoolProperty(kPlaceTextOnLeftProperty, "Bool", true),
                         AddIntProperty(kTextLabelsYOffsetProperty, "Int", 0)})
         if (p)
-            Util::ConnectTrackedSlot(p->Changed(), [this] { Layout(); }, *this);
+            Util::ConnectTrackedSlot(
+                p->Changed(), [this] { Layout(); }, *this);
 }
 
 Legend::~Legend()
@@ -32,7 +33,8 @@ void Legend::AddItem(std::uint32_t colour, const String& labelText, checked_valu
     const std::size_t index = m_entries.size();
     while (m_shownParams.size() <= index) {
         auto param = std::make_shared<Controller::BoolParamMemory>(true);
-        Util::ConnectTrackedSlot(param->GetValueSignal(), [this](const bool&) { Invalidate(); }, *this);
+        Util::ConnectTrackedSlot(
+            param->GetValueSignal(), [this](const bool&) { Invalidate(); }, *this);
         m_shownParams.push_back(std::move(param));
     }
     Entry entry;
@@ -49,7 +51,10 @@ void Legend::AddItem(std::uint32_t colour, const String& labelText, checked_valu
     Invalidate();
 }
 
-void Legend::PlaceLabel(Text& label, std::int32_t x, std::int32_t y) { label.MoveTo(x, y); }
+void Legend::PlaceLabel(Text& label, std::int32_t x, std::int32_t y)
+{
+    label.MoveTo(x, y);
+}
 
 // The height every layout gives the legend: the default font's, or the swatch with room around it.
 std::int32_t Legend::LayoutHeight() const

@@ -25,7 +25,10 @@ constexpr const char* kDisabledItemAlphaProperty = "Disabled Item Alpha";
 constexpr int kDefaultCellLeftMargin = 4;
 constexpr std::uint8_t kFullOpacity = 255;
 
-Point Centre(const Rect& r) { return {r.left + r.Width() / 2, r.top + r.Height() / 2}; }
+Point Centre(const Rect& r)
+{
+    return {r.left + r.Width() / 2, r.top + r.Height() / 2};
+}
 
 } // namespace
 
@@ -39,9 +42,9 @@ ListBox::ListBox(Frame* frame, Window* parent, const String& name, checked_value
       m_textFitMode(textFitMode)
 {
     SetLayoutRole(LayoutRole::Placed);
-    m_scrollView = new ScrollView(frame, this, kScrollViewName, ScrollView::ARRANGE_VERTICAL,
-                                  ScrollView::SCROLLBAR_NEVER, ScrollView::SCROLLBAR_AS_NEEDED, horizontalBar,
-                                  verticalBar, checked_value<unsigned int>());
+    m_scrollView =
+        new ScrollView(frame, this, kScrollViewName, ScrollView::ARRANGE_VERTICAL, ScrollView::SCROLLBAR_NEVER,
+                       ScrollView::SCROLLBAR_AS_NEEDED, horizontalBar, verticalBar, checked_value<unsigned int>());
     m_scrollView->SetLayoutRole(LayoutRole::Unplaced);
     SetRect(GetRect().left, GetRect().top, kStartWidth, kStartHeight);
 
@@ -66,7 +69,10 @@ ListBox::~ListBox()
     m_rows.clear();
 }
 
-Rect ListBox::GetListRect() const { return {0, GetWidth() - 1, 0, GetHeight() - 1}; }
+Rect ListBox::GetListRect() const
+{
+    return {0, GetWidth() - 1, 0, GetHeight() - 1};
+}
 
 void ListBox::OnResize()
 {
@@ -79,7 +85,8 @@ void ListBox::OnResize()
 void ListBox::ConnectHandler(Property* property, void (ListBox::*handler)())
 {
     if (property)
-        Util::ConnectTrackedSlot(property->Changed(), [this, handler] { (this->*handler)(); }, *this);
+        Util::ConnectTrackedSlot(
+            property->Changed(), [this, handler] { (this->*handler)(); }, *this);
 }
 
 template <typename Apply>
@@ -92,7 +99,10 @@ void ListBox::ForEachRow(Apply apply, bool repaint)
     }
 }
 
-std::int32_t ListBox::IntProperty(const char* name) const { return GetPropertyValue<std::int32_t>(name).ValueOr(0); }
+std::int32_t ListBox::IntProperty(const char* name) const
+{
+    return GetPropertyValue<std::int32_t>(name).ValueOr(0);
+}
 
 void ListBox::OnIconOnLeftChanged()
 {
@@ -106,9 +116,15 @@ void ListBox::OnHighlightIconChanged()
     ForEachRow([this](ListBoxItem& row) { row.highlightIcon = m_highlightIcon; }, true);
 }
 
-void ListBox::OnCellHeightChanged() { SetCellHeight(IntProperty(kCellHeightProperty)); }
+void ListBox::OnCellHeightChanged()
+{
+    SetCellHeight(IntProperty(kCellHeightProperty));
+}
 
-void ListBox::OnCellMarginChanged() { SetCellMargin(IntProperty(kCellMarginProperty)); }
+void ListBox::OnCellMarginChanged()
+{
+    SetCellMargin(IntProperty(kCellMarginProperty));
+}
 
 void ListBox::OnCellLeftMarginChanged()
 {
@@ -142,7 +158,8 @@ void ListBox::OnFontChanged()
 
 void ListBox::OnDisabledItemAlphaChanged()
 {
-    m_disabledItemAlpha = static_cast<std::uint8_t>(GetPropertyValue<std::uint32_t>(kDisabledItemAlphaProperty).ValueOr(0));
+    m_disabledItemAlpha =
+        static_cast<std::uint8_t>(GetPropertyValue<std::uint32_t>(kDisabledItemAlphaProperty).ValueOr(0));
     for (unsigned i = 0; i < m_rows.size(); ++i) {
         ListBoxItem& row = *m_rows[i];
         row.disabledAlpha = m_disabledItemAlpha;
@@ -161,9 +178,9 @@ std::shared_ptr<ListBoxItem> ListBox::InsertItem(const String& text, std::shared
     if (selection && *selection >= p)
         selection.Set(*selection + 1);
 
-    auto row = std::make_shared<ListBoxItem>(GetFrame(), m_scrollView, String(kItemNameFormat).Arg(count), text,
-                                             m_font, std::move(icon), m_cellHeight, false, m_colors, m_cellMargin,
-                                             m_textFitMode);
+    auto row =
+        std::make_shared<ListBoxItem>(GetFrame(), m_scrollView, String(kItemNameFormat).Arg(count), text, m_font,
+                                      std::move(icon), m_cellHeight, false, m_colors, m_cellMargin, m_textFitMode);
     // The list owns the row; the scroll view only shows it.
     row->SetDeletedWithParent(false);
     row->SetLayoutRole(LayoutRole::Unplaced);
@@ -277,7 +294,10 @@ void ListBox::SetItemSelected(unsigned int index, bool selected)
     Invalidate();
 }
 
-bool ListBox::IsItemSelected(unsigned int index) const { return index < m_rows.size() && m_rows[index]->selected; }
+bool ListBox::IsItemSelected(unsigned int index) const
+{
+    return index < m_rows.size() && m_rows[index]->selected;
+}
 
 void ListBox::SetItemColor(unsigned int index, checked_value<std::uint32_t> swatchColor, bool showHex)
 {
@@ -293,11 +313,18 @@ void ListBox::SetItemColors(checked_value<std::uint32_t> textColor, checked_valu
                             checked_value<std::uint32_t> selectedBackground, checked_value<std::uint32_t> background,
                             checked_value<std::uint32_t> highlightedTextColor)
 {
-    m_colors = {textColor, selectedTextColor, highlightBackground, highlightedTextColor, selectedBackground, background};
-    ForEachRow([this](ListBoxItem& row) { row.colors = {m_colors.text, m_colors.selectedText,
-                                                        m_colors.highlightBackground, {},
-                                                        m_colors.selectedBackground, m_colors.background}; },
-               false);
+    m_colors = {textColor,          selectedTextColor, highlightBackground, highlightedTextColor,
+                selectedBackground, background};
+    ForEachRow(
+        [this](ListBoxItem& row) {
+            row.colors = {m_colors.text,
+                          m_colors.selectedText,
+                          m_colors.highlightBackground,
+                          {},
+                          m_colors.selectedBackground,
+                          m_colors.background};
+        },
+        false);
 }
 
 // The page and Home/End steps divide by the cell height: a height below 1 is taken as 1.
@@ -407,7 +434,10 @@ void ListBox::SetIgnoreModifiedWheel(bool ignore)
     m_scrollView->ignoreModifiedWheel = ignore;
 }
 
-void ListBox::SetRenameOptions(const std::vector<char>& refused) { m_refusedRenameCharacters = refused; }
+void ListBox::SetRenameOptions(const std::vector<char>& refused)
+{
+    m_refusedRenameCharacters = refused;
+}
 
 // --- Rename ---------------------------------------------------------------------------------------
 

@@ -27,10 +27,15 @@ String Hex2(std::uint32_t byte)
 } // namespace
 
 ListBoxItem::ListBoxItem(Frame* frame, Window* parent, const String& name, const String& text, DefaultFont font,
-                         std::shared_ptr<Image> icon, int height, bool selected, const Colors& colors,
-                         int cellMargin, ListBoxTextFitMode textFitMode)
-    : Window(frame, parent, name), colors(colors), font(font), selected(selected), cellMargin(cellMargin),
-      textFitMode(textFitMode), m_icon(std::move(icon))
+                         std::shared_ptr<Image> icon, int height, bool selected, const Colors& colors, int cellMargin,
+                         ListBoxTextFitMode textFitMode)
+    : Window(frame, parent, name),
+      colors(colors),
+      font(font),
+      selected(selected),
+      cellMargin(cellMargin),
+      textFitMode(textFitMode),
+      m_icon(std::move(icon))
 {
     SetText(text);
     SetRect(GetRect().left, GetRect().top, GetWidth(), height);
@@ -38,7 +43,10 @@ ListBoxItem::ListBoxItem(Frame* frame, Window* parent, const String& name, const
 }
 
 // The embedded control goes before the parameter it is bound to.
-ListBoxItem::~ListBoxItem() { DestroyChildren(); }
+ListBoxItem::~ListBoxItem()
+{
+    DestroyChildren();
+}
 
 void ListBoxItem::SetText(const String& text)
 {
@@ -49,9 +57,15 @@ void ListBoxItem::SetText(const String& text)
     SetToolTip(wider ? m_text : String());
 }
 
-int ListBoxItem::GetIconAreaWidth() const { return m_icon ? m_icon->GetSize().width + 2 * leftMargin : 0; }
+int ListBoxItem::GetIconAreaWidth() const
+{
+    return m_icon ? m_icon->GetSize().width + 2 * leftMargin : 0;
+}
 
-bool ListBoxItem::HasEmbeddedControl() const { return m_checkBox || m_scrubText; }
+bool ListBoxItem::HasEmbeddedControl() const
+{
+    return m_checkBox || m_scrubText;
+}
 
 void ListBoxItem::AddCheckBox(std::shared_ptr<Controller::BoolParam> param)
 {

@@ -18,7 +18,7 @@
 namespace Controller {
 class BoolParam;
 class FloatParam;
-}
+} // namespace Controller
 
 namespace UI {
 

@@ -40,13 +40,18 @@ constexpr std::uint32_t kTextColorFallback = 0xFF960A32u;
 constexpr const char* kWindowColorName = "DialogBackgroundColor";
 constexpr std::uint32_t kWindowColorFallback = 0xFF3C3C3Cu;
 
-int AlphaOf(std::uint32_t colour) { return static_cast<int>(colour >> 24); }
+int AlphaOf(std::uint32_t colour)
+{
+    return static_cast<int>(colour >> 24);
+}
 
 } // namespace
 
 Menu::Menu(Frame* frame, Window* parent, const String& name, int style)
-    : Window(frame, parent, name), m_itemHeight(style == kStyledDrawing ? kStyledItemHeight : kItemHeight),
-      m_itemPadding(style == kStyledDrawing ? kStyledItemPadding : kItemPadding), m_style(style)
+    : Window(frame, parent, name),
+      m_itemHeight(style == kStyledDrawing ? kStyledItemHeight : kItemHeight),
+      m_itemPadding(style == kStyledDrawing ? kStyledItemPadding : kItemPadding),
+      m_style(style)
 {
     RegisterProperties();
     ApplyPalette();
@@ -106,9 +111,9 @@ Signal<>& Menu::AddItem(const String& text, Menu* submenu)
     if (m_open)
         return m_dummySignal;
     const String name = String(kItemNameFormat).Arg(static_cast<unsigned>(m_items.size()));
-    auto window = std::make_shared<Text>(GetFrame(), this, name, text, checked_value<DefaultFont>(),
-                                         Text::kInternalDesignRole, checked_value<Point>(),
-                                         checked_value<std::uint32_t>(), checked_value<String>(), true);
+    auto window =
+        std::make_shared<Text>(GetFrame(), this, name, text, checked_value<DefaultFont>(), Text::kInternalDesignRole,
+                               checked_value<Point>(), checked_value<std::uint32_t>(), checked_value<String>(), true);
     return AddItemWindow(std::move(window), submenu);
 }
 
@@ -203,8 +208,8 @@ void Menu::PlaceSubmenu(const Item& item) const
     if (!item.submenu)
         return;
     const Point at = GetAbsolutePosition();
-    item.submenu->SetRect(at.x + GetWidth() - 1 - m_itemPadding + 2, at.y + item.rect.top,
-                          item.submenu->GetWidth(), item.submenu->GetHeight());
+    item.submenu->SetRect(at.x + GetWidth() - 1 - m_itemPadding + 2, at.y + item.rect.top, item.submenu->GetWidth(),
+                          item.submenu->GetHeight());
 }
 
 void Menu::OnResize()

@@ -20,7 +20,10 @@ ModuleWrapper::ModuleWrapper(Frame* frame, Window* parent, const String& name) :
 }
 
 // The strip windows go while the lists that forget them still exist.
-ModuleWrapper::~ModuleWrapper() { DestroyChildren(); }
+ModuleWrapper::~ModuleWrapper()
+{
+    DestroyChildren();
+}
 
 Box* ModuleWrapper::CreateBox(const char* suffix)
 {
@@ -152,8 +155,7 @@ void ModuleWrapper::OnResize()
 
 // --- Windows ----------------------------------------------------------------------------------------
 
-void ModuleWrapper::AddToStrip(Window* window, Box* box, std::vector<Window*>& list,
-                               void (ModuleWrapper::*layout)())
+void ModuleWrapper::AddToStrip(Window* window, Box* box, std::vector<Window*>& list, void (ModuleWrapper::*layout)())
 {
     if (!window)
         return;

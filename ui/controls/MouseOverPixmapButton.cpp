@@ -45,8 +45,10 @@ MouseOverPixmapButton::MouseOverPixmapButton(Frame* frame, Window* parent, const
     RegisterProperties();
     UpdateImages();
     UpdateSize();
-    Util::ConnectTrackedSlot(clicked, [this] { OnClicked(); }, *this);
-    Util::ConnectTrackedSlot(stateChanged, [this](State) { m_pixmap->SetImage(GetCurrentImage()); }, *this);
+    Util::ConnectTrackedSlot(
+        clicked, [this] { OnClicked(); }, *this);
+    Util::ConnectTrackedSlot(
+        stateChanged, [this](State) { m_pixmap->SetImage(GetCurrentImage()); }, *this);
 }
 
 MouseOverPixmapButton::~MouseOverPixmapButton() = default;
@@ -85,11 +87,17 @@ void MouseOverPixmapButton::RegisterProperties()
     connect(AddBoolProperty(kUsePressedStateProperty, "Bool", false), [this] { OnUsePressedStateChanged(); });
 }
 
-bool MouseOverPixmapButton::GetBool(const char* name) const { return GetPropertyValue<bool>(name).ValueOr(false); }
+bool MouseOverPixmapButton::GetBool(const char* name) const
+{
+    return GetPropertyValue<bool>(name).ValueOr(false);
+}
 
 // --- State ------------------------------------------------------------------------------------------
 
-bool MouseOverPixmapButton::ApplyInvert(bool value) const { return GetBool(kInvertProperty) ? !value : value; }
+bool MouseOverPixmapButton::ApplyInvert(bool value) const
+{
+    return GetBool(kInvertProperty) ? !value : value;
+}
 
 void MouseOverPixmapButton::SetIsOn(bool state)
 {
@@ -106,7 +114,10 @@ MouseOverPixmapButton::State MouseOverPixmapButton::GetState() const
     return {IsEnabled(), Button::IsOn(), m_mouseOver, IsOn()};
 }
 
-void MouseOverPixmapButton::EmitState() { stateChanged(GetState()); }
+void MouseOverPixmapButton::EmitState()
+{
+    stateChanged(GetState());
+}
 
 void MouseOverPixmapButton::OnParamValueChanged(bool value)
 {
@@ -122,7 +133,10 @@ void MouseOverPixmapButton::OnClicked()
     RecordUndo();
 }
 
-void MouseOverPixmapButton::RecordUndo() { EmitSwitchUndoEntry(*this, GetParam()->LoadValue()); }
+void MouseOverPixmapButton::RecordUndo()
+{
+    EmitSwitchUndoEntry(*this, GetParam()->LoadValue());
+}
 
 void MouseOverPixmapButton::OnButtonModeChanged()
 {
@@ -138,7 +152,10 @@ void MouseOverPixmapButton::OnInvertChanged()
     EmitState();
 }
 
-void MouseOverPixmapButton::OnUsePressedStateChanged() { m_usePressedState = GetBool(kUsePressedStateProperty); }
+void MouseOverPixmapButton::OnUsePressedStateChanged()
+{
+    m_usePressedState = GetBool(kUsePressedStateProperty);
+}
 
 // --- Enablement and hover ---------------------------------------------------------------------------
 
@@ -173,8 +190,8 @@ std::shared_ptr<Image> MouseOverPixmapButton::GetCurrentImage() const
 {
     const bool down = m_usePressedState ? Button::IsOn() : IsOn();
     const bool hover = IsEnabled() && m_mouseOver;
-    const std::shared_ptr<Image>& chosen = down ? (hover ? m_pressedHoverImage : m_pressedImage)
-                                                : (hover ? m_normalHoverImage : m_normalImage);
+    const std::shared_ptr<Image>& chosen =
+        down ? (hover ? m_pressedHoverImage : m_pressedImage) : (hover ? m_normalHoverImage : m_normalImage);
     return chosen ? chosen : m_normalImage;
 }
 

@@ -24,14 +24,21 @@ bool IsBreakByte(char byte)
 }
 
 // Values other than Left, Center and Right are kept and place lines like Left.
-Justification ToJustification(int value) { return static_cast<Justification>(value); }
+Justification ToJustification(int value)
+{
+    return static_cast<Justification>(value);
+}
 
 } // namespace
 
 MultiText::MultiText(Frame* frame, Window* parent, const String& name, const String& text,
                      checked_value<DefaultFont> font, bool autoSize, int justification, int designRole,
                      checked_value<std::uint32_t> colour, bool lazyLayout)
-    : Window(frame, parent, name), m_text(text), m_font(font), m_autoSize(autoSize), m_lazyLayout(lazyLayout),
+    : Window(frame, parent, name),
+      m_text(text),
+      m_font(font),
+      m_autoSize(autoSize),
+      m_lazyLayout(lazyLayout),
       m_justification(ToJustification(justification))
 {
     SetLayoutRole(static_cast<LayoutRole>(designRole));
@@ -46,7 +53,10 @@ MultiText::MultiText(Frame* frame, Window* parent, const String& name, const Str
     RegisterProperties();
 }
 
-MultiText::~MultiText() { m_lineWindows.clear(); }
+MultiText::~MultiText()
+{
+    m_lineWindows.clear();
+}
 
 void MultiText::RegisterProperties()
 {
@@ -57,7 +67,8 @@ void MultiText::RegisterProperties()
 
     auto connect = [this](Property* property, void (MultiText::*handler)()) {
         if (property)
-            Util::ConnectTrackedSlot(property->Changed(), [this, handler] { (this->*handler)(); }, *this);
+            Util::ConnectTrackedSlot(
+                property->Changed(), [this, handler] { (this->*handler)(); }, *this);
     };
     connect(AddStringProperty("Text", "String", m_text), &MultiText::OnTextPropertyChanged);
     connect(AddUIntProperty("Font", "UInt", 0), &MultiText::OnFontPropertyChanged);

@@ -13,11 +13,16 @@ OnOffButton::OnOffButton(Frame* frame, Window* parent, const String& name, Param
 {
     SyncFromParam();
     RegisterProperties();
-    ConnectTrackedSlot(clicked, [this] { Toggle(); }, *this);
-    ConnectTrackedSlot(altClicked, [this] { ResetToDefault(); }, *this);
+    ConnectTrackedSlot(
+        clicked, [this] { Toggle(); }, *this);
+    ConnectTrackedSlot(
+        altClicked, [this] { ResetToDefault(); }, *this);
 }
 
-OnOffButton::~OnOffButton() { SetPulseTimer(nullptr); }
+OnOffButton::~OnOffButton()
+{
+    SetPulseTimer(nullptr);
+}
 
 void OnOffButton::OnParamValueChanged(bool)
 {
@@ -71,16 +76,14 @@ void OnOffButton::RegisterProperties()
     image("Off Bits", m_offImage, true);
     image("On Bits Pressed", m_onDownImage, false);
     image("Off Bits Pressed", m_offDownImage, false);
-    connect(AddProperty<checked_value<std::uint32_t>>("Caption Color (On)", "Checked Color", {}),
-            [this] {
-                ReadCaptionColor("Caption Color (On)", m_captionOn, m_captionOnDown);
-                Invalidate();
-            });
-    connect(AddProperty<checked_value<std::uint32_t>>("Caption Color (Off)", "Checked Color", {}),
-            [this] {
-                ReadCaptionColor("Caption Color (Off)", m_captionOff, m_captionOffDown);
-                Invalidate();
-            });
+    connect(AddProperty<checked_value<std::uint32_t>>("Caption Color (On)", "Checked Color", {}), [this] {
+        ReadCaptionColor("Caption Color (On)", m_captionOn, m_captionOnDown);
+        Invalidate();
+    });
+    connect(AddProperty<checked_value<std::uint32_t>>("Caption Color (Off)", "Checked Color", {}), [this] {
+        ReadCaptionColor("Caption Color (Off)", m_captionOff, m_captionOffDown);
+        Invalidate();
+    });
     connect(AddBoolProperty("Draw Color Overlay", "Bool", false), repaint);
     connect(AddColorProperty("Overlay On Color", 0), repaint);
     connect(AddColorProperty("Overlay Off Color", 0), repaint);
@@ -153,9 +156,15 @@ void OnOffButton::ResetToDefault()
         RecordUndo();
 }
 
-void OnOffButton::RecordUndoText() { EmitSwitchUndoEntry(*this, GetParam()->LoadValue()); }
+void OnOffButton::RecordUndoText()
+{
+    EmitSwitchUndoEntry(*this, GetParam()->LoadValue());
+}
 
-void OnOffButton::SetCaption(const String& text) { SetStringProperty("Caption", text); }
+void OnOffButton::SetCaption(const String& text)
+{
+    SetStringProperty("Caption", text);
+}
 
 String OnOffButton::GetCaption() const
 {
@@ -178,7 +187,10 @@ void OnOffButton::SetCaptionColors(std::uint32_t on, std::uint32_t off)
 
 // --- Images -----------------------------------------------------------------------------------------
 
-bool OnOffButton::IsDrawnOn() const { return GetParam()->LoadValue() != GetBoolProperty("Inverted"); }
+bool OnOffButton::IsDrawnOn() const
+{
+    return GetParam()->LoadValue() != GetBoolProperty("Inverted");
+}
 
 std::shared_ptr<Image> OnOffButton::GetCurrentImage()
 {

@@ -135,11 +135,11 @@ void ParamView<T>::RegisterKeyPathProperty(const String& defaultPath)
         return;
     if (!m_owner->GetRequiredValueType(name))
         m_owner->SetRequiredValueType(name, kLookedForTypeName<T>);
-    Util::ConnectTrackedSlot(property->Changed(), [this, name] { OnKeyPathPropertyChanged(name); }, *m_slotObject);
+    Util::ConnectTrackedSlot(
+        property->Changed(), [this, name] { OnKeyPathPropertyChanged(name); }, *m_slotObject);
     const std::weak_ptr<void> alive = m_slotObject->GetTracker();
-    m_owner->SetControllersFunction([this, alive](Point) {
-        return alive.expired() ? std::vector<Object*>() : std::vector<Object*>{GetParam()};
-    });
+    m_owner->SetControllersFunction(
+        [this, alive](Point) { return alive.expired() ? std::vector<Object*>() : std::vector<Object*>{GetParam()}; });
 }
 
 template <typename T>

@@ -4,8 +4,7 @@
 
 namespace UI {
 
-PixmapButton::PixmapButton(Frame* frame, Window* parent, const String& name)
-    : Button(frame, parent, name, MODE_DEFAULT)
+PixmapButton::PixmapButton(Frame* frame, Window* parent, const String& name) : Button(frame, parent, name, MODE_DEFAULT)
 {
     SetLayoutRole(LayoutRole::Placed);
     RegisterProperties();
@@ -17,7 +16,8 @@ void PixmapButton::RegisterProperties()
 {
     auto add = [this](const char* name, std::shared_ptr<Image>& image) {
         if (Property* p = AddStringProperty(name, "Image", ""))
-            ConnectTrackedSlot(p->Changed(), [this, name, &image] { OnImagePropertyChanged(name, image); }, *this);
+            ConnectTrackedSlot(
+                p->Changed(), [this, name, &image] { OnImagePropertyChanged(name, image); }, *this);
     };
     add("NormalImage", m_normalImage);
     add("PressedImage", m_pressedImage);

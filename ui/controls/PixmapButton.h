@@ -27,8 +27,8 @@ public:
     // Null bits mean no overlay in that state.
     virtual void SetOverlayBits(const std::shared_ptr<DIBits>& up, const std::shared_ptr<DIBits>& down, Point upOffset,
                                 Point downOffset);
-    virtual void SetOverlayImages(const std::shared_ptr<Image>& up, const std::shared_ptr<Image>& down,
-                                  Point upOffset, Point downOffset);
+    virtual void SetOverlayImages(const std::shared_ptr<Image>& up, const std::shared_ptr<Image>& down, Point upOffset,
+                                  Point downOffset);
     virtual std::shared_ptr<Image> GetCurrentImage();
     virtual std::shared_ptr<Image> GetOverlay(Point& point) const;
     virtual std::uint8_t GetImageAlpha() const { return GetEffectiveOpacity(); }

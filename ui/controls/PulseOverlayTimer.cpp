@@ -9,9 +9,15 @@ namespace UI {
 
 namespace {
 
-int NextState(int state) { return state == PulseOverlayTimer::kFadingIn ? PulseOverlayTimer::kHoldingFull : state + 1; }
+int NextState(int state)
+{
+    return state == PulseOverlayTimer::kFadingIn ? PulseOverlayTimer::kHoldingFull : state + 1;
+}
 
-std::uint8_t RoundToByte(float v) { return static_cast<std::uint8_t>(std::clamp(RoundHalfAwayFromZero(v), 0, 255)); }
+std::uint8_t RoundToByte(float v)
+{
+    return static_cast<std::uint8_t>(std::clamp(RoundHalfAwayFromZero(v), 0, 255));
+}
 
 } // namespace
 
@@ -39,8 +45,8 @@ void PulseOverlayTimer::AddClient(PulseOverlayTimerClient* client, bool startDar
 {
     if (!client || Find(client))
         return;
-    const bool midCycle = !m_clients.empty() &&
-                          (m_state == kFadingOut || m_state == kHoldingZero || m_state == kFadingIn);
+    const bool midCycle =
+        !m_clients.empty() && (m_state == kFadingOut || m_state == kHoldingZero || m_state == kFadingIn);
     m_clients.push_back({client, midCycle});
     if (m_clients.size() == 1)
         SetState(startDark ? kHoldingZero : kHoldingFull);
@@ -124,8 +130,8 @@ void PulseOverlayTimer::SetState(int state)
 void PulseOverlayTimer::Animate(float from, float to)
 {
     const int state = m_state;
-    GetFrame()->GetAnimator().AnimateValue(kPulseTag, this, kStepDuration, from, to, 0,
-                                           [this, state] { SetState(NextState(state)); }, true);
+    GetFrame()->GetAnimator().AnimateValue(
+        kPulseTag, this, kStepDuration, from, to, 0, [this, state] { SetState(NextState(state)); }, true);
 }
 
 void PulseOverlayTimer::OnAnimatedValue()

@@ -26,7 +26,8 @@ PushButton::PushButton(Frame* frame, Window* parent, const String& name, checked
         CreateLabelWindow(*label);
     RegisterProperties(caption ? *caption : String(""), label ? *label : String(""));
     emitsPressRelease = true;
-    Util::ConnectTrackedSlot(released, [this] { RecordUndoText(); }, *this);
+    Util::ConnectTrackedSlot(
+        released, [this] { RecordUndoText(); }, *this);
     SetRect(GetRect().left, GetRect().top, 100, 20);
 }
 

@@ -21,7 +21,10 @@ constexpr float kHandleHalfWidth = 6.0f;
 constexpr float kHandleHeight = 6.0f;
 constexpr const char* kChannelLetters[] = {"R", "G", "B", "A"};
 
-Point CentreOf(const Rect& r) { return {r.left + r.Width() / 2, r.top + r.Height() / 2}; }
+Point CentreOf(const Rect& r)
+{
+    return {r.left + r.Width() / 2, r.top + r.Height() / 2};
+}
 
 } // namespace
 
@@ -34,15 +37,22 @@ RGBASlider::RGBASlider(Frame* frame, Window* group, const String& name, int chan
     SetPropertyValue(kReadoutTextColorProperty, Util::ValueHolder::Of(kWhiteReadoutColor));
     Text* readout = GetReadoutTextWindow();
     readout->SetEnabled(true);
-    Util::ConnectTrackedSlot(readout->doubleClicked, [this] { OnReadoutDoubleClicked(); }, *this);
+    Util::ConnectTrackedSlot(
+        readout->doubleClicked, [this] { OnReadoutDoubleClicked(); }, *this);
 }
 
 RGBASlider::~RGBASlider() = default;
 
-Point RGBASlider::GetReadoutCentre() const { return CentreOf(GetHorizontalReadoutRect()); }
+Point RGBASlider::GetReadoutCentre() const
+{
+    return CentreOf(GetHorizontalReadoutRect());
+}
 
 // A double-click on the readout text opens the editor as one inside the readout box does.
-void RGBASlider::OnReadoutDoubleClicked() { OnLeftDoubleClick(GetReadoutCentre(), 0); }
+void RGBASlider::OnReadoutDoubleClicked()
+{
+    OnLeftDoubleClick(GetReadoutCentre(), 0);
+}
 
 void RGBASlider::UpdateRange()
 {
@@ -77,11 +87,16 @@ std::uint32_t RGBASlider::GetChannelColor(int column) const
     const std::uint32_t v = static_cast<std::uint32_t>(RoundHalfAwayFromZero(ramp)) & 0xFFu;
     const std::uint32_t rgb = baseColor & 0x00FFFFFFu;
     switch (m_channel) {
-    case kRed: return 0xFF000000u | (rgb & 0x0000FFFFu) | (v << 16);
-    case kGreen: return 0xFF000000u | (rgb & 0x00FF00FFu) | (v << 8);
-    case kBlue: return 0xFF000000u | (rgb & 0x00FFFF00u) | v;
-    case kAlpha: return rgb | (v << 24);
-    default: return baseColor;
+    case kRed:
+        return 0xFF000000u | (rgb & 0x0000FFFFu) | (v << 16);
+    case kGreen:
+        return 0xFF000000u | (rgb & 0x00FF00FFu) | (v << 8);
+    case kBlue:
+        return 0xFF000000u | (rgb & 0x00FFFF00u) | v;
+    case kAlpha:
+        return rgb | (v << 24);
+    default:
+        return baseColor;
     }
 }
 
@@ -107,7 +122,8 @@ void RGBASlider::DrawHandle(DrawContext& context) const
 {
     AGGPainter painter(String(kRendererName), context);
     const float p = static_cast<float>(GetPosition());
-    const float xs[] = {p - kHandleHalfWidth + 0.5f, p + 0.5f, p + kHandleHalfWidth + 0.5f, p - kHandleHalfWidth + 0.5f};
+    const float xs[] = {p - kHandleHalfWidth + 0.5f, p + 0.5f, p + kHandleHalfWidth + 0.5f,
+                        p - kHandleHalfWidth + 0.5f};
     const float fillYs[] = {0.0f, kHandleHeight, 0.0f};
     const float outlineYs[] = {0.5f, kHandleHeight + 0.5f, 0.5f, 0.5f};
     painter.FillPolygon(xs, fillYs, 3, kHandleFill);
@@ -137,12 +153,12 @@ RGBASliderGroup::RGBASliderGroup(Frame* frame, Window* parent, const String& nam
     SetMaxReadoutDecimals(0);
     SetNumReadoutDecimals(0);
     auto label = std::make_unique<Text>(frame, parent, name + kLabelSuffix, ChannelLetter(channel),
-                                        checked_value<DefaultFont>(), Text::kInternalDesignRole,
-                                        checked_value<Point>(), checked_value<std::uint32_t>(),
-                                        checked_value<String>(), true);
+                                        checked_value<DefaultFont>(), Text::kInternalDesignRole, checked_value<Point>(),
+                                        checked_value<std::uint32_t>(), checked_value<String>(), true);
     label->SetDeletedWithParent(false);
     label->SetEnabled(true);
-    Util::ConnectTrackedSlot(label->clicked, [this] { FocusSlider(); }, *this);
+    Util::ConnectTrackedSlot(
+        label->clicked, [this] { FocusSlider(); }, *this);
     SetLabel(std::move(label));
     UpdateReadout();
     UpdateSliderFromParam();
@@ -155,7 +171,10 @@ String RGBASliderGroup::ChannelLetter(int channel)
     return String(channel >= 0 && channel < 4 ? kChannelLetters[channel] : "");
 }
 
-RGBASlider* RGBASliderGroup::GetRGBASlider() const { return static_cast<RGBASlider*>(GetSlider()); }
+RGBASlider* RGBASliderGroup::GetRGBASlider() const
+{
+    return static_cast<RGBASlider*>(GetSlider());
+}
 
 void RGBASliderGroup::OnResize()
 {

@@ -9,10 +9,11 @@
 
 namespace UI {
 
-RadioButton::RadioButton(Frame* frame, Window* parent, const String& name, ParamType* param,
-                         unsigned int buttonNumber)
-    : Button(frame, parent, name, MODE_DEFAULT), ParamView<unsigned int>(this, param),
-      m_buttonNumber(buttonNumber), m_bound(param != nullptr)
+RadioButton::RadioButton(Frame* frame, Window* parent, const String& name, ParamType* param, unsigned int buttonNumber)
+    : Button(frame, parent, name, MODE_DEFAULT),
+      ParamView<unsigned int>(this, param),
+      m_buttonNumber(buttonNumber),
+      m_bound(param != nullptr)
 {
     RegisterProperties();
     // A parameter without a range stands for one that is not there.
@@ -41,13 +42,13 @@ void RadioButton::RegisterProperties()
 {
     SetLayoutRole(LayoutRole::Placed);
     m_label = std::make_unique<Text>(GetFrame(), GetParent(), String(kLabelNameFormat).Arg(GetName()), String(""),
-                                     checked_value<DefaultFont>(), Text::kInternalDesignRole,
-                                     checked_value<Point>(), checked_value<std::uint32_t>(),
-                                     checked_value<String>(), true);
+                                     checked_value<DefaultFont>(), Text::kInternalDesignRole, checked_value<Point>(),
+                                     checked_value<std::uint32_t>(), checked_value<String>(), true);
     m_label->SetLayoutRole(LayoutRole::Placed);
     // The button deletes its label; the parent must not delete it a second time.
     m_label->SetDeletedWithParent(false);
-    Util::ConnectTrackedSlot(clicked, [this] { OnClicked(); }, *this);
+    Util::ConnectTrackedSlot(
+        clicked, [this] { OnClicked(); }, *this);
 
     Invalidate();
     m_selected = GetParam()->LoadValue() == m_buttonNumber;
@@ -123,7 +124,10 @@ void RadioButton::RecordUndo()
     EmitValueUndoEntry(*this, [this] { return GetValueText(); });
 }
 
-String RadioButton::GetValueText() const { return GetParam()->GetValueText(GetParam()->LoadValue()); }
+String RadioButton::GetValueText() const
+{
+    return GetParam()->GetValueText(GetParam()->LoadValue());
+}
 
 void RadioButton::OnParamValueChanged(unsigned int value)
 {
@@ -151,7 +155,10 @@ bool RadioButton::OnLeftButtonDown(Point point, std::uint32_t flags)
 
 // --- Label ------------------------------------------------------------------------------------------
 
-String RadioButton::GetLabelText() const { return m_label ? m_label->GetText() : String(""); }
+String RadioButton::GetLabelText() const
+{
+    return m_label ? m_label->GetText() : String("");
+}
 
 void RadioButton::SetLabelText(const String& text)
 {
@@ -319,8 +326,7 @@ void RadioButton::Draw(DrawContext& context)
         const std::uint32_t fill = PaletteColor(kFillPaletteColor, kFillFallback);
         const std::uint32_t outline = PaletteColor(kOutlinePaletteColor, kOutlineFallback);
         context.FillRect({0, h - 1, 0, h - 1}, DrawContext::kDrawModeFill, fill, static_cast<int>(fill >> 24));
-        context.FillRect({0, h - 1, 0, h - 1}, DrawContext::kDrawModeOutline, outline,
-                         static_cast<int>(outline >> 24));
+        context.FillRect({0, h - 1, 0, h - 1}, DrawContext::kDrawModeOutline, outline, static_cast<int>(outline >> 24));
         if (m_selected) {
             const std::uint32_t selected = PaletteColor(kSelectedPaletteColor, kSelectedFallback);
             context.FillRect({kSelectedInset, h - 1 - kSelectedInset, kSelectedInset, h - 1 - kSelectedInset},

@@ -77,9 +77,15 @@ void ScrollBar::MoveClamped(std::int64_t target)
     positionChanged(m_position);
 }
 
-void ScrollBar::StepBy(int delta) { MoveClamped(static_cast<std::int64_t>(m_position) + delta); }
+void ScrollBar::StepBy(int delta)
+{
+    MoveClamped(static_cast<std::int64_t>(m_position) + delta);
+}
 
-void ScrollBar::SetPosition(int value) { MoveClamped(value); }
+void ScrollBar::SetPosition(int value)
+{
+    MoveClamped(value);
+}
 
 // --- Presses --------------------------------------------------------------------------------------------
 
@@ -233,6 +239,9 @@ bool ScrollBar::OnMouseWheel(Point, std::int32_t delta, std::uint32_t flags)
     return true;
 }
 
-void ScrollBar::OnResize() { UpdateThumb(); }
+void ScrollBar::OnResize()
+{
+    UpdateThumb();
+}
 
 } // namespace UI

@@ -17,8 +17,7 @@ namespace UI {
 class ScrollBar : public Window
 {
 public:
-    enum PressMode : int
-    {
+    enum PressMode : int {
         PRESS_NONE = 0,
         PRESS_THUMB = 1,
         PRESS_TRACK = 2,

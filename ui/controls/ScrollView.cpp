@@ -13,7 +13,10 @@ namespace UI {
 
 namespace {
 
-int ClampAxis(int value, int extent) { return std::max(0, std::min(value, extent - 1)); }
+int ClampAxis(int value, int extent)
+{
+    return std::max(0, std::min(value, extent - 1));
+}
 
 // The new start of one axis of the viewport so that the span [a, a + n) shows (p start, v length).
 int ScrollAxisInto(int a, int n, int p, int v)
@@ -30,9 +33,11 @@ int ScrollAxisInto(int a, int n, int p, int v)
 ScrollView::ScrollView(Frame* frame, Window* parent, const String& name, int arrangement, int horizontalPolicy,
                        int verticalPolicy, Window* horizontalBar, Window* verticalBar,
                        checked_value<unsigned int> borderColor)
-    : Window(frame, parent, name), m_arrangement(static_cast<Arrangement>(arrangement)),
+    : Window(frame, parent, name),
+      m_arrangement(static_cast<Arrangement>(arrangement)),
       m_horizontalPolicy(static_cast<ScrollBarPolicy>(horizontalPolicy)),
-      m_verticalPolicy(static_cast<ScrollBarPolicy>(verticalPolicy)), m_borderColor(borderColor)
+      m_verticalPolicy(static_cast<ScrollBarPolicy>(verticalPolicy)),
+      m_borderColor(borderColor)
 {
     m_borders = std::make_unique<Borders>(this, Borders::BORDER_OUTLINE, m_borderColor,
                                           Rect{0, GetWidth() - 1, 0, GetHeight() - 1});
@@ -53,8 +58,8 @@ Window* ScrollView::AdoptBar(Window* bar, const char* nameFormat, int orientatio
         bar = GetCanvas()->GetControlKit().CreateScrollBar(GetFrame(), this, String(nameFormat).Arg(GetName()),
                                                            orientation);
     if (auto* scrollBar = dynamic_cast<ScrollBar*>(bar))
-        ConnectTrackedSlot(scrollBar->positionChanged, [this, moved](int position) { (this->*moved)(position); },
-                           *this);
+        ConnectTrackedSlot(
+            scrollBar->positionChanged, [this, moved](int position) { (this->*moved)(position); }, *this);
     return bar;
 }
 
@@ -67,8 +72,8 @@ void ScrollView::InsertChildWithSizes(unsigned index, Window* window, checked_va
         return;
     m_entries.insert(m_entries.begin() + index, Entry{window, {}, minimumSize, maximumSize, true});
     if (auto* splitter = dynamic_cast<Splitter*>(window))
-        ConnectTrackedSlot(splitter->moved, [this](Splitter* moved, int edge) { OnSplitterMoved(moved, edge); },
-                           *this);
+        ConnectTrackedSlot(
+            splitter->moved, [this](Splitter* moved, int edge) { OnSplitterMoved(moved, edge); }, *this);
     UpdateLayout();
 }
 
@@ -140,7 +145,8 @@ Size ScrollView::VisibleSize() const
 Size ScrollView::GetScrollExtent() const
 {
     const Size visible = VisibleSize();
-    return {std::max(1, m_contentSize.width - visible.width + 1), std::max(1, m_contentSize.height - visible.height + 1)};
+    return {std::max(1, m_contentSize.width - visible.width + 1),
+            std::max(1, m_contentSize.height - visible.height + 1)};
 }
 
 Point ScrollView::ClampScrollPosition(Point position) const

@@ -64,7 +64,10 @@ ScrubText::ScrubText(Frame* frame, Window* parent, const String& name, ParamType
     RegisterProperties();
 }
 
-ScrubText::~ScrubText() { DropPreRenderedImage(); }
+ScrubText::~ScrubText()
+{
+    DropPreRenderedImage();
+}
 
 void ScrubText::RegisterProperties()
 {
@@ -372,8 +375,9 @@ bool ScrubText::OnMouseWheel(Point, std::int32_t delta, std::uint32_t flags)
 
 bool ScrubText::OnRightButtonDown(Point point, std::uint32_t)
 {
-    return ClipboardValue::PopupMenu(*this, point, m_clipboardFormat,
-                                     [this](ClipboardValue::MenuItem item) { OnMenuItem(static_cast<MenuItem>(item)); });
+    return ClipboardValue::PopupMenu(*this, point, m_clipboardFormat, [this](ClipboardValue::MenuItem item) {
+        OnMenuItem(static_cast<MenuItem>(item));
+    });
 }
 
 void ScrubText::OnMenuItem(MenuItem item)
@@ -409,15 +413,32 @@ bool ScrubText::OnKeyDown(std::uint32_t key, std::uint32_t flags, bool)
     }
     float step = 0.0f;
     switch (key) {
-    case kKeyPageUp: step = 10.0f; break;
-    case kKeyPageDown: step = -10.0f; break;
-    case kKeyEnd: step = 100000.0f; break;
-    case kKeyHome: step = -100000.0f; break;
-    case kKeyLeft: step = -1.0f; break;
-    case kKeyUp: step = 1.0f; break;
-    case kKeyRight: step = 1.0f; break;
-    case kKeyDown: step = -1.0f; break;
-    default: return false;
+    case kKeyPageUp:
+        step = 10.0f;
+        break;
+    case kKeyPageDown:
+        step = -10.0f;
+        break;
+    case kKeyEnd:
+        step = 100000.0f;
+        break;
+    case kKeyHome:
+        step = -100000.0f;
+        break;
+    case kKeyLeft:
+        step = -1.0f;
+        break;
+    case kKeyUp:
+        step = 1.0f;
+        break;
+    case kKeyRight:
+        step = 1.0f;
+        break;
+    case kKeyDown:
+        step = -1.0f;
+        break;
+    default:
+        return false;
     }
     step = ApplyModifiers(step, flags) * keyStepOverride.ValueOr(keyStep);
     OffsetValue(MapStep(step, logarithmic));
@@ -489,7 +510,10 @@ void ScrubText::ParseTypedText(const String& typed)
 
 // --- Drawing ----------------------------------------------------------------------------------------
 
-Font* ScrubText::GetReadoutFont() const { return GetCanvas()->GetFont(static_cast<DefaultFont>(fontId), false); }
+Font* ScrubText::GetReadoutFont() const
+{
+    return GetCanvas()->GetFont(static_cast<DefaultFont>(fontId), false);
+}
 
 int ScrubText::MeasureText(float scale) const
 {

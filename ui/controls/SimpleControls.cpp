@@ -13,7 +13,10 @@ namespace UI {
 
 SimpleToolTip::~SimpleToolTip() = default;
 
-void SimpleToolTip::UpdateSize() { SizeToLines(); }
+void SimpleToolTip::UpdateSize()
+{
+    SizeToLines();
+}
 
 void SimpleToolTip::Draw(DrawContext& context)
 {
@@ -41,7 +44,10 @@ void SimpleCheckBox::Draw(DrawContext& context)
     Window::Draw(context);
 }
 
-void SimpleCheckBox::OnEnabledChanged(bool enabled) { CheckBox::OnEnabledChanged(enabled); }
+void SimpleCheckBox::OnEnabledChanged(bool enabled)
+{
+    CheckBox::OnEnabledChanged(enabled);
+}
 
 // --- Push button ------------------------------------------------------------------------------------
 
@@ -52,22 +58,28 @@ SimplePushButton::SimplePushButton(Frame* frame, Window* parent, const String& n
 {
     if (Util::PropertyHolder::Property* p =
             AddIntProperty(kBorderTypeProperty, "Int", Borders::BORDER_ROUNDED_RECT_SHADOW_BOTTOM_RIGHT))
-        Util::ConnectTrackedSlot(p->Changed(), [this] {
-            m_borders->SetStyle(Borders::StyleFromValue(GetPropertyValue<std::int32_t>(kBorderTypeProperty)));
-            Invalidate();
-        }, *this);
+        Util::ConnectTrackedSlot(
+            p->Changed(),
+            [this] {
+                m_borders->SetStyle(Borders::StyleFromValue(GetPropertyValue<std::int32_t>(kBorderTypeProperty)));
+                Invalidate();
+            },
+            *this);
     const auto fill = [this](const char* name, checked_value<std::uint32_t>& colour) {
         if (Util::PropertyHolder::Property* p = AddColorProperty(name, kFaceColor))
-            Util::ConnectTrackedSlot(p->Changed(), [this, name, &colour] {
-                colour = GetPropertyValue<std::uint32_t>(name);
-                Invalidate();
-            }, *this);
+            Util::ConnectTrackedSlot(
+                p->Changed(),
+                [this, name, &colour] {
+                    colour = GetPropertyValue<std::uint32_t>(name);
+                    Invalidate();
+                },
+                *this);
     };
     fill(kColorFillOnProperty, m_fillOn);
     fill(kColorFillOffProperty, m_fillOff);
-    for (const auto& [name, colour] : {std::pair{kFillColorProperty, kFaceColor},
-                                       std::pair{kCaptionColorProperty, kOutlineColor},
-                                       std::pair{kBorderColorProperty, kOutlineColor}}) {
+    for (const auto& [name, colour] :
+         {std::pair{kFillColorProperty, kFaceColor}, std::pair{kCaptionColorProperty, kOutlineColor},
+          std::pair{kBorderColorProperty, kOutlineColor}}) {
         const Util::PropertyHolder::iterator found = FindProperty(name);
         if (found == End())
             continue;
@@ -100,9 +112,9 @@ void SimplePushButton::Draw(DrawContext& context)
     if (fill)
         context.DrawRoundRect(face, kFaceRadius, DrawContext::kDrawModeFill, *fill, opacity);
     else
-        context.DrawRoundRect(face, kFaceRadius, DrawContext::kDrawModeFill, GetFillColor(),
-                              std::clamp(opacity + (pressed ? kPressedFaceExtraAlpha : -kPressedFaceExtraAlpha), 0,
-                                         255));
+        context.DrawRoundRect(
+            face, kFaceRadius, DrawContext::kDrawModeFill, GetFillColor(),
+            std::clamp(opacity + (pressed ? kPressedFaceExtraAlpha : -kPressedFaceExtraAlpha), 0, 255));
     // Pressed, the shadow goes and the frame stays where it was; the style follows the state at each paint.
     m_borders->SetRect(pressed ? Rect{0, w - 3, 0, h - 3} : Rect{0, w - 1, 0, h - 1});
     m_borders->SetStyle(pressed ? Borders::BORDER_ROUNDED_RECT : Borders::BORDER_ROUNDED_RECT_SHADOW_BOTTOM_RIGHT);
@@ -111,9 +123,9 @@ void SimplePushButton::Draw(DrawContext& context)
     const Font* font = GetCanvas() ? GetCanvas()->GetFont(static_cast<DefaultFont>(0), false) : nullptr;
     if (caption.IsEmpty() || !font)
         return;
-    context.DrawTextAt(*font,
-                       {(w - 2 - font->GetStringWidth(caption, context.GetScale())) / 2, (h - 2 - font->GetHeight()) / 2},
-                       caption, GetCaptionColor(), opacity);
+    context.DrawTextAt(
+        *font, {(w - 2 - font->GetStringWidth(caption, context.GetScale())) / 2, (h - 2 - font->GetHeight()) / 2},
+        caption, GetCaptionColor(), opacity);
 }
 
 } // namespace UI

@@ -13,7 +13,8 @@ SimpleEdit::SimpleEdit(Frame* frame, Window* parent, const String& name, const S
                                           Rect{0, GetWidth() - 1, 0, GetHeight() - 1});
     const iterator colour = FindProperty("Color");
     if (colour != End())
-        Util::ConnectTrackedSlot(colour->Changed(), [this] { Invalidate(); }, *this);
+        Util::ConnectTrackedSlot(
+            colour->Changed(), [this] { Invalidate(); }, *this);
     for (const char* name : {"Border Color", "Background Color"}) {
         const iterator found = FindProperty(name);
         if (found != End())
@@ -26,7 +27,10 @@ SimpleEdit::SimpleEdit(Frame* frame, Window* parent, const String& name, const S
 }
 
 // The painter goes before the edit's own fields.
-SimpleEdit::~SimpleEdit() { m_borders.reset(); }
+SimpleEdit::~SimpleEdit()
+{
+    m_borders.reset();
+}
 
 void SimpleEdit::UpdateBorderInset()
 {

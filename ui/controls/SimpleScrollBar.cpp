@@ -124,8 +124,8 @@ void SimpleScrollBar::DrawFlat(DrawContext& context)
     const int h = GetHeight();
     const int alpha = GetEffectiveOpacity();
     const checked_value<std::uint32_t> track = LookUpPaletteColor(String(kTrackPaletteColor));
-    context.DrawRoundRect(GetTrackRect(), kFlatRadius, DrawContext::kDrawModeFill,
-                          track ? *track : kDefaultTrackColor, alpha);
+    context.DrawRoundRect(GetTrackRect(), kFlatRadius, DrawContext::kDrawModeFill, track ? *track : kDefaultTrackColor,
+                          alpha);
     const int offset = GetThumbOffset();
     const int length = GetCurrentThumbLength();
     if (!HasRange() || length < 1)
@@ -176,8 +176,8 @@ void SimpleScrollBar::DrawImages(DrawContext& context)
     if (!HasRange() || length < 1)
         return;
     const int thumbStart = trackStart + GetThumbOffset();
-    DrawRun(context, m_images.thumbStart, m_images.thumbTile, m_images.thumbEnd, thumbStart,
-            thumbStart + length - 1, kThumbInset, std::min(255, opacity + kThumbExtraAlpha));
+    DrawRun(context, m_images.thumbStart, m_images.thumbTile, m_images.thumbEnd, thumbStart, thumbStart + length - 1,
+            kThumbInset, std::min(255, opacity + kThumbExtraAlpha));
 }
 
 } // namespace UI

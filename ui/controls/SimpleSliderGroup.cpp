@@ -25,13 +25,17 @@ void SimpleSliderGroup::BuildParts(const String& label, int orientation, bool no
     SetLabel(std::move(labelText));
     SetSecondLabel(nullptr);
     if (Property* p = AddStringProperty(kLabelProperty, "String", label))
-        Util::ConnectTrackedSlot(p->Changed(), [this] { UpdateLabelText(); }, *this);
+        Util::ConnectTrackedSlot(
+            p->Changed(), [this] { UpdateLabelText(); }, *this);
     SetUnitLabel(MakeSiblingText(kUnitLabelSuffix));
     SetLayoutRole(LayoutRole::Placed);
-    Util::ConnectTrackedSlot(labelWindow->clicked, [this] {
-        FocusSlider();
-        labelClicked();
-    }, *this);
+    Util::ConnectTrackedSlot(
+        labelWindow->clicked,
+        [this] {
+            FocusSlider();
+            labelClicked();
+        },
+        *this);
     if (!noSlider) {
         auto* slider = new Slider(GetFrame(), this, GetName() + kSliderSuffix, orientation);
         slider->SetLayoutRole(LayoutRole::Placed);
@@ -43,8 +47,8 @@ void SimpleSliderGroup::BuildParts(const String& label, int orientation, bool no
             SetSize(41, 100);
         UpdateReadout();
         UpdateSliderFromParam();
-        Util::ConnectTrackedSlot(slider->handleReadoutRequested, [this](bool show) { SetReadoutVisible(show); },
-                                 *this);
+        Util::ConnectTrackedSlot(
+            slider->handleReadoutRequested, [this](bool show) { SetReadoutVisible(show); }, *this);
     }
     UpdateLabelText();
     if (orientation == 0)
@@ -68,7 +72,10 @@ void SimpleSliderGroup::UpdateLabelText()
     });
 }
 
-void SimpleSliderGroup::OnResize() { PlaceSliderAndLabels({0, 0}); }
+void SimpleSliderGroup::OnResize()
+{
+    PlaceSliderAndLabels({0, 0});
+}
 
 void SimpleSliderGroup::OnColorChanged()
 {

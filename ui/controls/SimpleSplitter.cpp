@@ -4,6 +4,9 @@ namespace UI {
 
 SimpleSplitter::~SimpleSplitter() = default;
 
-void SimpleSplitter::Draw(DrawContext& context) { DrawBar(context, kColor); }
+void SimpleSplitter::Draw(DrawContext& context)
+{
+    DrawBar(context, kColor);
+}
 
 } // namespace UI

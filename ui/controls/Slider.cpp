@@ -35,10 +35,9 @@ Slider::Slider(Frame* frame, Window* parent, const String& name, int orientation
     SetLayoutRect({0, kLayoutSize - 1, 0, kLayoutSize - 1});
     // Layouts place the slider (inside its group, too); the readout follows the slider.
     SetLayoutRole(LayoutRole::Placed);
-    m_readout = std::make_unique<Text>(frame, this, name + kReadoutNameSuffix, String(""),
-                                       checked_value<DefaultFont>(), Text::kInternalDesignRole,
-                                       checked_value<Point>(), checked_value<std::uint32_t>(),
-                                       checked_value<String>(), true);
+    m_readout = std::make_unique<Text>(frame, this, name + kReadoutNameSuffix, String(""), checked_value<DefaultFont>(),
+                                       Text::kInternalDesignRole, checked_value<Point>(),
+                                       checked_value<std::uint32_t>(), checked_value<String>(), true);
     m_readout->SetDeletedWithParent(false);
     m_readout->SetColor(kReadoutColor);
     RegisterProperties();
@@ -48,7 +47,10 @@ Slider::Slider(Frame* frame, Window* parent, const String& name, int orientation
     }
 }
 
-Slider::~Slider() { m_readout.reset(); }
+Slider::~Slider()
+{
+    m_readout.reset();
+}
 
 void Slider::ReplaceReadoutTextWindow(std::unique_ptr<Text> readout)
 {
@@ -62,11 +64,14 @@ void Slider::RegisterProperties()
     if (!registry.HasType(kAlignmentTypeName))
         registry.RegisterEnum<HAlignment>(kAlignmentTypeName, PropertyEnums::HAlignment().valueNames);
     if (Property* p = AddProperty<HAlignment>("Readout Horizontal Alignment", kAlignmentTypeName, HAlignment::Left))
-        Util::ConnectTrackedSlot(p->Changed(), [this] { PlaceReadoutHorizontal(); }, *this);
+        Util::ConnectTrackedSlot(
+            p->Changed(), [this] { PlaceReadoutHorizontal(); }, *this);
     if (Property* p = AddColorProperty("Readout Text Color", m_readout->GetColor()))
-        Util::ConnectTrackedSlot(p->Changed(), [this] { OnReadoutTextColorPropertyChanged(); }, *this);
+        Util::ConnectTrackedSlot(
+            p->Changed(), [this] { OnReadoutTextColorPropertyChanged(); }, *this);
     if (Property* p = AddBoolProperty("Readout Visible", "Bool", true))
-        Util::ConnectTrackedSlot(p->Changed(), [this] { OnReadoutVisiblePropertyChanged(); }, *this);
+        Util::ConnectTrackedSlot(
+            p->Changed(), [this] { OnReadoutVisiblePropertyChanged(); }, *this);
 }
 
 void Slider::OnReadoutTextColorPropertyChanged()
@@ -122,8 +127,7 @@ void Slider::SetMaximumPosition(std::int32_t maximum)
 
 void Slider::SetPosition(unsigned int position)
 {
-    const auto clamped =
-        static_cast<std::int32_t>(std::min(position, static_cast<unsigned int>(m_maximumPosition)));
+    const auto clamped = static_cast<std::int32_t>(std::min(position, static_cast<unsigned int>(m_maximumPosition)));
     const bool changed = clamped != m_position;
     m_position = clamped;
     PlaceReadout();
@@ -204,9 +208,15 @@ Rect Slider::GetFocusRect() const
     return GetTrackRect().Offset(GetAbsolutePosition());
 }
 
-void Slider::OnEnabledChanged(bool enabled) { SetOpacity(enabled ? 255 : GetDisabledOpacity()); }
+void Slider::OnEnabledChanged(bool enabled)
+{
+    SetOpacity(enabled ? 255 : GetDisabledOpacity());
+}
 
-void Slider::OnAlphaChanged() { m_readout->SetAlpha(GetAlpha()); }
+void Slider::OnAlphaChanged()
+{
+    m_readout->SetAlpha(GetAlpha());
+}
 
 bool Slider::HandleAutomationQuery(const String& query, const std::map<String, std::int64_t>& arguments,
                                    std::map<String, std::int64_t>& results)
@@ -332,9 +342,15 @@ void Slider::SetReadoutText(const String& text)
     PlaceReadout();
 }
 
-String Slider::GetReadoutText() const { return m_readout->GetText(); }
+String Slider::GetReadoutText() const
+{
+    return m_readout->GetText();
+}
 
-void Slider::SetReadoutTextColor(std::uint32_t colour) { m_readout->SetColor(colour); }
+void Slider::SetReadoutTextColor(std::uint32_t colour)
+{
+    m_readout->SetColor(colour);
+}
 
 void Slider::SetReadoutVisible(bool visible)
 {
@@ -344,7 +360,10 @@ void Slider::SetReadoutVisible(bool visible)
         m_readout->Hide();
 }
 
-bool Slider::IsReadoutVisible() const { return m_readout->IsVisible(); }
+bool Slider::IsReadoutVisible() const
+{
+    return m_readout->IsVisible();
+}
 
 void Slider::SetReadoutXOffset(int offset)
 {

@@ -25,8 +25,8 @@ constexpr const char* kMenuCopy = "Copy";
 constexpr const char* kMenuPaste = "Paste";
 constexpr const char* kMenuEdit = "Edit";
 // The properties that layout metrics 0 to 5 set.
-constexpr const char* kMetricProperties[] = {"Label X Offset",      "Label Y Offset",     "Readout X Offset",
-                                             "Readout Y Offset",    "Unit Label X Offset", "Unit Label Y Offset"};
+constexpr const char* kMetricProperties[] = {"Label X Offset",   "Label Y Offset",      "Readout X Offset",
+                                             "Readout Y Offset", "Unit Label X Offset", "Unit Label Y Offset"};
 
 // Halves away from zero, truncated to a signed 32-bit integer; values outside it saturate, NaN gives 0.
 std::int32_t RoundHalfAway(double value)
@@ -194,15 +194,24 @@ void SliderGroup::ResolveReadoutEnum()
         return;
     m_readoutEnum = *found;
     // Not owned: a destroyed enumeration is dropped rather than left dangling.
-    m_readoutEnumDestroyed =
-        Util::ConnectTrackedSlot(m_readoutEnum->GetDestroyedSignal(), [this] { m_readoutEnum = nullptr; }, *this);
+    m_readoutEnumDestroyed = Util::ConnectTrackedSlot(
+        m_readoutEnum->GetDestroyedSignal(), [this] { m_readoutEnum = nullptr; }, *this);
 }
 
 // --- Parts --------------------------------------------------------------------------------------------
 
-void SliderGroup::SetLabel(std::unique_ptr<Text> label) { m_label = std::move(label); }
-void SliderGroup::SetSecondLabel(std::unique_ptr<Text> label) { m_secondLabel = std::move(label); }
-void SliderGroup::SetUnitLabel(std::unique_ptr<Text> label) { m_unitLabel = std::move(label); }
+void SliderGroup::SetLabel(std::unique_ptr<Text> label)
+{
+    m_label = std::move(label);
+}
+void SliderGroup::SetSecondLabel(std::unique_ptr<Text> label)
+{
+    m_secondLabel = std::move(label);
+}
+void SliderGroup::SetUnitLabel(std::unique_ptr<Text> label)
+{
+    m_unitLabel = std::move(label);
+}
 
 void SliderGroup::ConnectParts()
 {
@@ -210,29 +219,51 @@ void SliderGroup::ConnectParts()
         return;
     Slider& s = *m_slider;
     const Trackable& slots = *m_sliderSlots;
-    Util::ConnectTrackedSlot(s.focusGained, [this] { SliderFocusGained(); }, slots);
-    Util::ConnectTrackedSlot(s.focusLost, [this] { SliderFocusLost(); }, slots);
-    Util::ConnectTrackedSlot(s.pressed, [this] { StoreValueBeforeEdit(); }, slots);
-    m_sliderPositionConnection =
-        Util::ConnectTrackedSlot(s.positionChanged, [this](unsigned int p) { OnSliderMoved(p); }, slots);
-    Util::ConnectTrackedSlot(s.fineDragMoved, [this](unsigned int start, int d) { OnFineDrag(start, d); }, slots);
-    Util::ConnectTrackedSlot(s.userPositionChanged, [this](unsigned int p) { OnSliderDragged(p); }, slots);
-    Util::ConnectTrackedSlot(s.dragEnded, [this] { FinishEdit(); }, slots);
+    Util::ConnectTrackedSlot(
+        s.focusGained, [this] { SliderFocusGained(); }, slots);
+    Util::ConnectTrackedSlot(
+        s.focusLost, [this] { SliderFocusLost(); }, slots);
+    Util::ConnectTrackedSlot(
+        s.pressed, [this] { StoreValueBeforeEdit(); }, slots);
+    m_sliderPositionConnection = Util::ConnectTrackedSlot(
+        s.positionChanged, [this](unsigned int p) { OnSliderMoved(p); }, slots);
+    Util::ConnectTrackedSlot(
+        s.fineDragMoved, [this](unsigned int start, int d) { OnFineDrag(start, d); }, slots);
+    Util::ConnectTrackedSlot(
+        s.userPositionChanged, [this](unsigned int p) { OnSliderDragged(p); }, slots);
+    Util::ConnectTrackedSlot(
+        s.dragEnded, [this] { FinishEdit(); }, slots);
     Util::ConnectTrackedSlot(
         s.textEntered, [this](const String& text) { CommitEnteredText(text); }, slots);
-    Util::ConnectTrackedSlot(InlineEditRequested, [this] { if (m_slider) m_slider->BeginReadoutEdit(); }, slots);
-    Util::ConnectTrackedSlot(s.doubleClicked, [this] { ResetToDefault(); }, slots);
-    Util::ConnectTrackedSlot(s.altClicked, [this] { ResetToDefault(); }, slots);
-    Util::ConnectTrackedSlot(s.dragStarted, [this] { BeginGesture(); }, slots);
-    Util::ConnectTrackedSlot(s.dragFinished, [this] { EndGesture(); }, slots);
-    Util::ConnectTrackedSlot(s.keyStep, [this](bool up, const checked_value<int>& level, bool) {
-        StepValue(up, level ? checked_value<unsigned int>(static_cast<unsigned int>(std::max(0, *level)))
-                            : checked_value<unsigned int>());
-    }, slots);
-    Util::ConnectTrackedSlot(s.keyReleased, [this] { CommitUndo(); }, slots);
-    Util::ConnectTrackedSlot(s.mouseActivity, [this] { UserInteraction(); }, slots);
+    Util::ConnectTrackedSlot(
+        InlineEditRequested,
+        [this] {
+            if (m_slider)
+                m_slider->BeginReadoutEdit();
+        },
+        slots);
+    Util::ConnectTrackedSlot(
+        s.doubleClicked, [this] { ResetToDefault(); }, slots);
+    Util::ConnectTrackedSlot(
+        s.altClicked, [this] { ResetToDefault(); }, slots);
+    Util::ConnectTrackedSlot(
+        s.dragStarted, [this] { BeginGesture(); }, slots);
+    Util::ConnectTrackedSlot(
+        s.dragFinished, [this] { EndGesture(); }, slots);
+    Util::ConnectTrackedSlot(
+        s.keyStep,
+        [this](bool up, const checked_value<int>& level, bool) {
+            StepValue(up, level ? checked_value<unsigned int>(static_cast<unsigned int>(std::max(0, *level)))
+                                : checked_value<unsigned int>());
+        },
+        slots);
+    Util::ConnectTrackedSlot(
+        s.keyReleased, [this] { CommitUndo(); }, slots);
+    Util::ConnectTrackedSlot(
+        s.mouseActivity, [this] { UserInteraction(); }, slots);
     // A slider deleted before the group is forgotten.
-    Util::ConnectTrackedSlot(s.Destroyed(), [this] { m_slider = nullptr; }, slots);
+    Util::ConnectTrackedSlot(
+        s.Destroyed(), [this] { m_slider = nullptr; }, slots);
     FitToSlider();
 }
 
@@ -250,7 +281,10 @@ void SliderGroup::FitToSlider()
         UnlockWidth();
 }
 
-Window* SliderGroup::GetFocusProxy() const { return m_slider; }
+Window* SliderGroup::GetFocusProxy() const
+{
+    return m_slider;
+}
 
 void SliderGroup::SyncPartsVisibility()
 {
@@ -302,10 +336,10 @@ void SliderGroup::OnResize()
 
 std::unique_ptr<Text> SliderGroup::MakeSiblingText(const char* suffix) const
 {
-    auto text = std::make_unique<Text>(GetFrame(), GetParent(), GetName() + String(suffix), String(""),
-                                       checked_value<DefaultFont>(), static_cast<int>(LayoutRole::Unplaced),
-                                       checked_value<Point>(), checked_value<std::uint32_t>(), checked_value<String>(),
-                                       true);
+    auto text =
+        std::make_unique<Text>(GetFrame(), GetParent(), GetName() + String(suffix), String(""),
+                               checked_value<DefaultFont>(), static_cast<int>(LayoutRole::Unplaced),
+                               checked_value<Point>(), checked_value<std::uint32_t>(), checked_value<String>(), true);
     text->SetDeletedWithParent(false);
     return text;
 }
@@ -400,7 +434,10 @@ void SliderGroup::SetReadoutVisible(bool visible)
         m_slider->SetReadoutVisible(visible);
 }
 
-void SliderGroup::FocusSlider() { GetFrame()->SetFocus(m_slider); }
+void SliderGroup::FocusSlider()
+{
+    GetFrame()->SetFocus(m_slider);
+}
 
 // --- Settings -------------------------------------------------------------------------------------------
 
@@ -487,7 +524,10 @@ void SliderGroup::SetSliderMark(checked_value<float> mark)
 
 // --- Values and positions -------------------------------------------------------------------------------
 
-value_range<float> SliderGroup::GetValueRange() const { return GetParam()->GetRange(); }
+value_range<float> SliderGroup::GetValueRange() const
+{
+    return GetParam()->GetRange();
+}
 
 float SliderGroup::ClampToRange(float value) const
 {
@@ -529,9 +569,9 @@ unsigned int SliderGroup::ValueToPosition(float value) const
     if (m_bottomValue && value == *m_bottomValue)
         return 0;
     const auto last = static_cast<unsigned int>(std::max(0, m_slider->GetMaximumPosition()));
-    const unsigned int p = SliderScale::ValueToPosition(static_cast<int>(GetScaleType()), value,
-                                                        GetInverseRatioPercent(),
-                                                        {0, m_slider->GetMaximumPosition()}, GetValueRange());
+    const unsigned int p =
+        SliderScale::ValueToPosition(static_cast<int>(GetScaleType()), value, GetInverseRatioPercent(),
+                                     {0, m_slider->GetMaximumPosition()}, GetValueRange());
     return std::min(p, last);
 }
 
@@ -581,7 +621,10 @@ void SliderGroup::SetValueFromUser(float value)
 
 // --- Input ------------------------------------------------------------------------------------------------
 
-void SliderGroup::StoreValueBeforeEdit() { m_valueBeforeEdit = GetValue(); }
+void SliderGroup::StoreValueBeforeEdit()
+{
+    m_valueBeforeEdit = GetValue();
+}
 
 void SliderGroup::OnSliderMoved(unsigned int position)
 {
@@ -850,7 +893,8 @@ bool SliderGroup::OnRightButtonDown(Point point, std::uint32_t)
     const Util::Clipboard::Owner owner = frame->GetNativeHandle();
     bool any = false;
     auto add = [&](const char* text, int command) {
-        menu->AppendItem(text, [this, command] { OnMenuCommand(command); }, *this);
+        menu->AppendItem(
+            text, [this, command] { OnMenuCommand(command); }, *this);
         any = true;
     };
     if (m_copyPasteAllowed)

@@ -161,8 +161,8 @@ private:
     void ResolveReadoutEnum();
     void OnOrientationPropertyChanged();
     void OnScaleOrRatioPropertyChanged(bool scaleType);
-    void SetOffsetProperties(const char* nameX, const char* nameY, std::int32_t x, std::int32_t y,
-                             std::int32_t storedX, std::int32_t storedY);
+    void SetOffsetProperties(const char* nameX, const char* nameY, std::int32_t x, std::int32_t y, std::int32_t storedX,
+                             std::int32_t storedY);
     std::int32_t ReadIntProperty(const char* name) const;
     bool IsOnMenuArea(Point point) const;
     checked_value<float> ReadClipboardValue() const;

@@ -10,6 +10,9 @@ SliderGroupBase::SliderGroupBase(Frame* frame, Window* parent, const String& nam
 
 SliderGroupBase::~SliderGroupBase() = default;
 
-void SliderGroupBase::SetValue(float value) { GetParam()->SetValue(value); }
+void SliderGroupBase::SetValue(float value)
+{
+    GetParam()->SetValue(value);
+}
 
 } // namespace UI

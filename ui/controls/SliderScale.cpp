@@ -17,11 +17,20 @@ constexpr float kCubeRootExponent = 0.33333334f;
 constexpr float kQuarticRootExponent = 0.25f;
 
 // Half away from zero, truncated toward zero.
-std::int32_t Round(float x) { return static_cast<std::int32_t>(x >= 0.0f ? x + 0.5f : x - 0.5f); }
+std::int32_t Round(float x)
+{
+    return static_cast<std::int32_t>(x >= 0.0f ? x + 0.5f : x - 0.5f);
+}
 
-float Lg(float x) { return std::fabs(x) < kTinyMagnitude ? kLogOfTiny : std::log10(x); }
+float Lg(float x)
+{
+    return std::fabs(x) < kTinyMagnitude ? kLogOfTiny : std::log10(x);
+}
 
-float Sign(float x) { return x >= 0.0f ? 1.0f : -1.0f; }
+float Sign(float x)
+{
+    return x >= 0.0f ? 1.0f : -1.0f;
+}
 
 std::int32_t ClampSigned(std::int32_t p, PositionRange r)
 {
@@ -38,7 +47,10 @@ std::int32_t ClampUnsigned(std::int32_t p, PositionRange r)
     return u > static_cast<std::uint32_t>(r.last) ? r.last : p;
 }
 
-float ClampValue(float v, ValueRange r) { return v < r.min ? r.min : std::min(r.max, v); }
+float ClampValue(float v, ValueRange r)
+{
+    return v < r.min ? r.min : std::min(r.max, v);
+}
 
 // The interpolation fraction of a clamped position; 0 for a range of one position.
 float Fraction(std::int32_t p, PositionRange r)
@@ -70,8 +82,8 @@ float LogValueAt(float t, ValueRange values)
 // The ratio point: where the Ratio tapers put 1.0.
 std::int32_t RatioPoint(float ratioPercent, PositionRange r)
 {
-    const float c = static_cast<float>(r.first) +
-                    static_cast<float>(r.last - r.first) * ratioPercent / kRatioPercentScale;
+    const float c =
+        static_cast<float>(r.first) + static_cast<float>(r.last - r.first) * ratioPercent / kRatioPercentScale;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(Round(c)));
 }
 
@@ -88,12 +100,30 @@ checked_value<unsigned int> RatioFixedPosition(float v, std::int32_t ratioPoint,
 using RootFunction = float (*)(float);
 using PowerFunction = float (*)(float);
 
-float SignedSquareRoot(float x) { return Sign(x) * std::sqrt(std::fabs(x)); }
-float SignedCubeRoot(float x) { return Sign(x) * std::pow(std::fabs(x), kCubeRootExponent); }
-float SignedQuarticRoot(float x) { return Sign(x) * std::pow(std::fabs(x), kQuarticRootExponent); }
-float SignedSquare(float h) { return Sign(h) * h * h; }
-float Cube(float h) { return h * h * h; }
-float SignedFourthPower(float h) { return Sign(h) * (h * h) * (h * h); }
+float SignedSquareRoot(float x)
+{
+    return Sign(x) * std::sqrt(std::fabs(x));
+}
+float SignedCubeRoot(float x)
+{
+    return Sign(x) * std::pow(std::fabs(x), kCubeRootExponent);
+}
+float SignedQuarticRoot(float x)
+{
+    return Sign(x) * std::pow(std::fabs(x), kQuarticRootExponent);
+}
+float SignedSquare(float h)
+{
+    return Sign(h) * h * h;
+}
+float Cube(float h)
+{
+    return h * h * h;
+}
+float SignedFourthPower(float h)
+{
+    return Sign(h) * (h * h) * (h * h);
+}
 
 float RootToValue(std::int32_t p, PositionRange positions, ValueRange values, RootFunction root, PowerFunction power)
 {
@@ -109,9 +139,9 @@ unsigned int RootToPosition(float value, PositionRange positions, ValueRange val
     if (r0 == r1)
         return static_cast<unsigned int>(positions.first);
     const float v = ClampValue(value, values);
-    return static_cast<unsigned int>(Round(static_cast<float>(positions.first) +
-                                           (root(v) - r0) / (r1 - r0) *
-                                               static_cast<float>(positions.last - positions.first)));
+    return static_cast<unsigned int>(
+        Round(static_cast<float>(positions.first) +
+              (root(v) - r0) / (r1 - r0) * static_cast<float>(positions.last - positions.first)));
 }
 
 // The Mirrored Log zero point: each side of 0 gets a share of the track in proportion to its decades.
@@ -129,7 +159,10 @@ std::int32_t MirroredZero(PositionRange positions, ValueRange values)
                  ln / (ln + lp) * static_cast<float>(positions.last - positions.first));
 }
 
-bool ContainsZero(ValueRange values) { return !(values.min > 0.0f) && !(values.max < 0.0f); }
+bool ContainsZero(ValueRange values)
+{
+    return !(values.min > 0.0f) && !(values.max < 0.0f);
+}
 
 } // namespace
 
@@ -193,8 +226,8 @@ unsigned int LinearToPosition(float value, PositionRange positions, ValueRange v
         return static_cast<unsigned int>(positions.first);
     const float v = ClampValue(value, values);
     const float fraction = (v - values.min) / (values.max - values.min);
-    return static_cast<unsigned int>(Round(static_cast<float>(positions.first) +
-                                           fraction * static_cast<float>(positions.last - positions.first)));
+    return static_cast<unsigned int>(
+        Round(static_cast<float>(positions.first) + fraction * static_cast<float>(positions.last - positions.first)));
 }
 
 // --- Log ----------------------------------------------------------------------------------------------
@@ -209,8 +242,8 @@ float LogToFraction(float value, float first, float last, ValueRange values)
 {
     const ValueRange w = LogWorkingRange(values);
     const float v = ClampValue(value, values);
-    const float e = values.min == values.max ? w.min
-                                             : w.min + (v - values.min) / (values.max - values.min) * (w.max - w.min);
+    const float e =
+        values.min == values.max ? w.min : w.min + (v - values.min) / (values.max - values.min) * (w.max - w.min);
     const float la = Lg(w.min);
     const float lb = Lg(w.max);
     if (la == lb)
@@ -220,8 +253,8 @@ float LogToFraction(float value, float first, float last, ValueRange values)
 
 unsigned int LogToPosition(float value, PositionRange positions, ValueRange values)
 {
-    return static_cast<unsigned int>(Round(
-        LogToFraction(value, static_cast<float>(positions.first), static_cast<float>(positions.last), values)));
+    return static_cast<unsigned int>(
+        Round(LogToFraction(value, static_cast<float>(positions.first), static_cast<float>(positions.last), values)));
 }
 
 // --- Ratio - Linear -----------------------------------------------------------------------------------
@@ -282,8 +315,8 @@ unsigned int RatioLogToPosition(float value, float ratioPercent, PositionRange p
     if (v > 1.0f)
         return static_cast<unsigned int>(
             Round(LogToFraction(v, static_cast<float>(c), static_cast<float>(positions.last), {1.0f, values.max})));
-    const std::int32_t below = Round(LogToFraction(1.0f / v, static_cast<float>(positions.first),
-                                                   static_cast<float>(c), {1.0f, 1.0f / values.min}));
+    const std::int32_t below = Round(
+        LogToFraction(1.0f / v, static_cast<float>(positions.first), static_cast<float>(c), {1.0f, 1.0f / values.min}));
     return static_cast<unsigned int>(positions.first + c - below);
 }
 
@@ -349,8 +382,8 @@ unsigned int MirroredLogToPosition(float value, PositionRange positions, ValueRa
     if (v > 0.0f)
         return static_cast<unsigned int>(
             Round(LogToFraction(v, static_cast<float>(z), static_cast<float>(positions.last), {0.0f, values.max})));
-    const std::int32_t below = Round(
-        LogToFraction(-v, static_cast<float>(positions.first), static_cast<float>(z), {0.0f, -values.min}));
+    const std::int32_t below =
+        Round(LogToFraction(-v, static_cast<float>(positions.first), static_cast<float>(z), {0.0f, -values.min}));
     return static_cast<unsigned int>(z + positions.first - below);
 }
 

@@ -24,9 +24,15 @@ void Splitter::DrawBar(DrawContext& context, std::uint32_t colour) const
                      GetEffectiveOpacity());
 }
 
-void Splitter::Draw(DrawContext& context) { DrawBar(context, kColor); }
+void Splitter::Draw(DrawContext& context)
+{
+    DrawBar(context, kColor);
+}
 
-bool Splitter::HoldsCapture() const { return GetFrame()->GetCaptureWindow() == this; }
+bool Splitter::HoldsCapture() const
+{
+    return GetFrame()->GetCaptureWindow() == this;
+}
 
 int Splitter::ProposedEdge(Point point) const
 {

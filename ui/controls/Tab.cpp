@@ -22,22 +22,29 @@ void Tab::RegisterProperties()
 {
     const auto connect = [this](Property* property, void (Tab::*handler)()) {
         if (property)
-            Util::ConnectTrackedSlot(property->Changed(), [this, handler] { (this->*handler)(); }, *this);
+            Util::ConnectTrackedSlot(
+                property->Changed(), [this, handler] { (this->*handler)(); }, *this);
     };
     connect(AddIntProperty(kCaptionXOffsetProperty, "Int", 0), &Tab::OnCaptionXOffsetChanged);
     connect(AddIntProperty(kCaptionYOffsetProperty, "Int", 0), &Tab::OnCaptionYOffsetChanged);
     connect(AddStringProperty(kCaptionProperty, "String", m_caption), &Tab::OnCaptionPropertyChanged);
     connect(AddStringProperty(kImageActiveProperty, "Image", ""), &Tab::LoadImages);
     connect(AddStringProperty(kImageInactiveProperty, "Image", ""), &Tab::LoadImages);
-    for (const char* margin : {kImageMarginLeftProperty, kImageMarginRightProperty, kImageMarginTopProperty,
-                               kImageMarginBottomProperty})
+    for (const char* margin :
+         {kImageMarginLeftProperty, kImageMarginRightProperty, kImageMarginTopProperty, kImageMarginBottomProperty})
         connect(AddUIntProperty(margin, "UInt", 0), &Tab::LoadImages);
     connect(AddUIntProperty(kCaptionFontProperty, "UInt", 0), &Tab::OnCaptionFontChanged);
 }
 
-std::int32_t Tab::ReadInt(const char* name) const { return GetPropertyValue<std::int32_t>(name).ValueOr(0); }
+std::int32_t Tab::ReadInt(const char* name) const
+{
+    return GetPropertyValue<std::int32_t>(name).ValueOr(0);
+}
 
-std::uint32_t Tab::ReadMargin(const char* name) const { return GetPropertyValue<std::uint32_t>(name).ValueOr(0u); }
+std::uint32_t Tab::ReadMargin(const char* name) const
+{
+    return GetPropertyValue<std::uint32_t>(name).ValueOr(0u);
+}
 
 // --- State ------------------------------------------------------------------------------------------
 
@@ -113,10 +120,10 @@ void Tab::LoadStretchableImage(const char* imageProperty, std::shared_ptr<Stretc
         name = GetStringProperty(kImageInactiveProperty).ValueOr(String(""));
     if (name.IsEmpty())
         return;
-    slot = std::make_shared<StretchableBits>(
-        name, static_cast<int>(ReadMargin(kImageMarginLeftProperty)), static_cast<int>(ReadMargin(kImageMarginRightProperty)),
-        static_cast<int>(ReadMargin(kImageMarginTopProperty)), static_cast<int>(ReadMargin(kImageMarginBottomProperty)),
-        1.0f);
+    slot = std::make_shared<StretchableBits>(name, static_cast<int>(ReadMargin(kImageMarginLeftProperty)),
+                                             static_cast<int>(ReadMargin(kImageMarginRightProperty)),
+                                             static_cast<int>(ReadMargin(kImageMarginTopProperty)),
+                                             static_cast<int>(ReadMargin(kImageMarginBottomProperty)), 1.0f);
     slot->SetSize(GetWidth(), GetHeight());
 }
 

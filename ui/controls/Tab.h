@@ -38,8 +38,7 @@ public:
     static constexpr std::uint32_t kInactiveCaptionColor = 0xFFAFAFAFu;
     static constexpr std::uint32_t kKeypadEnter = 4096;
 
-    Tab(Frame* frame, Window* parent, const String& name, const String& caption,
-        checked_value<DefaultFont> font = {});
+    Tab(Frame* frame, Window* parent, const String& name, const String& caption, checked_value<DefaultFont> font = {});
     ~Tab() override;
 
     // A press on the tab or the keypad Enter key.

@@ -24,9 +24,15 @@ bool StartsCharacter(char byte)
 }
 
 // Half away from zero.
-int RoundToInt(float x) { return static_cast<int>(x >= 0.0f ? x + 0.5f : x - 0.5f); }
+int RoundToInt(float x)
+{
+    return static_cast<int>(x >= 0.0f ? x + 0.5f : x - 0.5f);
+}
 
-std::uint32_t RedOf(std::uint32_t pixel) { return (pixel >> 16) & 0xFFu; }
+std::uint32_t RedOf(std::uint32_t pixel)
+{
+    return (pixel >> 16) & 0xFFu;
+}
 
 // The coverage (red channel) of white text drawn on black at the origin, one byte per pixel.
 std::shared_ptr<DIBits> RenderCoverage(const String& text, const Font* font, Size size, Point origin, float scale)
@@ -72,7 +78,10 @@ void AssignClearingDefault(Util::PropertyHolder& holder, const char* name, Assig
 Text::Text(Frame* frame, Window* parent, const String& name, const String& text, checked_value<DefaultFont> font,
            int designRole, checked_value<Point> position, checked_value<std::uint32_t> colour,
            checked_value<String> paletteColorName, bool autoSize)
-    : Window(frame, parent, name), m_paletteColorName(std::move(paletteColorName)), m_text(text), m_font(font),
+    : Window(frame, parent, name),
+      m_paletteColorName(std::move(paletteColorName)),
+      m_text(text),
+      m_font(font),
       m_autoSize(autoSize)
 {
     SetLayoutRole(static_cast<LayoutRole>(designRole));
@@ -91,7 +100,10 @@ Text::Text(Frame* frame, Window* parent, const String& name, const String& text,
     UpdateLayout(m_text.IsEmpty());
 }
 
-Text::~Text() { DropPreRenderedImage(); }
+Text::~Text()
+{
+    DropPreRenderedImage();
+}
 
 void Text::RegisterProperties()
 {
@@ -101,7 +113,8 @@ void Text::RegisterProperties()
 
     auto connect = [this](Property* property, void (Text::*handler)()) {
         if (property)
-            Util::ConnectTrackedSlot(property->Changed(), [this, handler] { (this->*handler)(); }, *this);
+            Util::ConnectTrackedSlot(
+                property->Changed(), [this, handler] { (this->*handler)(); }, *this);
     };
     connect(AddStringProperty("Text", "String", m_text), &Text::OnTextPropertyChanged);
     connect(AddColorProperty("Background Color", 0), &Text::OnBackgroundColorPropertyChanged);
@@ -393,8 +406,8 @@ void Text::DrawBackground(DrawContext& context, std::int32_t w, std::int32_t h) 
         const DrawContext::DrawMode mode =
             GetFrame()->GetScaleFactor() > 1.0f ? DrawContext::kDrawModeFill : DrawContext::kDrawModeOutline;
         for (std::int32_t i = 0; i < n; ++i) {
-            const int ringAlpha = RoundToInt(static_cast<float>(alpha) * (static_cast<float>(i) + 0.5f) /
-                                             static_cast<float>(n));
+            const int ringAlpha =
+                RoundToInt(static_cast<float>(alpha) * (static_cast<float>(i) + 0.5f) / static_cast<float>(n));
             context.FillRect({i, w - 1 - i, i, h - 1 - i}, mode, colour, ringAlpha);
         }
     }
@@ -435,19 +448,18 @@ void Text::UpdatePreRenderedImage(float scale)
         DropPreRenderedImage();
         return;
     }
-    m_preRenderedImage = BuildPreRenderedImage(m_text, GetDrawFont(), {GetWidth(), GetHeight()}, GetColor(),
-                                               m_dropShadowOffset,
-                                               m_dropShadowEnabled ? m_dropShadowColor : checked_value<std::uint32_t>(),
-                                               scale);
+    m_preRenderedImage =
+        BuildPreRenderedImage(m_text, GetDrawFont(), {GetWidth(), GetHeight()}, GetColor(), m_dropShadowOffset,
+                              m_dropShadowEnabled ? m_dropShadowColor : checked_value<std::uint32_t>(), scale);
 }
 
 std::shared_ptr<DIBits> Text::BuildPreRenderedImage(const String& text, const Font* font, Size size,
                                                     std::uint32_t textColour, Point shadowOffset,
                                                     checked_value<std::uint32_t> shadowColour, float scale)
 {
-    const Point origin = shadowColour ? Point{shadowOffset.x < 0 ? -shadowOffset.x : 0,
-                                              shadowOffset.y < 0 ? -shadowOffset.y : 0}
-                                      : Point();
+    const Point origin = shadowColour
+                             ? Point{shadowOffset.x < 0 ? -shadowOffset.x : 0, shadowOffset.y < 0 ? -shadowOffset.y : 0}
+                             : Point();
     std::shared_ptr<DIBits> image = RenderCoverage(text, font, size, origin, scale);
     if (!image)
         return image;

@@ -38,10 +38,9 @@ public:
     // The design role of a label that belongs to another control.
     static constexpr int kInternalDesignRole = 4;
 
-    Text(Frame* frame, Window* parent, const String& name, const String& text,
-         checked_value<DefaultFont> font = {}, int designRole = static_cast<int>(LayoutRole::Container),
-         checked_value<Point> position = {}, checked_value<std::uint32_t> colour = {},
-         checked_value<String> paletteColorName = {}, bool autoSize = false);
+    Text(Frame* frame, Window* parent, const String& name, const String& text, checked_value<DefaultFont> font = {},
+         int designRole = static_cast<int>(LayoutRole::Container), checked_value<Point> position = {},
+         checked_value<std::uint32_t> colour = {}, checked_value<String> paletteColorName = {}, bool autoSize = false);
     ~Text() override;
 
     Signal<> clicked;

@@ -102,14 +102,13 @@ void TreeNode::ClearChildren()
 // --- TreeList -----------------------------------------------------------------------------------------
 
 TreeList::TreeList(Frame* frame, Window* parent, const String& name)
-    : Window(frame, parent, name),
-      m_root(std::make_shared<TreeNode>(String(""), nullptr, 0, 0, this, nullptr))
+    : Window(frame, parent, name), m_root(std::make_shared<TreeNode>(String(""), nullptr, 0, 0, this, nullptr))
 {
     SetLayoutRole(LayoutRole::Placed);
     m_root->collapsed = false;
-    m_scrollView = new ScrollView(frame, this, kScrollViewName, ScrollView::ARRANGE_FREE,
-                                  ScrollView::SCROLLBAR_AS_NEEDED, ScrollView::SCROLLBAR_AS_NEEDED, nullptr, nullptr,
-                                  checked_value<unsigned int>(kBorderColor));
+    m_scrollView =
+        new ScrollView(frame, this, kScrollViewName, ScrollView::ARRANGE_FREE, ScrollView::SCROLLBAR_AS_NEEDED,
+                       ScrollView::SCROLLBAR_AS_NEEDED, nullptr, nullptr, checked_value<unsigned int>(kBorderColor));
     m_scrollView->SetLayoutRole(LayoutRole::Unplaced);
     m_lineOverlay = new TreeListLineOverlay(frame, m_scrollView, kLineOverlayName);
 }
@@ -141,14 +140,20 @@ checked_value<unsigned int> TreeList::AddItem(const String& text, bool rebuild, 
     row->Hide();
     m_items[id] = row;
     const std::weak_ptr<TreeNode> weakNode = node;
-    Util::ConnectTrackedSlot(row->rowClicked, [this, weakNode] {
-        if (const std::shared_ptr<TreeNode> clicked = weakNode.lock())
-            OnRowClicked(clicked);
-    }, *this);
-    Util::ConnectTrackedSlot(row->expanderClicked, [this, weakNode] {
-        if (const std::shared_ptr<TreeNode> clicked = weakNode.lock())
-            OnExpanderClicked(clicked);
-    }, *this);
+    Util::ConnectTrackedSlot(
+        row->rowClicked,
+        [this, weakNode] {
+            if (const std::shared_ptr<TreeNode> clicked = weakNode.lock())
+                OnRowClicked(clicked);
+        },
+        *this);
+    Util::ConnectTrackedSlot(
+        row->expanderClicked,
+        [this, weakNode] {
+            if (const std::shared_ptr<TreeNode> clicked = weakNode.lock())
+                OnExpanderClicked(clicked);
+        },
+        *this);
     node->row = row;
 
     if (rebuild)

@@ -123,8 +123,7 @@ void TreeListItem::DrawExpander(DrawContext& context, const TreeNode& node) cons
     }
 }
 
-void TreeListItem::DrawFilterMatch(DrawContext& context, const TreeNode& node, const Font& font,
-                                   std::int32_t x0) const
+void TreeListItem::DrawFilterMatch(DrawContext& context, const TreeNode& node, const Font& font, std::int32_t x0) const
 {
     if (!node.list)
         return;
@@ -165,8 +164,7 @@ void TreeListItem::DrawText(DrawContext& context, const TreeNode& node, const Fo
 
 // --- TreeListLineOverlay ------------------------------------------------------------------------------
 
-TreeListLineOverlay::TreeListLineOverlay(Frame* frame, Window* parent, const String& name)
-    : Window(frame, parent, name)
+TreeListLineOverlay::TreeListLineOverlay(Frame* frame, Window* parent, const String& name) : Window(frame, parent, name)
 {
     SetLayoutRole(LayoutRole::Unplaced);
 }

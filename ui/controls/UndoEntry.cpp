@@ -23,7 +23,10 @@ String FillPattern(const char* pattern, std::initializer_list<String> values)
     return result;
 }
 
-String GetUndoPrefix(const Window& window) { return window.GetStringProperty("UndoPrefix").ValueOr(String("")); }
+String GetUndoPrefix(const Window& window)
+{
+    return window.GetStringProperty("UndoPrefix").ValueOr(String(""));
+}
 
 void EmitValueUndoText(Window& window, const String& prefix, const String& valueText)
 {

@@ -30,8 +30,9 @@ constexpr std::uint32_t kKeySpace = 32;
 
 Design::Design(Frame& frame) : m_frame(&frame), m_settings(frame.GetCanvas()->GetConfigFile())
 {
-    m_designAidVisible = std::make_unique<Controller::BoolParamConfigFile>(
-        true, m_settings.get(), String(kDesignAidVisibleSetting), Controller::BoolParamConfigFile::Storage::WriteOnDestroy);
+    m_designAidVisible =
+        std::make_unique<Controller::BoolParamConfigFile>(true, m_settings.get(), String(kDesignAidVisibleSetting),
+                                                          Controller::BoolParamConfigFile::Storage::WriteOnDestroy);
     // Owned by the frame like any top-level window; it holds the capture while the designer drags.
     m_mouseProxy = new Window(m_frame, nullptr, String(kMouseProxyName));
     m_mouseProxy->SetLayoutRole(LayoutRole::Unplaced);
@@ -49,7 +50,10 @@ Design::~Design()
         m_designAid->SetDesignFrame(nullptr);
 }
 
-bool Design::IsSuppressed() const { return m_frame->IsDesignMode(); }
+bool Design::IsSuppressed() const
+{
+    return m_frame->IsDesignMode();
+}
 
 void Design::ReadDesignGates()
 {
@@ -126,8 +130,8 @@ void Design::UpdateDesignMode()
                 m_designAid->HideDesignAid();
             m_designAid->ApplyPropertyEditorVisibility();
         }
-        m_hoverTimer = std::make_unique<SimpleTimer>([this] { TrackHover(); }, kHoverIntervalMs, true,
-                                                     canvas->GetCodeToken());
+        m_hoverTimer =
+            std::make_unique<SimpleTimer>([this] { TrackHover(); }, kHoverIntervalMs, true, canvas->GetCodeToken());
     } else {
         m_hostWindow.reset();
         if (onlySwitchesOff && m_designAid)
@@ -144,7 +148,8 @@ void Design::UpdateDesignMode()
     m_frame->InvalidateRect(m_crossHair[0], true);
     m_frame->InvalidateRect(m_crossHair[1], true);
     if (m_guideImage)
-        m_frame->InvalidateRect(Rect(0, m_guideImage->GetSize().width - 1, 0, m_guideImage->GetSize().height - 1), true);
+        m_frame->InvalidateRect(Rect(0, m_guideImage->GetSize().width - 1, 0, m_guideImage->GetSize().height - 1),
+                                true);
     m_frame->InvalidateRect(Rect(0, m_frame->GetWidth() - 1, 0, m_frame->GetHeight() - 1), true);
 }
 
@@ -157,7 +162,10 @@ void Design::ConnectGridSettings()
     const auto connect = [frame](auto* param) {
         if (param)
             Util::ConnectTrackedSlot(
-                param->GetValueSignal(), [frame](const auto&) { frame->InvalidateRect({0, frame->GetWidth() - 1, 0, frame->GetHeight() - 1}, true); },
+                param->GetValueSignal(),
+                [frame](const auto&) {
+                    frame->InvalidateRect({0, frame->GetWidth() - 1, 0, frame->GetHeight() - 1}, true);
+                },
                 *frame);
     };
     for (std::size_t grid = 0; grid < zoom->GetDesignGridCount(); ++grid) {
@@ -282,6 +290,9 @@ void Design::ShowCursor(CursorShape shape)
         host->ShowCursor(Cursor(shape, 0));
 }
 
-bool Design::IsInDesignFrame(const Window* window) const { return window && window->GetFrame() == m_frame; }
+bool Design::IsInDesignFrame(const Window* window) const
+{
+    return window && window->GetFrame() == m_frame;
+}
 
 } // namespace UI

@@ -52,8 +52,7 @@ public:
     static constexpr std::uint32_t kHoverIntervalMs = 100;
 
     // Prompt kinds: the command that waits for a second key or a click.
-    enum PromptKind : std::int32_t
-    {
+    enum PromptKind : std::int32_t {
         kPromptAlignMinimum = 0,
         kPromptAlignMaximum = 1,
         kPromptSpacing = 2,
@@ -96,8 +95,7 @@ public:
     bool IsActive() const override { return m_active; }
     void ReadDesignGates() override;
     void UpdateDesignMode() override;
-    bool HandleKey(int type, std::uint32_t key, std::uint8_t character, std::uint32_t modifiers,
-                   bool repeat) override;
+    bool HandleKey(int type, std::uint32_t key, std::uint8_t character, std::uint32_t modifiers, bool repeat) override;
     bool HandleMouse(int type, Point point, std::uint32_t flags) override;
     bool HandleToolKey(int type, std::uint32_t key) override;
     // An unsuppressed frame becomes the loupe's target when the mouse enters it.

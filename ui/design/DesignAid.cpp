@@ -117,14 +117,26 @@ constexpr const char* kPropertyEditorHostName = "Property Editor Host Window";
 constexpr const char* kWindowMakerHostName = "Window Maker Host Window";
 constexpr const char* kWindowTreeHostName = "Window Tree Host Window";
 
-void PlaceAt(Window* window, std::int32_t x, std::int32_t y) { window->MoveTo(x, y); }
+void PlaceAt(Window* window, std::int32_t x, std::int32_t y)
+{
+    window->MoveTo(x, y);
+}
 
 // The window's width from its right edge to the next one's left, as the controls' rows lay them out.
-std::int32_t Right(const Window* window) { return window->GetRect().right; }
-std::int32_t Bottom(const Window* window) { return window->GetRect().bottom; }
+std::int32_t Right(const Window* window)
+{
+    return window->GetRect().right;
+}
+std::int32_t Bottom(const Window* window)
+{
+    return window->GetRect().bottom;
+}
 
 // Half away from zero.
-std::int32_t RoundHalfAway(float value) { return static_cast<std::int32_t>(std::lround(value)); }
+std::int32_t RoundHalfAway(float value)
+{
+    return static_cast<std::int32_t>(std::lround(value));
+}
 
 } // namespace
 
@@ -145,18 +157,20 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
     m_pointerEdit = new SimpleEdit(frame, this, String(kPointerEditName), String(""));
     m_pointerEdit->SetRect(m_pointerEdit->GetRect().left, m_pointerEdit->GetRect().top, kPointerEditInitialWidth,
                            m_pointerEdit->GetHeight());
-    Util::ConnectTrackedSlot(m_pointerEdit->edited, [this] { OnWindowPointerEdited(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_pointerEdit->edited, [this] { OnWindowPointerEdited(); }, *this);
 
     m_pixelZoom = new PixelZoom(frame, config);
 
     for (std::size_t i = 0; i < kGeometryCount; ++i) {
         auto* edit = new SimpleEdit(frame, this, String(kGeometryEditNames[i]), String(""));
-        Util::ConnectTrackedSlot(edit->edited, [this] { OnGeometryEdited(); }, *this);
+        Util::ConnectTrackedSlot(
+            edit->edited, [this] { OnGeometryEdited(); }, *this);
         edit->alignment = kRightAligned;
         edit->Invalidate();
         edit->SetRect(edit->GetRect().left, edit->GetRect().top, kGeometryEditWidth, edit->GetHeight());
-        Text* label = MakeToolText(frame, edit, String(kGeometryEditNames[i]) + kGeometryLabelSuffix,
-                                String(kGeometryLabels[i]));
+        Text* label =
+            MakeToolText(frame, edit, String(kGeometryEditNames[i]) + kGeometryLabelSuffix, String(kGeometryLabels[i]));
         label->MoveTo(kGeometryLabelPosition.x, kGeometryLabelPosition.y);
         m_geometryEdits.push_back(edit);
     }
@@ -173,7 +187,8 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
 
     m_hideCheckBox = new CheckBox(frame, this, String(kHideCheckBoxName), String(kHideCaption), nullptr);
     m_hideCheckBox->SetSize(kCheckBoxSize, kCheckBoxSize);
-    Util::ConnectTrackedSlot(m_hideCheckBox->toggled, [this] { OnHideWindowToggled(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_hideCheckBox->toggled, [this] { OnHideWindowToggled(); }, *this);
 
     m_propertyEditorVisible = std::make_shared<Controller::BoolParamConfigFile>(
         false, config, String(kPropertyEditorVisibleKey), BoolStorage::WriteOnDestroy);
@@ -197,23 +212,26 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
         return edit;
     };
     m_resourcePathLabel = MakeToolText(frame, this, String(kResourcePathLabelName), String(kResourcePathLabelText));
-    m_resourcePathEdit = makePathEdit(kResourcePathEditName, kResourcePathEditToolTip, [this] { OnResourcePathChanged(); });
+    m_resourcePathEdit =
+        makePathEdit(kResourcePathEditName, kResourcePathEditToolTip, [this] { OnResourcePathChanged(); });
     m_resourceBrowseButton = makeButton(kResourceBrowseName, kBrowseCaption, kResourceBrowseToolTip,
                                         [this] { OnSelectResourceDirectory(); });
-    m_resourceClearButton = makeButton(kResourceClearName, kClearCaption, kResourceClearToolTip,
-                                       [this] { OnClearResourceDirectory(); });
+    m_resourceClearButton =
+        makeButton(kResourceClearName, kClearCaption, kResourceClearToolTip, [this] { OnClearResourceDirectory(); });
 
     m_guideImagePathLabel = MakeToolText(frame, this, String(kGuideImageLabelName), String(kGuideImageLabelText));
-    m_guideImagePathEdit = makePathEdit(kGuideImageEditName, kGuideImageEditToolTip, [this] { OnGuideImagePathChanged(); });
-    m_guideImageBrowseButton = makeButton(kGuideImageBrowseName, kBrowseCaption, kGuideImageBrowseToolTip,
-                                          [this] { OnSelectGuideImage(); });
-    m_guideImageClearButton = makeButton(kGuideImageClearName, kClearCaption, kGuideImageClearToolTip,
-                                         [this] { OnClearGuideImage(); });
+    m_guideImagePathEdit =
+        makePathEdit(kGuideImageEditName, kGuideImageEditToolTip, [this] { OnGuideImagePathChanged(); });
+    m_guideImageBrowseButton =
+        makeButton(kGuideImageBrowseName, kBrowseCaption, kGuideImageBrowseToolTip, [this] { OnSelectGuideImage(); });
+    m_guideImageClearButton =
+        makeButton(kGuideImageClearName, kClearCaption, kGuideImageClearToolTip, [this] { OnClearGuideImage(); });
 
     m_guideImageOpacity = std::make_shared<Controller::FloatParamConfigFile>(
         kDefaultGuideImageOpacity, kOpacityRange, config, String(kGuideImageOpacityKey), FloatStorage::WriteOnChange);
-    Util::ConnectTrackedSlot(m_guideImageOpacity->GetValueSignal(),
-                             [this](const float& value) { OnGuideImageOpacityChanged(value); }, *this);
+    Util::ConnectTrackedSlot(
+        m_guideImageOpacity->GetValueSignal(), [this](const float& value) { OnGuideImageOpacityChanged(value); },
+        *this);
     m_opacitySlider = new SimpleSliderGroup(frame, this, String(kOpacitySliderName), String(kOpacitySliderLabel), 0,
                                             m_guideImageOpacity.get());
     m_opacitySlider->SetSize(kSliderWidth, kSliderHeight);
@@ -226,7 +244,8 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
         // A caption longer than the usual width widens its button instead of being cut off.
         const std::int32_t width = std::max(kButtonWidth, button->GetCaptionWidth() + kCaptionPadding);
         button->SetRect(button->GetRect().left, button->GetRect().top, width, button->GetHeight());
-        Util::ConnectTrackedSlot(button->clicked, [this, i] { OnButton(i); }, *this);
+        Util::ConnectTrackedSlot(
+            button->clicked, [this, i] { OnButton(i); }, *this);
         m_buttons.push_back(button);
     }
 
@@ -239,8 +258,9 @@ DesignAid::DesignAid(Frame* frame) : Window(frame, nullptr, String(kName))
     SetFocusOrder();
 
     if (Controller::StringParamConfigFile* overridePath = canvas ? canvas->GetStringParam() : nullptr) {
-        Util::ConnectTrackedSlot(overridePath->GetValueSignal(),
-                                 [this](const String& value) { OnResourceOverridePathChanged(value); }, *this);
+        Util::ConnectTrackedSlot(
+            overridePath->GetValueSignal(), [this](const String& value) { OnResourceOverridePathChanged(value); },
+            *this);
         m_resourcePathEdit->SetText(overridePath->LoadValue());
     }
     UpdateSaveButtons();
@@ -266,10 +286,9 @@ void DesignAid::SetFocusOrder()
     m_pixelZoom->AppendTabOrder(order);
     order.push_back(m_pointerEdit);
     order.insert(order.end(), m_geometryEdits.begin(), m_geometryEdits.end());
-    for (Window* window : std::initializer_list<Window*>{m_hideCheckBox, m_snapCheckBox, m_forceCheckBox,
-                                                         m_resourcePathEdit, m_resourceBrowseButton,
-                                                         m_resourceClearButton, m_guideImagePathEdit,
-                                                         m_guideImageBrowseButton, m_guideImageClearButton})
+    for (Window* window : std::initializer_list<Window*>{
+             m_hideCheckBox, m_snapCheckBox, m_forceCheckBox, m_resourcePathEdit, m_resourceBrowseButton,
+             m_resourceClearButton, m_guideImagePathEdit, m_guideImageBrowseButton, m_guideImageClearButton})
         order.push_back(window);
     order.insert(order.end(), m_buttons.begin(), m_buttons.end());
     GetFrame()->SetFocusList(order);
@@ -281,10 +300,11 @@ void DesignAid::OnResize()
 {
     if (!m_pixelZoom || m_buttons.size() != kButtonCount)
         return; // still being built
-    std::int32_t zoomHeight = GetHeight() - kLoupeReserve - static_cast<std::int32_t>(kButtonCount) * m_buttons[0]->GetHeight();
-    for (const Window* below : std::initializer_list<const Window*>{
-             m_infoText, m_opacitySlider, m_guideImagePathEdit, m_resourcePathEdit, m_forceCheckBox, m_snapCheckBox,
-             m_windowNameText, m_geometryEdits[kX]})
+    std::int32_t zoomHeight =
+        GetHeight() - kLoupeReserve - static_cast<std::int32_t>(kButtonCount) * m_buttons[0]->GetHeight();
+    for (const Window* below :
+         std::initializer_list<const Window*>{m_infoText, m_opacitySlider, m_guideImagePathEdit, m_resourcePathEdit,
+                                              m_forceCheckBox, m_snapCheckBox, m_windowNameText, m_geometryEdits[kX]})
         zoomHeight -= below->GetHeight();
     m_pixelZoom->SetRect(0, 0, GetWidth(), zoomHeight);
 
@@ -336,9 +356,15 @@ void DesignAid::PlacePointerControls()
 
 // --- Showing and hiding --------------------------------------------------------------------------------
 
-Native::HostWindow* DesignAid::GetHostWindow() const { return GetFrame()->GetHostWindow(); }
+Native::HostWindow* DesignAid::GetHostWindow() const
+{
+    return GetFrame()->GetHostWindow();
+}
 
-NativeWindow DesignAid::GetOwnerWindow() const { return GetFrame()->GetNativeHandle(); }
+NativeWindow DesignAid::GetOwnerWindow() const
+{
+    return GetFrame()->GetNativeHandle();
+}
 
 void DesignAid::SetUpHostWindow()
 {
@@ -351,11 +377,14 @@ void DesignAid::SetUpHostWindow()
     host->SetGeometryName(String(kGeometryName));
     host->OpenWithSavedGeometry(mainFrame ? mainFrame->GetNativeHandle() : 0, 0, String(kTitle), defaultRect, false,
                                 false, placement, false, true);
-    Util::ConnectTrackedSlot(host->CloseRequested(), [this] {
-        if (Native::HostWindow* own = GetHostWindow())
-            own->CancelClose();
-        HideDesignAid();
-    }, *this);
+    Util::ConnectTrackedSlot(
+        host->CloseRequested(),
+        [this] {
+            if (Native::HostWindow* own = GetHostWindow())
+                own->CancelClose();
+            HideDesignAid();
+        },
+        *this);
     host->SetSizeLimits(kMinClientWidth, 0, {}, {});
     host->SetTitle(String(kTitle), false);
     m_hostReady = true;
@@ -442,19 +471,37 @@ void DesignAid::SetSelection(std::vector<Window*> selection)
     m_selectionChanged();
 }
 
-void DesignAid::SetInfoText(const String& text) { m_infoText->SetText(text); }
+void DesignAid::SetInfoText(const String& text)
+{
+    m_infoText->SetText(text);
+}
 
-String DesignAid::GetInfoText() const { return m_infoText->GetText(); }
+String DesignAid::GetInfoText() const
+{
+    return m_infoText->GetText();
+}
 
 // --- Switches ------------------------------------------------------------------------------------------
 
-bool DesignAid::IsForceDesignOn() const { return m_forceCheckBox->IsChecked(); }
+bool DesignAid::IsForceDesignOn() const
+{
+    return m_forceCheckBox->IsChecked();
+}
 
-void DesignAid::ToggleForceDesign() { m_forceCheckBox->SetChecked(!m_forceCheckBox->IsChecked()); }
+void DesignAid::ToggleForceDesign()
+{
+    m_forceCheckBox->SetChecked(!m_forceCheckBox->IsChecked());
+}
 
-bool DesignAid::IsSnapToGuides() const { return m_snapToGuides->LoadValue(); }
+bool DesignAid::IsSnapToGuides() const
+{
+    return m_snapToGuides->LoadValue();
+}
 
-void DesignAid::ToggleSnapToGuides() { m_snapToGuides->SetValue(!m_snapToGuides->LoadValue()); }
+void DesignAid::ToggleSnapToGuides()
+{
+    m_snapToGuides->SetValue(!m_snapToGuides->LoadValue());
+}
 
 void DesignAid::TogglePropertyEditor()
 {
@@ -498,10 +545,13 @@ Native::HostWindow* EnsureToolHost(Canvas* canvas, std::unique_ptr<Native::HostW
     if (!host)
         return nullptr;
     Native::HostWindow* made = host.get();
-    Util::ConnectTrackedSlot(made->CloseRequested(), [made, onClose = std::move(onClose)] {
-        made->CancelClose();
-        onClose();
-    }, owner);
+    Util::ConnectTrackedSlot(
+        made->CloseRequested(),
+        [made, onClose = std::move(onClose)] {
+            made->CancelClose();
+            onClose();
+        },
+        owner);
     return made;
 }
 
@@ -537,7 +587,10 @@ void DesignAid::ShowWindowMaker()
     RaiseAndShow(host);
 }
 
-WindowTree* DesignAid::GetWindowTree() const { return static_cast<WindowTree*>(m_windowTree); }
+WindowTree* DesignAid::GetWindowTree() const
+{
+    return static_cast<WindowTree*>(m_windowTree);
+}
 
 void DesignAid::ShowWindowTree()
 {
@@ -762,9 +815,15 @@ void DesignAid::OnSelectResourceDirectory()
 
 // --- Guide image ---------------------------------------------------------------------------------------
 
-void DesignAid::OnGuideImagePathChanged() { LoadGuideImage(FilePath(m_guideImagePathEdit->GetText())); }
+void DesignAid::OnGuideImagePathChanged()
+{
+    LoadGuideImage(FilePath(m_guideImagePathEdit->GetText()));
+}
 
-void DesignAid::OnClearGuideImage() { m_guideImagePathEdit->SetText(String("")); }
+void DesignAid::OnClearGuideImage()
+{
+    m_guideImagePathEdit->SetText(String(""));
+}
 
 void DesignAid::OnSelectGuideImage()
 {
@@ -796,15 +855,15 @@ void DesignAid::LoadGuideImage(const FilePath& path)
     if (!Util::File(path).Exists()) {
         design->SetGuideImage(nullptr);
         ShowMessageBox(GetOwnerWindow(), String(kFileNotFoundTitle),
-                             String(kFileNotFoundFormat).Arg(path.ToNativeString()), false, kMessageBoxIcon);
+                       String(kFileNotFoundFormat).Arg(path.ToNativeString()), false, kMessageBoxIcon);
         return;
     }
     const Util::File::BytesResult bytes = Util::File::ReadAll(path);
     if (!bytes) {
         design->SetGuideImage(nullptr);
         ShowMessageBox(GetOwnerWindow(), String(kImageLoadFailedTitle),
-                             String(kImageLoadFailedFormat).Arg(path.ToNativeString()).Arg(bytes.GetError().BuildMessage()),
-                             false, kMessageBoxIcon);
+                       String(kImageLoadFailedFormat).Arg(path.ToNativeString()).Arg(bytes.GetError().BuildMessage()),
+                       false, kMessageBoxIcon);
         return;
     }
     std::shared_ptr<DIBits> bits = DecodePNGAtScale(bytes.Value().data(), bytes.Value().size());
@@ -814,7 +873,8 @@ void DesignAid::LoadGuideImage(const FilePath& path)
 void DesignAid::OnGuideImageOpacityChanged(float value)
 {
     if (Design* design = GetLiveDesign())
-        design->SetGuideImageOpacity(static_cast<std::uint8_t>(std::clamp(RoundHalfAway(value / 100.0f * 255.0f), 0, 255)));
+        design->SetGuideImageOpacity(
+            static_cast<std::uint8_t>(std::clamp(RoundHalfAway(value / 100.0f * 255.0f), 0, 255)));
 }
 
 } // namespace UI

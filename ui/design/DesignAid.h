@@ -83,8 +83,7 @@ public:
     static constexpr const char* kImageLoadFailedFormat = "The image %1 failed to load. (%2)";
 
     // The five buttons, by index.
-    enum Button : std::size_t
-    {
+    enum Button : std::size_t {
         kEditPropertiesButton = 0,
         kSaveLayoutButton = 1,
         kSaveCurrentLayoutButton = 2,
@@ -93,8 +92,7 @@ public:
         kButtonCount = 5,
     };
     // The geometry edits, in order.
-    enum Geometry : std::size_t
-    {
+    enum Geometry : std::size_t {
         kX = 0,
         kY = 1,
         kWidth = 2,

@@ -23,15 +23,24 @@ namespace Key {
 constexpr std::uint32_t kBackspace = 8, kTab = 9, kShift = 16, kControl = 17, kAlt = 18, kEscape = 27, kLeft = 37,
                         kUp = 38, kRight = 39, kDown = 40, kDelete = 46, k0 = 48, k1 = 49, k2 = 50, k9 = 57,
                         kOemPlus = 187, kOemMinus = 189, kOem2 = 191, kOem4 = 219, kOem6 = 221;
-constexpr std::uint32_t Letter(char c) { return static_cast<std::uint32_t>(c); }
+constexpr std::uint32_t Letter(char c)
+{
+    return static_cast<std::uint32_t>(c);
+}
 } // namespace Key
 
 constexpr std::int32_t kEntryLeft = 100;
 constexpr std::int32_t kEntryBottomOffset = 50;
 constexpr int kEntryWidth = 200;
 
-std::int32_t Near(const Window* w, int axis) { return axis == 0 ? w->GetAbsolutePosition().x : w->GetAbsolutePosition().y; }
-std::int32_t Extent(const Window* w, int axis) { return axis == 0 ? w->GetWidth() : w->GetHeight(); }
+std::int32_t Near(const Window* w, int axis)
+{
+    return axis == 0 ? w->GetAbsolutePosition().x : w->GetAbsolutePosition().y;
+}
+std::int32_t Extent(const Window* w, int axis)
+{
+    return axis == 0 ? w->GetWidth() : w->GetHeight();
+}
 
 // Moves a window so that its absolute near edge along the axis is at, keeping the other coordinate.
 void MoveNearEdge(Window* w, int axis, std::int32_t at)
@@ -50,7 +59,10 @@ std::vector<Window*> SortedByNearEdge(std::vector<Window*> windows, int axis)
     return windows;
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Each character of pattern occurs in text in order, A-Z compared without case.
 bool MatchesInOrder(const std::string& text, const std::string& pattern)
@@ -151,7 +163,8 @@ void Design::RunCommand(std::uint32_t key)
     case Key::Letter('G'):
         if (m_designAid) {
             m_designAid->ToggleSnapToGuides();
-            SetInfoText(String(m_designAid->IsSnapToGuides() ? "Snap to guides turned on" : "Snap to guides turned off"));
+            SetInfoText(
+                String(m_designAid->IsSnapToGuides() ? "Snap to guides turned on" : "Snap to guides turned off"));
         }
         return;
     case Key::Letter('H'):
@@ -175,9 +188,9 @@ void Design::RunCommand(std::uint32_t key)
         SelectParent();
         break;
     case Key::Letter('R'): {
-        const bool allDynamic = !m_selection.empty() && std::all_of(m_selection.begin(), m_selection.end(), [](const Window* w) {
-            return w->IsCreatedByFactory();
-        });
+        const bool allDynamic =
+            !m_selection.empty() && std::all_of(m_selection.begin(), m_selection.end(),
+                                                [](const Window* w) { return w->IsCreatedByFactory(); });
         if (allDynamic)
             BeginReparent(m_selection);
         else
@@ -324,17 +337,19 @@ void Design::Align(std::uint32_t key, bool toMaximum)
          [](Window* w, std::int32_t v) { MoveNearEdge(w, 1, v); }},
         {'B', "Aligned bottom", [](const Window* w) { return w->GetAbsoluteRect().bottom; },
          [](Window* w, std::int32_t v) { MoveNearEdge(w, 1, v - w->GetHeight() + 1); }},
-        {'C', "Aligned horizontal centers", [](const Window* w) { return w->GetAbsolutePosition().x + w->GetWidth() / 2; },
+        {'C', "Aligned horizontal centers",
+         [](const Window* w) { return w->GetAbsolutePosition().x + w->GetWidth() / 2; },
          [](Window* w, std::int32_t v) { MoveNearEdge(w, 0, v - w->GetWidth() / 2); }},
-        {'V', "Aligned vertical centers", [](const Window* w) { return w->GetAbsolutePosition().y + w->GetHeight() / 2; },
+        {'V', "Aligned vertical centers",
+         [](const Window* w) { return w->GetAbsolutePosition().y + w->GetHeight() / 2; },
          [](Window* w, std::int32_t v) { MoveNearEdge(w, 1, v - w->GetHeight() / 2); }},
         {'W', "Matched widths", [](const Window* w) { return w->GetWidth(); },
          [](Window* w, std::int32_t v) { w->SetRect(w->GetRect().left, w->GetRect().top, v, w->GetHeight()); }},
         {'H', "Matched heights", [](const Window* w) { return w->GetHeight(); },
          [](Window* w, std::int32_t v) { w->SetRect(w->GetRect().left, w->GetRect().top, w->GetWidth(), v); }},
     };
-    const auto rule = std::find_if(std::begin(rules), std::end(rules),
-                                   [key](const Rule& r) { return Key::Letter(r.key) == key; });
+    const auto rule =
+        std::find_if(std::begin(rules), std::end(rules), [key](const Rule& r) { return Key::Letter(r.key) == key; });
     if (rule == std::end(rules)) {
         SetInfoText(String("Unknown key"));
         return;
@@ -376,7 +391,8 @@ void Design::SpaceBy(int axis)
     m_promptPending = true;
     UpdateInfoText();
     String text("");
-    if (!Native::TextEdit::Run(*m_frame, {kEntryLeft, m_frame->GetHeight() - kEntryBottomOffset}, text, kEntryWidth, 0)) {
+    if (!Native::TextEdit::Run(*m_frame, {kEntryLeft, m_frame->GetHeight() - kEntryBottomOffset}, text, kEntryWidth,
+                               0)) {
         UpdateInfoText();
         return;
     }
@@ -408,7 +424,10 @@ void Design::SpaceBy(int axis)
 
 void Design::Nudge(std::uint32_t key)
 {
-    Point d = key == Key::kLeft ? Point{-1, 0} : key == Key::kUp ? Point{0, -1} : key == Key::kRight ? Point{1, 0} : Point{0, 1};
+    Point d = key == Key::kLeft    ? Point{-1, 0}
+              : key == Key::kUp    ? Point{0, -1}
+              : key == Key::kRight ? Point{1, 0}
+                                   : Point{0, 1};
     if (IsShiftKeyDown())
         d = {d.x * 10, d.y * 10};
     InvalidateGuides();
@@ -560,7 +579,8 @@ void Design::ToggleCompare(bool all)
         for (Window* window : windows) {
             const auto stored = compare.find(window);
             if (stored != compare.end())
-                window->SetRect(stored->second.left, stored->second.top, stored->second.Width(), stored->second.Height());
+                window->SetRect(stored->second.left, stored->second.top, stored->second.Width(),
+                                stored->second.Height());
         }
         compare.clear();
     } else {
@@ -591,9 +611,15 @@ void Design::PushUndoState()
     m_redo.clear();
 }
 
-void Design::Undo() { StepHistory(m_undo, m_redo); }
+void Design::Undo()
+{
+    StepHistory(m_undo, m_redo);
+}
 
-void Design::Redo() { StepHistory(m_redo, m_undo); }
+void Design::Redo()
+{
+    StepHistory(m_redo, m_undo);
+}
 
 void Design::StepHistory(std::vector<HistoryState>& from, std::vector<HistoryState>& to)
 {
@@ -696,7 +722,9 @@ void Design::ForgetWindow(Window* window)
     std::erase_if(m_selection, inside);
     std::erase_if(m_noSelect, inside);
     std::erase_if(m_reparentList, inside);
-    const auto eraseKeys = [&inside](auto& map) { std::erase_if(map, [&inside](const auto& entry) { return inside(entry.first); }); };
+    const auto eraseKeys = [&inside](auto& map) {
+        std::erase_if(map, [&inside](const auto& entry) { return inside(entry.first); });
+    };
     eraseKeys(m_startRects);
     eraseKeys(m_firstSelectionRects);
     eraseKeys(m_compareSelection);

@@ -131,7 +131,10 @@ std::vector<String> WindowTreeLines(const Frame& frame)
     return lines;
 }
 
-void SetDebugOutput(DebugOutput sink) { Sink() = std::move(sink); }
+void SetDebugOutput(DebugOutput sink)
+{
+    Sink() = std::move(sink);
+}
 
 void WriteDebugOutput(const String& line)
 {

@@ -43,13 +43,13 @@ std::vector<Item> BuildItems(DesignAid& aid, Design& design)
     const std::vector<Window*> selection = design.GetSelection();
     Window* primary = selection.empty() ? nullptr : selection.front();
     Window* parent = primary ? primary->GetParent() : nullptr;
-    const bool anyGuides =
-        !design.GetSelectedGuidePositions(0).empty() || !design.GetSelectedGuidePositions(1).empty();
+    const bool anyGuides = !design.GetSelectedGuidePositions(0).empty() || !design.GetSelectedGuidePositions(1).empty();
     const bool anySelected = !selection.empty() || anyGuides;
     const bool hasSiblings = parent && parent->GetChildren().size() > 1;
     const std::vector<Window*> aidSelection = aid.GetSelection();
-    const bool reparentable = !aidSelection.empty() && std::all_of(aidSelection.begin(), aidSelection.end(),
-                                                                   [](const Window* w) { return w->IsCreatedByFactory(); });
+    const bool reparentable =
+        !aidSelection.empty() &&
+        std::all_of(aidSelection.begin(), aidSelection.end(), [](const Window* w) { return w->IsCreatedByFactory(); });
     const bool several = selection.size() > 1;
     Canvas* canvas = design.GetFrame().GetCanvas();
 
@@ -57,16 +57,22 @@ std::vector<Item> BuildItems(DesignAid& aid, Design& design)
         Command("Deselect (%1D)", anySelected, [&design] { design.ClearSelection(); }),
         Command("Select parent (P)", parent != nullptr, [&design] { design.SelectParent(); }),
         Command("Select next sibling (N, tab)", hasSiblings, [&design] { design.SelectSibling(true); }),
-        Command("Select previous sibling (shift+N, shift+tab)", hasSiblings, [&design] { design.SelectSibling(false); }),
-        Command("Select child (C)", primary && !primary->GetChildren().empty(), [&design] { design.SelectFirstChild(); }),
-        Command("Show selection frames (\\)", true, [&design] { design.ToggleSelectionFrames(); },
-                design.AreSelectionFramesShown()),
-        Command("Show guides at the centers of selected windows ([)", true, [&design] { design.ToggleCentreLines(); },
-                design.AreCentreLinesShown()),
-        Command("Show guides at the edges of selected windows (])", true, [&design] { design.ToggleEdgeLines(); },
-                design.AreEdgeLinesShown()),
-        Command("Show guides projecting from cursor (I)", true, [&design] { design.ToggleCrossHair(); },
-                design.IsCrossHairShown()),
+        Command("Select previous sibling (shift+N, shift+tab)", hasSiblings,
+                [&design] { design.SelectSibling(false); }),
+        Command("Select child (C)", primary && !primary->GetChildren().empty(),
+                [&design] { design.SelectFirstChild(); }),
+        Command(
+            "Show selection frames (\\)", true, [&design] { design.ToggleSelectionFrames(); },
+            design.AreSelectionFramesShown()),
+        Command(
+            "Show guides at the centers of selected windows ([)", true, [&design] { design.ToggleCentreLines(); },
+            design.AreCentreLinesShown()),
+        Command(
+            "Show guides at the edges of selected windows (])", true, [&design] { design.ToggleEdgeLines(); },
+            design.AreEdgeLinesShown()),
+        Command(
+            "Show guides projecting from cursor (I)", true, [&design] { design.ToggleCrossHair(); },
+            design.IsCrossHairShown()),
         Command("Mark selected windows as no-select (1)", primary != nullptr, [&design] { design.ToggleNoSelect(); }),
         Command("Clear no-select state for all windows. Allows all windows to be selected (2)",
                 design.HasNoSelectWindows(), [&design] { design.ClearNoSelect(); }),
@@ -78,7 +84,8 @@ std::vector<Item> BuildItems(DesignAid& aid, Design& design)
         Separator(),
         Command("Make new window (M)", true, [&aid] { aid.ShowWindowMaker(); }),
         Separator(),
-        Command("Reparent selected windows (R)", reparentable, [&design] { design.BeginReparent(design.GetSelection()); }),
+        Command("Reparent selected windows (R)", reparentable,
+                [&design] { design.BeginReparent(design.GetSelection()); }),
         Separator(),
         Command("Find window by name (F)", true, [&design] { design.FindWindowByName(); }),
         Command("Dump window tree to debug console (J)", true, [&design] { design.DumpWindowTree(); }),
@@ -98,18 +105,31 @@ std::vector<Item> BuildItems(DesignAid& aid, Design& design)
         Separator(),
         // The window tree's items act once the tool exists.
         Command("Show children of selected windows in Window Tree (+)", true,
-                [&aid] { if (WindowTree* tree = aid.GetWindowTree()) tree->ExpandSelected(true); }),
+                [&aid] {
+                    if (WindowTree* tree = aid.GetWindowTree())
+                        tree->ExpandSelected(true);
+                }),
         Command("Hide children of selected windows in Window Tree (-)", true,
-                [&aid] { if (WindowTree* tree = aid.GetWindowTree()) tree->ExpandSelected(false); }),
+                [&aid] {
+                    if (WindowTree* tree = aid.GetWindowTree())
+                        tree->ExpandSelected(false);
+                }),
         Command("Select previous window in Window Tree (9)", true,
-                [&aid] { if (WindowTree* tree = aid.GetWindowTree()) tree->SelectPrevious(); }),
+                [&aid] {
+                    if (WindowTree* tree = aid.GetWindowTree())
+                        tree->SelectPrevious();
+                }),
         Command("Select next window in Window Tree (0)", true,
-                [&aid] { if (WindowTree* tree = aid.GetWindowTree()) tree->SelectNext(); }),
+                [&aid] {
+                    if (WindowTree* tree = aid.GetWindowTree())
+                        tree->SelectNext();
+                }),
         Separator(),
-        Command("Show palette editor (console: 'editpalette')", true, [canvas] {
-            if (canvas)
-                canvas->ShowPaletteEditor();
-        }),
+        Command("Show palette editor (console: 'editpalette')", true,
+                [canvas] {
+                    if (canvas)
+                        canvas->ShowPaletteEditor();
+                }),
     };
 }
 

@@ -46,7 +46,10 @@ Rect OutlineOf(const Window& window)
     return {r.left - 1, r.right + 1, r.top - 1, r.bottom + 1};
 }
 
-std::int32_t Middle(std::int32_t low, std::int32_t high) { return low + (high - low + 1) / 2; }
+std::int32_t Middle(std::int32_t low, std::int32_t high)
+{
+    return low + (high - low + 1) / 2;
+}
 
 Font* CanvasFont(const Frame& frame, std::optional<DefaultFont> id)
 {
@@ -215,8 +218,9 @@ void DrawMarkers(DrawContext& context, const State& state)
 
 void DrawMarquee(DrawContext& context, const State& state)
 {
-    const Rect marquee(std::min(state.marqueeStart.x, state.marqueeEnd.x), std::max(state.marqueeStart.x, state.marqueeEnd.x),
-                       std::min(state.marqueeStart.y, state.marqueeEnd.y), std::max(state.marqueeStart.y, state.marqueeEnd.y));
+    const Rect marquee(
+        std::min(state.marqueeStart.x, state.marqueeEnd.x), std::max(state.marqueeStart.x, state.marqueeEnd.x),
+        std::min(state.marqueeStart.y, state.marqueeEnd.y), std::max(state.marqueeStart.y, state.marqueeEnd.y));
     context.FillRect(marquee, kOutline, kMarqueeColor, kOpaque);
     if (marquee.Width() < 2 && marquee.Height() < 2)
         return;
@@ -342,11 +346,17 @@ DesignOverlay::State OverlayStateOf(const Design& design)
     return state;
 }
 
-Rect BoundsOf(const std::shared_ptr<Image>& image) { return image ? image->GetBounds() : Rect(); }
+Rect BoundsOf(const std::shared_ptr<Image>& image)
+{
+    return image ? image->GetBounds() : Rect();
+}
 
 } // namespace
 
-void Design::DrawOverlay(DrawContext& context) { DesignOverlay::Draw(context, OverlayStateOf(*this)); }
+void Design::DrawOverlay(DrawContext& context)
+{
+    DesignOverlay::Draw(context, OverlayStateOf(*this));
+}
 
 void Design::UpdateInfoText()
 {

@@ -38,9 +38,18 @@ constexpr std::int32_t kMarkerMargin = 30;
 constexpr std::int32_t kMarqueeLabelTextWidth = 100;
 
 // Near edge, centre and far edge of an absolute rectangle along an axis (0 x, 1 y).
-std::int32_t Near(const Rect& r, int axis) { return axis == 0 ? r.left : r.top; }
-std::int32_t Far(const Rect& r, int axis) { return axis == 0 ? r.right : r.bottom; }
-std::int32_t Centre(const Rect& r, int axis) { return Near(r, axis) + (Far(r, axis) - Near(r, axis) + 1) / 2; }
+std::int32_t Near(const Rect& r, int axis)
+{
+    return axis == 0 ? r.left : r.top;
+}
+std::int32_t Far(const Rect& r, int axis)
+{
+    return axis == 0 ? r.right : r.bottom;
+}
+std::int32_t Centre(const Rect& r, int axis)
+{
+    return Near(r, axis) + (Far(r, axis) - Near(r, axis) + 1) / 2;
+}
 
 // Controls that are selected as a whole, never their parts.
 bool IsSelectedWhole(const Window* window)
@@ -51,16 +60,28 @@ bool IsSelectedWhole(const Window* window)
            dynamic_cast<const SliderGroupBase*>(window) || dynamic_cast<const Edit*>(window);
 }
 
-Rect Grow(const Rect& r, std::int32_t dx, std::int32_t dy) { return {r.left - dx, r.right + dx, r.top - dy, r.bottom + dy}; }
+Rect Grow(const Rect& r, std::int32_t dx, std::int32_t dy)
+{
+    return {r.left - dx, r.right + dx, r.top - dy, r.bottom + dy};
+}
 
 CursorShape HandleCursor(std::int32_t handle)
 {
     switch (handle) {
-    case 1: case 5: return CursorShape::ArrowNWSE;
-    case 2: case 6: return CursorShape::ArrowWE;
-    case 3: case 7: return CursorShape::ArrowNESW;
-    case 4: case 8: return CursorShape::ArrowNS;
-    default: return CursorShape::ArrowAll;
+    case 1:
+    case 5:
+        return CursorShape::ArrowNWSE;
+    case 2:
+    case 6:
+        return CursorShape::ArrowWE;
+    case 3:
+    case 7:
+        return CursorShape::ArrowNESW;
+    case 4:
+    case 8:
+        return CursorShape::ArrowNS;
+    default:
+        return CursorShape::ArrowAll;
     }
 }
 
@@ -98,7 +119,10 @@ void Design::SetSelection(const std::vector<Window*>& windows)
     m_edited();
 }
 
-void Design::SelectWindow(Window* window) { SetSelection({window}); }
+void Design::SelectWindow(Window* window)
+{
+    SetSelection({window});
+}
 
 void Design::OnSelectionChanged()
 {
@@ -513,16 +537,38 @@ void Design::DragStep(Point d, bool shift)
         Point a{e, g};
         Point b{f, h};
         switch (m_dragHandle) {
-        case 0: a = {e + t.x, g + t.y}; b = {f + t.x, h + t.y}; break;
-        case 1: a = {e + t.x, g + t.y}; break;
-        case 2: a = {e + t.x, g}; break;
-        case 3: a = {e + t.x, g}; b = {f, h + t.y}; break;
-        case 4: b = {f, h + t.y}; break;
-        case 5: b = {f + t.x, h + t.y}; break;
-        case 6: b = {f + t.x, h}; break;
-        case 7: a = {e, g + t.y}; b = {f + t.x, h}; break;
-        case 8: a = {e, g + t.y}; break;
-        default: break;
+        case 0:
+            a = {e + t.x, g + t.y};
+            b = {f + t.x, h + t.y};
+            break;
+        case 1:
+            a = {e + t.x, g + t.y};
+            break;
+        case 2:
+            a = {e + t.x, g};
+            break;
+        case 3:
+            a = {e + t.x, g};
+            b = {f, h + t.y};
+            break;
+        case 4:
+            b = {f, h + t.y};
+            break;
+        case 5:
+            b = {f + t.x, h + t.y};
+            break;
+        case 6:
+            b = {f + t.x, h};
+            break;
+        case 7:
+            a = {e, g + t.y};
+            b = {f + t.x, h};
+            break;
+        case 8:
+            a = {e, g + t.y};
+            break;
+        default:
+            break;
         }
         ApplyWindowRect(window, a, b, m_dragHandle);
     }
@@ -552,8 +598,8 @@ Point Design::SnapDisplacement(const Window* window, const Rect& s, Point d) con
                 t = m * (c - c0);
         const bool movesNear = axis == 0 ? (m_dragHandle >= 1 && m_dragHandle <= 3)
                                          : (m_dragHandle == 1 || m_dragHandle == 7 || m_dragHandle == 8);
-        const bool movesFar = axis == 0 ? (m_dragHandle >= 5 && m_dragHandle <= 7)
-                                        : (m_dragHandle >= 3 && m_dragHandle <= 5);
+        const bool movesFar =
+            axis == 0 ? (m_dragHandle >= 5 && m_dragHandle <= 7) : (m_dragHandle >= 3 && m_dragHandle <= 5);
         if (!movesNear)
             for (const std::int32_t f : fars)
                 if (std::abs(Far(s, axis) + t - f) <= kSnapDistance)

@@ -64,7 +64,8 @@ Point CursorScreenPosition()
 
 PaletteEditor::PaletteEditor(Frame* frame, Window* parent, Util::ConfigFile* store, checked_value<String> enablePath,
                              checked_value<String> paletteKey)
-    : Window(frame, parent, kName), m_store(store),
+    : Window(frame, parent, kName),
+      m_store(store),
       m_enablePath(enablePath && !enablePath->IsEmpty() ? *enablePath : String(kDefaultEnablePath)),
       m_paletteKey(paletteKey && !paletteKey->IsEmpty() ? *paletteKey : String(kDefaultPaletteKey))
 {
@@ -89,9 +90,8 @@ PaletteEditor::~PaletteEditor()
 
 void PaletteEditor::Install()
 {
-    Canvas::SetPaletteEditorCreator([](Frame* frame, Util::ConfigFile* config) -> Window* {
-        return new PaletteEditor(frame, nullptr, config);
-    });
+    Canvas::SetPaletteEditorCreator(
+        [](Frame* frame, Util::ConfigFile* config) -> Window* { return new PaletteEditor(frame, nullptr, config); });
 }
 
 // --- Construction --------------------------------------------------------------------------------------
@@ -106,10 +106,12 @@ void PaletteEditor::BuildControls()
     m_list->SetColor(kListColor);
     Util::ConnectTrackedSlot(
         m_list->selectionChanged, [this](const checked_value<unsigned int>&) { UpdateSelectionStatus(); }, *this);
-    Util::ConnectTrackedSlot(m_list->itemDoubleClicked, [this](unsigned int) { OpenColorChooser(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_list->itemDoubleClicked, [this](unsigned int) { OpenColorChooser(); }, *this);
 
     m_searchEdit = new SimpleEdit(frame, this, "Search Edit", "");
-    Util::ConnectTrackedSlot(m_searchEdit->edited, [this] { OnSearchCommitted(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_searchEdit->edited, [this] { OnSearchCommitted(); }, *this);
     m_searchLabel = MakeToolText(frame, this, "Search Label", "Show palette entries containing:");
 
     const auto makeButton = [this, frame](const char* name, const char* caption, const char* toolTip) {
@@ -117,9 +119,10 @@ void PaletteEditor::BuildControls()
         button->SetToolTip(toolTip);
         return button;
     };
-    m_setButton = makeButton("Color Set PushButton", "Set color", "Shows a dialog for setting selected palette entries");
-    m_resetItemButton = makeButton("Color Reset PushButton", "Reset item",
-                                   "Resets selected palette entries to their default colors");
+    m_setButton =
+        makeButton("Color Set PushButton", "Set color", "Shows a dialog for setting selected palette entries");
+    m_resetItemButton =
+        makeButton("Color Reset PushButton", "Reset item", "Resets selected palette entries to their default colors");
     m_findButton = makeButton(
         "Color Find PushButton", "Find color",
         "Click on this button and drag over the screen, to select palette entries matching the color under the cursor");
@@ -128,10 +131,14 @@ void PaletteEditor::BuildControls()
         "Click on this button and drag over the screen, to set selected palette entries to the color under the cursor");
     m_findButton->mode = Button::MODE_EMITONMOUSEPRESS;
     m_grabButton->mode = Button::MODE_EMITONMOUSEPRESS;
-    Util::ConnectTrackedSlot(m_setButton->clicked, [this] { OpenColorChooser(); }, *this);
-    Util::ConnectTrackedSlot(m_resetItemButton->clicked, [this] { OnResetItem(); }, *this);
-    Util::ConnectTrackedSlot(m_findButton->clicked, [this] { OnFindColor(); }, *this);
-    Util::ConnectTrackedSlot(m_grabButton->clicked, [this] { OnGrabColor(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_setButton->clicked, [this] { OpenColorChooser(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_resetItemButton->clicked, [this] { OnResetItem(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_findButton->clicked, [this] { OnFindColor(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_grabButton->clicked, [this] { OnGrabColor(); }, *this);
 
     m_swatch = new Box(frame, this, "Eyedropper Swatch", false, static_cast<int>(LayoutRole::Container), kOpaque,
                        Rect(0, kSwatchSize - 1, 0, kSwatchSize - 1));
@@ -145,23 +152,29 @@ void PaletteEditor::BuildControls()
 
     m_resetAllButton = makeButton("Reset PushButton", "Reset all",
                                   "Resets all colors to their default values and clears any saved palette entries");
-    m_saveButton = makeButton("Save PushButton", "Save",
-                              "Saves all palette entries, they will be automatically loaded at startup time in the future");
+    m_saveButton =
+        makeButton("Save PushButton", "Save",
+                   "Saves all palette entries, they will be automatically loaded at startup time in the future");
     m_saveButton->acceptsRightButton = true;
     m_loadButton = makeButton("Load PushButton", "Load", "Reverts to currently saved palette entries");
-    Util::ConnectTrackedSlot(m_resetAllButton->clicked, [this] { OnResetAll(); }, *this);
-    Util::ConnectTrackedSlot(m_saveButton->clicked, [this] { OnSave(); }, *this);
-    Util::ConnectTrackedSlot(m_saveButton->secondaryClicked, [this] { ExportAsCode(); }, *this);
-    Util::ConnectTrackedSlot(m_loadButton->clicked, [this] { OnLoad(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_resetAllButton->clicked, [this] { OnResetAll(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_saveButton->clicked, [this] { OnSave(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_saveButton->secondaryClicked, [this] { ExportAsCode(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_loadButton->clicked, [this] { OnLoad(); }, *this);
 
-    m_similarCheckBox = new SimpleCheckBox(frame, this, "Auto-Select Similar CheckBox",
-                                           "Automatically select identical colors");
+    m_similarCheckBox =
+        new SimpleCheckBox(frame, this, "Auto-Select Similar CheckBox", "Automatically select identical colors");
     m_similarCheckBox->SetChecked(true);
     if (MultiText* label = m_similarCheckBox->GetLabel())
         label->SetColor(kTextColor);
     m_similarCheckBox->SetToolTip(
         "When checked, automatically selects palette entries with the colors matching the current selection");
-    Util::ConnectTrackedSlot(m_similarCheckBox->checkedChanged, [this] { UpdateSelectionStatus(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_similarCheckBox->checkedChanged, [this] { UpdateSelectionStatus(); }, *this);
     m_similarCheckBox->SetSize(kCheckBoxSize, kCheckBoxSize);
 }
 
@@ -186,8 +199,8 @@ void PaletteEditor::BuildEntryList()
         entry.name = name;
         entry.alpha = canvas->GetPaletteAlpha(name).ValueOr(0);
         entry.hasAlpha = true;
-        entry.numberParam = std::make_shared<Controller::FloatParamMemory>(
-            static_cast<float>(entry.alpha), value_range<float>(0.0f, 255.0f), String());
+        entry.numberParam = std::make_shared<Controller::FloatParamMemory>(static_cast<float>(entry.alpha),
+                                                                           value_range<float>(0.0f, 255.0f), String());
         m_entries.push_back(std::move(entry));
     }
     canvas->GetPaletteBoolNames(names);
@@ -257,11 +270,14 @@ void PaletteEditor::BuildChooser()
                     SetSelectedColor(colour);
             },
             *this);
-        Util::ConnectTrackedSlot(m_chooser->accepted, [this] { ForgetChooserStartColors(); }, *this);
-        Util::ConnectTrackedSlot(m_chooser->cancelled, [this] { RestoreChooserStartColors(); }, *this);
+        Util::ConnectTrackedSlot(
+            m_chooser->accepted, [this] { ForgetChooserStartColors(); }, *this);
+        Util::ConnectTrackedSlot(
+            m_chooser->cancelled, [this] { RestoreChooserStartColors(); }, *this);
     }
     if (m_chooserHost)
-        Util::ConnectTrackedSlot(m_chooserHost->CloseRequested(), [this] { ForgetChooserStartColors(); }, *this);
+        Util::ConnectTrackedSlot(
+            m_chooserHost->CloseRequested(), [this] { ForgetChooserStartColors(); }, *this);
 }
 
 // --- The list --------------------------------------------------------------------------------------------
@@ -404,7 +420,8 @@ void PaletteEditor::OnEntryParamChanged(std::size_t index)
         entry.hasInt = true;
         canvas->SetPaletteInt(entry.name, entry.intValue);
         break;
-    case KIND_COLOR: return;
+    case KIND_COLOR:
+        return;
     }
     m_paletteChanged = true;
 }
@@ -542,10 +559,8 @@ bool PaletteEditor::OnMouseMove(Point, std::uint32_t)
             ShowChooserColor(shown);
     }
     m_swatch->SetColor(shown);
-    m_eyedropperText->SetText(String("0x%1%2%3")
-                                  .Arg(HexByte(shown >> 16))
-                                  .Arg(HexByte(shown >> 8))
-                                  .Arg(HexByte(shown)));
+    m_eyedropperText->SetText(
+        String("0x%1%2%3").Arg(HexByte(shown >> 16)).Arg(HexByte(shown >> 8)).Arg(HexByte(shown)));
     m_swatch->Show();
     return true;
 }

@@ -49,7 +49,8 @@ constexpr const char* kOpacitySliderLabel = "Design Grid Opacity";
 constexpr const char* kPixelGridCheckBoxName = "Show Pixel Grid CheckBox";
 constexpr const char* kPixelGridCaption = "Show Pixel Grid";
 constexpr const char* kShowGridCheckBoxName = "Show Design Grid %1 CheckBox";
-constexpr const char* kShowGridCaption = "Show \x10" "Design Grid %1";
+constexpr const char* kShowGridCaption = "Show \x10"
+                                         "Design Grid %1";
 constexpr const char* kGridsOnWindowCheckBoxName = "Show Pixel Grid On Window CheckBox";
 constexpr const char* kGridsOnWindowCaption = "Show Grid In Main Window";
 constexpr const char* kFreezeCheckBoxName = "Freeze CheckBox";
@@ -62,8 +63,14 @@ constexpr std::int32_t kLinkBoxSize = 10, kBoxSize = 14;
 constexpr std::int32_t kTextLineShift = 7;
 constexpr int kOpaque = 255;
 
-std::int32_t Right(const Window* window) { return window->GetRect().right; }
-std::int32_t Bottom(const Window* window) { return window->GetRect().bottom; }
+std::int32_t Right(const Window* window)
+{
+    return window->GetRect().right;
+}
+std::int32_t Bottom(const Window* window)
+{
+    return window->GetRect().bottom;
+}
 
 // The controls' sizes are set by code (SetSize), so placing sets the size the same way.
 void Place(Window* window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
@@ -78,11 +85,26 @@ void PlaceBelow(Window* window, const Window* above, std::int32_t gap)
     Place(window, above->GetRect().left, Bottom(above) + gap, above->GetWidth(), above->GetHeight());
 }
 
-String Hex2(std::uint32_t value) { return String::Number(value & 0xFFu, 16, 2u).ToUpper(); }
-String Decimal(std::uint32_t value) { return String::Number(value & 0xFFu); }
-std::uint32_t Red(std::uint32_t colour) { return (colour >> 16) & 0xFFu; }
-std::uint32_t Green(std::uint32_t colour) { return (colour >> 8) & 0xFFu; }
-std::uint32_t Blue(std::uint32_t colour) { return colour & 0xFFu; }
+String Hex2(std::uint32_t value)
+{
+    return String::Number(value & 0xFFu, 16, 2u).ToUpper();
+}
+String Decimal(std::uint32_t value)
+{
+    return String::Number(value & 0xFFu);
+}
+std::uint32_t Red(std::uint32_t colour)
+{
+    return (colour >> 16) & 0xFFu;
+}
+std::uint32_t Green(std::uint32_t colour)
+{
+    return (colour >> 8) & 0xFFu;
+}
+std::uint32_t Blue(std::uint32_t colour)
+{
+    return colour & 0xFFu;
+}
 
 Font* CanvasFont(const Window& window)
 {
@@ -98,8 +120,7 @@ void OpenMenu(Native::PopupMenu& menu, Frame& frame)
 
 } // namespace
 
-PixelZoom::PixelZoom(Frame* frame, Util::ConfigFile* config)
-    : Window(frame, nullptr, String(kName))
+PixelZoom::PixelZoom(Frame* frame, Util::ConfigFile* config) : Window(frame, nullptr, String(kName))
 {
     m_repaintTimer = std::make_unique<SimpleTimer>([this] { OnRepaintTimer(); }, kRepaintIntervalMs);
 
@@ -121,8 +142,8 @@ PixelZoom::PixelZoom(Frame* frame, Util::ConfigFile* config)
         return box;
     };
 
-    m_zoomFactor = std::make_unique<Controller::FloatParamConfigFile>(kDefaultZoom, kZoomRange, config,
-                                                                      String(kZoomFactorKey), FloatStorage::WriteOnChange);
+    m_zoomFactor = std::make_unique<Controller::FloatParamConfigFile>(
+        kDefaultZoom, kZoomRange, config, String(kZoomFactorKey), FloatStorage::WriteOnChange);
     m_zoomSlider = makeSlider(String(kZoomSliderName), String(kZoomSliderLabel), m_zoomFactor.get(), kZoomUnit);
 
     for (std::size_t grid = 0; grid < kDesignGridCount; ++grid) {
@@ -136,7 +157,8 @@ PixelZoom::PixelZoom(Frame* frame, Util::ConfigFile* config)
             true, config, String(kLinkGridKey).Arg(unsigned(grid)), BoolStorage::WriteOnDestroy);
         m_linkGrid.push_back(link);
         Controller::FloatParam* const members[] = {sizes[0].get(), sizes[1].get()};
-        auto controller = std::make_shared<LinkController>(std::span<Controller::FloatParam* const>(members), link.get());
+        auto controller =
+            std::make_shared<LinkController>(std::span<Controller::FloatParam* const>(members), link.get());
         m_linkControllers.push_back(controller);
 
         std::array<SimpleSliderGroup*, 2> sliders{};
@@ -163,8 +185,8 @@ PixelZoom::PixelZoom(Frame* frame, Util::ConfigFile* config)
 
     m_showPixelGrid = std::make_unique<Controller::BoolParamConfigFile>(false, config, String(kShowPixelGridKey),
                                                                         BoolStorage::WriteOnDestroy);
-    m_pixelGridCheckBox = makeCheckBox(String(kPixelGridCheckBoxName), String(kPixelGridCaption),
-                                       m_showPixelGrid.get(), kBoxSize);
+    m_pixelGridCheckBox =
+        makeCheckBox(String(kPixelGridCheckBoxName), String(kPixelGridCaption), m_showPixelGrid.get(), kBoxSize);
 
     m_gridsOnWindow = std::make_unique<Controller::BoolParamConfigFile>(false, config, String(kShowGridsOnWindowKey),
                                                                         BoolStorage::WriteOnDestroy);
@@ -176,7 +198,8 @@ PixelZoom::PixelZoom(Frame* frame, Util::ConfigFile* config)
     if (MultiText* caption = m_freezeCheckBox->GetLabel())
         caption->SetToolTip(String(kFreezeToolTip));
 
-    Util::ConnectTrackedSlot(m_freeze->GetValueSignal(), [this](const bool& frozen) { OnFreezeChanged(frozen); }, *this);
+    Util::ConnectTrackedSlot(
+        m_freeze->GetValueSignal(), [this](const bool& frozen) { OnFreezeChanged(frozen); }, *this);
 }
 
 PixelZoom::~PixelZoom()
@@ -200,13 +223,25 @@ void PixelZoom::SetTargetFrame(Frame* frame)
     m_pendingAlive.reset();
 }
 
-Frame* PixelZoom::GetTargetFrame() const { return m_targetAlive.expired() ? nullptr : m_target; }
+Frame* PixelZoom::GetTargetFrame() const
+{
+    return m_targetAlive.expired() ? nullptr : m_target;
+}
 
-Frame* PixelZoom::GetPendingTargetFrame() const { return m_pendingAlive.expired() ? nullptr : m_pendingTarget; }
+Frame* PixelZoom::GetPendingTargetFrame() const
+{
+    return m_pendingAlive.expired() ? nullptr : m_pendingTarget;
+}
 
-void PixelZoom::ToggleFreeze() { m_freeze->SetValue(!m_freeze->LoadValue()); }
+void PixelZoom::ToggleFreeze()
+{
+    m_freeze->SetValue(!m_freeze->LoadValue());
+}
 
-bool PixelZoom::IsFrozen() const { return m_freeze->LoadValue(); }
+bool PixelZoom::IsFrozen() const
+{
+    return m_freeze->LoadValue();
+}
 
 void PixelZoom::OnFreezeChanged(bool frozen)
 {
@@ -254,15 +289,30 @@ Controller::FloatParam* PixelZoom::GetDesignGridSizeParam(std::size_t grid, std:
     return m_gridSize[grid][dimension].get();
 }
 
-Controller::FloatParam* PixelZoom::GetDesignGridOpacityParam() const { return m_opacity.get(); }
+Controller::FloatParam* PixelZoom::GetDesignGridOpacityParam() const
+{
+    return m_opacity.get();
+}
 
-Controller::BoolParam* PixelZoom::GetShowGridsOnWindowParam() const { return m_gridsOnWindow.get(); }
+Controller::BoolParam* PixelZoom::GetShowGridsOnWindowParam() const
+{
+    return m_gridsOnWindow.get();
+}
 
-Controller::FloatParam* PixelZoom::GetZoomParam() const { return m_zoomFactor.get(); }
+Controller::FloatParam* PixelZoom::GetZoomParam() const
+{
+    return m_zoomFactor.get();
+}
 
-Controller::BoolParam* PixelZoom::GetShowPixelGridParam() const { return m_showPixelGrid.get(); }
+Controller::BoolParam* PixelZoom::GetShowPixelGridParam() const
+{
+    return m_showPixelGrid.get();
+}
 
-std::int32_t PixelZoom::EffectiveZoom(float factor) { return static_cast<std::int32_t>(std::lround(factor)); }
+std::int32_t PixelZoom::EffectiveZoom(float factor)
+{
+    return static_cast<std::int32_t>(std::lround(factor));
+}
 
 std::array<String, 5> PixelZoom::ColorTexts(std::uint32_t colour)
 {
@@ -610,9 +660,12 @@ void PixelZoom::CopyColorMenu()
         return;
     Frame* frame = GetFrame();
     for (const String& text : ColorTexts(m_pickedColor))
-        menu->AppendItem(String(kCopyItemFormat).Arg(text), [frame, text] {
-            Util::SetClipboardText(static_cast<Util::Clipboard::Owner>(frame->GetNativeHandle()), text);
-        }, *this);
+        menu->AppendItem(
+            String(kCopyItemFormat).Arg(text),
+            [frame, text] {
+                Util::SetClipboardText(static_cast<Util::Clipboard::Owner>(frame->GetNativeHandle()), text);
+            },
+            *this);
     OpenMenu(*menu, *frame);
 }
 
@@ -622,14 +675,20 @@ void PixelZoom::ShowContextMenu()
     if (!menu)
         return;
     Frame* frame = GetFrame();
-    menu->AppendItem(String(kCopyZoomAreaText), [this, frame] {
-        CaptureZoomArea();
-        frame->CopyCaptureToClipboard();
-    }, *this);
-    menu->AppendItem(String(kSaveZoomAreaText), [this, frame] {
-        CaptureZoomArea();
-        frame->ExecuteCommand(String(ScreenshotServices::kCommandName), this);
-    }, *this);
+    menu->AppendItem(
+        String(kCopyZoomAreaText),
+        [this, frame] {
+            CaptureZoomArea();
+            frame->CopyCaptureToClipboard();
+        },
+        *this);
+    menu->AppendItem(
+        String(kSaveZoomAreaText),
+        [this, frame] {
+            CaptureZoomArea();
+            frame->ExecuteCommand(String(ScreenshotServices::kCommandName), this);
+        },
+        *this);
     OpenMenu(*menu, *frame);
 }
 

@@ -110,8 +110,7 @@ constexpr PropertyEditor::SaveModeText kSaveModes[] = {
     {"No save", "This window never serializes its geometry."},
 };
 
-SimplePushButton* MakeButton(Frame* frame, Window* parent, const char* name, const char* caption,
-                             const char* toolTip)
+SimplePushButton* MakeButton(Frame* frame, Window* parent, const char* name, const char* caption, const char* toolTip)
 {
     auto* button = new SimplePushButton(frame, parent, name, String(caption));
     if (toolTip)
@@ -125,7 +124,10 @@ void SetWindowWidth(Window* window, std::int32_t width)
     window->SetRect(r.left, r.top, width, window->GetHeight());
 }
 
-std::int32_t RightEdge(const Window* window) { return window->GetRect().left + window->GetWidth() - 1; }
+std::int32_t RightEdge(const Window* window)
+{
+    return window->GetRect().left + window->GetWidth() - 1;
+}
 
 // The type information's name in the compiler's readable form ("UI::Text", "Controller::FloatParam*").
 String ReadableTypeName(const std::type_info& type)
@@ -137,7 +139,10 @@ String ReadableTypeName(const std::type_info& type)
     return name;
 }
 
-String RowName(const char* format, std::size_t row) { return String(format).Arg(static_cast<std::uint64_t>(row)); }
+String RowName(const char* format, std::size_t row)
+{
+    return String(format).Arg(static_cast<std::uint64_t>(row));
+}
 
 } // namespace
 
@@ -159,8 +164,10 @@ PropertyEditor::PropertyEditor(Frame* frame, DesignAid& designAid)
     frame->SetRootWindow(this);
     frame->SetBackgroundColor(kBackgroundColor, true);
 
-    Util::ConnectTrackedSlot(m_designAid.SelectionChanged(), [this] { UpdateSelection(); }, *this);
-    Util::ConnectTrackedSlot(m_designAid.LayoutChanged(), [this] { UpdatePropertyRows(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_designAid.SelectionChanged(), [this] { UpdateSelection(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_designAid.LayoutChanged(), [this] { UpdatePropertyRows(); }, *this);
     UpdateSelection();
 
     if (Controller::StringParamConfigFile* folder = GetCanvas()->GetStringParam()) {
@@ -193,8 +200,10 @@ void PropertyEditor::CreateControls(Frame* frame)
     m_layoutKeyEdit = new SimpleEdit(frame, this, kLayoutKeyEditName, "");
     m_layoutKeyEdit->SetToolTip(kLayoutKeyEditToolTip);
     m_layoutKeyEdit->SetRect(72, 50, kLayoutKeyEditWidth, m_layoutKeyEdit->GetHeight());
-    Util::ConnectTrackedSlot(m_layoutKeyEdit->editStarted, [this] { RememberEditedWindows(); }, *this);
-    Util::ConnectTrackedSlot(m_layoutKeyEdit->edited, [this] { ApplyLayoutKey(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_layoutKeyEdit->editStarted, [this] { RememberEditedWindows(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_layoutKeyEdit->edited, [this] { ApplyLayoutKey(); }, *this);
 
     m_layoutBrowseButton = MakeButton(frame, this, kLayoutBrowseName, kBrowseCaption, kLayoutBrowseToolTip);
     m_loadButton = MakeButton(frame, this, kLoadButtonName, kLoadCaption, kLoadToolTip);
@@ -205,17 +214,22 @@ void PropertyEditor::CreateControls(Frame* frame)
                         button->GetHeight());
         left = button;
     }
-    Util::ConnectTrackedSlot(m_layoutBrowseButton->clicked, [this] { OnBrowseLayoutFile(); }, *this);
-    Util::ConnectTrackedSlot(m_loadButton->clicked, [this] { OnLoadLayout(); }, *this);
-    Util::ConnectTrackedSlot(m_saveButton->clicked, [this] { OnSaveLayout(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_layoutBrowseButton->clicked, [this] { OnBrowseLayoutFile(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_loadButton->clicked, [this] { OnLoadLayout(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_saveButton->clicked, [this] { OnSaveLayout(); }, *this);
 
     m_parentButton = MakeButton(frame, this, kParentButtonName, "", kParentToolTip);
     m_parentButton->SetRect(14, 72, std::max(m_parentButton->GetWidth(), m_parentButton->GetCaptionWidth()),
                             m_parentButton->GetHeight());
-    Util::ConnectTrackedSlot(m_parentButton->clicked, [this] { OnSelectParent(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_parentButton->clicked, [this] { OnSelectParent(); }, *this);
     m_reparentButton = MakeButton(frame, this, kReparentButtonName, kReparentCaption, nullptr);
     m_reparentButton->SetRect(10, 92, kReparentSize.width, kReparentSize.height);
-    Util::ConnectTrackedSlot(m_reparentButton->clicked, [this] { OnReparent(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_reparentButton->clicked, [this] { OnReparent(); }, *this);
 
     m_noPropertiesText = MakeToolText(frame, this, kNoPropertiesName, kNoPropertiesText, Point{14, 116});
     m_noPropertiesText->Hide();
@@ -224,7 +238,8 @@ void PropertyEditor::CreateControls(Frame* frame)
     m_selectionComboBox->SetRect(10, 10, kComboBoxSize.width, kComboBoxSize.height);
     m_selectionComboBox->SetColor(kTextColor);
     m_selectionComboBox->SetPopup(new ComboBoxPopup(m_selectionComboBox->GetPopupHostWindow(), m_selectionComboBox));
-    Util::ConnectTrackedSlot(m_selectionComboBox->selectionChanged, [this] { UpdatePropertyRows(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_selectionComboBox->selectionChanged, [this] { UpdatePropertyRows(); }, *this);
 
     m_scrollView = new ScrollView(frame, this, kScrollViewName, ScrollView::ARRANGE_FREE,
                                   ScrollView::SCROLLBAR_AS_NEEDED, ScrollView::SCROLLBAR_AS_NEEDED);
@@ -248,10 +263,11 @@ void PropertyEditor::CreateRows(Frame* frame)
         r.valueList->SetPopup(new ComboBoxPopup(r.valueList->GetPopupHostWindow(), r.valueList));
         r.swatch = new PushButton(frame, m_scrollView, RowName(kRowSwatchFormat, row), String(""), String(""));
         r.swatch->SetRect(0, 0, kRowButtonSize, kRowButtonSize);
-        r.keyPathButton = new SimplePushButton(frame, m_scrollView, RowName(kRowKeyPathFormat, row),
-                                               String(kKeyPathCaption));
+        r.keyPathButton =
+            new SimplePushButton(frame, m_scrollView, RowName(kRowKeyPathFormat, row), String(kKeyPathCaption));
         r.keyPathButton->SetRect(0, 0, kRowButtonSize, kRowButtonSize);
-        r.imageButton = new SimplePushButton(frame, m_scrollView, RowName(kRowImageFormat, row), String(kBrowseCaption));
+        r.imageButton =
+            new SimplePushButton(frame, m_scrollView, RowName(kRowImageFormat, row), String(kBrowseCaption));
         r.imageButton->SetRect(0, 0, r.imageButton->GetCaptionWidth() + kButtonPadding, r.imageButton->GetHeight());
         for (Window* window : {static_cast<Window*>(r.label), static_cast<Window*>(r.valueEdit),
                                static_cast<Window*>(r.valueList), static_cast<Window*>(r.swatch),
@@ -260,12 +276,18 @@ void PropertyEditor::CreateRows(Frame* frame)
             window->Hide();
         }
 
-        Util::ConnectTrackedSlot(r.valueEdit->editStarted, [this] { RememberEditedWindows(); }, *this);
-        Util::ConnectTrackedSlot(r.valueEdit->edited, [this, row] { SetRowValue(row, {}); }, *this);
-        Util::ConnectTrackedSlot(r.valueList->selectionChanged, [this, row] { SetRowValue(row, {}); }, *this);
-        Util::ConnectTrackedSlot(r.swatch->clicked, [this, row] { OnColorSwatchClicked(row); }, *this);
-        Util::ConnectTrackedSlot(r.keyPathButton->clicked, [this, row] { OnKeyPathButtonClicked(row); }, *this);
-        Util::ConnectTrackedSlot(r.imageButton->clicked, [this, row] { OnBrowseImage(row); }, *this);
+        Util::ConnectTrackedSlot(
+            r.valueEdit->editStarted, [this] { RememberEditedWindows(); }, *this);
+        Util::ConnectTrackedSlot(
+            r.valueEdit->edited, [this, row] { SetRowValue(row, {}); }, *this);
+        Util::ConnectTrackedSlot(
+            r.valueList->selectionChanged, [this, row] { SetRowValue(row, {}); }, *this);
+        Util::ConnectTrackedSlot(
+            r.swatch->clicked, [this, row] { OnColorSwatchClicked(row); }, *this);
+        Util::ConnectTrackedSlot(
+            r.keyPathButton->clicked, [this, row] { OnKeyPathButtonClicked(row); }, *this);
+        Util::ConnectTrackedSlot(
+            r.imageButton->clicked, [this, row] { OnBrowseImage(row); }, *this);
     }
     m_scrollView->layoutSuspended = false;
     m_scrollView->UpdateLayout();
@@ -284,11 +306,14 @@ void PropertyEditor::CreateColorPicker()
                     OnColorPickerChanged();
             },
             *this);
-        Util::ConnectTrackedSlot(m_colorPicker->accepted, [this] { OnColorPickerAccepted(); }, *this);
-        Util::ConnectTrackedSlot(m_colorPicker->cancelled, [this] { OnColorPickerCancelled(); }, *this);
+        Util::ConnectTrackedSlot(
+            m_colorPicker->accepted, [this] { OnColorPickerAccepted(); }, *this);
+        Util::ConnectTrackedSlot(
+            m_colorPicker->cancelled, [this] { OnColorPickerCancelled(); }, *this);
     }
     if (m_colorPickerHost)
-        Util::ConnectTrackedSlot(m_colorPickerHost->CloseRequested(), [this] { OnColorPickerAccepted(); }, *this);
+        Util::ConnectTrackedSlot(
+            m_colorPickerHost->CloseRequested(), [this] { OnColorPickerAccepted(); }, *this);
 }
 
 void PropertyEditor::OpenHostWindow()
@@ -315,7 +340,10 @@ void PropertyEditor::SetupFocusCycle()
     GetFrame()->SetFocusList(edits);
 }
 
-NativeWindow PropertyEditor::GetOwnerWindow() const { return GetFrame()->GetNativeHandle(); }
+NativeWindow PropertyEditor::GetOwnerWindow() const
+{
+    return GetFrame()->GetNativeHandle();
+}
 
 // --- Selection and layout controls -----------------------------------------------------------------------
 
@@ -339,7 +367,8 @@ void PropertyEditor::UpdateSelection()
         m_selectedWindowText->SetText(kNoWindowsText);
     } else if (selection.size() == 1) {
         const Window* window = selection.front();
-        m_selectedWindowText->SetText(String(kTypeFormat).Arg(window->GetName()).Arg(ReadableTypeName(typeid(*window))));
+        m_selectedWindowText->SetText(
+            String(kTypeFormat).Arg(window->GetName()).Arg(ReadableTypeName(typeid(*window))));
     } else {
         std::vector<String> items{String(kAllSelectedFormat).Arg(static_cast<std::uint64_t>(selection.size()))};
         for (const Window* window : selection)
@@ -360,7 +389,8 @@ void PropertyEditor::UpdateSelection()
 
 void PropertyEditor::WidenParentButton()
 {
-    SetWindowWidth(m_parentButton, std::max(m_parentButton->GetCaptionWidth() + kParentPadding, m_parentButton->GetWidth()));
+    SetWindowWidth(m_parentButton,
+                   std::max(m_parentButton->GetCaptionWidth() + kParentPadding, m_parentButton->GetWidth()));
 }
 
 void PropertyEditor::UpdateLayoutRows()
@@ -430,7 +460,10 @@ void PropertyEditor::UpdateSaveButton()
     m_saveButton->SetToolTip(m_overrideFolderSet ? m_saveToolTip : String(DesignAid::kNoOverrideFolderToolTip));
 }
 
-void PropertyEditor::RememberEditedWindows() { m_rememberedWindows = GetEditedWindows(); }
+void PropertyEditor::RememberEditedWindows()
+{
+    m_rememberedWindows = GetEditedWindows();
+}
 
 void PropertyEditor::ApplyLayoutKey()
 {
@@ -481,9 +514,9 @@ void PropertyEditor::OnBrowseLayoutFile()
 {
     const String start = OverrideFolderText();
     RememberEditedWindows();
-    const FilePath chosen = Native::OpenFileDialogEx(FilePath::AsDirectory(start), String(""), kLayoutFilterName,
-                                                     kLayoutFilterPattern, 0, kLayoutDialogTitle, GetOwnerWindow(),
-                                                     nullptr, nullptr);
+    const FilePath chosen =
+        Native::OpenFileDialogEx(FilePath::AsDirectory(start), String(""), kLayoutFilterName, kLayoutFilterPattern, 0,
+                                 kLayoutDialogTitle, GetOwnerWindow(), nullptr, nullptr);
     if (chosen.IsEmpty())
         return;
     const String path = chosen.ToString();
@@ -583,7 +616,10 @@ PropertyEditor::PropertyMap PropertyEditor::CollectProperties() const
     return collected;
 }
 
-void PropertyEditor::ShowRowWindow(Window* window, bool shown) { m_scrollView->SetChildManaged(window, shown); }
+void PropertyEditor::ShowRowWindow(Window* window, bool shown)
+{
+    m_scrollView->SetChildManaged(window, shown);
+}
 
 bool PropertyEditor::IsRowWindowShown(const Window* window) const
 {
@@ -844,8 +880,8 @@ void PropertyEditor::OnKeyPathButtonClicked(std::size_t row)
     menu->Track(GetOwnerWindow(), platform ? platform->GetCursorScreenPos() : Point());
 }
 
-std::shared_ptr<Native::PopupMenu> PropertyEditor::BuildKeyPathMenu(Controller::KeyValueCoding* object,
-                                                                    std::size_t row, const String& prefix)
+std::shared_ptr<Native::PopupMenu> PropertyEditor::BuildKeyPathMenu(Controller::KeyValueCoding* object, std::size_t row,
+                                                                    const String& prefix)
 {
     if (!object)
         return nullptr;
@@ -869,13 +905,15 @@ std::shared_ptr<Native::PopupMenu> PropertyEditor::BuildKeyPathMenu(Controller::
             const std::shared_ptr<Signal<>> chosen =
                 menu->InsertItem(false, key, false, 0, 0, subMenu, {}, {}, nullptr);
             if (chosen)
-                Util::ConnectTrackedSlot(*chosen, [this, row, path] { SetRowValue(row, path); }, *this);
+                Util::ConnectTrackedSlot(
+                    *chosen, [this, row, path] { SetRowValue(row, path); }, *this);
             continue;
         }
         const String held = ReadableTypeName(value.type());
         if (std::any_of(required.begin(), required.end(), [&held](const String& type) { return type != held; }))
             continue;
-        menu->AppendItem(key, [this, row, path] { SetRowValue(row, path); }, *this);
+        menu->AppendItem(
+            key, [this, row, path] { SetRowValue(row, path); }, *this);
     }
     return menu;
 }
@@ -885,9 +923,9 @@ void PropertyEditor::OnBrowseImage(std::size_t row)
     if (row >= m_rows.size())
         return;
     const String start = OverrideFolderText();
-    const FilePath chosen = Native::OpenFileDialogEx(FilePath::AsDirectory(start), String(""), kImageFilterName,
-                                                     kImageFilterPattern, 0, kImageDialogTitle, GetOwnerWindow(),
-                                                     nullptr, nullptr);
+    const FilePath chosen =
+        Native::OpenFileDialogEx(FilePath::AsDirectory(start), String(""), kImageFilterName, kImageFilterPattern, 0,
+                                 kImageDialogTitle, GetOwnerWindow(), nullptr, nullptr);
     if (chosen.IsEmpty())
         return;
     const String text = RelativeToResources(chosen.ToString(), start);

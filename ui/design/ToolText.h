@@ -17,7 +17,6 @@ class Window;
 
 inline constexpr std::uint32_t kToolTextColor = 0xFF000000u;
 
-Text* MakeToolText(Frame* frame, Window* parent, const String& name, const String& text,
-                   checked_value<Point> at = {});
+Text* MakeToolText(Frame* frame, Window* parent, const String& name, const String& text, checked_value<Point> at = {});
 
 } // namespace UI

@@ -49,7 +49,8 @@ ExampleWindowItem::ExampleWindowItem(Frame* frame, Window* parent, const String&
     // SetRect, not SetSize: the width stays free for the list to give.
     SetRect(GetRect().left, GetRect().top, GetWidth(), std::max(exampleHeight + 2 * kItemMargin, kMinHeight));
     Text* label = MakeToolText(frame, this, "Window Type Text", typeName, Point{});
-    label->MoveTo(kItemMargin, (GetRect().bottom - GetRect().top - (label->GetRect().bottom - label->GetRect().top)) / 2);
+    label->MoveTo(kItemMargin,
+                  (GetRect().bottom - GetRect().top - (label->GetRect().bottom - label->GetRect().top)) / 2);
 }
 
 ExampleWindowItem::~ExampleWindowItem() = default;
@@ -94,15 +95,16 @@ WindowMaker::WindowMaker(Frame* frame, DesignAid& designAid) : Window(frame, nul
         m_typeComboBox->SetSelectedIndex(0u);
         m_currentType = types.front();
     }
-    Util::ConnectTrackedSlot(m_typeComboBox->selectionChanged, [this] { OnTypeChosen(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_typeComboBox->selectionChanged, [this] { OnTypeChosen(); }, *this);
 
-    m_exampleList = new ScrollView(frame, this, "Window Scroll View", ScrollView::ARRANGE_VERTICAL,
-                                   ScrollView::SCROLLBAR_NEVER, ScrollView::SCROLLBAR_AS_NEEDED, nullptr, nullptr,
-                                   kTextColor);
+    m_exampleList =
+        new ScrollView(frame, this, "Window Scroll View", ScrollView::ARRANGE_VERTICAL, ScrollView::SCROLLBAR_NEVER,
+                       ScrollView::SCROLLBAR_AS_NEEDED, nullptr, nullptr, kTextColor);
     for (const String& type : types) {
         auto* item = new ExampleWindowItem(frame, m_exampleList, String("Example Item ") + type, type);
-        Util::ConnectTrackedSlot(item->clicked, [this](ExampleWindowItem* clicked) { OnExampleClicked(clicked); },
-                                 *this);
+        Util::ConnectTrackedSlot(
+            item->clicked, [this](ExampleWindowItem* clicked) { OnExampleClicked(clicked); }, *this);
         m_exampleList->InsertChildWithSizes(static_cast<unsigned>(m_exampleItems.size()), item, {}, {});
         m_exampleItems.push_back(item);
     }
@@ -110,12 +112,14 @@ WindowMaker::WindowMaker(Frame* frame, DesignAid& designAid) : Window(frame, nul
 
     m_nameEdit = new SimpleEdit(frame, this, "Window Name Edit", "");
     m_nameEdit->SetRect(49, 50, 180, 18);
-    Util::ConnectTrackedSlot(m_nameEdit->edited, [this] { OnNameCommitted(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_nameEdit->edited, [this] { OnNameCommitted(); }, *this);
     MakeToolText(frame, this, "Name Text", "Name:", Point{9, 52});
 
     m_createButton = new SimplePushButton(frame, this, "Create Button", String("Create"));
     m_createButton->SetRect(90, 80, 100, 20);
-    Util::ConnectTrackedSlot(m_createButton->clicked, [this] { BeginPlacement(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_createButton->clicked, [this] { BeginPlacement(); }, *this);
     m_createButton->SetEnabled(false);
 
     OpenHostWindow();
@@ -124,8 +128,10 @@ WindowMaker::WindowMaker(Frame* frame, DesignAid& designAid) : Window(frame, nul
     frame->SetRootWindow(this);
     frame->SetBackgroundColor(kBackgroundColor, true);
 
-    Util::ConnectTrackedSlot(m_designAid.SelectionChanged(), [this] { UpdateParentText(); }, *this);
-    Util::ConnectTrackedSlot(m_designAid.PlacementEnded(), [this] { OnPlacementEnded(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_designAid.SelectionChanged(), [this] { UpdateParentText(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_designAid.PlacementEnded(), [this] { OnPlacementEnded(); }, *this);
     UpdateParentText();
 
     if (types.empty()) {
@@ -140,8 +146,8 @@ WindowMaker::~WindowMaker() = default;
 
 void WindowMaker::OpenHostWindow()
 {
-    OpenToolHostWindow(*this, {kTitle, kDefaultClientRect, {kMinWidth, kMinHeight}, m_designAid.GetFrame(),
-                               kGeometryName});
+    OpenToolHostWindow(*this,
+                       {kTitle, kDefaultClientRect, {kMinWidth, kMinHeight}, m_designAid.GetFrame(), kGeometryName});
 }
 
 void WindowMaker::OnResize()

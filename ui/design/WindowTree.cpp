@@ -42,13 +42,14 @@ WindowTree::WindowTree(Frame* frame, DesignAid& designAid) : Window(frame, nullp
 
     m_searchLabel = MakeToolText(frame, this, "Search Label", "Show items containing:");
     m_searchEdit = new SimpleEdit(frame, this, "Search Edit", "");
-    Util::ConnectTrackedSlot(m_searchEdit->edited, [this] { OnSearchTextCommitted(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_searchEdit->edited, [this] { OnSearchTextCommitted(); }, *this);
 
-    m_lineageParam = std::make_unique<Controller::BoolParamConfigFile>(
-        false, GetCanvas()->GetConfigFile().get(), kLineageSetting,
-        Controller::BoolParamConfigFile::Storage::WriteOnDestroy);
-    m_lineageCheckBox = new SimpleCheckBox(frame, this, "Show Selection Only CheckBox",
-                                           "Show lineage of selected windows only");
+    m_lineageParam =
+        std::make_unique<Controller::BoolParamConfigFile>(false, GetCanvas()->GetConfigFile().get(), kLineageSetting,
+                                                          Controller::BoolParamConfigFile::Storage::WriteOnDestroy);
+    m_lineageCheckBox =
+        new SimpleCheckBox(frame, this, "Show Selection Only CheckBox", "Show lineage of selected windows only");
     m_lineageCheckBox->SetParam(m_lineageParam.get());
     Util::ConnectTrackedSlot(
         m_lineageParam->GetValueSignal(), [this](const bool& value) { OnShowLineageChanged(value); }, *this);
@@ -59,12 +60,15 @@ WindowTree::WindowTree(Frame* frame, DesignAid& designAid) : Window(frame, nullp
 
     m_propertyLabel = MakeToolText(frame, this, "Property Label", "Show Only With Property Named:");
     m_propertyEdit = new SimpleEdit(frame, this, "Property Edit", "");
-    Util::ConnectTrackedSlot(m_propertyEdit->edited, [this] { OnPropertyNameCommitted(); }, *this);
-    m_valueFilterCheckBox = new SimpleCheckBox(frame, this, "Filter Property Value CheckBox",
-                                               "Filter on this property value:");
-    Util::ConnectTrackedSlot(m_valueFilterCheckBox->checkedChanged, [this] { OnValueFilterChanged(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_propertyEdit->edited, [this] { OnPropertyNameCommitted(); }, *this);
+    m_valueFilterCheckBox =
+        new SimpleCheckBox(frame, this, "Filter Property Value CheckBox", "Filter on this property value:");
+    Util::ConnectTrackedSlot(
+        m_valueFilterCheckBox->checkedChanged, [this] { OnValueFilterChanged(); }, *this);
     m_valueFilterEdit = new SimpleEdit(frame, this, "Property Value Filter Edit", "");
-    Util::ConnectTrackedSlot(m_valueFilterEdit->edited, [this] { OnValueFilterChanged(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_valueFilterEdit->edited, [this] { OnValueFilterChanged(); }, *this);
 
     OpenHostWindow();
     frame->SetDesignMode(true); // the tool itself is never designed
@@ -72,12 +76,16 @@ WindowTree::WindowTree(Frame* frame, DesignAid& designAid) : Window(frame, nullp
     frame->SetRootWindow(this);
     frame->SetBackgroundColor(kBackgroundColor, true);
 
-    Util::ConnectTrackedSlot(m_designAid.SelectionChanged(), [this] { UpdateSelection(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_designAid.SelectionChanged(), [this] { UpdateSelection(); }, *this);
     for (Signal<>* rebuilds : {&m_designAid.PlacementEnded(), &m_designAid.WindowsReparented(),
                                &m_designAid.DesignFrameChanged(), &m_designAid.LayoutChanged()})
-        Util::ConnectTrackedSlot(*rebuilds, [this] { Rebuild(); }, *this);
-    Util::ConnectTrackedSlot(m_designAid.WindowRemoved(), [this](Window* window) { OnWindowRemoved(window); }, *this);
-    Util::ConnectTrackedSlot(m_designAid.PropertyChanged(), [this] { OnPropertyChanged(); }, *this);
+        Util::ConnectTrackedSlot(
+            *rebuilds, [this] { Rebuild(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_designAid.WindowRemoved(), [this](Window* window) { OnWindowRemoved(window); }, *this);
+    Util::ConnectTrackedSlot(
+        m_designAid.PropertyChanged(), [this] { OnPropertyChanged(); }, *this);
     Rebuild();
     UpdateSelection();
 }
@@ -147,7 +155,8 @@ void WindowTree::Rebuild()
         windows.insert(windows.begin() + static_cast<std::ptrdiff_t>(i + 1), children.begin(), children.end());
     }
     for (Window* window : windows) {
-        const checked_value<unsigned int> id = m_treeList->AddItem(window->GetName(), false, window->GetParent(), window);
+        const checked_value<unsigned int> id =
+            m_treeList->AddItem(window->GetName(), false, window->GetParent(), window);
         if (!id)
             continue;
         if (TreeListItem* row = m_treeList->FindItem(*id))
@@ -203,9 +212,15 @@ void WindowTree::OnWindowRemoved(Window* window)
     m_windowRows.erase(window);
 }
 
-void WindowTree::OnPropertyChanged() { m_treeList->RepaintSelectedRows(); }
+void WindowTree::OnPropertyChanged()
+{
+    m_treeList->RepaintSelectedRows();
+}
 
-void WindowTree::OnSearchTextCommitted() { m_treeList->SetFilterText(m_searchEdit->GetText()); }
+void WindowTree::OnSearchTextCommitted()
+{
+    m_treeList->SetFilterText(m_searchEdit->GetText());
+}
 
 void WindowTree::OnPropertyNameCommitted()
 {
@@ -245,6 +260,9 @@ void WindowTree::SelectPrevious()
     m_treeList->ShowSelectedNodes();
 }
 
-void WindowTree::ExpandSelected(bool expand) { m_treeList->SetSelectedExpanded(expand); }
+void WindowTree::ExpandSelected(bool expand)
+{
+    m_treeList->SetSelectedExpanded(expand);
+}
 
 } // namespace UI

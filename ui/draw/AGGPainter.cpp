@@ -30,11 +30,16 @@ agg::path_storage MakePath(const float* xs, const float* ys, int count, bool clo
 }
 
 // Enough segments for a smooth circle of the radius.
-unsigned CircleSteps(double radius) { return static_cast<unsigned>(std::clamp(radius * 2.0, 16.0, 720.0)); }
+unsigned CircleSteps(double radius)
+{
+    return static_cast<unsigned>(std::clamp(radius * 2.0, 16.0, 720.0));
+}
 
 } // namespace
 
-AGGPainter::AGGPainter(const String& name, DrawContext& context) : m_name(name), m_context(context) {}
+AGGPainter::AGGPainter(const String& name, DrawContext& context) : m_name(name), m_context(context)
+{
+}
 
 void AGGPainter::SetRendererOption(int option)
 {

@@ -16,7 +16,7 @@ class AGGPainter
 {
 public:
     // Compositing options.
-    static constexpr int kOptionSourceOver = 3;    // normal source-over (the default)
+    static constexpr int kOptionSourceOver = 3;     // normal source-over (the default)
     static constexpr int kOptionStraightAlpha = 26; // straight (non-premultiplied) colour
 
     AGGPainter(const String& name, DrawContext& context);

@@ -8,12 +8,16 @@
 namespace UI {
 
 DIBits::DIBits(int width, int height)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
+    : m_width(std::max(width, 0)),
+      m_height(std::max(height, 0)),
       m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0u)
 {
 }
 
-std::shared_ptr<DIBits> DIBits::Create(Size size) { return std::make_shared<DIBits>(size.width, size.height); }
+std::shared_ptr<DIBits> DIBits::Create(Size size)
+{
+    return std::make_shared<DIBits>(size.width, size.height);
+}
 
 std::shared_ptr<DIBits> DIBits::CreateSized(int width, int height, checked_value<std::uint32_t> fill)
 {
@@ -23,7 +27,10 @@ std::shared_ptr<DIBits> DIBits::CreateSized(int width, int height, checked_value
     return bits;
 }
 
-std::shared_ptr<DIBits> DIBits::Clone() const { return std::make_shared<DIBits>(*this); }
+std::shared_ptr<DIBits> DIBits::Clone() const
+{
+    return std::make_shared<DIBits>(*this);
+}
 
 void DIBits::Colorize(std::uint32_t colour, bool scaleAlpha)
 {

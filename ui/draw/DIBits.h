@@ -40,7 +40,10 @@ public:
 
     std::uint32_t* GetPixels() { return m_pixels.data(); }
     const std::uint32_t* GetPixels() const { return m_pixels.data(); }
-    std::uint32_t* Row(int y) { return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width); }
+    std::uint32_t* Row(int y)
+    {
+        return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+    }
     const std::uint32_t* Row(int y) const
     {
         return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
@@ -65,7 +68,10 @@ public:
     // Blends the source rectangle over these pixels with its top-left at the point, at the alpha times each
     // source pixel's alpha (opaque when the source has no per-pixel alpha), only inside clip.
     void BlitAt(const DIBits& source, const Rect& sourceRect, Point at, int alpha, const Rect& clip);
-    void BlitAt(const DIBits& source, Point at, int alpha) { BlitAt(source, source.GetPixelBounds(), at, alpha, GetPixelBounds()); }
+    void BlitAt(const DIBits& source, Point at, int alpha)
+    {
+        BlitAt(source, source.GetPixelBounds(), at, alpha, GetPixelBounds());
+    }
 
 private:
     int m_width;

@@ -6,7 +6,9 @@
 
 namespace UI {
 
-void DrawContext::Present(const std::vector<Rect>&, NativeWindow, NativeDeviceContext) {}
+void DrawContext::Present(const std::vector<Rect>&, NativeWindow, NativeDeviceContext)
+{
+}
 
 Rect DrawContext::GetSurfaceBounds()
 {
@@ -14,7 +16,10 @@ Rect DrawContext::GetSurfaceBounds()
     return bits ? bits->GetPixelBounds() : Rect{};
 }
 
-void DrawContext::SetClipRect(const Rect& rect) { m_clip = Intersect(rect, GetSurfaceBounds()); }
+void DrawContext::SetClipRect(const Rect& rect)
+{
+    m_clip = Intersect(rect, GetSurfaceBounds());
+}
 
 void DrawContext::SetScaleAndBounds(float scale)
 {
@@ -22,7 +27,8 @@ void DrawContext::SetScaleAndBounds(float scale)
     m_clip = GetSurfaceBounds();
 }
 
-void DrawContext::DrawBits(const std::shared_ptr<const DIBits>& bits, const Rect& sourceRect, Point destination, int alpha)
+void DrawContext::DrawBits(const std::shared_ptr<const DIBits>& bits, const Rect& sourceRect, Point destination,
+                           int alpha)
 {
     if (bits)
         DrawBits(*bits, sourceRect, destination, alpha);

@@ -78,13 +78,17 @@ public:
     // with its top-left at the point.
     virtual void DrawBits(const DIBits& bits, const Rect& sourceRect, Point destination, int alpha) = 0;
     // Resamples the source rectangle onto the destination; an inverted destination draws nothing.
-    virtual void DrawStretchableIfAny(const DIBits* bits, const Rect& sourceRect, const Rect& destination, int alpha) = 0;
+    virtual void DrawStretchableIfAny(const DIBits* bits, const Rect& sourceRect, const Rect& destination,
+                                      int alpha) = 0;
 
     void DrawBits(const std::shared_ptr<const DIBits>& bits, const Rect& sourceRect, Point destination, int alpha);
     void DrawBitsAt(const std::shared_ptr<const DIBits>& bits, Point destination, int alpha);
     // Image helpers: nothing for a null image or one that did not decode.
     void DrawImageAt(const std::shared_ptr<Image>& image, Point topLeft, int alpha);
-    void DrawImageAtIfAny(const std::shared_ptr<Image>& image, Point topLeft, int alpha) { DrawImageAt(image, topLeft, alpha); }
+    void DrawImageAtIfAny(const std::shared_ptr<Image>& image, Point topLeft, int alpha)
+    {
+        DrawImageAt(image, topLeft, alpha);
+    }
     void DrawImageIfAny(const std::shared_ptr<Image>& image, const Rect& sourceRect, Point topLeft, int alpha);
 
 protected:

@@ -11,7 +11,9 @@
 namespace UI {
 
 Font::Font(const FontSpec& fontSpec, std::shared_ptr<StringWidthCache> widthCache)
-    : m_fontSpec(fontSpec), m_file(FreeTypeFontFaceCache::Instance().ResolveFile(fontSpec)), m_widthCache(std::move(widthCache))
+    : m_fontSpec(fontSpec),
+      m_file(FreeTypeFontFaceCache::Instance().ResolveFile(fontSpec)),
+      m_widthCache(std::move(widthCache))
 {
     m_cacheKey = m_file + "|" + String::Number(static_cast<double>(fontSpec.size));
     const FreeTypeFontFaceCache::Metrics metrics = FreeTypeFontFaceCache::Instance().GetMetrics(m_file, fontSpec.size);

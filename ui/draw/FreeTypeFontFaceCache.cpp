@@ -172,8 +172,8 @@ FreeTypeFontFaceCache::Metrics FreeTypeFontFaceCache::GetMetrics(const String& f
     if (file.IsEmpty() || pixelSize <= 0)
         return {};
     FT_Face face = m_engine->Face(file);
-    if (!face || FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(pixelSize * 64)), kResolution,
-                                  kResolution) != 0)
+    if (!face ||
+        FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(pixelSize * 64)), kResolution, kResolution) != 0)
         return {};
     return {face->size->metrics.ascender / 64.0, -face->size->metrics.descender / 64.0};
 }

@@ -14,7 +14,9 @@ std::shared_ptr<Image> Image::Create(const String& name)
     return std::shared_ptr<Image>(new Image(name));
 }
 
-Image::Image(std::shared_ptr<DIBits> bits) : m_loaded(true), m_bits(std::move(bits)) {}
+Image::Image(std::shared_ptr<DIBits> bits) : m_loaded(true), m_bits(std::move(bits))
+{
+}
 
 void Image::EnsureLoaded() const
 {

@@ -16,7 +16,10 @@ GammaTable MakeGammaTable(double gamma)
     return table;
 }
 
-double GammaOfCorrection(int value) { return 1.4 - (value + 100) / 200.0 * 0.8; }
+double GammaOfCorrection(int value)
+{
+    return 1.4 - (value + 100) / 200.0 * 0.8;
+}
 
 void ApplyGammaTable(DIBits& bits, const GammaTable& table)
 {

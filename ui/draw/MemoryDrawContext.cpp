@@ -23,17 +23,41 @@ std::atomic<HotDrawModes> g_hotDrawMode{HotDrawModes::Off};
 std::atomic<bool> g_hotDrawActive{false};
 std::atomic<bool> g_hotDrawTextOnly{false};
 
-unsigned ClampAlpha(int alpha) { return static_cast<unsigned>(std::clamp(alpha, 0, 255)); }
-std::uint32_t Rgb(std::uint32_t colour) { return colour & 0x00FFFFFFu; }
+unsigned ClampAlpha(int alpha)
+{
+    return static_cast<unsigned>(std::clamp(alpha, 0, 255));
+}
+std::uint32_t Rgb(std::uint32_t colour)
+{
+    return colour & 0x00FFFFFFu;
+}
 
 } // namespace
 
-HotDrawModes GetHotDrawMode() { return g_hotDrawMode.load(); }
-void SetHotDrawMode(HotDrawModes mode) { g_hotDrawMode.store(mode); }
-bool IsHotDrawActive() { return g_hotDrawActive.load(); }
-void SetHotDrawActive(bool active) { g_hotDrawActive.store(active); }
-bool HotDrawTextOnly() { return g_hotDrawTextOnly.load(); }
-void SetHotDrawTextOnly(bool textOnly) { g_hotDrawTextOnly.store(textOnly); }
+HotDrawModes GetHotDrawMode()
+{
+    return g_hotDrawMode.load();
+}
+void SetHotDrawMode(HotDrawModes mode)
+{
+    g_hotDrawMode.store(mode);
+}
+bool IsHotDrawActive()
+{
+    return g_hotDrawActive.load();
+}
+void SetHotDrawActive(bool active)
+{
+    g_hotDrawActive.store(active);
+}
+bool HotDrawTextOnly()
+{
+    return g_hotDrawTextOnly.load();
+}
+void SetHotDrawTextOnly(bool textOnly)
+{
+    g_hotDrawTextOnly.store(textOnly);
+}
 
 void MemoryDrawContext::SetSize(Size logicalSize, float scale)
 {
@@ -127,7 +151,8 @@ void MemoryDrawContext::DrawRoundFrame(const Rect& rect, int cornerRadius, int e
     agg::path_storage path;
     path.concat_path(outer);
     if (right - left > 2 * edge && bottom - top > 2 * edge) {
-        agg::rounded_rect inner(left + edge, top + edge, right - edge, bottom - edge, std::max(0.0, outerRadius - edge));
+        agg::rounded_rect inner(left + edge, top + edge, right - edge, bottom - edge,
+                                std::max(0.0, outerRadius - edge));
         inner.normalize_radius();
         agg::path_storage innerPath;
         innerPath.concat_path(inner);
@@ -213,9 +238,8 @@ void MemoryDrawContext::DrawText(const Font& font, Point surfaceTopLeft, const R
     if (IsHotDrawActive() && HotDrawTextOnly()) {
         const int width = font.GetStringWidth(text, GetScale());
         const int height = static_cast<int>(std::lround(font.GetHeight() * GetScale()));
-        HotDrawText(Intersect({surfaceTopLeft.x, surfaceTopLeft.x + width - 1, surfaceTopLeft.y,
-                               surfaceTopLeft.y + height - 1},
-                              clip));
+        HotDrawText(Intersect(
+            {surfaceTopLeft.x, surfaceTopLeft.x + width - 1, surfaceTopLeft.y, surfaceTopLeft.y + height - 1}, clip));
     }
 }
 

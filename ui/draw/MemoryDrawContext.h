@@ -15,8 +15,7 @@ namespace UI {
 // The console's repaint-visualisation mode: when marking is on (Off never, Caps while Caps Lock is on,
 // Cursor while the pointer is in the screen's top-left 20 x 20 pixels, On always). The frames turn it
 // into the active switch below before each paint. Any thread.
-enum class HotDrawModes : std::uint32_t
-{
+enum class HotDrawModes : std::uint32_t {
     Off = 0,
     Caps = 1,
     Cursor = 2,

@@ -22,7 +22,10 @@ inline std::shared_ptr<DIBits> DecodePNG(const std::uint8_t* data, std::size_t s
 
 // The rectangle of the bits (cut to them) as an 8-bit RGBA PNG; empty when there is nothing to encode.
 std::vector<std::uint8_t> EncodePNG(const DIBits& bits, const Rect& rect);
-inline std::vector<std::uint8_t> EncodePNG(const DIBits& bits) { return EncodePNG(bits, bits.GetPixelBounds()); }
+inline std::vector<std::uint8_t> EncodePNG(const DIBits& bits)
+{
+    return EncodePNG(bits, bits.GetPixelBounds());
+}
 
 // Writes EncodePNG's bytes to the file, replacing it. False when there is nothing to write or the file
 // cannot be written.

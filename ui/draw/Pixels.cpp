@@ -8,7 +8,10 @@ namespace UI {
 
 namespace {
 
-unsigned Channel(std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFu; }
+unsigned Channel(std::uint32_t pixel, int shift)
+{
+    return (pixel >> shift) & 0xFFu;
+}
 
 std::uint32_t Pack(unsigned a, unsigned r, unsigned g, unsigned b)
 {

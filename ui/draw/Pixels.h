@@ -35,7 +35,10 @@ void FillPixelsCopy(DIBits& bits, const Rect& rect, std::uint32_t colour);
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 
-constexpr unsigned AlphaOf(std::uint32_t pixel) { return pixel >> 24; }
+constexpr unsigned AlphaOf(std::uint32_t pixel)
+{
+    return pixel >> 24;
+}
 
 // x * y / 255 rounded, for x and y in 0..255.
 constexpr unsigned MulDiv255(unsigned x, unsigned y)

@@ -28,7 +28,10 @@ class CoverageRenderer
 {
 public:
     CoverageRenderer(DIBits& bits, const Rect& clip, std::uint32_t rgb, unsigned alpha, Compositing compositing)
-        : m_bits(bits), m_clip(Intersect(clip, bits.GetPixelBounds())), m_rgb(rgb), m_alpha(alpha),
+        : m_bits(bits),
+          m_clip(Intersect(clip, bits.GetPixelBounds())),
+          m_rgb(rgb),
+          m_alpha(alpha),
           m_compositing(compositing)
     {
     }

@@ -10,8 +10,7 @@ namespace UI {
 
 inline Rect Intersect(const Rect& a, const Rect& b)
 {
-    return {std::max(a.left, b.left), std::min(a.right, b.right), std::max(a.top, b.top),
-            std::min(a.bottom, b.bottom)};
+    return {std::max(a.left, b.left), std::min(a.right, b.right), std::max(a.top, b.top), std::min(a.bottom, b.bottom)};
 }
 
 inline Rect Offset(const Rect& r, const Point& by)
@@ -25,6 +24,9 @@ inline bool Contains(const Rect& r, const Point& p)
 }
 
 // {0, width - 1, 0, height - 1}.
-inline Rect BoundsOfSize(int width, int height) { return {0, width - 1, 0, height - 1}; }
+inline Rect BoundsOfSize(int width, int height)
+{
+    return {0, width - 1, 0, height - 1};
+}
 
 } // namespace UI

@@ -23,8 +23,8 @@ inline std::int64_t SourcePosition(int i, int sourceLength, int targetLength)
     return position < 0 ? 0 : (position > last ? last : position);
 }
 
-inline std::uint32_t Bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11,
-                              unsigned fx, unsigned fy)
+inline std::uint32_t Bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11, unsigned fx,
+                              unsigned fy)
 {
     // Weights in 0..256 each way.
     const unsigned w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;

@@ -6,7 +6,12 @@ namespace UI {
 
 StretchableBits::StretchableBits(const String& imageName, int left, int right, int top, int bottom, float factor,
                                  int gammaCorrection)
-    : m_name(imageName), m_left(left), m_right(right), m_top(top), m_bottom(bottom), m_factor(factor),
+    : m_name(imageName),
+      m_left(left),
+      m_right(right),
+      m_top(top),
+      m_bottom(bottom),
+      m_factor(factor),
       m_source(ImageCache::Instance().Load(imageName, gammaCorrection))
 {
 }

@@ -32,8 +32,8 @@ public:
 
     // The nine-part stretch of the source into bits of the size; null when the size does not cover the
     // borders or the source is smaller than them.
-    static std::shared_ptr<DIBits> Render(const DIBits& source, int left, int right, int top, int bottom,
-                                          int width, int height);
+    static std::shared_ptr<DIBits> Render(const DIBits& source, int left, int right, int top, int bottom, int width,
+                                          int height);
 
 private:
     String m_name;

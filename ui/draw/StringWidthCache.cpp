@@ -18,7 +18,8 @@ StringWidthCache::StringWidthCache(const FilePath& folder) : m_path(FilePath::As
     Load();
 }
 
-std::shared_ptr<StringWidthCache> StringWidthCache::CreateForCanvas(const FilePath& folder, bool forceSystemFontRenderer)
+std::shared_ptr<StringWidthCache> StringWidthCache::CreateForCanvas(const FilePath& folder,
+                                                                    bool forceSystemFontRenderer)
 {
     if (forceSystemFontRenderer)
         return nullptr;

@@ -11,7 +11,10 @@
 namespace UI {
 
 // A byte of the form 10xxxxxx, which continues a sequence.
-constexpr bool IsUtf8ContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u; }
+constexpr bool IsUtf8ContinuationByte(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u;
+}
 
 // The code point at text[index] and the length of its sequence (1 to 4).
 std::uint32_t DecodeUtf8At(std::string_view text, std::size_t index, std::size_t& length);

@@ -28,7 +28,10 @@ void ClampAxis(std::int32_t& start, std::int32_t& end, std::int32_t areaStart, s
 
 } // namespace
 
-void SetWorkAreaSource(WorkAreaSource source) { Source() = std::move(source); }
+void SetWorkAreaSource(WorkAreaSource source)
+{
+    Source() = std::move(source);
+}
 
 Rect GetMonitorWorkArea(const Rect& rect)
 {
@@ -48,6 +51,9 @@ Rect ClampRectToWorkArea(const Rect& rect, const Rect& workArea)
     return out;
 }
 
-Rect ClampRectToWorkArea(const Rect& rect) { return ClampRectToWorkArea(rect, GetMonitorWorkArea(rect)); }
+Rect ClampRectToWorkArea(const Rect& rect)
+{
+    return ClampRectToWorkArea(rect, GetMonitorWorkArea(rect));
+}
 
 } // namespace UI::Native

@@ -7,7 +7,10 @@ Window* ControlKit::CreateFocusIndicator(Frame* frame, Window* parent) const
     return m_focusIndicator ? m_focusIndicator(frame, parent) : nullptr;
 }
 
-Window* ControlKit::CreateToolTip(Frame* frame) const { return m_toolTip ? m_toolTip(frame) : nullptr; }
+Window* ControlKit::CreateToolTip(Frame* frame) const
+{
+    return m_toolTip ? m_toolTip(frame) : nullptr;
+}
 
 Window* ControlKit::CreateScrollBar(Frame* frame, Window* parent, const String& name, int orientation) const
 {
@@ -19,8 +22,7 @@ Window* ControlKit::CreateComboBoxPopup(Frame* frame, Window* owner) const
     return m_comboBoxPopup ? m_comboBoxPopup(frame, owner) : nullptr;
 }
 
-Window* ControlKit::CreateSplitter(Frame* frame, Window* parent, const String& name, int orientation,
-                                   bool live) const
+Window* ControlKit::CreateSplitter(Frame* frame, Window* parent, const String& name, int orientation, bool live) const
 {
     return m_splitter ? m_splitter(frame, parent, name, orientation, live ? 1 : 0) : nullptr;
 }

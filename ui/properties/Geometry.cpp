@@ -54,8 +54,12 @@ Rect Rect::Scale(float factor) const
         return {l, l + Nearest(static_cast<float>(Width()) * factor) - 1, t,
                 t + Nearest(static_cast<float>(Height()) * factor) - 1};
     }
-    const auto lo = [factor](std::int32_t v) { return static_cast<std::int32_t>(std::floor(static_cast<float>(v) * factor)); };
-    const auto hi = [factor](std::int32_t v) { return static_cast<std::int32_t>(std::ceil(static_cast<float>(v) * factor)); };
+    const auto lo = [factor](std::int32_t v) {
+        return static_cast<std::int32_t>(std::floor(static_cast<float>(v) * factor));
+    };
+    const auto hi = [factor](std::int32_t v) {
+        return static_cast<std::int32_t>(std::ceil(static_cast<float>(v) * factor));
+    };
     const std::int32_t l = lo(left), r = hi(right + 1), t = lo(top), b = hi(bottom + 1);
     return {std::min(l, r), std::max(l, r), std::min(t, b), std::max(t, b)};
 }

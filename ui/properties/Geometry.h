@@ -23,7 +23,7 @@ constexpr bool IsOutsideCoordinateInRange(std::int64_t value)
 // value limited to [-kMaxOutsideCoordinate, kMaxOutsideCoordinate].
 constexpr std::int32_t ClampOutsideCoordinate(std::int64_t value)
 {
-    return static_cast<std::int32_t>(value < -kMaxOutsideCoordinate ? -kMaxOutsideCoordinate
+    return static_cast<std::int32_t>(value < -kMaxOutsideCoordinate  ? -kMaxOutsideCoordinate
                                      : value > kMaxOutsideCoordinate ? kMaxOutsideCoordinate
                                                                      : value);
 }
@@ -69,7 +69,10 @@ struct Rect
     std::int32_t bottom = -1;
 
     constexpr Rect() = default;
-    constexpr Rect(std::int32_t l, std::int32_t r, std::int32_t t, std::int32_t b) : left(l), right(r), top(t), bottom(b) {}
+    constexpr Rect(std::int32_t l, std::int32_t r, std::int32_t t, std::int32_t b)
+        : left(l), right(r), top(t), bottom(b)
+    {
+    }
     explicit constexpr Rect(const NativeRect& r) : left(r.left), right(r.right - 1), top(r.top), bottom(r.bottom - 1) {}
 
     std::int32_t Width() const { return right - left + 1; }

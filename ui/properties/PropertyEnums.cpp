@@ -7,12 +7,23 @@ namespace {
 const std::vector<String>& DefaultFontNames()
 {
     static const std::vector<String> names{
-        "DEFAULTFONT_NORMAL",       "DEFAULTFONT_SMALL",        "DEFAULTFONT_SMALLER",
-        "DEFAULTFONT_TINY",         "DEFAULTFONT_LARGE",        "DEFAULTFONT_LARGER",
-        "DEFAULTFONT_EVEN_LARGER",  "DEFAULTFONT_HUGE",         "DEFAULTFONT_SUPER_HUGE",
-        "DEFAULTFONT_NORMAL_ITALIC", "DEFAULTFONT_NORMAL_BOLD", "DEFAULTFONT_LARGER_BOLD",
-        "DEFAULTFONT_NORMAL_UNDERLINE", "DEFAULTFONT_NARROW",   "DEFAULTFONT_UNICODE",
-        "DEFAULTFONT_UNICODE_ITALIC", "DEFAULTFONT_MONOSPACE",
+        "DEFAULTFONT_NORMAL",
+        "DEFAULTFONT_SMALL",
+        "DEFAULTFONT_SMALLER",
+        "DEFAULTFONT_TINY",
+        "DEFAULTFONT_LARGE",
+        "DEFAULTFONT_LARGER",
+        "DEFAULTFONT_EVEN_LARGER",
+        "DEFAULTFONT_HUGE",
+        "DEFAULTFONT_SUPER_HUGE",
+        "DEFAULTFONT_NORMAL_ITALIC",
+        "DEFAULTFONT_NORMAL_BOLD",
+        "DEFAULTFONT_LARGER_BOLD",
+        "DEFAULTFONT_NORMAL_UNDERLINE",
+        "DEFAULTFONT_NARROW",
+        "DEFAULTFONT_UNICODE",
+        "DEFAULTFONT_UNICODE_ITALIC",
+        "DEFAULTFONT_MONOSPACE",
     };
     return names;
 }
@@ -27,11 +38,29 @@ const std::vector<String>& LeftCenterRight()
 
 const EnumTypeNames& Cursor()
 {
-    static const EnumTypeNames type{
-        "Cursor",
-        {"Arrow", "Hourglass", "Hand", "Arrow All", "Arrow NE-SW", "Arrow N-S", "Arrow NW-SE", "Arrow W-E",
-         "Blank", "I-Beam", "H-Beam", "Cross", "Zoom In", "Zoom Out", "Custom I-Beam", "Custom H-Beam",
-         "Custom Cross", "Hand Grab Open", "Hand Grab Closed", "Lasso", "Magic Wand", "Custom"}};
+    static const EnumTypeNames type{"Cursor",
+                                    {"Arrow",
+                                     "Hourglass",
+                                     "Hand",
+                                     "Arrow All",
+                                     "Arrow NE-SW",
+                                     "Arrow N-S",
+                                     "Arrow NW-SE",
+                                     "Arrow W-E",
+                                     "Blank",
+                                     "I-Beam",
+                                     "H-Beam",
+                                     "Cross",
+                                     "Zoom In",
+                                     "Zoom Out",
+                                     "Custom I-Beam",
+                                     "Custom H-Beam",
+                                     "Custom Cross",
+                                     "Hand Grab Open",
+                                     "Hand Grab Closed",
+                                     "Lasso",
+                                     "Magic Wand",
+                                     "Custom"}};
     return type;
 }
 
@@ -55,9 +84,9 @@ const EnumTypeNames& Orientation()
 
 const EnumTypeNames& ScaleType()
 {
-    static const EnumTypeNames type{"Scale Type",
-                                    {"Linear", "Log", "Ratio - Linear", "Ratio - Log", "Square Root", "Cube Root",
-                                     "Quartic Root", "Mirrored Log"}};
+    static const EnumTypeNames type{
+        "Scale Type",
+        {"Linear", "Log", "Ratio - Linear", "Ratio - Log", "Square Root", "Cube Root", "Quartic Root", "Mirrored Log"}};
     return type;
 }
 
@@ -98,10 +127,10 @@ const EnumTypeNames& ButtonMode()
 const EnumTypeNames& MouseOverButtonStyle()
 {
     static const EnumTypeNames type{
-        "MouseOverButtonStyle",
-        {"HelpSolid", "HelpHover", "WrenchSolid", "WrenchHover", "Close", "CloseLight", "DropDownLight",
-         "DropDownDark", "BatchAdd", "BatchRemove", "BatchCancel", "ShuttleHelp", "ShuttleTrash", "PaperAirplane",
-         "ShuttleDownArrow", "TabCollapse", "TabExpand", "Override", "Presets", "History"}};
+        "MouseOverButtonStyle", {"HelpSolid",   "HelpHover",     "WrenchSolid",  "WrenchHover",   "Close",
+                                 "CloseLight",  "DropDownLight", "DropDownDark", "BatchAdd",      "BatchRemove",
+                                 "BatchCancel", "ShuttleHelp",   "ShuttleTrash", "PaperAirplane", "ShuttleDownArrow",
+                                 "TabCollapse", "TabExpand",     "Override",     "Presets",       "History"}};
     return type;
 }
 
@@ -143,10 +172,22 @@ const EnumTypeNames& LabelStyle()
 
 std::vector<const EnumTypeNames*> All()
 {
-    return {&Cursor(),        &Font(),          &DefaultFontType(),        &Orientation(),
-            &ScaleType(),     &TextHAlignment(), &MultiTextJustification(), &HAlignment(),
-            &BorderStyle(),   &ButtonMode(),    &MouseOverButtonStyle(),   &ComboBoxStyle(),
-            &LabelPosition(), &PushButtonStyle(), &PopoverBackgroundArrow(), &TabStyle(),
+    return {&Cursor(),
+            &Font(),
+            &DefaultFontType(),
+            &Orientation(),
+            &ScaleType(),
+            &TextHAlignment(),
+            &MultiTextJustification(),
+            &HAlignment(),
+            &BorderStyle(),
+            &ButtonMode(),
+            &MouseOverButtonStyle(),
+            &ComboBoxStyle(),
+            &LabelPosition(),
+            &PushButtonStyle(),
+            &PopoverBackgroundArrow(),
+            &TabStyle(),
             &LabelStyle()};
 }
 

@@ -88,8 +88,8 @@ const EnumTypeNames& ScaleType();       // "Scale Type": SliderScaleType
 const EnumTypeNames& TextHAlignment();
 const EnumTypeNames& MultiTextJustification();
 const EnumTypeNames& HAlignment();
-const EnumTypeNames& BorderStyle();     // "Border Style"
-const EnumTypeNames& ButtonMode();      // "Button Mode"
+const EnumTypeNames& BorderStyle(); // "Border Style"
+const EnumTypeNames& ButtonMode();  // "Button Mode"
 const EnumTypeNames& MouseOverButtonStyle();
 const EnumTypeNames& ComboBoxStyle();
 const EnumTypeNames& LabelPosition();

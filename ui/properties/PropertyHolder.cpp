@@ -4,7 +4,10 @@
 
 namespace Util {
 
-bool PropertyHolder::Property::SetInt(std::int32_t newValue) { return PropertyValue::Assign(*this, newValue); }
+bool PropertyHolder::Property::SetInt(std::int32_t newValue)
+{
+    return PropertyValue::Assign(*this, newValue);
+}
 
 bool PropertyHolder::Property::SetColor(const checked_value<std::uint32_t>& newValue)
 {
@@ -122,8 +125,7 @@ PropertyHolder::Property* PropertyHolder::AddStringProperty(const String& name, 
     return AddProperty<String>(name, typeName, codedDefault);
 }
 
-PropertyHolder::Property* PropertyHolder::AddBoolProperty(const String& name, const String& typeName,
-                                                          bool codedDefault)
+PropertyHolder::Property* PropertyHolder::AddBoolProperty(const String& name, const String& typeName, bool codedDefault)
 {
     return AddProperty<bool>(name, typeName, codedDefault);
 }
@@ -245,15 +247,30 @@ checked_value<String> PropertyHolder::GetRequiredValueType(const String& name) c
 
 namespace PropertyValue {
 
-checked_value<std::uint32_t> GetUInt(const PropertyHolder::Property& property) { return Get<std::uint32_t>(property); }
+checked_value<std::uint32_t> GetUInt(const PropertyHolder::Property& property)
+{
+    return Get<std::uint32_t>(property);
+}
 
-checked_value<bool> GetBool(const PropertyHolder::Property& property) { return Get<bool>(property); }
+checked_value<bool> GetBool(const PropertyHolder::Property& property)
+{
+    return Get<bool>(property);
+}
 
-checked_value<String> GetString(const PropertyHolder::Property& property) { return Get<String>(property); }
+checked_value<String> GetString(const PropertyHolder::Property& property)
+{
+    return Get<String>(property);
+}
 
-bool AssignString(PropertyHolder::Property& property, const String& value) { return Assign(property, value); }
+bool AssignString(PropertyHolder::Property& property, const String& value)
+{
+    return Assign(property, value);
+}
 
-bool AssignUInt(PropertyHolder::Property& property, std::uint32_t value) { return Assign(property, value); }
+bool AssignUInt(PropertyHolder::Property& property, std::uint32_t value)
+{
+    return Assign(property, value);
+}
 
 } // namespace PropertyValue
 

@@ -24,13 +24,15 @@ namespace Util {
 class PropertyHolder
 {
 public:
-    static constexpr const char* kStylePassMismatchText =
-        "For property %1 style sheet has type %2 but your type is %3";
+    static constexpr const char* kStylePassMismatchText = "For property %1 style sheet has type %2 but your type is %3";
 
     struct Property
     {
         Property(const String& propertyName, const String& propertyTypeName, ValueHolder initial, int number)
-            : name(propertyName), typeName(propertyTypeName), value(initial), defaultValue(std::move(initial)),
+            : name(propertyName),
+              typeName(propertyTypeName),
+              value(initial),
+              defaultValue(std::move(initial)),
               registrationNumber(number)
         {
         }

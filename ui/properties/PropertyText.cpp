@@ -91,7 +91,10 @@ checked_value<std::uint32_t> ParseUInt(const String& text)
     return value && IsOutsideCoordinateInRange(*value) ? value : checked_value<std::uint32_t>();
 }
 
-checked_value<float> ParseFloat(const String& text) { return text.ToFloat(); }
+checked_value<float> ParseFloat(const String& text)
+{
+    return text.ToFloat();
+}
 
 Parsed<Point> ParsePoint(const String& text)
 {
@@ -149,7 +152,10 @@ Parsed<UIntRange> ParseUIntRange(const String& text)
     return ParseRange<std::uint32_t>(text, [](const String& piece) { return piece.ToUnsigned(10); });
 }
 
-Parsed<std::uint32_t> ParseColor(const String& text) { return ColorFromString(text); }
+Parsed<std::uint32_t> ParseColor(const String& text)
+{
+    return ColorFromString(text);
+}
 
 checked_value<std::uint32_t> ParseCheckedColor(const String& text)
 {
@@ -159,13 +165,25 @@ checked_value<std::uint32_t> ParseCheckedColor(const String& text)
     return color.ok ? checked_value<std::uint32_t>(color.value) : checked_value<std::uint32_t>();
 }
 
-String ParseString(const String& text) { return text; }
+String ParseString(const String& text)
+{
+    return text;
+}
 
-String WriteBool(bool value) { return value ? "true" : "false"; }
+String WriteBool(bool value)
+{
+    return value ? "true" : "false";
+}
 
-String WriteInt(std::int32_t value) { return String::Number(value); }
+String WriteInt(std::int32_t value)
+{
+    return String::Number(value);
+}
 
-String WriteUInt(std::uint32_t value) { return String::Number(value); }
+String WriteUInt(std::uint32_t value)
+{
+    return String::Number(value);
+}
 
 String WriteFloat(float value)
 {
@@ -176,9 +194,15 @@ String WriteFloat(float value)
     return String(buffer, static_cast<unsigned>(result.ptr - buffer));
 }
 
-String WritePoint(const Point& value) { return WritePair(WriteInt(value.x), WriteInt(value.y)); }
+String WritePoint(const Point& value)
+{
+    return WritePair(WriteInt(value.x), WriteInt(value.y));
+}
 
-String WriteSize(const Size& value) { return WritePair(WriteInt(value.width), WriteInt(value.height)); }
+String WriteSize(const Size& value)
+{
+    return WritePair(WriteInt(value.width), WriteInt(value.height));
+}
 
 String WriteRect(const Rect& value)
 {
@@ -189,11 +213,20 @@ String WriteRect(const Rect& value)
         .Arg(static_cast<std::int32_t>(static_cast<std::int64_t>(value.bottom) - value.top + 1));
 }
 
-String WriteFloatRange(const FloatRange& value) { return WritePair(WriteFloat(value.min), WriteFloat(value.max)); }
+String WriteFloatRange(const FloatRange& value)
+{
+    return WritePair(WriteFloat(value.min), WriteFloat(value.max));
+}
 
-String WriteUIntRange(const UIntRange& value) { return WritePair(WriteUInt(value.min), WriteUInt(value.max)); }
+String WriteUIntRange(const UIntRange& value)
+{
+    return WritePair(WriteUInt(value.min), WriteUInt(value.max));
+}
 
-String WriteColor(std::uint32_t value) { return ColorToString(value, false); }
+String WriteColor(std::uint32_t value)
+{
+    return ColorToString(value, false);
+}
 
 String WriteCheckedColor(const checked_value<std::uint32_t>& value)
 {

@@ -51,12 +51,12 @@ checked_value<std::int32_t> ParseInt(const String& text);
 checked_value<std::uint32_t> ParseUInt(const String& text);
 checked_value<float> ParseFloat(const String& text);
 // Geometry: every number, and a rectangle's far edges, within +-kMaxOutsideCoordinate, else a failure.
-Parsed<Point> ParsePoint(const String& text);             // failure {0, 0}
-Parsed<Size> ParseSize(const String& text);               // failure {-1, -1}
-Parsed<Rect> ParseRect(const String& text);               // "left, top, width, height"; failure {0, -1, 0, -1}
-Parsed<FloatRange> ParseFloatRange(const String& text);   // failure {1, 0}
-Parsed<UIntRange> ParseUIntRange(const String& text);     // failure {1, 0}
-Parsed<std::uint32_t> ParseColor(const String& text);     // failure 0
+Parsed<Point> ParsePoint(const String& text);           // failure {0, 0}
+Parsed<Size> ParseSize(const String& text);             // failure {-1, -1}
+Parsed<Rect> ParseRect(const String& text);             // "left, top, width, height"; failure {0, -1, 0, -1}
+Parsed<FloatRange> ParseFloatRange(const String& text); // failure {1, 0}
+Parsed<UIntRange> ParseUIntRange(const String& text);   // failure {1, 0}
+Parsed<std::uint32_t> ParseColor(const String& text);   // failure 0
 checked_value<std::uint32_t> ParseCheckedColor(const String& text);
 String ParseString(const String& text);
 

@@ -74,7 +74,8 @@ void PropertyTypeRegistry::RegisterStandardTypes()
     using namespace PropertyText;
     const auto holdString = [](const String& text) { return Util::ValueHolder::Of(ParseString(text)); };
     const auto writeString = [](const String& value) { return value; };
-    const CheckedValueText<std::uint32_t> checkedUInt(WriteUInt, [](const String& t) { return AsParsed(ParseUInt(t)); });
+    const CheckedValueText<std::uint32_t> checkedUInt(WriteUInt,
+                                                      [](const String& t) { return AsParsed(ParseUInt(t)); });
     const CheckedValueText<Point> checkedPoint(WritePoint, ParsePoint);
     const CheckedValueText<Rect> checkedRect(WriteRect, ParseRect);
     const CheckedValueText<float> checkedFloat(WriteFloat, [](const String& t) { return AsParsed(ParseFloat(t)); });
@@ -136,9 +137,8 @@ Util::ValueHolder PropertyTypeRegistry::FromText(const String& typeName, const S
     return type->second.fromText(text);
 }
 
-PendingNotification PropertyTypeRegistry::DeserializeProperty(Util::PropertyHolder& holder,
-                                                              const String& propertyName, const String& typeName,
-                                                              const String& valueText) const
+PendingNotification PropertyTypeRegistry::DeserializeProperty(Util::PropertyHolder& holder, const String& propertyName,
+                                                              const String& typeName, const String& valueText) const
 {
     const Util::ValueHolder value = FromText(typeName, valueText);
     if (value.IsEmpty()) {

@@ -16,8 +16,11 @@ constexpr std::int32_t kKindThreeInset = 2;
 // --- Control background ------------------------------------------------------------------------------
 
 ControlBackground::ControlBackground(Frame* frame, Window* parent, const String& name, int type, int kind)
-    : NinePartImage(frame, parent, name, String(kBasePath), 1), m_highlightable(type == 1), m_drawAlways(kind != 3),
-      m_border(kind == 2), m_basePath(kBasePath)
+    : NinePartImage(frame, parent, name, String(kBasePath), 1),
+      m_highlightable(type == 1),
+      m_drawAlways(kind != 3),
+      m_border(kind == 2),
+      m_basePath(kBasePath)
 {
     AddColorProperty(kBorderColorProperty, kDefaultBorderColor);
     if (type == 2) {
@@ -82,7 +85,8 @@ void ControlBackground::Draw(DrawContext& context)
     NinePartImage::Draw(context);
     if (m_border) {
         const std::uint32_t colour = GetPropertyValue<std::uint32_t>(kBorderColorProperty).ValueOr(kDefaultBorderColor);
-        context.DrawRoundRect(Rect(0, W - 1, 0, H - 1), 1, DrawContext::kDrawModeOutline, colour, GetEffectiveOpacity());
+        context.DrawRoundRect(Rect(0, W - 1, 0, H - 1), 1, DrawContext::kDrawModeOutline, colour,
+                              GetEffectiveOpacity());
     }
 }
 
@@ -99,7 +103,8 @@ TiledImage::TiledImage(Frame* frame, Window* parent, const String& name, const S
     : Window(frame, parent, name), m_imageName(imageName), m_gamma(std::make_shared<GammaHandler>(ignoreGamma, frame))
 {
     SetRect(0, 0, kDefaultSize, kDefaultSize);
-    Util::ConnectTrackedSlot(m_gamma->changed, [this] { ReloadImage(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_gamma->changed, [this] { ReloadImage(); }, *this);
     ReloadImage();
 }
 
@@ -137,11 +142,14 @@ BackgroundTexture::BackgroundTexture(Frame* frame, Window* parent, const String&
 Box::Box(Frame* frame, Window* parent, const String& name, const Settings& settings)
     : UI::Box(frame, parent, name, settings), m_gamma(std::make_shared<GammaHandler>(false, frame))
 {
-    Util::ConnectTrackedSlot(m_gamma->changed, [this] { SetGammaCorrection(m_gamma->GetValue()); }, *this);
+    Util::ConnectTrackedSlot(
+        m_gamma->changed, [this] { SetGammaCorrection(m_gamma->GetValue()); }, *this);
     SetGammaCorrection(m_gamma->GetValue());
 }
 
-Box::Box(Frame* frame, Window* parent, const String& name) : Box(frame, parent, name, Settings{{}, {}, 1, 0}) {}
+Box::Box(Frame* frame, Window* parent, const String& name) : Box(frame, parent, name, Settings{{}, {}, 1, 0})
+{
+}
 
 Box::~Box() = default;
 

@@ -17,14 +17,18 @@ namespace {
 constexpr std::int32_t kGraphicsWidth = 15;
 constexpr std::int32_t kGraphicsHeight = 16;
 
-std::shared_ptr<DIBits> Load(const char* name) { return ImageCache::Instance().Load(String(name), 0, true); }
+std::shared_ptr<DIBits> Load(const char* name)
+{
+    return ImageCache::Instance().Load(String(name), 0, true);
+}
 
 } // namespace
 
 // --- Graphics -------------------------------------------------------------------------------------------
 
 CheckBoxGraphics::CheckBoxGraphics(Frame* frame, Window* parent, const String& name, Delegate* delegate)
-    : Window(frame, parent, name), m_delegate(delegate),
+    : Window(frame, parent, name),
+      m_delegate(delegate),
       m_background(new ControlBackground(frame, this, name + String(" Background"), 0, 0))
 {
     SetWhiteStyle(false);
@@ -47,7 +51,10 @@ void CheckBoxGraphics::SetWhiteStyle(bool white)
     Invalidate();
 }
 
-void CheckBoxGraphics::OnResize() { m_background->SetRect(0, 0, kGraphicsWidth, kGraphicsHeight); }
+void CheckBoxGraphics::OnResize()
+{
+    m_background->SetRect(0, 0, kGraphicsWidth, kGraphicsHeight);
+}
 
 void CheckBoxGraphics::Draw(DrawContext& context)
 {
@@ -72,9 +79,11 @@ void CheckBoxGraphics::Draw(DrawContext& context)
 
 // --- Check box --------------------------------------------------------------------------------------------
 
-CheckBox::CheckBox(Frame* frame, Window* parent, const String& name, const String& label,
-                   Controller::BoolParam* param, Options options)
-    : UI::CheckBox(frame, parent, name, label, param), m_inverted(options.inverted), m_pulse(options.pulse),
+CheckBox::CheckBox(Frame* frame, Window* parent, const String& name, const String& label, Controller::BoolParam* param,
+                   Options options)
+    : UI::CheckBox(frame, parent, name, label, param),
+      m_inverted(options.inverted),
+      m_pulse(options.pulse),
       m_graphics(nullptr)
 {
     if (m_pulse)
@@ -101,7 +110,10 @@ int CheckBox::GetState() const
     return checked ? CheckBoxGraphics::kChecked : CheckBoxGraphics::kUnchecked;
 }
 
-void CheckBox::Draw(DrawContext& context) { Window::Draw(context); }
+void CheckBox::Draw(DrawContext& context)
+{
+    Window::Draw(context);
+}
 
 void CheckBox::OnEnabledChanged(bool enabled)
 {
@@ -131,7 +143,10 @@ void CheckBox::OnResize()
         m_graphics->SetRect(0, 0, kGraphicsWidth, kGraphicsHeight);
 }
 
-void CheckBox::ApplyPalette() { UpdateLabelColor(); }
+void CheckBox::ApplyPalette()
+{
+    UpdateLabelColor();
+}
 
 void CheckBox::UpdateLabelColor()
 {
@@ -180,7 +195,8 @@ GroupCheckBox::GroupCheckBox(Frame* frame, Window* parent, const String& name)
       m_graphics(new CheckBoxGraphics(frame, this, name + String(" Graphics"), this))
 {
     SetRect(GetRect().left, GetRect().top, m_graphics->GetWidth(), m_graphics->GetHeight());
-    Util::ConnectTrackedSlot(clicked, [this] { OnClicked(); }, *this);
+    Util::ConnectTrackedSlot(
+        clicked, [this] { OnClicked(); }, *this);
 }
 
 GroupCheckBox::~GroupCheckBox()
@@ -194,12 +210,15 @@ void GroupCheckBox::AddMember(Controller::Param<bool>* member)
     if (!member)
         return;
     m_members.push_back(member);
-    m_connections.push_back(
-        Util::ConnectTrackedSlot(member->GetValueSignal(), [this](const bool&) { m_graphics->Invalidate(); }, *this));
-    m_connections.push_back(Util::ConnectTrackedSlot(member->GetDestroyedSignal(), [this, member] {
-        m_members.erase(std::remove(m_members.begin(), m_members.end(), member), m_members.end());
-        m_graphics->Invalidate();
-    }, *this));
+    m_connections.push_back(Util::ConnectTrackedSlot(
+        member->GetValueSignal(), [this](const bool&) { m_graphics->Invalidate(); }, *this));
+    m_connections.push_back(Util::ConnectTrackedSlot(
+        member->GetDestroyedSignal(),
+        [this, member] {
+            m_members.erase(std::remove(m_members.begin(), m_members.end(), member), m_members.end());
+            m_graphics->Invalidate();
+        },
+        *this));
     m_graphics->Invalidate();
 }
 

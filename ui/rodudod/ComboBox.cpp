@@ -21,7 +21,10 @@ namespace {
 constexpr int kLabelLeftOffset = -3;
 constexpr int kLabelAboveX = 1, kLabelAboveY = -19;
 
-std::shared_ptr<DIBits> Load(const String& name) { return ImageCache::Instance().Load(name, 0, true); }
+std::shared_ptr<DIBits> Load(const String& name)
+{
+    return ImageCache::Instance().Load(name, 0, true);
+}
 
 const std::vector<String>& StyleNames()
 {
@@ -36,7 +39,10 @@ const std::vector<String>& LabelPositionNames()
     return names;
 }
 
-int WidthOf(const std::shared_ptr<DIBits>& bits) { return bits ? bits->GetWidth() : 0; }
+int WidthOf(const std::shared_ptr<DIBits>& bits)
+{
+    return bits ? bits->GetWidth() : 0;
+}
 
 // The window's palette colour, else the product palette's value.
 std::uint32_t PaletteColor(const Window& window, const char* name, std::uint32_t fallback)
@@ -80,8 +86,10 @@ bool ComboBoxSpinButton::OnLeftDoubleClick(Point point, std::uint32_t flags)
 
 ComboBox::ComboBox(Frame* frame, Window* parent, const String& name, const String& labelText, ParamType* param,
                    int style, int labelPosition, int fadeDirection)
-    : UI::ComboBox(frame, parent, name, labelText, param), m_style(static_cast<Style>(style)),
-      m_labelPosition(static_cast<LabelPosition>(labelPosition)), m_fadeDirection(fadeDirection)
+    : UI::ComboBox(frame, parent, name, labelText, param),
+      m_style(static_cast<Style>(style)),
+      m_labelPosition(static_cast<LabelPosition>(labelPosition)),
+      m_fadeDirection(fadeDirection)
 {
     AddStyleClass(String(kStyleClass));
     SetBorderColor(GetPaletteColor(String(kFrameColor)).ValueOr(0));
@@ -90,7 +98,8 @@ ComboBox::ComboBox(Frame* frame, Window* parent, const String& name, const Strin
     m_background = new ControlBackground(frame, this, name + String(" Background"), 1, 0);
     m_background->SendToBack();
     if (Property* base = AddStringProperty(kBaseImageProperty, "String", ControlBackground::kBasePath))
-        Util::ConnectTrackedSlot(base->Changed(), [this] { ApplyBaseImage(); }, *this);
+        Util::ConnectTrackedSlot(
+            base->Changed(), [this] { ApplyBaseImage(); }, *this);
     ApplyBaseImage();
 
     m_divider = new ControlBackgroundDivider(frame, this, name + String(" Divider"));
@@ -101,12 +110,15 @@ ComboBox::ComboBox(Frame* frame, Window* parent, const String& name, const Strin
     const std::shared_ptr<Image> gear = Image::Create(String(kGearImage));
     m_gearButton->SetStateImages(gear, gear);
     m_gearButton->SetSize(kGearWidth, kGearHeight);
-    Util::ConnectTrackedSlot(m_gearButton->clicked, [this] { GearClicked(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_gearButton->clicked, [this] { GearClicked(); }, *this);
 
     m_spinUp = new ComboBoxSpinButton(frame, this, name + String(" Spin Button Up"), false);
     m_spinDown = new ComboBoxSpinButton(frame, this, name + String(" Spin Button Down"), true);
-    Util::ConnectTrackedSlot(m_spinUp->clicked, [this] { StepUp(); }, *this);
-    Util::ConnectTrackedSlot(m_spinDown->clicked, [this] { StepDown(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_spinUp->clicked, [this] { StepUp(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_spinDown->clicked, [this] { StepDown(); }, *this);
     for (Window* part : std::initializer_list<Window*>{m_divider, m_secondDivider, m_gearButton, m_spinUp, m_spinDown})
         part->SetLayoutRole(LayoutRole::Unplaced);
 
@@ -130,9 +142,12 @@ ComboBox::~ComboBox() = default;
 int ComboBox::HeightOfStyle(Style style)
 {
     switch (style) {
-    case Popover: return 18;
-    case Fade: return 33;
-    default: return 21;
+    case Popover:
+        return 18;
+    case Fade:
+        return 33;
+    default:
+        return 21;
     }
 }
 
@@ -182,7 +197,10 @@ void ComboBox::ApplyLabelPosition()
 
 // --- Items ------------------------------------------------------------------------------------------------
 
-unsigned int ComboBox::GetMaxItemCount() const { return m_style == Fade ? kFadeItemLimit : UI::ComboBox::GetMaxItemCount(); }
+unsigned int ComboBox::GetMaxItemCount() const
+{
+    return m_style == Fade ? kFadeItemLimit : UI::ComboBox::GetMaxItemCount();
+}
 
 void ComboBox::DropItemsPastLimit()
 {
@@ -198,11 +216,20 @@ std::shared_ptr<DIBits> ComboBox::GetFadeIcon(unsigned int index) const
     return Load(String("png/FadeCurve_%1%2.png").Arg(m_fadeDirection == 0 ? "In" : "Out").Arg(kCurves[index]));
 }
 
-checked_value<float> ComboBox::NumberOfItem(unsigned int index) const { return GetItemText(index).ToFloat(); }
+checked_value<float> ComboBox::NumberOfItem(unsigned int index) const
+{
+    return GetItemText(index).ToFloat();
+}
 
-void ComboBox::StepUp() { Step(true); }
+void ComboBox::StepUp()
+{
+    Step(true);
+}
 
-void ComboBox::StepDown() { Step(false); }
+void ComboBox::StepDown()
+{
+    Step(false);
+}
 
 void ComboBox::Step(bool up)
 {
@@ -296,10 +323,14 @@ Rect ComboBox::GetTextEntryRect() const
 {
     const int W = GetWidth(), H = GetHeight();
     switch (m_style) {
-    case Normal: return {0, W - 1 - kArrowZone, 0, H - 1};
-    case SpinButtons: return {0, m_secondDivider->GetRect().left - 1, 0, H - 1};
-    case Popover: return {0, W - 1 - WidthOf(GetPopoverPiece(2, false)), 0, H - 1};
-    default: return UI::ComboBox::GetTextEntryRect();
+    case Normal:
+        return {0, W - 1 - kArrowZone, 0, H - 1};
+    case SpinButtons:
+        return {0, m_secondDivider->GetRect().left - 1, 0, H - 1};
+    case Popover:
+        return {0, W - 1 - WidthOf(GetPopoverPiece(2, false)), 0, H - 1};
+    default:
+        return UI::ComboBox::GetTextEntryRect();
     }
 }
 
@@ -402,7 +433,10 @@ Window* ComboBoxPopup::CreateForKit(Frame* frame, Window* owner)
     return box ? new ComboBoxPopup(frame, box) : nullptr;
 }
 
-const ComboBox* ComboBoxPopup::GetStyledOwner() const { return dynamic_cast<const ComboBox*>(GetOwner()); }
+const ComboBox* ComboBoxPopup::GetStyledOwner() const
+{
+    return dynamic_cast<const ComboBox*>(GetOwner());
+}
 
 ComboBox::Style ComboBoxPopup::GetOwnerStyle() const
 {
@@ -423,7 +457,10 @@ Size ComboBoxPopup::GetPreferredSize() const
     return size;
 }
 
-Point ComboBoxPopup::GetPopupOffset() const { return {0, GetOwner()->GetHeight() + kOffsetBelowBox}; }
+Point ComboBoxPopup::GetPopupOffset() const
+{
+    return {0, GetOwner()->GetHeight() + kOffsetBelowBox};
+}
 
 Rect ComboBoxPopup::GetItemRect(int index) const
 {
@@ -453,13 +490,12 @@ void ComboBoxPopup::Draw(DrawContext& context)
         return;
     const ComboBox::Style style = GetOwnerStyle();
     const bool popover = style == ComboBox::Popover;
-    const std::uint32_t unselected =
-        popover ? PaletteColor(*this, "PopoverComboBoxPopupUnselectedColor", 0x00A4B1AAu)
-                : PaletteColor(*this, "ComboBoxPopupUnselectedColor", 0xFFA4B1AAu);
+    const std::uint32_t unselected = popover ? PaletteColor(*this, "PopoverComboBoxPopupUnselectedColor", 0x00A4B1AAu)
+                                             : PaletteColor(*this, "ComboBoxPopupUnselectedColor", 0xFFA4B1AAu);
     const std::uint32_t selected = popover ? PaletteColor(*this, "PopoverComboBoxPopupSelectedColor", 0x00BECCC4u)
                                            : PaletteColor(*this, "ComboBoxPopupSelectedColor", 0xFFBECCC4u);
-    const std::uint32_t text = PaletteColor(*this, popover ? "PopoverComboBoxPopupTextColor" : "ComboBoxPopupTextColor",
-                                            0xFF000000u);
+    const std::uint32_t text =
+        PaletteColor(*this, popover ? "PopoverComboBoxPopupTextColor" : "ComboBoxPopupTextColor", 0xFF000000u);
     const std::uint32_t selectedText = PaletteColor(
         *this, popover ? "PopoverComboBoxPopupSelectedTextColor" : "ComboBoxPopupSelectedTextColor", 0xFF000000u);
 

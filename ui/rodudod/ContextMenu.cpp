@@ -8,7 +8,10 @@ namespace UI::Rodudod {
 
 namespace {
 
-int AlphaOf(std::uint32_t colour) { return static_cast<int>(colour >> 24); }
+int AlphaOf(std::uint32_t colour)
+{
+    return static_cast<int>(colour >> 24);
+}
 
 // A recoloured copy, so that other users of the cached arrow keep theirs.
 std::shared_ptr<DIBits> Recoloured(const std::shared_ptr<DIBits>& image, std::uint32_t colour)
@@ -57,16 +60,15 @@ void ContextMenu::Draw(DrawContext& context)
         const Rect r = GetItemRect(i);
         const bool isHighlighted = highlighted && *highlighted == i;
         if (isHighlighted)
-            context.FillRect({r.left + 3, r.right - 3, r.top + 3, r.bottom - 2}, DrawContext::kDrawModeFill,
-                             m_selected, AlphaOf(m_selected));
+            context.FillRect({r.left + 3, r.right - 3, r.top + 3, r.bottom - 2}, DrawContext::kDrawModeFill, m_selected,
+                             AlphaOf(m_selected));
         if (i > 0)
             context.DrawLine({0, r.top}, {W, r.top}, m_frame, false, AlphaOf(m_frame));
         if (GetSubmenu(i) && m_selectedArrow) {
             const std::shared_ptr<DIBits>& arrow = isHighlighted ? m_selectedArrow : m_unselectedArrow;
-            context.DrawBitsAt(arrow,
-                               {W - 4 - m_selectedArrow->GetWidth(),
-                                r.top + (kRowHeight - m_selectedArrow->GetHeight()) / 2},
-                               GetEffectiveOpacity());
+            context.DrawBitsAt(
+                arrow, {W - 4 - m_selectedArrow->GetWidth(), r.top + (kRowHeight - m_selectedArrow->GetHeight()) / 2},
+                GetEffectiveOpacity());
         }
         if (Text* text = GetItemWindow(i))
             text->SetColor(isHighlighted ? m_selectedText : m_unselectedText);
@@ -74,7 +76,10 @@ void ContextMenu::Draw(DrawContext& context)
     Window::Draw(context);
 }
 
-ToolTip::ToolTip(Frame* frame) : UI::ToolTip(frame) { ApplyPalette(); }
+ToolTip::ToolTip(Frame* frame) : UI::ToolTip(frame)
+{
+    ApplyPalette();
+}
 
 ToolTip::~ToolTip() = default;
 

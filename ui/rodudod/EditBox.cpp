@@ -108,9 +108,11 @@ SearchEditBox::SearchEditBox(Frame* frame, Window* parent, const String& name, c
                         Text::kInternalDesignRole, {}, {}, {}, true);
     const std::uint32_t windowColour = frame->GetDefaultColor(Frame::kDefaultWindowColor);
     if (Property* property = AddColorProperty(kPromptColorProperty, windowColour))
-        Util::ConnectTrackedSlot(property->Changed(), [this] { ApplyPromptColor(); }, *this);
+        Util::ConnectTrackedSlot(
+            property->Changed(), [this] { ApplyPromptColor(); }, *this);
     if (Property* property = AddStringProperty(kPromptTextProperty, "String", kDefaultPrompt))
-        Util::ConnectTrackedSlot(property->Changed(), [this] { ApplyPromptText(); }, *this);
+        Util::ConnectTrackedSlot(
+            property->Changed(), [this] { ApplyPromptText(); }, *this);
     ApplyPromptColor();
     ApplyPromptText();
     OnResize();

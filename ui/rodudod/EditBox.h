@@ -18,7 +18,7 @@
 namespace UI {
 class Image;
 class Text;
-}
+} // namespace UI
 
 namespace UI::Rodudod {
 
@@ -44,8 +44,8 @@ public:
     enum MenuItem : int { ITEM_COPY = 0, ITEM_PASTE = 1 };
 
     // Layouts and the control kit make it single-line, of type 0 and colour style 0, without a font.
-    EditBox(Frame* frame, Window* parent, const String& name, const String& text = String(""),
-            bool multiLine = false, int boxType = kPlain, int colorStyle = 0, checked_value<DefaultFont> font = {});
+    EditBox(Frame* frame, Window* parent, const String& name, const String& text = String(""), bool multiLine = false,
+            int boxType = kPlain, int colorStyle = 0, checked_value<DefaultFont> font = {});
     ~EditBox() override;
 
     int GetBoxType() const { return m_boxType; }

@@ -20,7 +20,8 @@ GammaHandler::GammaHandler(bool disabled, Frame* frame)
     if (!found || !*found)
         return;
     Controller::FloatParam* param = *found;
-    Util::ConnectTrackedSlot(param->GetValueSignal(), [this](const float& v) { OnValueChanged(v); }, *this);
+    Util::ConnectTrackedSlot(
+        param->GetValueSignal(), [this](const float& v) { OnValueChanged(v); }, *this);
     OnValueChanged(param->LoadValue());
 }
 

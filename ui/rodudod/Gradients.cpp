@@ -28,8 +28,7 @@ HSV ToHSV(std::uint32_t colour)
     return hsv;
 }
 
-void DrawBands(DrawContext& context, const std::vector<std::uint32_t>& bands, std::int32_t W, std::int32_t H,
-               int alpha)
+void DrawBands(DrawContext& context, const std::vector<std::uint32_t>& bands, std::int32_t W, std::int32_t H, int alpha)
 {
     if (bands.empty())
         return;
@@ -70,7 +69,8 @@ GradientBackground::GradientBackground(Frame* frame, Window* parent, const Strin
     AddStyleClass(String(kStyleClass));
     for (const char* property : {kStartProperty, kEndProperty}) {
         if (Property* registered = AddColorProperty(property, kDefaultColor))
-            Util::ConnectTrackedSlot(registered->Changed(), [this] { Refresh(); }, *this);
+            Util::ConnectTrackedSlot(
+                registered->Changed(), [this] { Refresh(); }, *this);
     }
     m_start = GetPropertyValue<std::uint32_t>(kStartProperty).ValueOr(0);
     m_end = GetPropertyValue<std::uint32_t>(kEndProperty).ValueOr(0);
@@ -93,9 +93,15 @@ void GradientBackground::Refresh()
     Invalidate();
 }
 
-void GradientBackground::OnPropertiesChanged() { Refresh(); }
+void GradientBackground::OnPropertiesChanged()
+{
+    Refresh();
+}
 
-void GradientBackground::OnResize() { Refresh(); }
+void GradientBackground::OnResize()
+{
+    Refresh();
+}
 
 void GradientBackground::Draw(DrawContext& context)
 {
@@ -111,11 +117,13 @@ GradientOnOffButton::GradientOnOffButton(Frame* frame, Window* parent, const Str
     AddStyleClass(String(kStyleClass));
     for (const char* property : {kStartOnProperty, kEndOnProperty, kStartOffProperty, kEndOffProperty}) {
         if (Property* registered = AddColorProperty(property, kUnsetColor))
-            Util::ConnectTrackedSlot(registered->Changed(), [this] { OnGradientColorChanged(); }, *this);
+            Util::ConnectTrackedSlot(
+                registered->Changed(), [this] { OnGradientColorChanged(); }, *this);
     }
     for (const char* property : {kLabelOnProperty, kLabelOffProperty}) {
         if (Property* registered = AddColorProperty(property, kUnsetColor))
-            Util::ConnectTrackedSlot(registered->Changed(), [this] { UpdateLabelColor(); }, *this);
+            Util::ConnectTrackedSlot(
+                registered->Changed(), [this] { UpdateLabelColor(); }, *this);
     }
     m_startOn = ReadColor(kStartOnProperty);
     m_endOn = ReadColor(kEndOnProperty);
@@ -123,11 +131,15 @@ GradientOnOffButton::GradientOnOffButton(Frame* frame, Window* parent, const Str
     m_endOff = ReadColor(kEndOffProperty);
     m_label = new Label(frame, this, String(kLabelName), String(""), Label::Style::Normal, false);
     m_label->SetLayoutRole(LayoutRole::Placed);
-    Util::ConnectTrackedSlot(m_label->clicked, [this] { clicked(); }, *this);
-    Util::ConnectTrackedSlot(changed, [this] {
-        UpdateState();
-        Invalidate();
-    }, *this);
+    Util::ConnectTrackedSlot(
+        m_label->clicked, [this] { clicked(); }, *this);
+    Util::ConnectTrackedSlot(
+        changed,
+        [this] {
+            UpdateState();
+            Invalidate();
+        },
+        *this);
 }
 
 GradientOnOffButton::~GradientOnOffButton() = default;

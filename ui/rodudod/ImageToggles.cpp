@@ -10,12 +10,15 @@ namespace UI::Rodudod {
 
 namespace {
 
-std::shared_ptr<Image> ImageOf(const String& name) { return name.IsEmpty() ? nullptr : Image::Create(name); }
+std::shared_ptr<Image> ImageOf(const String& name)
+{
+    return name.IsEmpty() ? nullptr : Image::Create(name);
+}
 
 // Six state images: the first four only when the first name is given; the fifth and sixth from their own
 // names, else the second and the fourth.
 std::array<std::shared_ptr<Image>, 6> LoadStateImages(const String& a, const String& b, const String& c,
-                                                       const String& d, const String& e, const String& f)
+                                                      const String& d, const String& e, const String& f)
 {
     std::array<std::shared_ptr<Image>, 6> images;
     if (!a.IsEmpty())
@@ -39,7 +42,8 @@ ExportFormatOnOffButton::ExportFormatOnOffButton(Frame* frame, Window* parent, c
     : OnOffButton(frame, parent, name, param)
 {
     if (Property* base = AddStringProperty(kImageBaseNameProperty, "String", ""))
-        Util::ConnectTrackedSlot(base->Changed(), [this] { ApplyImageBaseName(); }, *this);
+        Util::ConnectTrackedSlot(
+            base->Changed(), [this] { ApplyImageBaseName(); }, *this);
     auto loaded = LoadStateImages(images.off, images.offAlternate, images.on, images.onAlternate, images.offPressed,
                                   images.onPressed);
     m_off = loaded[0];
@@ -94,8 +98,8 @@ bool ExportFormatOnOffButton::OnLeftButtonDown(Point point, std::uint32_t flags)
 
 // --- Mouse-over on/off button -----------------------------------------------------------------------------
 
-MouseOverOnOffButton::MouseOverOnOffButton(Frame* frame, Window* parent, const String& name,
-                                           const ImageNames& images, ParamType* param, bool centred)
+MouseOverOnOffButton::MouseOverOnOffButton(Frame* frame, Window* parent, const String& name, const ImageNames& images,
+                                           ParamType* param, bool centred)
     : OnOffButton(frame, parent, name, param), m_title(nullptr), m_subtitle(nullptr), m_centred(centred)
 {
     AddColorProperty("Normal Off Color", 0xFF7E7E7E);
@@ -104,7 +108,8 @@ MouseOverOnOffButton::MouseOverOnOffButton(Frame* frame, Window* parent, const S
     AddColorProperty("Highlighted On Color", 0xFF41CAFF);
     AddColorProperty("Text Shadow Color", 0xFF0D0D0D);
     if (Property* base = AddStringProperty("Image Base Name", "String", ""))
-        Util::ConnectTrackedSlot(base->Changed(), [this] { ApplyImageBaseName(); }, *this);
+        Util::ConnectTrackedSlot(
+            base->Changed(), [this] { ApplyImageBaseName(); }, *this);
     auto loaded =
         LoadStateImages(images.off, images.offHover, images.on, images.onHover, images.offClick, images.onClick);
     m_off = loaded[0];
@@ -118,9 +123,11 @@ MouseOverOnOffButton::MouseOverOnOffButton(Frame* frame, Window* parent, const S
     m_subtitle = new MultiText(frame, this, String("Subtitle Text"), String(""), static_cast<DefaultFont>(17));
     for (const char* text : {"Title", "Subtitle"})
         if (Property* p = AddStringProperty(text, "String", ""))
-            Util::ConnectTrackedSlot(p->Changed(), [this] { ApplyTitles(); }, *this);
+            Util::ConnectTrackedSlot(
+                p->Changed(), [this] { ApplyTitles(); }, *this);
     SetTracksHover(true);
-    Util::ConnectTrackedSlot(GetParam()->GetValueSignal(), [this](const bool&) { UpdateTextColors(); }, *this);
+    Util::ConnectTrackedSlot(
+        GetParam()->GetValueSignal(), [this](const bool&) { UpdateTextColors(); }, *this);
     ApplyPalette();
 }
 
@@ -223,9 +230,9 @@ LinkButton::~LinkButton() = default;
 MoreOnOffButton::MoreOnOffButton(Frame* frame, Window* parent, const String& name, const String& label,
                                  ParamType* param)
     : MouseOverOnOffButton(frame, parent, name,
-                           {String("png/MoreOnOffButton_Icon_Closed.png"), String("png/MoreOnOffButton_Icon_Closed.png"),
-                            String("png/MoreOnOffButton_Icon_Open.png"), String("png/MoreOnOffButton_Icon_Open.png"),
-                            String(""), String("")},
+                           {String("png/MoreOnOffButton_Icon_Closed.png"),
+                            String("png/MoreOnOffButton_Icon_Closed.png"), String("png/MoreOnOffButton_Icon_Open.png"),
+                            String("png/MoreOnOffButton_Icon_Open.png"), String(""), String("")},
                            param, false),
       m_label(new Text(frame, this, String("%1 Label").Arg(name), label, {}, static_cast<int>(LayoutRole::Unplaced), {},
                        {}, {}, true))

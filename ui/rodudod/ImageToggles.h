@@ -17,7 +17,7 @@
 namespace UI {
 class MultiText;
 class Text;
-}
+} // namespace UI
 
 namespace UI::Rodudod {
 

@@ -11,7 +11,10 @@ constexpr std::int32_t kDefaultHeight = 14;
 
 } // namespace
 
-std::vector<String> Label::GetStyleNames() { return {String("Normal"), String("Bright"), String("Blue")}; }
+std::vector<String> Label::GetStyleNames()
+{
+    return {String("Normal"), String("Bright"), String("Blue")};
+}
 
 const char* Label::GetStylePaletteColor(Style style)
 {
@@ -31,7 +34,8 @@ Label::Label(Frame* frame, Window* parent, const String& name, const String& tex
     AddStyleClass(String(kStyleClass));
     SetRect(0, 0, kDefaultWidth, kDefaultHeight);
     if (Property* property = AddBoolProperty(kUseColorStylesProperty, "Bool", true))
-        Util::ConnectTrackedSlot(property->Changed(), [this] { OnUseColorStylesChanged(); }, *this);
+        Util::ConnectTrackedSlot(
+            property->Changed(), [this] { OnUseColorStylesChanged(); }, *this);
     m_useColorStyles = GetPropertyValue<bool>(kUseColorStylesProperty).ValueOr(true);
     AddEnumStyleProperty<Style>(String(kStyleTypeName), GetStyleNames(), *this, String(kStyleProperty), style,
                                 &Label::ApplyColorStyle);
@@ -40,7 +44,10 @@ Label::Label(Frame* frame, Window* parent, const String& name, const String& tex
 
 Label::~Label() = default;
 
-Label::Style Label::GetStyle() const { return GetEnumProperty(*this, String(kStyleProperty), Style::Normal); }
+Label::Style Label::GetStyle() const
+{
+    return GetEnumProperty(*this, String(kStyleProperty), Style::Normal);
+}
 
 void Label::OnUseColorStylesChanged()
 {

@@ -8,7 +8,10 @@ namespace UI::Rodudod {
 
 namespace {
 
-int ScrollBarLook(int backgroundType) { return backgroundType == 0 ? ScrollBar::kPlain : ScrollBar::kLight; }
+int ScrollBarLook(int backgroundType)
+{
+    return backgroundType == 0 ? ScrollBar::kPlain : ScrollBar::kLight;
+}
 
 Window* CreateBackground(Frame* frame, Window* parent, const String& name, int backgroundType)
 {
@@ -51,7 +54,10 @@ Rect ListBox::GetListRect() const
     return {4, w - 5, 4, h - 5};
 }
 
-void ListBox::Draw(DrawContext& context) { Window::Draw(context); }
+void ListBox::Draw(DrawContext& context)
+{
+    Window::Draw(context);
+}
 
 void ListBox::OnResize()
 {

@@ -65,7 +65,8 @@ ModuleWrapper::ModuleWrapper(Frame* frame, Window* parent, const String& name, c
     m_headerTitle = new Text(frame, this, name + String(kHeaderTitleSuffix), String(""), DEFAULTFONT_LARGER,
                              static_cast<int>(LayoutRole::Unplaced), {}, {}, {}, true);
     m_gamma = std::make_unique<GammaHandler>(false, frame);
-    Util::ConnectTrackedSlot(m_gamma->changed, [this] { SetGammaCorrection(m_gamma->GetValue()); }, *this);
+    Util::ConnectTrackedSlot(
+        m_gamma->changed, [this] { SetGammaCorrection(m_gamma->GetValue()); }, *this);
     if (std::fabs(m_gamma->GetValue()) > std::numeric_limits<float>::epsilon())
         SetGammaCorrection(m_gamma->GetValue());
     SetHeaderImage(headerImage);

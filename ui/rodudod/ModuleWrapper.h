@@ -16,7 +16,7 @@
 namespace UI {
 class Bitmap;
 class Text;
-}
+} // namespace UI
 
 namespace UI::Rodudod {
 

@@ -38,11 +38,11 @@ constexpr const char* kTabActiveColor = "TabButtonActiveColor";
 
 std::vector<String> MouseOverButton::GetStyleNames()
 {
-    return {String("HelpSolid"),     String("HelpHover"),     String("WrenchSolid"),   String("WrenchHover"),
-            String("Close"),         String("CloseLight"),    String("DropDownLight"), String("DropDownDark"),
-            String("BatchAdd"),      String("BatchRemove"),   String("BatchCancel"),   String("ShuttleHelp"),
-            String("ShuttleTrash"),  String("PaperAirplane"), String("ShuttleDownArrow"), String("TabCollapse"),
-            String("TabExpand"),     String("Override"),      String("Presets"),       String("History")};
+    return {String("HelpSolid"),    String("HelpHover"),     String("WrenchSolid"),      String("WrenchHover"),
+            String("Close"),        String("CloseLight"),    String("DropDownLight"),    String("DropDownDark"),
+            String("BatchAdd"),     String("BatchRemove"),   String("BatchCancel"),      String("ShuttleHelp"),
+            String("ShuttleTrash"), String("PaperAirplane"), String("ShuttleDownArrow"), String("TabCollapse"),
+            String("TabExpand"),    String("Override"),      String("Presets"),          String("History")};
 }
 
 MouseOverButton::MouseOverButton(Frame* frame, Window* parent, const String& name, Style style,
@@ -67,7 +67,10 @@ void MouseOverButton::SetHighlighted(bool highlighted)
     LoadImages({});
 }
 
-void MouseOverButton::OnStyleChanged() { LoadImages({}); }
+void MouseOverButton::OnStyleChanged()
+{
+    LoadImages({});
+}
 
 void MouseOverButton::SetImage(const char* property, const String& path)
 {
@@ -77,8 +80,8 @@ void MouseOverButton::SetImage(const char* property, const String& path)
 
 void MouseOverButton::ApplyImageSet(const ImageSet& images)
 {
-    for (const char* property : {kPressedImageProperty, kPressedHoverImageProperty, kNormalImageProperty,
-                                 kNormalHoverImageProperty})
+    for (const char* property :
+         {kPressedImageProperty, kPressedHoverImageProperty, kNormalImageProperty, kNormalHoverImageProperty})
         SetImage(property, images.image);
     SetPropertyValue(String(kUseOverlaysProperty), Util::ValueHolder::Of(true));
     SetPropertyValue(String(kPressedOverlayProperty), Util::ValueHolder::Of(images.pressed));

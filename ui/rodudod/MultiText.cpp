@@ -27,7 +27,10 @@ void MultiText::OnStyleChanged()
     ApplyPalette();
 }
 
-void MultiText::OnEnabledChanged(bool enabled) { SetAlpha(enabled ? 255u : kDisabledAlpha); }
+void MultiText::OnEnabledChanged(bool enabled)
+{
+    SetAlpha(enabled ? 255u : kDisabledAlpha);
+}
 
 void MultiText::ApplyPalette()
 {
@@ -35,7 +38,8 @@ void MultiText::ApplyPalette()
         SetColor(LookUpPaletteColor(m_paletteColorName).ValueOr(0));
 }
 
-ProgressBar::ProgressBar(Frame* frame, Window* parent, const String& name) : ControlBackground(frame, parent, name, 0, 0)
+ProgressBar::ProgressBar(Frame* frame, Window* parent, const String& name)
+    : ControlBackground(frame, parent, name, 0, 0)
 {
     SetHeight(13);
 }

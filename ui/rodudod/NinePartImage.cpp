@@ -10,17 +10,32 @@ namespace UI::Rodudod {
 namespace {
 
 constexpr std::array<const char*, NinePartImage::kPartCount> kPartSuffixes = {
-    "_TopLeft.png",  "_TopFill.png",  "_TopRight.png",   "_LeftFill.png",  "_CenterFill.png",
+    "_TopLeft.png",   "_TopFill.png",    "_TopRight.png",   "_LeftFill.png",   "_CenterFill.png",
     "_RightFill.png", "_BottomLeft.png", "_BottomFill.png", "_BottomRight.png"};
 
 constexpr std::int32_t kDefaultSize = 100;
 
-float LogicalWidth(const std::shared_ptr<DIBits>& bits) { return bits ? bits->GetLogicalWidth() : 0.0f; }
-float LogicalHeight(const std::shared_ptr<DIBits>& bits) { return bits ? bits->GetLogicalHeight() : 0.0f; }
-std::int32_t PixelWidth(const std::shared_ptr<DIBits>& bits) { return bits ? bits->GetWidth() : 0; }
-std::int32_t PixelHeight(const std::shared_ptr<DIBits>& bits) { return bits ? bits->GetHeight() : 0; }
+float LogicalWidth(const std::shared_ptr<DIBits>& bits)
+{
+    return bits ? bits->GetLogicalWidth() : 0.0f;
+}
+float LogicalHeight(const std::shared_ptr<DIBits>& bits)
+{
+    return bits ? bits->GetLogicalHeight() : 0.0f;
+}
+std::int32_t PixelWidth(const std::shared_ptr<DIBits>& bits)
+{
+    return bits ? bits->GetWidth() : 0;
+}
+std::int32_t PixelHeight(const std::shared_ptr<DIBits>& bits)
+{
+    return bits ? bits->GetHeight() : 0;
+}
 
-std::int32_t Trunc(float value) { return static_cast<std::int32_t>(value); }
+std::int32_t Trunc(float value)
+{
+    return static_cast<std::int32_t>(value);
+}
 
 // The inclusive rectangle x1..x2, y1..y2, each pair put in order.
 Rect Ordered(std::int32_t x1, std::int32_t x2, std::int32_t y1, std::int32_t y2)
@@ -28,7 +43,10 @@ Rect Ordered(std::int32_t x1, std::int32_t x2, std::int32_t y1, std::int32_t y2)
     return {std::min(x1, x2), std::max(x1, x2), std::min(y1, y2), std::max(y1, y2)};
 }
 
-Rect WholeImage(const DIBits& bits) { return {0, bits.GetWidth() - 1, 0, bits.GetHeight() - 1}; }
+Rect WholeImage(const DIBits& bits)
+{
+    return {0, bits.GetWidth() - 1, 0, bits.GetHeight() - 1};
+}
 
 void DrawCorner(DrawContext& context, const std::shared_ptr<DIBits>& bits, Point at, int alpha)
 {
@@ -44,11 +62,11 @@ void DrawStretched(DrawContext& context, const std::shared_ptr<DIBits>& bits, co
 
 } // namespace
 
-NinePartImage::NinePartImage(Frame* frame, Window* parent, const String& name, const String& basePath,
-                             int gammaMode)
+NinePartImage::NinePartImage(Frame* frame, Window* parent, const String& name, const String& basePath, int gammaMode)
     : Window(frame, parent, name), m_gamma(std::make_shared<GammaHandler>(gammaMode != 1, frame))
 {
-    Util::ConnectTrackedSlot(m_gamma->changed, [this] { ReloadImages(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_gamma->changed, [this] { ReloadImages(); }, *this);
     SetImageBaseName(basePath);
     SetLayoutRole(LayoutRole::Unplaced);
 }
@@ -166,8 +184,7 @@ PopoverPanel::PopoverPanel(Frame* frame, Window* parent, const String& name)
 }
 
 TabView::TabView(Frame* frame, Window* parent, const String& name, int style)
-    : NinePartImage(frame, parent, name, String(style == 1 ? "png/TabView_Popover" : "png/TabView"), 1),
-      m_style(style)
+    : NinePartImage(frame, parent, name, String(style == 1 ? "png/TabView_Popover" : "png/TabView"), 1), m_style(style)
 {
     SetRect(0, 0, kDefaultSize, kDefaultSize);
     SetLayoutRole(LayoutRole::Placed);

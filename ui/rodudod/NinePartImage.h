@@ -22,8 +22,7 @@ namespace UI::Rodudod {
 class NinePartImage : public Window
 {
 public:
-    enum Part : int
-    {
+    enum Part : int {
         kTopLeft,
         kTopFill,
         kTopRight,

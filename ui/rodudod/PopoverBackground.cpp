@@ -32,15 +32,18 @@ const char* ArrowImageName(PopoverBackground::ArrowStyle style)
 
 PopoverBackground::PopoverBackground(Frame* frame, Window* parent, const String& name, ArrowStyle arrow,
                                      std::int32_t arrowOffset)
-    : Window(frame, parent, name), m_arrow(arrow), m_arrowOffset(arrowOffset),
+    : Window(frame, parent, name),
+      m_arrow(arrow),
+      m_arrowOffset(arrowOffset),
       m_main(new NinePartImage(frame, this, name + String(" Main Background"), String("png/PopoverBackground"), 1))
 {
-    AddEnumStyleProperty<ArrowStyle>(String(kArrowTypeName),
-                                     {String("None"), String("Left"), String("Right"), String("Bottom"),
-                                      String("Bottom Right")},
-                                     *this, String(kArrowProperty), arrow, &PopoverBackground::ApplyArrow);
+    AddEnumStyleProperty<ArrowStyle>(
+        String(kArrowTypeName),
+        {String("None"), String("Left"), String("Right"), String("Bottom"), String("Bottom Right")}, *this,
+        String(kArrowProperty), arrow, &PopoverBackground::ApplyArrow);
     if (Property* offset = AddIntProperty(kArrowOffsetProperty, "Int", arrowOffset))
-        Util::ConnectTrackedSlot(offset->Changed(), [this] { OnArrowOffsetChanged(); }, *this);
+        Util::ConnectTrackedSlot(
+            offset->Changed(), [this] { OnArrowOffsetChanged(); }, *this);
     m_arrowOffset = GetPropertyValue<std::int32_t>(kArrowOffsetProperty).ValueOr(arrowOffset);
     SetRect(0, 0, kDefaultSize, kDefaultSize);
 }

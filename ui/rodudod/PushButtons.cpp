@@ -40,7 +40,10 @@ std::shared_ptr<DIBits> LoadPiece(const char* base, const char* piece, bool squa
     return ImageCache::Instance().Load(String(base) + String(piece) + String(square ? "_Square.png" : ".png"), 0, true);
 }
 
-std::int32_t WidthOf(const std::shared_ptr<DIBits>& bits) { return bits ? bits->GetWidth() : 0; }
+std::int32_t WidthOf(const std::shared_ptr<DIBits>& bits)
+{
+    return bits ? bits->GetWidth() : 0;
+}
 
 } // namespace
 
@@ -85,9 +88,9 @@ void ButtonBackground::Draw(DrawContext& context)
 
 // --- Push button ------------------------------------------------------------------------------------------
 
-PushButton::PushButton(Frame* frame, Window* parent, const String& name, const String& caption, Style style,
-                       int corner)
-    : UI::PushButton(frame, parent, name, caption, {}, {}, {}), m_style(style),
+PushButton::PushButton(Frame* frame, Window* parent, const String& name, const String& caption, Style style, int corner)
+    : UI::PushButton(frame, parent, name, caption, {}, {}, {}),
+      m_style(style),
       m_background(new ButtonBackground(frame, this, name + String(" Background"), 0, corner))
 {
     SetRect(GetRect().left, GetRect().top, 62, 25);
@@ -130,7 +133,10 @@ void PushButton::ApplyPalette()
         labelWindow->SetColor(GetPaletteColor(String("LabelTextColor")).ValueOr(labelWindow->GetColor()));
 }
 
-String PushButton::GetValueText() const { return labelWindow ? GetLabelText() : String(""); }
+String PushButton::GetValueText() const
+{
+    return labelWindow ? GetLabelText() : String("");
+}
 
 void PushButton::Draw(DrawContext& context)
 {
@@ -175,9 +181,10 @@ void PushButton::DrawIcon(DrawContext& context)
 
 OnOffPushButton::OnOffPushButton(Frame* frame, Window* parent, const String& name, const String& caption,
                                  ParamType* param, int variant)
-    : OnOffButton(frame, parent, name, param), m_variant(variant),
-      m_background(new ButtonBackground(frame, this, name + String(" Background"), 0,
-                                        variant == 2 ? 3 : (variant == 3 ? 2 : 0)))
+    : OnOffButton(frame, parent, name, param),
+      m_variant(variant),
+      m_background(
+          new ButtonBackground(frame, this, name + String(" Background"), 0, variant == 2 ? 3 : (variant == 3 ? 2 : 0)))
 {
     SetStringProperty("Caption", caption);
     SetHeight(25);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr float kRingWidth = 1.0f;
 // 1 - 0.25 / max(1, width^2).
-constexpr double kRingGamma = 1.0 - 0.25 / std::max(1.0, static_cast<double>(kRingWidth * kRingWidth));
+constexpr double kRingGamma = 1.0 - 0.25 / std::max(1.0, static_cast<double>(kRingWidth* kRingWidth));
 
 } // namespace
 
@@ -21,7 +21,8 @@ RadioButton::RadioButton(Frame* frame, Window* parent, const String& name, const
     : UI::RadioButton(frame, parent, name, param, buttonNumber)
 {
     if (Property* p = AddUIntProperty(kStyleProperty, "UInt", style))
-        Util::ConnectTrackedSlot(p->Changed(), [this] { Invalidate(); }, *this);
+        Util::ConnectTrackedSlot(
+            p->Changed(), [this] { Invalidate(); }, *this);
     SetLabelText(label);
     SetLabelYOffset(-1);
     AutoSize();
@@ -30,7 +31,10 @@ RadioButton::RadioButton(Frame* frame, Window* parent, const String& name, const
 
 RadioButton::~RadioButton() = default;
 
-std::uint32_t RadioButton::GetStyle() const { return GetPropertyValue<std::uint32_t>(kStyleProperty).ValueOr(0); }
+std::uint32_t RadioButton::GetStyle() const
+{
+    return GetPropertyValue<std::uint32_t>(kStyleProperty).ValueOr(0);
+}
 
 void RadioButton::Draw(DrawContext& context)
 {

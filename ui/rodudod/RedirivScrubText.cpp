@@ -22,9 +22,9 @@ constexpr std::size_t kFiveDigits = 5;
 
 std::shared_ptr<Text> MakeLabel(Frame* frame, Window* parent, const String& name)
 {
-    auto label = std::make_shared<Text>(frame, parent, name, String(""), checked_value<DefaultFont>(),
-                                        Text::kInternalDesignRole, checked_value<Point>(),
-                                        checked_value<std::uint32_t>(), checked_value<String>(), true);
+    auto label =
+        std::make_shared<Text>(frame, parent, name, String(""), checked_value<DefaultFont>(), Text::kInternalDesignRole,
+                               checked_value<Point>(), checked_value<std::uint32_t>(), checked_value<String>(), true);
     label->SetDeletedWithParent(false);
     return label;
 }
@@ -52,14 +52,16 @@ void RedirivScrubText::RegisterProperties()
 {
     auto connect = [this](Property* property, void (RedirivScrubText::*handler)()) {
         if (property)
-            Util::ConnectTrackedSlot(property->Changed(), [this, handler] { (this->*handler)(); }, *this);
+            Util::ConnectTrackedSlot(
+                property->Changed(), [this, handler] { (this->*handler)(); }, *this);
     };
     auto addFont = [this](const char* property, void (RedirivScrubText::*handler)()) {
         Rodudod::AddEnumStyleProperty<DefaultFont>(String(kFontTypeName), PropertyEnums::DefaultFontType().valueNames,
                                                    *this, String(property), DEFAULTFONT_NORMAL, handler);
     };
 
-    connect(AddStringProperty(kFillColorPaletteIdProperty, "String", ""), &RedirivScrubText::OnFillColorPaletteIdChanged);
+    connect(AddStringProperty(kFillColorPaletteIdProperty, "String", ""),
+            &RedirivScrubText::OnFillColorPaletteIdChanged);
     connect(AddBoolProperty(kPaletteColorForUnitsProperty, "Bool", true), &RedirivScrubText::OnFlagsChanged);
     addFont(kReadoutFontProperty, &RedirivScrubText::OnReadoutFontChanged);
     connect(AddBoolProperty(kAbbreviateThousandsProperty, "Bool", false), &RedirivScrubText::OnFlagsChanged);
@@ -121,7 +123,8 @@ void RedirivScrubText::OnFlagsChanged()
 
 void RedirivScrubText::OnReadoutFontChanged()
 {
-    fontId = static_cast<std::int32_t>(Rodudod::GetEnumProperty(*this, String(kReadoutFontProperty), DEFAULTFONT_NORMAL));
+    fontId =
+        static_cast<std::int32_t>(Rodudod::GetEnumProperty(*this, String(kReadoutFontProperty), DEFAULTFONT_NORMAL));
     DropPreRenderedImage();
     FitToText();
 }
@@ -149,9 +152,15 @@ void RedirivScrubText::OnLabelColorChanged()
     m_autoLabel->SetColor(GetPropertyValue<std::uint32_t>(kLabelColorProperty).ValueOr(0u));
 }
 
-String RedirivScrubText::GetUnits() const { return GetStringProperty(kUnitsProperty).ValueOr(String("")); }
+String RedirivScrubText::GetUnits() const
+{
+    return GetStringProperty(kUnitsProperty).ValueOr(String(""));
+}
 
-void RedirivScrubText::OnUnitsChanged() { m_unitLabel->SetText(GetUnits()); }
+void RedirivScrubText::OnUnitsChanged()
+{
+    m_unitLabel->SetText(GetUnits());
+}
 
 void RedirivScrubText::OnUnitsColorChanged()
 {
@@ -179,7 +188,10 @@ void RedirivScrubText::OnMinDisplayedDigitsChanged()
     FitToText();
 }
 
-void RedirivScrubText::OnPropertiesChanged() { OnParamValueChanged(GetParam()->LoadValue()); }
+void RedirivScrubText::OnPropertiesChanged()
+{
+    OnParamValueChanged(GetParam()->LoadValue());
+}
 
 // --- Text and size ----------------------------------------------------------------------------------
 

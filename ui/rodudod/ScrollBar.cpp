@@ -11,11 +11,23 @@ namespace UI::Rodudod {
 
 namespace {
 
-std::shared_ptr<DIBits> Load(const String& name) { return ImageCache::Instance().Load(name, 0, true); }
-std::shared_ptr<DIBits> Load(const char* name) { return Load(String(name)); }
+std::shared_ptr<DIBits> Load(const String& name)
+{
+    return ImageCache::Instance().Load(name, 0, true);
+}
+std::shared_ptr<DIBits> Load(const char* name)
+{
+    return Load(String(name));
+}
 
-int WidthOf(const std::shared_ptr<DIBits>& bits) { return bits ? bits->GetWidth() : 0; }
-int HeightOf(const std::shared_ptr<DIBits>& bits) { return bits ? bits->GetHeight() : 0; }
+int WidthOf(const std::shared_ptr<DIBits>& bits)
+{
+    return bits ? bits->GetWidth() : 0;
+}
+int HeightOf(const std::shared_ptr<DIBits>& bits)
+{
+    return bits ? bits->GetHeight() : 0;
+}
 
 const char* Prefix(ScrollBar::Look look)
 {
@@ -57,7 +69,8 @@ ScrollBar::ScrollBar(Frame* frame, Window* parent, const String& name, int orien
     const PartNames parts = PartsFor(IsVertical());
     auto image = [this](const char* property, const char* part, Bits& target) {
         if (Property* p = AddStringProperty(property, "Image", HandleImageName(m_look, part)))
-            Util::ConnectTrackedSlot(p->Changed(), [this, property, &target] { ReloadHandle(property, target); }, *this);
+            Util::ConnectTrackedSlot(
+                p->Changed(), [this, property, &target] { ReloadHandle(property, target); }, *this);
         target = Load(GetStringProperty(property).ValueOr(String("")));
     };
     image(kTopImageProperty, parts.first, m_handle.first);
@@ -65,17 +78,22 @@ ScrollBar::ScrollBar(Frame* frame, Window* parent, const String& name, int orien
     image(kBottomImageProperty, parts.last, m_handle.last);
 
     if (Property* p = AddBoolProperty(kDrawTrackProperty, "Bool", false)) {
-        Util::ConnectTrackedSlot(p->Changed(), [this] {
-            m_drawTrack = GetPropertyValue<bool>(kDrawTrackProperty).ValueOr(false);
-            Invalidate();
-        }, *this);
+        Util::ConnectTrackedSlot(
+            p->Changed(),
+            [this] {
+                m_drawTrack = GetPropertyValue<bool>(kDrawTrackProperty).ValueOr(false);
+                Invalidate();
+            },
+            *this);
     }
     m_drawTrack = GetPropertyValue<bool>(kDrawTrackProperty).ValueOr(false);
     if (Property* p = AddBoolProperty(kFixedDimensionsProperty, "Bool", true))
-        Util::ConnectTrackedSlot(p->Changed(), [this] { ApplyFixedDimensions(); }, *this);
+        Util::ConnectTrackedSlot(
+            p->Changed(), [this] { ApplyFixedDimensions(); }, *this);
 
     if (m_look == kFancy) {
-        m_pressedHandle = {Load("png/ScrollBar_Fancy_Clicked_Top.png"), Load("png/ScrollBar_Fancy_Clicked_VertMiddle.png"),
+        m_pressedHandle = {Load("png/ScrollBar_Fancy_Clicked_Top.png"),
+                           Load("png/ScrollBar_Fancy_Clicked_VertMiddle.png"),
                            Load("png/ScrollBar_Fancy_Clicked_Bottom.png")};
         m_upArrow = Load("png/ScrollBar_Fancy_UpArrow.png");
         m_downArrow = Load("png/ScrollBar_Fancy_DownArrow.png");
@@ -113,7 +131,10 @@ void ScrollBar::ApplyFixedDimensions()
         SetRect(r.left, r.top, GetWidth(), thickness);
 }
 
-void ScrollBar::OnPropertiesChanged() { ApplyFixedDimensions(); }
+void ScrollBar::OnPropertiesChanged()
+{
+    ApplyFixedDimensions();
+}
 
 Rect ScrollBar::GetDecrementArrowRect() const
 {
@@ -213,7 +234,9 @@ void ScrollBar::FillThumb(DrawContext& context, const Rect& rect, float radius, 
 
 // --- Focus indicator --------------------------------------------------------------------------------------
 
-FocusIndicator::FocusIndicator(Frame* frame, Window* parent) : UI::FocusIndicator(frame, parent) {}
+FocusIndicator::FocusIndicator(Frame* frame, Window* parent) : UI::FocusIndicator(frame, parent)
+{
+}
 
 void FocusIndicator::AdjustFocusRect(Rect& rect)
 {

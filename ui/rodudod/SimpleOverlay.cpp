@@ -9,7 +9,8 @@ SimpleOverlay::SimpleOverlay(Frame* frame, Window* parent, const String& name) :
     for (Property* property :
          {AddColorProperty(kColorProperty, kDefaultColor), AddUIntProperty(kAlphaProperty, "UInt", kDefaultAlpha)})
         if (property)
-            Util::ConnectTrackedSlot(property->Changed(), [this] { OnOverlayChanged(); }, *this);
+            Util::ConnectTrackedSlot(
+                property->Changed(), [this] { OnOverlayChanged(); }, *this);
     OnOverlayChanged();
 }
 

@@ -101,16 +101,25 @@ std::uint32_t Slider::ColorProperty(const char* name, std::uint32_t fallback) co
     return GetPropertyValue<std::uint32_t>(name).ValueOr(fallback);
 }
 
-std::int32_t Slider::IntProperty(const char* name) const { return GetPropertyValue<std::int32_t>(name).ValueOr(0); }
+std::int32_t Slider::IntProperty(const char* name) const
+{
+    return GetPropertyValue<std::int32_t>(name).ValueOr(0);
+}
 
 std::uint32_t Slider::UIntProperty(const char* name) const
 {
     return GetPropertyValue<std::uint32_t>(name).ValueOr(0);
 }
 
-bool Slider::BoolProperty(const char* name) const { return GetPropertyValue<bool>(name).ValueOr(false); }
+bool Slider::BoolProperty(const char* name) const
+{
+    return GetPropertyValue<bool>(name).ValueOr(false);
+}
 
-Window* Slider::ReadoutWindow() const { return m_hasReadout ? GetReadoutTextWindow() : nullptr; }
+Window* Slider::ReadoutWindow() const
+{
+    return m_hasReadout ? GetReadoutTextWindow() : nullptr;
+}
 
 void Slider::ApplyReadoutFont()
 {
@@ -261,8 +270,10 @@ void Slider::RegisterProperties()
         m_styledReadout->UnlockHeight();
         m_styledReadout->SetAlignment(HAlignment::Center);
         m_styledReadout->SetTextYOffset(1);
-        Util::ConnectTrackedSlot(m_styledReadout->clicked, [this] { OnReadoutPressed(); }, *this);
-        Util::ConnectTrackedSlot(m_styledReadout->doubleClicked, [this] { OnReadoutDoubleClicked(); }, *this);
+        Util::ConnectTrackedSlot(
+            m_styledReadout->clicked, [this] { OnReadoutPressed(); }, *this);
+        Util::ConnectTrackedSlot(
+            m_styledReadout->doubleClicked, [this] { OnReadoutDoubleClicked(); }, *this);
         Util::ConnectTrackedSlot(
             m_styledReadout->rightClicked,
             [this](const Point& point, unsigned int flags) { OnReadoutRightPressed(point, flags); }, *this);
@@ -459,7 +470,10 @@ void Slider::OnReadoutDoubleClicked()
     UI::Slider::OnLeftDoubleClick({box.left + box.Width() / 2, box.top + box.Height() / 2}, 0);
 }
 
-void Slider::OnReadoutRightPressed(const Point& point, unsigned int flags) { readoutRightPressed(point, flags); }
+void Slider::OnReadoutRightPressed(const Point& point, unsigned int flags)
+{
+    readoutRightPressed(point, flags);
+}
 
 // --- Geometry ------------------------------------------------------------------------------------------------
 
@@ -514,11 +528,11 @@ void Slider::UpdateRange()
     const std::int32_t newMaximum = IsHorizontal() ? w - 13 : h - 1 - 2 * m;
     if (newMaximum == maximum)
         return;
-    const std::int32_t mapped =
-        maximum == 0 ? 0
-                     : static_cast<std::int32_t>(MapRange(static_cast<std::uint32_t>(position), 0,
-                                                          static_cast<std::uint32_t>(maximum), 0,
-                                                          static_cast<std::uint32_t>(newMaximum)));
+    const std::int32_t mapped = maximum == 0
+                                    ? 0
+                                    : static_cast<std::int32_t>(MapRange(static_cast<std::uint32_t>(position), 0,
+                                                                         static_cast<std::uint32_t>(maximum), 0,
+                                                                         static_cast<std::uint32_t>(newMaximum)));
     SetRangeState(mapped, newMaximum);
 }
 
@@ -676,8 +690,7 @@ void Slider::DrawStandard(DrawContext& context, Point o)
             const auto g = static_cast<std::int32_t>(m_sliderHeight / 2 + 3);
             DrawGroove(context, {6, g}, {w - 7, g});
         } else {
-            const std::int32_t cx =
-                m_background ? m_background->GetRect().left + m_background->GetWidth() / 2 : w / 2;
+            const std::int32_t cx = m_background ? m_background->GetRect().left + m_background->GetWidth() / 2 : w / 2;
             DrawGroove(context, {cx, 6}, {cx, h - 11});
         }
     }
@@ -739,7 +752,8 @@ void Slider::DrawVeltrane(DrawContext& context, Point o)
     } else if (m_drawTrackFill) {
         const std::int32_t x = L + m_trackXOffset + 4;
         const std::int32_t width = c.x - m_trackXOffset;
-        const std::uint32_t colour = !m_enabledLook ? kDisabledFillColor : (active ? m_alternateFillColor : m_fillColor);
+        const std::uint32_t colour =
+            !m_enabledLook ? kDisabledFillColor : (active ? m_alternateFillColor : m_fillColor);
         context.DrawRoundRect({x, x + width - 1, rowTop, rowTop + 2}, 2, DrawContext::kDrawModeFill, colour, 235);
     }
     const Point knob{c.x - m_innerHandle->GetWidth() / 2, c.y - m_innerHandle->GetHeight() / 2};

@@ -36,10 +36,13 @@ SliderGroup::SliderGroup(Frame* frame, Window* parent, const String& name, const
     };
     on(AddStringProperty(kLabelProperty, "String", label), [this] { UpdateLabelText(); });
     labelWindow->SetEnabled(true);
-    Util::ConnectTrackedSlot(labelWindow->clicked, [this] {
-        FocusSlider();
-        labelPressed();
-    }, *this);
+    Util::ConnectTrackedSlot(
+        labelWindow->clicked,
+        [this] {
+            FocusSlider();
+            labelPressed();
+        },
+        *this);
 
     on(AddBoolProperty(kMinMaxLabelsProperty, "Bool", false), [this] { UpdateRangeLabels(); });
     m_minLabel = new SliderReadoutText(frame, this, String("Min Label"), String(""));
@@ -100,7 +103,10 @@ SliderGroup::SliderGroup(Frame* frame, Window* parent, const String& name, const
 
 SliderGroup::~SliderGroup() = default;
 
-String SliderGroup::GetLabelText() const { return GetStringProperty(kLabelProperty).ValueOr(String("")); }
+String SliderGroup::GetLabelText() const
+{
+    return GetStringProperty(kLabelProperty).ValueOr(String(""));
+}
 
 void SliderGroup::UpdateLabelText()
 {
@@ -207,11 +213,15 @@ void SliderGroup::ConnectParts()
     UI::SliderGroup::ConnectParts();
     if (!m_styledSlider)
         return;
-    Util::ConnectTrackedSlot(m_styledSlider->readoutPressed, [this] { readoutPressed(); }, *this);
-    Util::ConnectTrackedSlot(m_styledSlider->readoutRightPressed, [this](const Point& point, unsigned int flags) {
-        // The point comes in frame coordinates; the group's menu wants its own.
-        OnRightButtonDown(point - GetAbsolutePosition(), flags);
-    }, *this);
+    Util::ConnectTrackedSlot(
+        m_styledSlider->readoutPressed, [this] { readoutPressed(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_styledSlider->readoutRightPressed,
+        [this](const Point& point, unsigned int flags) {
+            // The point comes in frame coordinates; the group's menu wants its own.
+            OnRightButtonDown(point - GetAbsolutePosition(), flags);
+        },
+        *this);
 }
 
 void SliderGroup::OnParamChanged()

@@ -30,7 +30,10 @@ void SliderReadoutText::Draw(DrawContext& context)
     Text::Draw(context);
 }
 
-void SliderReadoutText::OnResize() { m_background->SetRect(0, 2, GetWidth(), GetHeight() - 3); }
+void SliderReadoutText::OnResize()
+{
+    m_background->SetRect(0, 2, GetWidth(), GetHeight() - 3);
+}
 
 void SliderReadoutText::OnAlphaChanged()
 {

@@ -59,7 +59,10 @@ void SmallOnOffButton::Draw(DrawContext& context)
     OnOffButton::Draw(context);
 }
 
-void SmallOnOffButton::OnEnabledChanged(bool enabled) { SetAlpha(enabled ? 255u : kDisabledAlpha); }
+void SmallOnOffButton::OnEnabledChanged(bool enabled)
+{
+    SetAlpha(enabled ? 255u : kDisabledAlpha);
+}
 
 void SmallOnOffButton::ApplyPalette()
 {
@@ -88,7 +91,10 @@ void SmallPushButton::Draw(DrawContext& context)
     DrawCaption(context);
 }
 
-void SmallPushButton::OnEnabledChanged(bool enabled) { SetAlpha(enabled ? 255u : kDisabledAlpha); }
+void SmallPushButton::OnEnabledChanged(bool enabled)
+{
+    SetAlpha(enabled ? 255u : kDisabledAlpha);
+}
 
 void SmallPushButton::ApplyPalette()
 {
@@ -127,8 +133,8 @@ void XYMeterBackground::OnResize()
 {
     if (m_rendered && m_rendered->GetWidth() == GetWidth() && m_rendered->GetHeight() == GetHeight())
         return;
-    m_rendered = RenderBackground({GetWidth(), GetHeight()}, false,
-                                  GetStringProperty(kOverlayProperty).ValueOr(String("")));
+    m_rendered =
+        RenderBackground({GetWidth(), GetHeight()}, false, GetStringProperty(kOverlayProperty).ValueOr(String("")));
 }
 
 void XYMeterBackground::Draw(DrawContext& context)

@@ -13,7 +13,9 @@ namespace UI::Rodudod {
 
 SnapSlider::SnapSlider(Frame* frame, Window* parent, const String& name, int orientation, std::vector<String> labels,
                        ParamType* param)
-    : Slider(frame, parent, name, orientation, kStandard, true), ParamView<unsigned int>(this, param), m_name(name),
+    : Slider(frame, parent, name, orientation, kStandard, true),
+      ParamView<unsigned int>(this, param),
+      m_name(name),
       m_paramBound(param != nullptr)
 {
     if (Text* readout = GetReadoutTextWindow())
@@ -24,9 +26,12 @@ SnapSlider::SnapSlider(Frame* frame, Window* parent, const String& name, int ori
     SetSnapLabels(labels);
     for (unsigned int i = 0; i < labels.size(); ++i)
         m_labels.push_back(MakeLabel(i, labels[i]));
-    Util::ConnectTrackedSlot(positionChanged, [this](unsigned int) { SnapToNearest(); }, *this);
-    Util::ConnectTrackedSlot(dragEnded, [this] { RecordUndo(); }, *this);
-    Util::ConnectTrackedSlot(doubleClicked, [this] { ResetToDefaultIndex(); }, *this);
+    Util::ConnectTrackedSlot(
+        positionChanged, [this](unsigned int) { SnapToNearest(); }, *this);
+    Util::ConnectTrackedSlot(
+        dragEnded, [this] { RecordUndo(); }, *this);
+    Util::ConnectTrackedSlot(
+        doubleClicked, [this] { ResetToDefaultIndex(); }, *this);
     LayoutSnapLabels();
     // Only the value: the labels given stay until a parameter is bound.
     OnParamValueChanged(GetParam()->LoadValue());
@@ -38,8 +43,8 @@ Text* SnapSlider::MakeLabel(unsigned int index, const String& text)
 {
     const String name = String(kLabelNameFormat).Arg(m_name).Arg(String(std::to_string(index).c_str()));
     // Sized to its text: a label without a size would show nothing.
-    auto* label = new Text(GetFrame(), GetParent(), name, text, {}, static_cast<int>(LayoutRole::Container), {}, {},
-                           {}, true);
+    auto* label =
+        new Text(GetFrame(), GetParent(), name, text, {}, static_cast<int>(LayoutRole::Container), {}, {}, {}, true);
     label->SetAlignment(HAlignment::Center);
     return label;
 }
@@ -109,8 +114,8 @@ void SnapSlider::LayoutSnapLabels()
         if (i == n - 1)
             positions.push_back(M);
         else
-            positions.push_back(RoundHalfAwayFromZero(static_cast<float>(i) *
-                                                      (static_cast<float>(M) / static_cast<float>(n - 1))));
+            positions.push_back(
+                RoundHalfAwayFromZero(static_cast<float>(i) * (static_cast<float>(M) / static_cast<float>(n - 1))));
     }
     const std::int32_t L = GetRect().left;
     const bool enabled = IsEnabled();
@@ -259,7 +264,8 @@ void SnapSlider::OnParamChanged()
 {
     ParamType* param = GetParam();
     const value_range<unsigned int> range = param->GetRange();
-    if (!GetKeyPathPropertyName().IsEmpty() && !GetStringProperty(GetKeyPathPropertyName()).ValueOr(String("")).IsEmpty())
+    if (!GetKeyPathPropertyName().IsEmpty() &&
+        !GetStringProperty(GetKeyPathPropertyName()).ValueOr(String("")).IsEmpty())
         m_paramBound = true;
     m_default = param->GetDefault() - range.min;
     auto valueText = [&](unsigned int value) {

@@ -27,7 +27,8 @@ void AddEnumStyleProperty(const String& typeName, const std::vector<String>& nam
     if (Canvas* canvas = window.GetCanvas())
         canvas->GetPropertyTypeRegistry().template RegisterEnum<E>(typeName, names);
     if (Util::PropertyHolder::Property* property = window.template AddProperty<E>(propertyName, typeName, codedDefault))
-        Util::ConnectTrackedSlot(property->Changed(), [&window, handler] { (window.*handler)(); }, window);
+        Util::ConnectTrackedSlot(
+            property->Changed(), [&window, handler] { (window.*handler)(); }, window);
     (window.*handler)();
 }
 

@@ -53,16 +53,42 @@ TypeEntry Entry(const char* typeName)
 }
 
 // The order in which the names are offered.
-constexpr const char* kRegistrationOrder[] = {
-    "Rodudod BackgroundTexture", "Rodudod Box", "Rodudod CheckBox", "Rodudod Group CheckBox",
-    "Rodudod ComboBox", "Rodudod ControlBackground", "Rodudod DialogButtonGroup", "Rodudod EditBox",
-    "Rodudod ExportFormatOnOffButton", "Rodudod GradientBackground", "Rodudod GradientOnOffButton",
-    "Rodudod Label", "Rodudod LinkButton", "Rodudod ListBox", "Rodudod MouseOverButton", "Rodudod MultiText",
-    "Rodudod MouseOverOnOffButton", "Rodudod OnOffPushButton", "Rodudod PopoverBackground", "Rodudod ProgressBar",
-    "Rodudod PushButton", "Rodudod RadioButton", "Rodudod SearchEditBox", "Rodudod SimpleOverlay",
-    "Rodudod Slider", "Rodudod SnapSlider", "Rodudod SliderGroup", "Rodudod SmallOnOffButton",
-    "Rodudod SmallPushButton", "Rodudod Tab", "Rodudod TabView", "Rodudod XYMeterBackground", "Window",
-    "Window Stack", "Rediriv Scrub Text", "Rodudod MoreOnOffButton"};
+constexpr const char* kRegistrationOrder[] = {"Rodudod BackgroundTexture",
+                                              "Rodudod Box",
+                                              "Rodudod CheckBox",
+                                              "Rodudod Group CheckBox",
+                                              "Rodudod ComboBox",
+                                              "Rodudod ControlBackground",
+                                              "Rodudod DialogButtonGroup",
+                                              "Rodudod EditBox",
+                                              "Rodudod ExportFormatOnOffButton",
+                                              "Rodudod GradientBackground",
+                                              "Rodudod GradientOnOffButton",
+                                              "Rodudod Label",
+                                              "Rodudod LinkButton",
+                                              "Rodudod ListBox",
+                                              "Rodudod MouseOverButton",
+                                              "Rodudod MultiText",
+                                              "Rodudod MouseOverOnOffButton",
+                                              "Rodudod OnOffPushButton",
+                                              "Rodudod PopoverBackground",
+                                              "Rodudod ProgressBar",
+                                              "Rodudod PushButton",
+                                              "Rodudod RadioButton",
+                                              "Rodudod SearchEditBox",
+                                              "Rodudod SimpleOverlay",
+                                              "Rodudod Slider",
+                                              "Rodudod SnapSlider",
+                                              "Rodudod SliderGroup",
+                                              "Rodudod SmallOnOffButton",
+                                              "Rodudod SmallPushButton",
+                                              "Rodudod Tab",
+                                              "Rodudod TabView",
+                                              "Rodudod XYMeterBackground",
+                                              "Window",
+                                              "Window Stack",
+                                              "Rediriv Scrub Text",
+                                              "Rodudod MoreOnOffButton"};
 
 std::size_t OrderOf(const char* typeName)
 {
@@ -187,9 +213,8 @@ std::vector<TypeEntry> MakeTypeTable()
     table.push_back(Entry<WindowStack>("Window Stack"));
     table.push_back(Entry<RedirivScrubText>(RedirivScrubText::kTypeName));
     table.push_back(Entry<MoreOnOffButton>(MoreOnOffButton::kTypeName));
-    std::stable_sort(table.begin(), table.end(), [](const TypeEntry& a, const TypeEntry& b) {
-        return OrderOf(a.typeName) < OrderOf(b.typeName);
-    });
+    std::stable_sort(table.begin(), table.end(),
+                     [](const TypeEntry& a, const TypeEntry& b) { return OrderOf(a.typeName) < OrderOf(b.typeName); });
     return table;
 }
 

@@ -22,20 +22,27 @@ constexpr float kOutlineWidth = 2.0f;
 const char* StylePrefix(Tab::Style style)
 {
     switch (style) {
-    case Tab::Style::Popover: return "Popover_";
-    case Tab::Style::File: return "File_";
-    default: return "";
+    case Tab::Style::Popover:
+        return "Popover_";
+    case Tab::Style::File:
+        return "File_";
+    default:
+        return "";
     }
 }
 
 } // namespace
 
-std::vector<String> Tab::GetStyleNames() { return {String("Normal"), String("Popover"), String("File")}; }
+std::vector<String> Tab::GetStyleNames()
+{
+    return {String("Normal"), String("Popover"), String("File")};
+}
 
 Tab::Tab(Frame* frame, Window* parent, const String& name, const String& caption, Style style)
     : UI::Tab(frame, parent, name, caption), m_gamma(std::make_shared<GammaHandler>(false, frame))
 {
-    Util::ConnectTrackedSlot(m_gamma->changed, [this] { ReloadImages(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_gamma->changed, [this] { ReloadImages(); }, *this);
     AddEnumStyleProperty<Style>(String(kStyleTypeName), GetStyleNames(), *this, String(kStyleProperty), style,
                                 &Tab::ReloadImages);
     SetRect(GetRect().left, GetRect().top, kWidth, GetHeight());
@@ -44,7 +51,10 @@ Tab::Tab(Frame* frame, Window* parent, const String& name, const String& caption
 
 Tab::~Tab() = default;
 
-Tab::Style Tab::GetStyle() const { return GetEnumProperty(*this, kStyleProperty, Style::Normal); }
+Tab::Style Tab::GetStyle() const
+{
+    return GetEnumProperty(*this, kStyleProperty, Style::Normal);
+}
 
 void Tab::ReloadImages()
 {

@@ -24,8 +24,7 @@ std::int64_t Scale(std::int64_t value, std::int64_t shift)
 } // namespace
 
 Engine::Engine(std::uint32_t quality, std::uint32_t channels, float sampleRate, std::uint32_t maxBlock)
-    : m_channels(channels), m_sampleRate(sampleRate), m_maxBlock(maxBlock),
-      m_baseWindow(quality == 0 ? 0.05f : 0.1f)
+    : m_channels(channels), m_sampleRate(sampleRate), m_maxBlock(maxBlock), m_baseWindow(quality == 0 ? 0.05f : 0.1f)
 {
     const std::uint32_t count = quality == 0 ? 6 : 7;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -105,8 +104,8 @@ void Engine::Setup()
     const std::int64_t fft0 = first.GetFFTSize();
     const std::int64_t sh0 = first.GetHop();
     const std::int64_t delay0 = first.GetDelay();
-    m_smoothBase = static_cast<std::uint32_t>(std::max<std::int64_t>(
-        1, RoundHalfAway(0.7f * static_cast<float>(fft0) / static_cast<float>(sh0))));
+    m_smoothBase = static_cast<std::uint32_t>(
+        std::max<std::int64_t>(1, RoundHalfAway(0.7f * static_cast<float>(fft0) / static_cast<float>(sh0))));
     m_groupWidth = levelCount <= 4 ? 7 : levelCount <= 6 ? 5 : 3;
 
     m_rings.assign(m_levels.size(), PowerRing());
@@ -122,13 +121,13 @@ void Engine::Setup()
         ring.frames = static_cast<std::uint32_t>(frames);
         ring.data.assign(m_channels, std::vector<float>(static_cast<std::size_t>(frames) * ring.bins, 0.0f));
         ring.fill = 0;
-        m_halfLength[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(RoundHalfAway(
-            static_cast<float>(m_smoothBase) * 0.5f * std::pow(2.0f, 0.8f * static_cast<float>(k))));
+        m_halfLength[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(
+            RoundHalfAway(static_cast<float>(m_smoothBase) * 0.5f * std::pow(2.0f, 0.8f * static_cast<float>(k))));
     }
 
     m_groupStep = m_groupWidth / 2;
-    m_groupCount = static_cast<std::uint32_t>(std::max<std::int64_t>(
-        1, (static_cast<std::int64_t>(m_bins) - m_groupWidth) / m_groupStep));
+    m_groupCount = static_cast<std::uint32_t>(
+        std::max<std::int64_t>(1, (static_cast<std::int64_t>(m_bins) - m_groupWidth) / m_groupStep));
 
     const std::size_t banks = static_cast<std::size_t>(m_channels) * m_levels.size();
     m_hannMag.assign(banks, std::vector<DoubleHann>(m_groupCount));
@@ -150,10 +149,9 @@ void Engine::Setup()
         const Level& level = *m_levels[static_cast<std::size_t>(k)];
         const std::int64_t shk = level.GetHop();
         const std::int64_t delayFrames = RoundHalfAway(static_cast<float>(delay0) / static_cast<float>(shk));
-        m_ringOffset[static_cast<std::size_t>(k)] = static_cast<std::int64_t>(m_halfLength[static_cast<std::size_t>(k)]) -
-                                                    delayFrames - (f0 << k) -
-                                                    ((fft0 - static_cast<std::int64_t>(level.GetFFTSize())) / shk) / 2 -
-                                                    (std::int64_t{1} << k);
+        m_ringOffset[static_cast<std::size_t>(k)] =
+            static_cast<std::int64_t>(m_halfLength[static_cast<std::size_t>(k)]) - delayFrames - (f0 << k) -
+            ((fft0 - static_cast<std::int64_t>(level.GetFFTSize())) / shk) / 2 - (std::int64_t{1} << k);
 
         // Every group's statistics must lie inside the level's frames.
         const std::int64_t d = levelCount - m_wide - k - 1;
@@ -188,7 +186,8 @@ void Engine::BuildLevelBias()
     for (std::uint32_t g = 0; g < m_groupCount; ++g)
         for (std::size_t l = 0; l < m_levels.size(); ++l) {
             const float rest = groups - static_cast<float>(g);
-            const float exponent = static_cast<float>(l) * (rest * rest * (kBiasB - kBiasA) - groups * groups * kBiasB) /
+            const float exponent = static_cast<float>(l) *
+                                   (rest * rest * (kBiasB - kBiasA) - groups * groups * kBiasB) /
                                    (levels * groups * groups);
             m_levelBias[g * m_levels.size() + l] = std::exp(exponent);
         }
@@ -276,8 +275,8 @@ void Engine::ProcessChunk(const float* const* in, std::int64_t chunkStart, float
                 m_readPointers[c] = m_levelOut[k][c].data();
                 m_spectrumPointers[c] = m_levelSpectra[k][c].data();
             }
-            m_filterBanks[k].Analyze(m_readPointers.data(), static_cast<std::int32_t>(m_hop),
-                                     m_spectrumPointers.data(), static_cast<std::int32_t>(i * m_hop), 0);
+            m_filterBanks[k].Analyze(m_readPointers.data(), static_cast<std::int32_t>(m_hop), m_spectrumPointers.data(),
+                                     static_cast<std::int32_t>(i * m_hop), 0);
         }
         for (std::uint32_t c = 0; c < m_channels; ++c) {
             MixChannel(c, i);

@@ -84,8 +84,8 @@ std::uint32_t DelaySamples(float sampleRate, std::uint32_t quality)
     const std::int64_t smoothHops = std::max<std::int64_t>(
         1, RoundHalfAway(0.7f * static_cast<float>(first.fftSize) / static_cast<float>(first.hop)));
     const std::int64_t lookahead = RoundHalfAway(static_cast<float>(smoothHops) * 0.5f);
-    const std::int64_t total = lookahead * first.hop + (static_cast<std::int64_t>(last.fftSize) - last.hop) +
-                               first.fftSize / 2 + delay0;
+    const std::int64_t total =
+        lookahead * first.hop + (static_cast<std::int64_t>(last.fftSize) - last.hop) + first.fftSize / 2 + delay0;
     return ToCount(total);
 }
 
@@ -110,8 +110,7 @@ float* Level::FrameRing::Row(std::int64_t slot, std::int64_t channel)
 
 Level::Level(std::uint32_t quality, float windowSeconds, std::uint32_t channels, float sampleRate,
              std::uint32_t maxBlock)
-    : m_quality(quality), m_window(windowSeconds), m_channels(channels), m_sampleRate(sampleRate),
-      m_maxBlock(maxBlock)
+    : m_quality(quality), m_window(windowSeconds), m_channels(channels), m_sampleRate(sampleRate), m_maxBlock(maxBlock)
 {
     Setup();
 }
@@ -187,8 +186,8 @@ void Level::Setup()
     m_binWeight.assign(m_channels, std::vector<float>(m_bins, 0.0f));
 
     m_filterbank.Init(static_cast<std::int32_t>(m_channels), static_cast<std::int32_t>(rate), m_maxBlock);
-    const float window = m_fftSize / m_hop < 8 ? DSP::OversampledFilterbank::kHannWindow
-                                                : DSP::OversampledFilterbank::kBlackmanWindow;
+    const float window =
+        m_fftSize / m_hop < 8 ? DSP::OversampledFilterbank::kHannWindow : DSP::OversampledFilterbank::kBlackmanWindow;
     if (!m_filterbank.Setup(static_cast<std::int32_t>(m_fftSize), static_cast<std::int32_t>(m_hop), window,
                             DSP::OversampledFilterbank::kFullWindow))
         throw std::logic_error("filter bank refused its sizes");
@@ -224,8 +223,8 @@ void Level::Setup()
     const std::int64_t s3 = std::max<std::int64_t>(1, (static_cast<std::int64_t>(m_rowWidths[1]) + 2) / 4);
     m_periodicityTracker.Configure(ToCount(s1), 8, 0.6f, ToCount(s2), ToCount(s3));
 
-    m_gainSmoothing = static_cast<float>(
-        1.0 - std::exp(-1.0 / (0.1 * static_cast<double>(rate) / static_cast<double>(m_hop))));
+    m_gainSmoothing =
+        static_cast<float>(1.0 - std::exp(-1.0 / (0.1 * static_cast<double>(rate) / static_cast<double>(m_hop))));
 
     m_tailPointers.assign(m_channels, nullptr);
     m_spectrumPointers.assign(m_channels, nullptr);
@@ -387,8 +386,8 @@ float Level::SmoothedLevel()
         for (std::uint32_t k = 0; k < m_bins; ++k)
             sum += magnitude[k];
     }
-    const auto level = static_cast<float>(
-        std::sqrt(sum / (static_cast<double>(m_fftSize) * static_cast<double>(m_channels))));
+    const auto level =
+        static_cast<float>(std::sqrt(sum / (static_cast<double>(m_fftSize) * static_cast<double>(m_channels))));
     const float inverseLength = 1.0f / static_cast<float>(2 * m_levelSmoothHalf + 1);
     return m_levelSmoother.Process(level) * inverseLength;
 }

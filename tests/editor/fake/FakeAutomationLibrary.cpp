@@ -57,7 +57,10 @@ Fake& State()
     return fake;
 }
 
-std::string Text(const char* text) { return text ? text : "(null)"; }
+std::string Text(const char* text)
+{
+    return text ? text : "(null)";
+}
 
 int32_t Start(void*, const char* identity, const char* address, uint32_t port)
 {
@@ -84,22 +87,52 @@ std::string& Parameter(const char* name)
     return State().queuedParameters[Text(name)];
 }
 
-int32_t GetBool(void*, const char* name) { return Parameter(name) == "1" ? 1 : 0; }
-float GetFloat(void*, const char* name) { return std::strtof(Parameter(name).c_str(), nullptr); }
-const char* GetString(void*, const char* name) { return Parameter(name).c_str(); }
+int32_t GetBool(void*, const char* name)
+{
+    return Parameter(name) == "1" ? 1 : 0;
+}
+float GetFloat(void*, const char* name)
+{
+    return std::strtof(Parameter(name).c_str(), nullptr);
+}
+const char* GetString(void*, const char* name)
+{
+    return Parameter(name).c_str();
+}
 
-void Add(const std::string& name, const std::string& value) { State().answer += name + "=" + value + "\n"; }
-void SetBool(void*, int32_t value, const char* name) { Add(Text(name), value ? "true" : "false"); }
-void SetInt(void*, int32_t value, const char* name) { Add(Text(name), std::to_string(value)); }
-void SetUInt(void*, uint32_t value, const char* name) { Add(Text(name), std::to_string(value)); }
-void SetFloat(void*, float value, const char* name) { Add(Text(name), std::to_string(value)); }
-void SetString(void*, const char* value, const char* name) { Add(Text(name), Text(value)); }
+void Add(const std::string& name, const std::string& value)
+{
+    State().answer += name + "=" + value + "\n";
+}
+void SetBool(void*, int32_t value, const char* name)
+{
+    Add(Text(name), value ? "true" : "false");
+}
+void SetInt(void*, int32_t value, const char* name)
+{
+    Add(Text(name), std::to_string(value));
+}
+void SetUInt(void*, uint32_t value, const char* name)
+{
+    Add(Text(name), std::to_string(value));
+}
+void SetFloat(void*, float value, const char* name)
+{
+    Add(Text(name), std::to_string(value));
+}
+void SetString(void*, const char* value, const char* name)
+{
+    Add(Text(name), Text(value));
+}
 void SetError(void*, const char* text)
 {
     Add("error", Text(text));
     State().answerHasError = true;
 }
-int32_t HasError(void*) { return State().answerHasError ? 1 : 0; }
+int32_t HasError(void*)
+{
+    return State().answerHasError ? 1 : 0;
+}
 
 void Poll(void*)
 {
@@ -143,7 +176,10 @@ QvRPCServer g_server{nullptr, &Start, &Poll, &RegisterRequest, &LogMessageBox, &
 
 } // namespace
 
-EXPORT uint32_t RPCServer_Version(void) { return FAKE_AUTOMATION_VERSION; }
+EXPORT uint32_t RPCServer_Version(void)
+{
+    return FAKE_AUTOMATION_VERSION;
+}
 
 EXPORT QvRPCServer* RPCServer_Create(void)
 {
@@ -151,16 +187,46 @@ EXPORT QvRPCServer* RPCServer_Create(void)
     return &g_server;
 }
 
-EXPORT std::uint32_t FakeAutomation_Port() { return State().port; }
-EXPORT std::uint32_t FakeAutomation_Created() { return State().created; }
-EXPORT std::uint32_t FakeAutomation_Polls() { return State().polls; }
-EXPORT const char* FakeAutomation_Identity() { return State().identity.c_str(); }
-EXPORT const char* FakeAutomation_Address() { return State().address.c_str(); }
-EXPORT std::size_t FakeAutomation_RequestCount() { return State().requests.size(); }
-EXPORT const char* FakeAutomation_RequestName(std::size_t index) { return State().requests[index].name.c_str(); }
-EXPORT std::size_t FakeAutomation_LogCount() { return State().log.size(); }
-EXPORT const char* FakeAutomation_LogLine(std::size_t index) { return State().log[index].c_str(); }
-EXPORT const char* FakeAutomation_LastAnswer() { return State().answer.c_str(); }
+EXPORT std::uint32_t FakeAutomation_Port()
+{
+    return State().port;
+}
+EXPORT std::uint32_t FakeAutomation_Created()
+{
+    return State().created;
+}
+EXPORT std::uint32_t FakeAutomation_Polls()
+{
+    return State().polls;
+}
+EXPORT const char* FakeAutomation_Identity()
+{
+    return State().identity.c_str();
+}
+EXPORT const char* FakeAutomation_Address()
+{
+    return State().address.c_str();
+}
+EXPORT std::size_t FakeAutomation_RequestCount()
+{
+    return State().requests.size();
+}
+EXPORT const char* FakeAutomation_RequestName(std::size_t index)
+{
+    return State().requests[index].name.c_str();
+}
+EXPORT std::size_t FakeAutomation_LogCount()
+{
+    return State().log.size();
+}
+EXPORT const char* FakeAutomation_LogLine(std::size_t index)
+{
+    return State().log[index].c_str();
+}
+EXPORT const char* FakeAutomation_LastAnswer()
+{
+    return State().answer.c_str();
+}
 
 EXPORT void FakeAutomation_Queue(const char* request, const char* parameters)
 {

@@ -171,7 +171,9 @@ std::int32_t StateChunk(FakeInstance& instance, StateChunkBlock& state)
 {
     const std::string text = instance.StateText();
     switch (state.subOpcode) {
-    case StateChunkSubOpcodes::kSaveSize: state.size = std::uint32_t(text.size()); return Results::kDone;
+    case StateChunkSubOpcodes::kSaveSize:
+        state.size = std::uint32_t(text.size());
+        return Results::kDone;
     case StateChunkSubOpcodes::kWriteState:
         if (state.size != text.size())
             state.failure = 1;
@@ -194,7 +196,8 @@ std::int32_t StateChunk(FakeInstance& instance, StateChunkBlock& state)
         }
         return Results::kDone;
     }
-    default: return Results::kUnsupported;
+    default:
+        return Results::kUnsupported;
     }
 }
 
@@ -235,8 +238,11 @@ void LogTransport(const FakeInstance& instance)
 std::int32_t Dispatch(std::int32_t opcode, std::int32_t context, FakeInstance& instance, void* block)
 {
     switch (opcode) {
-    case Opcodes::kActivate: Activate(instance); return Results::kDone;
-    case Opcodes::kDeactivate: return Results::kDone;
+    case Opcodes::kActivate:
+        Activate(instance);
+        return Results::kDone;
+    case Opcodes::kDeactivate:
+        return Results::kDone;
     case Opcodes::kDestroy:
         LogTransport(instance);
         std::unique_ptr<FakeInstance>{&instance};
@@ -244,7 +250,9 @@ std::int32_t Dispatch(std::int32_t opcode, std::int32_t context, FakeInstance& i
     case Opcodes::kSetStreamFormat:
         instance.channels = ChannelsOf(static_cast<StreamFormatBlock*>(block)->channelConfig);
         return Results::kDone;
-    case Opcodes::kGetParamCount: static_cast<WordBlock*>(block)->value = ParamCount(); return Results::kDone;
+    case Opcodes::kGetParamCount:
+        static_cast<WordBlock*>(block)->value = ParamCount();
+        return Results::kDone;
     case Opcodes::kGetParamDescriptions: {
         auto* descriptions = static_cast<ParamDescriptionsBlock*>(block);
         if (descriptions->count != ParamCount())
@@ -259,9 +267,14 @@ std::int32_t Dispatch(std::int32_t opcode, std::int32_t context, FakeInstance& i
         value->value = instance.values[value->index];
         return Results::kDone;
     }
-    case Opcodes::kSetParamValue: return SetParam(instance, *static_cast<ParamValueBlock*>(block));
-    case Opcodes::kReset: instance.ResetDelay(); [[fallthrough]];
-    case Opcodes::kGetLatency: static_cast<WordBlock*>(block)->value = instance.GetLatency(); return Results::kDone;
+    case Opcodes::kSetParamValue:
+        return SetParam(instance, *static_cast<ParamValueBlock*>(block));
+    case Opcodes::kReset:
+        instance.ResetDelay();
+        [[fallthrough]];
+    case Opcodes::kGetLatency:
+        static_cast<WordBlock*>(block)->value = instance.GetLatency();
+        return Results::kDone;
     case Opcodes::kProcess:
         if (context != PluginCoreContexts::kProcessing)
             return Results::kContextNotAccepted;
@@ -271,14 +284,17 @@ std::int32_t Dispatch(std::int32_t opcode, std::int32_t context, FakeInstance& i
         if (context != PluginCoreContexts::kUI)
             return Results::kContextNotAccepted;
         return StateChunk(instance, *static_cast<StateChunkBlock*>(block));
-    default: return Results::kUnsupported;
+    default:
+        return Results::kUnsupported;
     }
 }
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) std::int32_t
-PluginCoreCallback(std::int32_t magic, std::int32_t opcode, std::int64_t context, void* instance, void* block)
+extern "C" __attribute__((visibility("default"))) std::int32_t PluginCoreCallback(std::int32_t magic,
+                                                                                  std::int32_t opcode,
+                                                                                  std::int64_t context, void* instance,
+                                                                                  void* block)
 {
     if (magic != kPluginCoreMagic)
         return Results::kWrongMagic;

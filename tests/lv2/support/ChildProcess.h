@@ -19,8 +19,7 @@ class ChildProcess
 public:
     using Environment = std::vector<std::pair<std::string, std::string>>;
 
-    ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                 const Environment& environment);
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments, const Environment& environment);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -24,7 +24,9 @@ constexpr const char* kSystemLv2Path = "/usr/lib/lv2";
 
 } // namespace
 
-UridMap::UridMap() : m_map{this, &MapUri}, m_unmap{this, &UnmapUri} {}
+UridMap::UridMap() : m_map{this, &MapUri}, m_unmap{this, &UnmapUri}
+{
+}
 
 LV2_URID UridMap::Map(const char* uri)
 {
@@ -162,7 +164,8 @@ Channels TestPlugin::Process(const Channels& input, const std::vector<std::uint3
     Channels output(m_channels, std::vector<float>(frames));
     std::size_t done = 0;
     for (std::size_t step = 0; done < frames; ++step) {
-        const std::uint32_t length = static_cast<std::uint32_t>(std::min<std::size_t>(blocks[step % blocks.size()], frames - done));
+        const std::uint32_t length =
+            static_cast<std::uint32_t>(std::min<std::size_t>(blocks[step % blocks.size()], frames - done));
         // Fresh buffers of the block's exact length: a plug-in reading past the block reads freed memory.
         ConnectAudio(length);
         for (std::uint32_t channel = 0; channel < m_channels; ++channel)
@@ -204,8 +207,7 @@ const void* TestPlugin::GetPortValue(const char* symbol, void* user, std::uint32
     return &plugin.m_controls[plugin.GetPortIndex(symbol)];
 }
 
-void TestPlugin::SetPortValue(const char* symbol, void* user, const void* value, std::uint32_t size,
-                              std::uint32_t type)
+void TestPlugin::SetPortValue(const char* symbol, void* user, const void* value, std::uint32_t size, std::uint32_t type)
 {
     auto& plugin = *static_cast<TestPlugin*>(user);
     if (size == sizeof(float) && type == TestWorld::Shared().GetUrids().Map(LV2_ATOM__Float))

@@ -105,8 +105,7 @@ public:
 
 private:
     static const void* GetPortValue(const char* symbol, void* user, std::uint32_t* size, std::uint32_t* type);
-    static void SetPortValue(const char* symbol, void* user, const void* value, std::uint32_t size,
-                             std::uint32_t type);
+    static void SetPortValue(const char* symbol, void* user, const void* value, std::uint32_t size, std::uint32_t type);
 
     void ConnectAudio(std::size_t frames);
 

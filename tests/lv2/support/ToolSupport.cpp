@@ -29,7 +29,8 @@ std::vector<std::pair<std::string, std::string>> ToolEnvironment(const std::file
         {"VENDARO_SETTINGS_DB", (home / "settings.sqlite3").string()}};
 #ifdef VENDARO_SANITIZER_PRELOAD
     // The hosts are not built with the sanitizers: their leaks are not the bundle's to report.
-    environment.insert(environment.end(), {{"LD_PRELOAD", VENDARO_SANITIZER_PRELOAD}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+    environment.insert(environment.end(),
+                       {{"LD_PRELOAD", VENDARO_SANITIZER_PRELOAD}, {"ASAN_OPTIONS", "detect_leaks=0"}});
 #endif
     return environment;
 }

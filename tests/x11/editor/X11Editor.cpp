@@ -96,8 +96,8 @@ X11Editor::~X11Editor()
 
     // The host's window: a plain top-level window of another client.
     Display* host = m_user->GetDisplay();
-    m_hostWindow = XCreateSimpleWindow(host, DefaultRootWindow(host), kHostLeft, kHostTop,
-                                       static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0x202020);
+    m_hostWindow = XCreateSimpleWindow(host, DefaultRootWindow(host), kHostLeft, kHostTop, static_cast<unsigned>(width),
+                                       static_cast<unsigned>(height), 0, 0, 0x202020);
     XStoreName(host, m_hostWindow, "Host");
     XMapWindow(host, m_hostWindow);
     if (!m_user->WaitUntil([&] { return m_user->IsShown(m_hostWindow); }, kShowTimeoutMs))
@@ -207,8 +207,8 @@ UI::Window* X11Editor::Find(const String& name) const
 X11Editor::Point X11Editor::ScreenPointOf(const UI::Window* window, int dx, int dy) const
 {
     UI::Frame* frame = window->GetFrame();
-    const UI::Point origin = frame && frame->GetHostWindow() ? frame->GetHostWindow()->GetClientScreenOrigin()
-                                                             : UI::Point{0, 0};
+    const UI::Point origin =
+        frame && frame->GetHostWindow() ? frame->GetHostWindow()->GetClientScreenOrigin() : UI::Point{0, 0};
     const UI::Rect rect = window->GetAbsoluteRect();
     Point point;
     point.x = origin.x + rect.left + (dx < 0 ? rect.Width() / 2 : dx);

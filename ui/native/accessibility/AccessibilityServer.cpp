@@ -36,7 +36,10 @@ String Strip(String text, const char* suffix)
     return text;
 }
 
-AccLocation ToLocation(const Rect& r) { return {r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1}; }
+AccLocation ToLocation(const Rect& r)
+{
+    return {r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1};
+}
 
 // The first child whose location contains the point, else the id of the asked object itself.
 template <typename LocationOf>
@@ -58,7 +61,10 @@ AccResult HitTestItems(const Rect& own, Point p, std::int32_t count, LocationOf 
 
 } // namespace
 
-bool IsInteractiveWindow(const Window* window) { return window && !window->IsPassive(); }
+bool IsInteractiveWindow(const Window* window)
+{
+    return window && !window->IsPassive();
+}
 
 Window* GetAccessibleWindow(Window* window)
 {
@@ -151,8 +157,11 @@ Rect GetWindowScreenRect(const Window* window)
 
 AccessibilityServer::AccessibilityServer(const std::shared_ptr<AccessibilityServer>& parent, Window* window,
                                          AccessibilityServerRootModel* root)
-    : Object(String("AccessibilityServer (%1)").Arg(window->GetName())), m_root(root),
-      m_frame(parent->m_frame), m_window(window), m_parent(parent)
+    : Object(String("AccessibilityServer (%1)").Arg(window->GetName())),
+      m_root(root),
+      m_frame(parent->m_frame),
+      m_window(window),
+      m_parent(parent)
 {
     m_root->RegisterServer(this);
     const auto changed = [this](auto&&...) { OnControlChanged(); };
@@ -249,12 +258,12 @@ void AccessibilityServer::OnControlChanged()
 }
 
 // Delegates a question with a non-zero id to the server of that event id, or refuses the id.
-#define ACC_DELEGATE(id, call)                                                                                \
-    do {                                                                                                      \
-        if ((id) != kChildSelf) {                                                                             \
-            const std::shared_ptr<AccessibilityServer> target = Delegate(id);                                 \
-            return target ? target->call : AccResult::kInvalidArg;                                            \
-        }                                                                                                     \
+#define ACC_DELEGATE(id, call)                                                                                         \
+    do {                                                                                                               \
+        if ((id) != kChildSelf) {                                                                                      \
+            const std::shared_ptr<AccessibilityServer> target = Delegate(id);                                          \
+            return target ? target->call : AccResult::kInvalidArg;                                                     \
+        }                                                                                                              \
     } while (false)
 
 AccResult AccessibilityServer::GetParent(std::shared_ptr<AccessibilityServer>& out) const
@@ -497,15 +506,16 @@ AccResult AccessibilityServer::HitTest(Point p, AccChild& out) const
     AccLocation own;
     Location(kChildSelf, own);
     const Rect ownRect{own.left, own.left + own.width - 1, own.top, own.top + own.height - 1};
-    return HitTestItems(ownRect, p, static_cast<std::int32_t>(m_children.size()),
-                        [&](std::int32_t i) {
-                            const auto& child = m_children[static_cast<std::size_t>(i) - 1];
-                            AccLocation at;
-                            if (child->Location(kChildSelf, at) == AccResult::kOk && at.Contains(p))
-                                return AccChild{AccChild::Kind::kServer, 0, child};
-                            return AccChild{};
-                        },
-                        out);
+    return HitTestItems(
+        ownRect, p, static_cast<std::int32_t>(m_children.size()),
+        [&](std::int32_t i) {
+            const auto& child = m_children[static_cast<std::size_t>(i) - 1];
+            AccLocation at;
+            if (child->Location(kChildSelf, at) == AccResult::kOk && at.Contains(p))
+                return AccChild{AccChild::Kind::kServer, 0, child};
+            return AccChild{};
+        },
+        out);
 }
 
 AccResult AccessibilityServer::DoDefaultAction(std::int32_t id)
@@ -520,7 +530,10 @@ AccResult AccessibilityServer::DoDefaultAction(std::int32_t id)
     return AccResult::kOk;
 }
 
-AccResult AccessibilityServer::SetName(std::int32_t, const String&) { return AccResult::kNotImpl; }
+AccResult AccessibilityServer::SetName(std::int32_t, const String&)
+{
+    return AccResult::kNotImpl;
+}
 
 AccResult AccessibilityServer::SetValue(std::int32_t id, const String& value)
 {
@@ -584,25 +597,32 @@ AccResult AccessibilityServerItems::HitTest(Point p, AccChild& out) const
 {
     if (!m_frame || !HasItems())
         return AccResult::kFail;
-    return HitTestItems(GetWindowScreenRect(m_window), p, ItemCount(),
-                        [&](std::int32_t i) {
-                            AccLocation at;
-                            if (Location(i, at) == AccResult::kOk && at.Contains(p))
-                                return AccChild{AccChild::Kind::kId, i, nullptr};
-                            return AccChild{};
-                        },
-                        out);
+    return HitTestItems(
+        GetWindowScreenRect(m_window), p, ItemCount(),
+        [&](std::int32_t i) {
+            AccLocation at;
+            if (Location(i, at) == AccResult::kOk && at.Contains(p))
+                return AccChild{AccChild::Kind::kId, i, nullptr};
+            return AccChild{};
+        },
+        out);
 }
 
 // --- AccessibilityServerListBox -------------------------------------------------------------------------
 
 namespace {
 
-const ListBox* ListOf(const Window* window) { return As<ListBox>(window); }
+const ListBox* ListOf(const Window* window)
+{
+    return As<ListBox>(window);
+}
 
 } // namespace
 
-bool AccessibilityServerListBox::HasItems() const { return ListOf(m_window) != nullptr; }
+bool AccessibilityServerListBox::HasItems() const
+{
+    return ListOf(m_window) != nullptr;
+}
 
 std::int32_t AccessibilityServerListBox::ItemCount() const
 {
@@ -672,11 +692,17 @@ AccResult AccessibilityServerListBox::DoDefaultAction(std::int32_t)
 
 namespace {
 
-const ComboBoxPopup* PopupOf(const Window* window) { return As<ComboBoxPopup>(window); }
+const ComboBoxPopup* PopupOf(const Window* window)
+{
+    return As<ComboBoxPopup>(window);
+}
 
 } // namespace
 
-bool AccessibilityServerComboBoxPopup::HasItems() const { return PopupOf(m_window) != nullptr; }
+bool AccessibilityServerComboBoxPopup::HasItems() const
+{
+    return PopupOf(m_window) != nullptr;
+}
 
 std::int32_t AccessibilityServerComboBoxPopup::ItemCount() const
 {
@@ -767,7 +793,9 @@ AccResult AccessibilityServerComboBoxPopup::DoDefaultAction(std::int32_t id)
 
 // --- AccessibilityServerRootModel -----------------------------------------------------------------------
 
-AccessibilityServerRootModel::AccessibilityServerRootModel(Frame* frame) : AccessibilityServer(TopLevel{}, frame) {}
+AccessibilityServerRootModel::AccessibilityServerRootModel(Frame* frame) : AccessibilityServer(TopLevel{}, frame)
+{
+}
 
 std::shared_ptr<AccessibilityServerRootModel> GetAccessibilityRoot(Frame& frame)
 {
@@ -801,7 +829,10 @@ void SyncAccessibilityServers(Frame* frame, AccessibilityServerRootModel& root)
 
 // A window joins the frame from its base constructor, before its own kind answers, so every arrival asks
 // for a sync; the sync keeps only what is interactive.
-void AccessibilityServerRootModel::OnWindowAdded(Window*) { RequestSync(); }
+void AccessibilityServerRootModel::OnWindowAdded(Window*)
+{
+    RequestSync();
+}
 
 void AccessibilityServerRootModel::OnWindowRemoved(Window* window, bool)
 {
@@ -823,7 +854,10 @@ void AccessibilityServerRootModel::Sync()
     Prune();
 }
 
-void AccessibilityServerRootModel::DetachAll() { Detach(); }
+void AccessibilityServerRootModel::DetachAll()
+{
+    Detach();
+}
 
 void AccessibilityServerRootModel::RequestSync()
 {

@@ -109,7 +109,9 @@ public:
     virtual AccResult SetValue(std::int32_t id, const String& value);
 
 protected:
-    struct TopLevel {};
+    struct TopLevel
+    {
+    };
     AccessibilityServer(TopLevel, Frame* frame);
 
     // The server that answers for a non-zero id; null when the id is unknown.

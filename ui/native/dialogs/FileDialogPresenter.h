@@ -2,8 +2,8 @@
 
 // UI::Native::FileDialogPresenter: what shows a file or folder dialog to the user and answers what was
 // chosen: zenity on the desktop, a scripted presenter in tests. A request says what the dialog shows;
-// the answer is a choice, a cancel, no dialog at all, or the choice of a line of the recent-folder list (the dialog then
-// changes folder and asks again). UI thread; Present blocks until the dialog closes.
+// the answer is a choice, a cancel, no dialog at all, or the choice of a line of the recent-folder list (the dialog
+// then changes folder and asks again). UI thread; Present blocks until the dialog closes.
 
 #include "qvbase/util/FilePath.h"
 #include "qvbase/util/String.h"
@@ -23,8 +23,7 @@ struct FileDialogFilter
     friend bool operator==(const FileDialogFilter&, const FileDialogFilter&) = default;
 };
 
-enum class FileDialogKind
-{
+enum class FileDialogKind {
     Open,
     OpenMultiple,
     Save,
@@ -51,8 +50,7 @@ struct FileDialogRequest
 
 struct FileDialogAnswer
 {
-    enum class Outcome
-    {
+    enum class Outcome {
         Cancelled,
         Chosen,
         RecentFolderChosen,

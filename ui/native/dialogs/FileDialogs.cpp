@@ -75,7 +75,9 @@ public:
     using Confirm = std::function<bool(const FileDialogAnswer&, FileDialogRequest&)>;
 
     DialogRun(FileDialogRequest request, RecentFolderList* recent)
-        : m_hooks(GetModalDialogHooks()), m_presenter(CurrentPresenter()), m_request(std::move(request)),
+        : m_hooks(GetModalDialogHooks()),
+          m_presenter(CurrentPresenter()),
+          m_request(std::move(request)),
           m_recent(recent)
     {
     }
@@ -104,8 +106,8 @@ public:
                 ChooseRecentFolder(answer);
                 continue;
             }
-            if (answer.outcome != FileDialogAnswer::Outcome::Chosen || answer.paths.empty()
-                || answer.paths.front().IsEmpty())
+            if (answer.outcome != FileDialogAnswer::Outcome::Chosen || answer.paths.empty() ||
+                answer.paths.front().IsEmpty())
                 return {};
             if (confirm && !confirm(answer, m_request))
                 continue;
@@ -170,8 +172,8 @@ FileDialogRequest MakeFileRequest(FileDialogKind kind, const FilePath& initialFo
     request.owner = owner;
     if (!initialFolder.IsEmpty())
         request.folder = initialFolder;
-    request.fileName = LimitCharacters(initialFileName.IsNull() ? String("") : initialFileName,
-                                       kMaxInitialFileNameLength);
+    request.fileName =
+        LimitCharacters(initialFileName.IsNull() ? String("") : initialFileName, kMaxInitialFileNameLength);
     request.filters = ParseFileDialogFilters(filterDescriptions, filterPatterns);
     request.filterIndex = request.filters.empty() ? -1 : filterIndex;
     if (selectedFilter)

@@ -3,8 +3,9 @@
 // UI::Native::ModalDialogHooks: how the file and folder dialogs reach the modal machinery of the GUI:
 // the dialog log scope (reports the dialog to the test-automation hook and its dismissal at the end),
 // the modal disabler (every top-level window of the thread, the owner too, disabled while the dialog is
-// up: the dialog program disables none of them), and the message boxes they show over themselves. The defaults are the real ones (UI::Native::DialogLogScope,
-// UI::Native::ModalWindowDisabler, UI::ShowMessageBox, UI::AskYesNo); tests install their own. UI thread.
+// up: the dialog program disables none of them), and the message boxes they show over themselves. The defaults are the
+// real ones (UI::Native::DialogLogScope, UI::Native::ModalWindowDisabler, UI::ShowMessageBox, UI::AskYesNo); tests
+// install their own. UI thread.
 
 #include "qvbase/util/String.h"
 

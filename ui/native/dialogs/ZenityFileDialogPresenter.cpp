@@ -105,13 +105,18 @@ std::vector<String> ZenityFileDialogPresenter::MakeArguments(const FileDialogReq
 {
     std::vector<String> arguments{String("--file-selection"), String("--title=") + request.title};
     switch (request.kind) {
-    case FileDialogKind::Open: break;
+    case FileDialogKind::Open:
+        break;
     case FileDialogKind::OpenMultiple:
         arguments.emplace_back("--multiple");
         arguments.push_back(String("--separator=") + kMultipleSeparator);
         break;
-    case FileDialogKind::Save: arguments.emplace_back("--save"); break;
-    case FileDialogKind::Folder: arguments.emplace_back("--directory"); break;
+    case FileDialogKind::Save:
+        arguments.emplace_back("--save");
+        break;
+    case FileDialogKind::Folder:
+        arguments.emplace_back("--directory");
+        break;
     }
     // A folder alone ends in the separator; a name alone is taken in zenity's own folder.
     const String folder = request.folder.IsEmpty() ? String("") : request.folder.ToNative();

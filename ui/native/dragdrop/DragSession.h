@@ -19,8 +19,8 @@ namespace UI::Native {
 class DragSession
 {
 public:
-    DragSession(std::shared_ptr<const DataObject> data, const HostWindowDropSource& source,
-                std::int32_t offeredEffects, std::optional<DragImage> image);
+    DragSession(std::shared_ptr<const DataObject> data, const HostWindowDropSource& source, std::int32_t offeredEffects,
+                std::optional<DragImage> image);
     DragSession(const DragSession&) = delete;
     DragSession& operator=(const DragSession&) = delete;
     // A session left while running is cancelled: the target under the pointer gets its leave event.

@@ -25,11 +25,11 @@ constexpr HResult kPointer = static_cast<HResult>(0x80004003);
 constexpr HResult kFail = static_cast<HResult>(0x80004005);
 constexpr HResult kOutOfMemory = static_cast<HResult>(0x8007000E);
 constexpr HResult kInvalidArgument = static_cast<HResult>(0x80070057);
-constexpr HResult kBadFormat = static_cast<HResult>(0x80040064);           // DV_E_FORMATETC
-constexpr HResult kAdviseNotSupported = static_cast<HResult>(0x80040003);  // OLE_E_ADVISENOTSUPPORTED
-constexpr HResult kDragDrop = 0x00040100;                                  // DRAGDROP_S_DROP
-constexpr HResult kDragCancel = 0x00040101;                                // DRAGDROP_S_CANCEL
-constexpr HResult kUseDefaultCursors = 0x00040102;                         // DRAGDROP_S_USEDEFAULTCURSORS
+constexpr HResult kBadFormat = static_cast<HResult>(0x80040064);          // DV_E_FORMATETC
+constexpr HResult kAdviseNotSupported = static_cast<HResult>(0x80040003); // OLE_E_ADVISENOTSUPPORTED
+constexpr HResult kDragDrop = 0x00040100;                                 // DRAGDROP_S_DROP
+constexpr HResult kDragCancel = 0x00040101;                               // DRAGDROP_S_CANCEL
+constexpr HResult kUseDefaultCursors = 0x00040102;                        // DRAGDROP_S_USEDEFAULTCURSORS
 
 // Media kinds (bits), aspects, directions and key-state bits.
 constexpr std::uint32_t kMediumGlobal = 1, kMediumFile = 2, kMediumStream = 4, kMediumStorage = 8;

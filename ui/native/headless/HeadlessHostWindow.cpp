@@ -51,8 +51,11 @@ private:
 };
 
 HeadlessHostWindow::HeadlessHostWindow(Canvas& canvas, Size clientSize, std::uint32_t startTick)
-    : Native::HostWindow(&canvas, String("Headless"), nullptr, nullptr), m_ownsClock(true), m_now(startTick),
-      m_screen(DIBits::CreateSized(0, 0)), m_handler(*this, MakeBackend())
+    : Native::HostWindow(&canvas, String("Headless"), nullptr, nullptr),
+      m_ownsClock(true),
+      m_now(startTick),
+      m_screen(DIBits::CreateSized(0, 0)),
+      m_handler(*this, MakeBackend())
 {
     m_previousSource = SetTickSource([this] { return m_now; });
     if (HeadlessPlatformSupport* platform = HeadlessPlatformSupport::GetHeadless())
@@ -63,7 +66,8 @@ HeadlessHostWindow::HeadlessHostWindow(Canvas& canvas, Size clientSize, std::uin
 }
 
 HeadlessHostWindow::HeadlessHostWindow(Canvas& canvas, const String& name, Frame* frame, Util::ConfigFile* config)
-    : Native::HostWindow(&canvas, name, frame, config), m_screen(DIBits::CreateSized(0, 0)),
+    : Native::HostWindow(&canvas, name, frame, config),
+      m_screen(DIBits::CreateSized(0, 0)),
       m_handler(*this, MakeBackend())
 {
     if (HeadlessPlatformSupport* platform = HeadlessPlatformSupport::GetHeadless())
@@ -87,7 +91,10 @@ NativeWindow HeadlessHostWindow::NewNativeHandle()
     return ++last;
 }
 
-void HeadlessHostWindow::SetNativeParent(NativeWindow window, NativeWindow parent) { NativeParents()[window] = parent; }
+void HeadlessHostWindow::SetNativeParent(NativeWindow window, NativeWindow parent)
+{
+    NativeParents()[window] = parent;
+}
 
 Native::HostWindowEventHandler::Backend HeadlessHostWindow::MakeBackend()
 {

@@ -4,7 +4,9 @@
 
 namespace UI::Native {
 
-HeadlessMenuTextEntrySupport::HeadlessMenuTextEntrySupport() : m_previous(Install(this)) {}
+HeadlessMenuTextEntrySupport::HeadlessMenuTextEntrySupport() : m_previous(Install(this))
+{
+}
 
 HeadlessMenuTextEntrySupport::~HeadlessMenuTextEntrySupport()
 {

@@ -35,7 +35,10 @@ DrawnMenu::~DrawnMenu()
     }
 }
 
-const std::optional<std::vector<MenuAccelerator>>& DrawnMenu::GetCurrentAccelerators() { return CurrentAccelerators(); }
+const std::optional<std::vector<MenuAccelerator>>& DrawnMenu::GetCurrentAccelerators()
+{
+    return CurrentAccelerators();
+}
 
 void DrawnMenu::AppendSubMenu(const String& title, std::shared_ptr<PopupMenu> menu, bool shown)
 {

@@ -14,7 +14,10 @@ MenuTextEntrySupport*& Current()
 
 } // namespace
 
-MenuTextEntrySupport* MenuTextEntrySupport::Get() { return Current(); }
+MenuTextEntrySupport* MenuTextEntrySupport::Get()
+{
+    return Current();
+}
 
 MenuTextEntrySupport* MenuTextEntrySupport::Install(MenuTextEntrySupport* support)
 {

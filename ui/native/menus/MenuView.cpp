@@ -257,8 +257,12 @@ void MenuTrackSession::OnKeyDown(std::uint32_t key)
         else if (key == kKeyEscape)
             Finish(std::nullopt);
         return;
-    case kKeyUp: MoveHover(-1); return;
-    case kKeyDown: MoveHover(1); return;
+    case kKeyUp:
+        MoveHover(-1);
+        return;
+    case kKeyDown:
+        MoveHover(1);
+        return;
     case kKeyRight:
     case kKeyEnter:
     case kKeyPadEnter:
@@ -266,7 +270,8 @@ void MenuTrackSession::OnKeyDown(std::uint32_t key)
         if (m_levels[last].hovered)
             Activate(last, *m_levels[last].hovered);
         return;
-    default: return;
+    default:
+        return;
     }
 }
 

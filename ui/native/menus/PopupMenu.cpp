@@ -28,7 +28,10 @@ MenuInvokeLogScope::MenuInvokeLogScope(int id) : m_id(id)
     TestAutomation::LogEvent(PopupMenu::kInvokeEvent, PopupMenu::kInvoking, m_id);
 }
 
-MenuInvokeLogScope::~MenuInvokeLogScope() { TestAutomation::LogEvent(PopupMenu::kInvokeEvent, m_result, m_id); }
+MenuInvokeLogScope::~MenuInvokeLogScope()
+{
+    TestAutomation::LogEvent(PopupMenu::kInvokeEvent, m_result, m_id);
+}
 
 String MenuItem::GetShownText() const
 {
@@ -40,7 +43,8 @@ String MenuItem::GetShownText() const
 std::shared_ptr<Signal<>> PopupMenu::AppendItem(const String& text, std::function<void()> handler,
                                                 const Trackable& owner, bool enabled, bool checked)
 {
-    std::shared_ptr<Signal<>> signal = InsertItem(false, text, checked, 0, 0, nullptr, std::nullopt, std::nullopt, nullptr);
+    std::shared_ptr<Signal<>> signal =
+        InsertItem(false, text, checked, 0, 0, nullptr, std::nullopt, std::nullopt, nullptr);
     if (signal && handler)
         Util::ConnectTrackedSlot(*signal, std::move(handler), owner);
     SetItemEnabled(m_items.size() - 1, enabled);

@@ -31,7 +31,8 @@ Rect InlineEditSession::GetScreenRect() const
 }
 
 LineEditor::LineEditor(const String& text, int alignment, Size size)
-    : m_alignment(alignment), m_size(size),
+    : m_alignment(alignment),
+      m_size(size),
       m_font(FontSpec{String(), FreeTypeFontFaceCache::kShippedFamily, "Arial", kFontSize, kFontStylePlain})
 {
     if (!text.IsEmpty()) {
@@ -115,7 +116,8 @@ bool LineEditor::Key(std::uint32_t key, bool shift, bool ctrl)
             return false;
         Paste(Util::Clipboard::GetText(0, Util::Clipboard::kMaxTextSize));
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -226,7 +228,9 @@ void InlineEditController::Handle(const InlineEditInput& input)
         else
             Accept();
         return;
-    case Kind::Cancel: Abandon(); return;
+    case Kind::Cancel:
+        Abandon();
+        return;
     case Kind::PressInside:
         if (!m_session.keyCapture)
             m_editor.PlaceCaret(input.point);
@@ -235,7 +239,9 @@ void InlineEditController::Handle(const InlineEditInput& input)
         if (!m_session.keyCapture)
             m_editor.Type(static_cast<char16_t>(input.key));
         return;
-    case Kind::KeyDown: HandleKeyDown(input); return;
+    case Kind::KeyDown:
+        HandleKeyDown(input);
+        return;
     }
 }
 
@@ -259,9 +265,15 @@ void InlineEditController::HandleKeyDown(const InlineEditInput& input)
     switch (input.key) {
     case kKeyEnter:
     case kKeyPadEnter:
-    case kKeyTab: Accept(); return;
-    case kKeyEscape: Abandon(); return;
-    default: m_editor.Key(input.key, input.shift, input.ctrl); return;
+    case kKeyTab:
+        Accept();
+        return;
+    case kKeyEscape:
+        Abandon();
+        return;
+    default:
+        m_editor.Key(input.key, input.shift, input.ctrl);
+        return;
     }
 }
 

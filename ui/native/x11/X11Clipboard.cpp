@@ -87,14 +87,18 @@ std::string Latin1ToUtf8(const std::string& text)
 }
 
 ClipboardService::ClipboardService(Connection& connection)
-    : m_connection(connection), m_display(connection.GetDisplay()), m_clipboard(connection.GetAtom("CLIPBOARD")),
-      m_targets(connection.GetAtom("TARGETS")), m_utf8(connection.GetAtom("UTF8_STRING")),
-      m_incr(connection.GetAtom("INCR")), m_transfer(connection.GetAtom("VENDARO_CLIPBOARD")),
+    : m_connection(connection),
+      m_display(connection.GetDisplay()),
+      m_clipboard(connection.GetAtom("CLIPBOARD")),
+      m_targets(connection.GetAtom("TARGETS")),
+      m_utf8(connection.GetAtom("UTF8_STRING")),
+      m_incr(connection.GetAtom("INCR")),
+      m_transfer(connection.GetAtom("VENDARO_CLIPBOARD")),
       m_bmp(connection.GetAtom("image/bmp"))
 {
     XSetWindowAttributes attributes{};
-    m_window = XCreateWindow(m_display, connection.GetRoot(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
-                             &attributes);
+    m_window =
+        XCreateWindow(m_display, connection.GetRoot(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &attributes);
     m_connection.Register(m_window, this);
     Util::Clipboard::InstallSystemClipboard(this);
 }

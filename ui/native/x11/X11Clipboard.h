@@ -3,8 +3,8 @@
 // UI::Native::X11::ClipboardService: the X CLIPBOARD selection of one connection, installed as the
 // process's desktop clipboard (Util::Clipboard) while the connection lives. A copy makes an unmapped
 // window of ours the selection's owner; other programs get TARGETS, UTF8_STRING and STRING (Latin-1,
-// '?' for what it cannot hold) of a text, and image/bmp of a bitmap, as long as the connection is open. A text too large for one X
-// request is refused rather than sent in pieces. A paste asks the program that owns the selection for
+// '?' for what it cannot hold) of a text, and image/bmp of a bitmap, as long as the connection is open. A text too
+// large for one X request is refused rather than sent in pieces. A paste asks the program that owns the selection for
 // UTF8_STRING, then STRING, and waits up to a second for its answer (an owner that lets that pass
 // is not asked again); an answer sent in pieces (INCR)
 // is taken as too large. UI thread of the connection.

@@ -75,8 +75,11 @@ void Connection::ReleaseForCurrentThread()
 }
 
 Connection::Connection(::Display* display, std::shared_ptr<RunLoop> loop)
-    : m_display(display), m_screen(DefaultScreen(display)), m_root(RootWindow(display, DefaultScreen(display))),
-      m_loop(std::move(loop)), m_doubleClickTime(ReadMultiClickTime(display)),
+    : m_display(display),
+      m_screen(DefaultScreen(display)),
+      m_root(RootWindow(display, DefaultScreen(display))),
+      m_loop(std::move(loop)),
+      m_doubleClickTime(ReadMultiClickTime(display)),
       m_doubleClickBox(DoubleClickDetector::kDefaultBoxSize)
 {
     {

@@ -4,7 +4,8 @@
 // UI::RunLoop: its events are read and handed to the registered windows on every dispatch. It also
 // answers what the GUI asks the system: the pointer, the window under a screen point, focus, the
 // modifier keys (physical state through XQueryKeymap), the monitor work area and the double-click
-// settings, and it serves the CLIPBOARD selection. X errors of its requests are recorded, never fatal. UI thread of its run loop.
+// settings, and it serves the CLIPBOARD selection. X errors of its requests are recorded, never fatal. UI thread of its
+// run loop.
 
 #include "ui/native/x11/X11Cursors.h"
 #include "ui/properties/Geometry.h"

@@ -17,17 +17,28 @@ CursorCache::~CursorCache()
 int CursorCache::FontShapeFor(CursorShape shape)
 {
     switch (shape) {
-    case CursorShape::Arrow: return XC_left_ptr;
-    case CursorShape::Hourglass: return XC_watch;
-    case CursorShape::Hand: return XC_hand2;
-    case CursorShape::ArrowAll: return XC_fleur;
-    case CursorShape::ArrowNESW: return XC_bottom_left_corner;
-    case CursorShape::ArrowNS: return XC_sb_v_double_arrow;
-    case CursorShape::ArrowNWSE: return XC_bottom_right_corner;
-    case CursorShape::ArrowWE: return XC_sb_h_double_arrow;
-    case CursorShape::IBeam: return XC_xterm;
-    case CursorShape::Cross: return XC_crosshair;
-    default: return -1;
+    case CursorShape::Arrow:
+        return XC_left_ptr;
+    case CursorShape::Hourglass:
+        return XC_watch;
+    case CursorShape::Hand:
+        return XC_hand2;
+    case CursorShape::ArrowAll:
+        return XC_fleur;
+    case CursorShape::ArrowNESW:
+        return XC_bottom_left_corner;
+    case CursorShape::ArrowNS:
+        return XC_sb_v_double_arrow;
+    case CursorShape::ArrowNWSE:
+        return XC_bottom_right_corner;
+    case CursorShape::ArrowWE:
+        return XC_sb_h_double_arrow;
+    case CursorShape::IBeam:
+        return XC_xterm;
+    case CursorShape::Cross:
+        return XC_crosshair;
+    default:
+        return -1;
     }
 }
 
@@ -88,8 +99,9 @@ int CursorCache::FontShapeFor(CursorShape shape)
         XColor black{};
         XColor white{};
         white.red = white.green = white.blue = 0xFFFF;
-        made = XCreatePixmapCursor(m_display, sourcePixmap, maskPixmap, &black, &white,
-                                   static_cast<unsigned int>(image.hotSpot.x), static_cast<unsigned int>(image.hotSpot.y));
+        made =
+            XCreatePixmapCursor(m_display, sourcePixmap, maskPixmap, &black, &white,
+                                static_cast<unsigned int>(image.hotSpot.x), static_cast<unsigned int>(image.hotSpot.y));
     }
     if (sourcePixmap)
         XFreePixmap(m_display, sourcePixmap);

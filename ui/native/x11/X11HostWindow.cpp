@@ -164,14 +164,14 @@ void HostWindowX11::Create(UI::NativeWindow owner, UI::NativeWindow childParent,
     StoreTitle(title);
     NativeWindow::Options options;
     const HostWindowPlacement& placement = GetPlacement();
-    options.kind = childParent         ? NativeWindow::Kind::Child
-                   : placement.popup   ? NativeWindow::Kind::Popup
-                   : owner             ? NativeWindow::Kind::Tool
-                                       : NativeWindow::Kind::TopLevel;
+    options.kind = childParent       ? NativeWindow::Kind::Child
+                   : placement.popup ? NativeWindow::Kind::Popup
+                   : owner           ? NativeWindow::Kind::Tool
+                                     : NativeWindow::Kind::TopLevel;
     options.parent = static_cast<::Window>(childParent ? childParent : owner);
-    options.rect = GetWindowRect().IsEmpty() ? Rect(GetWindowRect().left, GetWindowRect().left, GetWindowRect().top,
-                                                    GetWindowRect().top)
-                                             : GetWindowRect();
+    options.rect = GetWindowRect().IsEmpty()
+                       ? Rect(GetWindowRect().left, GetWindowRect().left, GetWindowRect().top, GetWindowRect().top)
+                       : GetWindowRect();
     options.title = title;
     options.passesPointer = placement.passesPointer;
     m_self = std::make_shared<HostWindowX11*>(this);
@@ -190,8 +190,8 @@ void HostWindowX11::Create(UI::NativeWindow owner, UI::NativeWindow childParent,
     std::unique_ptr<SurfacePresenter> presenter;
     if (m_window)
         presenter = std::make_unique<Presenter>(*m_window);
-    SetDrawContext(std::make_unique<WindowDrawContext>(GetName() + String(" Memory DrawContext"), xid,
-                                                       std::move(presenter)));
+    SetDrawContext(
+        std::make_unique<WindowDrawContext>(GetName() + String(" Memory DrawContext"), xid, std::move(presenter)));
 }
 
 void HostWindowX11::DestroyNativeWindow()
@@ -260,7 +260,10 @@ std::intptr_t HostWindowX11::DeliverMessage(std::int32_t message, std::uint32_t 
     return result;
 }
 
-void HostWindowX11::PostUpdateMessage() { PostHostWindowMessage(GetNativeWindow(), kCanvasUpdateMessage, 0, 0); }
+void HostWindowX11::PostUpdateMessage()
+{
+    PostHostWindowMessage(GetNativeWindow(), kCanvasUpdateMessage, 0, 0);
+}
 
 // --- Geometry ---------------------------------------------------------------------------------------
 
@@ -301,7 +304,10 @@ Rect HostWindowX11::GetScreenRect() const
     return Rect(origin.x, origin.x + attributes.width - 1, origin.y, origin.y + attributes.height - 1);
 }
 
-Point HostWindowX11::GetClientScreenOrigin() const { return m_window ? m_window->GetScreenOrigin() : Point(); }
+Point HostWindowX11::GetClientScreenOrigin() const
+{
+    return m_window ? m_window->GetScreenOrigin() : Point();
+}
 
 Point HostWindowX11::GetTopLevelClientOrigin() const
 {
@@ -465,9 +471,15 @@ void HostWindowX11::ChangeWindowState(bool add, const char* first, const char* s
 }
 
 // Cleared means cleared: the window leaves the always-on-top layer.
-void HostWindowX11::ApplyTopMost(bool topmost) { ChangeWindowState(topmost, "_NET_WM_STATE_ABOVE"); }
+void HostWindowX11::ApplyTopMost(bool topmost)
+{
+    ChangeWindowState(topmost, "_NET_WM_STATE_ABOVE");
+}
 
-void HostWindowX11::ApplyResizable(bool) { UpdateSizeHints(); }
+void HostWindowX11::ApplyResizable(bool)
+{
+    UpdateSizeHints();
+}
 
 void HostWindowX11::ApplyTitle(const String& title)
 {
@@ -518,7 +530,10 @@ bool HostWindowX11::IsActive() const
     return false;
 }
 
-bool HostWindowX11::HasFocus() const { return m_window && m_window->HasFocus(); }
+bool HostWindowX11::HasFocus() const
+{
+    return m_window && m_window->HasFocus();
+}
 
 void HostWindowX11::TakeFocus()
 {

@@ -29,7 +29,10 @@ void WaitForWork(std::int32_t next)
 }
 
 // One pass of a nested loop: the run loop's work, then a wait for more.
-void DispatchAndWait() { WaitForWork(RunLoop::Current()->Dispatch()); }
+void DispatchAndWait()
+{
+    WaitForWork(RunLoop::Current()->Dispatch());
+}
 
 // Whether ancestor is one of the window's ancestors and a window manager's client (WM_STATE): the
 // top-level a window manager gives the focus to.
@@ -67,7 +70,9 @@ Point ScreenOrigin(Connection& connection, ::Window window)
 
 } // namespace
 
-MenuTextEntrySupport::MenuTextEntrySupport() : m_previous(Install(this)) {}
+MenuTextEntrySupport::MenuTextEntrySupport() : m_previous(Install(this))
+{
+}
 
 MenuTextEntrySupport::~MenuTextEntrySupport()
 {
@@ -85,8 +90,7 @@ int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
     NativeWindow::Options options;
     options.kind = session.parent ? NativeWindow::Kind::Child : NativeWindow::Kind::Popup;
     options.parent = static_cast<::Window>(session.parent);
-    options.rect = session.parent ? screenRect.Offset(Point{} - ScreenOrigin(*connection, options.parent))
-                                  : screenRect;
+    options.rect = session.parent ? screenRect.Offset(Point{} - ScreenOrigin(*connection, options.parent)) : screenRect;
     bool changed = true;
     const auto secondClickEnd =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(connection->GetDoubleClickTime());
@@ -106,7 +110,7 @@ int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
             if (event.keyType == NativeEvent::kKeyUp)
                 return;
             input.kind = event.keyType == NativeEvent::kKeyChar ? InlineEditInput::Kind::Character
-                                                                 : InlineEditInput::Kind::KeyDown;
+                                                                : InlineEditInput::Kind::KeyDown;
             input.key = event.keyCode;
             input.ctrl = (event.modifiers & NativeEvent::kControl) != 0;
             input.shift = (event.modifiers & NativeEvent::kShift) != 0;
@@ -134,8 +138,11 @@ int MenuTextEntrySupport::RunEditLoop(InlineEditSession& session)
             }
             input.kind = InlineEditInput::Kind::FocusLost;
             break;
-        case NativeEvent::Kind::Destroyed: input.kind = InlineEditInput::Kind::Cancel; break;
-        default: return;
+        case NativeEvent::Kind::Destroyed:
+            input.kind = InlineEditInput::Kind::Cancel;
+            break;
+        default:
+            return;
         }
         controller.Handle(input);
         changed = true;
@@ -216,14 +223,21 @@ std::optional<int> MenuTextEntrySupport::Choose(const PopupMenu& menu, UI::Nativ
             // Outside the menus the grab reports the pointer relative to the grabbing window.
             const Point screen{origin.x + event.point.x, origin.y + event.point.y};
             switch (event.mouseType) {
-            case NativeEvent::kMouseMove: session.OnPointerMove(screen); break;
+            case NativeEvent::kMouseMove:
+                session.OnPointerMove(screen);
+                break;
             case NativeEvent::kLeftDown:
             case NativeEvent::kLeftDoubleClick:
             case NativeEvent::kRightDown:
-            case NativeEvent::kRightDoubleClick: session.OnButtonDown(screen); break;
+            case NativeEvent::kRightDoubleClick:
+                session.OnButtonDown(screen);
+                break;
             case NativeEvent::kLeftUp:
-            case NativeEvent::kRightUp: session.OnButtonUp(screen); break;
-            default: break;
+            case NativeEvent::kRightUp:
+                session.OnButtonUp(screen);
+                break;
+            default:
+                break;
             }
         };
     };
@@ -247,7 +261,8 @@ std::optional<int> MenuTextEntrySupport::Choose(const PopupMenu& menu, UI::Nativ
         }
         for (std::size_t i = 0; i < windows.size(); ++i) {
             const MenuTrackSession::Level& level = levels[i];
-            Show(*windows[i], level.view.GetSize(), [&](DrawContext& context) { level.view.Draw(context, level.hovered); });
+            Show(*windows[i], level.view.GetSize(),
+                 [&](DrawContext& context) { level.view.Draw(context, level.hovered); });
         }
         m_menuWindows.clear();
         for (const std::unique_ptr<NativeWindow>& window : windows)

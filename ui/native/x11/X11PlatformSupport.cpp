@@ -18,7 +18,8 @@ std::unique_ptr<PlatformSupportX11> PlatformSupportX11::Create()
 }
 
 PlatformSupportX11::PlatformSupportX11(std::shared_ptr<Connection> connection)
-    : m_connection(std::move(connection)), m_previous(PlatformSupport::Install(this)),
+    : m_connection(std::move(connection)),
+      m_previous(PlatformSupport::Install(this)),
       m_menus(std::make_unique<MenuTextEntrySupport>())
 {
     m_connection->InstallWorkAreaSource();
@@ -59,7 +60,10 @@ UI::NativeWindow PlatformSupportX11::WindowFromPoint(Point screenPoint) const
     return m_connection->WindowFromPoint(screenPoint);
 }
 
-UI::NativeWindow PlatformSupportX11::GetActiveWindow() const { return m_connection->GetFocus(); }
+UI::NativeWindow PlatformSupportX11::GetActiveWindow() const
+{
+    return m_connection->GetFocus();
+}
 
 void PlatformSupportX11::SetRootWindowOpacity(UI::NativeWindow window, std::uint8_t alpha)
 {
@@ -124,8 +128,8 @@ std::uint32_t PlatformSupportX11::ReadScreenPixel(Point screenPoint) const
         const unsigned long max = mask >> shift;
         return static_cast<std::uint32_t>((((pixel & mask) >> shift) * 255ul + max / 2) / max);
     };
-    const std::uint32_t colour = 0xFF000000u | channel(image->red_mask) << 16 | channel(image->green_mask) << 8 |
-                                 channel(image->blue_mask);
+    const std::uint32_t colour =
+        0xFF000000u | channel(image->red_mask) << 16 | channel(image->green_mask) << 8 | channel(image->blue_mask);
     XDestroyImage(image);
     return colour;
 }

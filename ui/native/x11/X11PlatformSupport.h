@@ -4,7 +4,8 @@
 // the X11 backend, focus and the window under a point from the server, the pointer, the physical key
 // states (XQueryKeymap), the work area (_NET_WORKAREA, installed as the work-area source) and the
 // opacity of the editor's own top-level window (_NET_WM_WINDOW_OPACITY), with the drawn inline text
-// entry and menus and the screen-pixel read. Current from construction to destruction, which puts back what was there before. UI thread of its connection.
+// entry and menus and the screen-pixel read. Current from construction to destruction, which puts back what was there
+// before. UI thread of its connection.
 
 #include "Canvas/UI/PlatformSupport.h"
 #include "ui/native/x11/X11Connection.h"

@@ -30,9 +30,12 @@ struct ButtonBit
 };
 
 constexpr ButtonBit kButtonBits[] = {
-    {Button1Mask, Button1, NativeEvent::kLeftButton}, {Button2Mask, Button2, NativeEvent::kMiddleButton},
-    {Button3Mask, Button3, NativeEvent::kRightButton}, {ControlMask, 0, NativeEvent::kControl},
-    {ShiftMask, 0, NativeEvent::kShift},               {Mod1Mask, 0, NativeEvent::kAlt},
+    {Button1Mask, Button1, NativeEvent::kLeftButton},
+    {Button2Mask, Button2, NativeEvent::kMiddleButton},
+    {Button3Mask, Button3, NativeEvent::kRightButton},
+    {ControlMask, 0, NativeEvent::kControl},
+    {ShiftMask, 0, NativeEvent::kShift},
+    {Mod1Mask, 0, NativeEvent::kAlt},
 };
 
 std::uint32_t MouseFlags(unsigned int state)
@@ -149,10 +152,9 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(std::shared_ptr<Connection> c
     const unsigned int width = static_cast<unsigned int>(std::max(options.rect.Width(), 1));
     const unsigned int height = static_cast<unsigned int>(std::max(options.rect.Height(), 1));
     // A child shares the parent's depth and visual: the host may use any.
-    const ::Window window =
-        XCreateWindow(display, parent, options.rect.left, options.rect.top, width, height, 0, CopyFromParent,
-                      InputOutput, CopyFromParent, CWEventMask | CWBackPixmap | CWBorderPixel | CWOverrideRedirect,
-                      &attributes);
+    const ::Window window = XCreateWindow(display, parent, options.rect.left, options.rect.top, width, height, 0,
+                                          CopyFromParent, InputOutput, CopyFromParent,
+                                          CWEventMask | CWBackPixmap | CWBorderPixel | CWOverrideRedirect, &attributes);
     if (connection->SyncAndTakeError() != 0 || window == 0) {
         if (window != 0) {
             XDestroyWindow(display, window);
@@ -169,8 +171,12 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(std::shared_ptr<Connection> c
 
 NativeWindow::NativeWindow(std::shared_ptr<Connection> connection, ::Window window, const Options& options,
                            Handler handler)
-    : m_connection(std::move(connection)), m_display(m_connection->GetDisplay()), m_window(window),
-      m_handler(std::move(handler)), m_rect(options.rect), m_allowShm(options.allowShm),
+    : m_connection(std::move(connection)),
+      m_display(m_connection->GetDisplay()),
+      m_window(window),
+      m_handler(std::move(handler)),
+      m_rect(options.rect),
+      m_allowShm(options.allowShm),
       m_clicks(m_connection->GetDoubleClickTime(), m_connection->GetDoubleClickBox())
 {
     XWindowAttributes attributes{};
@@ -239,9 +245,8 @@ void NativeWindow::SetTitle(const String& title)
 {
     const char* text = title.CStr() ? title.CStr() : "";
     XStoreName(m_display, m_window, text);
-    XChangeProperty(m_display, m_window, m_connection->GetAtom("_NET_WM_NAME"), m_connection->GetAtom("UTF8_STRING"),
-                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(text),
-                    static_cast<int>(std::strlen(text)));
+    XChangeProperty(m_display, m_window, m_connection->GetAtom("_NET_WM_NAME"), m_connection->GetAtom("UTF8_STRING"), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
 }
 
 void NativeWindow::SetCursor(const Cursor& cursor)
@@ -282,11 +287,11 @@ bool NativeWindow::EnsureImage(int width, int height)
     // The old image's pixels stay shown until the new one is filled; an Expose before then shows black.
     ReleaseImage();
     if (m_allowShm && m_connection->HasShm()) {
-        m_image = XShmCreateImage(m_display, m_visual, static_cast<unsigned int>(m_depth), ZPixmap, nullptr,
-                                  &m_shmInfo, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+        m_image = XShmCreateImage(m_display, m_visual, static_cast<unsigned int>(m_depth), ZPixmap, nullptr, &m_shmInfo,
+                                  static_cast<unsigned int>(width), static_cast<unsigned int>(height));
         if (m_image) {
-            m_shmInfo.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(m_image->bytes_per_line) * height,
-                                     IPC_CREAT | 0600);
+            m_shmInfo.shmid =
+                shmget(IPC_PRIVATE, static_cast<std::size_t>(m_image->bytes_per_line) * height, IPC_CREAT | 0600);
             if (m_shmInfo.shmid >= 0) {
                 m_shmInfo.shmaddr = m_image->data = static_cast<char*>(shmat(m_shmInfo.shmid, nullptr, 0));
                 m_shmInfo.readOnly = False;
@@ -532,7 +537,8 @@ void NativeWindow::HandleKey(XKeyEvent key, bool press)
     record.keyCode = VirtualKeyFromKeySym(keySym);
     // A key-down or key-up carries its virtual key as the character byte, as the GUI's keys expect.
     record.character = static_cast<std::uint8_t>(record.keyCode & 0xFF);
-    record.modifiers = (key.state & ShiftMask ? NativeEvent::kShift : 0) | (key.state & ControlMask ? NativeEvent::kControl : 0);
+    record.modifiers =
+        (key.state & ShiftMask ? NativeEvent::kShift : 0) | (key.state & ControlMask ? NativeEvent::kControl : 0);
     record.time = static_cast<std::uint32_t>(key.time);
     if (!press) {
         m_keysDown.erase(key.keycode);

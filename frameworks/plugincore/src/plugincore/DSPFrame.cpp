@@ -58,9 +58,9 @@ const Controller::ElementParamSource* FindSource(Object* controller, std::any& h
 
 bool IsConsoleGesture(int type, Point point, std::uint32_t flags)
 {
-    return (type == kLeftDoubleClick || type == kRightDoubleClick) && (flags & kControlFlag) &&
-           (flags & kShiftFlag) && IsAltKeyDown() && point.x >= 0 && point.x <= kConsoleCornerLimit &&
-           point.y >= 0 && point.y <= kConsoleCornerLimit;
+    return (type == kLeftDoubleClick || type == kRightDoubleClick) && (flags & kControlFlag) && (flags & kShiftFlag) &&
+           IsAltKeyDown() && point.x >= 0 && point.x <= kConsoleCornerLimit && point.y >= 0 &&
+           point.y <= kConsoleCornerLimit;
 }
 
 } // namespace

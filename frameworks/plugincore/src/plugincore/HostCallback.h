@@ -27,8 +27,7 @@ public:
     bool IsEmpty() const { return m_function == nullptr; }
 
     // The wrapper's answer; 0 means success.
-    std::int32_t operator()(std::int32_t hostOpcode, std::int32_t context, std::int64_t reference,
-                            void* block) const;
+    std::int32_t operator()(std::int32_t hostOpcode, std::int32_t context, std::int64_t reference, void* block) const;
 
 private:
     PluginCoreHostCallbackFunction m_function = nullptr;

@@ -98,17 +98,26 @@ struct HostPrivateMessageBlock
 constexpr std::size_t GetHostBlockSize(std::int32_t hostOpcode)
 {
     switch (hostOpcode) {
-    case HostOpcodes::kParamChange: return sizeof(HostParamChangeBlock);
+    case HostOpcodes::kParamChange:
+        return sizeof(HostParamChangeBlock);
     case HostOpcodes::kLatency:
-    case HostOpcodes::kExtraLatency: return sizeof(HostLatencyBlock);
-    case HostOpcodes::kHostApplication: return sizeof(HostApplicationBlock);
-    case HostOpcodes::kControlEvent: return sizeof(HostControlEventBlock);
-    case HostOpcodes::kFlag: return sizeof(HostFlagBlock);
-    case HostOpcodes::kActivation: return sizeof(HostActivationBlock);
+    case HostOpcodes::kExtraLatency:
+        return sizeof(HostLatencyBlock);
+    case HostOpcodes::kHostApplication:
+        return sizeof(HostApplicationBlock);
+    case HostOpcodes::kControlEvent:
+        return sizeof(HostControlEventBlock);
+    case HostOpcodes::kFlag:
+        return sizeof(HostFlagBlock);
+    case HostOpcodes::kActivation:
+        return sizeof(HostActivationBlock);
     case HostOpcodes::kProcessingTime:
-    case HostOpcodes::kUITime: return sizeof(HostTimeBlock);
-    case HostOpcodes::kPrivateMessage: return sizeof(HostPrivateMessageBlock);
-    default: return 0;
+    case HostOpcodes::kUITime:
+        return sizeof(HostTimeBlock);
+    case HostOpcodes::kPrivateMessage:
+        return sizeof(HostPrivateMessageBlock);
+    default:
+        return 0;
     }
 }
 

@@ -98,8 +98,8 @@ void MainPluginWindow::CreateHostWindow(Point offset)
     m_hostWindow = m_nativeState->hostWindow.get();
     const Rect rect(offset.x, offset.x + m_definition->GetEditorWidth() - 1, offset.y,
                     offset.y + m_definition->GetEditorHeight() - 1);
-    m_hostWindow->Open(0, m_nativeParent, String(kHostWindowTitleFormat).Arg(m_definition->GetShortName()), rect,
-                       false, true, Native::HostWindowPlacement{}, false);
+    m_hostWindow->Open(0, m_nativeParent, String(kHostWindowTitleFormat).Arg(m_definition->GetShortName()), rect, false,
+                       true, Native::HostWindowPlacement{}, false);
     // One host family takes Ctrl+Alt clicks at its own top-level window.
     const std::int32_t format = m_plugin->GetHostFormat();
     const String executable = Util::GetModulePath().ToLower();
@@ -170,8 +170,10 @@ bool MainPluginWindow::HandlePaintMessage(std::uint32_t message)
             m_frame->PaintRect(m_frame->GetRect());
         return true;
     case kEraseBackgroundMessage:
-    case kSetCursorMessage: return true;
-    default: return false;
+    case kSetCursorMessage:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -249,7 +251,10 @@ void MainPluginWindow::OpenConsoleEntry()
         ExecuteConsoleCommand(line.IsNull() ? String("") : line);
 }
 
-Util::ConfigFile* MainPluginWindow::GetConfigFile() { return m_plugin ? m_plugin->GetSettings() : nullptr; }
+Util::ConfigFile* MainPluginWindow::GetConfigFile()
+{
+    return m_plugin ? m_plugin->GetSettings() : nullptr;
+}
 
 void MainPluginWindow::ShowPaletteEditor()
 {
@@ -278,9 +283,15 @@ String MainPluginWindow::GetVersionText()
     return text.ReplaceAll(String("\n"), String("\r\n"));
 }
 
-DSP::DSPSetBase* MainPluginWindow::GetDSPSet() { return m_plugin ? m_plugin->GetDSPSet() : nullptr; }
+DSP::DSPSetBase* MainPluginWindow::GetDSPSet()
+{
+    return m_plugin ? m_plugin->GetDSPSet() : nullptr;
+}
 
-DSP::ParamSetBase* MainPluginWindow::GetParamSet() { return m_plugin ? m_plugin->GetParamSet() : nullptr; }
+DSP::ParamSetBase* MainPluginWindow::GetParamSet()
+{
+    return m_plugin ? m_plugin->GetParamSet() : nullptr;
+}
 
 void MainPluginWindow::GetInfoFields(std::map<String, String>& fields)
 {
@@ -290,8 +301,8 @@ void MainPluginWindow::GetInfoFields(std::map<String, String>& fields)
     fields["version"] = m_definition->GetVersionText();
 }
 
-bool MainPluginWindow::HandleKeyboardMessage(int phase, int type, std::uint32_t key, std::uint8_t, std::uint32_t modifiers,
-                                             bool repeat, bool*)
+bool MainPluginWindow::HandleKeyboardMessage(int phase, int type, std::uint32_t key, std::uint8_t,
+                                             std::uint32_t modifiers, bool repeat, bool*)
 {
     return HandleKeyMessage(phase, type, key, 0, modifiers, repeat);
 }

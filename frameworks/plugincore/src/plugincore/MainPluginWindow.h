@@ -24,7 +24,7 @@ class PluginDefinition;
 namespace TestAutomation {
 class Answer;
 class Request;
-}
+} // namespace TestAutomation
 
 namespace ConsoleCommand {
 class Manager;
@@ -149,8 +149,8 @@ public:
     void ShowScriptConsole() override {}
     void GetInfoFields(std::map<String, String>& fields) override;
 
-    bool HandleKeyboardMessage(int phase, int type, std::uint32_t key, std::uint8_t character,
-                               std::uint32_t modifiers, bool repeat, bool* passOn) override;
+    bool HandleKeyboardMessage(int phase, int type, std::uint32_t key, std::uint8_t character, std::uint32_t modifiers,
+                               bool repeat, bool* passOn) override;
 
 protected:
     Plugin* GetPlugin() const { return m_plugin; }

@@ -410,8 +410,8 @@ public:
 
     // --- Diagnostics and debug options -------------------------------------------------------------------
     // Null output pointers are skipped.
-    void GetDiagnosticTrace(std::uint32_t* counter, std::uint32_t* capacity, std::uint32_t* entryCount,
-                            void* entries, std::uint64_t& creationCodeAddress, std::uint64_t& editorOpenCodeAddress);
+    void GetDiagnosticTrace(std::uint32_t* counter, std::uint32_t* capacity, std::uint32_t* entryCount, void* entries,
+                            std::uint64_t& creationCodeAddress, std::uint64_t& editorOpenCodeAddress);
     std::int32_t SetDebugOptions(DebugOptionsBlock& options);
 
     // --- Requests without effect -------------------------------------------------------------------------

@@ -30,15 +30,25 @@ bool PluginCore::RestoreStateChunkVersioned(std::uint32_t, const std::uint8_t*, 
     return true;
 }
 
-void PluginCore::BeforeHostCall(std::int32_t, std::int32_t, std::int32_t) {}
+void PluginCore::BeforeHostCall(std::int32_t, std::int32_t, std::int32_t)
+{
+}
 
-void PluginCore::AfterHostCall() {}
+void PluginCore::AfterHostCall()
+{
+}
 
-void PluginCore::PreProcess(std::uint32_t, std::uint8_t*) {}
+void PluginCore::PreProcess(std::uint32_t, std::uint8_t*)
+{
+}
 
-void PluginCore::PostProcess() {}
+void PluginCore::PostProcess()
+{
+}
 
-void PluginCore::OnProcessingTick(std::uint32_t, std::uint64_t, std::uint64_t) {}
+void PluginCore::OnProcessingTick(std::uint32_t, std::uint64_t, std::uint64_t)
+{
+}
 
 bool PluginCore::HandleTransformMessage(std::int32_t, std::uint32_t, std::uint32_t, const std::uint8_t*)
 {

@@ -44,8 +44,8 @@ public:
     };
 
     // An empty host callback (null function) is accepted; every host call then raises EmptyHostCallback.
-    PluginCore(PluginCoreHostCallbackFunction hostCallback, std::int64_t hostReference,
-               const String& secondHostText, const PluginCoreHostBlock& hostBlock);
+    PluginCore(PluginCoreHostCallbackFunction hostCallback, std::int64_t hostReference, const String& secondHostText,
+               const PluginCoreHostBlock& hostBlock);
     PluginCore(const PluginCore&) = delete;
     PluginCore& operator=(const PluginCore&) = delete;
     virtual ~PluginCore();

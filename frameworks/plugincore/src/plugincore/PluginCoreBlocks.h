@@ -97,8 +97,7 @@ constexpr std::int32_t kVST3 = 11;
 
 // The host callback of the wrapper: (magic, host opcode, context, reference value, block) -> 0 on success.
 using PluginCoreHostCallbackFunction = std::int32_t (*)(std::int32_t magic, std::int32_t hostOpcode,
-                                                        std::int32_t context, std::int64_t reference,
-                                                        void* block);
+                                                        std::int32_t context, std::int64_t reference, void* block);
 
 // --- Creation and description ------------------------------------------------------------------------
 
@@ -251,21 +250,21 @@ struct EditorBlock
 {
     std::uint32_t subOpcode;
     std::uint32_t padding;
-    std::uint64_t parentWindow; // open
-    std::uint32_t width; // open, resize
-    std::uint32_t height; // open, resize
-    std::uint32_t xOrProposedWidth; // move; constrain
+    std::uint64_t parentWindow;      // open
+    std::uint32_t width;             // open, resize
+    std::uint32_t height;            // open, resize
+    std::uint32_t xOrProposedWidth;  // move; constrain
     std::uint32_t yOrProposedHeight; // move; constrain
-    std::uint32_t scaleOut; // scale query
-    std::uint32_t minimumWidth; // open
-    std::uint32_t canvasSetting; // open
-    std::uint32_t message; // paint
-    std::uint32_t messageParam1; // paint
-    std::uint32_t messageParam2; // paint
-    std::uint32_t handledOut; // paint
-    std::uint32_t answerOut; // query close, scale query
-    std::uint64_t nativeWindowOut; // native window
-    std::uint32_t traceFlag; // open
+    std::uint32_t scaleOut;          // scale query
+    std::uint32_t minimumWidth;      // open
+    std::uint32_t canvasSetting;     // open
+    std::uint32_t message;           // paint
+    std::uint32_t messageParam1;     // paint
+    std::uint32_t messageParam2;     // paint
+    std::uint32_t handledOut;        // paint
+    std::uint32_t answerOut;         // query close, scale query
+    std::uint64_t nativeWindowOut;   // native window
+    std::uint32_t traceFlag;         // open
 };
 
 // Opcode 31.

@@ -51,11 +51,14 @@ std::int32_t Flag(bool value)
 bool Accepts(ContextRule rule, std::int32_t context)
 {
     switch (rule) {
-    case ContextRule::kAny: return true;
+    case ContextRule::kAny:
+        return true;
     case ContextRule::kZeroOrOne:
         return context == PluginCoreContexts::kProcessing || context == PluginCoreContexts::kUI;
-    case ContextRule::kZero: return context == PluginCoreContexts::kProcessing;
-    case ContextRule::kOne: return context == PluginCoreContexts::kUI;
+    case ContextRule::kZero:
+        return context == PluginCoreContexts::kProcessing;
+    case ContextRule::kOne:
+        return context == PluginCoreContexts::kUI;
     }
     return false;
 }
@@ -128,8 +131,8 @@ std::int32_t Create(void* block)
     // The text is read up to its NUL, at most the whole field.
     const String secondHostText(createInfo.secondHostText, PluginCoreCreateInfo::kSecondHostTextSize);
     std::unique_ptr<Plugin> plugin = PluginFactory::GetGlobalFactory()->NewPlugin(
-        createInfo.hostCallback, createInfo.hostReference, secondHostText, createInfo.hostBlock,
-        createInfo.sampleRate, createInfo.channelConfig, createInfo.flag != 0, createInfo.traceFlag != 0);
+        createInfo.hostCallback, createInfo.hostReference, secondHostText, createInfo.hostBlock, createInfo.sampleRate,
+        createInfo.channelConfig, createInfo.flag != 0, createInfo.traceFlag != 0);
     // From here on the wrapper owns the instance until opcode 7.
     *createInfo.instanceOut = plugin.release();
     return Results::kDone;
@@ -173,12 +176,24 @@ std::int32_t Editor(Plugin& plugin, std::int32_t, void* block)
                                               editor.canvasSetting != 0, editor.traceFlag != 0);
         return opened ? Results::kDone : Results::kNoEditor;
     }
-    case Sub::kClose: plugin.CloseEditor(true); return Results::kDone;
-    case Sub::kHookA: plugin.EditorHookA(); return Results::kDone;
-    case Sub::kHookB: plugin.EditorHookB(); return Results::kDone;
-    case Sub::kHookC: plugin.EditorHookC(); return Results::kDone;
-    case Sub::kQueryClose: editor.answerOut = Flag(plugin.QueryEditorClose()); return Results::kDone;
-    case Sub::kGetNativeWindow: editor.nativeWindowOut = plugin.GetEditorNativeWindow(); return Results::kDone;
+    case Sub::kClose:
+        plugin.CloseEditor(true);
+        return Results::kDone;
+    case Sub::kHookA:
+        plugin.EditorHookA();
+        return Results::kDone;
+    case Sub::kHookB:
+        plugin.EditorHookB();
+        return Results::kDone;
+    case Sub::kHookC:
+        plugin.EditorHookC();
+        return Results::kDone;
+    case Sub::kQueryClose:
+        editor.answerOut = Flag(plugin.QueryEditorClose());
+        return Results::kDone;
+    case Sub::kGetNativeWindow:
+        editor.nativeWindowOut = plugin.GetEditorNativeWindow();
+        return Results::kDone;
     case Sub::kPaint:
         editor.handledOut = Flag(plugin.PaintEditor(editor.message, editor.messageParam1, editor.messageParam2));
         return Results::kDone;
@@ -200,7 +215,8 @@ std::int32_t Editor(Plugin& plugin, std::int32_t, void* block)
         editor.scaleOut = 0;
         editor.answerOut = 1;
         return Results::kDone;
-    default: return Results::kUnsupported;
+    default:
+        return Results::kUnsupported;
     }
 }
 
@@ -216,8 +232,11 @@ std::int32_t StateChunk(Plugin& plugin, std::int32_t, void* block)
         return Results::kDone;
     };
     switch (state.subOpcode) {
-    case Sub::kSaveSize: state.size = plugin.SaveStateChunk(); return Results::kDone;
-    case Sub::kWriteSnapshot: return report(state.data && plugin.WriteSnapshotChunk(state.size, state.data));
+    case Sub::kSaveSize:
+        state.size = plugin.SaveStateChunk();
+        return Results::kDone;
+    case Sub::kWriteSnapshot:
+        return report(state.data && plugin.WriteSnapshotChunk(state.size, state.data));
     case Sub::kWriteState: {
         const bool written = state.data && plugin.WriteStateChunk(state.size, state.data);
         plugin.ClearDefaultState();
@@ -234,7 +253,8 @@ std::int32_t StateChunk(Plugin& plugin, std::int32_t, void* block)
             state.output = accepted;
         return report(restored);
     }
-    default: return Results::kUnsupported;
+    default:
+        return Results::kUnsupported;
     }
 }
 
@@ -244,9 +264,15 @@ std::int32_t ProductData(Plugin& plugin, std::int32_t, void* block)
     auto& data = As<ProductDataBlock>(block);
     const PluginDefinition& definition = plugin.GetDefinition();
     switch (data.subOpcode) {
-    case Sub::kCount: data.countOut = definition.GetProductDataCount(); return Results::kDone;
-    case Sub::kValue: data.valueOut = definition.GetProductDataValue(data.index); return Results::kDone;
-    case Sub::kSecondValue: data.valueOut = definition.GetProductDataSecondValue(data.index); return Results::kDone;
+    case Sub::kCount:
+        data.countOut = definition.GetProductDataCount();
+        return Results::kDone;
+    case Sub::kValue:
+        data.valueOut = definition.GetProductDataValue(data.index);
+        return Results::kDone;
+    case Sub::kSecondValue:
+        data.valueOut = definition.GetProductDataSecondValue(data.index);
+        return Results::kDone;
     case Sub::kEntry: {
         if (!data.textOut || !data.bytesOut)
             return Results::kNoBlock;
@@ -258,13 +284,16 @@ std::int32_t ProductData(Plugin& plugin, std::int32_t, void* block)
             std::memcpy(data.bytesOut, bytes.data(), bytes.size());
         return Results::kDone;
     }
-    case Sub::kTotal: data.valueOut = definition.GetProductDataTotal(); return Results::kDone;
+    case Sub::kTotal:
+        data.valueOut = definition.GetProductDataTotal();
+        return Results::kDone;
     case Sub::kText:
         if (!data.textOut)
             return Results::kNoBlock;
         CopyTextWithNul(definition.GetProductDataText(), data.textOut);
         return Results::kDone;
-    default: return Results::kUnsupported;
+    default:
+        return Results::kUnsupported;
     }
 }
 

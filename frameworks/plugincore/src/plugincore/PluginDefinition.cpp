@@ -17,7 +17,8 @@ std::uint32_t TruncateToUnsigned(float value)
     return static_cast<std::uint32_t>(std::trunc(value));
 }
 
-std::uint32_t Constrain(std::uint32_t proposed, checked_value<std::int32_t> minimum, checked_value<std::int32_t> maximum)
+std::uint32_t Constrain(std::uint32_t proposed, checked_value<std::int32_t> minimum,
+                        checked_value<std::int32_t> maximum)
 {
     if (!minimum && !maximum)
         return proposed;

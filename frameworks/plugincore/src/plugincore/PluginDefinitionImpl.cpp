@@ -28,10 +28,10 @@ constexpr std::uint32_t kFlag6416Offset = 6416;
 constexpr std::uint32_t kCopyOfFlag6416Offset = 6420;
 
 constexpr std::array<WrapperValue<bool>, 24> kFlags{{
-    {1040, true},  {1044, false}, {1048, false}, {1052, false}, {1068, true},  {1072, false}, {1076, true},
-    {1084, false}, {1088, false}, {1120, false}, {1124, false}, {1128, true},  {1132, false}, {1140, true},
-    {6416, false}, {6424, true},  {6428, false}, {6432, false}, {6436, false}, {6440, false}, {6444, false},
-    {6448, false}, {6452, true},  {6520, true},
+    {1040, true},  {1044, false}, {1048, false}, {1052, false}, {1068, true},  {1072, false},
+    {1076, true},  {1084, false}, {1088, false}, {1120, false}, {1124, false}, {1128, true},
+    {1132, false}, {1140, true},  {6416, false}, {6424, true},  {6428, false}, {6432, false},
+    {6436, false}, {6440, false}, {6444, false}, {6448, false}, {6452, true},  {6520, true},
 }};
 
 constexpr std::int32_t kIntegerA = 0;

@@ -199,11 +199,17 @@ bool Plugin::IsOnEditorThread() const
     return m_editorThreadSet && m_editorThread == std::this_thread::get_id();
 }
 
-void Plugin::EditorHookA() {}
+void Plugin::EditorHookA()
+{
+}
 
-void Plugin::EditorHookB() {}
+void Plugin::EditorHookB()
+{
+}
 
-void Plugin::EditorHookC() {}
+void Plugin::EditorHookC()
+{
+}
 
 bool Plugin::QueryEditorClose()
 {
@@ -237,9 +243,9 @@ bool Plugin::EditorKey(EditorKeyBlock& key)
     key.handledOut = 0;
     if (!m_editor)
         return false;
-    const bool handled = m_editor->GetFrame()->OnKey(static_cast<int>(key.value0), key.value4,
-                                                     static_cast<std::uint8_t>(key.value8 & 0xFFu), key.value12,
-                                                     key.flag != 0);
+    const bool handled =
+        m_editor->GetFrame()->OnKey(static_cast<int>(key.value0), key.value4,
+                                    static_cast<std::uint8_t>(key.value8 & 0xFFu), key.value12, key.flag != 0);
     key.handledOut = handled ? 1 : 0;
     return handled;
 }

@@ -20,10 +20,10 @@ const PluginDefinition* PluginFactory::GetGlobalDefinition()
 
 PluginFactory::~PluginFactory() = default;
 
-std::unique_ptr<Plugin> PluginFactory::NewPlugin(PluginCoreHostCallbackFunction hostCallback, std::int64_t hostReference,
-                                                 const String& secondHostText, const PluginCoreHostBlock& hostBlock,
-                                                 float sampleRate, DSP::ChannelConfig channelConfig, bool flag,
-                                                 bool traceFlag)
+std::unique_ptr<Plugin> PluginFactory::NewPlugin(PluginCoreHostCallbackFunction hostCallback,
+                                                 std::int64_t hostReference, const String& secondHostText,
+                                                 const PluginCoreHostBlock& hostBlock, float sampleRate,
+                                                 DSP::ChannelConfig channelConfig, bool flag, bool traceFlag)
 {
     try {
         return std::make_unique<Plugin>(hostCallback, hostReference, secondHostText, hostBlock, sampleRate,

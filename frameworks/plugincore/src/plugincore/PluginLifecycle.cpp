@@ -132,9 +132,8 @@ void Plugin::OpenSettingsStores()
 {
     const PluginDefinition& definition = GetDefinition();
     const String keyPath = definition.GetSettingsKeyPath();
-    m_settings = SettingsStoreMaker::Make(keyPath.IsEmpty()
-                                              ? MakeSettingsKey(definition.GetMakerName(), definition.GetShortName())
-                                              : keyPath);
+    m_settings = SettingsStoreMaker::Make(
+        keyPath.IsEmpty() ? MakeSettingsKey(definition.GetMakerName(), definition.GetShortName()) : keyPath);
     const String folder = definition.GetSettingsFolderName();
     if (!folder.IsEmpty())
         m_secondSettings = SettingsStoreMaker::Make(MakeSettingsKey(definition.GetMakerName(), folder));
@@ -151,7 +150,8 @@ void Plugin::StartDiagnosticTrace()
 void Plugin::ReadLatencySettings()
 {
     PluginLatency& latency = m_processing.latency;
-    latency.SetDelayCompensationEnabled(m_settings->GetBool(PluginLatency::kDelayCompensationSetting, kDefaultDelayCompensation));
+    latency.SetDelayCompensationEnabled(
+        m_settings->GetBool(PluginLatency::kDelayCompensationSetting, kDefaultDelayCompensation));
     const std::int32_t frozen = m_settings->GetInt(PluginLatency::kFrozenSystemDelaySetting, kNotFrozen);
     const bool usable = frozen >= 0 && static_cast<std::uint32_t>(frozen) <= m_transform->GetMaxSystemDelay();
     latency.SetFrozenSystemDelay(usable ? checked_value<std::int32_t>(frozen) : checked_value<std::int32_t>());
@@ -187,9 +187,9 @@ void Plugin::SetupAnalytics()
         hostName = GetHostApplicationName();
     } catch (const EmptyHostCallback&) {
     }
-    m_analytics = Analytics::CreateAnalyticsManager(definition.GetShortName(), version,
-                                                    definition.GetAnalyticsTrackingId(), std::move(store), hostName,
-                                                    definition.GetAnalyticsFlag());
+    m_analytics =
+        Analytics::CreateAnalyticsManager(definition.GetShortName(), version, definition.GetAnalyticsTrackingId(),
+                                          std::move(store), hostName, definition.GetAnalyticsFlag());
 }
 
 void Plugin::ConnectDSPRootSignals()

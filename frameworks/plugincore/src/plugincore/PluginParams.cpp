@@ -218,13 +218,13 @@ ElementParamRef FindElementParam(const DSP::ProductDSPSet* set, std::uint32_t in
 {
     ElementParamRef found;
     std::uint32_t position = 0;
-    ForEachElementParam(set, [&](const DSP::Element& element, const String& name,
-                                 const DSP::Element::ParamHandle& handle) {
-        if (position++ != index)
-            return false;
-        found = {&element, name, &handle};
-        return true;
-    });
+    ForEachElementParam(set,
+                        [&](const DSP::Element& element, const String& name, const DSP::Element::ParamHandle& handle) {
+                            if (position++ != index)
+                                return false;
+                            found = {&element, name, &handle};
+                            return true;
+                        });
     return found;
 }
 
@@ -310,19 +310,19 @@ std::int32_t Plugin::GetElementParamDescriptions(std::uint32_t count, ElementPar
     const Language::Translator* translator = ActiveTranslator(GetDefinition());
     const DSP::ParamSetImpl* params = GetParamSet();
     std::uint32_t position = 0;
-    ForEachElementParam(GetDSPSet(), [&](const DSP::Element& element, const String& name,
-                                         const DSP::Element::ParamHandle& handle) {
-        ElementParamDescriptionRecord& record = records[position++];
-        const String fullName = String(kElementParamNamePattern).Arg(element.GetName()).Arg(name);
-        DescribeParam(record, handle, fullName, translator);
-        const checked_value<std::uint32_t> index = params ? params->FindParamIndex(&element, name)
-                                                          : checked_value<std::uint32_t>();
-        record.automatable = index ? kAutomatable : 0;
-        record.automatableCopy = record.automatable;
-        if (index)
-            record.automatableIndex = *index;
-        return false;
-    });
+    ForEachElementParam(GetDSPSet(),
+                        [&](const DSP::Element& element, const String& name, const DSP::Element::ParamHandle& handle) {
+                            ElementParamDescriptionRecord& record = records[position++];
+                            const String fullName = String(kElementParamNamePattern).Arg(element.GetName()).Arg(name);
+                            DescribeParam(record, handle, fullName, translator);
+                            const checked_value<std::uint32_t> index =
+                                params ? params->FindParamIndex(&element, name) : checked_value<std::uint32_t>();
+                            record.automatable = index ? kAutomatable : 0;
+                            record.automatableCopy = record.automatable;
+                            if (index)
+                                record.automatableIndex = *index;
+                            return false;
+                        });
     return kDone;
 }
 
@@ -428,8 +428,8 @@ void Plugin::ReportParamChange(DSP::Element* element, const String& name)
 void Plugin::NotifyHostParamChange(std::uint32_t kind, const DSP::Element* element, const String& name)
 {
     const DSP::ParamSetImpl* params = GetParamSet();
-    const checked_value<std::uint32_t> index = params ? params->FindParamIndex(element, name)
-                                                      : checked_value<std::uint32_t>();
+    const checked_value<std::uint32_t> index =
+        params ? params->FindParamIndex(element, name) : checked_value<std::uint32_t>();
     if (!index)
         return;
     const float value = ReadHostFloat(params->GetEntries()[*index].param, kUIContext);

@@ -149,12 +149,12 @@ void Plugin::RunPendingElementCommands()
 void Plugin::ProcessPieces(std::uint32_t frameCount, float** channels, std::uint32_t extraBusCount,
                            float** const* extraBusChannels, const std::uint32_t* extraBusChannelCounts)
 {
-    if (!m_transform || !AllChannelsSet(channels, std::min(m_processing.channelCount,
-                                                           PluginBlockSplitter::kMaxMainChannels)))
+    if (!m_transform ||
+        !AllChannelsSet(channels, std::min(m_processing.channelCount, PluginBlockSplitter::kMaxMainChannels)))
         return;
-    PluginBlockSplitter splitter({frameCount, channels, m_processing.channelCount, extraBusCount, extraBusChannels,
-                                  extraBusChannelCounts},
-                                 GetMaxBlockSize());
+    PluginBlockSplitter splitter(
+        {frameCount, channels, m_processing.channelCount, extraBusCount, extraBusChannels, extraBusChannelCounts},
+        GetMaxBlockSize());
     TransportRecord& copy = m_processing.transportCopy;
     while (splitter.Next()) {
         m_processing.extraBusTable = &splitter.GetExtraBusTable();
@@ -262,8 +262,8 @@ void Plugin::ForwardTransformOp()
         m_transform->HostRequestC();
 }
 
-bool Plugin::ForwardTransformOp(std::uint32_t value0, std::uint32_t value4, std::uint32_t value8,
-                                std::uint64_t value16, std::uint8_t* bytes24, bool& flag, std::uint8_t* bytes36)
+bool Plugin::ForwardTransformOp(std::uint32_t value0, std::uint32_t value4, std::uint32_t value8, std::uint64_t value16,
+                                std::uint8_t* bytes24, bool& flag, std::uint8_t* bytes36)
 {
     return m_transform && m_transform->HostRequestD(value0, value4, value8, value16, bytes24, flag, bytes36);
 }

@@ -35,9 +35,12 @@ bool IsOffered(Type type, std::uint32_t modifiers)
     case Type::LeftDown:
     case Type::LeftUp:
     case Type::RightDown:
-    case Type::RightUp: return true;
-    case Type::Move: return (modifiers & (Flags::kLeftButton | Flags::kRightButton)) != 0;
-    default: return false;
+    case Type::RightUp:
+        return true;
+    case Type::Move:
+        return (modifiers & (Flags::kLeftButton | Flags::kRightButton)) != 0;
+    default:
+        return false;
     }
 }
 
@@ -45,9 +48,12 @@ std::uint32_t EventClass(Type type)
 {
     switch (type) {
     case Type::LeftUp:
-    case Type::RightUp: return 2;
-    case Type::Move: return 1;
-    default: return 0;
+    case Type::RightUp:
+        return 2;
+    case Type::Move:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -145,8 +151,8 @@ String Plugin::MakeHistoryFileName(const String& shortName, std::int32_t session
 
 String Plugin::GetLanguageCode() const
 {
-    const String code = m_settings ? m_settings->GetString(kLanguageValueName, kDefaultLanguageCode)
-                                   : String(kDefaultLanguageCode);
+    const String code =
+        m_settings ? m_settings->GetString(kLanguageValueName, kDefaultLanguageCode) : String(kDefaultLanguageCode);
     return Language::GetLanguageIndex(code) == Language::kOtherLanguage ? String(kDefaultLanguageCode) : code;
 }
 
@@ -218,4 +224,3 @@ std::uint32_t Plugin::GetChunkLength(std::span<const std::uint8_t> record)
     std::vector<std::uint8_t> text;
     return InflateChunk(static_cast<std::uint32_t>(record.size()), record.data(), text);
 }
-

@@ -118,8 +118,7 @@ bool Plugin::RestoreStateChunk(std::uint32_t size, const std::uint8_t* data, std
     return true;
 }
 
-bool Plugin::RestoreStateChunkVersioned(std::uint32_t size, const std::uint8_t* data, float,
-                                        std::uint8_t& accepted)
+bool Plugin::RestoreStateChunkVersioned(std::uint32_t size, const std::uint8_t* data, float, std::uint8_t& accepted)
 {
     accepted = 1;
     const checked_value<std::vector<std::uint8_t>> text = DecodeChunk(size, data);

@@ -250,12 +250,24 @@ std::int32_t ReWireDevice::LaunchPanel()
     return kPanelLaunched;
 }
 
-void ReWireDevice::QuitPanel() {}
-void ReWireDevice::GetEventInfo(void*) {}
-void ReWireDevice::GetEventBusInfo(std::uint32_t, void*) {}
-void ReWireDevice::GetEventChannelInfo(std::uint32_t, void*) {}
-void ReWireDevice::GetEventControllerInfo(std::uint32_t, void*) {}
-void ReWireDevice::GetEventNoteInfo(std::uint32_t, void*) {}
+void ReWireDevice::QuitPanel()
+{
+}
+void ReWireDevice::GetEventInfo(void*)
+{
+}
+void ReWireDevice::GetEventBusInfo(std::uint32_t, void*)
+{
+}
+void ReWireDevice::GetEventChannelInfo(std::uint32_t, void*)
+{
+}
+void ReWireDevice::GetEventControllerInfo(std::uint32_t, void*)
+{
+}
+void ReWireDevice::GetEventNoteInfo(std::uint32_t, void*)
+{
+}
 
 void ReWireDevice::AddEventHandler(EventHandler handler)
 {

@@ -92,7 +92,10 @@ String Hierarchy(const UI::Window& window)
     return text + String("[") + (window.GetFrame() ? window.GetFrame()->GetName() : String()) + String("]");
 }
 
-void SetClassName(const Answer& answer, const char* name) { answer.SetString(String(name), "classname"); }
+void SetClassName(const Answer& answer, const char* name)
+{
+    answer.SetString(String(name), "classname");
+}
 
 // The class-specific results of getWidgetInfo; the first kind the window is wins.
 void AnswerWidgetKind(UI::Window& window, UI::MainPluginWindow& mainWindow, const Answer& answer)
@@ -281,7 +284,10 @@ void TestAutomationCore::HandleGetWidgetInfo(const Request& request, const Answe
     AnswerWidgetKind(*window, *targets->mainWindow, answer);
 }
 
-void TestAutomationCore::HandleGetMenuBarInfo(const Request&, const Answer& answer) { Begin(answer); }
+void TestAutomationCore::HandleGetMenuBarInfo(const Request&, const Answer& answer)
+{
+    Begin(answer);
+}
 
 void TestAutomationCore::HandleGetPluginInfo(const Request& request, const Answer& answer)
 {

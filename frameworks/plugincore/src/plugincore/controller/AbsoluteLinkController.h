@@ -38,16 +38,14 @@ public:
         for (std::size_t i = 0; i < m_members.size(); ++i)
             m_views.push_back(MakeView(i));
         if (m_linkSwitch)
-            Util::ConnectTrackedSlot(m_linkSwitch->GetValueSignal(), [this](const bool&) { OnLinkChanged(); }, *this);
+            Util::ConnectTrackedSlot(
+                m_linkSwitch->GetValueSignal(), [this](const bool&) { OnLinkChanged(); }, *this);
     }
     // Ends the held gestures first, then releases the views.
     ~AbsoluteLinkController() override = default;
 
     // The view of the member at index; null when there is no such member.
-    View* GetLinkedParam(std::size_t index) const
-    {
-        return index < m_views.size() ? m_views[index].get() : nullptr;
-    }
+    View* GetLinkedParam(std::size_t index) const { return index < m_views.size() ? m_views[index].get() : nullptr; }
     BoolParam* GetLinkSwitch() const { return m_linkSwitch; }
 
     // With the link on: every member, in order; else the member at index only.
@@ -107,7 +105,8 @@ private:
             member, [this, index](Value value) { SetMemberValue(index, value); },
             [this, member] { BeginMemberGesture(member); }, [this] { EndGestures(); });
         View* raw = view.get();
-        Util::ConnectTrackedSlot(member->GetValueSignal(), [raw](const Value&) { raw->NotifyValueChanged(); }, *raw);
+        Util::ConnectTrackedSlot(
+            member->GetValueSignal(), [raw](const Value&) { raw->NotifyValueChanged(); }, *raw);
         return view;
     }
 

@@ -13,7 +13,8 @@ class BoolParamConfigFile : public BoolParam
 public:
     using Storage = ParamConfigFileStorage<bool>;
 
-    BoolParamConfigFile(bool defaultValue, Util::ConfigFile* store, const String& valueName, Storage::WriteMode writeMode);
+    BoolParamConfigFile(bool defaultValue, Util::ConfigFile* store, const String& valueName,
+                        Storage::WriteMode writeMode);
 };
 
 } // namespace Controller

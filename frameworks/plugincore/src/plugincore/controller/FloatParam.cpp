@@ -2,7 +2,9 @@
 
 namespace Controller {
 
-FloatParam::FloatParam(std::unique_ptr<ParamStorage<float>> storage) : DefaultParam<float>(std::move(storage)) {}
+FloatParam::FloatParam(std::unique_ptr<ParamStorage<float>> storage) : DefaultParam<float>(std::move(storage))
+{
+}
 
 String FloatParam::GetParamText() const
 {

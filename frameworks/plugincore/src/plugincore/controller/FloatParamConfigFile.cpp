@@ -4,9 +4,8 @@
 
 namespace Controller {
 
-FloatParamConfigFile::FloatParamConfigFile(float defaultValue, const value_range<float>& range,
-                                           Util::ConfigFile* store, const String& valueName,
-                                           Storage::WriteMode writeMode)
+FloatParamConfigFile::FloatParamConfigFile(float defaultValue, const value_range<float>& range, Util::ConfigFile* store,
+                                           const String& valueName, Storage::WriteMode writeMode)
     : FloatParam(std::make_unique<Storage>(store, valueName, writeMode, defaultValue))
 {
     AssignRange(range);

@@ -37,7 +37,8 @@ public:
         m_active = true;
         m_param->m_gestureOpen = true;
         m_param->BeginGesture();
-        Util::ConnectTrackedSlot(m_param->GetDestroyedSignal(), [this] { m_active = false; }, *this);
+        Util::ConnectTrackedSlot(
+            m_param->GetDestroyedSignal(), [this] { m_active = false; }, *this);
     }
     GrabbedParamHandle(const GrabbedParamHandle&) = delete;
     GrabbedParamHandle& operator=(const GrabbedParamHandle&) = delete;

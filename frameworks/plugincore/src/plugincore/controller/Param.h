@@ -31,8 +31,7 @@ public:
     // A filter may change the value it is given; it answers whether the value was acceptable as given.
     using Filter = std::function<bool(T&)>;
 
-    explicit Param(std::unique_ptr<ParamStorage<T>> storage)
-        : Object(kObjectName), m_storage(std::move(storage))
+    explicit Param(std::unique_ptr<ParamStorage<T>> storage) : Object(kObjectName), m_storage(std::move(storage))
     {
         if (m_storage) {
             Util::ConnectTrackedSlot(

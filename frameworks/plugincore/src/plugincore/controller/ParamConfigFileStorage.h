@@ -20,8 +20,7 @@ class ParamConfigFileStorage : public ParamMemoryStorage<T>
 {
 public:
     // Any other value never writes.
-    enum WriteMode : std::int32_t
-    {
+    enum WriteMode : std::int32_t {
         WriteOnChange = 0,
         WriteOnDestroy = 1,
     };

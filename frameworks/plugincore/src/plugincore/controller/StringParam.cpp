@@ -2,6 +2,8 @@
 
 namespace Controller {
 
-StringParam::StringParam(std::unique_ptr<ParamStorage<String>> storage) : DefaultParam<String>(std::move(storage)) {}
+StringParam::StringParam(std::unique_ptr<ParamStorage<String>> storage) : DefaultParam<String>(std::move(storage))
+{
+}
 
 } // namespace Controller

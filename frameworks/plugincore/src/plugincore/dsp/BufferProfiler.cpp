@@ -12,9 +12,8 @@ constexpr int kCopyAttempts = 4;
 
 } // namespace
 
-BufferProfiler::BufferProfiler(const String& name, checked_value<unsigned int> group,
-                               checked_value<float> sampleRate, checked_value<String> parent,
-                               ProfilerRegistry& registry)
+BufferProfiler::BufferProfiler(const String& name, checked_value<unsigned int> group, checked_value<float> sampleRate,
+                               checked_value<String> parent, ProfilerRegistry& registry)
     : m_name(name), m_group(group), m_parent(std::move(parent)), m_registry(registry), m_sampleRate(sampleRate)
 {
     if (registry.IsLoggingEnabled() && m_logCapacity < kLogCapacity) {
@@ -29,7 +28,10 @@ BufferProfiler::BufferProfiler(const String& name, checked_value<unsigned int> g
     registry.UpdateEnabled(*this);
 }
 
-BufferProfiler::~BufferProfiler() { m_registry.Unregister(*this); }
+BufferProfiler::~BufferProfiler()
+{
+    m_registry.Unregister(*this);
+}
 
 void BufferProfiler::BeginBuffer(std::uint32_t frames, bool start)
 {
@@ -76,8 +78,8 @@ void BufferProfiler::TestForDropout()
 {
     if (!m_sampleRate || m_current.frames == 0)
         return;
-    const float limit = static_cast<float>(m_current.frames) * m_reciprocal *
-                        m_threshold.load(std::memory_order_relaxed) * kPercent;
+    const float limit =
+        static_cast<float>(m_current.frames) * m_reciprocal * m_threshold.load(std::memory_order_relaxed) * kPercent;
     if (static_cast<double>(m_current.elapsed) < static_cast<double>(limit) ||
         m_dropoutNoted.load(std::memory_order_acquire))
         return;
@@ -122,7 +124,8 @@ bool BufferProfiler::CopyLog(std::vector<Result>& out) const
             return false;
         copy.resize(size);
         for (std::size_t i = 0; i < size; ++i)
-            copy[i] = {m_log[i].elapsed.load(std::memory_order_relaxed), m_log[i].frames.load(std::memory_order_relaxed)};
+            copy[i] = {m_log[i].elapsed.load(std::memory_order_relaxed),
+                       m_log[i].frames.load(std::memory_order_relaxed)};
         std::atomic_thread_fence(std::memory_order_acquire);
         if (m_logGeneration.load(std::memory_order_relaxed) == generation)
             break;

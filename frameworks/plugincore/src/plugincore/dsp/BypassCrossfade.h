@@ -14,8 +14,7 @@ namespace DSP {
 class BypassCrossfade
 {
 public:
-    enum State : std::int32_t
-    {
+    enum State : std::int32_t {
         kProcessed = 0,
         kFadingToDry = 1,
         kDry = 2,

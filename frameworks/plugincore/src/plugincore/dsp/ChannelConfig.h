@@ -25,8 +25,8 @@ constexpr ChannelConfig k7_0 = 9;
 constexpr ChannelConfig k7_0SDDS = 10;
 constexpr ChannelConfig k7_1 = 11;
 constexpr ChannelConfig k7_1SDDS = 12;
-constexpr ChannelConfig kFirstDiscrete = 13; // 3 in, 3 out
-constexpr ChannelConfig kLastDiscrete = 34;  // 24 in, 24 out
+constexpr ChannelConfig kFirstDiscrete = 13;  // 3 in, 3 out
+constexpr ChannelConfig kLastDiscrete = 34;   // 24 in, 24 out
 constexpr ChannelConfig kDiscreteOffset = 10; // channels of a discrete layout = value - offset
 constexpr ChannelConfig kUnknown = 35;
 constexpr ChannelConfig kLCR = 36;

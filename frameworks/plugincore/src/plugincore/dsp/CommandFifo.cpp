@@ -6,12 +6,12 @@
 namespace DSP {
 
 CommandFifo::CommandFifo(const String& name, std::uint32_t slotCount, bool growable)
-    : m_name(name)
-    , m_growable(growable)
-    , m_ring(slotCount, nullptr)
-    , m_slotCount(slotCount)
-    , m_readLock(String(kReadLockNamePattern).Arg(name))
-    , m_writeLock(String(kWriteLockNamePattern).Arg(name))
+    : m_name(name),
+      m_growable(growable),
+      m_ring(slotCount, nullptr),
+      m_slotCount(slotCount),
+      m_readLock(String(kReadLockNamePattern).Arg(name)),
+      m_writeLock(String(kWriteLockNamePattern).Arg(name))
 {
 }
 

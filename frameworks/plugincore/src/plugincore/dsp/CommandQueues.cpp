@@ -28,10 +28,10 @@ void DeactivateUnlessPersistent(DSPCommand& command)
 } // namespace
 
 CommandQueues::CommandQueues(const String& elementName, ElementHost& host, Element* owner)
-    : m_host(host)
-    , m_owner(owner)
-    , m_processFifo(String(kProcessFifoNamePattern).Arg(elementName), kProcessFifoSlotCount, true)
-    , m_uiFifo(String(kUIFifoNamePattern).Arg(elementName), kUIFifoSlotCount, false)
+    : m_host(host),
+      m_owner(owner),
+      m_processFifo(String(kProcessFifoNamePattern).Arg(elementName), kProcessFifoSlotCount, true),
+      m_uiFifo(String(kUIFifoNamePattern).Arg(elementName), kUIFifoSlotCount, false)
 {
 }
 

@@ -23,7 +23,9 @@ DispatchTable::PollResult::PollResult(PollResult&& other) noexcept
     other.m_table = nullptr;
 }
 
-DispatchTable::DispatchTable(DSPCommandMailbox* mailbox) : m_mailbox(mailbox) {}
+DispatchTable::DispatchTable(DSPCommandMailbox* mailbox) : m_mailbox(mailbox)
+{
+}
 
 DispatchTable::~DispatchTable() = default;
 

@@ -64,8 +64,7 @@ public:
     DispatchValue GetDispatchedValue(std::int32_t side, std::uint32_t index) const;
     // The record's SetValue when the index is in the table and the value holds the record's type;
     // otherwise nothing.
-    void SetDispatchedValue(std::int32_t side, std::uint32_t index, const DispatchValue& value,
-                            ParamChangeFlags flags);
+    void SetDispatchedValue(std::int32_t side, std::uint32_t index, const DispatchValue& value, ParamChangeFlags flags);
 
     // Polls every record in order, none skipped.
     PollResult PollAll();

@@ -14,9 +14,15 @@ T ValueOrZero(const DispatchValue& value)
 
 } // namespace
 
-void Element::ParamVisitor::VisitFloat(const String&, const ElementParam<float>&) {}
-void Element::ParamVisitor::VisitBool(const String&, const ElementParam<bool>&) {}
-void Element::ParamVisitor::VisitEnum(const String&, const ElementParamEnum&) {}
+void Element::ParamVisitor::VisitFloat(const String&, const ElementParam<float>&)
+{
+}
+void Element::ParamVisitor::VisitBool(const String&, const ElementParam<bool>&)
+{
+}
+void Element::ParamVisitor::VisitEnum(const String&, const ElementParamEnum&)
+{
+}
 
 Element::~Element()
 {

@@ -59,8 +59,11 @@ float* HostChannel(float* const* pointers, std::uint32_t channel)
 
 ElementBlockAdapter::ElementBlockAdapter(std::uint32_t inputChannels, std::uint32_t outputChannels,
                                          std::uint32_t sideChannels)
-    : m_inputQueues(inputChannels), m_outputCarry(outputChannels), m_outputWork(outputChannels),
-      m_sideCarry(sideChannels), m_sideWork(sideChannels)
+    : m_inputQueues(inputChannels),
+      m_outputCarry(outputChannels),
+      m_outputWork(outputChannels),
+      m_sideCarry(sideChannels),
+      m_sideWork(sideChannels)
 {
 }
 
@@ -135,9 +138,9 @@ void ElementBlockAdapter::Push(std::uint32_t frames, float* const* inputs, float
     m_inBlock = true;
     m_isReset = false;
     m_inputsInUse = ChannelsInUse(m_inputQueues, inputs);
-    m_outputsInUse = outputs != nullptr
-        ? ChannelsInUse(m_outputCarry, outputs)
-        : std::min(ChannelsInUse(m_outputCarry, inputs), static_cast<std::uint32_t>(m_inputQueues.size()));
+    m_outputsInUse = outputs != nullptr ? ChannelsInUse(m_outputCarry, outputs)
+                                        : std::min(ChannelsInUse(m_outputCarry, inputs),
+                                                   static_cast<std::uint32_t>(m_inputQueues.size()));
     m_startMark = startMark;
     m_endMark = endMark;
     if (m_blockSize == 0)
@@ -207,8 +210,8 @@ bool ElementBlockAdapter::PassThroughNext(std::uint32_t& frames, float** chunkIn
     return true;
 }
 
-bool ElementBlockAdapter::Next(std::uint32_t& frames, float** chunkInputs, float** chunkOutputs,
-                               SampleMark& chunkStart, SampleMark& chunkEnd, float** chunkSide)
+bool ElementBlockAdapter::Next(std::uint32_t& frames, float** chunkInputs, float** chunkOutputs, SampleMark& chunkStart,
+                               SampleMark& chunkEnd, float** chunkSide)
 {
     if (m_blockSize == 0)
         return PassThroughNext(frames, chunkInputs, chunkOutputs, chunkStart, chunkEnd, chunkSide);
@@ -261,8 +264,8 @@ void ElementBlockAdapter::Finish(bool deliver)
         else
             DeliverInPlace(rest, carried, deliver);
         if (m_side != nullptr)
-            DeliverWork(m_sideWork, m_sideCarry, m_side, static_cast<std::uint32_t>(m_sideWork.size()), carried,
-                        rest, deliver);
+            DeliverWork(m_sideWork, m_sideCarry, m_side, static_cast<std::uint32_t>(m_sideWork.size()), carried, rest,
+                        deliver);
         KeepUnconsumedInput();
         LowerMarks();
     }

@@ -85,8 +85,8 @@ private:
                  SampleMark& chunkEnd, float** chunkSide) const;
     void QueueInput();
     std::uint32_t DeliverCarry(bool deliver);
-    void DeliverWork(Channels& work, Channels& carry, float* const* host, std::uint32_t count,
-                     std::uint32_t offset, std::uint32_t rest, bool deliver);
+    void DeliverWork(Channels& work, Channels& carry, float* const* host, std::uint32_t count, std::uint32_t offset,
+                     std::uint32_t rest, bool deliver);
     void DeliverInPlace(std::uint32_t rest, std::uint32_t offset, bool deliver);
     void KeepUnconsumedInput();
     void LowerMarks();

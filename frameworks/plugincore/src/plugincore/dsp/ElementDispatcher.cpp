@@ -45,8 +45,7 @@ struct ParamDefEntry
 class CurrentFlagsScope
 {
 public:
-    CurrentFlagsScope(std::optional<ParamChangeFlags>& field, ParamChangeFlags flags)
-        : m_field(field), m_saved(field)
+    CurrentFlagsScope(std::optional<ParamChangeFlags>& field, ParamChangeFlags flags) : m_field(field), m_saved(field)
     {
         m_field = flags;
     }
@@ -182,8 +181,8 @@ AddResult AddParamEntry(ElementDispatcher& element, ElementDispatcher::ParamTabl
 } // namespace
 
 ElementDispatcher::ElementDispatcher(ElementHost* host, const String& name, float sampleRate,
-                                     ChannelConfig configuration, std::uint32_t extraInputs,
-                                     std::uint32_t extraOutputs, std::uint32_t indexCount)
+                                     ChannelConfig configuration, std::uint32_t extraInputs, std::uint32_t extraOutputs,
+                                     std::uint32_t indexCount)
     : ElementImpl(host, name, sampleRate, configuration, extraInputs, extraOutputs, indexCount),
       m_params(std::make_unique<ParamTable>(this))
 {

@@ -8,8 +8,8 @@ namespace DSP {
 
 template <typename T>
 ElementDispatcherParam<T>::ElementDispatcherParam(const String& name, ElementDispatcher* owner,
-                                                  DispatchTableAddress table, std::uint32_t index,
-                                                  value_range<T> range, T defaultValue, const ElementParamInfo& info)
+                                                  DispatchTableAddress table, std::uint32_t index, value_range<T> range,
+                                                  T defaultValue, const ElementParamInfo& info)
     : m_name(name),
       m_owner(owner),
       m_table(table),

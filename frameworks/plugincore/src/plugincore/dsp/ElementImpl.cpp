@@ -46,7 +46,8 @@ std::uint64_t WholeSamples(double samples)
 
 std::uint32_t WholeSamples32(double samples)
 {
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(WholeSamples(samples), std::numeric_limits<std::uint32_t>::max()));
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(WholeSamples(samples), std::numeric_limits<std::uint32_t>::max()));
 }
 
 std::unique_ptr<ElementBlockAdapter> MakeAdapter(const ElementState& state)
@@ -74,7 +75,8 @@ ElementState::ElementState(ElementHost* host_, const String& name_, float sample
 {
     SizePointerArrays();
     dryDelayLines.resize(indexCount);
-    crossfade = std::make_unique<BypassCrossfade>(channelCount, BypassCrossfade::LengthForRate(sampleRate, crossfadeTime));
+    crossfade =
+        std::make_unique<BypassCrossfade>(channelCount, BypassCrossfade::LengthForRate(sampleRate, crossfadeTime));
     adapters.reserve(indexCount);
     for (std::uint32_t index = 0; index < indexCount; ++index) {
         adapters.push_back(MakeAdapter(*this));
@@ -248,7 +250,8 @@ void ElementImpl::SetFormat(float sampleRate, ChannelConfig configuration)
     if (channels == s.channelCount)
         s.crossfade->SetLength(WholeSamples32(double(sampleRate) * s.crossfadeTime));
     else
-        s.crossfade = std::make_unique<BypassCrossfade>(channels, BypassCrossfade::LengthForRate(sampleRate, s.crossfadeTime));
+        s.crossfade =
+            std::make_unique<BypassCrossfade>(channels, BypassCrossfade::LengthForRate(sampleRate, s.crossfadeTime));
     s.sampleRate = sampleRate;
     s.channelConfig = configuration;
     s.channelCount = channels;
@@ -550,7 +553,8 @@ void ElementImpl::GetSelectionOptions(std::int32_t& value, bool& flag)
 
 std::uint64_t ElementImpl::GetSelectionPadding() const
 {
-    return WholeSamples(double(GetCurrentLatencySamples(kProcessingSide)) + kSelectionPaddingSeconds * double(m_state->sampleRate));
+    return WholeSamples(double(GetCurrentLatencySamples(kProcessingSide)) +
+                        kSelectionPaddingSeconds * double(m_state->sampleRate));
 }
 
 void ElementImpl::AcceptSideView(MultichannelBufferView<float>& view)
@@ -625,7 +629,7 @@ ElementImpl::SampleRange ElementImpl::GetRegionRange(const std::shared_ptr<Regio
 }
 
 std::vector<ElementImpl::SampleRange> ElementImpl::GetSelectionRanges(const std::shared_ptr<Region>& selection,
-                                                                     std::uint64_t length)
+                                                                      std::uint64_t length)
 {
     std::vector<SampleRange> ranges;
     for (const std::shared_ptr<Region>& group : Region::SplitIntoGroups(selection, SelectionGap(*this)))

@@ -4,7 +4,9 @@
 
 namespace DSP::Meter {
 
-MeterDelegatesCollection::MeterDelegatesCollection(Element::MeterTable meters) : m_meters(std::move(meters)) {}
+MeterDelegatesCollection::MeterDelegatesCollection(Element::MeterTable meters) : m_meters(std::move(meters))
+{
+}
 
 std::any MeterDelegatesCollection::ValueForKey(const String& key)
 {

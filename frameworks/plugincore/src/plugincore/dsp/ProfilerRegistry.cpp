@@ -9,7 +9,10 @@ namespace DSP {
 
 namespace {
 
-String NormalisedName(const String& name) { return name.Trim().ToLower(); }
+String NormalisedName(const String& name)
+{
+    return name.Trim().ToLower();
+}
 
 } // namespace
 

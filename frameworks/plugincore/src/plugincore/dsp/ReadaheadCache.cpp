@@ -12,7 +12,8 @@ namespace {
 
 std::uint32_t CapacityFor(std::uint64_t length, std::uint32_t minimumCapacity)
 {
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(length, std::max(ReadaheadCache::kCapacity, minimumCapacity)));
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(length, std::max(ReadaheadCache::kCapacity, minimumCapacity)));
 }
 
 } // namespace

@@ -85,9 +85,13 @@ void MoveBounds(RegionBounds& bounds, double by)
 
 } // namespace
 
-Region::Region(float featherMs) : m_featherMs(featherMs) {}
+Region::Region(float featherMs) : m_featherMs(featherMs)
+{
+}
 
-Region::Region(RegionData shape, float featherMs) : m_shape(std::move(shape)), m_featherMs(featherMs) {}
+Region::Region(RegionData shape, float featherMs) : m_shape(std::move(shape)), m_featherMs(featherMs)
+{
+}
 
 void Region::GetBounds(SampleRange& samples, FrequencyRange& frequencies) const
 {
@@ -101,7 +105,8 @@ Region::SampleRange Region::GetSampleRange() const
     if (bounds.IsEmpty())
         return {1, 0};
     const double first = std::ceil(bounds.min);
-    return {RegionConversions::ToUInt64(first < 0.0 ? 0.0 : first), RegionConversions::ToUInt64(std::floor(bounds.max))};
+    return {RegionConversions::ToUInt64(first < 0.0 ? 0.0 : first),
+            RegionConversions::ToUInt64(std::floor(bounds.max))};
 }
 
 Region::FrequencyRange Region::GetFrequencyRange() const

@@ -50,7 +50,8 @@ RegionBandMix::RegionBandMix(std::unique_ptr<RegionBandSplitter> dry, std::uniqu
 {
     const std::int32_t channels = RegionSizes::ToSigned(format.channels);
     for (DataTail& band : m_dryBands)
-        band.Configure(channels, 0, RegionSizes::ToSigned(format.chunkFrames), RegionSizes::ToSigned(format.elementLatency), true);
+        band.Configure(channels, 0, RegionSizes::ToSigned(format.chunkFrames),
+                       RegionSizes::ToSigned(format.elementLatency), true);
     for (DataTail& band : m_processedBands)
         band.Configure(channels, 0, RegionSizes::ToSigned(format.chunkFrames), 0, true);
 }

@@ -136,13 +136,15 @@ Region::SampleRange Region::GetPaddedSampleRange(float sampleRate, std::uint64_t
         return {1, 0};
     const auto [first, last] = GetSampleRange();
     const std::uint64_t count = last < first ? 0 : last - first + 1;
-    const std::uint64_t featherSamples = RegionConversions::RoundToCount<std::uint64_t>(GetFeatherMs() * 0.001f * sampleRate);
+    const std::uint64_t featherSamples =
+        RegionConversions::RoundToCount<std::uint64_t>(GetFeatherMs() * 0.001f * sampleRate);
     const std::uint64_t ramp = std::min(featherSamples, count / 2);
     std::uint64_t pad = ramp / 2;
     if (!IsSingleRectangle()) {
         const float window = GetWindowDuration(sampleRate) * 0.7f * sampleRate;
         const std::uint64_t hop = WindowSize(window) / 8;
-        const std::uint32_t v = RegionConversions::RoundToCount<std::uint32_t>(static_cast<float>(ramp) * 4.0f / static_cast<float>(hop));
+        const std::uint32_t v =
+            RegionConversions::RoundToCount<std::uint32_t>(static_cast<float>(ramp) * 4.0f / static_cast<float>(hop));
         pad = ((std::uint64_t{v} + 2) * hop) / 4;
     }
     const std::uint64_t start = first < pad ? 0 : first - pad;

@@ -24,8 +24,8 @@ public:
     virtual void Init(std::int32_t channels, std::int32_t sampleRate, std::int32_t maxBlock) = 0;
     // edges: bands - 1 band edges in Hz; length: the filter length (a power of two). False when the
     // splitter did not take the set-up (it then splits into fewer bands than asked for).
-    virtual bool Setup(std::int32_t bands, std::int32_t length, const float* edges, float sampleRate,
-                       float sharpness, float windowParameter, bool reset) = 0;
+    virtual bool Setup(std::int32_t bands, std::int32_t length, const float* edges, float sampleRate, float sharpness,
+                       float windowParameter, bool reset) = 0;
     // Band b of frames samples of every channel into bandTails[b]'s channels from offset on.
     virtual void ProcessBands(float* const* input, std::int32_t frames, DataTail* bandTails, std::int32_t offset) = 0;
     virtual std::int32_t GetLatency() const = 0;

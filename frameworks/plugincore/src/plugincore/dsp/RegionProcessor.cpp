@@ -68,7 +68,8 @@ bool RegionProcessor::Run(std::pair<float, float> progressRange, const String& l
     const Mode mode = ChooseMode(*m_region, m_deliver, rate);
     std::uint32_t feather = 0;
     if (m_deliver) {
-        const auto wanted = RegionConversions::RoundToCount<std::uint32_t>(m_region->GetFeatherMs() * kSecondsPerMs * rate);
+        const auto wanted =
+            RegionConversions::RoundToCount<std::uint32_t>(m_region->GetFeatherMs() * kSecondsPerMs * rate);
         feather = static_cast<std::uint32_t>(std::min<std::uint64_t>(wanted, count / 2));
     }
     if (mode != Mode::Plain && !SetUpMix(mode, feather))
@@ -76,12 +77,14 @@ bool RegionProcessor::Run(std::pair<float, float> progressRange, const String& l
     if (m_chunkFrames == 0)
         return false;
 
-    const auto [first, last] = m_deliver ? m_element.GetRegionRange(m_region, m_job.GetLength()) : m_region->GetSampleRange();
+    const auto [first, last] =
+        m_deliver ? m_element.GetRegionRange(m_region, m_job.GetLength()) : m_region->GetSampleRange();
     m_start = first;
     m_length = last < first ? 0 : last - first + 1;
     const bool fadeIn = m_start > 0;
     const bool fadeOut = m_start + m_length < m_job.GetLength();
-    m_feather = std::make_unique<RegionFeather>(m_channels, mode == Mode::Spectral ? 0 : feather, m_length, fadeIn, fadeOut);
+    m_feather =
+        std::make_unique<RegionFeather>(m_channels, mode == Mode::Spectral ? 0 : feather, m_length, fadeIn, fadeOut);
     if (!m_feather->ReadEnds(m_job, m_start))
         return false;
     return RunChunks(progressRange, label);
@@ -103,7 +106,8 @@ bool RegionProcessor::SetUpMix(Mode mode, std::uint32_t feather)
         return m_mix != nullptr;
     }
     const RegionSpectralMix::Format format{m_channels, rate, m_element.GetMaxChunkFrames(), m_latency, feather};
-    std::unique_ptr<RegionSpectralMix> spectral = RegionSpectralMix::Create(*tools, format, m_region->GetShape(), window);
+    std::unique_ptr<RegionSpectralMix> spectral =
+        RegionSpectralMix::Create(*tools, format, m_region->GetShape(), window);
     if (!spectral)
         return false;
     m_chunkFrames = spectral->GetHop();
@@ -138,7 +142,8 @@ bool RegionProcessor::RunChunk(std::uint64_t index)
 {
     const std::uint64_t offset = index * m_chunkFrames;
     const std::uint64_t position = m_start + offset;
-    const auto dataFrames = static_cast<std::uint32_t>(offset < m_length ? std::min<std::uint64_t>(m_length - offset, m_chunkFrames) : 0);
+    const auto dataFrames =
+        static_cast<std::uint32_t>(offset < m_length ? std::min<std::uint64_t>(m_length - offset, m_chunkFrames) : 0);
     if (!m_cache->Read(position, dataFrames, m_chunkPointers))
         return false;
     for (std::uint32_t c = 0; c < m_channels; ++c)
@@ -147,7 +152,8 @@ bool RegionProcessor::RunChunk(std::uint64_t index)
         m_mix->TakeDry(m_chunkPointers);
 
     m_state.blockStartMark = index == 0 ? SampleMark::At(0) : SampleMark{};
-    m_state.blockEndMark = offset + dataFrames >= m_length ? SampleMark::At(RegionSizes::ToSigned(dataFrames)) : SampleMark{};
+    m_state.blockEndMark =
+        offset + dataFrames >= m_length ? SampleMark::At(RegionSizes::ToSigned(dataFrames)) : SampleMark{};
     const std::uint32_t frames = FramesToProcess(dataFrames);
     m_state.renderPosition = {kRenderPositionKind, m_start + m_processed, {}};
     m_state.renderPositionValid = true;

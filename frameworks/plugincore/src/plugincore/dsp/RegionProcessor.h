@@ -29,8 +29,7 @@ class DataTailT;
 class RegionProcessor
 {
 public:
-    enum class Mode
-    {
+    enum class Mode {
         Plain,
         Band,
         Spectral,

@@ -46,8 +46,7 @@ public:
     RegionSegmentIndex& operator=(const RegionSegmentIndex&) = delete;
 
 private:
-    enum Kind : std::uint32_t
-    {
+    enum Kind : std::uint32_t {
         kEnd = 1,
         kStart = 2,
     };

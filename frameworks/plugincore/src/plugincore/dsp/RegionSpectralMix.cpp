@@ -36,7 +36,8 @@ std::unique_ptr<RegionSpectralMix> RegionSpectralMix::Create(const RegionProcess
     }
     if (dry->GetHop() <= 0 || dry->GetFFTSize() <= 0)
         return nullptr;
-    return std::unique_ptr<RegionSpectralMix>(new RegionSpectralMix(std::move(dry), std::move(processed), format, shape));
+    return std::unique_ptr<RegionSpectralMix>(
+        new RegionSpectralMix(std::move(dry), std::move(processed), format, shape));
 }
 
 RegionSpectralMix::RegionSpectralMix(std::unique_ptr<RegionFilterbank> dry, std::unique_ptr<RegionFilterbank> processed,
@@ -52,8 +53,8 @@ RegionSpectralMix::RegionSpectralMix(std::unique_ptr<RegionFilterbank> dry, std:
     m_dryInput.Configure(channels, 0, RegionSizes::ToSigned(m_hop), RegionSizes::ToSigned(m_elementLatency), true);
     m_drySpectrum.Configure(channels, 0, RegionSizes::ToSigned(m_fftSize + 2), 0, true);
     m_processedSpectrum.Configure(channels, 0, RegionSizes::ToSigned(m_fftSize + 2), 0, true);
-    m_mask = std::make_unique<SpectralRegionMask>(shape, RegionSizes::ToSigned(m_fftSize), RegionSizes::ToSigned(m_hop), format.sampleRate,
-                                                  SmoothingFrames(format.featherFrames, m_hop));
+    m_mask = std::make_unique<SpectralRegionMask>(shape, RegionSizes::ToSigned(m_fftSize), RegionSizes::ToSigned(m_hop),
+                                                  format.sampleRate, SmoothingFrames(format.featherFrames, m_hop));
 }
 
 RegionSpectralMix::~RegionSpectralMix() = default;
@@ -74,8 +75,8 @@ bool RegionSpectralMix::MixProcessed(float* const* chunk, std::uint32_t, std::ui
     m_dryBank->Analyze(m_dryInput.GetPointers(0), hop, m_drySpectrum.GetPointers(0));
     m_dryInput.Consume(hop);
     m_processedBank->Analyze(chunk, hop, m_processedSpectrum.GetPointers(0));
-    const double origin = static_cast<double>(position) - static_cast<double>(m_fftSize / 2) -
-                          static_cast<double>(m_elementLatency);
+    const double origin =
+        static_cast<double>(position) - static_cast<double>(m_fftSize / 2) - static_cast<double>(m_elementLatency);
     if (!m_mask->Update(origin))
         return false;
     MixSpectra(m_mask->GetWeights());

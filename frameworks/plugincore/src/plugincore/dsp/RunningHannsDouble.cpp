@@ -10,8 +10,7 @@
 // The per-sum loops run through Util::RunWide: an AVX2 and a baseline copy, the tier choosing; neither
 // contracts multiplies and adds, so both round alike. The build keeps the cleared lanes in the loops.
 
-void RunningHanns<double>::Setup(std::uint32_t count, std::uint32_t halfLength, double initialValue,
-                                 bool keepInputs)
+void RunningHanns<double>::Setup(std::uint32_t count, std::uint32_t halfLength, double initialValue, bool keepInputs)
 {
     m_clean = false;
     m_count = count;
@@ -104,11 +103,10 @@ struct RunningHannsCoefficients
 // window: it gives the answer (free of the main lane's rounding) and becomes the main lane, and the
 // old main lane starts again from 0. Without kAnswer no answer is formed.
 template <bool kAnswer, typename T>
-[[gnu::always_inline]] inline void StepSums(const RunningHannsCoefficients& k, std::size_t count,
-                                            const T* __restrict x, const T* __restrict leaving, double* __restrict r,
-                                            double* __restrict im, double* __restrict s, double* __restrict freshR,
-                                            double* __restrict freshI, double* __restrict freshS,
-                                            double* __restrict out, bool wrap)
+[[gnu::always_inline]] inline void StepSums(const RunningHannsCoefficients& k, std::size_t count, const T* __restrict x,
+                                            const T* __restrict leaving, double* __restrict r, double* __restrict im,
+                                            double* __restrict s, double* __restrict freshR, double* __restrict freshI,
+                                            double* __restrict freshS, double* __restrict out, bool wrap)
 {
     const double g = k.g;
     const double h = k.h;

@@ -53,13 +53,7 @@ public:
 
 private:
     // The accumulators of one lane: R and I rotate, S is the plain sum.
-    enum Accumulator
-    {
-        kR,
-        kI,
-        kS,
-        kAccumulators
-    };
+    enum Accumulator { kR, kI, kS, kAccumulators };
 
     double* Lane(int lane, Accumulator accumulator);
     template <typename T>

@@ -8,8 +8,7 @@
 namespace DSP {
 
 // How ApplyKaiserWindow normalises the window.
-enum KaiserNormalisation : std::int32_t
-{
+enum KaiserNormalisation : std::int32_t {
     kKaiserByRms = 0,
     kKaiserByMean = 1, // also any mode other than 0 and 2
     kKaiserUnnormalised = 2,

@@ -19,8 +19,8 @@ std::int64_t NearestBin(double position, std::int64_t top)
 
 } // namespace
 
-SpectralRegionMask::SpectralRegionMask(const RegionData& shape, std::int32_t fftSize, std::int32_t hop, float sampleRate,
-                                       std::uint32_t smoothing)
+SpectralRegionMask::SpectralRegionMask(const RegionData& shape, std::int32_t fftSize, std::int32_t hop,
+                                       float sampleRate, std::uint32_t smoothing)
     : m_shape(shape),
       m_batch(kFramesPerHop),
       m_fftSize(fftSize),

@@ -38,7 +38,9 @@ private:
 
 } // namespace
 
-DSPSetImpl::DSPSetImpl(ElementHost* host) : m_host(host), m_meterSet(std::make_shared<Meter::MeterSet>()) {}
+DSPSetImpl::DSPSetImpl(ElementHost* host) : m_host(host), m_meterSet(std::make_shared<Meter::MeterSet>())
+{
+}
 
 DSPSetImpl::~DSPSetImpl() = default;
 

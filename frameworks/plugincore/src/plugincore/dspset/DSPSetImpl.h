@@ -28,8 +28,8 @@ class DSPSetImpl : public DSPSetBase
 public:
     using ElementSignal = Signal<const String&, std::shared_ptr<Element>>;
     // Makes one element for a stream format; the set hands it its element host.
-    using ElementFactory = std::function<std::shared_ptr<Element>(ElementHost* host, float sampleRate,
-                                                                  ChannelConfig configuration)>;
+    using ElementFactory =
+        std::function<std::shared_ptr<Element>(ElementHost* host, float sampleRate, ChannelConfig configuration)>;
 
     // host: not owned; may be null.
     explicit DSPSetImpl(ElementHost* host);

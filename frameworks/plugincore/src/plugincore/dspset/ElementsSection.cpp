@@ -159,9 +159,9 @@ struct PersistedEnum
 };
 
 template <typename Handle>
-using PersistedAccess = std::conditional_t<
-    std::is_same_v<Handle, ElementParamEnum>, PersistedEnum,
-    std::conditional_t<std::is_same_v<Handle, ElementParam<bool>>, PersistedBool, PersistedFloat>>;
+using PersistedAccess =
+    std::conditional_t<std::is_same_v<Handle, ElementParamEnum>, PersistedEnum,
+                       std::conditional_t<std::is_same_v<Handle, ElementParam<bool>>, PersistedBool, PersistedFloat>>;
 
 // Calls visit(handle, access, key) for every preference of the element, in name order.
 template <typename F>

@@ -19,8 +19,7 @@ class Global : public ElementDispatcher
 public:
     static constexpr const char* kElementName = "Global";
 
-    enum ParamIndex : std::uint32_t
-    {
+    enum ParamIndex : std::uint32_t {
         kBypassIndex = 0,
         kMeterEnableIndex = 1,
         kAnimationEnableIndex = 2,

@@ -17,8 +17,7 @@ constexpr const char* kFieldSeparator = "\t";
 constexpr const char* kLineEnd = "\r\n";
 
 // Fields of the seven-field layout.
-enum LongField : unsigned
-{
+enum LongField : unsigned {
     kElementField = 0,
     kParamField = 1,
     kRecordKindField = 2,

@@ -37,7 +37,9 @@ private:
 
 } // namespace
 
-TransformBase::TransformBase(TransformOwner* owner) : m_owner(owner) {}
+TransformBase::TransformBase(TransformOwner* owner) : m_owner(owner)
+{
+}
 
 TransformBase::~TransformBase() = default;
 
@@ -46,8 +48,8 @@ void TransformBase::SetStreamFormat(float sampleRate, ChannelConfig configuratio
     ProfilerRegistry& registry = m_profilerRegistry ? *m_profilerRegistry : ProfilerRegistry::Instance();
     // The old profiler leaves the registry before the new one joins it.
     m_profiler.reset();
-    m_profiler = std::make_unique<BufferProfiler>(kProfilerName, kProfilerGroup, sampleRate, checked_value<String>(),
-                                                  registry);
+    m_profiler =
+        std::make_unique<BufferProfiler>(kProfilerName, kProfilerGroup, sampleRate, checked_value<String>(), registry);
     if (ParamSetBase* params = GetParamSet())
         params->Clear();
     m_beforeInitialize();

@@ -95,8 +95,7 @@ public:
     virtual std::uint32_t HostRequestA(std::uint32_t& /*value*/) { return 0; }
     virtual void HostRequestB(float) {}
     virtual void HostRequestC() {}
-    virtual bool HostRequestD(std::uint32_t, std::uint32_t, std::uint32_t, std::uint64_t, void*, bool& /*flag*/,
-                              void*)
+    virtual bool HostRequestD(std::uint32_t, std::uint32_t, std::uint32_t, std::uint64_t, void*, bool& /*flag*/, void*)
     {
         return false;
     }

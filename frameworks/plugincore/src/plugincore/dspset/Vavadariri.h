@@ -40,8 +40,7 @@ class Vavadariri : public ElementDispatcher, public RestorationElement
 public:
     static constexpr const char* kElementName = "Decrackle";
 
-    enum ParamIndex : std::uint32_t
-    {
+    enum ParamIndex : std::uint32_t {
         kStrengthIndex = 0,
         kSkewIndex = 1,
         kResidualIndex = 2,

@@ -21,9 +21,10 @@ const MainWindowInstaller g_mainWindowInstaller;
 
 // The one entry point of the host-format wrapper: magic 1079, an opcode 0 to 40, the calling context
 // (0 processing, 1 UI; low 32 bits), the instance made by opcode 1 and the opcode's argument block.
-extern "C" __attribute__((visibility("default"))) std::int32_t
-PluginCoreCallback(std::int32_t magic, std::int32_t opcode, std::int64_t context, void* instance,
-                   void* block) noexcept
+extern "C" __attribute__((visibility("default"))) std::int32_t PluginCoreCallback(std::int32_t magic,
+                                                                                  std::int32_t opcode,
+                                                                                  std::int64_t context, void* instance,
+                                                                                  void* block) noexcept
 {
     return DispatchPluginCoreCall(magic, opcode, context, instance, block);
 }

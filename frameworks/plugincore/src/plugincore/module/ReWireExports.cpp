@@ -95,7 +95,8 @@ RWDEF_EXPORT void RWDEFDriveAudio(const void* input, void* output) noexcept
 {
     if (!input || !output)
         return;
-    WithDevice([&](ReWire::ReWireDevice& device) { device.DriveAudio(Bytes(input), static_cast<std::uint8_t*>(output)); });
+    WithDevice(
+        [&](ReWire::ReWireDevice& device) { device.DriveAudio(Bytes(input), static_cast<std::uint8_t*>(output)); });
 }
 
 RWDEF_EXPORT void RWDEFIdle() noexcept

@@ -23,9 +23,11 @@ struct HeaderList
 
 } // namespace
 
-HttpHelper::HttpHelper(Http::RequestState& state, const String& url, checked_value<String> body,
-                       std::int32_t timeoutMs)
-    : Util::Thread(String(kThreadName), kPriorityCode), m_state(state), m_url(url), m_body(std::move(body)),
+HttpHelper::HttpHelper(Http::RequestState& state, const String& url, checked_value<String> body, std::int32_t timeoutMs)
+    : Util::Thread(String(kThreadName), kPriorityCode),
+      m_state(state),
+      m_url(url),
+      m_body(std::move(body)),
       m_timeoutMs(timeoutMs)
 {
     InitialiseLibraryOnce();
@@ -88,8 +90,7 @@ HttpHelper::Outcome HttpHelper::SendRequest(CURL* easy)
     HeaderList headers;
     headers.list = curl_slist_append(nullptr, kContentTypeHeader);
     curl_easy_setopt(easy, CURLOPT_URL, checked.url.Bytes().c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR,
-                     IsPlainLoopbackHttpAllowed() ? kTestProtocols : kAllowedProtocols);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, IsPlainLoopbackHttpAllowed() ? kTestProtocols : kAllowedProtocols);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

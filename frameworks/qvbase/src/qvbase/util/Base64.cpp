@@ -31,8 +31,9 @@ int SextetOf(char c)
 // Appends the bytes of one group of four 6-bit values; padCount of them are padding.
 void EmitGroup(const std::array<int, 4>& group, int padCount, std::vector<std::uint8_t>& output)
 {
-    const std::uint32_t bits = (static_cast<std::uint32_t>(group[0]) << 18) | (static_cast<std::uint32_t>(group[1]) << 12)
-        | (static_cast<std::uint32_t>(group[2]) << 6) | static_cast<std::uint32_t>(group[3]);
+    const std::uint32_t bits = (static_cast<std::uint32_t>(group[0]) << 18) |
+                               (static_cast<std::uint32_t>(group[1]) << 12) |
+                               (static_cast<std::uint32_t>(group[2]) << 6) | static_cast<std::uint32_t>(group[3]);
     const int byteCount = padCount >= 3 ? 0 : 3 - padCount;
     for (int i = 0; i < byteCount; ++i)
         output.push_back(static_cast<std::uint8_t>(bits >> (16 - 8 * i)));

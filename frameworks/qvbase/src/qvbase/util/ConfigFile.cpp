@@ -117,7 +117,9 @@ std::uint64_t FromLittleEndian(const std::uint8_t* bytes, std::size_t size)
 bool RegistryLess(const std::string& a, const std::string& b)
 {
     const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; };
-    const auto less = [&](char x, char y) { return upper(static_cast<unsigned char>(x)) < upper(static_cast<unsigned char>(y)); };
+    const auto less = [&](char x, char y) {
+        return upper(static_cast<unsigned char>(x)) < upper(static_cast<unsigned char>(y));
+    };
     if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less))
         return true;
     if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), less))
@@ -140,11 +142,12 @@ std::size_t Utf16Length(std::string_view utf8)
 
 } // namespace
 
-ConfigFile::ConfigFile(const String& keyPath) : ConfigFile(keyPath, Root::CurrentUser) {}
+ConfigFile::ConfigFile(const String& keyPath) : ConfigFile(keyPath, Root::CurrentUser)
+{
+}
 
 ConfigFile::ConfigFile(const String& keyPath, Root root)
-    : m_keyPath(keyPath.Replace(kSeparator, kKeySeparator)), m_root(root),
-      m_database(ConfigFileDatabase::DefaultPath())
+    : m_keyPath(keyPath.Replace(kSeparator, kKeySeparator)), m_root(root), m_database(ConfigFileDatabase::DefaultPath())
 {
 }
 
@@ -212,7 +215,8 @@ ConfigFile::Location ConfigFile::Locate(const String& valueName) const
 std::optional<ConfigFileDatabase::Value> ConfigFile::Read(const String& name, std::uint32_t type) const
 {
     const Location location = Locate(name);
-    std::optional<ConfigFileDatabase::Value> value = m_database.ReadValue(RootName(m_root), location.key, location.name);
+    std::optional<ConfigFileDatabase::Value> value =
+        m_database.ReadValue(RootName(m_root), location.key, location.name);
     if (!value || value->type != type)
         return std::nullopt;
     return value;

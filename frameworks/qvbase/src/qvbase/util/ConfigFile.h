@@ -24,8 +24,7 @@ class ConfigFile
 {
 public:
     // Separate trees of the database; the user's own settings live under CurrentUser.
-    enum class Root : std::int32_t
-    {
+    enum class Root : std::int32_t {
         CurrentUser,
         LocalMachine,
         ClassesRoot,

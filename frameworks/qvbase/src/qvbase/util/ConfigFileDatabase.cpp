@@ -33,19 +33,18 @@ namespace {
 constexpr char kKeySeparator = '\\';
 
 // Names compare as the registry does: case-insensitively over ASCII letters, keeping their own case.
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS config_keys ("
-    " root TEXT NOT NULL,"
-    " parent TEXT NOT NULL COLLATE NOCASE,"
-    " name TEXT NOT NULL COLLATE NOCASE,"
-    " PRIMARY KEY (root, parent, name)) WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS config_values ("
-    " root TEXT NOT NULL,"
-    " key_path TEXT NOT NULL COLLATE NOCASE,"
-    " name TEXT NOT NULL COLLATE NOCASE,"
-    " type INTEGER NOT NULL,"
-    " data BLOB NOT NULL,"
-    " PRIMARY KEY (root, key_path, name)) WITHOUT ROWID;";
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS config_keys ("
+                                " root TEXT NOT NULL,"
+                                " parent TEXT NOT NULL COLLATE NOCASE,"
+                                " name TEXT NOT NULL COLLATE NOCASE,"
+                                " PRIMARY KEY (root, parent, name)) WITHOUT ROWID;"
+                                "CREATE TABLE IF NOT EXISTS config_values ("
+                                " root TEXT NOT NULL,"
+                                " key_path TEXT NOT NULL COLLATE NOCASE,"
+                                " name TEXT NOT NULL COLLATE NOCASE,"
+                                " type INTEGER NOT NULL,"
+                                " data BLOB NOT NULL,"
+                                " PRIMARY KEY (root, key_path, name)) WITHOUT ROWID;";
 
 struct StatementFinalizer
 {
@@ -153,9 +152,8 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b)
 bool KeyStartsWith(const ConfigFileDatabase::KeyPath& key, const ConfigFileDatabase::KeyPath& prefix)
 {
     return key.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), key.begin(), [](const std::string& a, const std::string& b) {
-               return EqualIgnoringCase(a, b);
-           });
+           std::equal(prefix.begin(), prefix.end(), key.begin(),
+                      [](const std::string& a, const std::string& b) { return EqualIgnoringCase(a, b); });
 }
 
 bool Contains(const std::vector<std::string>& names, std::string_view name)
@@ -269,8 +267,7 @@ bool SetDamagedFileAside(const std::string& path, std::optional<FileIdentity> se
 class ConfigFileDatabase::Connection
 {
 public:
-    enum class Outcome
-    {
+    enum class Outcome {
         Done,
         Busy,
         Failed,
@@ -467,10 +464,12 @@ bool ApplyWrite(sqlite3* db, std::string_view root, const ConfigFileDatabase::Ke
         if (!create.Bind(root).Bind(JoinKey(key, i)).Bind(key[i]).Run())
             return false;
     }
-    Statement set(db, keepStored ? "INSERT INTO config_values (root, key_path, name, type, data) VALUES (?, ?, ?, ?, ?)"
-                                   " ON CONFLICT (root, key_path, name) DO NOTHING"
-                                 : "INSERT INTO config_values (root, key_path, name, type, data) VALUES (?, ?, ?, ?, ?)"
-                                   " ON CONFLICT (root, key_path, name) DO UPDATE SET type = excluded.type, data = excluded.data");
+    Statement set(db,
+                  keepStored
+                      ? "INSERT INTO config_values (root, key_path, name, type, data) VALUES (?, ?, ?, ?, ?)"
+                        " ON CONFLICT (root, key_path, name) DO NOTHING"
+                      : "INSERT INTO config_values (root, key_path, name, type, data) VALUES (?, ?, ?, ?, ?)"
+                        " ON CONFLICT (root, key_path, name) DO UPDATE SET type = excluded.type, data = excluded.data");
     return set.Bind(root).Bind(JoinKey(key)).Bind(name).Bind(std::int64_t{value.type}).Bind(value.bytes).Run();
 }
 
@@ -529,7 +528,8 @@ public:
              bool keepStored)
     {
         std::lock_guard guard(m_lock);
-        m_entries.push_back({++m_lastSequence, std::string(root), key, std::string(name), std::move(value), keepStored});
+        m_entries.push_back(
+            {++m_lastSequence, std::string(root), key, std::string(name), std::move(value), keepStored});
     }
 
     // Empty when nothing is deferred for the value; else what was last deferred (empty inside: deleted).
@@ -772,7 +772,8 @@ std::string HomeFolder()
 // --- The database ----------------------------------------------------------------------------------------
 
 ConfigFileDatabase::ConfigFileDatabase(std::string path)
-    : m_path(std::move(path)), m_deferred(m_path.empty() ? nullptr : DeferredWrites::ForFile(m_path)),
+    : m_path(std::move(path)),
+      m_deferred(m_path.empty() ? nullptr : DeferredWrites::ForFile(m_path)),
       m_connection(std::make_unique<Connection>(m_path))
 {
 }

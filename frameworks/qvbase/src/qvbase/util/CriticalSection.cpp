@@ -2,9 +2,7 @@
 
 namespace Atomic {
 
-CriticalSection::CriticalSection(const String& name)
-    : m_name(name)
-    , m_lock(std::make_unique<std::recursive_mutex>())
+CriticalSection::CriticalSection(const String& name) : m_name(name), m_lock(std::make_unique<std::recursive_mutex>())
 {
 }
 

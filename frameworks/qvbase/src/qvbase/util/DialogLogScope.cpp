@@ -45,6 +45,9 @@ DialogLogScope::DialogLogScope(const String& title, const String& text) : m_titl
     Report({DialogLogEntry::Kind::kShown, m_title, m_text, 0});
 }
 
-DialogLogScope::~DialogLogScope() { Report({DialogLogEntry::Kind::kDismissed, m_title, m_text, m_answer}); }
+DialogLogScope::~DialogLogScope()
+{
+    Report({DialogLogEntry::Kind::kDismissed, m_title, m_text, m_answer});
+}
 
 } // namespace UI::Native

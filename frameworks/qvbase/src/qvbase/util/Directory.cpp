@@ -82,7 +82,9 @@ bool IsFolderEntry(int folderFd, const dirent& entry)
         return true;
     if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
         return false;
-    struct stat status {};
+    struct stat status
+    {
+    };
     return ::fstatat(folderFd, entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
 }
 
@@ -119,7 +121,9 @@ bool Directory::Exists(const FilePath& path)
     if (native.empty())
         native = kSeparator; // the root
 
-    struct stat status {};
+    struct stat status
+    {
+    };
     return ::access(native.c_str(), F_OK) == 0 && ::stat(native.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 

@@ -14,7 +14,9 @@ bool IsLoadablePath(const String& path)
 
 } // namespace
 
-DynamicLibrary::DynamicLibrary(const String& path) : m_path(path) {}
+DynamicLibrary::DynamicLibrary(const String& path) : m_path(path)
+{
+}
 
 DynamicLibrary::~DynamicLibrary()
 {

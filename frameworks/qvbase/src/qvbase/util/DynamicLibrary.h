@@ -13,7 +13,7 @@ class DynamicLibrary
 {
 public:
     explicit DynamicLibrary(const String& path); // loads nothing
-    ~DynamicLibrary(); // unloads unless kept loaded
+    ~DynamicLibrary();                           // unloads unless kept loaded
 
     DynamicLibrary(const DynamicLibrary&) = delete;
     DynamicLibrary& operator=(const DynamicLibrary&) = delete;

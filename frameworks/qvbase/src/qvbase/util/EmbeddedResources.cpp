@@ -3,7 +3,6 @@
 #include "qvbase/util/File.h"
 #include "qvbase/util/Module.h"
 
-
 #include <cstring>
 #include <utility>
 
@@ -42,7 +41,8 @@ std::optional<RegisteredArchive> FindArchive(ModuleHandle module, const String& 
 {
     Registry& registry = GetRegistry();
     std::lock_guard lock(registry.mutex);
-    const auto found = registry.archives.find({ModuleKey(module != nullptr ? module : GetExecutableModuleHandle()), resourceName});
+    const auto found =
+        registry.archives.find({ModuleKey(module != nullptr ? module : GetExecutableModuleHandle()), resourceName});
     if (found == registry.archives.end())
         return std::nullopt;
     return found->second;
@@ -59,7 +59,7 @@ std::uint32_t ReadLittleEndian32(const std::uint8_t* bytes)
 // Nothing when a name runs past the end, an entry's fields or bytes lie outside the archive, or the empty
 // name that ends the directory is missing. The first of equal names wins.
 std::optional<EmbeddedResources::Directory> EmbeddedResources::ParseDirectory(const std::uint8_t* archive,
-                                                                             std::size_t size)
+                                                                              std::size_t size)
 {
     Directory directory;
     std::size_t position = 0;

@@ -55,8 +55,7 @@ public:
 
     // Makes an archive known under (module, resource name). The bytes must outlive the process's use of
     // them. A second registration under the same module and name replaces the first.
-    static void RegisterArchive(ModuleHandle module, const String& resourceName, const void* data,
-                                std::size_t size);
+    static void RegisterArchive(ModuleHandle module, const String& resourceName, const void* data, std::size_t size);
     // The same for archive bytes that are part of a loaded module: the module is the one holding them.
     // Answers true, so that a generated source can register from a static initialiser.
     static bool RegisterModuleArchive(const String& resourceName, const void* data, std::size_t size);

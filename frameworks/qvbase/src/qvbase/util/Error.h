@@ -63,8 +63,7 @@ template <typename T>
 class BasicError : public BasicErrorBase
 {
 public:
-    BasicError(const String& category, std::int32_t code, const char* format)
-        : BasicErrorBase(category, code, format)
+    BasicError(const String& category, std::int32_t code, const char* format) : BasicErrorBase(category, code, format)
     {
     }
 

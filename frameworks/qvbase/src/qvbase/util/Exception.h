@@ -51,8 +51,8 @@ template <typename E>
 } // namespace Exception
 
 // Throws ExceptionType(message) with this source file, line and the current errno.
-#define QV_THROW(ExceptionType, message)                                                                        \
-    do {                                                                                                       \
-        const int qvThrowErrno = errno;                                                                        \
-        ::Exception::ThrowAt(ExceptionType(message), __FILE__, __LINE__, qvThrowErrno);                        \
+#define QV_THROW(ExceptionType, message)                                                                               \
+    do {                                                                                                               \
+        const int qvThrowErrno = errno;                                                                                \
+        ::Exception::ThrowAt(ExceptionType(message), __FILE__, __LINE__, qvThrowErrno);                                \
     } while (0)

@@ -21,8 +21,7 @@ void FFTPool::BufferDeleter::operator()(std::uint8_t* block) const
 }
 
 FFTPool::FFTPool(const String& name)
-    : m_name(name)
-    , m_lock(String(Atomic::CriticalSection::kPoolLockNamePattern).Arg(name))
+    : m_name(name), m_lock(String(Atomic::CriticalSection::kPoolLockNamePattern).Arg(name))
 {
 }
 

@@ -108,7 +108,9 @@ int CopyThenRemove(const std::string& source, const std::string& destination)
     Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!in.IsValid())
         return errno;
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::fstat(in.Get(), &status) != 0)
         return errno;
     if (!S_ISREG(status.st_mode))
@@ -134,7 +136,9 @@ bool IsDirectoryEntry(const std::string& folder, const dirent& entry)
         return true;
     if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
         return false;
-    struct stat status{};
+    struct stat status
+    {
+    };
     const std::string full = folder + entry.d_name;
     return ::stat(full.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
@@ -143,8 +147,7 @@ bool IsDirectoryEntry(const std::string& folder, const dirent& entry)
 
 // --- Error -----------------------------------------------------------------------------------------
 
-File::Error::Error(std::int32_t code, const char* format, const String& nativePath,
-                   checked_value<std::int32_t> osError)
+File::Error::Error(std::int32_t code, const char* format, const String& nativePath, checked_value<std::int32_t> osError)
     : BasicError<Error>(kCategory, code, format), m_path(nativePath), m_osError(osError)
 {
 }
@@ -162,7 +165,9 @@ File::Error File::Error::ForDirectory(std::int32_t code, const char* format, con
 
 // --- File ------------------------------------------------------------------------------------------
 
-File::File(const FilePath& path) : m_path(path) {}
+File::File(const FilePath& path) : m_path(path)
+{
+}
 
 File::~File()
 {
@@ -236,7 +241,9 @@ File::VoidResult File::Open(unsigned flags)
     if (fd < 0)
         return MakeError(Error::OpenError, kOpenFailed, errno);
     // Only a regular file is a file here: a folder opens for reading, a pipe or a device opens too.
-    struct stat status{};
+    struct stat status
+    {
+    };
     const int refusal = ::fstat(fd, &status) != 0  ? errno
                         : S_ISDIR(status.st_mode)  ? EISDIR
                         : !S_ISREG(status.st_mode) ? kNotAFileError
@@ -348,7 +355,9 @@ checked_value<std::int64_t> File::GetSize() const
 {
     if (m_path.IsNull())
         return {};
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (IsOpen()) {
         // Bytes still in the stream's buffer belong to the file too.
         if (m_openFlags.Value() & (OpenFlags::Write | OpenFlags::ReadWrite | OpenFlags::Append))
@@ -390,7 +399,9 @@ File::BytesResult File::ReadRemaining()
 Result<File::Times, File::Error> File::GetTimes() const
 {
     const auto os = OsPath(m_path);
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (!os || ::stat(os->c_str(), &status) != 0)
         return MakeError(Error::General, kTimesFailed);
     return Times{static_cast<std::uint32_t>(status.st_atime), static_cast<std::uint32_t>(status.st_mtime)};

@@ -27,8 +27,7 @@ public:
     class Error : public BasicError<Error>
     {
     public:
-        enum Code : std::int32_t
-        {
+        enum Code : std::int32_t {
             General = 0,
             OpenError = 2,
             ReadError = 3,

@@ -133,7 +133,9 @@ FilePath::FilePath(const String& text)
         m_text = ExpandHome(text);
 }
 
-FilePath::FilePath(const char* text) : FilePath(String(text)) {}
+FilePath::FilePath(const char* text) : FilePath(String(text))
+{
+}
 
 FilePath FilePath::AsDirectory(const String& text)
 {
@@ -306,7 +308,9 @@ String FilePath::GetParent(const String& text)
 
 bool operator<(const FilePath& a, const FilePath& b)
 {
-    const auto key = [](const FilePath& path) { return path.IsEmpty() ? String("") : FilePath::Normalize(path.m_text); };
+    const auto key = [](const FilePath& path) {
+        return path.IsEmpty() ? String("") : FilePath::Normalize(path.m_text);
+    };
     const String exactA = key(a);
     const String exactB = key(b);
     const String foldedA = FilePath::ToLongPath(exactA.ToLower());

@@ -75,17 +75,50 @@ FileStream& FileStream::InsertValue(T value)
     return *this;
 }
 
-FileStream& FileStream::Extract(double& value) { return ExtractValue(value); }
-FileStream& FileStream::Extract(float& value) { return ExtractValue(value); }
-FileStream& FileStream::Extract(std::uint64_t& value) { return ExtractValue(value); }
-FileStream& FileStream::Extract(std::int64_t& value) { return ExtractValue(value); }
-FileStream& FileStream::Extract(std::uint32_t& value) { return ExtractValue(value); }
-FileStream& FileStream::Extract(std::int32_t& value) { return ExtractValue(value); }
-FileStream& FileStream::Extract(std::uint16_t& value) { return ExtractValue(value); }
-FileStream& FileStream::Extract(std::int16_t& value) { return ExtractValue(value); }
-FileStream& FileStream::Extract(unsigned char& value) { return ExtractValue(value); }
-FileStream& FileStream::Extract(signed char& value) { return ExtractValue(value); }
-FileStream& FileStream::Extract(char& value) { return ExtractValue(value); }
+FileStream& FileStream::Extract(double& value)
+{
+    return ExtractValue(value);
+}
+FileStream& FileStream::Extract(float& value)
+{
+    return ExtractValue(value);
+}
+FileStream& FileStream::Extract(std::uint64_t& value)
+{
+    return ExtractValue(value);
+}
+FileStream& FileStream::Extract(std::int64_t& value)
+{
+    return ExtractValue(value);
+}
+FileStream& FileStream::Extract(std::uint32_t& value)
+{
+    return ExtractValue(value);
+}
+FileStream& FileStream::Extract(std::int32_t& value)
+{
+    return ExtractValue(value);
+}
+FileStream& FileStream::Extract(std::uint16_t& value)
+{
+    return ExtractValue(value);
+}
+FileStream& FileStream::Extract(std::int16_t& value)
+{
+    return ExtractValue(value);
+}
+FileStream& FileStream::Extract(unsigned char& value)
+{
+    return ExtractValue(value);
+}
+FileStream& FileStream::Extract(signed char& value)
+{
+    return ExtractValue(value);
+}
+FileStream& FileStream::Extract(char& value)
+{
+    return ExtractValue(value);
+}
 
 FileStream& FileStream::Extract(bool& value)
 {
@@ -95,17 +128,50 @@ FileStream& FileStream::Extract(bool& value)
     return *this;
 }
 
-FileStream& FileStream::Insert(double value) { return InsertValue(value); }
-FileStream& FileStream::Insert(float value) { return InsertValue(value); }
-FileStream& FileStream::Insert(std::uint64_t value) { return InsertValue(value); }
-FileStream& FileStream::Insert(std::int64_t value) { return InsertValue(value); }
-FileStream& FileStream::Insert(std::uint32_t value) { return InsertValue(value); }
-FileStream& FileStream::Insert(std::int32_t value) { return InsertValue(value); }
-FileStream& FileStream::Insert(std::uint16_t value) { return InsertValue(value); }
-FileStream& FileStream::Insert(std::int16_t value) { return InsertValue(value); }
-FileStream& FileStream::Insert(unsigned char value) { return InsertValue(value); }
-FileStream& FileStream::Insert(signed char value) { return InsertValue(value); }
-FileStream& FileStream::Insert(char value) { return InsertValue(value); }
+FileStream& FileStream::Insert(double value)
+{
+    return InsertValue(value);
+}
+FileStream& FileStream::Insert(float value)
+{
+    return InsertValue(value);
+}
+FileStream& FileStream::Insert(std::uint64_t value)
+{
+    return InsertValue(value);
+}
+FileStream& FileStream::Insert(std::int64_t value)
+{
+    return InsertValue(value);
+}
+FileStream& FileStream::Insert(std::uint32_t value)
+{
+    return InsertValue(value);
+}
+FileStream& FileStream::Insert(std::int32_t value)
+{
+    return InsertValue(value);
+}
+FileStream& FileStream::Insert(std::uint16_t value)
+{
+    return InsertValue(value);
+}
+FileStream& FileStream::Insert(std::int16_t value)
+{
+    return InsertValue(value);
+}
+FileStream& FileStream::Insert(unsigned char value)
+{
+    return InsertValue(value);
+}
+FileStream& FileStream::Insert(signed char value)
+{
+    return InsertValue(value);
+}
+FileStream& FileStream::Insert(char value)
+{
+    return InsertValue(value);
+}
 
 FileStream& FileStream::Insert(bool value)
 {
@@ -147,7 +213,8 @@ FileStream& FileStream::ExtractBytes(Bytes& bytes)
     if (bytes.empty())
         return *this;
     if (File::VoidResult read = m_file.ReadInto(bytes); !read)
-        QV_THROW(DataStreamIO, String(kCantExtractBytes).Arg(std::uint64_t{bytes.size()}).Arg(read.GetError().GetMessage()));
+        QV_THROW(DataStreamIO,
+                 String(kCantExtractBytes).Arg(std::uint64_t{bytes.size()}).Arg(read.GetError().GetMessage()));
     return *this;
 }
 

@@ -340,8 +340,7 @@ inline void JoinBin(float ar, float ai, float br, float bi, float c, float s, fl
 // The inverse's h-point series from a spectrum of N = 2h bins: z[k] = E + i O with E = X[k] + conj
 // X[h - k] and O = (X[k] - conj X[h - k]) W^-k; its inverse transform holds N times the samples.
 // The imaginary parts of bins 0 and h are taken as 0, as the real inverse takes them.
-void JoinHalves(std::size_t h, const float* __restrict spectrum, const float* __restrict factors,
-                float* __restrict z)
+void JoinHalves(std::size_t h, const float* __restrict spectrum, const float* __restrict factors, float* __restrict z)
 {
     return Util::RunWide(
         [&](std::size_t h, const float* __restrict spectrum, const float* __restrict factors, float* __restrict z)
@@ -540,8 +539,8 @@ struct RealArrays
 
 // The arrays a real transform of `from` source floats into `to` destination floats runs on. A transform
 // that destroys its input always reads a copy.
-RealArrays StageReal(const float* source, std::size_t from, float* destination, std::size_t to,
-                     std::size_t n, std::uint8_t* workBuffer, bool destroysInput)
+RealArrays StageReal(const float* source, std::size_t from, float* destination, std::size_t to, std::size_t n,
+                     std::uint8_t* workBuffer, bool destroysInput)
 {
     const WorkArea<float> area(workBuffer, CcsFloats(n));
     const bool copy = destroysInput || Overlaps(source, from * sizeof(float), destination, to * sizeof(float));
@@ -549,8 +548,7 @@ RealArrays StageReal(const float* source, std::size_t from, float* destination, 
 }
 
 // The source is read whole before the destination is written, so they may overlap.
-void ForwardPacked(const float* source, float* destination, const IPP::FFTState_Float& setup,
-                   std::uint8_t* workBuffer)
+void ForwardPacked(const float* source, float* destination, const IPP::FFTState_Float& setup, std::uint8_t* workBuffer)
 {
     const std::size_t n = setup.n;
     const WorkArea<float> area(workBuffer, SlotFloats(setup));
@@ -558,15 +556,14 @@ void ForwardPacked(const float* source, float* destination, const IPP::FFTState_
     float* halves = area.Slot(1);
     if (in == nullptr || halves == nullptr)
         return;
-    fftwf_execute_dft(setup.forward, reinterpret_cast<fftwf_complex*>(in),
-                      reinterpret_cast<fftwf_complex*>(halves));
+    fftwf_execute_dft(setup.forward, reinterpret_cast<fftwf_complex*>(in), reinterpret_cast<fftwf_complex*>(halves));
     const float* cosines = setup.splitFactors.data();
     SplitHalves(n / 2, halves, {cosines, cosines + n + 2}, destination);
 }
 
 // The source is read whole (and left unchanged) before the destination is written.
-bool InversePacked(const float* source, float* destination, const IPP::FFTState_Float& setup,
-                   std::uint8_t* workBuffer, RealArrays& arrays)
+bool InversePacked(const float* source, float* destination, const IPP::FFTState_Float& setup, std::uint8_t* workBuffer,
+                   RealArrays& arrays)
 {
     const std::size_t n = setup.n;
     const WorkArea<float> area(workBuffer, SlotFloats(setup));
@@ -581,8 +578,7 @@ bool InversePacked(const float* source, float* destination, const IPP::FFTState_
 
 } // namespace
 
-void ForwardReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
-                 std::uint8_t* workBuffer)
+void ForwardReal(const float* source, float* destination, const IPP::FFTState_Float* setup, std::uint8_t* workBuffer)
 {
     if (setup == nullptr || source == nullptr || destination == nullptr)
         return;
@@ -602,8 +598,8 @@ namespace {
 
 // The c2r transform of source into destination; false when it could not run. arrays.out is where
 // the result went: the destination or a slot.
-bool RunInverseReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
-                    std::uint8_t* workBuffer, RealArrays& arrays)
+bool RunInverseReal(const float* source, float* destination, const IPP::FFTState_Float* setup, std::uint8_t* workBuffer,
+                    RealArrays& arrays)
 {
     if (setup == nullptr || source == nullptr || destination == nullptr)
         return false;
@@ -619,8 +615,7 @@ bool RunInverseReal(const float* source, float* destination, const IPP::FFTState
 
 } // namespace
 
-void InverseReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
-                 std::uint8_t* workBuffer)
+void InverseReal(const float* source, float* destination, const IPP::FFTState_Float* setup, std::uint8_t* workBuffer)
 {
     RealArrays arrays{};
     if (RunInverseReal(source, destination, setup, workBuffer, arrays))
@@ -679,8 +674,8 @@ bool InitSpec2(IPP::FFTState_Complex_Double_Deinterleaved** setup, int order)
         double* base = arrays.get();
         const std::size_t n = state->n;
         fftw_iodim dim{static_cast<int>(n), 1, 1};
-        state->plan = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, base, base + n, base + 2 * n,
-                                               base + 3 * n, FFTW_ESTIMATE);
+        state->plan =
+            fftw_plan_guru_split_dft(1, &dim, 0, nullptr, base, base + n, base + 2 * n, base + 3 * n, FFTW_ESTIMATE);
         if (state->plan == nullptr)
             return false;
     }
@@ -701,8 +696,8 @@ namespace {
 void RunComplex(const double* sourceRe, const double* sourceIm, double* destinationRe, double* destinationIm,
                 const IPP::FFTState_Complex_Double_Deinterleaved* setup, std::uint8_t* workBuffer, bool inverse)
 {
-    if (setup == nullptr || sourceRe == nullptr || sourceIm == nullptr || destinationRe == nullptr
-        || destinationIm == nullptr)
+    if (setup == nullptr || sourceRe == nullptr || sourceIm == nullptr || destinationRe == nullptr ||
+        destinationIm == nullptr)
         return;
     const std::size_t n = setup->n;
     const std::size_t bytes = n * sizeof(double);
@@ -730,16 +725,14 @@ void RunComplex(const double* sourceRe, const double* sourceIm, double* destinat
 
 } // namespace
 
-void ForwardComplex2(const double* sourceRe, const double* sourceIm, double* destinationRe,
-                     double* destinationIm, const IPP::FFTState_Complex_Double_Deinterleaved* setup,
-                     std::uint8_t* workBuffer)
+void ForwardComplex2(const double* sourceRe, const double* sourceIm, double* destinationRe, double* destinationIm,
+                     const IPP::FFTState_Complex_Double_Deinterleaved* setup, std::uint8_t* workBuffer)
 {
     RunComplex(sourceRe, sourceIm, destinationRe, destinationIm, setup, workBuffer, false);
 }
 
-void InverseComplex2(const double* sourceRe, const double* sourceIm, double* destinationRe,
-                     double* destinationIm, const IPP::FFTState_Complex_Double_Deinterleaved* setup,
-                     std::uint8_t* workBuffer)
+void InverseComplex2(const double* sourceRe, const double* sourceIm, double* destinationRe, double* destinationIm,
+                     const IPP::FFTState_Complex_Double_Deinterleaved* setup, std::uint8_t* workBuffer)
 {
     RunComplex(sourceRe, sourceIm, destinationRe, destinationIm, setup, workBuffer, true);
 }

@@ -41,11 +41,9 @@ bool InitPackedSpec(IPP::FFTState_Float** setup, int order);
 // The work-buffer size in bytes; 0 for a null set-up.
 void GetBufferSize(const IPP::FFTState_Float* setup, std::int32_t* bytes);
 // source: N floats; destination: N + 2 floats.
-void ForwardReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
-                 std::uint8_t* workBuffer);
+void ForwardReal(const float* source, float* destination, const IPP::FFTState_Float* setup, std::uint8_t* workBuffer);
 // source: N + 2 floats (CCS, left unchanged); destination: N floats. Needs the work buffer.
-void InverseReal(const float* source, float* destination, const IPP::FFTState_Float* setup,
-                 std::uint8_t* workBuffer);
+void InverseReal(const float* source, float* destination, const IPP::FFTState_Float* setup, std::uint8_t* workBuffer);
 // The same transform unscaled: N times the inverse. Saves a pass where the caller scales anyway.
 void InverseRealUnscaled(const float* source, float* destination, const IPP::FFTState_Float* setup,
                          std::uint8_t* workBuffer);
@@ -61,12 +59,10 @@ int GetOrder(const IPP::FFTState_Float* setup); // -1 for a null set-up
 // Complex double precision on separate real and imaginary arrays of N doubles each.
 bool InitSpec2(IPP::FFTState_Complex_Double_Deinterleaved** setup, int order);
 void GetBufferSize2(const IPP::FFTState_Complex_Double_Deinterleaved* setup, std::int32_t* bytes);
-void ForwardComplex2(const double* sourceRe, const double* sourceIm, double* destinationRe,
-                     double* destinationIm, const IPP::FFTState_Complex_Double_Deinterleaved* setup,
-                     std::uint8_t* workBuffer);
-void InverseComplex2(const double* sourceRe, const double* sourceIm, double* destinationRe,
-                     double* destinationIm, const IPP::FFTState_Complex_Double_Deinterleaved* setup,
-                     std::uint8_t* workBuffer);
+void ForwardComplex2(const double* sourceRe, const double* sourceIm, double* destinationRe, double* destinationIm,
+                     const IPP::FFTState_Complex_Double_Deinterleaved* setup, std::uint8_t* workBuffer);
+void InverseComplex2(const double* sourceRe, const double* sourceIm, double* destinationRe, double* destinationIm,
+                     const IPP::FFTState_Complex_Double_Deinterleaved* setup, std::uint8_t* workBuffer);
 void FreeSpec2(IPP::FFTState_Complex_Double_Deinterleaved* setup);
 
 // Owners for set-ups held in smart pointers.

@@ -41,8 +41,8 @@ void* Allocate(std::size_t bytes)
 {
     if (bytes == 0)
         return nullptr;
-    const std::size_t rounded = (bytes + kAlignedStorageAlignment - 1) / kAlignedStorageAlignment
-                                * kAlignedStorageAlignment;
+    const std::size_t rounded =
+        (bytes + kAlignedStorageAlignment - 1) / kAlignedStorageAlignment * kAlignedStorageAlignment;
     return std::aligned_alloc(kAlignedStorageAlignment, rounded);
 }
 

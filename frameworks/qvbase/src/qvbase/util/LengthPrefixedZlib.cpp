@@ -12,8 +12,7 @@ constexpr std::size_t kLengthFieldSize = 4;
 
 std::uint32_t ReadU32(const std::uint8_t* in)
 {
-    return std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16 |
-           std::uint32_t{in[3]} << 24;
+    return std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16 | std::uint32_t{in[3]} << 24;
 }
 
 } // namespace

@@ -14,16 +14,10 @@ template <typename T>
 class LockOnAccessHandle
 {
 public:
-    LockOnAccessHandle(T& object, CriticalSection& lock)
-        : m_object(&object)
-        , m_lock(&lock)
-    {
-        m_lock->Enter();
-    }
+    LockOnAccessHandle(T& object, CriticalSection& lock) : m_object(&object), m_lock(&lock) { m_lock->Enter(); }
 
     LockOnAccessHandle(LockOnAccessHandle&& other) noexcept
-        : m_object(std::exchange(other.m_object, nullptr))
-        , m_lock(std::exchange(other.m_lock, nullptr))
+        : m_object(std::exchange(other.m_object, nullptr)), m_lock(std::exchange(other.m_lock, nullptr))
     {
     }
 
@@ -51,8 +45,7 @@ class LockOnAccessInstance
 public:
     template <typename... Args>
     explicit LockOnAccessInstance(const String& lockName, Args&&... args)
-        : m_lock(lockName)
-        , m_object(std::forward<Args>(args)...)
+        : m_lock(lockName), m_object(std::forward<Args>(args)...)
     {
     }
 

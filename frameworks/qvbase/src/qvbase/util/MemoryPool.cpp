@@ -19,8 +19,7 @@ std::byte* AllocateAligned(std::uint32_t bytes)
 } // namespace
 
 MemoryPool::MemoryPool(const String& name, std::uint32_t capacity)
-    : m_name(name)
-    , m_lock(String(Atomic::CriticalSection::kPoolLockNamePattern).Arg(name))
+    : m_name(name), m_lock(String(Atomic::CriticalSection::kPoolLockNamePattern).Arg(name))
 {
     Reserve(capacity);
 }

@@ -39,11 +39,14 @@ const char* ZenityKind(const MessageBoxRequest& request)
     if (request.buttons != MessageBoxButtons::Ok)
         return "--question";
     switch (request.icon) {
-    case MessageBoxIcon::Error: return "--error";
-    case MessageBoxIcon::Warning: return "--warning";
+    case MessageBoxIcon::Error:
+        return "--error";
+    case MessageBoxIcon::Warning:
+        return "--warning";
     case MessageBoxIcon::None:
     case MessageBoxIcon::Question:
-    case MessageBoxIcon::Information: break;
+    case MessageBoxIcon::Information:
+        break;
     }
     return "--info";
 }
@@ -134,9 +137,12 @@ String FromWide(std::u16string_view text)
 std::vector<MessageBoxButton> GetMessageBoxButtons(MessageBoxButtons buttons)
 {
     switch (buttons) {
-    case MessageBoxButtons::YesNo: return {{kYesLabel, kMessageBoxYes}, {kNoLabel, kMessageBoxNo}};
-    case MessageBoxButtons::RetryCancel: return {{kRetryLabel, kMessageBoxRetry}, {kCancelLabel, kMessageBoxCancel}};
-    case MessageBoxButtons::Ok: break;
+    case MessageBoxButtons::YesNo:
+        return {{kYesLabel, kMessageBoxYes}, {kNoLabel, kMessageBoxNo}};
+    case MessageBoxButtons::RetryCancel:
+        return {{kRetryLabel, kMessageBoxRetry}, {kCancelLabel, kMessageBoxCancel}};
+    case MessageBoxButtons::Ok:
+        break;
     }
     return {{kOkLabel, kMessageBoxOk}};
 }
@@ -147,12 +153,16 @@ int GetDefaultAnswer(const MessageBoxRequest& request)
     return buttons[request.secondIsDefault && buttons.size() > 1 ? 1 : 0].answer;
 }
 
-int GetNegativeAnswer(const MessageBoxRequest& request) { return GetMessageBoxButtons(request.buttons).back().answer; }
+int GetNegativeAnswer(const MessageBoxRequest& request)
+{
+    return GetMessageBoxButtons(request.buttons).back().answer;
+}
 
 std::uint32_t GetMessageBoxStyle(const MessageBoxRequest& request)
 {
     static constexpr std::uint32_t kIconFlags[] = {0x0, 0x10, 0x30, 0x20, 0x40};
-    std::uint32_t style = static_cast<std::uint32_t>(request.buttons) | kIconFlags[static_cast<std::uint32_t>(request.icon)];
+    std::uint32_t style =
+        static_cast<std::uint32_t>(request.buttons) | kIconFlags[static_cast<std::uint32_t>(request.icon)];
     if (request.secondIsDefault)
         style |= kMessageBoxDefaultButton2;
     if (request.systemModal)
@@ -182,11 +192,11 @@ bool AskYesNo(std::uint64_t ownerWindow, const String& title, const String& text
     return ShowModal(request, true) == kMessageBoxYes;
 }
 
-int ShowMessageBoxWide(std::uint64_t ownerWindow, std::u16string_view title, std::u16string_view text,
-                       bool systemModal, std::uint32_t iconIndex)
+int ShowMessageBoxWide(std::uint64_t ownerWindow, std::u16string_view title, std::u16string_view text, bool systemModal,
+                       std::uint32_t iconIndex)
 {
-    const MessageBoxRequest request = MakeRequest(ownerWindow, FromWide(title), FromWide(text), systemModal, iconIndex,
-                                                  MessageBoxButtons::Ok, false);
+    const MessageBoxRequest request =
+        MakeRequest(ownerWindow, FromWide(title), FromWide(text), systemModal, iconIndex, MessageBoxButtons::Ok, false);
     return ShowModal(request, false);
 }
 

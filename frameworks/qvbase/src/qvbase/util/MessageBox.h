@@ -17,8 +17,7 @@
 
 namespace UI {
 
-enum class MessageBoxIcon : std::uint32_t
-{
+enum class MessageBoxIcon : std::uint32_t {
     None = 0,
     Error = 1,
     Warning = 2,
@@ -27,8 +26,7 @@ enum class MessageBoxIcon : std::uint32_t
 };
 
 // The button sets, valued as the platform's style bits.
-enum class MessageBoxButtons : std::uint32_t
-{
+enum class MessageBoxButtons : std::uint32_t {
     Ok = 0x0,
     YesNo = 0x4,
     RetryCancel = 0x5,
@@ -87,8 +85,8 @@ bool ShowRetryCancel(std::uint64_t ownerWindow, const String& title, const Strin
 bool AskYesNo(std::uint64_t ownerWindow, const String& title, const String& text, bool noIsDefault, bool systemModal,
               std::uint32_t iconIndex);
 // An OK box from UTF-16 texts, each up to its first NUL; not reported to the automation log.
-int ShowMessageBoxWide(std::uint64_t ownerWindow, std::u16string_view title, std::u16string_view text,
-                       bool systemModal, std::uint32_t iconIndex);
+int ShowMessageBoxWide(std::uint64_t ownerWindow, std::u16string_view title, std::u16string_view text, bool systemModal,
+                       std::uint32_t iconIndex);
 
 // Replaces the presenter that goes before all others; an empty one removes it. Tests install theirs here.
 void SetMessageBoxPresenter(MessageBoxPresenter presenter);

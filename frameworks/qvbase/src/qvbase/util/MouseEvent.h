@@ -7,8 +7,7 @@
 
 namespace UI {
 
-enum class MouseEventType : std::int32_t
-{
+enum class MouseEventType : std::int32_t {
     LeftDown = 0,
     LeftUp = 1,
     LeftDoubleClick = 2,

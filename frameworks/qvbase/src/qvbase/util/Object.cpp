@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-Object::Object(const String& objectName) : m_objectName(objectName) {}
+Object::Object(const String& objectName) : m_objectName(objectName)
+{
+}
 
 Object::~Object()
 {

@@ -6,10 +6,10 @@
 namespace Util {
 
 PoolAllocator::PoolAllocator(const String& name, std::uint32_t capacity)
-    : m_name(name)
-    , m_lock(String(Atomic::CriticalSection::kPoolLockNamePattern).Arg(name))
-    , m_block(capacity > 0 ? std::make_unique<std::byte[]>(capacity) : nullptr)
-    , m_capacity(capacity)
+    : m_name(name),
+      m_lock(String(Atomic::CriticalSection::kPoolLockNamePattern).Arg(name)),
+      m_block(capacity > 0 ? std::make_unique<std::byte[]>(capacity) : nullptr),
+      m_capacity(capacity)
 {
 }
 

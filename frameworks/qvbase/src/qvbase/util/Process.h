@@ -17,7 +17,8 @@ namespace Util {
 // status could not be read). A program not waited for is reaped by a later call.
 // False when the program could not be started: a missing or non-executable file, or a path or an
 // argument holding a NUL byte (it could not be passed exactly).
-bool RunProcessAndWait(const String& applicationPath, bool wait, const std::vector<String>& arguments, int* exitCode = nullptr);
+bool RunProcessAndWait(const String& applicationPath, bool wait, const std::vector<String>& arguments,
+                       int* exitCode = nullptr);
 
 // A program started with its standard output going into a pipe: the caller reads outputFd to its end,
 // closes it, and then waits with WaitForProcess. errorFd, when the standard error was captured too, is

@@ -162,8 +162,7 @@ public:
     }
     SignalConnection(const SignalConnection&) = default;
     SignalConnection& operator=(const SignalConnection&) = default;
-    SignalConnection(SignalConnection&& other) noexcept
-        : m_internals(std::move(other.m_internals)), m_id(other.m_id)
+    SignalConnection(SignalConnection&& other) noexcept : m_internals(std::move(other.m_internals)), m_id(other.m_id)
     {
         other.m_id = 0;
     }

@@ -170,8 +170,8 @@ bool RewriteOutOfRangeNumbers(std::string_view text, std::string& out)
         const auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), parsed);
         if (ec == std::errc::result_out_of_range && ptr == token.data() + token.size()) {
             const std::size_t exponent = token.find_first_of("eE");
-            const bool underflow = exponent != std::string_view::npos && exponent + 1 < token.size() &&
-                                   token[exponent + 1] == '-';
+            const bool underflow =
+                exponent != std::string_view::npos && exponent + 1 < token.size() && token[exponent + 1] == '-';
             out.append(text.substr(copied, i - copied));
             out.append(underflow ? "0" : (token.front() == '-' ? "-Infinity" : "Infinity"));
             copied = end;
@@ -226,14 +226,30 @@ private:
     void WriteValue(const Json::Value& value)
     {
         switch (value.type()) {
-        case Json::nullValue: Push("null"); break;
-        case Json::intValue: Push(Json::valueToString(value.asLargestInt())); break;
-        case Json::uintValue: Push(Json::valueToString(value.asLargestUInt())); break;
-        case Json::realValue: Push(Json::valueToString(value.asDouble())); break;
-        case Json::booleanValue: Push(Json::valueToString(value.asBool())); break;
-        case Json::stringValue: Push(Quote(value)); break;
-        case Json::arrayValue: WriteArray(value); break;
-        case Json::objectValue: WriteObject(value); break;
+        case Json::nullValue:
+            Push("null");
+            break;
+        case Json::intValue:
+            Push(Json::valueToString(value.asLargestInt()));
+            break;
+        case Json::uintValue:
+            Push(Json::valueToString(value.asLargestUInt()));
+            break;
+        case Json::realValue:
+            Push(Json::valueToString(value.asDouble()));
+            break;
+        case Json::booleanValue:
+            Push(Json::valueToString(value.asBool()));
+            break;
+        case Json::stringValue:
+            Push(Quote(value));
+            break;
+        case Json::arrayValue:
+            WriteArray(value);
+            break;
+        case Json::objectValue:
+            WriteObject(value);
+            break;
         }
     }
 

@@ -64,8 +64,7 @@ public:
 class StateValue
 {
 public:
-    enum Kind : std::size_t
-    {
+    enum Kind : std::size_t {
         kUInt = 0,
         kInt = 1,
         kFloat = 2,

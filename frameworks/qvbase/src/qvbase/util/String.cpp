@@ -99,9 +99,8 @@ struct Utf8Lead
 };
 
 constexpr Utf8Lead kUtf8Leads[] = {
-    {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
-    {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
-    {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
+    {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF}, {0xED, 0xED, 2, 0x80, 0x9F},
+    {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF}, {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
 };
 
 // Decodes one sequence at text[i]; advances i past it, or past its ill-formed start.
@@ -158,8 +157,14 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHighSurrogate(char16_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 std::string Utf16ToUtf8(std::u16string_view wide)
 {
@@ -404,7 +409,9 @@ String::String(const char* text, unsigned count)
     m_null = false;
 }
 
-String::String(char c) : m_bytes(1, c), m_null(false) {}
+String::String(char c) : m_bytes(1, c), m_null(false)
+{
+}
 
 String::String(const char16_t* wide, unsigned /*encoding*/)
 {
@@ -775,7 +782,8 @@ String String::Join(const std::vector<String>& parts, const String& separator)
 
 String String::Number(int value, int base, checked_value<unsigned> width)
 {
-    const std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    const std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     std::string text = UnsignedDigits(magnitude, base, width);
     if (value < 0)
         text.insert(text.begin(), '-');

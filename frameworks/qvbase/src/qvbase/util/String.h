@@ -26,10 +26,10 @@ public:
     using WideText = std::shared_ptr<const char16_t[]>;
 
     // --- Construction and conversion -------------------------------------------------------------
-    String(); // null
-    String(const char* text); // null pointer: null; else bytes up to the first NUL
-    String(const char* text, unsigned count); // at most count bytes, stopping at a NUL
-    explicit String(char c); // one byte, NUL included
+    String();                                        // null
+    String(const char* text);                        // null pointer: null; else bytes up to the first NUL
+    String(const char* text, unsigned count);        // at most count bytes, stopping at a NUL
+    explicit String(char c);                         // one byte, NUL included
     String(const char16_t* wide, unsigned encoding); // null pointer: null; failed conversion: empty
     String(const String&) = default;
     String(String&&) noexcept;

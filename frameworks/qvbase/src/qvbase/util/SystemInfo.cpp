@@ -104,8 +104,8 @@ std::uint32_t CountProcessors(std::string_view procStat)
 {
     std::uint32_t count = 0;
     ForEachLine(procStat, [&](std::string_view line) {
-        if (line.substr(0, kCpuLinePrefix.size()) == kCpuLinePrefix && line.size() > kCpuLinePrefix.size()
-            && IsDigit(line[kCpuLinePrefix.size()]))
+        if (line.substr(0, kCpuLinePrefix.size()) == kCpuLinePrefix && line.size() > kCpuLinePrefix.size() &&
+            IsDigit(line[kCpuLinePrefix.size()]))
             ++count;
     });
     return count == 0 ? 1 : count;

@@ -192,7 +192,8 @@ void TaskQueue::WorkerLoop(std::uint32_t worker)
     for (;;) {
         std::uint32_t now = seen;
         const auto idle = Clock::now();
-        const bool woken = SpinUntil(spin.Get(), [&] { return (now = m_wake.load(std::memory_order_acquire)) != seen; });
+        const bool woken =
+            SpinUntil(spin.Get(), [&] { return (now = m_wake.load(std::memory_order_acquire)) != seen; });
         if (!woken) {
             m_sleepers.fetch_add(1);
             while ((now = m_wake.load()) == seen)

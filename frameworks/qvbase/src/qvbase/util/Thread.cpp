@@ -32,14 +32,10 @@ struct PriorityRow
 };
 
 constexpr PriorityRow kPriorityTable[] = {
-    {0, {Thread::kPriorityIdle, false}},
-    {1, {Thread::kPriorityLowest, false}},
-    {2, {Thread::kPriorityBelowNormal, false}},
-    {3, {Thread::kPriorityNormal, false}},
-    {4, {Thread::kPriorityAboveNormal, false}},
-    {5, {Thread::kPriorityHighest, false}},
-    {6, {Thread::kPriorityTimeCritical, false}},
-    {Thread::kProAudioPriorityCode, {Thread::kPriorityTimeCritical, true}},
+    {0, {Thread::kPriorityIdle, false}},         {1, {Thread::kPriorityLowest, false}},
+    {2, {Thread::kPriorityBelowNormal, false}},  {3, {Thread::kPriorityNormal, false}},
+    {4, {Thread::kPriorityAboveNormal, false}},  {5, {Thread::kPriorityHighest, false}},
+    {6, {Thread::kPriorityTimeCritical, false}}, {Thread::kProAudioPriorityCode, {Thread::kPriorityTimeCritical, true}},
 };
 
 // Change of the inherited nice value for each thread priority, like the priorities' steps above and
@@ -47,12 +43,18 @@ constexpr PriorityRow kPriorityTable[] = {
 int NiceOffset(int threadPriority)
 {
     switch (threadPriority) {
-    case Thread::kPriorityLowest: return 4;
-    case Thread::kPriorityBelowNormal: return 2;
-    case Thread::kPriorityAboveNormal: return -2;
-    case Thread::kPriorityHighest: return -4;
-    case Thread::kPriorityTimeCritical: return -10;
-    default: return 0;
+    case Thread::kPriorityLowest:
+        return 4;
+    case Thread::kPriorityBelowNormal:
+        return 2;
+    case Thread::kPriorityAboveNormal:
+        return -2;
+    case Thread::kPriorityHighest:
+        return -4;
+    case Thread::kPriorityTimeCritical:
+        return -10;
+    default:
+        return 0;
     }
 }
 
@@ -105,9 +107,7 @@ Thread::Priority Thread::MapPriority(int priorityCode)
 }
 
 Thread::Thread(const String& name, int priorityCode, bool)
-    : m_name(name)
-    , m_priorityCode(priorityCode)
-    , m_lock(String(kLockNamePattern).Arg(name))
+    : m_name(name), m_priorityCode(priorityCode), m_lock(String(kLockNamePattern).Arg(name))
 {
 }
 
@@ -249,7 +249,8 @@ bool Thread::IsBodyThread() const
 bool Thread::WaitForFinished(std::uint32_t milliseconds)
 {
     std::unique_lock guard(m_signalLock);
-    return m_signal.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return m_state.load() == kFinished; });
+    return m_signal.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                             [this] { return m_state.load() == kFinished; });
 }
 
 void Thread::SetState(State state)

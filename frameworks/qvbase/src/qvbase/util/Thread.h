@@ -6,7 +6,8 @@
 // for it, so a body that runs for long must look at the request. A deriving class whose body uses its
 // own members calls Kill in its destructor, before those members go.
 // The operations may be called from any thread; they serialise on the thread's lock, which the body
-// never takes: from the body, Kill only asks for the stop and Join answers false at once. A thread object may be started again after its body has returned.
+// never takes: from the body, Kill only asks for the stop and Join answers false at once. A thread object may be
+// started again after its body has returned.
 
 #include "qvbase/util/CheckedValue.h"
 #include "qvbase/util/CriticalSection.h"

@@ -114,8 +114,7 @@ HistoryFileFormat HistoryFileFormat::Counted(std::uint32_t magic, std::uint32_t 
     return HistoryFileFormat(magic, stateVersion, std::nullopt);
 }
 
-HistoryFileFormat HistoryFileFormat::Fixed(std::uint32_t magic, std::uint32_t stateVersion,
-                                           std::uint32_t snapshotSize)
+HistoryFileFormat HistoryFileFormat::Fixed(std::uint32_t magic, std::uint32_t stateVersion, std::uint32_t snapshotSize)
 {
     return HistoryFileFormat(magic, stateVersion, snapshotSize);
 }

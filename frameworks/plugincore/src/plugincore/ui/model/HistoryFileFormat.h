@@ -39,8 +39,7 @@ public:
     static constexpr const char* kImprobableSnapshotSize = "Improbable snapshot size %1 at byte %2";
     static constexpr const char* kPastEnd = "Record of %1 bytes at byte %2 runs past the end of the file";
 
-    enum class ReadResult
-    {
+    enum class ReadResult {
         Complete,        // every record up to the end of the file was read
         StoppedAtMarker, // a marker record named an index beyond the list's markers; what was read is kept
         Failed,          // no file, a header that does not match, or damage: the list must be reset

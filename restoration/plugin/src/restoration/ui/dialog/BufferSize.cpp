@@ -25,7 +25,8 @@ constexpr int kListBackgroundType = 0;
 
 Rodudod::PushButton* MakeButton(Frame* frame, Window* parent, const char* name, const char* caption)
 {
-    auto* button = new Rodudod::PushButton(frame, parent, String(name), String(caption), Rodudod::PushButton::Style::Popover);
+    auto* button =
+        new Rodudod::PushButton(frame, parent, String(name), String(caption), Rodudod::PushButton::Style::Popover);
     button->SetSize(kButtonWidth, kButtonHeight);
     return button;
 }
@@ -44,9 +45,12 @@ BufferSize::BufferSize(Frame* frame, Window* parent, Plugin& plugin)
     // A label's default width cuts its text short; it takes the list's width.
     m_listLabel->SetSize(kListWidth, kLabelHeight);
     m_list->SetSize(kListWidth, kListHeight);
-    ConnectTrackedSlot(m_startStop->clicked, [this] { ToggleRecording(); }, *this);
-    ConnectTrackedSlot(m_clear->clicked, [this] { ClearRecorded(); }, *this);
-    ConnectTrackedSlot(m_copy->clicked, [this] { CopyToClipboard(); }, *this);
+    ConnectTrackedSlot(
+        m_startStop->clicked, [this] { ToggleRecording(); }, *this);
+    ConnectTrackedSlot(
+        m_clear->clicked, [this] { ClearRecorded(); }, *this);
+    ConnectTrackedSlot(
+        m_copy->clicked, [this] { CopyToClipboard(); }, *this);
     SetSize(kWidth, kHeight);
 }
 
@@ -90,8 +94,8 @@ void BufferSize::Refresh()
     std::uint32_t capacity = 0;
     const PluginBufferSizeLog::Entries entries = m_plugin.GetCapturedBufferSizes(capacity);
     const auto end = entries.begin() + std::min<std::size_t>(capacity, entries.size());
-    const auto count = static_cast<unsigned int>(std::find(entries.begin(), end, PluginBufferSizeLog::kFreeEntry) -
-                                                 entries.begin());
+    const auto count =
+        static_cast<unsigned int>(std::find(entries.begin(), end, PluginBufferSizeLog::kFreeEntry) - entries.begin());
     if (count == m_list->GetItemCount())
         return;
     std::vector<unsigned int> selection;
@@ -103,7 +107,10 @@ void BufferSize::Refresh()
         m_list->SetSelection(selection.front(), true);
 }
 
-void BufferSize::OnTimer(std::uint32_t) { Refresh(); }
+void BufferSize::OnTimer(std::uint32_t)
+{
+    Refresh();
+}
 
 void BufferSize::OnHidden()
 {

@@ -45,11 +45,14 @@ DelayCompensation::DelayCompensation(Frame* frame, Window* parent, Plugin& plugi
       m_unfreeze(new Rodudod::PushButton(frame, this, String("Unfreeze Button"), String("Unfreeze"),
                                          Rodudod::PushButton::Style::Popover))
 {
-    ConnectTrackedSlot(m_enable->toggled, [this] { OnEnableToggled(); }, *this);
+    ConnectTrackedSlot(
+        m_enable->toggled, [this] { OnEnableToggled(); }, *this);
     m_freeze->SetSize(kButtonWidth, kButtonHeight);
-    ConnectTrackedSlot(m_freeze->clicked, [this] { Freeze(); }, *this);
+    ConnectTrackedSlot(
+        m_freeze->clicked, [this] { Freeze(); }, *this);
     m_unfreeze->SetSize(kButtonWidth, kButtonHeight);
-    ConnectTrackedSlot(m_unfreeze->clicked, [this] { Unfreeze(); }, *this);
+    ConnectTrackedSlot(
+        m_unfreeze->clicked, [this] { Unfreeze(); }, *this);
     SetSize(kWidth, kHeight);
     m_enable->SetChecked(m_plugin.IsDelayCompensationEnabled());
     UpdateEnabledState();
@@ -115,7 +118,10 @@ void DelayCompensation::UpdateDelayReadout()
     m_readout->SetText(FormatDelay(delay, rate));
 }
 
-void DelayCompensation::OnTimer(std::uint32_t) { UpdateDelayReadout(); }
+void DelayCompensation::OnTimer(std::uint32_t)
+{
+    UpdateDelayReadout();
+}
 
 void DelayCompensation::GetTabOrder(std::vector<Window*>& order)
 {

@@ -36,15 +36,27 @@ Rect RectAt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t hei
 }
 
 // The empty rectangle at a point, from which a box grows and into which it shrinks.
-Rect EmptyAt(Point p) { return {p.x, p.x - 1, p.y, p.y - 1}; }
+Rect EmptyAt(Point p)
+{
+    return {p.x, p.x - 1, p.y, p.y - 1};
+}
 
 // The rectangle's top row only.
-Rect TopRowOf(const Rect& r) { return {r.left, r.right, r.top, r.top}; }
+Rect TopRowOf(const Rect& r)
+{
+    return {r.left, r.right, r.top, r.top};
+}
 
 // Zero width at the left edge.
-Rect LeftEdgeOf(const Rect& r) { return {r.left, r.left - 1, r.top, r.bottom}; }
+Rect LeftEdgeOf(const Rect& r)
+{
+    return {r.left, r.left - 1, r.top, r.bottom};
+}
 
-Rect MovedBy(const Rect& r, std::int32_t dy) { return r.Offset({0, dy}); }
+Rect MovedBy(const Rect& r, std::int32_t dy)
+{
+    return r.Offset({0, dy});
+}
 
 } // namespace
 
@@ -384,9 +396,15 @@ void Base::FinishHide()
     ReportState(kFullyHidden);
 }
 
-void Base::Accept() { Hide(true); }
+void Base::Accept()
+{
+    Hide(true);
+}
 
-void Base::Cancel() { Hide(true); }
+void Base::Cancel()
+{
+    Hide(true);
+}
 
 bool Base::OnDialogKeyDown(std::uint32_t key, std::uint32_t modifiers, bool repeat)
 {
@@ -398,6 +416,9 @@ bool Base::OnDialogKeyDown(std::uint32_t key, std::uint32_t modifiers, bool repe
     return true;
 }
 
-void Base::ReportState(const char* state) const { TestAutomation::LogWindowState(m_caption, String(state)); }
+void Base::ReportState(const char* state) const
+{
+    TestAutomation::LogWindowState(m_caption, String(state));
+}
 
 } // namespace UI::Dialog

@@ -42,8 +42,7 @@ public:
     static constexpr std::int32_t kGrowAreaBottom = 345;
 
     // How the frame windows are laid out and animated.
-    enum Placement : std::int32_t
-    {
+    enum Placement : std::int32_t {
         kSlideFromBelow = 0,
         kSlideFromAbove = 1,
         kUnroll = 2,

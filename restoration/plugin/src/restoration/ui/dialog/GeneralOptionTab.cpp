@@ -50,9 +50,9 @@ General::General(Frame* frame, Window* parent, Plugin& plugin, std::uint32_t hel
     m_intervalBox = new Rodudod::ComboBox(frame, this, String("Update Interval ComboBox"), String("Check for updates"),
                                           nullptr, Rodudod::ComboBox::Popover, Rodudod::ComboBox::Above);
     // Only a pick from the pop-up writes; selecting by program below writes nothing.
-    Util::ConnectTrackedSlot(m_intervalBox->indexChosen, [](unsigned int index) {
-        WriteUpdateInterval(index < kIntervalCount ? index : 0);
-    }, *this);
+    Util::ConnectTrackedSlot(
+        m_intervalBox->indexChosen, [](unsigned int index) { WriteUpdateInterval(index < kIntervalCount ? index : 0); },
+        *this);
     for (const char* name : kIntervalNames)
         m_intervalBox->AddItem(String(name));
     if (const std::uint32_t stored = ReadUpdateInterval(); stored < kIntervalCount)
@@ -61,7 +61,8 @@ General::General(Frame* frame, Window* parent, Plugin& plugin, std::uint32_t hel
     Rodudod::PushButton* checkNow = new Rodudod::PushButton(frame, this, String("Run Updater Button"),
                                                             String("Check Now"), Rodudod::PushButton::Style::Popover);
     m_pageButtons[kCheckNowButton] = checkNow;
-    Util::ConnectTrackedSlot(checkNow->clicked, [this] { m_updaterRequested(); }, *this);
+    Util::ConnectTrackedSlot(
+        checkNow->clicked, [this] { m_updaterRequested(); }, *this);
 
     Util::ConfigFile* store = plugin.GetSettings();
     if (const checked_value<String> key = plugin.GetDefinition().GetAnalyticsSettingsKey()) {
@@ -96,13 +97,16 @@ General::~General()
 
 Rodudod::PushButton* General::AddPopoverButton(ButtonIndex index, const char* name, const char* caption)
 {
-    auto* button = new Rodudod::PushButton(GetFrame(), this, String(name), String(caption),
-                                           Rodudod::PushButton::Style::Popover);
+    auto* button =
+        new Rodudod::PushButton(GetFrame(), this, String(name), String(caption), Rodudod::PushButton::Style::Popover);
     m_pageButtons[index] = button;
-    Util::ConnectTrackedSlot(button->clicked, [this, index] {
-        if (Dialog::Base* popover = m_hostPopovers[index])
-            popover->Show();
-    }, *this);
+    Util::ConnectTrackedSlot(
+        button->clicked,
+        [this, index] {
+            if (Dialog::Base* popover = m_hostPopovers[index])
+                popover->Show();
+        },
+        *this);
     return button;
 }
 
@@ -114,7 +118,8 @@ void General::CreateHostPopovers()
     m_hostPopovers[kHostSyncButton] = new HostSyncViewer(GetFrame(), nullptr, m_plugin);
     // The frame may take them down first, when it closes with the editor.
     for (Dialog::Base*& popover : m_hostPopovers)
-        Util::ConnectTrackedSlot(popover->Destroyed(), [&popover] { popover = nullptr; }, *this);
+        Util::ConnectTrackedSlot(
+            popover->Destroyed(), [&popover] { popover = nullptr; }, *this);
 }
 
 void General::CenterPopoversAt(Point point)

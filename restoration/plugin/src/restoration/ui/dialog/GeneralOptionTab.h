@@ -46,8 +46,7 @@ public:
     static constexpr const char* kErrorName = "Error";
 
     // The page's push buttons, in the order of its button list.
-    enum ButtonIndex : std::size_t
-    {
+    enum ButtonIndex : std::size_t {
         kLatencyButton = 0,
         kBuffersButton = 1,
         kHostSyncButton = 2,

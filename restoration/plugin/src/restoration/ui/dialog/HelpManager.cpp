@@ -124,7 +124,8 @@ void HelpManager::OpenTopic(std::uint32_t topic)
     const FilePath path = GetTopicPath(topic);
     const String native = path.ToNativeString();
     const std::size_t anchor = native.View().find('#');
-    const FilePath file = anchor == std::string_view::npos ? path : FilePath(String(native.View().data(), static_cast<unsigned>(anchor)));
+    const FilePath file =
+        anchor == std::string_view::npos ? path : FilePath(String(native.View().data(), static_cast<unsigned>(anchor)));
     const bool installed = Util::File(file).Exists();
     if (installed && Util::OpenInShell(path.ToFileUrl()))
         return;

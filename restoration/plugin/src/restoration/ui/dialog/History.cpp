@@ -39,14 +39,15 @@ History::History(Frame* frame, Window* parent, Plugin& plugin, DSP::Global& glob
 {
     SetLayoutRole(LayoutRole::Unplaced);
     m_clearButton->SetSize(kClearWidth, kClearHeight);
-    ConnectTrackedSlot(m_clearButton->clicked, [this] { Clear(); }, *this);
+    ConnectTrackedSlot(
+        m_clearButton->clicked, [this] { Clear(); }, *this);
     m_list->SetCellHeight(kRowHeight);
     m_list->SetDimItemsAfterSelection(true);
 
     m_history.markers.resize(kMarkerCount);
     HistoryFile::Read(m_plugin, m_history);
-    ConnectTrackedSlot(m_list->selectionChanged, [this](const checked_value<unsigned int>& row) { RestoreEntry(row); },
-                       *this);
+    ConnectTrackedSlot(
+        m_list->selectionChanged, [this](const checked_value<unsigned int>& row) { RestoreEntry(row); }, *this);
     RefreshList();
     SelectCurrentState();
     SetWidth(kWidth);
@@ -76,7 +77,8 @@ void History::DropRedoTail()
 
 void History::ApplyDepthLimit()
 {
-    const unsigned int index = m_global.GetDispatchedUnsigned(DSP::Element::kUISide, DSP::Global::kHistoryDepthIndexIndex);
+    const unsigned int index =
+        m_global.GetDispatchedUnsigned(DSP::Element::kUISide, DSP::Global::kHistoryDepthIndexIndex);
     if (index >= std::size(kDepthLimits) || kDepthLimits[index] == 0)
         return;
     const std::uint32_t limit = kDepthLimits[index];
@@ -163,7 +165,10 @@ void History::GetTabOrder(std::vector<Window*>& order)
     order.push_back(m_clearButton);
 }
 
-void History::OnShown() { m_list->ScrollToItem({}); }
+void History::OnShown()
+{
+    m_list->ScrollToItem({});
+}
 
 void History::OnResize()
 {

@@ -15,19 +15,25 @@ constexpr std::int32_t kFirstLineTop = 35;
 constexpr std::int32_t kLineGap = 3;
 
 constexpr const char* kLineNames[HostSyncViewer::kLineCount] = {
-    "Tempo Text",     "Transport Text", "Time Signature Text",  "Loop Text",
-    "Loop Start Text", "Loop End Text", "Sample Position Text", "Tick Position Text",
+    "Tempo Text",      "Transport Text", "Time Signature Text",  "Loop Text",
+    "Loop Start Text", "Loop End Text",  "Sample Position Text", "Tick Position Text",
 };
 
 String TransportStateName(int state)
 {
     switch (state) {
-    case DSP::HostTransport::kPlayStateUnknown: return String("Unknown");
-    case DSP::HostTransport::kPlayStateStopped: return String("Stopped");
-    case DSP::HostTransport::kPlayStatePlaying: return String("Playing");
-    case DSP::HostTransport::kPlayStateRecording: return String("Recording");
-    case DSP::HostTransport::kPlayStatePaused: return String("Paused");
-    default: return String("?");
+    case DSP::HostTransport::kPlayStateUnknown:
+        return String("Unknown");
+    case DSP::HostTransport::kPlayStateStopped:
+        return String("Stopped");
+    case DSP::HostTransport::kPlayStatePlaying:
+        return String("Playing");
+    case DSP::HostTransport::kPlayStateRecording:
+        return String("Recording");
+    case DSP::HostTransport::kPlayStatePaused:
+        return String("Paused");
+    default:
+        return String("?");
     }
 }
 
@@ -41,7 +47,10 @@ HostSyncViewer::Line Describe(const char* label, const checked_value<T>& value, 
     return {String(label) + " " + format(*value), true};
 }
 
-String Decimals(double value, int decimals) { return String("%1").Arg(value, decimals, 'f'); }
+String Decimals(double value, int decimals)
+{
+    return String("%1").Arg(value, decimals, 'f');
+}
 
 } // namespace
 
@@ -75,8 +84,9 @@ HostSyncViewer::Lines HostSyncViewer::Describe(const DSP::HostTransport& transpo
         Dialog::Describe("Looping:", loop.looping, [](bool on) { return String(on ? "yes" : "no"); }),
         Dialog::Describe("Loop start:", loop.start, four),
         Dialog::Describe("Loop end:", loop.end, four),
-        Dialog::Describe("Position (samples):", transport.GetTransportSamplePosition(),
-                         [](std::int64_t v) { return String("%1").Arg(v); }, "Position (samples:"),
+        Dialog::Describe(
+            "Position (samples):", transport.GetTransportSamplePosition(),
+            [](std::int64_t v) { return String("%1").Arg(v); }, "Position (samples:"),
         Dialog::Describe("Position (ticks):", transport.fieldA, four),
     }};
 }
@@ -90,9 +100,15 @@ void HostSyncViewer::Refresh()
     }
 }
 
-void HostSyncViewer::OnTimer(std::uint32_t) { Refresh(); }
+void HostSyncViewer::OnTimer(std::uint32_t)
+{
+    Refresh();
+}
 
-void HostSyncViewer::GetTabOrder(std::vector<Window*>& order) { order.push_back(GetCloseButton()); }
+void HostSyncViewer::GetTabOrder(std::vector<Window*>& order)
+{
+    order.push_back(GetCloseButton());
+}
 
 void HostSyncViewer::OnResize()
 {

@@ -11,9 +11,12 @@ InfoPopover::InfoPopover(Frame* frame, Window* parent, const String& name, const
       m_closeButton(new Rodudod::MouseOverButton(frame, this, String("Close Button"),
                                                  Rodudod::MouseOverButton::Style::CloseLight))
 {
-    ConnectTrackedSlot(m_closeButton->clicked, [this] { Accept(); }, *this);
-    ConnectTrackedSlot(Shown(), [this] { StartRefreshTimer(); }, *this);
-    ConnectTrackedSlot(Hidden(), [this] { StopRefreshTimer(); }, *this);
+    ConnectTrackedSlot(
+        m_closeButton->clicked, [this] { Accept(); }, *this);
+    ConnectTrackedSlot(
+        Shown(), [this] { StartRefreshTimer(); }, *this);
+    ConnectTrackedSlot(
+        Hidden(), [this] { StopRefreshTimer(); }, *this);
 }
 
 void InfoPopover::OnResize()

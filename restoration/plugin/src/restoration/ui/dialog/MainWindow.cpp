@@ -78,10 +78,14 @@ void ApplyTexts(Window& window, const ControlTexts& texts)
 std::uint32_t UpdateIntervalSeconds(std::int32_t interval)
 {
     switch (interval) {
-    case 1: return 86400;   // a day
-    case 2: return 604800;  // a week
-    case 3: return 2678400; // 31 days
-    default: return 0;
+    case 1:
+        return 86400; // a day
+    case 2:
+        return 604800; // a week
+    case 3:
+        return 2678400; // 31 days
+    default:
+        return 0;
     }
 }
 
@@ -89,7 +93,9 @@ std::uint32_t UpdateIntervalSeconds(std::int32_t interval)
 bool IsExecutableFile(const String& path)
 {
     const std::string& text = path.Bytes();
-    struct stat status{};
+    struct stat status
+    {
+    };
     return !text.empty() && text[0] == '/' && ::stat(text.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
            ::access(text.c_str(), X_OK) == 0;
 }
@@ -170,7 +176,8 @@ void MainWindow::CreateAlertButton()
     m_alertButton->SetCursor(Cursor(CursorShape::Hand, 0), false);
     m_alertButton->SetStringProperty(String("NormalImage"), String(kAlertNormalImage));
     m_alertButton->SetStringProperty(String("PressedImage"), String(kAlertPressedImage));
-    Util::ConnectTrackedSlot(m_alertButton->clicked, [this] { OnAlertClicked(); }, *m_alertButton);
+    Util::ConnectTrackedSlot(
+        m_alertButton->clicked, [this] { OnAlertClicked(); }, *m_alertButton);
 }
 
 void MainWindow::ConnectHeaderButtons()
@@ -179,17 +186,22 @@ void MainWindow::ConnectHeaderButtons()
                        static_cast<Rodudod::MouseOverButton*>(GetHistoryButton()),
                        static_cast<Rodudod::MouseOverButton*>(GetOptionsButton()),
                        static_cast<Rodudod::MouseOverButton*>(GetHelpButton())};
-    Util::ConnectTrackedSlot(m_headerButtons[0]->clicked, [this] { TogglePresetDialog(); }, *m_headerButtons[0]);
-    Util::ConnectTrackedSlot(m_headerButtons[1]->clicked, [this] { ToggleHistoryDialog(); }, *m_headerButtons[1]);
-    Util::ConnectTrackedSlot(m_headerButtons[2]->clicked, [this] { ToggleOptionDialog(); }, *m_headerButtons[2]);
-    Util::ConnectTrackedSlot(m_headerButtons[3]->clicked, [this] { ShowHelp(kHelpTopic); }, *m_headerButtons[3]);
+    Util::ConnectTrackedSlot(
+        m_headerButtons[0]->clicked, [this] { TogglePresetDialog(); }, *m_headerButtons[0]);
+    Util::ConnectTrackedSlot(
+        m_headerButtons[1]->clicked, [this] { ToggleHistoryDialog(); }, *m_headerButtons[1]);
+    Util::ConnectTrackedSlot(
+        m_headerButtons[2]->clicked, [this] { ToggleOptionDialog(); }, *m_headerButtons[2]);
+    Util::ConnectTrackedSlot(
+        m_headerButtons[3]->clicked, [this] { ShowHelp(kHelpTopic); }, *m_headerButtons[3]);
 }
 
 void MainWindow::ConnectBypassButton()
 {
     m_bypassOnOffButton = static_cast<Rodudod::OnOffPushButton*>(GetBypassButton());
     SyncBypassButton();
-    Util::ConnectTrackedSlot(m_bypassOnOffButton->clicked, [this] { OnBypassClicked(); }, *m_bypassOnOffButton);
+    Util::ConnectTrackedSlot(
+        m_bypassOnOffButton->clicked, [this] { OnBypassClicked(); }, *m_bypassOnOffButton);
     m_bypassOnOffButton->SetToolTip(String(kBypassTip));
 }
 
@@ -197,9 +209,9 @@ void MainWindow::CreateControls()
 {
     Frame* frame = GetFrame();
     DSP::Element* decrackle = m_decrackleElement;
-    auto* strength = new Rodudod::SliderGroup(frame, nullptr, String(kStrengthGroupName), String(kStrengthTexts.label),
-                                              kHorizontal,
-                                              decrackle ? decrackle->GetFloatController(String(kStrengthParam)) : nullptr);
+    auto* strength =
+        new Rodudod::SliderGroup(frame, nullptr, String(kStrengthGroupName), String(kStrengthTexts.label), kHorizontal,
+                                 decrackle ? decrackle->GetFloatController(String(kStrengthParam)) : nullptr);
     ApplyTexts(*strength, kStrengthTexts);
     m_sliderGroups[0] = strength;
 
@@ -213,7 +225,8 @@ void MainWindow::CreateControls()
                                           decrackle ? decrackle->GetEnumController(String(kQualityParam)) : nullptr,
                                           Rodudod::ComboBox::Normal, Rodudod::ComboBox::Above, 0);
     ApplyTexts(*quality, kQualityTexts);
-    Util::ConnectTrackedSlot(quality->indexChosen, [this](unsigned int) { OnQualityChanged(); }, *quality);
+    Util::ConnectTrackedSlot(
+        quality->indexChosen, [this](unsigned int) { OnQualityChanged(); }, *quality);
     m_comboBoxes[0] = quality;
 
     auto* residual =
@@ -245,7 +258,8 @@ void MainWindow::ConnectUndoEntries()
 {
     Window* sources[] = {m_sliderGroups[0], m_sliderGroups[1], m_checkBoxes[0], m_comboBoxes[0]};
     for (Window* source : sources)
-        Util::ConnectTrackedSlot(source->UndoText(), [this](String& text) { AddHistoryEntry(text); }, *source);
+        Util::ConnectTrackedSlot(
+            source->UndoText(), [this](String& text) { AddHistoryEntry(text); }, *source);
 }
 
 std::vector<Window*> MainWindow::BuildTabOrder() const

@@ -45,11 +45,14 @@ void MainWindow::CreatePopovers()
     m_optionDialog = new Dialog::Option(frame, nullptr, *plugin, kOptionHelpTopic);
     m_presetDialog = new Dialog::Preset(frame, nullptr, *plugin, kPresetHelpTopic, kPresetModuleName,
                                         kPresetFirstFileOption, kPresetSecondFileOption, kPresetArrowPosition);
-    for (Dialog::Base* popover : {static_cast<Dialog::Base*>(m_historyDialog), static_cast<Dialog::Base*>(m_optionDialog),
-                                  static_cast<Dialog::Base*>(m_presetDialog)}) {
+    for (Dialog::Base* popover :
+         {static_cast<Dialog::Base*>(m_historyDialog), static_cast<Dialog::Base*>(m_optionDialog),
+          static_cast<Dialog::Base*>(m_presetDialog)}) {
         // Tracked by the popovers, which go with the editor frame before the main window does.
-        Util::ConnectTrackedSlot(popover->Hidden(), [this] { UpdateTabOrder(); }, *popover);
-        Util::ConnectTrackedSlot(popover->Shown(), [this] { UpdateHeaderButtonStates(); }, *popover);
+        Util::ConnectTrackedSlot(
+            popover->Hidden(), [this] { UpdateTabOrder(); }, *popover);
+        Util::ConnectTrackedSlot(
+            popover->Shown(), [this] { UpdateHeaderButtonStates(); }, *popover);
     }
     Util::ConnectTrackedSlot(
         m_optionDialog->HelpRequested(), [this](unsigned int topic) { ShowHelp(topic); }, *m_optionDialog);
@@ -78,9 +81,15 @@ void MainWindow::OpenPopoversAtStart()
         m_presetDialog->Show();
 }
 
-void MainWindow::TogglePresetDialog() { Toggle(m_presetDialog); }
+void MainWindow::TogglePresetDialog()
+{
+    Toggle(m_presetDialog);
+}
 
-void MainWindow::ToggleHistoryDialog() { Toggle(m_historyDialog); }
+void MainWindow::ToggleHistoryDialog()
+{
+    Toggle(m_historyDialog);
+}
 
 void MainWindow::ToggleOptionDialog()
 {

@@ -70,15 +70,17 @@ WXOptionBase::WXOptionBase(Frame* frame, Window* parent, Plugin& plugin)
 
     m_resetButton = new Rodudod::PushButton(frame, this, String("Reset Button"), String("Reset"),
                                             Rodudod::PushButton::Style::Popover);
-    Util::ConnectTrackedSlot(m_resetButton->clicked, [this] { OnResetClicked(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_resetButton->clicked, [this] { OnResetClicked(); }, *this);
 
-    m_helpButton = new Rodudod::MouseOverButton(frame, this, String("Help Button"),
-                                                Rodudod::MouseOverButton::Style::HelpSolid);
-    Util::ConnectTrackedSlot(m_helpButton->clicked, [this] { OnHelpClicked(); }, *this);
+    m_helpButton =
+        new Rodudod::MouseOverButton(frame, this, String("Help Button"), Rodudod::MouseOverButton::Style::HelpSolid);
+    Util::ConnectTrackedSlot(
+        m_helpButton->clicked, [this] { OnHelpClicked(); }, *this);
     ExtraFadeWindows().push_back(m_helpButton);
 
-    m_versionText = new Text(frame, this, String("Version Text"), plugin.GetVersionString(false), {},
-                             Text::kInternalDesignRole);
+    m_versionText =
+        new Text(frame, this, String("Version Text"), plugin.GetVersionString(false), {}, Text::kInternalDesignRole);
     if (const checked_value<std::uint32_t> colour = GetPaletteColor(String(kVersionColor)))
         m_versionText->SetColor(*colour);
     m_versionText->SetLayoutRole(LayoutRole::Placed);
@@ -112,12 +114,14 @@ void WXOptionBase::AddTab(WXOptionTab::Base* page)
     const std::int32_t left = m_tabButtons.empty() ? 0 : m_tabButtons.back()->GetRect().right + 1;
     button->SetRect(left, 0, button->GetWidth(), button->GetHeight());
     m_tabParent->SetSize(button->GetRect().right + 1, button->GetHeight());
-    Util::ConnectTrackedSlot(button->clicked, [this, index] { SelectTab(index); }, *this);
+    Util::ConnectTrackedSlot(
+        button->clicked, [this, index] { SelectTab(index); }, *this);
     m_tabButtons.push_back(button);
 
     m_tabStack->AddWindow(page, index);
     m_pages.push_back(page);
-    Util::ConnectTrackedSlot(page->HelpRequested(), [this](unsigned int topic) { HelpRequested()(topic); }, *this);
+    Util::ConnectTrackedSlot(
+        page->HelpRequested(), [this](unsigned int topic) { HelpRequested()(topic); }, *this);
     AddFadeRoot(page);
     UpdateTabs();
 }
@@ -265,7 +269,8 @@ void Option::CreateTabs()
 {
     const auto topic = static_cast<std::uint32_t>(m_generalHelpTopic);
     auto* general = new WXOptionTab::General(GetFrame(), this, GetPlugin(), topic);
-    Util::ConnectTrackedSlot(general->UpdaterRequested(), [this] { m_updaterRequested(); }, *this);
+    Util::ConnectTrackedSlot(
+        general->UpdaterRequested(), [this] { m_updaterRequested(); }, *this);
     AddTab(general);
 }
 

@@ -61,9 +61,10 @@ PluginWrapperMixin::PluginWrapperMixin(Canvas* canvas, Frame* frame, const Util:
                              kMakerLogoDesignRole);
     m_wrapper->SetLayoutRole(LayoutRole::Unplaced);
 
-    const std::pair<Rodudod::MouseOverButton*, const char*> header[] = {
-        {m_helpButton, kHelpTip}, {m_optionsButton, kOptionsTip}, {m_historyButton, kHistoryTip},
-        {m_presetsButton, kPresetsTip}};
+    const std::pair<Rodudod::MouseOverButton*, const char*> header[] = {{m_helpButton, kHelpTip},
+                                                                        {m_optionsButton, kOptionsTip},
+                                                                        {m_historyButton, kHistoryTip},
+                                                                        {m_presetsButton, kPresetsTip}};
     for (const auto& [button, tip] : header) {
         button->SetToolTip(String(tip));
         m_wrapper->AddHeaderWindowRight(button);
@@ -79,7 +80,8 @@ PluginWrapperMixin::PluginWrapperMixin(Canvas* canvas, Frame* frame, const Util:
 
     const auto tint = m_wrapper->FindProperty(String(ModuleWrapper::kTintColorProperty));
     if (tint != m_wrapper->End())
-        Util::ConnectTrackedSlot(tint->Changed(), [this] { TintMakerLogo(); }, *m_wrapper);
+        Util::ConnectTrackedSlot(
+            tint->Changed(), [this] { TintMakerLogo(); }, *m_wrapper);
     TintMakerLogo();
 }
 
@@ -153,7 +155,8 @@ void PluginWrapperMixin::PlacePopoverAtButton(Window* popover, const Window* but
 
 checked_value<std::uint32_t> PluginWrapperMixin::GetTintColor() const
 {
-    const auto tint = m_wrapper->GetPropertyValue<checked_value<std::uint32_t>>(String(ModuleWrapper::kTintColorProperty));
+    const auto tint =
+        m_wrapper->GetPropertyValue<checked_value<std::uint32_t>>(String(ModuleWrapper::kTintColorProperty));
     return tint ? *tint : checked_value<std::uint32_t>();
 }
 

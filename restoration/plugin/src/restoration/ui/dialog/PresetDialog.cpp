@@ -225,26 +225,39 @@ void Preset::CreateWindows(std::int32_t arrowPosition)
 
 void Preset::ConnectSignals()
 {
-    Util::ConnectTrackedSlot(m_addButton->clicked, [this] { AddPreset(); }, *this);
-    Util::ConnectTrackedSlot(m_removeButton->clicked, [this] { RemovePreset(); }, *this);
-    Util::ConnectTrackedSlot(m_updateButton->clicked, [this] { UpdatePreset(); }, *this);
-    Util::ConnectTrackedSlot(m_folderButton->clicked, [this] { ChangeFolder(); }, *this);
-    Util::ConnectTrackedSlot(m_importButton->clicked, [this] { ImportPreset(); }, *this);
-    Util::ConnectTrackedSlot(m_helpButton->clicked, [this] { HelpRequested()(static_cast<unsigned int>(m_helpTopic)); },
-                             *this);
-    Util::ConnectTrackedSlot(m_showOnStartBox->toggled, [this] {
-        if (Util::ConfigFile* settings = m_plugin.GetSettings())
-            (void)settings->SetBool(String(kShowAtStartupSetting), m_showOnStartBox->IsChecked());
-    }, *this);
-    Util::ConnectTrackedSlot(m_sortGroup->selectionChanged, [this](unsigned int id) { SortList(id); }, *this);
-    Util::ConnectTrackedSlot(m_list->selectionChanged, [this](const checked_value<unsigned int>&) { OnRowSelected(); },
-                             *this);
-    Util::ConnectTrackedSlot(m_list->itemDoubleClicked, [this](unsigned int row) { OnRowDoubleClicked(row); }, *this);
-    Util::ConnectTrackedSlot(m_list->itemRenamed,
-                             [this](unsigned int row, const String& oldText) { OnItemRenamed(row, oldText); }, *this);
-    Util::ConnectTrackedSlot(m_list->renameRefused, [this](const String&) { OnRenameRefused(); }, *this);
-    Util::ConnectTrackedSlot(m_list->deleteRequested, [this] { RemovePreset(); }, *this);
-    Util::ConnectTrackedSlot(m_commentEdit->edited, [this] { OnCommentEdited(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_addButton->clicked, [this] { AddPreset(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_removeButton->clicked, [this] { RemovePreset(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_updateButton->clicked, [this] { UpdatePreset(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_folderButton->clicked, [this] { ChangeFolder(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_importButton->clicked, [this] { ImportPreset(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_helpButton->clicked, [this] { HelpRequested()(static_cast<unsigned int>(m_helpTopic)); }, *this);
+    Util::ConnectTrackedSlot(
+        m_showOnStartBox->toggled,
+        [this] {
+            if (Util::ConfigFile* settings = m_plugin.GetSettings())
+                (void)settings->SetBool(String(kShowAtStartupSetting), m_showOnStartBox->IsChecked());
+        },
+        *this);
+    Util::ConnectTrackedSlot(
+        m_sortGroup->selectionChanged, [this](unsigned int id) { SortList(id); }, *this);
+    Util::ConnectTrackedSlot(
+        m_list->selectionChanged, [this](const checked_value<unsigned int>&) { OnRowSelected(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_list->itemDoubleClicked, [this](unsigned int row) { OnRowDoubleClicked(row); }, *this);
+    Util::ConnectTrackedSlot(
+        m_list->itemRenamed, [this](unsigned int row, const String& oldText) { OnItemRenamed(row, oldText); }, *this);
+    Util::ConnectTrackedSlot(
+        m_list->renameRefused, [this](const String&) { OnRenameRefused(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_list->deleteRequested, [this] { RemovePreset(); }, *this);
+    Util::ConnectTrackedSlot(
+        m_commentEdit->edited, [this] { OnCommentEdited(); }, *this);
 }
 
 std::map<String, bool> Preset::MakeMetadataTemplate() const
@@ -276,7 +289,10 @@ Preset::PresetObject Preset::MakeFixedEntry(const char* name, const char* commen
     return preset;
 }
 
-bool Preset::IsBuiltIn(const PresetFile& preset) const { return preset.IsFileless(); }
+bool Preset::IsBuiltIn(const PresetFile& preset) const
+{
+    return preset.IsFileless();
+}
 
 Preset::PresetObject Preset::ReadPresetByName(const String& name)
 {
@@ -293,7 +309,10 @@ Preset::PresetObject Preset::FindPreset(const String& name)
     return found != m_entries.end() ? found->second : ReadPresetByName(name);
 }
 
-checked_value<unsigned int> Preset::SelectedRow() const { return m_list->selection; }
+checked_value<unsigned int> Preset::SelectedRow() const
+{
+    return m_list->selection;
+}
 
 Preset::PresetObject Preset::GetSelectedPreset()
 {
@@ -385,7 +404,10 @@ void Preset::ApplyCompleted(PresetFile& preset, const std::map<String, bool>& ca
         dsp->ApplyPreset(preset.CompletePreset(reference, kReadMode));
 }
 
-void Preset::OnRowSelected() { LoadPreset(GetSelectedPreset(), false, true); }
+void Preset::OnRowSelected()
+{
+    LoadPreset(GetSelectedPreset(), false, true);
+}
 
 void Preset::SetActivePresetName(const String& name)
 {
@@ -637,10 +659,10 @@ void Preset::ImportPreset()
 {
     Util::ConfigFile* settings = m_plugin.GetSettings();
     const String lastFolder = settings ? settings->GetString(String(kLastImportFolderSetting), String("")) : String("");
-    const FilePath chosen = UI::Native::OpenFileDialogEx(
-        lastFolder.IsEmpty() ? FilePath() : FilePath::AsDirectory(lastFolder), String(""),
-        String(kImportFilterDescription), String(kImportFilterPattern), 0, String(kImportTitle),
-        GetFrame()->GetNativeHandle(), nullptr, nullptr);
+    const FilePath chosen =
+        UI::Native::OpenFileDialogEx(lastFolder.IsEmpty() ? FilePath() : FilePath::AsDirectory(lastFolder), String(""),
+                                     String(kImportFilterDescription), String(kImportFilterPattern), 0,
+                                     String(kImportTitle), GetFrame()->GetNativeHandle(), nullptr, nullptr);
     if (chosen.IsNull())
         return;
     if (settings)
@@ -712,7 +734,10 @@ void Preset::Accept()
     Hide(true);
 }
 
-void Preset::OnHidden() { CommitSelection(false); }
+void Preset::OnHidden()
+{
+    CommitSelection(false);
+}
 
 void Preset::GetTabOrder(std::vector<Window*>& order)
 {

@@ -6,9 +6,15 @@ namespace UI::Dialog {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool IsBlank(char c)
+{
+    return c == ' ' || (c >= 9 && c <= 13);
+}
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 bool IsTaken(const String& name, const std::vector<String>& taken)
 {
