@@ -228,8 +228,9 @@ TEST_F(EditorModalTest, AfterABoxWithoutOwnerTheQualityListTakesTheMouse)
         [&] {
             EXPECT_EQ(Box(), 0u);
             // A window manager gives the focus where it likes.
-            if (!TestSupport::XvfbServer::Shared().HasWindowManager())
+            if (!TestSupport::XvfbServer::Shared().HasWindowManager()) {
                 EXPECT_EQ(user.GetInputFocus(), static_cast<X11User::Window>(PointerRoot));
+            }
             user.Click(user.GetRoot(), box.x, box.y);
         },
         [&] {

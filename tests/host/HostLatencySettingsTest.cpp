@@ -70,10 +70,12 @@ void StoreLatencySettings(const std::string& database, std::optional<bool> compe
     ::setenv(kSettingsVariable, database.c_str(), 1);
     {
         Util::ConfigFile settings{String(kModuleKey)};
-        if (compensation)
+        if (compensation) {
             ASSERT_TRUE(settings.SetBool(String(kCompensationSetting), *compensation));
-        if (frozen)
+        }
+        if (frozen) {
             ASSERT_TRUE(settings.SetUnsigned(String(kFrozenSetting), *frozen));
+        }
     }
     if (kept)
         ::setenv(kSettingsVariable, kept->c_str(), 1);

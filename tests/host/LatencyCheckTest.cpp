@@ -88,16 +88,19 @@ TEST_F(LatencyCheckTest, AnswersEachWriteOfTheStoreAtTheNextLook)
         {
             // Another object, as the module's editor writes it.
             Util::ConfigFile settings{String(kModuleKey)};
-            if (step.compensation)
+            if (step.compensation) {
                 ASSERT_TRUE(settings.SetBool(String("DelayCompensationEnable"), *step.compensation)) << step.name;
-            if (step.frozen)
+            }
+            if (step.frozen) {
                 ASSERT_TRUE(settings.SetInt(String("FrozenSystemDelay"), *step.frozen)) << step.name;
+            }
         }
         const std::string answer = check.FindMisalignment(step.reported);
-        if (*step.expected == '\0')
+        if (*step.expected == '\0') {
             EXPECT_EQ(answer, "") << step.name;
-        else
+        } else {
             EXPECT_NE(answer.find(step.expected), std::string::npos) << step.name << ": " << answer;
+        }
         // And nothing more is read until the next write.
         const std::uint64_t reads = check.GetStoreReads();
         check.FindMisalignment(step.reported);
