@@ -50,6 +50,11 @@ public:
     Instance(const Instance&) = delete;
     Instance& operator=(const Instance&) = delete;
 
+    // What the destructor does, done now for a host that checks it: the editor closed, the instance
+    // deactivated and destroyed (opcode 7); answers the module's result. Calls after it reach the module
+    // with no instance.
+    std::int32_t Destroy();
+
     const Module& GetModule() const { return m_module; }
     // The module's handle of the instance.
     Plugin* GetHandle() const { return m_instance; }
