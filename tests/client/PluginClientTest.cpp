@@ -152,7 +152,7 @@ std::string ReadLog(const std::filesystem::path& log)
     return line;
 }
 
-TEST(PluginClientInstance, DestroysOnceWhenAsked)
+TEST(PluginClientInstance, TakesTheHostsTransportAndDestroysOnceWhenAsked)
 {
     const Module module(VENDARO_FAKE_MODULE_PATH);
     LatencyKeepingHost host;
@@ -163,10 +163,12 @@ TEST(PluginClientInstance, DestroysOnceWhenAsked)
         Instance instance(module, host, kIdentity, kRate, kStereo);
         float silence[16] = {};
         float* channels[] = {silence, silence};
-        ASSERT_EQ(instance.Process(16, channels), PluginCoreResults::kDone);
+        TransportRecord recording{};
+        recording.state = TransportRecord::kStateRecording;
+        ASSERT_EQ(instance.Process(16, channels, recording), PluginCoreResults::kDone);
         EXPECT_EQ(ReadLog(log), "");
         EXPECT_EQ(instance.Destroy(), PluginCoreResults::kDone);
-        EXPECT_EQ(ReadLog(log), "last transport state 2");
+        EXPECT_EQ(ReadLog(log), "last transport state 3");
         std::filesystem::remove(log);
         EXPECT_EQ(instance.Destroy(), PluginCoreResults::kNoInstance);
         EXPECT_EQ(instance.Process(16, channels), PluginCoreResults::kNoInstance);

@@ -309,6 +309,12 @@ std::int32_t Instance::ProcessStopped(std::uint32_t frames, float** channels)
     return ProcessWithTransport(frames, channels);
 }
 
+std::int32_t Instance::Process(std::uint32_t frames, float** channels, const TransportRecord& transport)
+{
+    m_transport = transport;
+    return ProcessWithTransport(frames, channels);
+}
+
 std::int32_t Instance::ProcessWithTransport(std::uint32_t frames, float** channels)
 {
     m_record.frameCount = frames;

@@ -94,6 +94,8 @@ public:
     std::int32_t Process(std::uint32_t frames, float** channels);
     // One block with the transport stopped where it is, as a host keeps calling after playing ended.
     std::int32_t ProcessStopped(std::uint32_t frames, float** channels);
+    // One block with the host's own transport record, which the instance's record takes over.
+    std::int32_t Process(std::uint32_t frames, float** channels, const TransportRecord& transport);
     // While no block is processed: tells the module that the transport stopped, so that parameter
     // changes apply at once instead of waiting for the next block.
     std::int32_t StopTransport();
