@@ -53,7 +53,8 @@ protected:
         m_instance.reset();
         m_plugin = nullptr;
     }
-    // Opcode 28's answer to opening the editor at its size.
+    // Opcode 28's answer to opening the editor at its size, sent as it is: the tests check the code of a
+    // refusal, which Instance::OpenEditor would turn into a message.
     std::int32_t OpenEditor()
     {
         EditorBlock block{};
