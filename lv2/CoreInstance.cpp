@@ -1,6 +1,7 @@
 #include "CoreInstance.h"
 
 #include "CoreModule.h"
+#include "HostAnswers.h"
 
 #include "tools/client/ClientError.h"
 
@@ -13,6 +14,11 @@ namespace {
 constexpr std::int32_t kProcessing = PluginCoreContexts::kProcessing;
 constexpr PluginClient::HostIdentity kIdentity{CoreInstance::kHostInfo, CoreInstance::kHostFormat};
 
+std::int32_t AnswerOnly(std::int32_t, std::int32_t hostOpcode, std::int32_t, std::int64_t, void* block)
+{
+    return AnswerHostQuery(hostOpcode, block);
+}
+
 } // namespace
 
 CoreInstance::CoreInstance(const CoreModule& module, PluginCoreHostCallbackFunction callback, std::int64_t reference,
@@ -21,6 +27,11 @@ CoreInstance::CoreInstance(const CoreModule& module, PluginCoreHostCallbackFunct
 {
     m_stateVersion = static_cast<std::uint32_t>(Describe(module).stateVersion);
     m_client.SetStreamFormat(sampleRate, channelConfig);
+}
+
+CoreInstance::CoreInstance(const CoreModule& module, float sampleRate, std::int32_t channelConfig)
+    : CoreInstance(module, &AnswerOnly, 0, sampleRate, channelConfig)
+{
 }
 
 CoreInstance::~CoreInstance()

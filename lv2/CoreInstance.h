@@ -32,6 +32,9 @@ public:
 
     CoreInstance(const CoreModule& module, PluginCoreHostCallbackFunction callback, std::int64_t reference,
                  float sampleRate, std::int32_t channelConfig);
+    // For a host that only answers the module's queries (the bundle's answers, AnswerHostQuery), as the
+    // bundle's tools do.
+    CoreInstance(const CoreModule& module, float sampleRate, std::int32_t channelConfig);
     ~CoreInstance();
     CoreInstance(const CoreInstance&) = delete;
     CoreInstance& operator=(const CoreInstance&) = delete;

@@ -4,7 +4,6 @@
 
 #include "CoreInstance.h"
 #include "CoreModule.h"
-#include "HostAnswers.h"
 #include "PortLayout.h"
 
 #include "plugincore/DescriptionRecord.h"
@@ -32,11 +31,6 @@ constexpr const char* kPluginComment =
     "Removes crackle, dense short impulsive noise, from recorded audio such as transfers of worn records. "
     "Quality trades CPU and latency for thoroughness; Strength and Amplitude skew set how much is removed, "
     "and where; Output crackle only lets you hear what is taken out.";
-
-std::int32_t Callback(std::int32_t, std::int32_t hostOpcode, std::int32_t, std::int64_t, void* block)
-{
-    return AnswerHostQuery(hostOpcode, block);
-}
 
 std::string TextOf(const char* field, std::size_t size)
 {
@@ -90,7 +84,7 @@ struct Product
 bool TakesSampleRate(const CoreModule& module, double sampleRate)
 {
     try {
-        CoreInstance instance(module, &Callback, 0, float(sampleRate), kMonoConfig);
+        CoreInstance instance(module, float(sampleRate), kMonoConfig);
         return true;
     } catch (const std::runtime_error&) {
         return false;
@@ -118,7 +112,7 @@ double HighestSampleRate(const CoreModule& module)
 // the rate): the most the latency port reports at any rate.
 std::uint32_t MaximumLatency(const CoreModule& module)
 {
-    CoreInstance instance(module, &Callback, 0, float(HighestSampleRate(module)), kMonoConfig);
+    CoreInstance instance(module, float(HighestSampleRate(module)), kMonoConfig);
     const auto records = instance.GetParamDescriptions();
     const std::uint32_t quality = CoreInstance::FindParameter(records, kControlPorts[0].parameterName);
     instance.Activate();
@@ -134,7 +128,7 @@ Product ReadProduct(const CoreModule& module)
 {
     Product product;
     product.description = CoreInstance::Describe(module);
-    CoreInstance instance(module, &Callback, 0, 48000.0f, kStereoConfig);
+    CoreInstance instance(module, 48000.0f, kStereoConfig);
     product.parameters = instance.GetParamDescriptions();
     product.maximumLatency = MaximumLatency(module);
     return product;

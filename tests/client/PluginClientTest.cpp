@@ -143,6 +143,39 @@ TEST(PluginClientInstance, DrivesTheModuleThroughItsLife)
     EXPECT_FALSE(restored.RestoreState({'n', 'o'}, 3)); // a chunk the module does not take
 }
 
+// The last transport state the stand-in was given, as its destroyed instance logs it; empty before.
+std::string ReadLog(const std::filesystem::path& log)
+{
+    std::ifstream file(log);
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
+TEST(PluginClientInstance, TakesTheHostsTransportAndDestroysOnceWhenAsked)
+{
+    const Module module(VENDARO_FAKE_MODULE_PATH);
+    LatencyKeepingHost host;
+    const std::filesystem::path log = std::filesystem::path(testing::TempDir()) / "client-transport.log";
+    std::filesystem::remove(log);
+    const ScopedVariable logged("VENDARO_FAKE_TRANSPORT_LOG", log.c_str());
+    {
+        Instance instance(module, host, kIdentity, kRate, kStereo);
+        float silence[16] = {};
+        float* channels[] = {silence, silence};
+        TransportRecord recording{};
+        recording.state = TransportRecord::kStateRecording;
+        ASSERT_EQ(instance.Process(16, channels, recording), PluginCoreResults::kDone);
+        EXPECT_EQ(ReadLog(log), "");
+        EXPECT_EQ(instance.Destroy(), PluginCoreResults::kDone);
+        EXPECT_EQ(ReadLog(log), "last transport state 3");
+        std::filesystem::remove(log);
+        EXPECT_EQ(instance.Destroy(), PluginCoreResults::kNoInstance);
+        EXPECT_EQ(instance.Process(16, channels), PluginCoreResults::kNoInstance);
+    }
+    EXPECT_FALSE(std::filesystem::exists(log)) << "destroyed a second time";
+}
+
 TEST(PluginClientInstance, RefusalsNameTheActionAndTheAnswer)
 {
     const Module module(VENDARO_FAKE_MODULE_PATH);

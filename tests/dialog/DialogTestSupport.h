@@ -2,14 +2,13 @@
 
 // Helpers of the popover tests: the styled controls' headless host at the editor's size, with the
 // automation event log recorded, the frame's animator switchable and time moved on in UI ticks; and a
-// plug-in instance made through the entry point, with settings and application data of its own.
+// plug-in instance made through the entry point's client, with settings and application data of its own.
 
 #include "rodudod/RodudodTestSupport.h"
 
 #include "Canvas/UI/TestAutomation.h"
 #include "plugincore/Plugin.h"
 #include "plugincore/PluginCoreBlocks.h"
-#include "plugincore/PluginCoreDispatch.h"
 #include "plugincore/ProcessRecord.h"
 #include "restoration/ui/dialog/DialogBase.h"
 #include "ui/controls/ListBox.h"
@@ -18,9 +17,11 @@
 #include "plugincore/InstanceTesting.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/TestHostCallback.h"
+#include "tools/client/ClientInstance.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,40 +115,29 @@ struct InstanceFixture : PopoverFixture
 
     void CreateInstance()
     {
-        PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&hostCallback, &plugin, kSampleRate, 1);
-        ASSERT_EQ(Call(PluginCoreOpcodes::kCreate, nullptr, &info), 0);
-        ASSERT_NE(plugin, nullptr);
+        ASSERT_NO_THROW(instance = InstanceTesting::MakeLinkedInstance(hostCallback, kSampleRate, 1));
+        plugin = instance->GetHandle();
         ASSERT_NE(plugin->GetDSPSet(), nullptr);
     }
     void DestroyInstance()
     {
-        if (plugin) {
-            EXPECT_EQ(Call(PluginCoreOpcodes::kDestroy, plugin, nullptr), 0);
+        if (instance) {
+            EXPECT_EQ(instance->Destroy(), 0);
         }
+        instance.reset();
         plugin = nullptr;
     }
-    // One process call of silence with the transport record (an empty one when none is given).
-    void Process(std::uint32_t frames, TransportRecord* transport = nullptr)
+    // One process call of silence with the host's transport record (an empty one when none is given).
+    void Process(std::uint32_t frames, const TransportRecord& transport = {})
     {
-        std::vector<float> left(frames), right(frames);
-        float* channels[] = {left.data(), right.data()};
-        TransportRecord empty{};
-        ProcessRecord record{};
-        record.frameCount = frames;
-        record.channels = channels;
-        record.transport = transport ? transport : &empty;
-        ASSERT_EQ(Call(PluginCoreOpcodes::kProcess, plugin, &record, PluginCoreContexts::kProcessing), 0);
-    }
-
-    static std::int32_t Call(std::int32_t opcode, Plugin* instance, void* block, std::int64_t context = 0)
-    {
-        return DispatchPluginCoreCall(kPluginCoreMagic, opcode, context, instance, block);
+        ASSERT_EQ(InstanceTesting::ProcessSilence(*instance, frames, transport), 0);
     }
 
     InstanceTesting::ScopedSettingsDatabase settings; // before any instance
     ScopedDataHome dataHome;
     TestSupport::TestHostCallback hostCallback;
-    Plugin* plugin = nullptr;
+    std::unique_ptr<PluginClient::Instance> instance;
+    Plugin* plugin = nullptr; // the instance's handle
 };
 
 } // namespace DialogTest

@@ -367,7 +367,7 @@ TEST_F(ReadoutPopovers, HostSyncLinesShowTheLatestProcessCall)
         record.state = TransportRecord::kStateRecording;
         record.samplePosition = 4410.0;
         record.samplePositionPresent = 1;
-        Process(64, &record);
+        Process(64, record);
         record = TransportRecord{}; // the host's record is its own again after the call
     }
     host->Advance(10);

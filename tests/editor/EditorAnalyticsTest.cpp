@@ -4,16 +4,13 @@
 #include "plugincore/HostCallbackBlocks.h"
 #include "plugincore/Plugin.h"
 #include "plugincore/PluginCoreBlocks.h"
-#include "plugincore/PluginCoreDispatch.h"
 
 #include "Canvas/UI/Canvas.h"
 #include "analytics/AnalyticsManager.h"
 #include "qvbase/util/ConfigFile.h"
-#include "ui/native/headless/HeadlessPlatformSupport.h"
 
-#include "plugincore/InstanceTesting.h"
+#include "EditorTestSupport.h"
 #include "support/LoopbackHttpServer.h"
-#include "support/TestHostCallback.h"
 
 #include <gtest/gtest.h>
 
@@ -31,38 +28,24 @@ namespace Ops = PluginCoreOpcodes;
 using namespace std::chrono_literals;
 
 constexpr const char* kAnalyticsKey = "SOFTWARE\\Vendaro\\WX6\\Analytics";
-constexpr std::int32_t kStereo = 1;
 
-class EditorAnalytics : public ::testing::Test
+class EditorAnalytics : public EditorTest::InstanceFixture
 {
 protected:
-    void TearDown() override
-    {
-        if (m_plugin) {
-            EXPECT_EQ(Call(Ops::kDestroy, 0, m_plugin, nullptr), 0);
-        }
-    }
-
-    static std::int32_t Call(std::int32_t opcode, std::int64_t context, void* instance, void* block)
-    {
-        return DispatchPluginCoreCall(kPluginCoreMagic, opcode, context, instance, block);
-    }
-    void Create()
-    {
-        PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&m_host, &m_plugin, 48000.0f, kStereo);
-        ASSERT_EQ(Call(Ops::kCreate, 0, nullptr, &info), 0);
-        ASSERT_NE(m_plugin, nullptr);
-    }
+    // The core's own editor: the product's main window is not installed.
+    void SetUp() override {}
+    // For a stand-alone host.
+    void Create() { InstanceFixture::Create(PluginCoreHostFormats::kSA); }
     void OpenAndCloseEditor()
     {
         EditorBlock block{};
         block.width = 445;
         block.height = 240;
         block.subOpcode = EditorSubOpcodes::kOpen;
-        ASSERT_EQ(Call(Ops::kEditor, PluginCoreContexts::kUI, m_plugin, &block), PluginCoreResults::kDone);
+        ASSERT_EQ(Call(Ops::kEditor, PluginCoreContexts::kUI, &block), PluginCoreResults::kDone);
         EditorBlock close{};
         close.subOpcode = EditorSubOpcodes::kClose;
-        EXPECT_EQ(Call(Ops::kEditor, PluginCoreContexts::kUI, m_plugin, &close), 0);
+        EXPECT_EQ(Call(Ops::kEditor, PluginCoreContexts::kUI, &close), 0);
     }
     void StoreCollector(checked_value<bool> consent)
     {
@@ -84,11 +67,7 @@ protected:
         return found;
     }
 
-    UI::HeadlessPlatformSupport m_platform;
-    InstanceTesting::ScopedSettingsDatabase m_settings;
     LoopbackHttpServer m_server;
-    TestSupport::TestHostCallback m_host;
-    Plugin* m_plugin = nullptr;
 };
 
 TEST_F(EditorAnalytics, ConsentSendsTheFactsAndTheFirstOpensEvents)
@@ -138,8 +117,8 @@ TEST_F(EditorAnalytics, CommandsPostAndDeactivationFlushes)
     ASSERT_TRUE(m_server.WaitForRequests(7));
     EXPECT_NE(m_server.GetRequests().back().body.find("&ec=Test&ea=Now&"), std::string::npos);
 
-    EXPECT_EQ(Call(Ops::kActivate, 0, m_plugin, nullptr), 0);
-    EXPECT_EQ(Call(Ops::kDeactivate, 0, m_plugin, nullptr), 0);
+    EXPECT_EQ(Call(Ops::kActivate, 0, nullptr), 0);
+    EXPECT_EQ(Call(Ops::kDeactivate, 0, nullptr), 0);
     ASSERT_TRUE(m_server.WaitForRequests(8));
     EXPECT_NE(m_server.GetRequests().back().body.find("&ec=Test&ea=Queued&"), std::string::npos);
 
@@ -159,8 +138,7 @@ TEST_F(EditorAnalytics, WithoutConsentNothingIsSentOrStored)
         StoreCollector(consent);
         Create();
         OpenAndCloseEditor();
-        EXPECT_EQ(Call(Ops::kDestroy, 0, m_plugin, nullptr), 0);
-        m_plugin = nullptr;
+        Destroy();
         EXPECT_FALSE(m_server.WaitForRequests(1, 300ms));
         EXPECT_EQ(m_server.GetConnectionCount(), 0u);
 

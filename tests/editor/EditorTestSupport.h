@@ -1,22 +1,24 @@
 #pragma once
 
-// The editor tests' instance: made through the entry point on the headless screen, with a settings
-// database of its own and a recording host callback; the product factory makes the de-crackle main
-// window for its editor.
+// The editor tests' instance: made through the entry point's client on the headless screen, with a
+// settings database of its own and a recording host callback; the product factory makes the de-crackle
+// main window for its editor. The tests' own calls go through the client's instance and answer the
+// entry point's result.
 
 #include "plugincore/Plugin.h"
 #include "plugincore/PluginCoreBlocks.h"
-#include "plugincore/PluginCoreDispatch.h"
 #include "qvbase/util/RunLoop.h"
 #include "restoration/ui/dialog/MainWindow.h"
 #include "ui/native/headless/HeadlessPlatformSupport.h"
 
 #include "plugincore/InstanceTesting.h"
 #include "support/TestHostCallback.h"
+#include "tools/client/ClientInstance.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace EditorTest {
 
@@ -34,38 +36,41 @@ protected:
         Destroy();
     }
 
-    static std::int32_t Call(std::int32_t opcode, std::int64_t context, void* instance, void* block)
+    std::int32_t Call(std::int32_t opcode, std::int32_t context, void* block)
     {
-        return DispatchPluginCoreCall(kPluginCoreMagic, opcode, context, instance, block);
+        return m_instance->Call(opcode, context, block);
     }
     void Create(std::int32_t hostFormat = PluginCoreHostFormats::kVST)
     {
-        PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&m_host, &m_plugin, kSampleRate, kStereo);
-        info.hostBlock.hostFormat = hostFormat;
-        ASSERT_EQ(Call(PluginCoreOpcodes::kCreate, 0, nullptr, &info), 0);
-        ASSERT_NE(m_plugin, nullptr);
+        ASSERT_NO_THROW(m_instance = InstanceTesting::MakeLinkedInstance(m_host, kSampleRate, kStereo, hostFormat));
+        m_plugin = m_instance->GetHandle();
     }
     void Destroy()
     {
-        if (m_plugin) {
-            EXPECT_EQ(Call(PluginCoreOpcodes::kDestroy, 0, m_plugin, nullptr), 0);
+        if (m_instance) {
+            EXPECT_EQ(m_instance->Destroy(), 0);
         }
+        m_instance.reset();
         m_plugin = nullptr;
     }
-    // Opcode 28's answer to opening the editor at its size.
+    // Opcode 28's answer to opening the editor at its size, sent as it is: the tests check the code of a
+    // refusal, which Instance::OpenEditor would turn into a message.
     std::int32_t OpenEditor()
     {
         EditorBlock block{};
         block.subOpcode = EditorSubOpcodes::kOpen;
         block.width = 445;
         block.height = 240;
-        return Call(PluginCoreOpcodes::kEditor, PluginCoreContexts::kUI, m_plugin, &block);
+        return Call(PluginCoreOpcodes::kEditor, PluginCoreContexts::kUI, &block);
     }
+    // One stereo block of silence from the processing context; answers the call's result.
+    std::int32_t ProcessSilence(std::uint32_t frames) { return InstanceTesting::ProcessSilence(*m_instance, frames); }
 
     UI::HeadlessPlatformSupport m_platform;
     InstanceTesting::ScopedSettingsDatabase m_settings;
     TestSupport::TestHostCallback m_host;
-    Plugin* m_plugin = nullptr;
+    std::unique_ptr<PluginClient::Instance> m_instance;
+    Plugin* m_plugin = nullptr; // the instance's handle
 };
 
 } // namespace EditorTest

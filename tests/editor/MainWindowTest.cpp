@@ -13,7 +13,6 @@
 #include "plugincore/HostCallbackBlocks.h"
 #include "plugincore/Plugin.h"
 #include "plugincore/PluginCoreBlocks.h"
-#include "plugincore/PluginCoreDispatch.h"
 #include "plugincore/ProcessRecord.h"
 #include "plugincore/dsp/Element.h"
 #include "plugincore/dspset/ProductDSPSet.h"
@@ -94,7 +93,7 @@ protected:
     {
         return std::get<float>(Decrackle().GetParamValueByName(DSP::Element::kUISide, String(name)));
     }
-    void ProcessBlock() { ASSERT_EQ(InstanceTesting::ProcessStereoBlock(m_plugin, 256), 0); }
+    void ProcessBlock() { ASSERT_EQ(ProcessSilence(256), 0); }
     void Tick()
     {
         m_now += 150;
@@ -132,7 +131,7 @@ protected:
 TEST_F(MainWindowTest, DraggingStrengthIsAGestureAndTheNextBlockUsesTheValue)
 {
     CreateAndOpen();
-    ASSERT_EQ(Call(Ops::kActivate, PluginCoreContexts::kUI, m_plugin, nullptr), 0);
+    ASSERT_EQ(Call(Ops::kActivate, PluginCoreContexts::kUI, nullptr), 0);
     ProcessBlock();
     const float before = ProcessingValue("Vavadariri Strength");
     UI::Slider* slider = Editor()->GetStrengthGroup()->GetSlider();
@@ -159,7 +158,7 @@ TEST_F(MainWindowTest, DraggingStrengthIsAGestureAndTheNextBlockUsesTheValue)
         EXPECT_EQ(kinds[i], HostParamChangeBlock::kKindValue) << i;
 
     ParamValueBlock host{kStrengthIndex, 0.0f};
-    ASSERT_EQ(Call(Ops::kGetParamValue, PluginCoreContexts::kUI, m_plugin, &host), 0);
+    ASSERT_EQ(Call(Ops::kGetParamValue, PluginCoreContexts::kUI, &host), 0);
     EXPECT_GT(host.value, before) << "dragged to the right";
     EXPECT_FLOAT_EQ(host.value, UIValue("Vavadariri Strength"));
     ProcessBlock();
@@ -174,7 +173,7 @@ TEST_F(MainWindowTest, AHostWriteMovesTheSliderAtTheNextTick)
     UI::Slider* slider = Editor()->GetStrengthGroup()->GetSlider();
     const unsigned int before = slider->GetPosition();
     ParamValueBlock write{kStrengthIndex, 9.0f};
-    ASSERT_EQ(Call(Ops::kSetParamValue, PluginCoreContexts::kUI, m_plugin, &write), 0);
+    ASSERT_EQ(Call(Ops::kSetParamValue, PluginCoreContexts::kUI, &write), 0);
     Tick();
     EXPECT_GT(slider->GetPosition(), before);
     EXPECT_FLOAT_EQ(UIValue("Vavadariri Strength"), 9.0f);
@@ -197,7 +196,7 @@ TEST_F(MainWindowTest, TheHostsHitTestFindsTheParameterUnderTheControls)
     for (const auto& c : cases) {
         const UI::Point at = Centre(*c.window);
         HitTestBlock block{at.x, at.y, 0xFFFF, 0xFFFF};
-        ASSERT_EQ(Call(Ops::kHitTestParam, PluginCoreContexts::kUI, m_plugin, &block), 0);
+        ASSERT_EQ(Call(Ops::kHitTestParam, PluginCoreContexts::kUI, &block), 0);
         EXPECT_EQ(block.foundOut, c.found) << c.window->GetName().View();
         if (c.found) {
             EXPECT_EQ(block.paramIndexOut, c.index) << c.window->GetName().View();
@@ -275,7 +274,7 @@ TEST_F(MainWindowTest, RestingOnAHeaderButtonShowsItsTip)
     ASSERT_TRUE(canvas.GetToolTipHostWindow()->IsVisible());
     EditorBlock close{};
     close.subOpcode = EditorSubOpcodes::kClose;
-    ASSERT_EQ(Call(PluginCoreOpcodes::kEditor, PluginCoreContexts::kUI, m_plugin, &close), 0);
+    ASSERT_EQ(Call(PluginCoreOpcodes::kEditor, PluginCoreContexts::kUI, &close), 0);
     EXPECT_EQ(canvas.GetToolTipWindow(), nullptr);
     EXPECT_FALSE(canvas.GetToolTipHostWindow()->IsVisible()) << "closing the editor closes its tip";
 }
@@ -380,7 +379,7 @@ TEST_F(MainWindowTest, HostFormatsDecideTheQualityChoiceAndTheNotices)
         // A stored High must not survive the opening in the realtime formats.
         Create(c.format);
         ParamValueBlock high{0, 2.0f};
-        ASSERT_EQ(Call(Ops::kSetParamValue, PluginCoreContexts::kUI, m_plugin, &high), 0);
+        ASSERT_EQ(Call(Ops::kSetParamValue, PluginCoreContexts::kUI, &high), 0);
         Open();
         UI::Rodudod::ComboBox& quality = *Editor()->GetQualityBox();
         EXPECT_EQ(ItemTexts(quality), c.items);
@@ -538,7 +537,7 @@ TEST_F(MainWindowTest, TheFirstTickRedrawsTheHostsWindowOnce)
     block.parentWindow = hostWindow.GetNativeWindow();
     block.width = 445;
     block.height = 240;
-    ASSERT_EQ(Call(PluginCoreOpcodes::kEditor, PluginCoreContexts::kUI, m_plugin, &block), PluginCoreResults::kDone);
+    ASSERT_EQ(Call(PluginCoreOpcodes::kEditor, PluginCoreContexts::kUI, &block), PluginCoreResults::kDone);
     ASSERT_NE(Editor(), nullptr);
     UseOwnClock();
     for (int i = 0; i < 3; ++i)

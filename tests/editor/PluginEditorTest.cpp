@@ -7,7 +7,6 @@
 #include "plugincore/MainPluginWindow.h"
 #include "plugincore/Plugin.h"
 #include "plugincore/PluginCoreBlocks.h"
-#include "plugincore/PluginCoreDispatch.h"
 #include "plugincore/ProcessRecord.h"
 #include "plugincore/controller/FloatParam.h"
 #include "plugincore/controller/GrabbedParamHandle.h"
@@ -68,7 +67,7 @@ protected:
     std::int32_t Editor(std::uint32_t subOpcode, EditorBlock& block)
     {
         block.subOpcode = subOpcode;
-        return Call(Ops::kEditor, PluginCoreContexts::kUI, m_plugin, &block);
+        return Call(Ops::kEditor, PluginCoreContexts::kUI, &block);
     }
     void CloseEditor()
     {
@@ -90,7 +89,7 @@ protected:
         message.messageId = PrivateMessageIds::kConsoleCommand;
         message.size = static_cast<std::uint32_t>(line.size());
         message.data = reinterpret_cast<const std::uint8_t*>(line.data());
-        return Call(Ops::kPrivateMessage, PluginCoreContexts::kUI, m_plugin, &message);
+        return Call(Ops::kPrivateMessage, PluginCoreContexts::kUI, &message);
     }
 
     // A window of the editor's frame bound to a parameter of the "Decrackle" element.
@@ -106,7 +105,7 @@ protected:
     HitTestBlock HitTest(UI::Point point)
     {
         HitTestBlock block{point.x, point.y, 0xFFFF, 0xFFFF};
-        EXPECT_EQ(Call(Ops::kHitTestParam, PluginCoreContexts::kUI, m_plugin, &block), 0);
+        EXPECT_EQ(Call(Ops::kHitTestParam, PluginCoreContexts::kUI, &block), 0);
         return block;
     }
 
@@ -344,13 +343,13 @@ TEST_F(EditorHosting, ARestoredStateRefreshesTheEditorOnce)
     ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
     StateChunkBlock size{};
     size.subOpcode = StateChunkSubOpcodes::kSaveSize;
-    ASSERT_EQ(Call(Ops::kStateChunk, PluginCoreContexts::kUI, m_plugin, &size), 0);
+    ASSERT_EQ(Call(Ops::kStateChunk, PluginCoreContexts::kUI, &size), 0);
     std::vector<std::uint8_t> chunk(size.size);
     StateChunkBlock write{};
     write.subOpcode = StateChunkSubOpcodes::kWriteState;
     write.size = size.size;
     write.data = chunk.data();
-    ASSERT_EQ(Call(Ops::kStateChunk, PluginCoreContexts::kUI, m_plugin, &write), 0);
+    ASSERT_EQ(Call(Ops::kStateChunk, PluginCoreContexts::kUI, &write), 0);
     ASSERT_EQ(write.failure, 0);
 
     const std::shared_ptr<int> refreshes = CountRefreshes();
@@ -359,7 +358,7 @@ TEST_F(EditorHosting, ARestoredStateRefreshesTheEditorOnce)
     restore.size = static_cast<std::uint32_t>(chunk.size());
     restore.data = chunk.data();
     restore.flag = 3; // the current state version
-    ASSERT_EQ(Call(Ops::kStateChunk, PluginCoreContexts::kUI, m_plugin, &restore), 0);
+    ASSERT_EQ(Call(Ops::kStateChunk, PluginCoreContexts::kUI, &restore), 0);
     EXPECT_EQ(restore.failure, 0);
     UI::RunLoop::Current()->Dispatch();
     EXPECT_EQ(*refreshes, 1);
@@ -441,7 +440,7 @@ TEST_F(EditorHosting, ControlDragsAreGesturesForTheHostWhileTheEditorIsOpen)
         }
         return kinds;
     };
-    ASSERT_EQ(Call(Ops::kActivate, PluginCoreContexts::kUI, m_plugin, nullptr), 0);
+    ASSERT_EQ(Call(Ops::kActivate, PluginCoreContexts::kUI, nullptr), 0);
     for (std::uint32_t kind : drag())
         EXPECT_EQ(kind, HostParamChangeBlock::kKindValue) << "no gesture without an editor";
     ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
@@ -459,12 +458,12 @@ TEST_F(EditorHosting, StreamFormatChangesMakeTheEditorAgainInItsWindow)
     // The instance's UI timer was started on the loop's own clock.
     std::int64_t now = UI::RunLoop::Current()->Now();
     UI::RunLoop::Current()->SetClock([&now] { return now; });
-    ASSERT_EQ(Call(Ops::kActivate, PluginCoreContexts::kUI, m_plugin, nullptr), 0);
+    ASSERT_EQ(Call(Ops::kActivate, PluginCoreContexts::kUI, nullptr), 0);
     ASSERT_EQ(OpenEditor(), PluginCoreResults::kDone);
     const std::uint64_t window = NativeWindow();
 
     StreamFormatBlock format{44100.0f, kStereo};
-    ASSERT_EQ(Call(Ops::kSetStreamFormat, PluginCoreContexts::kUI, m_plugin, &format), 0);
+    ASSERT_EQ(Call(Ops::kSetStreamFormat, PluginCoreContexts::kUI, &format), 0);
     EXPECT_FALSE(m_plugin->IsEditorRecreationPending());
     EXPECT_EQ(NativeWindow(), window) << "the native window survives";
     EXPECT_EQ(CountEditorWindows(), 1u);
@@ -472,7 +471,7 @@ TEST_F(EditorHosting, StreamFormatChangesMakeTheEditorAgainInItsWindow)
     UI::MainPluginWindow* before = m_plugin->GetEditor();
     std::thread other([this] {
         StreamFormatBlock changed{96000.0f, kStereo};
-        EXPECT_EQ(Call(Ops::kSetStreamFormat, PluginCoreContexts::kProcessing, m_plugin, &changed), 0);
+        EXPECT_EQ(Call(Ops::kSetStreamFormat, PluginCoreContexts::kProcessing, &changed), 0);
     });
     other.join();
     EXPECT_TRUE(m_plugin->IsEditorRecreationPending());
@@ -490,14 +489,13 @@ TEST_F(EditorHosting, StreamFormatChangesMakeTheEditorAgainInItsWindow)
 // editor's windows all go.
 TEST_F(EditorHosting, OpeningAndClosingWhileProcessingMissesNoBlock)
 {
-    ASSERT_EQ(Call(Ops::kActivate, PluginCoreContexts::kUI, m_plugin, nullptr), 0);
+    ASSERT_EQ(Call(Ops::kActivate, PluginCoreContexts::kUI, nullptr), 0);
     std::atomic<bool> done{false};
     std::atomic<int> processed{0};
     std::atomic<int> failed{0};
-    Plugin* plugin = m_plugin;
     std::thread processing([&] {
         while (!done) {
-            if (InstanceTesting::ProcessStereoBlock(plugin, 256) == 0)
+            if (ProcessSilence(256) == 0)
                 ++processed;
             else
                 ++failed;

@@ -5,7 +5,6 @@
 #include "plugincore/MainPluginWindow.h"
 #include "plugincore/Plugin.h"
 #include "plugincore/PluginCoreBlocks.h"
-#include "plugincore/PluginCoreDispatch.h"
 #include "plugincore/TestAutomationCore.h"
 
 #include "Canvas/UI/Frame.h"
@@ -19,6 +18,7 @@
 #include "support/ScopedSettingsDatabase.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestHostCallback.h"
+#include "tools/client/ClientInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -147,8 +147,8 @@ protected:
     }
     void TearDown() override
     {
-        if (m_plugin) {
-            EXPECT_EQ(Call(Ops::kDestroy, 0, m_plugin, nullptr), 0);
+        if (m_instance) {
+            EXPECT_EQ(m_instance->Destroy(), 0);
         }
         TestAutomation::SetEnabled(false);
         m_fake.Reset();
@@ -167,15 +167,10 @@ protected:
                                                &TestAutomation::TestAutomationCore::RegisterRequestHandlers);
     }
 
-    static std::int32_t Call(std::int32_t opcode, std::int64_t context, void* instance, void* block)
-    {
-        return DispatchPluginCoreCall(kPluginCoreMagic, opcode, context, instance, block);
-    }
     void CreateInstance()
     {
-        PluginCoreCreateInfo info = InstanceTesting::MakeCreateInfo(&m_host, &m_plugin, kSampleRate, kStereo);
-        ASSERT_EQ(Call(Ops::kCreate, 0, nullptr, &info), 0);
-        ASSERT_NE(m_plugin, nullptr);
+        ASSERT_NO_THROW(m_instance = InstanceTesting::MakeLinkedInstance(m_host, kSampleRate, kStereo));
+        m_plugin = m_instance->GetHandle();
     }
     std::int32_t Editor(std::uint32_t subOpcode)
     {
@@ -183,7 +178,7 @@ protected:
         block.subOpcode = subOpcode;
         block.width = 445;
         block.height = 240;
-        return Call(Ops::kEditor, PluginCoreContexts::kUI, m_plugin, &block);
+        return m_instance->Call(Ops::kEditor, PluginCoreContexts::kUI, &block);
     }
     UI::Frame& Frame() { return *m_plugin->GetEditor()->GetFrame(); }
 
@@ -193,7 +188,8 @@ protected:
     FakeLibrary m_oldFake{VENDARO_OLD_FAKE_AUTOMATION_PATH};
     int m_lockFd = -1;
     TestHostCallback m_host;
-    Plugin* m_plugin = nullptr;
+    std::unique_ptr<PluginClient::Instance> m_instance;
+    Plugin* m_plugin = nullptr; // the instance's handle
 };
 
 TEST_F(TestAutomationHook, StaysOffWithoutALibraryAtAnAbsolutePath)

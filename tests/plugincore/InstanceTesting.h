@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers of the tests that drive instances through the entry point: a settings database of their own,
-// and the create block for an instance answering to a test host callback.
+// the create block for an instance answering to a test host callback, and instances of the core linked
+// into the test program made through the entry point's client.
 
 #include "plugincore/PluginCoreBlocks.h"
 #include "plugincore/PluginCoreDispatch.h"
@@ -10,10 +11,13 @@
 #include "qvbase/util/ConfigFileDatabase.h"
 
 #include "support/TestHostCallback.h"
+#include "tools/client/ClientInstance.h"
+#include "tools/client/ClientModule.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +83,34 @@ inline std::int32_t ProcessStereoBlock(void* instance, std::uint32_t frames, flo
     record.transport = &transport;
     return DispatchPluginCoreCall(kPluginCoreMagic, PluginCoreOpcodes::kProcess, PluginCoreContexts::kProcessing,
                                   instance, &record);
+}
+
+// The core linked into the test program, as the entry point's client drives it.
+inline const PluginClient::Module& LinkedCore()
+{
+    static const PluginClient::Module core("the linked core", &DispatchPluginCoreCall);
+    return core;
+}
+
+// An instance of the linked core at the rate and channel configuration, calling back into host, made for
+// a host of that format; throws PluginClient::ClientError when the core makes none.
+inline std::unique_ptr<PluginClient::Instance> MakeLinkedInstance(const TestSupport::TestHostCallback& host,
+                                                                  float sampleRate, std::int32_t channelConfig,
+                                                                  std::int32_t hostFormat = PluginCoreHostFormats::kSA)
+{
+    const PluginClient::HostIdentity identity{"", hostFormat};
+    return std::make_unique<PluginClient::Instance>(LinkedCore(), host.GetFunction(), host.GetReference(), identity,
+                                                    sampleRate, channelConfig);
+}
+
+// One stereo block of silence through the client with the host's transport record (an empty one unless
+// given); answers the call's result.
+inline std::int32_t ProcessSilence(PluginClient::Instance& instance, std::uint32_t frames,
+                                   const TransportRecord& transport = {})
+{
+    std::vector<float> left(frames), right(frames);
+    float* channels[] = {left.data(), right.data()};
+    return instance.Process(frames, channels, transport);
 }
 
 } // namespace InstanceTesting

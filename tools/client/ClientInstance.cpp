@@ -162,9 +162,18 @@ void Instance::Create(PluginCoreHostCallbackFunction callback, std::int64_t refe
 
 Instance::~Instance()
 {
+    Destroy();
+}
+
+std::int32_t Instance::Destroy()
+{
+    if (!m_instance)
+        return Results::kNoInstance;
     CloseEditor();
     Deactivate();
-    Call(Opcodes::kDestroy, kUI, nullptr);
+    const std::int32_t answer = Call(Opcodes::kDestroy, kUI, nullptr);
+    m_instance = nullptr;
+    return answer;
 }
 
 std::int32_t Instance::Call(std::int32_t opcode, std::int32_t context, void* block)
@@ -297,6 +306,12 @@ std::int32_t Instance::Process(std::uint32_t frames, float** channels)
 std::int32_t Instance::ProcessStopped(std::uint32_t frames, float** channels)
 {
     m_transport.state = TransportRecord::kStateStopped;
+    return ProcessWithTransport(frames, channels);
+}
+
+std::int32_t Instance::Process(std::uint32_t frames, float** channels, const TransportRecord& transport)
+{
+    m_transport = transport;
     return ProcessWithTransport(frames, channels);
 }
 

@@ -50,6 +50,11 @@ public:
     Instance(const Instance&) = delete;
     Instance& operator=(const Instance&) = delete;
 
+    // What the destructor does, done now for a host that checks it: the editor closed, the instance
+    // deactivated and destroyed (opcode 7); answers the module's result. Calls after it reach the module
+    // with no instance.
+    std::int32_t Destroy();
+
     const Module& GetModule() const { return m_module; }
     // The module's handle of the instance.
     Plugin* GetHandle() const { return m_instance; }
@@ -89,6 +94,8 @@ public:
     std::int32_t Process(std::uint32_t frames, float** channels);
     // One block with the transport stopped where it is, as a host keeps calling after playing ended.
     std::int32_t ProcessStopped(std::uint32_t frames, float** channels);
+    // One block with the host's own transport record, which the instance's record takes over.
+    std::int32_t Process(std::uint32_t frames, float** channels, const TransportRecord& transport);
     // While no block is processed: tells the module that the transport stopped, so that parameter
     // changes apply at once instead of waiting for the next block.
     std::int32_t StopTransport();

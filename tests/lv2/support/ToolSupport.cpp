@@ -2,21 +2,11 @@
 
 #include "CoreInstance.h"
 #include "CoreModule.h"
-#include "HostAnswers.h"
 #include "PortLayout.h"
 
 #include <stdexcept>
 
 namespace Lv2Test {
-
-namespace {
-
-std::int32_t AnswerQueries(std::int32_t, std::int32_t hostOpcode, std::int32_t, std::int64_t, void* block)
-{
-    return Lv2Bundle::AnswerHostQuery(hostOpcode, block);
-}
-
-} // namespace
 
 std::vector<std::pair<std::string, std::string>> ToolEnvironment(const std::filesystem::path& home)
 {
@@ -41,7 +31,7 @@ std::pair<std::uint32_t, std::uint32_t> ModuleEditorSize(double sampleRate)
     const Lv2Bundle::CoreModule* module = Lv2Bundle::CoreModule::Load(VENDARO_LV2_BUNDLE, failure);
     if (!module)
         throw std::runtime_error(failure);
-    Lv2Bundle::CoreInstance instance(*module, &AnswerQueries, 0, float(sampleRate), Lv2Bundle::kStereoConfig);
+    Lv2Bundle::CoreInstance instance(*module, float(sampleRate), Lv2Bundle::kStereoConfig);
     return instance.GetEditorSize();
 }
 

@@ -7,13 +7,14 @@
 #include "Canvas/UI/Window.h"
 #include "plugincore/MainPluginWindow.h"
 #include "plugincore/Plugin.h"
-#include "plugincore/PluginCoreBlocks.h"
-#include "plugincore/PluginCoreDispatch.h"
 #include "qvbase/util/ConfigFileDatabase.h"
 #include "qvbase/util/RunLoop.h"
 #include "restoration/ui/dialog/MainWindow.h"
+#include "plugincore/InstanceTesting.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/TestHostCallback.h"
+#include "tools/client/ClientError.h"
+#include "tools/client/ClientInstance.h"
 #include "ui/native/x11/X11Connection.h"
 #include "ui/native/x11/X11PlatformSupport.h"
 
@@ -32,11 +33,6 @@ constexpr std::int32_t kStereo = 1;
 constexpr int kHostLeft = 60;
 constexpr int kHostTop = 60;
 constexpr int kShowTimeoutMs = 10000;
-
-std::int32_t Call(std::int32_t opcode, std::int32_t context, void* instance, void* block)
-{
-    return DispatchPluginCoreCall(kPluginCoreMagic, opcode, context, instance, block);
-}
 
 std::filesystem::path MakeHome()
 {
@@ -109,23 +105,12 @@ X11Editor::~X11Editor()
 
     UI::MainWindow::InstallInFactory();
     m_callback = std::make_unique<TestHostCallback>();
-    PluginCoreCreateInfo info{};
-    info.hostCallback = m_callback->GetFunction();
-    info.hostReference = m_callback->GetReference();
-    info.instanceOut = &m_plugin;
-    info.sampleRate = kSampleRate;
-    info.channelConfig = kStereo;
-    if (Call(PluginCoreOpcodes::kCreate, PluginCoreContexts::kUI, nullptr, &info) != 0 || !m_plugin)
-        return ::testing::AssertionFailure() << "the instance cannot be made";
-
-    EditorBlock block{};
-    block.subOpcode = EditorSubOpcodes::kOpen;
-    block.parentWindow = m_hostWindow;
-    block.width = static_cast<std::uint32_t>(width);
-    block.height = static_cast<std::uint32_t>(height);
-    if (Call(PluginCoreOpcodes::kEditor, PluginCoreContexts::kUI, m_plugin, &block) != 0)
-        return ::testing::AssertionFailure() << "the editor does not open";
-    m_editorOpen = true;
+    try {
+        m_instance = InstanceTesting::MakeLinkedInstance(*m_callback, kSampleRate, kStereo);
+        m_instance->OpenEditor(m_hostWindow, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+    } catch (const PluginClient::ClientError& error) {
+        return ::testing::AssertionFailure() << error.what();
+    }
     if (!m_user->WaitUntil(
             [&] {
                 const X11User::Window editor = GetEditorWindow();
@@ -140,16 +125,7 @@ X11Editor::~X11Editor()
 
 void X11Editor::Close()
 {
-    if (m_plugin) {
-        if (m_editorOpen) {
-            EditorBlock block{};
-            block.subOpcode = EditorSubOpcodes::kClose;
-            Call(PluginCoreOpcodes::kEditor, PluginCoreContexts::kUI, m_plugin, &block);
-            m_editorOpen = false;
-        }
-        Call(PluginCoreOpcodes::kDestroy, PluginCoreContexts::kUI, m_plugin, nullptr);
-        m_plugin = nullptr;
-    }
+    m_instance.reset();
     // Windows destroyed inside their own events go on the next dispatch.
     UI::RunLoop::Current()->Dispatch();
     if (m_user && m_hostWindow) {
@@ -164,9 +140,15 @@ void X11Editor::Close()
     UI::Native::X11::Connection::ReleaseForCurrentThread();
 }
 
+Plugin* X11Editor::GetPlugin() const
+{
+    return m_instance ? m_instance->GetHandle() : nullptr;
+}
+
 UI::MainPluginWindow* X11Editor::GetEditor() const
 {
-    return m_plugin ? m_plugin->GetEditor() : nullptr;
+    Plugin* plugin = GetPlugin();
+    return plugin ? plugin->GetEditor() : nullptr;
 }
 
 UI::Frame* X11Editor::GetFrame() const

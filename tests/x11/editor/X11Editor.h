@@ -1,7 +1,7 @@
 #pragma once
 
 // The real editor under the tests' X server, as a host shows it: an instance made through the entry
-// point, its editor opened in the X11 backend as the child of a bare Xlib top-level window that another
+// point's client, its editor opened in the X11 backend as the child of a bare Xlib top-level window that another
 // client (the host) owns and that has the keyboard focus, as a window manager gives it, and the user of
 // X11User sending input to it. Home, settings, presets and
 // pictures go to a temporary folder of its own. UI thread.
@@ -17,6 +17,10 @@
 #include <string>
 
 class Plugin;
+
+namespace PluginClient {
+class Instance;
+}
 
 namespace UI {
 class Frame;
@@ -46,7 +50,7 @@ public:
     void Close();
 
     X11User& User() { return *m_user; }
-    Plugin* GetPlugin() const { return m_plugin; }
+    Plugin* GetPlugin() const;
     UI::MainPluginWindow* GetEditor() const;
     UI::Frame* GetFrame() const;
     // The host's top-level window and the editor's own (its child).
@@ -79,8 +83,7 @@ private:
     std::unique_ptr<X11User> m_user;
     std::unique_ptr<TestHostCallback> m_callback;
     X11User::Window m_hostWindow = 0;
-    Plugin* m_plugin = nullptr;
-    bool m_editorOpen = false;
+    std::unique_ptr<PluginClient::Instance> m_instance;
 };
 
 } // namespace TestSupport
