@@ -764,6 +764,20 @@ void Decrackle::Reset()
 
 // ---- processing ---------------------------------------------------------------------------------
 
+void Decrackle::SetProbe(DSP::DecrackleProbe* probe)
+{
+    DeliverProbe();
+    m_probe = probe;
+    if (probe != nullptr && m_probeBuffer == nullptr)
+        m_probeBuffer = std::make_unique<DSP::DecrackleProbeBuffer>();
+}
+
+void Decrackle::DeliverProbe()
+{
+    if (m_probe != nullptr)
+        m_probeBuffer->Deliver(*m_probe);
+}
+
 // Ring positions are at most one ring away; the remainder is only needed beyond that.
 std::uint32_t Decrackle::Slot(std::int64_t index) const
 {

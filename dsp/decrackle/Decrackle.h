@@ -17,6 +17,7 @@
 #include "dsp/decrackle/BandSpread.h"
 #include "dsp/decrackle/CentredHannSums.h"
 #include "dsp/decrackle/DecrackleProbe.h"
+#include "dsp/decrackle/DecrackleProbeBuffer.h"
 #include "dsp/decrackle/Excitation.h"
 #include "dsp/decrackle/OversampledFilterbank.h"
 #include "dsp/decrackle/ProcessSR.h"
@@ -29,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Decrackle : public DSP::ProcessSR
@@ -124,8 +126,11 @@ public:
     bool IsSetUp() const { return m_sizes.fftSize != 0; }
     bool IsDetecting() const { return m_windowSeconds < kDetectionWindowSeconds; }
     const Sizes& GetSizes() const { return m_sizes; }
-    // Test hook: the intermediate values of every hop go to the probe (none by default).
-    void SetProbe(DSP::DecrackleProbe* probe) { m_probe = probe; }
+    // Test hook: the intermediate values of every hop go to the probe (none by default): at once, or,
+    // for a level of an engine, kept until the engine hands them over (DeliverProbe). Set between
+    // the engine's chunks (its CompleteChunk first).
+    void SetProbe(DSP::DecrackleProbe* probe);
+    void DeliverProbe() override;
     std::uint32_t GetRingSlots() const { return m_ringSlots; }
 
     // The engine's block size: level 0's hop.
@@ -159,8 +164,10 @@ private:
     void Probe(std::string_view stage, std::uint32_t channel, std::uint32_t index, const float* values,
                std::uint32_t count) const
     {
-        if (m_probe != nullptr)
-            m_probe->Stage(stage, channel, index, values, count);
+        if (m_probe == nullptr)
+            return;
+        DSP::DecrackleProbe& to = m_owner != nullptr ? *m_probeBuffer : *m_probe;
+        to.Stage(stage, channel, index, values, count);
     }
 
     std::uint32_t Slot(std::int64_t index) const;
@@ -262,4 +269,6 @@ private:
     DSP::Excitation m_excitation;
     SmPeriodicity m_periodicityTracker;
     DSP::DecrackleProbe* m_probe = nullptr;
+    // Test path only: the calls kept for the engine to hand over.
+    std::unique_ptr<DSP::DecrackleProbeBuffer> m_probeBuffer;
 };

@@ -381,6 +381,13 @@ void ProcessMR::RunLevels()
     RunItems(m_levelCount, m_levelItem);
 }
 
+// The levels' stages in level order, whichever threads ran them.
+void ProcessMR::DeliverLevelProbes()
+{
+    for (ProcessSR* level : m_levels)
+        level->DeliverProbe();
+}
+
 // A probe takes the stages of the mix as it works them out, chunk by chunk.
 bool ProcessMR::MixesBesideLevels() const
 {
@@ -413,6 +420,7 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
     m_chunkIn = in;
     m_chunkInOffset = inOffset;
     RunLevels();
+    DeliverLevelProbes();
     if (IsBandWeightingMode()) {
         for (std::uint32_t l = 0; l < m_levelCount; ++l)
             m_ringStored[l] = m_powerRings.GetFramesStored(l);
@@ -437,6 +445,7 @@ void ProcessMR::CompleteChunk()
 {
     if (!m_ahead.Complete())
         return;
+    DeliverLevelProbes();
     for (SlidingRows& levelOut : m_levelOut)
         levelOut.Slide(m_hop0);
 }

@@ -162,6 +162,7 @@ private:
     void SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums, bool wanted);
     void RunItems(std::uint32_t count, const Util::TaskQueue::Function& function);
     void RunLevels();
+    void DeliverLevelProbes();
     // Level l's spectra into spectra from its output rows from `at` on, or, when it reads another
     // level's, only its bank's history.
     void AnalyzeLevel(std::uint32_t level, std::int32_t count, float* const* spectra, std::int32_t at);
