@@ -391,7 +391,7 @@ void ProcessMR::DeliverLevelProbes()
 // A probe takes the stages of the mix as it works them out, chunk by chunk.
 bool ProcessMR::MixesBesideLevels() const
 {
-    return CanMixBesideLevels() && m_probe == nullptr;
+    return CanMixBesideLevels() && m_probe == nullptr && !m_levelsBeforeMix;
 }
 
 void ProcessMR::AnalyzeLevel(std::uint32_t level, std::int32_t count, float* const* spectra, std::int32_t at)

@@ -122,6 +122,12 @@ public:
         CompleteChunk();
         m_probe = probe;
     }
+    // Test hook: every chunk's levels run before its mix, as where the geometry allows nothing else.
+    void SetLevelsBeforeMix(bool on)
+    {
+        CompleteChunk();
+        m_levelsBeforeMix = on;
+    }
 
 protected:
     // Work item of one level for the current chunk.
@@ -235,6 +241,7 @@ private:
     Util::TaskQueue::Function m_levelItem;
     Util::TaskQueue::Function m_bandItem;
     DecrackleProbe* m_probe = nullptr;
+    bool m_levelsBeforeMix = false;
 };
 
 } // namespace DSP
