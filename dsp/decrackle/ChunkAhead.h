@@ -94,7 +94,7 @@ public:
     // Waits for the workers or runs the spread work left. True when the levels of a chunk were
     // pending (their output lines may slide now).
     bool Complete();
-    // A chunk mixed the engine's own way (a probe set): true when the last chunk worked out this
+    // A chunk mixed the engine's own way (its levels first): true when the last chunk worked out this
     // one's sums and spectra, which become the mixed set; nothing is worked out ahead afterwards.
     bool TakeWorkedOut();
 

@@ -722,7 +722,7 @@ void Decrackle::SetupSums()
         smoother->Setup(m_channels * m_sizes.bandCount, m_sizes.bandSmoothHalf, true);
     for (std::vector<float>* scratch : {&m_gainMin, &m_binWeight, &m_bandRatio})
         scratch->assign(lanes, 0.0f);
-    for (std::vector<float>* scratch : {&m_ratio, &m_softMask, &m_smoothed, &m_rowGain})
+    for (std::vector<float>* scratch : {&m_ratio, &m_softMask, &m_smoothed})
         scratch->assign(static_cast<std::size_t>(rows) * lanes, 0.0f);
     for (std::vector<float>* scratch : {&m_bandValues, &m_bandMean, &m_bandDeviation, &m_bandSpread})
         scratch->assign(static_cast<std::size_t>(m_channels) * m_sizes.bandCount, 0.0f);
@@ -763,6 +763,28 @@ void Decrackle::Reset()
 }
 
 // ---- processing ---------------------------------------------------------------------------------
+
+void Decrackle::SetProbe(DSP::DecrackleProbe* probe)
+{
+    DeliverProbe();
+    m_probe = probe;
+    if (probe != nullptr && m_probeBuffer == nullptr)
+        m_probeBuffer = std::make_unique<DSP::DecrackleProbeBuffer>();
+}
+
+void Decrackle::DeliverProbe()
+{
+    if (m_probe != nullptr)
+        m_probeBuffer->Deliver(*m_probe);
+}
+
+void Decrackle::ProbeOnes(std::string_view stage, std::uint32_t channel, std::uint32_t index)
+{
+    if (m_probe == nullptr)
+        return;
+    m_probeOnes.assign(m_sizes.bins, 1.0f);
+    Probe(stage, channel, index, m_probeOnes.data(), m_sizes.bins);
+}
 
 // Ring positions are at most one ring away; the remainder is only needed beyond that.
 std::uint32_t Decrackle::Slot(std::int64_t index) const
@@ -1039,8 +1061,8 @@ void Decrackle::DetectRows(float threshold)
             }
             const std::array<float, kMaxRows>& centreScale = m_centreScale;
 
-            // A row whose mask keeps every bin of a channel needs no ratios there but for the probe.
-            const bool keptTest = m_uniformMaskKnown && m_probe == nullptr;
+            // A row whose mask keeps every bin of a channel needs no ratios there.
+            const bool keptTest = m_uniformMaskKnown;
             const float keptBound = kSoftMaskSpan * threshold * (1.0f + kKeptMargin);
 
             for (std::uint32_t c = 0; c < m_channels; ++c) {
@@ -1060,8 +1082,13 @@ void Decrackle::DetectRows(float threshold)
                             .centreBound = centreScale[j] * keptBound / share,
                             .floorBound = kRatioFloor * keptBound / share,
                         };
-                        if (KeepsEveryBin(bins, keptInputs))
+                        if (KeepsEveryBin(bins, keptInputs)) {
+                            // No ratios; a mask and gains of 1.
+                            Probe(DSP::DecrackleProbe::kRatio, c, j, nullptr, 0);
+                            ProbeOnes(DSP::DecrackleProbe::kSoftMask, c, j);
+                            ProbeOnes(DSP::DecrackleProbe::kRowGain, c, j);
                             continue;
+                        }
                     }
                     float* ratio = m_ratio.data() + at;
                     float* mask = m_softMask.data() + at;
@@ -1080,8 +1107,12 @@ void Decrackle::DetectRows(float threshold)
                     Probe(DSP::DecrackleProbe::kRatio, c, j, ratio, bins);
                     Probe(DSP::DecrackleProbe::kSoftMask, c, j, mask, bins);
                     // A mask of one value smooths to one value, known from the set-up.
-                    if (kind == MaskKind::kOnes && m_uniformMaskKnown)
+                    if (kind == MaskKind::kOnes && m_uniformMaskKnown) {
+                        ProbeOnes(DSP::DecrackleProbe::kRowGain, c, j);
                         continue;
+                    }
+                    // The row's gains are formed only inside the minimum over the rows.
+                    Probe(DSP::DecrackleProbe::kRowGain, c, j, nullptr, 0);
                     if (kind == MaskKind::kZeros && m_uniformMaskKnown)
                         std::fill(smoothed, smoothed + bins, m_uniformMask[0]);
                     else
@@ -1091,17 +1122,14 @@ void Decrackle::DetectRows(float threshold)
                         .future = rootFuture[j] + first,
                         .ratio = ratio,
                         .smoothed = smoothed,
-                        .rowGain = m_rowGain.data() + at,
+                        .rowGain = nullptr,
                     };
                 }
                 float* gainMin = m_gainMin.data() + first;
-                if (m_probe != nullptr)
-                    for (std::uint32_t j = 0; j < rows; ++j)
-                        std::fill_n(m_rowGain.data() + static_cast<std::size_t>(j) * lanes + first, bins, 1.0f);
                 m_channelKept[c] = gainRowCount == 0 ? 1 : 0;
                 if (gainRowCount == 0) {
                     // ApplyGains knows them from m_channelKept, when it knows their smoothed value.
-                    if (m_probe != nullptr || !m_uniformGainKnown)
+                    if (!m_uniformGainKnown)
                         std::fill(gainMin, gainMin + bins, 1.0f);
                 } else {
                     const GainInputs gainInputs{
@@ -1113,14 +1141,8 @@ void Decrackle::DetectRows(float threshold)
                         .gainLow = gainLow,
                         .inverseSpan = 1.0f / (kGainHigh * threshold - gainLow),
                     };
-                    if (m_probe != nullptr)
-                        ChannelGains<true>(bins, gainInputs, gainMin);
-                    else
-                        ChannelGains<false>(bins, gainInputs, gainMin);
+                    ChannelGains<false>(bins, gainInputs, gainMin);
                 }
-                for (std::uint32_t j = 0; j < rows; ++j)
-                    Probe(DSP::DecrackleProbe::kRowGain, c, j,
-                          m_rowGain.data() + static_cast<std::size_t>(j) * lanes + first, bins);
             }
         },
         threshold);
@@ -1156,11 +1178,14 @@ void Decrackle::ApplyGains()
         float* state = m_gainState.GetChannelPointers()[0];
         for (std::uint32_t c = 0; c < m_channels; ++c) {
             const std::size_t first = static_cast<std::size_t>(c) * bins;
-            // A channel whose rows all kept every bin has gains of 1 (written only for the probe).
+            // A channel whose rows all kept every bin has gains of 1 (not written).
             const bool kept = m_channelKept[c] != 0 && m_uniformGainKnown;
-            Probe(DSP::DecrackleProbe::kGainMin, c, 0, gains + first, bins);
-            if (!kept)
+            if (kept) {
+                ProbeOnes(DSP::DecrackleProbe::kGainMin, c, 0);
+            } else {
+                Probe(DSP::DecrackleProbe::kGainMin, c, 0, gains + first, bins);
                 DSP::HannSmooth(gains + first, m_smoothed.data() + first, bins, GainSmoothHalfWidth(bins));
+            }
             const GainSmoothingInputs smoothing{
                 .smoothed = m_smoothed.data() + first,
                 .kept = m_uniformGain,

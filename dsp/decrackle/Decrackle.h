@@ -17,6 +17,7 @@
 #include "dsp/decrackle/BandSpread.h"
 #include "dsp/decrackle/CentredHannSums.h"
 #include "dsp/decrackle/DecrackleProbe.h"
+#include "dsp/decrackle/DecrackleProbeBuffer.h"
 #include "dsp/decrackle/Excitation.h"
 #include "dsp/decrackle/OversampledFilterbank.h"
 #include "dsp/decrackle/ProcessSR.h"
@@ -29,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Decrackle : public DSP::ProcessSR
@@ -124,8 +126,12 @@ public:
     bool IsSetUp() const { return m_sizes.fftSize != 0; }
     bool IsDetecting() const { return m_windowSeconds < kDetectionWindowSeconds; }
     const Sizes& GetSizes() const { return m_sizes; }
-    // Test hook: the intermediate values of every hop go to the probe (none by default).
-    void SetProbe(DSP::DecrackleProbe* probe) { m_probe = probe; }
+    // Test hook: the intermediate values of every hop go to the probe (none by default): at once, or,
+    // for a level of an engine, kept until the engine hands them over (DeliverProbe). Set between
+    // the engine's chunks (its CompleteChunk first). A stage the hop's fused path does not form comes
+    // as an empty call, or as the ones it implies (DSP::DecrackleProbe).
+    void SetProbe(DSP::DecrackleProbe* probe);
+    void DeliverProbe() override;
     std::uint32_t GetRingSlots() const { return m_ringSlots; }
 
     // The engine's block size: level 0's hop.
@@ -159,9 +165,13 @@ private:
     void Probe(std::string_view stage, std::uint32_t channel, std::uint32_t index, const float* values,
                std::uint32_t count) const
     {
-        if (m_probe != nullptr)
-            m_probe->Stage(stage, channel, index, values, count);
+        if (m_probe == nullptr)
+            return;
+        DSP::DecrackleProbe& to = m_owner != nullptr ? *m_probeBuffer : *m_probe;
+        to.Stage(stage, channel, index, values, count);
     }
+    // A stage whose values the fused path knows to be 1 in every bin without forming them.
+    void ProbeOnes(std::string_view stage, std::uint32_t channel, std::uint32_t index);
 
     std::uint32_t Slot(std::int64_t index) const;
     float* Row(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const;
@@ -237,13 +247,12 @@ private:
     // Per channel, this hop: whether every row kept every bin (the minimum gains are 1).
     std::vector<std::uint8_t> m_channelKept;
 
-    // Per hop, row by row, in each the channels' bins one after another: the ratios, soft masks,
-    // smoothed masks and gains (for the probe) of the rows (ApplyGains smooths each channel's gains
-    // into the first lanes of m_smoothed).
+    // Per hop, row by row, in each the channels' bins one after another: the ratios, soft masks and
+    // smoothed masks of the rows (ApplyGains smooths each channel's gains into the first lanes of
+    // m_smoothed).
     std::vector<float> m_ratio;
     std::vector<float> m_softMask;
     std::vector<float> m_smoothed;
-    std::vector<float> m_rowGain;
     // The minimum gains over the rows, the channels' bins one after another.
     std::vector<float> m_gainMin;
     // Per hop, the channels' bins one after another: the bin weights.
@@ -262,4 +271,7 @@ private:
     DSP::Excitation m_excitation;
     SmPeriodicity m_periodicityTracker;
     DSP::DecrackleProbe* m_probe = nullptr;
+    // Test path only: the calls kept for the engine to hand over, and a row of ones.
+    std::unique_ptr<DSP::DecrackleProbeBuffer> m_probeBuffer;
+    std::vector<float> m_probeOnes;
 };

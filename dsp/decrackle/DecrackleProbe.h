@@ -1,13 +1,21 @@
 #pragma once
 
 // DSP::DecrackleProbe: an observer of the intermediate values of a de-crackle level's hops and of the
-// engine's mix, for tests that compare the processing stage by stage. No probe is set by default; a
-// set probe is called on the processing thread, inside Process, and must not keep the pointers.
+// engine's mix, for tests that compare the processing stage by stage. No probe is set by default. A
+// probe changes nothing of what runs: it gets the values of the path that runs without it, copied out
+// where they are formed. It is called on the processing thread and must not keep the pointers: the
+// engine's stages inside Process, a level's at once when the level runs alone, else once the
+// engine's chunk that ran the level (maybe on a worker, maybe past the call) is done.
 //
-// Calls come in processing order. For one stage, channel and index the n-th call belongs to the n-th
-// time the stage is computed: a level's stages once per detecting hop and channel (its power spectrum
-// once per hop and channel, also while it passes through), the engine's per-level stages once per frame
-// of that level read in a sub-chunk, its per-group stages once per sub-chunk and channel.
+// For one stage, channel and index the n-th call belongs to the n-th time the stage would be
+// computed, and calls come in that order: a level's stages once per detecting hop and channel (its
+// power spectrum once per hop and channel, also while it passes through), the engine's per-level
+// stages once per frame of that level read in a sub-chunk, its per-group stages once per sub-chunk
+// and channel. Where the fused path does not form a stage's values, the call is empty (count 0):
+// the ratios of a row that keeps every bin, a row's gains (formed only inside the minimum over the
+// rows), the engine's running sums and raw weights of every frame of a sub-chunk but its last. Where
+// it knows them without forming them, they come as such: a kept row's mask and gains, the minimum
+// gains of a channel whose rows all kept every bin (ones).
 
 #include <cstdint>
 #include <string_view>
@@ -42,7 +50,8 @@ public:
     static constexpr std::string_view kGainMin = "gainMin";
     static constexpr std::string_view kGain = "gain";
     // Engine, per channel and level l, for each frame of the level read in a sub-chunk: the
-    // Hann-smoothed magnitude and power sums and the raw weight of every group (groupCount values).
+    // Hann-smoothed magnitude and power sums and the raw weight of every group (groupCount values;
+    // the sums worked out a chunk ahead are not clamped at 0).
     static constexpr std::string_view kSmoothMag = "smoothMag";
     static constexpr std::string_view kSmoothPow = "smoothPow";
     static constexpr std::string_view kRawWeight = "rawWeight";

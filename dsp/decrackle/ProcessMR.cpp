@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace DSP {
 
@@ -356,12 +357,10 @@ void ProcessMR::Process(const float* const* in, std::uint32_t count, float* cons
         ProcessChunk(in, out, inOffset + chunk * m_hop0, outOffset + chunk * m_hop0);
 }
 
-// Items go to the queue unless they must run inline in index order: a probe takes their stages in
-// that order.
 void ProcessMR::RunItems(std::uint32_t count, const Util::TaskQueue::Function& function)
 {
     Util::TaskQueue* queue = GetTaskQueue();
-    if (queue != nullptr && m_probe == nullptr) {
+    if (queue != nullptr) {
         queue->Run(count, function);
         return;
     }
@@ -381,10 +380,16 @@ void ProcessMR::RunLevels()
     RunItems(m_levelCount, m_levelItem);
 }
 
-// A probe takes the stages of the mix as it works them out, chunk by chunk.
+// The levels' stages in level order, whichever threads ran them.
+void ProcessMR::DeliverLevelProbes()
+{
+    for (ProcessSR* level : m_levels)
+        level->DeliverProbe();
+}
+
 bool ProcessMR::MixesBesideLevels() const
 {
-    return CanMixBesideLevels() && m_probe == nullptr;
+    return CanMixBesideLevels() && !m_levelsBeforeMix;
 }
 
 void ProcessMR::AnalyzeLevel(std::uint32_t level, std::int32_t count, float* const* spectra, std::int32_t at)
@@ -413,13 +418,15 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
     m_chunkIn = in;
     m_chunkInOffset = inOffset;
     RunLevels();
+    DeliverLevelProbes();
     if (IsBandWeightingMode()) {
         for (std::uint32_t l = 0; l < m_levelCount; ++l)
             m_ringStored[l] = m_powerRings.GetFramesStored(l);
     } else {
         m_transience->MeasureChunk(in, m_hop0, inOffset);
     }
-    // After a chunk mixed beside its levels (a probe set since), the sums of this chunk are out already.
+    // After a chunk mixed beside its levels (levels before the mix since), the sums of this chunk are
+    // out already.
     MixChunk(m_ahead.TakeWorkedOut());
     for (SlidingRows& levelOut : m_levelOut)
         levelOut.Slide(m_hop0);
@@ -437,6 +444,7 @@ void ProcessMR::CompleteChunk()
 {
     if (!m_ahead.Complete())
         return;
+    DeliverLevelProbes();
     for (SlidingRows& levelOut : m_levelOut)
         levelOut.Slide(m_hop0);
 }
@@ -511,6 +519,10 @@ void ProcessMR::MixChannelByGroups(std::uint32_t channel)
     m_channel = channel;
     PlanLevelReads(channel);
     RunItems(m_levelCount, m_bandItem);
+    if (m_probe != nullptr)
+        for (std::uint32_t l = 0; l < m_levelCount; ++l)
+            ProbeLevelSums(channel, l, m_powerRings.GetRead(l).frames, m_weighting.GetSmoothSums(channel, l),
+                           m_weighting.GetRawWeights(channel, l));
     MixWeighted(channel, false);
 }
 
@@ -519,11 +531,34 @@ void ProcessMR::MixChannelAhead(std::uint32_t channel)
     m_channel = channel;
     for (std::uint32_t i = 0; i < m_readCount; ++i) {
         const std::uint32_t l = m_readLevels[i];
-        // No probe takes the sums worked out ahead: they need not keep the clamp.
+        // The sums worked out ahead need not keep the clamp (the probe takes them unclamped).
         m_weighting.LevelRawWeights(l, m_ahead.GetSums(channel, m_subChunk, l), m_weighting.GetRawWeights(channel, l),
                                     false);
     }
+    if (m_probe != nullptr)
+        for (std::uint32_t i = 0; i < m_readCount; ++i) {
+            const std::uint32_t l = m_readLevels[i];
+            const std::uint32_t frames =
+                LevelPowerRings::FramesPerSubChunk(m_subChunk, m_powerRings.GetRead(l).octaves);
+            ProbeLevelSums(channel, l, frames, m_ahead.GetSums(channel, m_subChunk, l),
+                           m_weighting.GetRawWeights(channel, l));
+        }
     MixWeighted(channel, true);
+}
+
+void ProcessMR::ProbeLevelSums(std::uint32_t channel, std::uint32_t level, std::uint32_t frames, const double* sums,
+                               const double* raw)
+{
+    if (frames == 0)
+        return;
+    const double* none = nullptr;
+    for (std::uint32_t f = 0; f + 1 < frames; ++f)
+        for (std::string_view stage :
+             {DecrackleProbe::kSmoothMag, DecrackleProbe::kSmoothPow, DecrackleProbe::kRawWeight})
+            m_probe->Stage(stage, channel, level, none, 0);
+    m_probe->Stage(DecrackleProbe::kSmoothMag, channel, level, sums, m_groups.count);
+    m_probe->Stage(DecrackleProbe::kSmoothPow, channel, level, sums + m_groups.stride, m_groups.count);
+    m_probe->Stage(DecrackleProbe::kRawWeight, channel, level, raw, m_groups.count);
 }
 
 // The level spectra of the sub-chunk, analysed a chunk ahead while the mix is, else just now, mixed
@@ -561,24 +596,17 @@ void ProcessMR::PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::u
 
 // Each frame read feeds every group's running sums of magnitude and power; their sparsity ratio,
 // biased and raised to the eighth power, is the level's raw weight in the group. Only the last
-// frame's weights are mixed (a probe takes every frame's). A level not read in this sub-chunk keeps
-// its raw weights.
+// frame's weights are mixed. A level not read in this sub-chunk keeps its raw weights.
 void ProcessMR::SmoothLevelBands(std::uint32_t level)
 {
     const LevelPowerRings::LevelRead& read = m_powerRings.GetRead(level);
     double* sums = m_weighting.GetSmoothSums(m_channel, level);
     double* raw = m_weighting.GetRawWeights(m_channel, level);
     for (std::uint32_t f = 0; f < read.frames; ++f) {
-        const bool wanted = m_probe != nullptr || f + 1 == read.frames;
+        const bool wanted = f + 1 == read.frames;
         SmoothFrame(level, m_channel, f, sums, wanted);
-        if (!wanted)
-            continue;
-        m_weighting.LevelRawWeights(level, sums, raw);
-        if (m_probe != nullptr) {
-            m_probe->Stage(DecrackleProbe::kSmoothMag, m_channel, level, sums, m_groups.count);
-            m_probe->Stage(DecrackleProbe::kSmoothPow, m_channel, level, sums + m_groups.stride, m_groups.count);
-            m_probe->Stage(DecrackleProbe::kRawWeight, m_channel, level, raw, m_groups.count);
-        }
+        if (wanted)
+            m_weighting.LevelRawWeights(level, sums, raw);
     }
 }
 

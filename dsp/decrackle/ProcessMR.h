@@ -115,12 +115,19 @@ public:
     void CompleteChunk();
     // The chunk-ahead pipeline (its test hooks).
     const ChunkAhead& GetChunkAhead() const { return m_ahead; }
-    // Test hook: the mix's intermediate values go to the probe (none by default). While it is set
-    // the work items run inline, in index order.
+    // Test hook: the mix's intermediate values go to the probe (none by default), on the processing
+    // thread as the mix works them out; the levels' probes get what their chunk kept once it is done
+    // (at the next chunk, CompleteChunk or a change of the engine). The engine runs as without one.
     void SetProbe(DecrackleProbe* probe)
     {
         CompleteChunk();
         m_probe = probe;
+    }
+    // Test hook: every chunk's levels run before its mix, as where the geometry allows nothing else.
+    void SetLevelsBeforeMix(bool on)
+    {
+        CompleteChunk();
+        m_levelsBeforeMix = on;
     }
 
 protected:
@@ -162,6 +169,11 @@ private:
     void SmoothFrame(std::uint32_t level, std::uint32_t channel, std::uint32_t frame, double* sums, bool wanted);
     void RunItems(std::uint32_t count, const Util::TaskQueue::Function& function);
     void RunLevels();
+    void DeliverLevelProbes();
+    // The probe's running sums and raw weights of level l in the channel's sub-chunk: those of the
+    // last of its frames read there, the only ones the mix forms (the frames before: empty calls).
+    void ProbeLevelSums(std::uint32_t channel, std::uint32_t level, std::uint32_t frames, const double* sums,
+                        const double* raw);
     // Level l's spectra into spectra from its output rows from `at` on, or, when it reads another
     // level's, only its bank's history.
     void AnalyzeLevel(std::uint32_t level, std::int32_t count, float* const* spectra, std::int32_t at);
@@ -234,6 +246,7 @@ private:
     Util::TaskQueue::Function m_levelItem;
     Util::TaskQueue::Function m_bandItem;
     DecrackleProbe* m_probe = nullptr;
+    bool m_levelsBeforeMix = false;
 };
 
 } // namespace DSP

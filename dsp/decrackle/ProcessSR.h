@@ -52,6 +52,9 @@ public:
     virtual Output GetOutput() const { return Output::kProcessed; }
     // Frames by which the spectrum ring is shortened.
     virtual std::uint32_t GetSpectrumOffset() const { return 0; }
+    // Test hook: hands the processor's probe what it kept while it ran (a level of an engine may run
+    // on a worker); the engine calls it on the processing thread once a chunk's levels are done.
+    virtual void DeliverProbe() {}
 
     std::uint32_t GetChannels() const { return m_channels; }
     std::uint32_t GetMaxBlock() const { return m_maxBlock; }

@@ -1,5 +1,4 @@
 #include "dsp/decrackle/ChunkAhead.h"
-#include "dsp/decrackle/DecrackleProbe.h"
 #include "dsp/decrackle/MRDecrackle.h"
 
 #include "decrackle/DecrackleSignals.h"
@@ -15,7 +14,6 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -26,40 +24,32 @@ constexpr std::uint32_t kMaxBlock = 8192;
 // Larger than any engine's chunk.
 constexpr std::uint32_t kBigBlock = 2500;
 
-// A probe that takes nothing: set, it makes the engine mix every chunk its own way, with the levels
-// of the chunk first, as the serial engine did before its work was left pending.
-class SilentProbe : public DSP::DecrackleProbe
-{
-public:
-    void Stage(std::string_view, std::uint32_t, std::uint32_t, const float*, std::uint32_t) override {}
-    void Stage(std::string_view, std::uint32_t, std::uint32_t, const double*, std::uint32_t) override {}
-};
-
 // What happens at a host block (counted from the stream's start) before it runs.
 struct HostEvents
 {
-    std::uint32_t probeOn = 0;
-    std::uint32_t probeOff = 0;
+    // The chunks' levels before their mix, and back beside it.
+    std::uint32_t levelsBeforeMix = 0;
+    std::uint32_t levelsBesideMix = 0;
     std::uint32_t settings = 0; // the residual output on, new strength and skew
     std::uint32_t reset = 0;    // the settings back, then a reset
     std::uint32_t quality = 0;  // the quality changes to (quality + 1) % 3
 };
 
 // Host blocks of the sizes in turn into the engine as its element feeds it: each block brings its
-// frames (Advance), and every chunk complete by then runs in place. The events' probe is `probe`
-// (none: the engine keeps its own). Answers the processed frames.
+// frames (Advance), and every chunk complete by then runs in place. The schedule's events only when
+// switchesSchedule (else the engine keeps its own). Answers the processed frames.
 std::size_t RunHost(MRDecrackle& engine, Signal& signal, const std::vector<std::uint32_t>& sizes,
-                    const HostEvents& events, DSP::DecrackleProbe* probe, std::uint32_t quality, float strength)
+                    const HostEvents& events, bool switchesSchedule, std::uint32_t quality, float strength)
 {
     const std::size_t frames = signal[0].size();
     std::size_t brought = 0;
     std::size_t processed = 0;
     std::vector<float*> pointers(signal.size());
     for (std::uint32_t block = 0; brought < frames; ++block) {
-        if (probe != nullptr && block == events.probeOn)
-            engine.SetProbe(probe);
-        if (probe != nullptr && block == events.probeOff)
-            engine.SetProbe(nullptr);
+        if (switchesSchedule && block == events.levelsBeforeMix)
+            engine.SetLevelsBeforeMix(true);
+        if (switchesSchedule && block == events.levelsBesideMix)
+            engine.SetLevelsBeforeMix(false);
         if (block == events.settings)
             engine.SetLevelSettings(true, 11.0f - strength, 2.0f);
         if (block == events.reset) {
@@ -113,10 +103,10 @@ std::size_t FirstDifference(const Signal& a, const Signal& b, std::size_t frames
 }
 
 // The serial engine spreads the work a chunk leaves pending over the host calls that follow; the
-// output stays the one of the engine that runs a chunk's levels before its mix (a probe set) and
-// of the parallel engine, every sample bit for bit, at every quality and rate, for host blocks of
-// 1, 64, odd sizes and larger than a chunk, through a probe set and cleared, new level settings, and
-// a reset or a quality change.
+// output stays the one of the engine that runs a chunk's levels before its mix and of the parallel
+// engine, every sample bit for bit, at every quality and rate, for host blocks of 1, 64, odd sizes
+// and larger than a chunk, through a switch to levels before the mix and back, new level settings,
+// and a reset or a quality change.
 TEST(ChunkAheadTest, SpreadWorkGivesTheOutputOfTheInlineAndParallelEngines)
 {
     const IdentityCase cases[] = {
@@ -128,7 +118,6 @@ TEST(ChunkAheadTest, SpreadWorkGivesTheOutputOfTheInlineAndParallelEngines)
         {0, 48000.0f, 10.0f, {kBigBlock, 3}, true},
     };
     Util::TaskQueue parallel(Util::TaskQueue::Workers{2});
-    SilentProbe probe;
     for (const IdentityCase& c : cases) {
         SCOPED_TRACE(Describe(c));
         MRDecrackle inlineEngine(&DecrackleTest::SerialQueue());
@@ -140,7 +129,7 @@ TEST(ChunkAheadTest, SpreadWorkGivesTheOutputOfTheInlineAndParallelEngines)
             engine->Init(2, c.rate, kMaxBlock);
             engine->SetLevelSettings(false, c.strength, 0.0f);
         }
-        inlineEngine.SetProbe(&probe);
+        inlineEngine.SetLevelsBeforeMix(true);
         // What a chunk's levels do reaches the output a latency later, and only what they do once
         // their own output carries the signal: the changes come that long after the start, the
         // reset or quality change that long after them, and the stream ends that long after it.
@@ -159,8 +148,8 @@ TEST(ChunkAheadTest, SpreadWorkGivesTheOutputOfTheInlineAndParallelEngines)
             return static_cast<std::uint32_t>(frame * c.sizes.size() / total) + 1;
         };
         const std::uint32_t never = std::numeric_limits<std::uint32_t>::max();
-        const HostEvents events{.probeOn = at(settled + 3 * hop),
-                                .probeOff = at(settled + 6 * hop),
+        const HostEvents events{.levelsBeforeMix = at(settled + 3 * hop),
+                                .levelsBesideMix = at(settled + 6 * hop),
                                 .settings = at(settled + 9 * hop),
                                 .reset = c.changesQuality ? never : at(last),
                                 .quality = c.changesQuality ? at(last) : never};
@@ -170,8 +159,7 @@ TEST(ChunkAheadTest, SpreadWorkGivesTheOutputOfTheInlineAndParallelEngines)
         Signal outputs[3] = {input, input, input};
         std::size_t processed[3] = {};
         for (std::uint32_t e = 0; e < 3; ++e)
-            processed[e] =
-                RunHost(*engines[e], outputs[e], c.sizes, events, e == 0 ? nullptr : &probe, c.quality, c.strength);
+            processed[e] = RunHost(*engines[e], outputs[e], c.sizes, events, e != 0, c.quality, c.strength);
         ASSERT_EQ(spreadEngine.GetConfiguredQuality(), next);
         ASSERT_EQ(processed[1], processed[0]);
         ASSERT_EQ(processed[2], processed[0]);

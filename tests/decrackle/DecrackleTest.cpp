@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -347,7 +348,8 @@ TEST(DecrackleTest, OutputStaysFiniteForExtremeSignals)
     }
 }
 
-// Keeps, per channel, every hop's detection quantity (frame s1), bin weights and row ratios.
+// Keeps, per channel, every hop's detection quantity (frame s1), bin weights and row ratios (empty
+// for a row that keeps every bin), and every hop's threshold.
 class RowProbe : public DSP::DecrackleProbe
 {
 public:
@@ -357,7 +359,9 @@ public:
                std::uint32_t count) override
     {
         const std::vector<float> row(values, values + count);
-        if (stage == kDetection)
+        if (stage == kThreshold)
+            thresholds.push_back(values[0]);
+        else if (stage == kDetection)
             detection[channel].push_back(row);
         else if (stage == kBinWeight)
             weights[channel].push_back(row);
@@ -373,13 +377,16 @@ public:
     std::vector<std::vector<std::vector<float>>> detection;
     std::vector<std::vector<std::vector<float>>> weights;
     std::vector<std::vector<std::vector<std::vector<float>>>> ratios;
+    std::vector<float> thresholds;
 };
 
 // Each row compares the repaired frame s3 with its neighbours: the ratio is (mean of the K frames
 // before the centre window + mean of the K after it + 1e-9) × bin weight / (Hann-weighted mean of
 // the 2⌊W/2⌋ + 1 frames centred on s3 + 1e-9), all of the detection quantity. Recomputed here
 // directly from the detection frames the level reported (frame s1 is E hops behind the newest, s3
-// E + M + ⌊L/2⌋), so that a window that is off by a frame, or recursive sums that drift, show.
+// E + M + ⌊L/2⌋), so that a window that is off by a frame, or recursive sums that drift, show. A
+// row the level found to keep every bin has no ratios: each of them lies above the mask's top, 1.5 ×
+// the threshold.
 TEST(DecrackleTest, RowRatiosCompareTheRepairedFrameWithItsNeighbours)
 {
     constexpr std::uint32_t kChannels = 2;
@@ -397,6 +404,7 @@ TEST(DecrackleTest, RowRatiosCompareTheRepairedFrameWithItsNeighbours)
         const std::uint32_t k = sizes.neighbourFrames;
         const std::uint32_t toCentre = sizes.excitationDelay + sizes.bandSmoothHalf + sizes.contextSpan / 2;
         std::uint32_t compared = 0;
+        std::uint32_t kept = 0;
         for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
             const auto& detection = probe.detection[ch];
             ASSERT_EQ(probe.ratios[ch].size(), sizes.rows);
@@ -425,6 +433,12 @@ TEST(DecrackleTest, RowRatiosCompareTheRepairedFrameWithItsNeighbours)
                         }
                         const double expected =
                             (past / k + future / k + 1e-9) * probe.weights[ch][h][b] / (weighted / length + 1e-9);
+                        if (ratios[h].empty()) {
+                            ASSERT_GT(expected, 1.5 * probe.thresholds[h] * (1.0 - 1e-3))
+                                << "kept: channel " << ch << ", row " << j << ", hop " << h << ", bin " << b;
+                            ++kept;
+                            continue;
+                        }
                         ASSERT_NEAR(ratios[h][b], expected, 1e-3 * expected + 1e-6)
                             << "channel " << ch << ", row " << j << ", hop " << h << ", bin " << b;
                         ++compared;
@@ -433,6 +447,8 @@ TEST(DecrackleTest, RowRatiosCompareTheRepairedFrameWithItsNeighbours)
             }
         }
         EXPECT_GT(compared, 1000u);
+        std::printf("[ figures  ] %s: %u ratios compared, %u in kept rows\n", Describe(c.quality, c.window).c_str(),
+                    compared, kept);
     }
 }
 

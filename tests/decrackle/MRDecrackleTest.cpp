@@ -417,7 +417,7 @@ TEST(MRDecrackleTest, ParallelEngineGivesTheSerialOutputBitForBit)
     }
 }
 
-// A probe that takes nothing: set, it makes the engine run its items inline.
+// A probe that takes nothing (it changes nothing of what the engine runs).
 class SilentProbe : public DSP::DecrackleProbe
 {
 public:

@@ -230,6 +230,8 @@ TEST_P(ReferenceComparison, EveryStageAgreesWithTheReference)
     ASSERT_EQ(engine.GetDelay(), reference.GetDelay());
     ASSERT_EQ(engine.GetHop(), reference.GetHop());
     const Signal engineOut = DecrackleTest::RunThrough(engine, input);
+    // The last chunk's levels may still be pending: their stages come once it is done.
+    engine.CompleteChunk();
 
     Signal referenceOut = input;
     std::vector<float*> pointers;
