@@ -341,7 +341,14 @@ TEST(Lv2ArdourTest, AutomatedQualitySwitchesNeitherSilenceNorClickTheTake)
             output += double(switched.samples[n]) * switched.samples[n];
             input += double(dry.samples[n]) * dry.samples[n];
         }
-        ASSERT_GE(std::sqrt(output), 0.25 * std::sqrt(input)) << "silent from " << at;
+        if (std::sqrt(output) < 0.25 * std::sqrt(input)) {
+            std::size_t again = at;
+            while (again < to && switched.samples[again] == 0.0f)
+                ++again;
+            FAIL() << "silent from " << at << " (sounds again at " << again << "; the switched take sounds from "
+                   << onset << ", the dry one from " << dryOnset << ", the switches at " << kSwitchUp << " and "
+                   << kSwitchDown << ")";
+        }
     }
     // A cut would step by the take's level; the engine's rounding and the fades add a hair at most.
     const float ownStep = LargestStep(dry.samples, from, to);
