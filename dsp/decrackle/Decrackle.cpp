@@ -10,6 +10,7 @@
 #include "qvbase/util/KitVector.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -254,24 +255,26 @@ void Decrackle::Setup()
     Reset();
 }
 
-// A level that passes its input through keeps only the spectrum of its newest frame, in slot 0.
+// A level that passes its input through keeps only the spectrum of its newest frame, in a ring of one.
 void Decrackle::SetupRings()
 {
-    const std::uint32_t slots = IsDetecting() ? m_ringSlots : 0;
-    const auto rows = static_cast<std::int32_t>(slots * m_channels);
-    const auto channels = static_cast<std::int32_t>(m_channels);
-    const auto bins = static_cast<std::int32_t>(m_sizes.bins);
-    const auto bands = static_cast<std::int32_t>(m_sizes.bandCount);
-    m_spectra.Configure(IsDetecting() ? rows : channels, 0, static_cast<std::int32_t>(m_sizes.fftSize + 2), 0, true);
-    m_magnitude.Configure(static_cast<std::int32_t>(slots), 0, channels * bins, 0, true);
-    m_power.Configure(channels, 0, bins, 0, true);
-    m_magnitudeSums.assign(static_cast<std::size_t>(slots) * m_channels, 0.0f);
-    m_rootMagnitude.Configure(static_cast<std::int32_t>(slots), 0, channels * bins, 0, true);
-    m_excitationSpread.Configure(static_cast<std::int32_t>(slots), 0, channels * bins, 0, true);
-    m_periodicity.Configure(static_cast<std::int32_t>(slots), 0, channels * bins, 0, true);
-    m_bandLevel.Configure(static_cast<std::int32_t>(slots), 0, channels * bands, 0, true);
-    m_bandExcitation.Configure(rows, 0, bands, 0, true);
-    m_gainState.Configure(1, 0, channels * bins, 0, true);
+    const bool detecting = IsDetecting();
+    const std::uint32_t slots = detecting ? m_ringSlots : 0;
+    const std::uint32_t lanes = m_channels * m_sizes.bins;
+    m_spectra.Configure(detecting ? slots : 1, m_channels, m_sizes.fftSize + 2);
+    m_power.Configure(1, m_channels, m_sizes.bins);
+    m_magnitude.Configure(slots, 1, lanes);
+    m_magnitudeSums.Configure(slots, 1, m_channels);
+    m_rootMagnitude.Configure(slots, 1, lanes);
+    m_excitationSpread.Configure(slots, 1, lanes);
+    m_periodicity.Configure(slots, 1, lanes);
+    m_bandLevel.Configure(slots, 1, m_channels * m_sizes.bandCount);
+    m_bandExcitation.Configure(slots, m_channels, m_sizes.bandCount);
+    m_gainState.Configure(1, 1, lanes);
+    const std::uint32_t excitation = m_sizes.excitationDelay;
+    m_excitationBack = excitation;
+    m_smoothBack = excitation + m_sizes.bandSmoothHalf;
+    m_outputBack = m_smoothBack + m_sizes.contextSpan / 2;
 }
 
 void Decrackle::SetupSums()
@@ -317,18 +320,15 @@ void Decrackle::Reset()
     if (!IsSetUp())
         return;
     m_filterbank.Reset();
-    const std::initializer_list<DSP::DataTail*> tails{&m_delayLine,        &m_spectra,    &m_magnitude,
-                                                      &m_rootMagnitude,    &m_bandLevel,  &m_bandExcitation,
-                                                      &m_excitationSpread, &m_periodicity};
-    for (DSP::DataTail* ring : tails)
+    m_delayLine.Fill(0.0f);
+    for (DSP::FrameRing<float>* ring : {&m_spectra, &m_magnitude, &m_magnitudeSums, &m_rootMagnitude, &m_bandLevel,
+                                        &m_bandExcitation, &m_excitationSpread, &m_periodicity}) {
         ring->Fill(0.0f);
-    std::fill(m_magnitudeSums.begin(), m_magnitudeSums.end(), 0.0f);
+        // The newest frame is the last slot (the spectra of a level that passes through: the only one).
+        if (ring->GetCapacity() != 0)
+            ring->SetNewest(ring->GetCapacity() - 1);
+    }
     m_gainState.Fill(1.0f);
-    const std::uint32_t span = m_sizes.contextSpan;
-    m_writeSlot = m_ringSlots - 1;
-    m_excitationSlot = span + m_sizes.bandSmoothHalf - 1;
-    m_smoothSlot = span - 1;
-    m_outputSlot = span / 2;
     m_levelSmoother.Reset();
     m_spreadSums.Reset();
     m_rootSums.Reset();
@@ -340,29 +340,6 @@ void Decrackle::Reset()
 }
 
 // ---- processing ---------------------------------------------------------------------------------
-
-// Ring positions are at most one ring away; the remainder is only needed beyond that.
-std::uint32_t Decrackle::Slot(std::int64_t index) const
-{
-    const auto slots = static_cast<std::int64_t>(m_ringSlots);
-    if (index < -slots || index >= 2 * slots)
-        index %= slots;
-    if (index < 0)
-        index += slots;
-    else if (index >= slots)
-        index -= slots;
-    return static_cast<std::uint32_t>(index);
-}
-
-float* Decrackle::Row(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const
-{
-    return ring.GetChannelPointers()[slot * m_channels + channel];
-}
-
-Decrackle::SlotRows Decrackle::Rows(const DSP::DataTail& ring, std::uint32_t slot) const
-{
-    return ring.GetChannelPointers() + slot * m_channels;
-}
 
 void Decrackle::Process(const float* const* in, std::uint32_t count, float* const* out, std::uint32_t inOffset,
                         std::uint32_t outOffset)
@@ -376,7 +353,7 @@ void Decrackle::Process(const float* const* in, std::uint32_t count, float* cons
         PassThrough(out, count, outOffset);
     for (std::uint32_t start = 0; start < count; start += m_sizes.hop) {
         ProcessHop(out, start / m_sizes.hop, outOffset + start);
-        AdvanceSlots();
+        AdvanceRings();
     }
     m_filterbank.ReleaseStaged(static_cast<std::int32_t>(count));
 }
@@ -386,17 +363,18 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t frame, std::uint32_t
     const std::uint32_t bins = m_sizes.bins;
     const auto hop = static_cast<std::int32_t>(m_sizes.hop);
     const bool detecting = IsDetecting();
-    const std::uint32_t spectrumSlot = detecting ? m_writeSlot : 0;
-    m_filterbank.AnalyzeStaged(static_cast<std::int32_t>(frame), Rows(m_spectra, spectrumSlot), 0);
+    const DSP::FrameRing<float>::Rows spectra = m_spectra.Back(0);
+    m_filterbank.AnalyzeStaged(static_cast<std::int32_t>(frame), spectra, 0);
     // The power spectrum only feeds the engine and the level: it stays in a row of its own, and a
     // detecting level takes the magnitudes and their roots into its rings in the same pass.
-    const SlotRows power = m_power.GetChannelPointers();
+    const DSP::FrameRing<float>::Rows power = m_power.Frame(0);
     for (std::uint32_t c = 0; c < m_channels; ++c) {
-        const float* spectrum = Row(m_spectra, spectrumSlot, c);
+        const float* spectrum = spectra[c];
         if (detecting) {
-            float* magnitude = SlotRow(m_magnitude, m_writeSlot, c);
-            DSP::PowerAndRoots(bins, spectrum, power[c], magnitude, SlotRow(m_rootMagnitude, m_writeSlot, c));
-            m_magnitudeSums[m_writeSlot * m_channels + c] = Util::Sum(bins, magnitude);
+            const std::uint32_t newest = m_magnitude.GetNewest();
+            float* magnitude = BinRow(m_magnitude, newest, c);
+            DSP::PowerAndRoots(bins, spectrum, power[c], magnitude, BinRow(m_rootMagnitude, newest, c));
+            m_magnitudeSums.Row(newest)[c] = Util::Sum(bins, magnitude);
         } else {
             DSP::Powers(bins, spectrum, power[c]);
         }
@@ -407,17 +385,18 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t frame, std::uint32_t
     if (!detecting)
         return;
 
-    const float level = SmoothedLevel();
-    MeasureBands();
-    MeasureExcitation();
-    MeasurePeriodicity();
+    const HopSlots slots = GetHopSlots();
+    const float level = SmoothedLevel(slots);
+    MeasureBands(slots);
+    MeasureExcitation(slots);
+    MeasurePeriodicity(slots);
     const float threshold = Threshold(level);
     Probe(DSP::DecrackleProbe::kLevel, 0, 0, &level, 1);
     Probe(DSP::DecrackleProbe::kThreshold, 0, 0, &threshold, 1);
-    CentreSums();
-    MeasureBandRatios();
-    DetectAndRepair(threshold);
-    m_filterbank.Synthesize(out, hop, Rows(m_spectra, m_outputSlot), static_cast<std::int32_t>(outIndex), 0);
+    CentreSums(slots);
+    MeasureBandRatios(slots);
+    DetectAndRepair(slots, threshold);
+    m_filterbank.Synthesize(out, hop, m_spectra.Frame(slots.output), static_cast<std::int32_t>(outIndex), 0);
 }
 
 // The staged block enters the delay ring; the samples GetDelay older leave it (zeros for the
@@ -444,26 +423,29 @@ void Decrackle::PassThrough(float* const* out, std::uint32_t count, std::uint32_
 
 // The Hann-weighted level centred on the frame being repaired, from the frame A hops newer (the sums
 // of its magnitudes, taken when they were stored; the power of the newest frame when A reaches it).
-float Decrackle::SmoothedLevel()
+float Decrackle::SmoothedLevel(const HopSlots& slots)
 {
-    const std::uint32_t slot = Slot(static_cast<std::int64_t>(m_outputSlot) + m_sizes.levelSmoothHalf);
+    const std::uint32_t slot = m_magnitudeSums.SlotOf(std::int64_t{slots.output} + m_sizes.levelSmoothHalf);
+    const bool newest = slot == slots.newest;
+    const float* sums = m_magnitudeSums.Row(slot);
     float sum = 0.0f;
     for (std::uint32_t c = 0; c < m_channels; ++c)
-        sum += slot == m_writeSlot ? Util::Sum(m_sizes.bins, m_power.GetChannel(static_cast<std::int32_t>(c)))
-                                   : m_magnitudeSums[slot * m_channels + c];
+        sum += newest ? Util::Sum(m_sizes.bins, m_power.Row(0, c)) : sums[c];
     const float level = std::sqrt(sum / (static_cast<float>(m_sizes.fftSize) * static_cast<float>(m_channels)));
     return m_levelSmoother.Process(level) * m_levelSmoother.GetScale();
 }
 
 // Band means of the smoothed root magnitudes of the newest frame: the series of the excitation and
 // the periodicity measure. Every channel's roots and bands of a slot lie in one row.
-void Decrackle::MeasureBands()
+void Decrackle::MeasureBands(const HopSlots& slots)
 {
     const std::uint32_t bands = m_sizes.bandCount;
-    m_bandMeans.Process(SlotRow(m_rootMagnitude, m_writeSlot, 0), BandRow(m_bandLevel, m_writeSlot, 0), m_channels);
+    const std::uint32_t newest = slots.newest;
+    m_bandMeans.Process(m_rootMagnitude.Row(newest), m_bandLevel.Row(newest), m_channels);
+    const DSP::FrameRing<float>::Rows excitations = m_bandExcitation.Frame(slots.excitation);
     for (std::uint32_t c = 0; c < m_channels; ++c) {
-        float* level = BandRow(m_bandLevel, m_writeSlot, c);
-        float* excitation = Row(m_bandExcitation, m_excitationSlot, c);
+        float* level = BandRow(m_bandLevel, newest, c);
+        float* excitation = excitations[c];
         for (std::uint32_t b = 0; b < bands; ++b) {
             m_bandInputs[c * bands + b] = level + b;
             m_bandOutputs[c * bands + b] = excitation + b;
@@ -472,31 +454,33 @@ void Decrackle::MeasureBands()
     }
 }
 
-void Decrackle::MeasureExcitation()
+void Decrackle::MeasureExcitation(const HopSlots& slots)
 {
     m_excitation.Process(m_bandInputs.data(), 1, m_bandOutputs.data());
+    const std::uint32_t slot = slots.excitation;
     for (std::uint32_t c = 0; c < m_channels; ++c) {
-        Probe(DSP::DecrackleProbe::kExcitation, c, 0, Row(m_bandExcitation, m_excitationSlot, c), m_sizes.bandCount);
-        m_bandSpreader.Process(Row(m_bandExcitation, m_excitationSlot, c),
-                               SlotRow(m_excitationSpread, m_excitationSlot, c));
+        const float* excitation = m_bandExcitation.Row(slot, c);
+        Probe(DSP::DecrackleProbe::kExcitation, c, 0, excitation, m_sizes.bandCount);
+        m_bandSpreader.Process(excitation, BinRow(m_excitationSpread, slot, c));
     }
 }
 
 // High quality only: without the measure the periodicity rows stay 0 from the reset.
-void Decrackle::MeasurePeriodicity()
+void Decrackle::MeasurePeriodicity(const HopSlots& slots)
 {
     if (m_quality < kQualityHigh)
         return;
     const std::uint32_t bands = m_sizes.bandCount;
-    const std::uint32_t slot = Slot(static_cast<std::int64_t>(m_writeSlot) - m_periodicityTracker.GetDelay());
+    // The tracker's delay may exceed the ring.
+    const std::uint32_t slot = m_periodicity.SlotOf(std::int64_t{slots.newest} - m_periodicityTracker.GetDelay());
     for (std::uint32_t c = 0; c < m_channels; ++c) {
-        float* row = SlotRow(m_periodicity, slot, c);
+        float* row = BinRow(m_periodicity, slot, c);
         for (std::uint32_t b = 0; b < bands; ++b)
             m_bandOutputs[c * bands + b] = row + b;
     }
     m_periodicityTracker.Process(m_bandInputs.data(), 1, m_bandOutputs.data(), 0);
     for (std::uint32_t c = 0; c < m_channels; ++c) {
-        float* row = SlotRow(m_periodicity, slot, c);
+        float* row = BinRow(m_periodicity, slot, c);
         Kernels::NotBelowZero(bands, row, m_bandValues.data());
         m_bandSpreader.Process(m_bandValues.data(), row);
     }
@@ -505,7 +489,7 @@ void Decrackle::MeasurePeriodicity()
 // How far the excitation of each band stands out against its recent deviation, spread to the bins;
 // then the excitation spread of frame s1 becomes the detection quantity. Every channel's bands in one
 // pass (the band smoothers hold a filter per channel and band).
-void Decrackle::MeasureBandRatios()
+void Decrackle::MeasureBandRatios(const HopSlots& slots)
 {
     const std::uint32_t bands = m_sizes.bandCount;
     const std::uint32_t bins = m_sizes.bins;
@@ -514,12 +498,12 @@ void Decrackle::MeasureBandRatios()
     const float length = static_cast<float>(2 * smoothHalf + 1);
     const std::uint32_t lookahead =
         std::min(2 * smoothHalf, m_sizes.contextSpan / 2 + smoothHalf + m_sizes.excitationDelay);
-    const std::uint32_t aheadSlot = Slot(static_cast<std::int64_t>(m_smoothSlot) + lookahead);
-    // Every channel's band levels of a slot lie in one row: read in place.
-    const float* ahead = BandRow(m_bandLevel, aheadSlot, 0);
-    const float* centre = BandRow(m_bandLevel, m_excitationSlot, 0);
+    // Every channel's band levels of a slot lie in one row: read in place (ahead of the newest frame
+    // where M exceeds E).
+    const float* ahead = m_bandLevel.Row(m_bandLevel.SlotOf(std::int64_t{slots.smooth} + lookahead));
+    const float* centre = m_bandLevel.Row(slots.excitation);
     float* spread = m_bandSpread.data();
-    Kernels::WeighExcitation(m_channels, bands, Rows(m_bandExcitation, m_excitationSlot), spread);
+    Kernels::WeighExcitation(m_channels, bands, m_bandExcitation.Frame(slots.excitation), spread);
     float* mean = m_bandMean.data();
     float* deviation = m_bandDeviation.data();
     m_bandMeanSmoother.Process(ahead, mean);
@@ -538,8 +522,8 @@ void Decrackle::MeasureBandRatios()
     }
 
     const std::uint32_t lanes = m_channels * bins;
-    const float* root = SlotRow(m_rootMagnitude, m_excitationSlot, 0);
-    float* detection = SlotRow(m_excitationSpread, m_excitationSlot, 0);
+    const float* root = m_rootMagnitude.Row(slots.excitation);
+    float* detection = m_excitationSpread.Row(slots.excitation);
     Kernels::DetectionQuantity(lanes, root, ratio, detection);
     for (std::uint32_t c = 0; c < m_channels; ++c)
         Probe(DSP::DecrackleProbe::kDetection, c, 0, detection + static_cast<std::size_t>(c) * bins, bins);
@@ -556,25 +540,25 @@ float Decrackle::Threshold(float level) const
     return std::max(threshold, 0.0f);
 }
 
-void Decrackle::DetectAndRepair(float threshold)
+void Decrackle::DetectAndRepair(const HopSlots& slots, float threshold)
 {
     const std::uint32_t bins = m_sizes.bins;
     const std::uint32_t lanes = m_channels * bins;
     // Every channel's periodicity and band ratios lie one after another: one pass over all of them.
-    Kernels::BinWeights(lanes, SlotRow(m_periodicity, m_outputSlot, 0), m_bandRatio.data(), m_binWeight.data());
+    Kernels::BinWeights(lanes, m_periodicity.Row(slots.output), m_bandRatio.data(), m_binWeight.data());
     for (std::uint32_t c = 0; c < m_channels; ++c)
         Probe(DSP::DecrackleProbe::kBinWeight, c, 0, m_binWeight.data() + static_cast<std::size_t>(c) * bins, bins);
     // Frame s2 is final (it was s1 M hops ago): its sums of K frames serve every row.
-    m_spreadSums.Append(SlotRow(m_excitationSpread, m_smoothSlot, 0));
-    m_rootSums.Append(SlotRow(m_rootMagnitude, m_smoothSlot, 0));
-    DetectRows(threshold);
-    ApplyGains();
+    m_spreadSums.Append(m_excitationSpread.Row(slots.smooth));
+    m_rootSums.Append(m_rootMagnitude.Row(slots.smooth));
+    DetectRows(slots, threshold);
+    ApplyGains(slots);
 }
 
 // Every detection row: the frame s3 against the K frames on either side of each row's centre window.
 // The window sums of both quantities end at s2; the K frames before the centre window end pastBack
 // frames behind it, the K after it futureBack.
-void Decrackle::DetectRows(float threshold)
+void Decrackle::DetectRows(const HopSlots& slots, float threshold)
 {
     const std::uint32_t bins = m_sizes.bins;
     const std::uint32_t lanes = m_channels * bins;
@@ -600,7 +584,7 @@ void Decrackle::DetectRows(float threshold)
         };
     }
     inputs.weight = m_binWeight.data();
-    inputs.magnitude = SlotRow(m_magnitude, m_outputSlot, 0);
+    inputs.magnitude = m_magnitude.Row(slots.output);
     inputs.share = 1.0f / static_cast<float>(neighbours);
     inputs.threshold = threshold;
     inputs.rootInverseScale = m_rootSums.GetInverseScale();
@@ -633,26 +617,26 @@ void Decrackle::DetectRows(float threshold)
 // The Hann-weighted sums of every row's centre window, for all channels in one step, centred
 // ⌊L/2⌋ frames behind s1: every frame they read is final before any channel is measured (zeros after
 // a reset, as the ring holds then).
-void Decrackle::CentreSums()
+void Decrackle::CentreSums(const HopSlots& slots)
 {
     const std::uint32_t context = m_sizes.contextSpan / 2;
-    m_centreWindows.Process(m_excitationSpread.GetChannelPointers(), m_ringSlots,
-                            Slot(static_cast<std::int64_t>(m_smoothSlot) - context));
+    m_centreWindows.Process(m_excitationSpread.GetRows(), m_excitationSpread.GetCapacity(),
+                            m_excitationSpread.SlotOf(std::int64_t{slots.smooth} - context));
 }
 
-float* Decrackle::SlotRow(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const
+float* Decrackle::BinRow(const DSP::FrameRing<float>& ring, std::uint32_t slot, std::uint32_t channel) const
 {
-    return ring.GetChannelPointers()[slot] + static_cast<std::size_t>(channel) * m_sizes.bins;
+    return ring.Row(slot) + static_cast<std::size_t>(channel) * m_sizes.bins;
 }
 
-float* Decrackle::BandRow(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const
+float* Decrackle::BandRow(const DSP::FrameRing<float>& ring, std::uint32_t slot, std::uint32_t channel) const
 {
-    return ring.GetChannelPointers()[slot] + static_cast<std::size_t>(channel) * m_sizes.bandCount;
+    return ring.Row(slot) + static_cast<std::size_t>(channel) * m_sizes.bandCount;
 }
 
 // Smooths the per-hop gains across bins, then in time in one pass with the scaling of the repaired
 // frame (or, for the residual, by what the gain takes away: 1 - γ).
-void Decrackle::ApplyGains()
+void Decrackle::ApplyGains(const HopSlots& slots)
 {
     const std::uint32_t bins = m_sizes.bins;
     float* gains = m_gainMin.data();
@@ -671,15 +655,28 @@ void Decrackle::ApplyGains()
         .flip = m_residualOnly ? 1.0f : 0.0f,
         .sign = m_residualOnly ? -1.0f : 1.0f,
     };
-    Kernels::ScaleSpectra(smoothing, m_channelKept.data(), m_gainState.GetChannelPointers()[0], gains,
-                          Rows(m_spectra, m_outputSlot));
+    Kernels::ScaleSpectra(smoothing, m_channelKept.data(), m_gainState.Row(0), gains, m_spectra.Frame(slots.output));
     if (m_probe != nullptr)
         for (std::uint32_t c = 0; c < m_channels; ++c)
             Probe(DSP::DecrackleProbe::kGain, c, 0, gains + static_cast<std::size_t>(c) * bins, bins);
 }
 
-void Decrackle::AdvanceSlots()
+Decrackle::HopSlots Decrackle::GetHopSlots() const
 {
-    for (std::uint32_t* slot : {&m_writeSlot, &m_excitationSlot, &m_smoothSlot, &m_outputSlot})
-        *slot = *slot + 1 == m_ringSlots ? 0 : *slot + 1;
+    return HopSlots{
+        .newest = m_magnitude.GetNewest(),
+        .excitation = m_magnitude.SlotBack(m_excitationBack),
+        .smooth = m_magnitude.SlotBack(m_smoothBack),
+        .output = m_magnitude.SlotBack(m_outputBack),
+    };
+}
+
+// Every ring's next slot takes the next frame: the rings keep one newest slot.
+void Decrackle::AdvanceRings()
+{
+    for (DSP::FrameRing<float>* ring : {&m_spectra, &m_magnitude, &m_magnitudeSums, &m_rootMagnitude, &m_bandLevel,
+                                        &m_bandExcitation, &m_excitationSpread, &m_periodicity})
+        ring->Advance();
+    assert(!IsDetecting() || (m_spectra.GetNewest() == m_magnitude.GetNewest() &&
+                              m_bandExcitation.GetNewest() == m_magnitude.GetNewest()));
 }
