@@ -6,8 +6,9 @@
 // frames. Levels with a window of 8 ms or more only analyse (their power spectra feed the engine's
 // mix) and pass their input through, delayed by GetDelay like the repaired path.
 //
-// Every quantity is kept per channel and frame in rings of R frames; fixed distances between four
-// ring positions let one hop read the past and the near future of the frame it repairs.
+// Every quantity is kept per channel and frame in rings of R frames that advance together; fixed
+// distances back from the newest frame let one hop read the past and the near future of the frame it
+// repairs.
 //
 // Sized in Setup (through Init, SetWindowSeconds or SetQuality); Process allocates nothing. Used by
 // one thread at a time; the settings are written between blocks and take effect at the next hop.
@@ -19,6 +20,7 @@
 #include "dsp/decrackle/DecrackleProbe.h"
 #include "dsp/decrackle/DecrackleProbeBuffer.h"
 #include "dsp/decrackle/Excitation.h"
+#include "dsp/decrackle/FrameRing.h"
 #include "dsp/decrackle/OversampledFilterbank.h"
 #include "dsp/decrackle/ProcessSR.h"
 #include "dsp/decrackle/RunningHannBank.h"
@@ -144,24 +146,32 @@ public:
     static std::uint32_t GetLevelCountFor(std::uint32_t quality);
 
 private:
-    using SlotRows = float* const*;
-
     void SetupRings();
     void SetupSums();
     // The hop of frame `frame` of the staged block, its output at out[c] + outIndex.
     void ProcessHop(float* const* out, std::uint32_t frame, std::uint32_t outIndex);
     void PassThrough(float* const* out, std::uint32_t count, std::uint32_t outOffset);
-    float SmoothedLevel();
-    void MeasureBands();
-    void MeasureExcitation();
-    void MeasurePeriodicity();
-    void MeasureBandRatios();
-    void DetectAndRepair(float threshold);
-    void DetectRows(float threshold);
-    void CentreSums();
+    // The slots of a hop's frames s0 (the newest) to s3 in every ring (the rings advance together).
+    struct HopSlots
+    {
+        std::uint32_t newest;
+        std::uint32_t excitation;
+        std::uint32_t smooth;
+        std::uint32_t output;
+    };
+    HopSlots GetHopSlots() const;
+    float SmoothedLevel(const HopSlots& slots);
+    void MeasureBands(const HopSlots& slots);
+    void MeasureExcitation(const HopSlots& slots);
+    void MeasurePeriodicity(const HopSlots& slots);
+    void MeasureBandRatios(const HopSlots& slots);
+    void DetectAndRepair(const HopSlots& slots, float threshold);
+    void DetectRows(const HopSlots& slots, float threshold);
+    void CentreSums(const HopSlots& slots);
+    void AnalyzeRepairedFrame();
     void ApplyGains();
     float Threshold(float level) const;
-    void AdvanceSlots();
+    void AdvanceRings();
     void Probe(std::string_view stage, std::uint32_t channel, std::uint32_t index, const float* values,
                std::uint32_t count) const
     {
@@ -173,45 +183,50 @@ private:
     // A stage whose values the fused path knows to be 1 in every bin without forming them.
     void ProbeOnes(std::string_view stage, std::uint32_t channel, std::uint32_t index);
 
-    std::uint32_t Slot(std::int64_t index) const;
-    float* Row(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const;
-    SlotRows Rows(const DSP::DataTail& ring, std::uint32_t slot) const;
-    // Channel c's bins in the slot's row of a ring that keeps the channels' bins of a slot in one row.
-    float* SlotRow(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const;
+    // Channel c's bins in a slot of a ring that keeps the channels' bins of a slot in one row.
+    float* BinRow(const DSP::FrameRing<float>& ring, std::uint32_t slot, std::uint32_t channel) const;
     // The same for a ring of the channels' bands.
-    float* BandRow(const DSP::DataTail& ring, std::uint32_t slot, std::uint32_t channel) const;
+    float* BandRow(const DSP::FrameRing<float>& ring, std::uint32_t slot, std::uint32_t channel) const;
 
     bool m_residualOnly = false;
     float m_strength = 1.0f;
     float m_skew = 0.0f;
 
-    // The pass-through levels' delay ring (fill = write position); the block being processed is
+    // The input ring (fill = write position): a level that passes its input through delays it there
+    // by GetDelay; a detecting level keeps the samples of the frames from s3 on, to analyse s3 again
+    // when it repairs it (an eighth of what its spectra would take). The block being processed is
     // staged in the filter bank.
     DSP::DataTailCirc m_delayLine;
-    DSP::DataTail m_spectra;
+    // The complex spectra of the newest frame and of the frame repaired, a row per channel.
+    DSP::FrameRing<float> m_spectra;
+    DSP::FrameRing<float> m_repaired;
+    // Hops since the reset, up to E + M + ⌊L/2⌋: until then the frame repaired is from before it
+    // (silent).
+    std::uint32_t m_hopsSinceReset = 0;
     // The newest frame's power spectrum, one row per channel; m_magnitude: the magnitudes of every slot.
-    DSP::DataTail m_power;
-    DSP::DataTail m_magnitude;
-    // Per slot and channel: the sum of the slot's magnitudes (Util::Sum), for the level.
-    std::vector<float> m_magnitudeSums;
+    DSP::FrameRing<float> m_power;
+    DSP::FrameRing<float> m_magnitude;
+    // Per slot, one value per channel: the sum of the slot's magnitudes (Util::Sum), for the level.
+    DSP::FrameRing<float> m_magnitudeSums;
     // m_magnitude, m_rootMagnitude, m_excitationSpread and m_periodicity: one row per slot, the
     // channels' bins one after another (the detection rows and their window sums cover every channel
-    // in one loop, and read them in place); m_bandLevel likewise with the channels' bands.
-    DSP::DataTail m_rootMagnitude;
-    DSP::DataTail m_bandLevel;
-    DSP::DataTail m_bandExcitation;
-    DSP::DataTail m_excitationSpread;
-    DSP::DataTail m_periodicity;
+    // in one loop, and read them in place); m_bandLevel likewise with the channels' bands;
+    // m_bandExcitation: a row per channel.
+    DSP::FrameRing<float> m_rootMagnitude;
+    DSP::FrameRing<float> m_bandLevel;
+    DSP::FrameRing<float> m_bandExcitation;
+    DSP::FrameRing<float> m_excitationSpread;
+    DSP::FrameRing<float> m_periodicity;
     // The slow gains: one row, the channels' bins one after another.
-    DSP::DataTail m_gainState;
+    DSP::FrameRing<float> m_gainState;
 
     std::uint32_t m_quality = kQualityHigh;
     Sizes m_sizes;
     std::uint32_t m_ringSlots = 0;
-    std::uint32_t m_writeSlot = 0;      // s0: the newest frame
-    std::uint32_t m_excitationSlot = 0; // s1: E frames back
-    std::uint32_t m_smoothSlot = 0;     // s2: E + M frames back
-    std::uint32_t m_outputSlot = 0;     // s3: E + M + ⌊L/2⌋ frames back, the frame repaired
+    // The frames s1, s2 and s3 (the frame repaired), as frames back from the newest s0.
+    std::uint32_t m_excitationBack = 0; // E
+    std::uint32_t m_smoothBack = 0;     // E + M
+    std::uint32_t m_outputBack = 0;     // E + M + ⌊L/2⌋
     float m_windowSeconds = kInitialWindowSeconds;
     float m_gainSmoothing = 0.0f;
 
@@ -246,6 +261,8 @@ private:
     bool m_uniformGainKnown = false;
     // Per channel, this hop: whether every row kept every bin (the minimum gains are 1).
     std::vector<std::uint8_t> m_channelKept;
+    // What each row formed, for the probe (channels × rows).
+    std::vector<std::uint8_t> m_rowKinds;
 
     // Per hop, row by row, in each the channels' bins one after another: the ratios, soft masks and
     // smoothed masks of the rows (ApplyGains smooths each channel's gains into the first lanes of

@@ -87,12 +87,6 @@ std::vector<float> CubicWeights(float f, const float* c)
 
 Transience::Transience() = default;
 
-std::int32_t Transience::RingIndex(std::int32_t i)
-{
-    const std::int32_t r = i % kHistoryFrames;
-    return r < 0 ? r + kHistoryFrames : r;
-}
-
 void Transience::Setup(std::uint32_t channels, float sampleRate, std::uint32_t maxBlock, float windowSeconds,
                        float releaseSeconds, std::uint32_t oversampling, std::uint32_t perChannel)
 {
@@ -111,18 +105,16 @@ void Transience::Setup(std::uint32_t channels, float sampleRate, std::uint32_t m
         return;
     }
     m_frame.Configure(static_cast<std::int32_t>(AnalysedChannels()), 0, 2 * bins, 0, true);
-    const std::uint32_t binRows = m_perChannel != 0 ? kHistoryFrames * m_channels : 0;
-    m_binHistory.Configure(static_cast<std::int32_t>(binRows), 0, bins, 0, true);
+    m_binHistory.Configure(m_perChannel != 0 ? kHistoryFrames : 0, m_channels, m_bins);
     m_power.assign(m_bins, 0.0f);
 
     BuildBands();
-    m_bandHistory.Configure(kHistoryFrames, 0, static_cast<std::int32_t>(m_bandCount), 0, true);
+    m_bandHistory.Configure(kHistoryFrames, 1, m_bandCount);
 
     const bool holds = releaseSeconds > 0.0f && sampleRate > 0.0f;
     m_release = holds ? TimeConstantToCoefficient(releaseSeconds, sampleRate / static_cast<float>(m_hop)) : 1.0f;
     m_globalOnset = 0.0f;
     m_hold.assign(std::max<std::size_t>(m_hold.size(), m_bandCount), 0.0f);
-    m_position = -kFramesAround;
 }
 
 void Transience::BuildBands()
@@ -231,7 +223,8 @@ void Transience::MeasureFrame(std::uint32_t frameIndex, float* globalOut, float*
     m_globalOnset = Release(m_globalOnset, std::sqrt(sum / static_cast<float>(m_bandCount)));
     if (globalOut != nullptr)
         globalOut[frameIndex] = m_globalOnset;
-    ++m_position;
+    m_bandHistory.Advance();
+    m_binHistory.Advance();
 }
 
 // Band level = band power ^ (1/8), into the newest row.
@@ -239,7 +232,7 @@ void Transience::StoreBandLevels()
 {
     float* power = m_power.data();
     Util::PowerSpectrum(m_bins, m_frame.GetChannel(0), power);
-    float* levels = m_bandHistory.GetChannel(RingIndex(m_position + kFramesAround));
+    float* levels = m_bandHistory.Row(m_bandHistory.GetNewest());
     for (std::uint32_t b = 0; b < m_bandCount; ++b) {
         const std::uint32_t lower = m_edgeBins[b];
         const std::uint32_t upper = std::max(m_edgeBins[b + 1], lower);
@@ -250,19 +243,18 @@ void Transience::StoreBandLevels()
 
 void Transience::StoreBinPowers()
 {
-    const std::int32_t row = RingIndex(m_position + kFramesAround) * static_cast<std::int32_t>(m_channels);
+    const FrameRing<float>::Rows newest = m_binHistory.Frame(m_binHistory.GetNewest());
     for (std::uint32_t c = 0; c < m_channels; ++c)
-        Util::PowerSpectrum(m_bins, m_frame.GetChannel(static_cast<std::int32_t>(c)),
-                            m_binHistory.GetChannel(row + static_cast<std::int32_t>(c)));
+        Util::PowerSpectrum(m_bins, m_frame.GetChannel(static_cast<std::int32_t>(c)), newest[c]);
 }
 
 // The three levels after the centre frame minus the three before it; falls count 0.7-fold.
 float Transience::BandDifference(std::uint32_t band) const
 {
-    const auto level = [this, band](std::int32_t k) {
-        return m_bandHistory.GetChannel(RingIndex(m_position + k))[band];
-    };
-    const float d = level(1) + level(2) + level(3) - level(-3) - level(-2) - level(-1);
+    // By frames back from the newest: 2, 1, 0 are the frames 1, 2, 3 after the centre, 6, 5, 4 the
+    // frames 3, 2, 1 before it.
+    const auto level = [this, band](std::uint32_t back) { return m_bandHistory.BackRow(back)[band]; };
+    const float d = level(2) + level(1) + level(0) - level(6) - level(5) - level(4);
     return d < 0.0f ? -kDecayWeight * d : d;
 }
 
@@ -274,14 +266,11 @@ float Transience::BinDifference(std::uint32_t band) const
     const std::uint32_t values = (upper - lower) * m_channels;
     if (values == 0)
         return 0.0f;
-    const auto channels = static_cast<std::int32_t>(m_channels);
     float total = 0.0f;
-    for (std::int32_t c = 0; c < channels; ++c) {
-        const auto power = [&](std::int32_t k) {
-            return m_binHistory.GetChannel(RingIndex(m_position + k) * channels + c);
-        };
-        const float *b3 = power(-3), *b2 = power(-2), *b1 = power(-1);
-        const float *a1 = power(1), *a2 = power(2), *a3 = power(3);
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        const auto power = [&](std::uint32_t back) { return m_binHistory.BackRow(back, c); };
+        const float *b3 = power(6), *b2 = power(5), *b1 = power(4);
+        const float *a1 = power(2), *a2 = power(1), *a3 = power(0);
         for (std::uint32_t k = lower; k < upper; ++k)
             total += BinOnset(b3[k] + b2[k] + b1[k], a1[k] + a2[k] + a3[k]);
     }
@@ -297,11 +286,14 @@ float Transience::Release(float held, float value) const
 void Transience::Reset()
 {
     m_filterBank.Reset();
-    m_bandHistory.Fill(0.0f);
-    m_binHistory.Fill(0.0f);
+    // The first frame measured is the newest.
+    for (FrameRing<float>* history : {&m_bandHistory, &m_binHistory}) {
+        history->Fill(0.0f);
+        if (history->GetCapacity() != 0)
+            history->SetNewest(0);
+    }
     m_globalOnset = 0.0f;
     std::fill(m_hold.begin(), m_hold.end(), 0.0f);
-    m_position = -kFramesAround;
 }
 
 } // namespace DSP

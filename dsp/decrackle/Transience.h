@@ -6,6 +6,7 @@
 // SetBinMap; Measure, BandsToBins and Reset then allocate nothing. Owned and driven by one
 // processing thread.
 
+#include "dsp/decrackle/FrameRing.h"
 #include "dsp/decrackle/OversampledFilterbank.h"
 
 #include "plugincore/dsp/DataTail.h"
@@ -49,9 +50,6 @@ public:
     void BandsToBins(const float* const* bandRows, float* const* binRows, std::uint32_t frameCount) const;
     void Reset();
 
-    // i mod 7 in 0 ... 6, also for negative i.
-    static std::int32_t RingIndex(std::int32_t i);
-
     std::uint32_t GetBandCount() const { return m_bandCount; }
     const std::vector<float>& GetBandEdges() const { return m_bandEdges; }
     const std::vector<float>& GetBandCentres() const { return m_bandCentres; }
@@ -90,11 +88,12 @@ private:
     float m_globalOnset = 0.0f;
     float m_release = 1.0f;
     std::vector<float> m_hold;
-    DataTail m_bandHistory;
+    // The band levels (one row) or the channels' bin powers (a row per channel) of the last
+    // kHistoryFrames frames; the newest frame is kFramesAround after the frame being measured.
+    FrameRing<float> m_bandHistory;
     DataTail m_frame;
-    DataTail m_binHistory;
+    FrameRing<float> m_binHistory;
     std::vector<float> m_power;
-    std::int32_t m_position = -kFramesAround;
     std::vector<std::uint32_t> m_bandOfBin;
     std::vector<std::vector<float>> m_binWeights;
 };

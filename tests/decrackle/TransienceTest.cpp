@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -174,24 +173,6 @@ TEST(TransienceSetup, ReleaseCoefficient)
         transience.Setup(1, kRate, 1024, kWindow, seconds, kOversampling, 0);
         EXPECT_EQ(transience.GetRelease(), 1.0f) << seconds;
     }
-}
-
-TEST(TransienceSetup, RingIndexWrapsBothWays)
-{
-    const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {0, 0},
-        {6, 6},
-        {7, 0},
-        {13, 6},
-        {-1, 6},
-        {-3, 4},
-        {-7, 0},
-        {-8, 6},
-        {std::numeric_limits<std::int32_t>::min(), 5},
-        {std::numeric_limits<std::int32_t>::max(), 1},
-    };
-    for (const auto& [i, expected] : cases)
-        EXPECT_EQ(DSP::Transience::RingIndex(i), expected) << i;
 }
 
 // ---------------------------------------------------------------------------------------------------------
