@@ -209,9 +209,10 @@ void SpreadBinPairs(std::uint32_t groups, std::uint32_t stride, const double* __
 
 } // namespace
 
-void GroupWeighting::Setup(std::uint32_t levels, std::uint32_t channels, const BandGroups& groups,
-                           const LevelPowerRings& rings, const std::uint32_t* halfLengths)
+void GroupWeighting::Setup(std::span<const MixLevel> mixLevels, std::uint32_t channels, const BandGroups& groups,
+                           const LevelPowerRings& rings)
 {
+    const auto levels = static_cast<std::uint32_t>(mixLevels.size());
     m_groups = groups;
     m_levels = levels;
     const auto levelRows = static_cast<std::int32_t>(levels);
@@ -229,14 +230,15 @@ void GroupWeighting::Setup(std::uint32_t levels, std::uint32_t channels, const B
     for (std::uint32_t c = 0; c < channels; ++c) {
         for (std::uint32_t k = 0; k < levels; ++k) {
             const std::uint32_t count = rings.GetRead(k).binPairs ? 2 * rings.GetRingBins(k) : 2 * groups.stride;
-            m_hannSums[static_cast<std::size_t>(c) * levels + k].Setup(count, halfLengths[k], 0.0, false);
+            m_hannSums[static_cast<std::size_t>(c) * levels + k].Setup(count, mixLevels[k].halfLength, 0.0, false);
         }
     }
     m_groupValues.assign(static_cast<std::size_t>(levels) * groups.stride, 0.0);
     for (std::uint32_t l = 0; l < levels; ++l) {
         for (std::uint32_t group = 0; group < groups.count; ++group)
             m_groupValues[static_cast<std::size_t>(l) * groups.stride + group] =
-                static_cast<double>(rings.GetGroupBins(l, group)) * static_cast<double>(2 * halfLengths[l] + 1);
+                static_cast<double>(rings.GetGroupBins(l, group)) *
+                static_cast<double>(2 * mixLevels[l].halfLength + 1);
     }
     m_maxRawWeight = std::numeric_limits<double>::max() / static_cast<double>(levels);
     SetupGroupFloats();

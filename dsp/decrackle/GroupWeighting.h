@@ -17,6 +17,7 @@
 #include "plugincore/dsp/RunningHanns.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace DSP {
@@ -24,11 +25,11 @@ namespace DSP {
 class GroupWeighting
 {
 public:
-    // The weighting of levels levels over channels channels, the groups of the common spectrum of
-    // groups.bins bins, each level's running sums of 2 halfLengths[l] + 1 frames over what the
-    // rings give it.
-    void Setup(std::uint32_t levels, std::uint32_t channels, const BandGroups& groups, const LevelPowerRings& rings,
-               const std::uint32_t* halfLengths);
+    // The weighting of the levels over channels channels, the groups of the common spectrum of
+    // groups.bins bins, each level's running sums of 2 halfLength + 1 frames over what the rings
+    // give it.
+    void Setup(std::span<const MixLevel> levels, std::uint32_t channels, const BandGroups& groups,
+               const LevelPowerRings& rings);
     // Level bias exp(l ((G - g)^2 (b - a) - G^2 b) / (L G^2)) of level l in group g of G.
     void SetBias(float a, float b);
     // Weights follow the (bias x ratio^2)^2 instead of its eighth power.
