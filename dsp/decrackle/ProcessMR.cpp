@@ -294,16 +294,20 @@ bool ProcessMR::SetupMixBesideLevels() const
 void ProcessMR::SetupChunkAhead()
 {
     std::vector<std::uint32_t> hops(m_levelCount);
-    for (std::uint32_t k = 0; k < m_levelCount; ++k)
+    std::vector<std::int32_t> octaves(m_levelCount);
+    for (std::uint32_t k = 0; k < m_levelCount; ++k) {
         hops[k] = m_levels[k].processor->GetHop();
+        octaves[k] = m_powerRings.GetRead(k).octaves;
+    }
     m_ahead.Configure({
         .channels = m_channels,
         .levels = m_levelCount,
         .chunk = m_hop0,
         .subChunk = m_hop,
-        .sumValues = 2 * m_groups.stride,
+        .ratioValues = m_groups.stride,
         .frameFloats = 2 * m_bins,
         .levelHops = hops.data(),
+        .levelOctaves = octaves.data(),
     });
 }
 
@@ -450,13 +454,17 @@ void ProcessMR::ProcessLevelFrames(std::uint32_t level, const float* const* in, 
 }
 
 void ProcessMR::SmoothSubChunk(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored,
-                               double* sums)
+                               float* ratios)
 {
     PlanLevelRead(level, channel, subChunk, stored);
     // Only the last frame's sums are mixed.
     const std::uint32_t frames = m_powerRings.GetRead(level).frames;
+    double* sums = m_weighting.GetSmoothSums(level);
     for (std::uint32_t f = 0; f < frames; ++f)
         SmoothFrame(level, channel, f, sums, f + 1 == frames);
+    // No probe takes the sums worked out ahead: they need not keep the clamp.
+    if (frames != 0)
+        m_weighting.LevelRatios(level, sums, ratios, false);
 }
 
 std::uint32_t ProcessMR::AnalyzeChunk(std::uint32_t level, float* const* spectra, std::uint32_t at)
@@ -514,9 +522,8 @@ void ProcessMR::MixChannelAhead(std::uint32_t channel)
     m_chunk.channel = channel;
     for (std::uint32_t i = 0; i < m_readCount; ++i) {
         const std::uint32_t l = m_readLevels[i];
-        // No probe takes the sums worked out ahead: they need not keep the clamp.
-        m_weighting.LevelRawWeights(l, m_ahead.GetSums(channel, m_chunk.subChunk, l),
-                                    m_weighting.GetRawWeights(channel, l), false);
+        m_weighting.LevelRawWeights(l, m_ahead.GetRatios(channel, m_chunk.subChunk, l),
+                                    m_weighting.GetRawWeights(channel, l));
     }
     MixWeighted(channel, true);
 }
@@ -562,14 +569,16 @@ void ProcessMR::SmoothLevelBands(std::uint32_t level)
 {
     const LevelPowerRings::LevelRead& read = m_powerRings.GetRead(level);
     const std::uint32_t channel = m_chunk.channel;
-    double* sums = m_weighting.GetSmoothSums(channel, level);
+    double* sums = m_weighting.GetSmoothSums(level);
+    float* ratios = m_weighting.GetRatios(level);
     double* raw = m_weighting.GetRawWeights(channel, level);
     for (std::uint32_t f = 0; f < read.frames; ++f) {
         const bool wanted = m_probe != nullptr || f + 1 == read.frames;
         SmoothFrame(level, channel, f, sums, wanted);
         if (!wanted)
             continue;
-        m_weighting.LevelRawWeights(level, sums, raw);
+        m_weighting.LevelRatios(level, sums, ratios);
+        m_weighting.LevelRawWeights(level, ratios, raw);
         if (m_probe != nullptr) {
             m_probe->Stage(DecrackleProbe::kSmoothMag, channel, level, sums, m_groups.count);
             m_probe->Stage(DecrackleProbe::kSmoothPow, channel, level, sums + m_groups.stride, m_groups.count);

@@ -162,7 +162,7 @@ private:
     void ProcessLevelFrames(std::uint32_t level, const float* const* in, std::uint32_t offset,
                             std::uint32_t count) override;
     void SmoothSubChunk(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored,
-                        double* sums) override;
+                        float* ratios) override;
     std::uint32_t AnalyzeChunk(std::uint32_t level, float* const* spectra, std::uint32_t at) override;
     // ahead: from the running sums and spectra worked out a chunk ahead.
     void MixChunk(bool ahead);
