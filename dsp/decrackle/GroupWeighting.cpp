@@ -314,12 +314,6 @@ void GroupWeighting::BuildLevelBias()
             row[g] = std::exp(exponent);
         }
     }
-    m_wideBias.assign(static_cast<std::size_t>(m_levels) * m_groups.stride, 0.0);
-    for (std::uint32_t l = 0; l < m_levels; ++l) {
-        const float* row = m_levelBias.GetChannel(static_cast<std::int32_t>(l));
-        for (std::uint32_t g = 0; g < m_groups.count; ++g)
-            m_wideBias[static_cast<std::size_t>(l) * m_groups.stride + g] = row[g];
-    }
 }
 
 void GroupWeighting::SmoothFrame(std::uint32_t level, std::uint32_t channel, const LevelPowerRings::LevelRead& read,
@@ -355,7 +349,7 @@ void GroupWeighting::LevelRawWeights(std::uint32_t level, const float* ratios, d
 {
     return Util::RunWide(
         [&](std::uint32_t level, const float* ratios, double* raw) QV_WIDE_BODY {
-            const double* bias = m_wideBias.data() + static_cast<std::size_t>(level) * m_groups.stride;
+            const float* bias = m_levelBias.GetChannel(static_cast<std::int32_t>(level));
             if (m_softWeighting)
                 RawWeights<false>(bias, ratios, raw);
             else
@@ -397,7 +391,7 @@ template <bool kKeepClamped>
 // whose sum over the levels stays finite. The padding has ratios and bias of 0, so its raw weights
 // stay 0.
 template <bool kHard>
-[[gnu::always_inline]] inline void GroupWeighting::RawWeights(const double* __restrict bias,
+[[gnu::always_inline]] inline void GroupWeighting::RawWeights(const float* __restrict bias,
                                                               const float* __restrict ratios,
                                                               double* __restrict raw) const
 {
@@ -407,10 +401,11 @@ template <bool kHard>
     const Double4 largest = zero + m_maxRawWeight;
     for (std::uint32_t group = 0; group < stride; group += BandGroups::kAlignment) {
         Float4 narrow;
-        Double4 groupBias;
+        Float4 narrowBias;
         LoadTo(narrow, ratios + group);
-        LoadTo(groupBias, bias + group);
+        LoadTo(narrowBias, bias + group);
         const Double4 ratio = __builtin_convertvector(narrow, Double4);
+        const Double4 groupBias = __builtin_convertvector(narrowBias, Double4);
         Double4 v = groupBias * ratio * ratio;
         v *= v;
         if constexpr (kHard) {

@@ -76,7 +76,7 @@ private:
     template <bool kKeepClamped>
     void Ratios(const double* values, double* magnitude, double* power, float* ratios) const;
     template <bool kHard>
-    void RawWeights(const double* bias, const float* ratios, double* raw) const;
+    void RawWeights(const float* bias, const float* ratios, double* raw) const;
 
     BandGroups m_groups;
     std::uint32_t m_levels = 0;
@@ -84,10 +84,8 @@ private:
     float m_biasA = 0.0f;
     float m_biasB = 0.0f;
     double m_maxRawWeight = 0.0;
-    // Level l's bias in group g at row l, column g; the same as doubles (index level x stride +
-    // group, zeros in the padding) for the raw weights.
+    // Level l's bias in group g at row l, column g (zeros in the padding up to the stride).
     DataTail m_levelBias;
-    AlignedVectorT<double> m_wideBias;
     // Per level, the smoothed sums and the ratios of the frame being read (row level).
     DataTailT<double> m_smoothSums;
     DataTail m_ratios;
