@@ -1,5 +1,7 @@
 #include "dsp/decrackle/ChunkAhead.h"
 
+#include "dsp/decrackle/LevelPowerRings.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -30,13 +32,27 @@ void ChunkAhead::Configure(const Layout& layout)
     m_layout = layout;
     m_levelHops.assign(layout.levelHops, layout.levelHops + layout.levels);
     m_layout.levelHops = m_levelHops.data();
+    m_layout.levelOctaves = nullptr;
     const auto channels = static_cast<std::int32_t>(layout.channels);
     const std::uint32_t subChunks = layout.chunk / layout.subChunk;
     m_input.Configure(channels, 0, static_cast<std::int32_t>(layout.chunk), 0, true);
-    const auto rows = static_cast<std::int32_t>(layout.channels * subChunks * layout.levels);
+    // Rows only for the reads: a level d octaves coarser than the common spectrum is read in one
+    // sub-chunk of 2^d.
+    m_firstRow.assign(layout.levels, 0);
+    m_reads.assign(layout.levels, 0);
+    m_readIndex.assign(std::size_t{layout.levels} * subChunks, kNoRead);
+    std::uint32_t rows = 0;
+    for (std::uint32_t l = 0; l < layout.levels; ++l) {
+        m_firstRow[l] = rows;
+        for (std::uint32_t i = 0; i < subChunks; ++i)
+            if (LevelPowerRings::FramesPerSubChunk(i, layout.levelOctaves[l]) != 0)
+                m_readIndex[std::size_t{l} * subChunks + i] = m_reads[l]++;
+        rows += layout.channels * m_reads[l];
+    }
     const auto chunkFloats = static_cast<std::int32_t>(subChunks * layout.frameFloats);
     for (std::uint32_t set = 0; set < 2; ++set) {
-        m_sums[set].Configure(rows, 0, static_cast<std::int32_t>(layout.sumValues), 0, true);
+        m_ratios[set].Configure(static_cast<std::int32_t>(rows), 0, static_cast<std::int32_t>(layout.ratioValues), 0,
+                                true);
         m_spectra[set].resize(layout.levels);
         for (DataTail& spectra : m_spectra[set])
             spectra.Configure(channels, 0, chunkFloats, 0, true);
@@ -203,7 +219,8 @@ void ChunkAhead::SmoothChunk(std::uint32_t level, std::uint32_t set, std::int64_
 {
     for (std::uint32_t c = 0; c < m_layout.channels; ++c)
         for (std::uint32_t i = 0; i < m_layout.chunk / m_layout.subChunk; ++i)
-            m_engine.SmoothSubChunk(level, c, i, stored, m_sums[set].GetChannel(SumsRow(c, i, level)));
+            if (Reads(level, i))
+                m_engine.SmoothSubChunk(level, c, i, stored, m_ratios[set].GetChannel(RatiosRow(c, i, level)));
 }
 
 void ChunkAhead::AnalyzeChunk(std::uint32_t level, std::uint32_t set, std::uint32_t at)
@@ -211,9 +228,9 @@ void ChunkAhead::AnalyzeChunk(std::uint32_t level, std::uint32_t set, std::uint3
     m_sources[set][level] = m_engine.AnalyzeChunk(level, m_spectra[set][level].GetChannelPointers(), at);
 }
 
-double* ChunkAhead::GetSums(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const
+const float* ChunkAhead::GetRatios(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const
 {
-    return m_sums[m_mixed].GetChannel(SumsRow(channel, subChunk, level));
+    return m_ratios[m_mixed].GetChannel(RatiosRow(channel, subChunk, level));
 }
 
 const float* ChunkAhead::GetSpectrum(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk) const
@@ -222,10 +239,17 @@ const float* ChunkAhead::GetSpectrum(std::uint32_t level, std::uint32_t channel,
     return spectra.GetChannel(static_cast<std::int32_t>(channel)) + std::size_t{subChunk} * m_layout.frameFloats;
 }
 
-std::int32_t ChunkAhead::SumsRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const
+bool ChunkAhead::Reads(std::uint32_t level, std::uint32_t subChunk) const
 {
     const std::uint32_t subChunks = m_layout.chunk / m_layout.subChunk;
-    return static_cast<std::int32_t>((channel * subChunks + subChunk) * m_layout.levels + level);
+    return m_readIndex[std::size_t{level} * subChunks + subChunk] != kNoRead;
+}
+
+std::int32_t ChunkAhead::RatiosRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const
+{
+    const std::uint32_t subChunks = m_layout.chunk / m_layout.subChunk;
+    const std::uint32_t read = m_readIndex[std::size_t{level} * subChunks + subChunk];
+    return static_cast<std::int32_t>(m_firstRow[level] + channel * m_reads[level] + read);
 }
 
 std::int64_t ChunkAhead::StoredAfterNext(std::uint32_t level) const

@@ -36,10 +36,10 @@ public:
         // Frames [offset, offset + count) of level l's chunk (a multiple of its hop) from in.
         virtual void ProcessLevelFrames(std::uint32_t level, const float* const* in, std::uint32_t offset,
                                         std::uint32_t count) = 0;
-        // Level l's running sums of a channel's sub-chunk, for rings holding `stored` frames once the
-        // level has stored the chunk's, into sums.
+        // Level l's running sums of a channel's sub-chunk that reads the level, for rings holding
+        // `stored` frames once the level has stored the chunk's, and their ratios into ratios.
         virtual void SmoothSubChunk(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk,
-                                    std::int64_t stored, double* sums) = 0;
+                                    std::int64_t stored, float* ratios) = 0;
         // Level l's spectra of every sub-chunk of a chunk from its output rows from `at` on; answers
         // the level whose spectra stand for its own.
         virtual std::uint32_t AnalyzeChunk(std::uint32_t level, float* const* spectra, std::uint32_t at) = 0;
@@ -56,11 +56,13 @@ public:
         // Level 0's hop (the chunk) and the mixing hop (the sub-chunk).
         std::uint32_t chunk = 0;
         std::uint32_t subChunk = 0;
-        // Doubles of a row of running sums, floats of one spectrum frame.
-        std::uint32_t sumValues = 0;
+        // Floats of a row of ratios of the running sums, of one spectrum frame.
+        std::uint32_t ratioValues = 0;
         std::uint32_t frameFloats = 0;
-        // Per level, its hop (a divisor of the chunk).
+        // Per level, its hop (a divisor of the chunk), and its octaves coarser than the common
+        // spectrum, which say the sub-chunks that read it (DSP::LevelPowerRings::FramesPerSubChunk).
         const std::uint32_t* levelHops = nullptr;
+        const std::int32_t* levelOctaves = nullptr;
     };
 
     // The chunk's share of the frames by which spread work is due: 4/5.
@@ -98,9 +100,10 @@ public:
     // one's sums and spectra, which become the mixed set; nothing is worked out ahead afterwards.
     bool TakeWorkedOut();
 
-    // The mixed set: level l's running sums after its last frame read in a channel's sub-chunk (the
-    // mix may clamp them in place), and the spectrum it mixes there (of the level that stands for it).
-    double* GetSums(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const;
+    // The mixed set: the ratios of level l's running sums after its last frame read in a channel's
+    // sub-chunk (one that reads the level), and the spectrum it mixes there (of the level that stands
+    // for it).
+    const float* GetRatios(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const;
     const float* GetSpectrum(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk) const;
 
     // Test hooks: the steps of a chunk's spread work, those run of the pending work (all of them
@@ -142,7 +145,9 @@ private:
     void RunLevelAhead(std::uint32_t level);
     // The levels shared out for the queue's workers.
     void GroupLevels(const Util::TaskQueue& queue);
-    std::int32_t SumsRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const;
+    // Whether sub-chunk i reads level l, and the row of its ratios.
+    bool Reads(std::uint32_t level, std::uint32_t subChunk) const;
+    std::int32_t RatiosRow(std::uint32_t channel, std::uint32_t subChunk, std::uint32_t level) const;
     std::int64_t StoredAfterNext(std::uint32_t level) const;
 
     Steps& m_engine;
@@ -151,8 +156,14 @@ private:
     State m_state = State::kNone;
     // A copy of the chunk's input: the mix overwrites it when the engine runs in place.
     DataTail m_input;
-    // Per channel, sub-chunk and level (SumsRow): the sums of magnitude and power.
-    DataTailT<double> m_sums[2];
+    // The ratios, level after level, per channel the sub-chunks that read the level (RatiosRow); per
+    // level its first row and its reads in a chunk, and per level and sub-chunk the read's index
+    // (index level x sub-chunks + sub-chunk; kNoRead when it reads none).
+    static constexpr std::uint32_t kNoRead = ~0u;
+    DataTail m_ratios[2];
+    std::vector<std::uint32_t> m_firstRow;
+    std::vector<std::uint32_t> m_reads;
+    std::vector<std::uint32_t> m_readIndex;
     // Per set and level, its spectra of every sub-chunk, one after the other per channel, and the
     // level whose spectra they are.
     std::vector<DataTail> m_spectra[2];

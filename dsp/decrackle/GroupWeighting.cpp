@@ -209,14 +209,16 @@ void SpreadBinPairs(std::uint32_t groups, std::uint32_t stride, const double* __
 
 } // namespace
 
-void GroupWeighting::Setup(std::uint32_t levels, std::uint32_t channels, const BandGroups& groups,
-                           const LevelPowerRings& rings, const std::uint32_t* halfLengths)
+void GroupWeighting::Setup(std::span<const MixLevel> mixLevels, std::uint32_t channels, const BandGroups& groups,
+                           const LevelPowerRings& rings)
 {
+    const auto levels = static_cast<std::uint32_t>(mixLevels.size());
     m_groups = groups;
     m_levels = levels;
     const auto levelRows = static_cast<std::int32_t>(levels);
     const auto sums = static_cast<std::int32_t>(2 * groups.stride);
-    m_smoothSums.Configure(levelRows * static_cast<std::int32_t>(channels), 0, sums, 0, true);
+    m_smoothSums.Configure(levelRows, 0, sums, 0, true);
+    m_ratios.Configure(levelRows, 0, static_cast<std::int32_t>(groups.stride), 0, true);
     m_rawWeights.resize(channels);
     for (DataTailT<double>& raw : m_rawWeights)
         raw.Configure(levelRows, 0, static_cast<std::int32_t>(groups.stride), 0, true);
@@ -229,14 +231,15 @@ void GroupWeighting::Setup(std::uint32_t levels, std::uint32_t channels, const B
     for (std::uint32_t c = 0; c < channels; ++c) {
         for (std::uint32_t k = 0; k < levels; ++k) {
             const std::uint32_t count = rings.GetRead(k).binPairs ? 2 * rings.GetRingBins(k) : 2 * groups.stride;
-            m_hannSums[static_cast<std::size_t>(c) * levels + k].Setup(count, halfLengths[k], 0.0, false);
+            m_hannSums[static_cast<std::size_t>(c) * levels + k].Setup(count, mixLevels[k].halfLength, 0.0, false);
         }
     }
     m_groupValues.assign(static_cast<std::size_t>(levels) * groups.stride, 0.0);
     for (std::uint32_t l = 0; l < levels; ++l) {
         for (std::uint32_t group = 0; group < groups.count; ++group)
             m_groupValues[static_cast<std::size_t>(l) * groups.stride + group] =
-                static_cast<double>(rings.GetGroupBins(l, group)) * static_cast<double>(2 * halfLengths[l] + 1);
+                static_cast<double>(rings.GetGroupBins(l, group)) *
+                static_cast<double>(2 * mixLevels[l].halfLength + 1);
     }
     m_maxRawWeight = std::numeric_limits<double>::max() / static_cast<double>(levels);
     SetupGroupFloats();
@@ -269,6 +272,7 @@ void GroupWeighting::SetBias(float a, float b)
 void GroupWeighting::Reset()
 {
     m_smoothSums.Fill(0.0);
+    m_ratios.Fill(0.0f);
     for (RunningHanns<double>& sums : m_hannSums)
         sums.Reset();
     for (DataTailT<double>& raw : m_rawWeights)
@@ -310,12 +314,6 @@ void GroupWeighting::BuildLevelBias()
             row[g] = std::exp(exponent);
         }
     }
-    m_wideBias.assign(static_cast<std::size_t>(m_levels) * m_groups.stride, 0.0);
-    for (std::uint32_t l = 0; l < m_levels; ++l) {
-        const float* row = m_levelBias.GetChannel(static_cast<std::int32_t>(l));
-        for (std::uint32_t g = 0; g < m_groups.count; ++g)
-            m_wideBias[static_cast<std::size_t>(l) * m_groups.stride + g] = row[g];
-    }
 }
 
 void GroupWeighting::SmoothFrame(std::uint32_t level, std::uint32_t channel, const LevelPowerRings::LevelRead& read,
@@ -333,48 +331,50 @@ void GroupWeighting::SmoothFrame(std::uint32_t level, std::uint32_t channel, con
     bank.Process(read.sums[frame], read.leaving[frame], wanted ? sums : nullptr);
 }
 
-void GroupWeighting::LevelRawWeights(std::uint32_t level, double* sums, double* raw, bool keepClamped) const
+void GroupWeighting::LevelRatios(std::uint32_t level, double* sums, float* ratios, bool keepClamped) const
 {
     return Util::RunWide(
-        [&](std::uint32_t level, double* sums, double* raw, bool keepClamped) QV_WIDE_BODY {
-            const double* bias = m_wideBias.data() + static_cast<std::size_t>(level) * m_groups.stride;
+        [&](std::uint32_t level, double* sums, float* ratios, bool keepClamped) QV_WIDE_BODY {
             const double* values = m_groupValues.data() + static_cast<std::size_t>(level) * m_groups.stride;
             double* power = sums + m_groups.stride;
-            if (m_softWeighting && keepClamped)
-                RawWeights<false, true>(values, bias, sums, power, raw);
-            else if (m_softWeighting)
-                RawWeights<false, false>(values, bias, sums, power, raw);
-            else if (keepClamped)
-                RawWeights<true, true>(values, bias, sums, power, raw);
+            if (keepClamped)
+                Ratios<true>(values, sums, power, ratios);
             else
-                RawWeights<true, false>(values, bias, sums, power, raw);
+                Ratios<false>(values, sums, power, ratios);
         },
-        level, sums, raw, keepClamped);
+        level, sums, ratios, keepClamped);
 }
 
-// raw = (bias x ratio^2)^8 (hard) or ^2 (soft) x 1e12 per group, from the smoothed sums clamped at 0;
-// ratio = bins x frames x power / magnitude^2. One pass over every group up to the stride: the
-// padding has sums, values and bias of 0, so its raw weights stay 0.
-template <bool kHard, bool kKeepClamped>
-[[gnu::always_inline]] inline void GroupWeighting::RawWeights(const double* __restrict values,
-                                                              const double* __restrict bias,
-                                                              double* __restrict magnitude, double* __restrict power,
-                                                              double* __restrict raw) const
+void GroupWeighting::LevelRawWeights(std::uint32_t level, const float* ratios, double* raw) const
+{
+    return Util::RunWide(
+        [&](std::uint32_t level, const float* ratios, double* raw) QV_WIDE_BODY {
+            const float* bias = m_levelBias.GetChannel(static_cast<std::int32_t>(level));
+            if (m_softWeighting)
+                RawWeights<false>(bias, ratios, raw);
+            else
+                RawWeights<true>(bias, ratios, raw);
+        },
+        level, ratios, raw);
+}
+
+// ratio = bins x frames x power / magnitude^2 per group, from the smoothed sums clamped at 0, worked
+// out in double precision and kept as a float. One pass over every group up to the stride: the
+// padding has sums and values of 0, so its ratios are 0.
+template <bool kKeepClamped>
+[[gnu::always_inline]] inline void GroupWeighting::Ratios(const double* __restrict values, double* __restrict magnitude,
+                                                          double* __restrict power, float* __restrict ratios) const
 {
     const std::uint32_t stride = m_groups.stride;
     const Double4 zero = {};
     const Double4 floor = zero + kRatioFloor;
-    const Double4 scale = zero + kRawWeightScale;
-    const Double4 largest = zero + m_maxRawWeight;
     for (std::uint32_t group = 0; group < stride; group += BandGroups::kAlignment) {
         Double4 m;
         Double4 q;
         Double4 value;
-        Double4 groupBias;
         LoadTo(m, magnitude + group);
         LoadTo(q, power + group);
         LoadTo(value, values + group);
-        LoadTo(groupBias, bias + group);
         // std::max(0.0, x) lane by lane.
         m = 0.0 < m ? m : zero;
         q = 0.0 < q ? q : zero;
@@ -383,6 +383,29 @@ template <bool kHard, bool kKeepClamped>
             StoreFrom(power + group, q);
         }
         const Double4 ratio = value * q / (m * m + floor);
+        StoreFrom(ratios + group, __builtin_convertvector(ratio, Float4));
+    }
+}
+
+// raw = (bias x ratio^2)^8 (hard) or ^2 (soft) x 1e12 per group, at most the largest raw weight
+// whose sum over the levels stays finite. The padding has ratios and bias of 0, so its raw weights
+// stay 0.
+template <bool kHard>
+[[gnu::always_inline]] inline void GroupWeighting::RawWeights(const float* __restrict bias,
+                                                              const float* __restrict ratios,
+                                                              double* __restrict raw) const
+{
+    const std::uint32_t stride = m_groups.stride;
+    const Double4 zero = {};
+    const Double4 scale = zero + kRawWeightScale;
+    const Double4 largest = zero + m_maxRawWeight;
+    for (std::uint32_t group = 0; group < stride; group += BandGroups::kAlignment) {
+        Float4 narrow;
+        Float4 narrowBias;
+        LoadTo(narrow, ratios + group);
+        LoadTo(narrowBias, bias + group);
+        const Double4 ratio = __builtin_convertvector(narrow, Double4);
+        const Double4 groupBias = __builtin_convertvector(narrowBias, Double4);
         Double4 v = groupBias * ratio * ratio;
         v *= v;
         if constexpr (kHard) {

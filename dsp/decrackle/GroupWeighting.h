@@ -2,10 +2,10 @@
 
 // DSP::GroupWeighting: the multi-resolution engine's band weighting. Per channel and level, running
 // Hann sums over the level's group sums of magnitude and power (read from its power ring) smooth
-// them over time; their sparsity ratio, biased per level and group and raised to the eighth power
-// (or the second, soft), is the level's raw weight in the group. The mix of a channel normalises
-// the raw weights per group over the levels and adds the level spectra, weighted on each group's
-// output bins, in level order.
+// them over time; their sparsity ratio (kept in single precision, all that the weights need of the
+// sums), biased per level and group and raised to the eighth power (or the second, soft), is the
+// level's raw weight in the group. The mix of a channel normalises the raw weights per group over
+// the levels and adds the level spectra, weighted on each group's output bins, in level order.
 //
 // Setup, SetBias and SetSoftWeighting run at set-up; Reset and the rest on the processing thread,
 // allocation-free. Levels smooth on workers side by side: each touches only its own rows.
@@ -17,6 +17,7 @@
 #include "plugincore/dsp/RunningHanns.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace DSP {
@@ -24,11 +25,11 @@ namespace DSP {
 class GroupWeighting
 {
 public:
-    // The weighting of levels levels over channels channels, the groups of the common spectrum of
-    // groups.bins bins, each level's running sums of 2 halfLengths[l] + 1 frames over what the
-    // rings give it.
-    void Setup(std::uint32_t levels, std::uint32_t channels, const BandGroups& groups, const LevelPowerRings& rings,
-               const std::uint32_t* halfLengths);
+    // The weighting of the levels over channels channels, the groups of the common spectrum of
+    // groups.bins bins, each level's running sums of 2 halfLength + 1 frames over what the rings
+    // give it.
+    void Setup(std::span<const MixLevel> levels, std::uint32_t channels, const BandGroups& groups,
+               const LevelPowerRings& rings);
     // Level bias exp(l ((G - g)^2 (b - a) - G^2 b) / (L G^2)) of level l in group g of G.
     void SetBias(float a, float b);
     // Weights follow the (bias x ratio^2)^2 instead of its eighth power.
@@ -41,18 +42,19 @@ public:
     // are (a later frame's sums replace them).
     void SmoothFrame(std::uint32_t level, std::uint32_t channel, const LevelPowerRings::LevelRead& read,
                      std::uint32_t frame, double* sums, bool wanted = true);
-    // Level l's raw weights from its smoothed sums, clamped at 0 (there too, unless not kept: then
-    // the sums are left as they are).
-    void LevelRawWeights(std::uint32_t level, double* sums, double* raw, bool keepClamped = true) const;
+    // Level l's sparsity ratio in every group (a row of stride floats, 0 in the padding) from its
+    // smoothed sums, clamped at 0 (there too, unless not kept: then the sums are left as they are).
+    void LevelRatios(std::uint32_t level, double* sums, float* ratios, bool keepClamped = true) const;
+    // Level l's raw weights from its ratios.
+    void LevelRawWeights(std::uint32_t level, const float* ratios, double* raw) const;
     // The mix of a channel's level spectra (sources, level 0 first, 2 x bins floats each) into mix
     // by the normalised weights of its raw weights.
     void Mix(std::uint32_t channel, const float* const* sources, float* mix);
 
-    // The channel's smoothed sums of a level (its own row, 2 x stride).
-    double* GetSmoothSums(std::uint32_t channel, std::uint32_t level)
-    {
-        return m_smoothSums.GetChannel(static_cast<std::int32_t>(channel * m_levels + level));
-    }
+    // Level l's own rows for the frame being read: its smoothed sums (2 x stride) and ratios
+    // (stride).
+    double* GetSmoothSums(std::uint32_t level) { return m_smoothSums.GetChannel(static_cast<std::int32_t>(level)); }
+    float* GetRatios(std::uint32_t level) { return m_ratios.GetChannel(static_cast<std::int32_t>(level)); }
     double* GetRawWeights(std::uint32_t channel, std::uint32_t level)
     {
         return m_rawWeights[channel].GetChannel(static_cast<std::int32_t>(level));
@@ -71,8 +73,10 @@ private:
     void SetupGroupFloats();
     void MixGroup(std::uint32_t group, std::uint32_t begin, std::uint32_t end, const double* const* raw,
                   const float* const* sources, float* mix);
-    template <bool kHard, bool kKeepClamped>
-    void RawWeights(const double* values, const double* bias, double* magnitude, double* power, double* raw) const;
+    template <bool kKeepClamped>
+    void Ratios(const double* values, double* magnitude, double* power, float* ratios) const;
+    template <bool kHard>
+    void RawWeights(const float* bias, const float* ratios, double* raw) const;
 
     BandGroups m_groups;
     std::uint32_t m_levels = 0;
@@ -80,12 +84,11 @@ private:
     float m_biasA = 0.0f;
     float m_biasB = 0.0f;
     double m_maxRawWeight = 0.0;
-    // Level l's bias in group g at row l, column g; the same as doubles (index level x stride +
-    // group, zeros in the padding) for the raw weights.
+    // Level l's bias in group g at row l, column g (zeros in the padding up to the stride).
     DataTail m_levelBias;
-    AlignedVectorT<double> m_wideBias;
-    // Per channel and level, the smoothed sums (row channel x levels + level).
+    // Per level, the smoothed sums and the ratios of the frame being read (row level).
     DataTailT<double> m_smoothSums;
+    DataTail m_ratios;
     // Per channel, level l's raw weight in group g at row l, column g, padded to whole vectors with
     // zeros (weights of 0); the normalised weights of the channel mixed last, when asked for them.
     std::vector<DataTailT<double>> m_rawWeights;

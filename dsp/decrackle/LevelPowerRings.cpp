@@ -111,16 +111,18 @@ void LevelPowerRings::Clear()
 // line up with the delayed level outputs at the centre of the running sums, and the running sums'
 // window more; it keeps group sums, or the frames where groups pair the bins (as small, and no
 // sums to form).
-void LevelPowerRings::Setup(const ProcessSR* const* levels, std::uint32_t count, std::uint32_t channels,
-                            const BandGroups& groups, const std::uint32_t* halfLengths, std::uint32_t smoothBase,
-                            std::uint32_t wide)
+void LevelPowerRings::Setup(std::span<const MixLevel> levels, std::uint32_t channels, const BandGroups& groups,
+                            std::uint32_t smoothBase, std::uint32_t wide)
 {
     Clear();
+    const auto count = static_cast<std::uint32_t>(levels.size());
     m_groups = groups;
     m_levelCount = count;
     m_channels = channels;
-    m_halfLengths.assign(halfLengths, halfLengths + count);
-    const ProcessSR& first = *levels[0];
+    m_halfLengths.resize(count);
+    for (std::uint32_t k = 0; k < count; ++k)
+        m_halfLengths[k] = levels[k].halfLength;
+    const ProcessSR& first = *levels[0].processor;
     const auto fft0 = static_cast<std::int64_t>(first.GetFFTSize());
     const auto hop0 = static_cast<std::int64_t>(AtLeastOne(first.GetSpectrumHop()));
     const auto delay0 = static_cast<std::int64_t>(first.GetDelay());
@@ -135,7 +137,7 @@ void LevelPowerRings::Setup(const ProcessSR* const* levels, std::uint32_t count,
     m_ringFrames.resize(count);
     m_ringOffset.resize(count);
     for (std::uint32_t k = 0; k < count; ++k) {
-        const ProcessSR& level = *levels[k];
+        const ProcessSR& level = *levels[k].processor;
         const auto hopK = static_cast<std::int64_t>(AtLeastOne(level.GetSpectrumHop()));
         const std::int64_t octave = std::int64_t{1} << std::min<std::int64_t>(k, kMaxOctaves);
         const std::int64_t frames = (fft0 + hop0) / hopK + delay0 / hopK +

@@ -12,12 +12,13 @@
 // Setup runs at set-up; Reset, Store and PlanRead on the processing thread, allocation-free. Levels
 // store and plan on workers side by side: each touches only its own ring, plan and scratch rows.
 
-#include "dsp/decrackle/ProcessSR.h"
+#include "dsp/decrackle/MixLevel.h"
 
 #include "plugincore/dsp/AlignedVector.h"
 #include "plugincore/dsp/DataTail.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace DSP {
@@ -63,11 +64,11 @@ public:
         const float* leavingFrame[kMaxFramesPerSubChunk] = {};
     };
 
-    // The rings of count levels (level 0 first), channels each, for the groups and the running sums'
-    // half-lengths (one per level) with smoothBase frames of level 0's smoothing; wide is 1 when the
-    // common spectrum is twice as fine as the last level's.
-    void Setup(const ProcessSR* const* levels, std::uint32_t count, std::uint32_t channels, const BandGroups& groups,
-               const std::uint32_t* halfLengths, std::uint32_t smoothBase, std::uint32_t wide);
+    // The rings of the levels (level 0 first: their sizes and running sums' half-lengths), channels
+    // each, for the groups, with smoothBase frames of level 0's smoothing; wide is 1 when the common
+    // spectrum is twice as fine as the last level's.
+    void Setup(std::span<const MixLevel> levels, std::uint32_t channels, const BandGroups& groups,
+               std::uint32_t smoothBase, std::uint32_t wide);
     void Clear();
     // Every ring zero, no frame stored.
     void Reset();

@@ -39,20 +39,6 @@ std::uint32_t AtLeastOne(std::uint32_t value)
     return std::max(1u, value);
 }
 
-template <typename T>
-void ZeroAll(std::vector<DataTailT<T>>& tails)
-{
-    for (DataTailT<T>& tail : tails)
-        tail.Fill(T());
-}
-
-template <typename T>
-void ResetAll(std::vector<T>& items)
-{
-    for (T& item : items)
-        item.Reset();
-}
-
 float WindowParameter(std::uint32_t fftSize, std::uint32_t hop)
 {
     if (fftSize < kHannRatio * hop)
@@ -86,7 +72,7 @@ void ProcessMR::Init(std::uint32_t channels, float sampleRate, std::uint32_t max
     ProcessSR::Init(channels, sampleRate, maxBlock);
     m_initialized = true;
     for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        ProcessSR* level = m_levels[l];
+        ProcessSR* level = m_levels[l].processor;
         level->SetOwner(this);
         level->SetWindowSeconds(std::ldexp(m_baseWindowSeconds, -static_cast<int>(l)));
         level->Init(channels, sampleRate, maxBlock);
@@ -105,7 +91,10 @@ void ProcessMR::SetWindowSeconds(float seconds)
 void ProcessMR::SetLevels(ProcessSR* const* levels, std::uint32_t count)
 {
     CompleteChunk();
-    m_levels.assign(levels, levels + count);
+    m_levels.clear();
+    m_levels.resize(count);
+    for (std::uint32_t l = 0; l < count; ++l)
+        m_levels[l].processor = levels[l];
     m_levelCount = count;
     // The mixing set-up belongs to the previous levels until Setup runs again.
     ClearSetup();
@@ -120,10 +109,10 @@ std::uint32_t ProcessMR::GetDelay() const
 {
     if (!IsSetUp())
         return 0;
-    const OversampledFilterbank& bank = m_filterBanks[0];
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(m_levelHistory[0]) + bank.GetWindowLength() -
-                                      bank.GetHop()) +
-           m_levels[0]->GetDelay();
+    const Level& first = m_levels[0];
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(first.history) + first.bank.GetWindowLength() -
+                                      first.bank.GetHop()) +
+           first.processor->GetDelay();
 }
 
 float ProcessMR::GetLevelBias(std::uint32_t group, std::uint32_t level) const
@@ -145,7 +134,8 @@ void ProcessMR::ClearSetup()
     m_wide = 0;
     m_smoothBase = 0;
     m_groups = BandGroups();
-    m_halfLengths.clear();
+    for (Level& level : m_levels)
+        level.halfLength = 0;
     m_powerRings.Clear();
     m_ahead.Clear();
 }
@@ -156,7 +146,7 @@ void ProcessMR::Setup()
     ClearSetup();
     if (m_levelCount == 0 || m_channels == 0)
         return;
-    m_hop0 = m_levels[0]->GetHop();
+    m_hop0 = m_levels[0].processor->GetHop();
     if (m_hop0 == 0)
         return;
     SetupCommonSize();
@@ -173,7 +163,7 @@ void ProcessMR::Setup()
         m_schedule = Schedule::kBesideMix;
         SetupChunkAhead();
     }
-    m_transience->Setup(m_channels, m_sampleRate, m_maxBlock, m_baseWindowSeconds, m_fftSize, m_levelHistory.back());
+    m_transience->Setup(m_channels, m_sampleRate, m_maxBlock, m_baseWindowSeconds, m_fftSize, m_levels.back().history);
 }
 
 void ProcessMR::SetupCommonSize()
@@ -186,11 +176,11 @@ void ProcessMR::SetupCommonSize()
     m_hop = m_fftSize / 2;
     // Set up from here on unless a later step fails; the band weighting's set-up tells whether rings
     // are shared, and so how the levels run.
-    m_mode = m_levels[0]->GetSpectrumSize() != 0 ? Mode::kBandWeighting : Mode::kOnsetMask;
+    m_mode = m_levels[0].processor->GetSpectrumSize() != 0 ? Mode::kBandWeighting : Mode::kOnsetMask;
     m_schedule = Schedule::kOnQueue;
     if (IsBandWeightingMode()) {
         m_wide = m_levelCount >= kWideLevelCount ? 1 : 0;
-        const ProcessSR& last = *m_levels.back();
+        const ProcessSR& last = *m_levels.back().processor;
         m_fftSize = last.GetSpectrumSize() << m_wide;
         m_hop = last.GetSpectrumHop() << m_wide;
     }
@@ -203,17 +193,16 @@ bool ProcessMR::SetupFilterbanks()
     const auto channels = static_cast<std::int32_t>(m_channels);
     const auto frameFloats = static_cast<std::int32_t>(2 * m_bins);
     const auto spectrumRate = static_cast<std::int32_t>(m_sampleRate / static_cast<float>(AtLeastOne(m_hop)));
-    m_filterBanks.clear();
-    m_filterBanks.resize(m_levelCount);
-    m_levelSpectra.resize(m_levelCount);
-    for (std::uint32_t l = 0; l < m_levelCount; ++l) {
-        OversampledFilterbank& bank = m_filterBanks[l];
+    for (Level& level : m_levels) {
+        // A new bank, nothing of the old one's set-up kept.
+        level.bank = OversampledFilterbank();
+        OversampledFilterbank& bank = level.bank;
         bank.Init(channels, static_cast<std::int32_t>(m_sampleRate), m_maxBlock);
         bank.SetPackedAnalysis(true);
         const auto size = static_cast<std::int32_t>(m_fftSize);
         if (!bank.Setup(size, static_cast<std::int32_t>(m_hop), parameter, size))
             return false;
-        m_levelSpectra[l].Configure(channels, spectrumRate, frameFloats, 0, true);
+        level.spectra.Configure(channels, spectrumRate, frameFloats, 0, true);
     }
     m_sharing.Setup(m_levelCount);
     m_synthesisBank.Init(channels, static_cast<std::int32_t>(m_sampleRate), m_maxBlock);
@@ -228,7 +217,7 @@ bool ProcessMR::SetupFilterbanks()
 
 void ProcessMR::SetupBandWeighting()
 {
-    const ProcessSR& first = *m_levels[0];
+    const ProcessSR& first = *m_levels[0].processor;
     const float smoothBase = kSmoothBaseShare * static_cast<float>(first.GetFFTSize()) /
                              static_cast<float>(AtLeastOne(first.GetSpectrumHop()));
     m_smoothBase = static_cast<std::uint32_t>(std::max(1, RoundHalfAway(smoothBase)));
@@ -240,19 +229,19 @@ void ProcessMR::SetupBandWeighting()
     m_groups.count = m_bins > m_groups.width ? std::max(1u, (m_bins - m_groups.width) / m_groups.step) : 1u;
     m_groups.stride = (m_groups.count + BandGroups::kAlignment - 1) / BandGroups::kAlignment * BandGroups::kAlignment;
     SetupHannSums();
-    m_powerRings.Setup(m_levels.data(), m_levelCount, m_channels, m_groups, m_halfLengths.data(), m_smoothBase, m_wide);
+    m_powerRings.Setup(m_levels, m_channels, m_groups, m_smoothBase, m_wide);
     m_schedule = m_powerRings.SharesRings() ? Schedule::kInTurn : Schedule::kOnQueue;
-    m_ringStored.assign(m_levelCount, 0);
-    m_weighting.Setup(m_levelCount, m_channels, m_groups, m_powerRings, m_halfLengths.data());
+    for (Level& level : m_levels)
+        level.storedAtMix = 0;
+    m_weighting.Setup(m_levels, m_channels, m_groups, m_powerRings);
 }
 
 // Level k's running sums span 2 F_k + 1 of its frames, F_k = rnd(smoothBase x 0.5 x 2^(0.8 k)).
 void ProcessMR::SetupHannSums()
 {
-    m_halfLengths.resize(m_levelCount);
     for (std::uint32_t k = 0; k < m_levelCount; ++k) {
         const float growth = std::pow(2.0f, kHalfLengthGrowth * static_cast<float>(k));
-        m_halfLengths[k] =
+        m_levels[k].halfLength =
             static_cast<std::uint32_t>(std::max(0, RoundHalfAway(static_cast<float>(m_smoothBase) * 0.5f * growth)));
     }
 }
@@ -261,22 +250,22 @@ void ProcessMR::SetupHannSums()
 // centres the running sums.
 void ProcessMR::SetupLevelOutputs()
 {
-    const ProcessSR& first = *m_levels[0];
+    const ProcessSR& first = *m_levels[0].processor;
     std::int64_t shift = 0;
     if (IsBandWeightingMode())
-        shift = static_cast<std::int64_t>(m_halfLengths[0]) * first.GetSpectrumHop() + first.GetFFTSize() / 2 -
+        shift = static_cast<std::int64_t>(m_levels[0].halfLength) * first.GetSpectrumHop() + first.GetFFTSize() / 2 -
                 (static_cast<std::int64_t>(m_fftSize) - m_hop) / 2;
     m_shift = static_cast<std::uint32_t>(std::max<std::int64_t>(0, shift));
-    m_levelOut.resize(m_levelCount);
-    m_levelHistory.resize(m_levelCount);
-    for (std::uint32_t k = 0; k < m_levelCount; ++k) {
-        const std::int64_t history = shift + first.GetDelay() - static_cast<std::int64_t>(m_levels[k]->GetDelay());
-        m_levelHistory[k] = static_cast<std::uint32_t>(std::max<std::int64_t>(0, history));
-        m_levelOut[k].Configure(m_channels, m_levelHistory[k] + m_hop0);
+    std::uint32_t longest = 0;
+    for (Level& level : m_levels) {
+        const std::int64_t history = shift + first.GetDelay() - static_cast<std::int64_t>(level.processor->GetDelay());
+        level.history = static_cast<std::uint32_t>(std::max<std::int64_t>(0, history));
+        level.out.Configure(m_channels, level.history + m_hop0);
+        longest = std::max(longest, level.history);
     }
     // The chunks after which a change of the levels' outputs has left every line and mixing bank,
     // with one more for the rows analysed a chunk ahead.
-    const std::uint32_t held = *std::max_element(m_levelHistory.begin(), m_levelHistory.end()) + m_fftSize;
+    const std::uint32_t held = longest + m_fftSize;
     m_sharing.SetWaitChunks((held + m_hop0 - 1) / m_hop0 + 2);
 }
 
@@ -289,9 +278,9 @@ bool ProcessMR::SetupMixBesideLevels() const
         return false;
     const std::uint32_t subChunks = m_hop0 / m_hop;
     for (std::uint32_t k = 0; k < m_levelCount; ++k) {
-        const std::uint32_t hop = m_levels[k]->GetHop();
+        const std::uint32_t hop = m_levels[k].processor->GetHop();
         // The rows of the next chunk are final as well: the level's spectra of it are analysed ahead.
-        if (m_levelHistory[k] < 2 * m_hop0 || hop == 0 || m_hop0 % hop != 0)
+        if (m_levels[k].history < 2 * m_hop0 || hop == 0 || m_hop0 % hop != 0)
             return false;
         // Frames are counted from the ring's count after the chunk, whose last `stored` are its own.
         const auto stored = static_cast<std::int64_t>(m_hop0 / hop);
@@ -306,16 +295,20 @@ bool ProcessMR::SetupMixBesideLevels() const
 void ProcessMR::SetupChunkAhead()
 {
     std::vector<std::uint32_t> hops(m_levelCount);
-    for (std::uint32_t k = 0; k < m_levelCount; ++k)
-        hops[k] = m_levels[k]->GetHop();
+    std::vector<std::int32_t> octaves(m_levelCount);
+    for (std::uint32_t k = 0; k < m_levelCount; ++k) {
+        hops[k] = m_levels[k].processor->GetHop();
+        octaves[k] = m_powerRings.GetRead(k).octaves;
+    }
     m_ahead.Configure({
         .channels = m_channels,
         .levels = m_levelCount,
         .chunk = m_hop0,
         .subChunk = m_hop,
-        .sumValues = 2 * m_groups.stride,
+        .ratioValues = m_groups.stride,
         .frameFloats = 2 * m_bins,
         .levelHops = hops.data(),
+        .levelOctaves = octaves.data(),
     });
 }
 
@@ -326,13 +319,13 @@ void ProcessMR::Reset()
     CompleteChunk();
     if (!IsSetUp())
         return;
-    for (ProcessSR* level : m_levels)
-        level->Reset();
-    ResetAll(m_filterBanks);
+    for (Level& level : m_levels) {
+        level.processor->Reset();
+        level.bank.Reset();
+        level.spectra.Fill(0.0f);
+        level.out.Clear();
+    }
     m_synthesisBank.Reset();
-    ZeroAll(m_levelSpectra);
-    for (SlidingRows& levelOut : m_levelOut)
-        levelOut.Clear();
     m_mixSpectrum.Fill(0.0f);
     m_transience->Reset();
     if (IsBandWeightingMode()) {
@@ -354,7 +347,12 @@ void ProcessMR::Process(const float* const* in, std::uint32_t count, float* cons
     if (!IsSetUp() || count == 0 || count % m_hop0 != 0 || count > m_maxBlock)
         return;
     for (std::uint32_t chunk = 0; chunk < count / m_hop0; ++chunk)
-        ProcessChunk(in, out, inOffset + chunk * m_hop0, outOffset + chunk * m_hop0);
+        ProcessChunk({
+            .in = in,
+            .inOffset = inOffset + chunk * m_hop0,
+            .out = out,
+            .outOffset = outOffset + chunk * m_hop0,
+        });
 }
 
 void ProcessMR::RunItems(std::uint32_t count, const Util::TaskQueue::Function& function)
@@ -383,8 +381,8 @@ void ProcessMR::RunLevels()
 // The levels' stages in level order, whichever threads ran them.
 void ProcessMR::DeliverLevelProbes()
 {
-    for (ProcessSR* level : m_levels)
-        level->DeliverProbe();
+    for (Level& level : m_levels)
+        level.processor->DeliverProbe();
 }
 
 bool ProcessMR::MixesBesideLevels() const
@@ -394,42 +392,40 @@ bool ProcessMR::MixesBesideLevels() const
 
 void ProcessMR::AnalyzeLevel(std::uint32_t level, std::int32_t count, float* const* spectra, std::int32_t at)
 {
+    Level& mixed = m_levels[level];
     if (m_sharing.GetSource(level) == level)
-        m_filterBanks[level].Analyze(m_levelOut[level].GetRows(), count, spectra, at, 0);
+        mixed.bank.Analyze(mixed.out.GetRows(), count, spectra, at, 0);
     else
-        m_filterBanks[level].SkipAnalysis(m_levelOut[level].GetRows(), count, at);
+        mixed.bank.SkipAnalysis(mixed.out.GetRows(), count, at);
 }
 
-void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset, std::uint32_t outOffset)
+void ProcessMR::ProcessChunk(const ChunkContext& chunk)
 {
     CompleteChunk();
-    m_sharing.Find(m_levels.data(), m_levelHistory.data());
-    m_chunkOut = out;
-    m_chunkOutOffset = outOffset;
+    m_sharing.Find(m_levels);
+    m_chunk = chunk;
     if (MixesBesideLevels()) {
         // The chunk's running sums, unless the last chunk worked them out; the levels and the next
         // chunk's sums are left pending, and the mix runs here.
         Util::TaskQueue* queue = GetTaskQueue();
-        m_ahead.BeginChunk(in, inOffset, m_powerRings.GetFramesStored(), queue);
+        m_ahead.BeginChunk(chunk.in, chunk.inOffset, m_powerRings.GetFramesStored(), queue);
         m_ahead.Start(queue);
         MixChunk(true);
         return;
     }
-    m_chunkIn = in;
-    m_chunkInOffset = inOffset;
     RunLevels();
     DeliverLevelProbes();
     if (IsBandWeightingMode()) {
         for (std::uint32_t l = 0; l < m_levelCount; ++l)
-            m_ringStored[l] = m_powerRings.GetFramesStored(l);
+            m_levels[l].storedAtMix = m_powerRings.GetFramesStored(l);
     } else {
-        m_transience->MeasureChunk(in, m_hop0, inOffset);
+        m_transience->MeasureChunk(chunk.in, m_hop0, chunk.inOffset);
     }
     // After a chunk mixed beside its levels (levels before the mix since), the sums of this chunk are
     // out already.
     MixChunk(m_ahead.TakeWorkedOut());
-    for (SlidingRows& levelOut : m_levelOut)
-        levelOut.Slide(m_hop0);
+    for (Level& level : m_levels)
+        level.out.Slide(m_hop0);
     if (!IsBandWeightingMode())
         m_transience->EndChunk();
 }
@@ -437,7 +433,7 @@ void ProcessMR::ProcessChunk(const float* const* in, float* const* out, std::uin
 void ProcessMR::MixChunk(bool ahead)
 {
     for (std::uint32_t i = 0; i < m_hop0 / m_hop; ++i)
-        MixSubChunk(i, m_chunkOut, m_chunkOutOffset + i * m_hop, ahead);
+        MixSubChunk(i, ahead);
 }
 
 void ProcessMR::CompleteChunk()
@@ -445,14 +441,15 @@ void ProcessMR::CompleteChunk()
     if (!m_ahead.Complete())
         return;
     DeliverLevelProbes();
-    for (SlidingRows& levelOut : m_levelOut)
-        levelOut.Slide(m_hop0);
+    for (Level& level : m_levels)
+        level.out.Slide(m_hop0);
 }
 
 void ProcessMR::ProcessLevel(std::uint32_t level)
 {
     Util::DenormalGuard guard;
-    m_levels[level]->Process(m_chunkIn, m_hop0, m_levelOut[level].GetRows(), m_chunkInOffset, m_levelHistory[level]);
+    Level& mixed = m_levels[level];
+    mixed.processor->Process(m_chunk.in, m_hop0, mixed.out.GetRows(), m_chunk.inOffset, mixed.history);
 }
 
 // Frames from `offset` of a chunk that starts in[c] into the level's output line behind its history.
@@ -460,17 +457,22 @@ void ProcessMR::ProcessLevelFrames(std::uint32_t level, const float* const* in, 
                                    std::uint32_t count)
 {
     Util::DenormalGuard guard;
-    m_levels[level]->Process(in, count, m_levelOut[level].GetRows(), offset, m_levelHistory[level] + offset);
+    Level& mixed = m_levels[level];
+    mixed.processor->Process(in, count, mixed.out.GetRows(), offset, mixed.history + offset);
 }
 
 void ProcessMR::SmoothSubChunk(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored,
-                               double* sums)
+                               float* ratios)
 {
     PlanLevelRead(level, channel, subChunk, stored);
     // Only the last frame's sums are mixed.
     const std::uint32_t frames = m_powerRings.GetRead(level).frames;
+    double* sums = m_weighting.GetSmoothSums(level);
     for (std::uint32_t f = 0; f < frames; ++f)
         SmoothFrame(level, channel, f, sums, f + 1 == frames);
+    // No probe takes the sums worked out ahead: they need not keep the clamp.
+    if (frames != 0)
+        m_weighting.LevelRatios(level, sums, ratios, false);
 }
 
 std::uint32_t ProcessMR::AnalyzeChunk(std::uint32_t level, float* const* spectra, std::uint32_t at)
@@ -479,15 +481,15 @@ std::uint32_t ProcessMR::AnalyzeChunk(std::uint32_t level, float* const* spectra
     return m_sharing.GetSource(level);
 }
 
-void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint32_t outOffset, bool ahead)
+void ProcessMR::MixSubChunk(std::uint32_t subChunk, bool ahead)
 {
     const auto hop = static_cast<std::int32_t>(m_hop);
     const auto at = static_cast<std::int32_t>(subChunk * m_hop);
     if (!ahead) {
         for (std::uint32_t k = 0; k < m_levelCount; ++k)
-            AnalyzeLevel(k, hop, m_levelSpectra[k].GetChannelPointers(), at);
+            AnalyzeLevel(k, hop, m_levels[k].spectra.GetChannelPointers(), at);
     }
-    m_subChunk = subChunk;
+    m_chunk.subChunk = subChunk;
     if (ahead && IsBandWeightingMode()) {
         // The same levels are read in every channel.
         m_readCount = 0;
@@ -505,43 +507,43 @@ void ProcessMR::MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint
         }
         const float* levels[TransienceMixer::kLevels];
         for (std::uint32_t k = 0; k < TransienceMixer::kLevels; ++k)
-            levels[k] = m_levelSpectra[m_sharing.GetSource(std::min(k, m_levelCount - 1))].GetChannel(
+            levels[k] = m_levels[m_sharing.GetSource(std::min(k, m_levelCount - 1))].spectra.GetChannel(
                 static_cast<std::int32_t>(c));
         m_transience->Mix(levels, m_mixSpectrum.GetChannel(static_cast<std::int32_t>(c)), subChunk * m_hop);
     }
-    m_synthesisBank.Synthesize(out, hop, m_mixSpectrum.GetChannelPointers(), static_cast<std::int32_t>(outOffset), 0);
+    const auto outOffset = static_cast<std::int32_t>(m_chunk.outOffset + subChunk * m_hop);
+    m_synthesisBank.Synthesize(m_chunk.out, hop, m_mixSpectrum.GetChannelPointers(), outOffset, 0);
 }
 
 // Each level's running sums give its raw weight per group; the normalised weights then spread over
 // the groups' output bins, and the mix is one weighted sum of the level spectra over all bins.
 void ProcessMR::MixChannelByGroups(std::uint32_t channel)
 {
-    m_channel = channel;
-    PlanLevelReads(channel);
+    m_chunk.channel = channel;
+    PlanLevelReads(channel, m_chunk.subChunk);
     RunItems(m_levelCount, m_bandItem);
     if (m_probe != nullptr)
         for (std::uint32_t l = 0; l < m_levelCount; ++l)
-            ProbeLevelSums(channel, l, m_powerRings.GetRead(l).frames, m_weighting.GetSmoothSums(channel, l),
+            ProbeLevelSums(channel, l, m_powerRings.GetRead(l).frames, m_weighting.GetSmoothSums(l),
                            m_weighting.GetRawWeights(channel, l));
     MixWeighted(channel, false);
 }
 
 void ProcessMR::MixChannelAhead(std::uint32_t channel)
 {
-    m_channel = channel;
+    m_chunk.channel = channel;
     for (std::uint32_t i = 0; i < m_readCount; ++i) {
         const std::uint32_t l = m_readLevels[i];
-        // The sums worked out ahead need not keep the clamp (the probe takes them unclamped).
-        m_weighting.LevelRawWeights(l, m_ahead.GetSums(channel, m_subChunk, l), m_weighting.GetRawWeights(channel, l),
-                                    false);
+        m_weighting.LevelRawWeights(l, m_ahead.GetRatios(channel, m_chunk.subChunk, l),
+                                    m_weighting.GetRawWeights(channel, l));
     }
     if (m_probe != nullptr)
         for (std::uint32_t i = 0; i < m_readCount; ++i) {
             const std::uint32_t l = m_readLevels[i];
             const std::uint32_t frames =
-                LevelPowerRings::FramesPerSubChunk(m_subChunk, m_powerRings.GetRead(l).octaves);
-            ProbeLevelSums(channel, l, frames, m_ahead.GetSums(channel, m_subChunk, l),
-                           m_weighting.GetRawWeights(channel, l));
+                LevelPowerRings::FramesPerSubChunk(m_chunk.subChunk, m_powerRings.GetRead(l).octaves);
+            // Worked out ahead, the sums leave only their ratios.
+            ProbeLevelSums(channel, l, frames, nullptr, m_weighting.GetRawWeights(channel, l));
         }
     MixWeighted(channel, true);
 }
@@ -556,8 +558,13 @@ void ProcessMR::ProbeLevelSums(std::uint32_t channel, std::uint32_t level, std::
         for (std::string_view stage :
              {DecrackleProbe::kSmoothMag, DecrackleProbe::kSmoothPow, DecrackleProbe::kRawWeight})
             m_probe->Stage(stage, channel, level, none, 0);
-    m_probe->Stage(DecrackleProbe::kSmoothMag, channel, level, sums, m_groups.count);
-    m_probe->Stage(DecrackleProbe::kSmoothPow, channel, level, sums + m_groups.stride, m_groups.count);
+    if (sums != nullptr) {
+        m_probe->Stage(DecrackleProbe::kSmoothMag, channel, level, sums, m_groups.count);
+        m_probe->Stage(DecrackleProbe::kSmoothPow, channel, level, sums + m_groups.stride, m_groups.count);
+    } else {
+        m_probe->Stage(DecrackleProbe::kSmoothMag, channel, level, none, 0);
+        m_probe->Stage(DecrackleProbe::kSmoothPow, channel, level, none, 0);
+    }
     m_probe->Stage(DecrackleProbe::kRawWeight, channel, level, raw, m_groups.count);
 }
 
@@ -565,11 +572,11 @@ void ProcessMR::ProbeLevelSums(std::uint32_t channel, std::uint32_t level, std::
 // by the weighting.
 void ProcessMR::MixWeighted(std::uint32_t channel, bool ahead)
 {
-    m_channel = channel;
+    m_chunk.channel = channel;
     const auto c = static_cast<std::int32_t>(channel);
     for (std::uint32_t l = 0; l < m_levelCount; ++l)
-        m_mixSources[l] =
-            ahead ? m_ahead.GetSpectrum(l, channel, m_subChunk) : m_levelSpectra[m_sharing.GetSource(l)].GetChannel(c);
+        m_mixSources[l] = ahead ? m_ahead.GetSpectrum(l, channel, m_chunk.subChunk)
+                                : m_levels[m_sharing.GetSource(l)].spectra.GetChannel(c);
     float* mix = m_mixSpectrum.GetChannel(c);
     m_weighting.Mix(channel, m_mixSources.data(), mix);
     if (m_probe == nullptr)
@@ -582,10 +589,10 @@ void ProcessMR::MixWeighted(std::uint32_t channel, bool ahead)
 // Level l's spectrum is d = L - wide - l - 1 octaves coarser than the common one. A coarser level
 // is read once per frame of its own, in the sub-chunk at the middle of that frame; a finer one
 // gives 2^-d frames per sub-chunk. The frames are the same for every group of the sub-chunk.
-void ProcessMR::PlanLevelReads(std::uint32_t channel)
+void ProcessMR::PlanLevelReads(std::uint32_t channel, std::uint32_t subChunk)
 {
     for (std::uint32_t l = 0; l < m_levelCount; ++l)
-        PlanLevelRead(l, channel, m_subChunk, m_ringStored[l]);
+        PlanLevelRead(l, channel, subChunk, m_levels[l].storedAtMix);
 }
 
 // `stored` counts the frames in the level's ring (modulo its group frames) when the chunk is mixed.
@@ -600,13 +607,17 @@ void ProcessMR::PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::u
 void ProcessMR::SmoothLevelBands(std::uint32_t level)
 {
     const LevelPowerRings::LevelRead& read = m_powerRings.GetRead(level);
-    double* sums = m_weighting.GetSmoothSums(m_channel, level);
-    double* raw = m_weighting.GetRawWeights(m_channel, level);
+    const std::uint32_t channel = m_chunk.channel;
+    double* sums = m_weighting.GetSmoothSums(level);
+    float* ratios = m_weighting.GetRatios(level);
+    double* raw = m_weighting.GetRawWeights(channel, level);
     for (std::uint32_t f = 0; f < read.frames; ++f) {
         const bool wanted = f + 1 == read.frames;
-        SmoothFrame(level, m_channel, f, sums, wanted);
-        if (wanted)
-            m_weighting.LevelRawWeights(level, sums, raw);
+        SmoothFrame(level, channel, f, sums, wanted);
+        if (!wanted)
+            continue;
+        m_weighting.LevelRatios(level, sums, ratios);
+        m_weighting.LevelRawWeights(level, ratios, raw);
     }
 }
 

@@ -22,9 +22,9 @@
 #include "dsp/decrackle/DecrackleProbe.h"
 #include "dsp/decrackle/GroupWeighting.h"
 #include "dsp/decrackle/LevelPowerRings.h"
+#include "dsp/decrackle/MixLevel.h"
 #include "dsp/decrackle/OversampledFilterbank.h"
 #include "dsp/decrackle/ProcessSR.h"
-#include "dsp/decrackle/SlidingRows.h"
 #include "dsp/decrackle/SpectrumSharing.h"
 
 #include "plugincore/dsp/DataTail.h"
@@ -86,20 +86,23 @@ public:
 
     float GetBaseWindowSeconds() const { return m_baseWindowSeconds; }
     std::uint32_t GetLevelCount() const { return m_levelCount; }
-    ProcessSR* GetLevel(std::uint32_t level) const { return level < m_levelCount ? m_levels[level] : nullptr; }
+    ProcessSR* GetLevel(std::uint32_t level) const
+    {
+        return level < m_levelCount ? m_levels[level].processor : nullptr;
+    }
     bool IsBandWeightingMode() const { return m_mode == Mode::kBandWeighting; }
     // The mixing filter banks' transform size and hop; bins = size / 2 + 1.
     std::uint32_t GetCommonFFTSize() const { return m_fftSize; }
     std::uint32_t GetCommonHop() const { return m_hop; }
     std::uint32_t GetBins() const { return m_bins; }
-    const OversampledFilterbank& GetFilterbank(std::uint32_t level) const { return m_filterBanks[level]; }
+    const OversampledFilterbank& GetFilterbank(std::uint32_t level) const { return m_levels[level].bank; }
     // Band weighting: frames of the level-0 smoothing, bins per group, group spacing, group count.
     std::uint32_t GetSmoothBase() const { return m_smoothBase; }
     std::uint32_t GetGroupWidth() const { return m_groups.width; }
     std::uint32_t GetGroupStep() const { return m_groups.step; }
     std::uint32_t GetGroupCount() const { return m_groups.count; }
     // Half-length of the level's running Hann sums.
-    std::uint32_t GetHalfLength(std::uint32_t level) const { return m_halfLengths[level]; }
+    std::uint32_t GetHalfLength(std::uint32_t level) const { return m_levels[level].halfLength; }
     std::uint32_t GetRingBins(std::uint32_t level) const { return m_powerRings.GetRingBins(level); }
     std::uint32_t GetRingFrames(std::uint32_t level) const { return m_powerRings.GetRingFrames(level); }
     std::int32_t GetRingOffset(std::uint32_t level) const { return m_powerRings.GetRingOffset(level); }
@@ -131,6 +134,19 @@ public:
     }
 
 protected:
+    using Level = MixLevel;
+    // A chunk's input and output, and the sub-chunk and channel being mixed: what the chunk's work
+    // items read.
+    struct ChunkContext
+    {
+        const float* const* in = nullptr;
+        std::uint32_t inOffset = 0;
+        float* const* out = nullptr;
+        std::uint32_t outOffset = 0;
+        std::uint32_t subChunk = 0;
+        std::uint32_t channel = 0;
+    };
+
     // Work item of one level for the current chunk.
     void ProcessLevel(std::uint32_t level);
     // Work item of one level for the current channel and sub-chunk: the level's running sums in every
@@ -145,7 +161,7 @@ private:
     void SetupBandWeighting();
     void SetupHannSums();
     void SetupLevelOutputs();
-    void ProcessChunk(const float* const* in, float* const* out, std::uint32_t inOffset, std::uint32_t outOffset);
+    void ProcessChunk(const ChunkContext& chunk);
     bool SetupMixBesideLevels() const;
     void SetupChunkAhead();
     bool MixesBesideLevels() const;
@@ -153,16 +169,16 @@ private:
     void ProcessLevelFrames(std::uint32_t level, const float* const* in, std::uint32_t offset,
                             std::uint32_t count) override;
     void SmoothSubChunk(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored,
-                        double* sums) override;
+                        float* ratios) override;
     std::uint32_t AnalyzeChunk(std::uint32_t level, float* const* spectra, std::uint32_t at) override;
     // ahead: from the running sums and spectra worked out a chunk ahead.
     void MixChunk(bool ahead);
-    void MixSubChunk(std::uint32_t subChunk, float* const* out, std::uint32_t outOffset, bool ahead);
+    void MixSubChunk(std::uint32_t subChunk, bool ahead);
     void MixChannelByGroups(std::uint32_t channel);
     // As MixChannelByGroups, from the running sums worked out a chunk ahead.
     void MixChannelAhead(std::uint32_t channel);
     void MixWeighted(std::uint32_t channel, bool ahead);
-    void PlanLevelReads(std::uint32_t channel);
+    void PlanLevelReads(std::uint32_t channel, std::uint32_t subChunk);
     void PlanLevelRead(std::uint32_t level, std::uint32_t channel, std::uint32_t subChunk, std::int64_t stored);
     // Level l's frame f of its plan into the running sums of the channel; the sums of magnitude and
     // of power to sums (a row of the sums' layout), unless not wanted and the sums run per bin.
@@ -202,24 +218,19 @@ private:
     std::uint32_t m_hop = 0;
     std::uint32_t m_fftSize = 0;
     std::uint32_t m_bins = 0;
-    std::vector<ProcessSR*> m_levels;
-    // Every level's output line: its history (the delay that lines the levels up), then one chunk.
-    std::vector<SlidingRows> m_levelOut;
-    std::vector<std::uint32_t> m_levelHistory;
+    // Per level, level 0 first: the level and what the mix keeps of it.
+    std::vector<Level> m_levels;
     std::uint32_t m_smoothBase = 0;
     BandGroups m_groups;
     std::uint32_t m_wide = 0;
-    std::vector<OversampledFilterbank> m_filterBanks;
     // The mix's synthesis: a bank of its own, since level 0's bank analyses on a worker meanwhile.
     OversampledFilterbank m_synthesisBank;
-    std::vector<DataTail> m_levelSpectra;
     // Per level, the level whose spectra stand for its own, found at every chunk.
     SpectrumSharing m_sharing;
     DataTail m_mixSpectrum;
     std::unique_ptr<TransienceMixer> m_transience;
 
     std::uint32_t m_shift = 0;
-    std::vector<std::uint32_t> m_halfLengths;
     // The levels' power frames (or their group sums) and the band weighting over them.
     LevelPowerRings m_powerRings;
     GroupWeighting m_weighting;
@@ -228,21 +239,14 @@ private:
     // The levels read in the sub-chunk mixed from sums worked out ahead (m_readCount of them).
     std::vector<std::uint32_t> m_readLevels;
     std::uint32_t m_readCount = 0;
-    // Per ring, the frames stored in it (modulo its group frames) when the current chunk is mixed.
-    std::vector<std::int64_t> m_ringStored;
 
     // The mix of a chunk reads only level output and power frames of earlier chunks, so it may run
     // from sums and spectra worked out a chunk ahead while the chunk's levels are pending; the level
     // outputs slide once they are done.
     ChunkAhead m_ahead;
 
-    // The chunk or sub-chunk the work items belong to.
-    const float* const* m_chunkIn = nullptr;
-    std::uint32_t m_chunkInOffset = 0;
-    float* const* m_chunkOut = nullptr;
-    std::uint32_t m_chunkOutOffset = 0;
-    std::uint32_t m_channel = 0;
-    std::uint32_t m_subChunk = 0;
+    // The chunk, sub-chunk and channel the work items belong to.
+    ChunkContext m_chunk;
     Util::TaskQueue::Function m_levelItem;
     Util::TaskQueue::Function m_bandItem;
     DecrackleProbe* m_probe = nullptr;

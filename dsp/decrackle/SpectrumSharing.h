@@ -7,9 +7,10 @@
 // (the wait, in chunks), or until a reset. Sized in Setup; Find and Reset allocate nothing. Owned by
 // the engine, on its processing thread.
 
-#include "dsp/decrackle/ProcessSR.h"
+#include "dsp/decrackle/MixLevel.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace DSP {
@@ -23,9 +24,9 @@ public:
     void SetWaitChunks(std::uint32_t chunks) { m_waitChunks = chunks; }
     // The outputs not known again and no wait; the sources stay until the next Find.
     void Reset();
-    // Once per chunk, before the levels run: the levels' outputs and, per level, the history of its
+    // Once per chunk, before the levels run: the levels' outputs and the history of each one's
     // output line (which, with the level's delay, is the delay with which its output leaves).
-    void Find(ProcessSR* const* levels, const std::uint32_t* history);
+    void Find(std::span<const MixLevel> levels);
 
     std::uint32_t GetSource(std::uint32_t level) const { return m_sources[level]; }
     const std::vector<std::uint32_t>& GetSources() const { return m_sources; }

@@ -60,11 +60,14 @@ TEST_P(LevelPowerRingsTest, ReadsTheFramesStoredAWindowApart)
     constexpr std::uint32_t kBaseHop = 64;
     const RingCase c = GetParam();
     std::vector<std::unique_ptr<SizedLevel>> owned;
-    std::vector<const DSP::ProcessSR*> levels;
+    std::vector<DSP::MixLevel> levels(c.levels);
+    std::vector<std::uint32_t> halfLengths;
     for (std::uint32_t l = 0; l < c.levels; ++l) {
         owned.push_back(
             std::make_unique<SizedLevel>(kBaseSize >> l, kBaseHop >> l, (kBaseSize >> l) - (kBaseHop >> l)));
-        levels.push_back(owned.back().get());
+        levels[l].processor = owned.back().get();
+        levels[l].halfLength = 2 + l;
+        halfLengths.push_back(levels[l].halfLength);
     }
     const std::uint32_t commonBins = ((kBaseSize >> (c.levels - 1)) << c.wide) / 2 + 1;
     DSP::BandGroups groups;
@@ -73,11 +76,8 @@ TEST_P(LevelPowerRingsTest, ReadsTheFramesStoredAWindowApart)
     groups.step = c.width / 2;
     groups.count = std::max(1u, (commonBins - c.width) / groups.step);
     groups.stride = (groups.count + 3) / 4 * 4;
-    std::vector<std::uint32_t> halfLengths;
-    for (std::uint32_t l = 0; l < c.levels; ++l)
-        halfLengths.push_back(2 + l);
     DSP::LevelPowerRings rings;
-    rings.Setup(levels.data(), c.levels, kChannels, groups, halfLengths.data(), 4, c.wide);
+    rings.Setup(levels, kChannels, groups, 4, c.wide);
 
     std::mt19937 random(11);
     std::uniform_real_distribution<float> power(0.0f, 4.0f);
