@@ -90,7 +90,7 @@ Connection::Connection(::Display* display, std::shared_ptr<RunLoop> loop)
     m_hasShm = XShmQueryExtension(m_display) == True;
     // Held keys then repeat as presses alone, without the release X puts between them.
     XkbSetDetectableAutoRepeat(m_display, True, nullptr);
-    m_sourceId = m_loop->AddSource(ConnectionNumber(m_display), [this] { return Pump(); });
+    m_sourceId = m_loop->AddSource(ConnectionNumber(m_display), [this](bool) { return Pump(); });
     m_clipboard = std::make_unique<ClipboardService>(*this);
 }
 
