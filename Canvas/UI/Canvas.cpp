@@ -7,6 +7,7 @@
 #include "Canvas/UI/HostWindow.h"
 #include "Canvas/UI/PlatformSupport.h"
 #include "Canvas/UI/TestAutomation.h"
+#include "Canvas/UI/TickCount.h"
 #include "Canvas/UI/Window.h"
 #include "plugincore/controller/StringParamConfigFile.h"
 #include "ui/draw/DialogTextCache.h"
@@ -405,8 +406,24 @@ const std::shared_ptr<DesignAid>& Canvas::GetDesignAid()
 
 // --- Periodic work ------------------------------------------------------------------------------------
 
+bool Canvas::HasTickWork(std::uint32_t now) const
+{
+    if (m_mouseSeenForHelp || (m_toolTipWindow && m_toolTipHost && (m_hoverArmed || m_tipOwner)))
+        return true;
+    return std::any_of(m_frames.begin(), m_frames.end(),
+                       [now](const Frame* frame) { return frame->HasTimerWork(now); });
+}
+
 void Canvas::Tick()
 {
+    // Most ticks of an open editor find nothing due.
+    if (!HasTickWork(GetTickCount())) {
+        // Index loops: a design mode switched on opens a host window, whose frame joins the list.
+        for (std::size_t i = 0; i < m_frames.size(); ++i)
+            m_frames[i]->PollDesignMode();
+        TestAutomation::Poll();
+        return;
+    }
     for (std::size_t i = 0; i < m_frames.size(); ++i)
         m_frames[i]->ProcessTimers();
     UpdateToolTip();

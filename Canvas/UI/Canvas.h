@@ -213,8 +213,11 @@ public:
     static void SetDesignAidCreator(DesignAidCreator creator);
 
     // --- Periodic work --------------------------------------------------------------------------------
-    // Frames' timers, then the tool tip, dynamic help and test automation.
+    // Frames' timers, then the tool tip, dynamic help and test automation. With none of them due it
+    // polls only the frames' design mode and test automation.
     void Tick();
+    // Whether Tick has more to do at now than those polls.
+    bool HasTickWork(std::uint32_t now) const;
     void RefreshDesignGates();
 
     // --- Tool tips and dynamic help -------------------------------------------------------------------

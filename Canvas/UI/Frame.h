@@ -200,6 +200,12 @@ public:
     void KillTimer(std::uint32_t id);
     const std::vector<Timer>& GetTimers() const { return m_timers; }
     void ProcessTimers();
+    // Whether ProcessTimers has anything to do at now: an animation, a focus highlight to time out, a
+    // timer due.
+    bool HasTimerWork(std::uint32_t now) const;
+    // The design mode follows settings that do not tell the frame: ProcessTimers polls it, and so does
+    // an update tick with nothing else to do.
+    void PollDesignMode();
     void InvalidateRect(const Rect& rect, bool requestUpdate);
     const std::vector<Rect>& GetDirtyRects() const { return m_dirty; }
     void PaintPending() { Paint(true); }

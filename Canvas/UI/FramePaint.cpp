@@ -93,11 +93,25 @@ void Frame::RemoveTimerAt(std::size_t index)
     m_timers.erase(m_timers.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+bool Frame::HasTimerWork(std::uint32_t now) const
+{
+    if (!m_animator->GetAnimations().empty() || (m_highlightOn && m_timeoutEnabled))
+        return true;
+    return std::any_of(m_timers.begin(), m_timers.end(), [now](const Timer& timer) {
+        return !timer.armed || TickReached(now, timer.lastFire, timer.interval);
+    });
+}
+
+void Frame::PollDesignMode()
+{
+    if (m_design)
+        m_design->UpdateDesignMode();
+}
+
 void Frame::ProcessTimers()
 {
     m_animator->Tick();
-    if (m_design)
-        m_design->UpdateDesignMode();
+    PollDesignMode();
     const std::uint32_t now = GetTickCount();
     TimeOutFocusHighlight(now);
     std::uint32_t i = 0;

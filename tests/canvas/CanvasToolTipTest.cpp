@@ -119,6 +119,24 @@ TEST_F(ToolTipFixture, ShowsAfterTheHoverDelayTwentyPixelsBelowTheMouse)
     EXPECT_TRUE(TipShown()) << "a move inside the owner keeps the tip";
 }
 
+// The update tick skips its pass unless the mouse came, a hover waits for its delay or a tip shows.
+TEST_F(ToolTipFixture, TheUpdateTickHasWorkWhileAHoverWaitsOrATipShows)
+{
+    host.Advance(1);
+    EXPECT_FALSE(canvas.HasTickWork(host.Now())) << "idle";
+    host.Mouse(UI::Frame::kMouseMove, {40, 30});
+    EXPECT_TRUE(canvas.HasTickWork(host.Now())) << "a hover waits";
+    host.Advance(750);
+    ASSERT_TRUE(TipShown());
+    EXPECT_TRUE(canvas.HasTickWork(host.Now())) << "the shown tip's owner is checked";
+    host.Mouse(UI::Frame::kLeftDown, {40, 30});
+    host.Mouse(UI::Frame::kLeftUp, {40, 30});
+    EXPECT_FALSE(TipShown());
+    host.Advance(750);
+    EXPECT_FALSE(TipShown()) << "no new tip for the clicked window";
+    EXPECT_FALSE(canvas.HasTickWork(host.Now())) << "idle again";
+}
+
 TEST_F(ToolTipFixture, AnyEventButAMoveHidesTheTip)
 {
     const int events[] = {UI::Frame::kLeftDown,     UI::Frame::kLeftUp,          UI::Frame::kRightDown,

@@ -101,6 +101,31 @@ struct DirtyCase
     std::vector<UI::Rect> dirty;
 };
 
+// The update tick skips its pass while nothing is due, and finds the work again as it comes due: a
+// timer, an animation, a focus highlight that times out.
+TEST_F(FrameTimerTest, TheUpdateTickHasWorkOnlyWhileSomethingIsDue)
+{
+    ProbeWindow* w = Make(nullptr, "w", {0, 9, 0, 9});
+    host->Advance(1); // dynamic help's first look
+    EXPECT_FALSE(canvas.HasTickWork(host->Now())) << "idle";
+
+    frame.StartTimer(w, 50, true);
+    host->Advance(49);
+    EXPECT_FALSE(canvas.HasTickWork(host->Now())) << "a timer not due yet";
+    EXPECT_TRUE(canvas.HasTickWork(host->Now() + 1)) << "a timer due";
+    host->Advance(1);
+    EXPECT_EQ(log, Log{"w.timer1"});
+    EXPECT_FALSE(canvas.HasTickWork(host->Now())) << "the one-shot is gone";
+
+    frame.GetAnimator().FadeIn({}, w, 100);
+    EXPECT_TRUE(canvas.HasTickWork(host->Now())) << "an animation";
+    host->Advance(50);
+    EXPECT_EQ(w->GetAlpha(), 128) << "the tick advances it";
+    host->Advance(50);
+    EXPECT_EQ(w->GetAlpha(), 255);
+    EXPECT_FALSE(canvas.HasTickWork(host->Now())) << "the animation ended";
+}
+
 TEST_F(FrameTimerTest, DirtyRectanglesMergeOnlyWhenTheUnionStaysSmall)
 {
     const DirtyCase cases[] = {

@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -199,8 +200,9 @@ TEST(X11EditorTest, TheEditorOpensInTheHostsWindowAndAnswersAClick)
 }
 
 // An idle editor leaves the server alone: with no input, its periodic work sends (nearly) no requests,
-// so its thread sleeps between ticks instead of waiting on round trips.
-TEST(X11EditorTest, AnIdleEditorSendsTheServerNoRequests)
+// so its thread sleeps between ticks instead of waiting on round trips; and its loop reads the connection
+// only when the connection has something, never a read that finds nothing on every dispatch.
+TEST(X11EditorTest, AnIdleEditorSendsTheServerNoRequestsAndReadsNothing)
 {
     TestSupport::X11Editor editor;
     ASSERT_TRUE(editor.Open());
@@ -208,8 +210,10 @@ TEST(X11EditorTest, AnIdleEditorSendsTheServerNoRequests)
     const X11User::Geometry host = user.GetGeometry(editor.GetHostWindow());
     user.MoveTo(user.GetRoot(), host.x + host.width / 2, host.y + 5);
     user.Settle(1000);
-    ::Display* ours = UI::Native::X11::Connection::ForCurrentThread()->GetDisplay();
+    const std::shared_ptr<UI::Native::X11::Connection> connection = UI::Native::X11::Connection::ForCurrentThread();
+    ::Display* ours = connection->GetDisplay();
     const unsigned long before = XNextRequest(ours);
+    const UI::Native::X11::Connection::PumpCounts countsBefore = connection->GetPumpCounts();
     // The editor's loop alone (the user's pumping syncs the connection).
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (std::chrono::steady_clock::now() < end) {
@@ -219,6 +223,9 @@ TEST(X11EditorTest, AnIdleEditorSendsTheServerNoRequests)
     }
     const unsigned long sent = XNextRequest(ours) - before;
     EXPECT_LT(sent, 20u) << "requests in two idle seconds";
+    const UI::Native::X11::Connection::PumpCounts counts = connection->GetPumpCounts();
+    EXPECT_GT(counts.passes, countsBefore.passes) << "the loop pumped the connection";
+    EXPECT_EQ(counts.emptyReads - countsBefore.emptyReads, 0u) << "reads that found no event, in two idle seconds";
 }
 
 } // namespace

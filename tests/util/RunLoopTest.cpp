@@ -203,10 +203,10 @@ TEST(RunLoop, SourceMakesTheDescriptorReadableAndPumpsOnEveryDispatch)
     UI::RunLoop loop;
     int pipeFds[2] = {-1, -1};
     ASSERT_EQ(pipe(pipeFds), 0);
-    int pumps = 0;
+    std::vector<bool> told;
     bool readAhead = false;
-    const UI::RunLoop::SourceId id = loop.AddSource(pipeFds[0], [&] {
-        ++pumps;
+    const UI::RunLoop::SourceId id = loop.AddSource(pipeFds[0], [&](bool readable) {
+        told.push_back(readable);
         char byte = 0;
         while (IsReadable(pipeFds[0]) && read(pipeFds[0], &byte, 1) == 1) {
         }
@@ -218,9 +218,10 @@ TEST(RunLoop, SourceMakesTheDescriptorReadableAndPumpsOnEveryDispatch)
     EXPECT_TRUE(IsReadable(loop.GetFd()));
     EXPECT_EQ(loop.Dispatch(), UI::RunLoop::kNoDeadline);
     EXPECT_FALSE(IsReadable(loop.GetFd()));
-    // A pump runs even when its descriptor is quiet: data read ahead sits in the source, not the kernel.
+    // A pump runs even when its descriptor is quiet (data read ahead sits in the source, not the
+    // kernel), told so, so that it does not read.
     EXPECT_EQ(loop.Dispatch(), UI::RunLoop::kNoDeadline);
-    EXPECT_EQ(pumps, 2);
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
     readAhead = true;
     EXPECT_EQ(loop.Dispatch(), 0);
     EXPECT_TRUE(loop.RemoveSource(id));
@@ -228,8 +229,40 @@ TEST(RunLoop, SourceMakesTheDescriptorReadableAndPumpsOnEveryDispatch)
     ASSERT_EQ(write(pipeFds[1], "x", 1), 1);
     EXPECT_FALSE(IsReadable(loop.GetFd()));
     EXPECT_EQ(loop.Dispatch(), UI::RunLoop::kNoDeadline);
-    EXPECT_EQ(pumps, 3);
-    EXPECT_EQ(loop.AddSource(-1, [] { return false; }), 0u);
+    EXPECT_EQ(told.size(), 3u);
+    EXPECT_EQ(loop.AddSource(-1, [](bool) { return false; }), 0u);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+}
+
+// Work a timer reads ahead for a source (as a reply wait queues the events before the reply) shows on no
+// descriptor: the source is asked after the timers, so that Dispatch answers 0 instead of a sleep.
+TEST_F(RunLoopTest, WorkATimerReadsAheadForASourceIsNotSleptOn)
+{
+    int pipeFds[2] = {-1, -1};
+    ASSERT_EQ(pipe(pipeFds), 0);
+    int held = 0;
+    int handled = 0;
+    int asked = 0;
+    loop.AddSource(
+        pipeFds[0],
+        [&](bool) {
+            handled += held;
+            held = 0;
+            return false;
+        },
+        [&] {
+            ++asked;
+            return held > 0;
+        });
+    loop.AddTimer(100, [&] { ++held; });
+    EXPECT_EQ(loop.Dispatch(), 100);
+    EXPECT_EQ(asked, 1) << "asked on every dispatch";
+    now += 100;
+    EXPECT_EQ(loop.Dispatch(), 0) << "the timer left work in the source";
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(loop.Dispatch(), 100);
+    EXPECT_EQ(handled, 1);
     close(pipeFds[0]);
     close(pipeFds[1]);
 }

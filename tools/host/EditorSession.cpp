@@ -33,7 +33,8 @@ constexpr std::chrono::milliseconds kLatencyCheckPeriod{250};
 
 int MillisecondsUntil(std::chrono::steady_clock::time_point when)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - std::chrono::steady_clock::now());
+    // Rounded up: a wait rounded down to 0 in the last millisecond would poll without sleeping until then.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - std::chrono::steady_clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 

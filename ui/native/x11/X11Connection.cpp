@@ -90,7 +90,10 @@ Connection::Connection(::Display* display, std::shared_ptr<RunLoop> loop)
     m_hasShm = XShmQueryExtension(m_display) == True;
     // Held keys then repeat as presses alone, without the release X puts between them.
     XkbSetDetectableAutoRepeat(m_display, True, nullptr);
-    m_sourceId = m_loop->AddSource(ConnectionNumber(m_display), [this] { return Pump(); });
+    m_flushedRequest = XNextRequest(m_display);
+    m_sourceId = m_loop->AddSource(
+        ConnectionNumber(m_display), [this](bool readable) { return Pump(readable); },
+        [this] { return FlushAndCheckQueued(); });
     m_clipboard = std::make_unique<ClipboardService>(*this);
 }
 
@@ -156,9 +159,16 @@ void Connection::Unregister(::Window window)
     m_sinks.erase(window);
 }
 
-bool Connection::Pump()
+bool Connection::Pump(bool readable)
 {
-    while (XPending(m_display) > 0) {
+    // XPending would flush and read on every pass: a failed read of an idle socket each time.
+    ++m_pumpCounts.passes;
+    if (readable && XEventsQueued(m_display, QueuedAlready) == 0) {
+        ++m_pumpCounts.reads;
+        if (XEventsQueued(m_display, QueuedAfterReading) == 0)
+            ++m_pumpCounts.emptyReads;
+    }
+    while (XEventsQueued(m_display, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
         if (event.type == MappingNotify) {
@@ -181,6 +191,16 @@ bool Connection::Pump()
             found->second->HandleEvent(event);
     }
     return XQLength(m_display) > 0;
+}
+
+bool Connection::FlushAndCheckQueued()
+{
+    const unsigned long next = XNextRequest(m_display);
+    if (next != m_flushedRequest) {
+        XFlush(m_display);
+        m_flushedRequest = next;
+    }
+    return XEventsQueued(m_display, QueuedAlready) > 0;
 }
 
 Point Connection::GetPointerPosition() const

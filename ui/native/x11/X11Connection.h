@@ -57,8 +57,20 @@ public:
     void Register(::Window window, EventSink* sink);
     void Unregister(::Window window);
 
-    // Reads and hands out every waiting event; true while Xlib still holds some.
-    bool Pump();
+    // Hands out the events Xlib holds, after one read of the connection when it is readable and none
+    // are held; true while Xlib still holds some.
+    bool Pump(bool readable);
+    // Sends the requests made since the last flush; true when events are held (a reply wait, or the
+    // flush itself, reads those that came before).
+    bool FlushAndCheckQueued();
+    // What the pumps did, for tests: passes, reads of the connection, and reads that found no event.
+    struct PumpCounts
+    {
+        std::uint64_t passes = 0;
+        std::uint64_t reads = 0;
+        std::uint64_t emptyReads = 0;
+    };
+    const PumpCounts& GetPumpCounts() const { return m_pumpCounts; }
     // Sees every button press before the window it is for: passes it on, takes it, or leaves it first in
     // the queue and ends the pump (so that an inline edit ends before the press is handed out). One at a
     // time (an open drop-down list, an inline edit); answers the one it replaces, an empty one removes it.
@@ -113,6 +125,9 @@ private:
     bool m_hasShm = false;
     std::shared_ptr<RunLoop> m_loop;
     std::uint64_t m_sourceId = 0;
+    // XNextRequest at the last flush: requests made since are not yet sent.
+    unsigned long m_flushedRequest = 0;
+    PumpCounts m_pumpCounts;
     std::map<::Window, EventSink*> m_sinks;
     PressFilter m_pressFilter;
     std::map<std::string, Atom> m_atoms;

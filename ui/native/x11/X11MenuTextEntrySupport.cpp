@@ -23,6 +23,10 @@ void WaitForWork(std::int32_t next)
     const std::shared_ptr<RunLoop>& loop = RunLoop::Current();
     if (next == 0 || loop->GetFd() < 0)
         return;
+    // A round trip since the dispatch (the focus check) may have queued events the descriptor no longer shows.
+    if (const std::shared_ptr<Connection> connection = Connection::ForCurrentThread())
+        if (connection->FlushAndCheckQueued())
+            return;
     pollfd descriptor{loop->GetFd(), POLLIN, 0};
     const int timeout = next == RunLoop::kNoDeadline ? kMaxWaitMs : std::min<int>(next, kMaxWaitMs);
     poll(&descriptor, 1, timeout);

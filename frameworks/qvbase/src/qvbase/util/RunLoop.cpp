@@ -127,12 +127,13 @@ bool RunLoop::RemoveTimer(TimerId id)
     return true;
 }
 
-RunLoop::SourceId RunLoop::AddSource(int fd, Pump pump)
+RunLoop::SourceId RunLoop::AddSource(int fd, Pump pump, HoldsWork holdsWork)
 {
     if (fd < 0 || m_pollFd < 0 || !pump || !Watch(m_pollFd, fd))
         return 0;
     const SourceId id = m_nextSourceId++;
-    m_sources[id] = Source{fd, std::make_shared<Pump>(std::move(pump))};
+    m_sources[id] = Source{fd, std::make_shared<Pump>(std::move(pump)),
+                           holdsWork ? std::make_shared<HoldsWork>(std::move(holdsWork)) : nullptr};
     return id;
 }
 
@@ -150,10 +151,13 @@ std::int32_t RunLoop::Dispatch()
 {
     if (HostToolkitLoop::IsRunning())
         return HostToolkitLoop::kPeriodMs;
-    DrainDescriptors();
+    const Readiness ready = PollDescriptors();
+    DrainDescriptors(ready);
     RunPostedTasks();
-    const bool sourceWorkWaits = RunSources();
+    bool sourceWorkWaits = RunSources(ready);
     RunDueTimers();
+    if (SourcesHoldWork())
+        sourceWorkWaits = true;
     ArmDeadlineTimer();
     if (sourceWorkWaits || HasPostedTasks())
         return 0;
@@ -171,10 +175,34 @@ std::int32_t RunLoop::DispatchModal()
     return next == kNoDeadline ? HostToolkitLoop::kPeriodMs : std::min(next, HostToolkitLoop::kPeriodMs);
 }
 
-void RunLoop::DrainDescriptors()
+bool RunLoop::Readiness::Has(int fd) const
 {
-    Drain(m_wakeFd);
-    if (Drain(m_deadlineFd))
+    return all || std::find(fds, fds + count, fd) != fds + count;
+}
+
+RunLoop::Readiness RunLoop::PollDescriptors() const
+{
+    // One look at the whole set instead of a failed read of every descriptor on every dispatch.
+    Readiness ready;
+    if (m_pollFd < 0)
+        return ready;
+    epoll_event events[Readiness::kCapacity];
+    const int count = epoll_wait(m_pollFd, events, Readiness::kCapacity, 0);
+    // A full answer may have left some out.
+    if (count < 0 || count == Readiness::kCapacity)
+        return ready;
+    ready.all = false;
+    ready.count = count;
+    for (int i = 0; i < count; ++i)
+        ready.fds[i] = events[i].data.fd;
+    return ready;
+}
+
+void RunLoop::DrainDescriptors(const Readiness& ready)
+{
+    if (ready.Has(m_wakeFd))
+        Drain(m_wakeFd);
+    if (ready.Has(m_deadlineFd) && Drain(m_deadlineFd))
         m_armed = false;
 }
 
@@ -189,14 +217,23 @@ void RunLoop::RunPostedTasks()
         task();
 }
 
-bool RunLoop::RunSources()
+bool RunLoop::RunSources(const Readiness& ready)
 {
-    std::vector<std::pair<SourceId, std::shared_ptr<Pump>>> pumps;
-    for (const auto& [id, source] : m_sources)
-        pumps.emplace_back(id, source.pump);
+    std::vector<std::pair<SourceId, Source>> sources(m_sources.begin(), m_sources.end());
     bool workWaits = false;
-    for (const auto& [id, pump] : pumps) {
-        if (m_sources.count(id) != 0 && (*pump)())
+    for (const auto& [id, source] : sources) {
+        if (m_sources.count(id) != 0 && (*source.pump)(ready.Has(source.fd)))
+            workWaits = true;
+    }
+    return workWaits;
+}
+
+bool RunLoop::SourcesHoldWork()
+{
+    std::vector<std::pair<SourceId, Source>> sources(m_sources.begin(), m_sources.end());
+    bool workWaits = false;
+    for (const auto& [id, source] : sources) {
+        if (source.holdsWork && m_sources.count(id) != 0 && (*source.holdsWork)())
             workWaits = true;
     }
     return workWaits;

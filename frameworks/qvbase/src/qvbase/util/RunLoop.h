@@ -23,9 +23,14 @@ public:
     // Monotonic time in milliseconds. Tests inject their own; the default reads CLOCK_MONOTONIC.
     using Clock = std::function<std::int64_t()>;
     using TimerId = std::uint64_t;
-    // Runs on every dispatch; answers true while it still holds work it read ahead (as Xlib queues
-    // events), so that Dispatch answers 0.
-    using Pump = std::function<bool()>;
+    // Runs on every dispatch, told whether its descriptor is readable (a pump reads it only then);
+    // answers true while it still holds work it read ahead (as Xlib queues events), so that Dispatch
+    // answers 0.
+    using Pump = std::function<bool(bool readable)>;
+    // Asked after the timers, before Dispatch answers: true when the source holds work read ahead while
+    // they ran (a reply wait queues the events before the reply), which the descriptor no longer shows.
+    // It may send what the source has buffered; it hands nothing out.
+    using HoldsWork = std::function<bool()>;
     using SourceId = std::uint64_t;
 
     // Dispatch's answer when no timer is scheduled and no message waits: sleep until the fd is readable.
@@ -65,8 +70,9 @@ public:
     bool RemoveTimer(TimerId id);
 
     // Watches a descriptor: GetFd() becomes readable with it, and its pump runs on every dispatch, after
-    // the posted messages and before the timers. 0 when the descriptor cannot be watched.
-    SourceId AddSource(int fd, Pump pump);
+    // the posted messages and before the timers; holdsWork (when given) runs after the timers. 0 when
+    // the descriptor cannot be watched.
+    SourceId AddSource(int fd, Pump pump, HoldsWork holdsWork = {});
     // False when there is no such source. Safe from inside a pump, its own included.
     bool RemoveSource(SourceId id);
 
@@ -88,10 +94,23 @@ private:
     {
         int fd = -1;
         std::shared_ptr<Pump> pump;
+        std::shared_ptr<HoldsWork> holdsWork;
     };
 
-    void DrainDescriptors();
-    bool RunSources();
+    // The descriptors one look at the poll set found readable; all, when it could not be asked.
+    struct Readiness
+    {
+        static constexpr int kCapacity = 8;
+        bool all = true;
+        int count = 0;
+        int fds[kCapacity] = {};
+        bool Has(int fd) const;
+    };
+
+    Readiness PollDescriptors() const;
+    void DrainDescriptors(const Readiness& ready);
+    bool RunSources(const Readiness& ready);
+    bool SourcesHoldWork();
     void RunPostedTasks();
     void RunDueTimers();
     std::int32_t MillisecondsToNextDeadline() const;
