@@ -190,7 +190,7 @@ void Vavadariri::SwapInReadyEngine()
         }
         m_incoming = std::move(ready);
         if (m_outputInUse) {
-            m_fill->Cover(GetDelayForQuality(quality), m_residual);
+            m_fill->Cover(GetDelayForQuality(quality), m_residual, GetDelayForQuality(GetRunningQuality()));
             return;
         }
     }
