@@ -33,7 +33,7 @@ void RunFill(benchmark::State& state, bool covering)
         pointers.push_back(channel.data());
     }
     if (covering) {
-        fill.Cover(kHighLatency, false);
+        fill.Cover(kHighLatency, false, kHighLatency);
         while (!fill.IsCovered()) {
             fill.Record(kBlock, pointers.data());
             fill.Mix(kBlock, pointers.data());

@@ -1,5 +1,5 @@
 // The fill of an engine hand-over on its own: where its fades fall against the blocks, what it fills
-// with, how long the fill lasts, and a cover that turns back half way.
+// with, how long the fill lasts, a cover that turns back half way, and one that waits for the input.
 #include "plugincore/dspset/EngineSwitchFill.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ TEST(EngineSwitchFill, TheFillIsTheDelayedInputForTheNewLatencyAfterTheFade)
         bool swapped = false;
         const std::vector<float> out = RunBlocks(fill, c.block, 4096, [&](std::size_t at) {
             if (at == coverAt)
-                fill.Cover(kDelay, false);
+                fill.Cover(kDelay, false, 0);
             if (at > coverAt && fill.IsCovered() && !swapped) {
                 swapped = true;
                 fill.Uncover(kDelay);
@@ -89,7 +89,7 @@ TEST(EngineSwitchFill, ASilentFillAndACoverThatTurnsBack)
     EngineSwitchFill fill(1, kDelay, 256, kRamp);
     const std::vector<float> silent = RunBlocks(fill, 50, 1000, [&](std::size_t at) {
         if (at == 100)
-            fill.Cover(kDelay, true);
+            fill.Cover(kDelay, true, 0);
         if (at == 300)
             fill.Uncover(kDelay);
     });
@@ -101,7 +101,7 @@ TEST(EngineSwitchFill, ASilentFillAndACoverThatTurnsBack)
     EngineSwitchFill turning(1, kDelay, 256, kRamp);
     const std::vector<float> out = RunBlocks(turning, 50, 600, [&](std::size_t at) {
         if (at == 100)
-            turning.Cover(0, true);
+            turning.Cover(0, true, 0);
         if (at == 150)
             turning.Uncover(kDelay);
     });
@@ -114,6 +114,76 @@ TEST(EngineSwitchFill, ASilentFillAndACoverThatTurnsBack)
     EXPECT_LT(step, 2.0f / kRamp);
     EXPECT_EQ(out.back(), kProcessed);
     EXPECT_EQ(turning.GetState(), EngineSwitchFill::State::kIdle);
+}
+
+// Silence, then a sound that never passes zero from kOnset on.
+constexpr std::size_t kOnset = 1000;
+
+float Sound(std::size_t n)
+{
+    return n < kOnset ? 0.0f : 0.5f + 0.001f * static_cast<float>(n % 100);
+}
+
+// A larger latency replays the input of the difference. Where that input is the silence before a sound
+// the covered output already plays, the fade into the fill waits until the fill has the sound: the
+// output never falls silent once it sounds. Elsewhere the fade starts at once.
+TEST(EngineSwitchFill, ACoverWaitsRatherThanReplayTheSilenceBeforeASoundingOutput)
+{
+    constexpr std::uint32_t kBlock = 64;
+    constexpr std::uint32_t kCovered = 100; // the covered output's delay
+    struct Case
+    {
+        const char* name;
+        std::size_t coverAt;
+        std::uint32_t delay;
+        bool silent;
+        std::size_t fadeStart;
+    };
+    const Case cases[] = {
+        {"before the covered output sounds", 1024, kDelay, false, 1024},
+        {"the covered output sounds, the fill would not yet", 1152, kDelay, false, 1344},
+        {"the fill has the sound", 1344, kDelay, false, 1344},
+        {"a silent fill", 1152, kDelay, true, 1152},
+        {"a smaller latency", 1152, kCovered / 2, false, 1152},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineSwitchFill fill(1, 2 * kDelay, 256, kRamp);
+        std::vector<float> buffer(kBlock);
+        std::vector<float> out;
+        std::size_t fadeStart = 0;
+        bool swapped = false;
+        for (std::size_t at = 0; at < 4096; at += kBlock) {
+            for (std::uint32_t i = 0; i < kBlock; ++i)
+                buffer[i] = Sound(at + i);
+            const float* input[] = {buffer.data()};
+            fill.Record(kBlock, input);
+            if (at == c.coverAt)
+                fill.Cover(c.delay, c.silent, kCovered);
+            if (fill.IsCovered() && !swapped) {
+                swapped = true;
+                fill.Uncover(c.delay);
+            }
+            const std::uint32_t covered = swapped ? c.delay : kCovered;
+            for (std::uint32_t i = 0; i < kBlock; ++i)
+                buffer[i] = at + i >= covered ? Sound(at + i - covered) : 0.0f;
+            const EngineSwitchFill::State before = fill.GetState();
+            float* channels[] = {buffer.data()};
+            fill.Mix(kBlock, channels);
+            if (before == EngineSwitchFill::State::kArmed && fill.GetState() != before)
+                fadeStart = at;
+            out.insert(out.end(), buffer.begin(), buffer.end());
+        }
+        ASSERT_TRUE(swapped);
+        EXPECT_EQ(fadeStart, c.fadeStart);
+        EXPECT_EQ(fill.GetState(), EngineSwitchFill::State::kIdle);
+        if (c.silent)
+            continue;
+        // Both the covered output and the fill sound from the later of their onsets on.
+        const std::size_t sounding = kOnset + (fadeStart < kOnset + kCovered ? c.delay : kCovered);
+        for (std::size_t n = sounding; n < out.size(); ++n)
+            ASSERT_NE(out[n], 0.0f) << n;
+    }
 }
 
 } // namespace

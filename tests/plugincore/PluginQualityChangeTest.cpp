@@ -387,6 +387,41 @@ TEST(PluginQualityChange, LeavingBypassKeepsTheSineGoing)
     }
 }
 
+// Low is ready while the fill of the switch to High still covers: the fill keeps the delay of the engine
+// it fades into, so the Low engine waits for it to end and then comes in under a fill of its own delay.
+TEST(PluginQualityChange, AnEngineReadyDuringTheFillOfAnotherDelayWaitsForItsEnd)
+{
+    InstanceTesting::ScopedSettingsDatabase settings;
+    Instance instance;
+    const std::vector<float> noise = Noise(kBlock * 16, 13);
+    Blocks blocks(kBlock);
+    instance.Process(kBlock, blocks.Fill(noise, 0)); // the host now processes
+    std::thread([&] { instance.SetParam(kQualityParam, static_cast<float>(DSP::Vavadariri::kQualityHigh)); }).join();
+    ASSERT_TRUE(ProcessUntilRunning(instance, DSP::Vavadariri::kQualityHigh, noise));
+    const DSP::EngineSwitchFill& fill = instance.Decrackle().GetSwitchFill();
+    ASSERT_TRUE(fill.IsActive());
+    std::thread([&] { instance.SetParam(kQualityParam, static_cast<float>(DSP::Vavadariri::kQualityLow)); }).join();
+    instance.Process(kBlock, blocks.Fill(noise, 0)); // the request reaches the builder
+    const std::uint32_t builds = instance.Decrackle().GetEngineBuilder().GetBuildCount();
+    const auto giveUp = Clock::now() + kPatience;
+    while (instance.Decrackle().GetEngineBuilder().GetBuildCount() == builds && Clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fill.IsActive()) << "the fill of the switch to High ended before Low was built";
+    bool idleBetween = false;
+    for (std::size_t at = 0; instance.Decrackle().GetRunningQuality() != DSP::Vavadariri::kQualityLow; at += kBlock) {
+        ASSERT_LT(Clock::now(), giveUp);
+        idleBetween = idleBetween || !fill.IsActive();
+        instance.Process(kBlock, blocks.Fill(noise, at % noise.size()));
+        if (fill.IsActive()) {
+            const unsigned int covered = idleBetween ? DSP::Vavadariri::kQualityLow : DSP::Vavadariri::kQualityHigh;
+            ASSERT_EQ(fill.GetDelay(), instance.Decrackle().GetDelayForQuality(covered)) << at;
+        }
+    }
+    EXPECT_TRUE(idleBetween);
+    EXPECT_EQ(fill.GetDelay(), instance.Decrackle().GetDelayForQuality(DSP::Vavadariri::kQualityLow));
+    EXPECT_EQ(instance.Latency(kProcessing), instance.Decrackle().GetDelayForQuality(DSP::Vavadariri::kQualityLow));
+}
+
 // Bypassed, the element's output is not heard: a switch takes the new engine over at once, with no fill.
 TEST(PluginQualityChange, ASwitchWhileBypassedNeedsNoFill)
 {

@@ -2,12 +2,16 @@
 
 #include "qvbase/util/FreedMemory.h"
 
+#include <cstdlib>
 #include <exception>
+#include <thread>
 
 namespace DSP {
 
 DecrackleEngineBuilder::DecrackleEngineBuilder(const Format& format) : m_format(format)
 {
+    if (const char* delay = std::getenv(kBuildDelayVariable))
+        m_buildDelay = std::chrono::milliseconds(std::strtoul(delay, nullptr, 10));
     m_helper = std::thread([this] { Run(); });
 }
 
@@ -117,6 +121,7 @@ bool DecrackleEngineBuilder::BuildWanted()
         return DropReady();
     if (m_ready.load() != nullptr && m_readyQuality == wanted)
         return false;
+    WaitBeforeBuild();
     std::unique_ptr<MRDecrackle> engine;
     try {
         engine = Build(m_format, wanted);
@@ -132,6 +137,14 @@ bool DecrackleEngineBuilder::BuildWanted()
     m_readyQuality = wanted;
     std::unique_ptr<MRDecrackle> replaced(m_ready.exchange(engine.release()));
     return replaced != nullptr;
+}
+
+void DecrackleEngineBuilder::WaitBeforeBuild() const
+{
+    constexpr std::chrono::milliseconds kStep{5};
+    const auto end = std::chrono::steady_clock::now() + m_buildDelay;
+    while (std::chrono::steady_clock::now() < end && !m_stop.load())
+        std::this_thread::sleep_for(kStep);
 }
 
 } // namespace DSP

@@ -11,6 +11,9 @@
 // Threads: Request, TakeReady and Retire from any thread; they neither wait nor allocate nor free.
 // The helper thread runs from construction to destruction; Build and DropReady on any thread but
 // the processing one.
+//
+// Test hook: VENDARO_BUILD_DELAY_MS, read at construction, makes the helper wait that many milliseconds
+// before each build, so that a test through a host can have a build finish late in audio time.
 
 #include "dsp/decrackle/MRDecrackle.h"
 
@@ -18,6 +21,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -62,6 +66,7 @@ public:
 private:
     static constexpr std::uint32_t kNoQuality = ~std::uint32_t{0};
     static constexpr std::size_t kRetireSlots = 4;
+    static constexpr const char* kBuildDelayVariable = "VENDARO_BUILD_DELAY_MS";
 
     void Wake();
     void Run();
@@ -70,6 +75,8 @@ private:
     // Builds for the newest request unless it is running or already ready; true when an engine (or
     // a failed build's part) was freed.
     bool BuildWanted();
+    // The test hook's wait; ends early when the helper is stopped.
+    void WaitBeforeBuild() const;
 
     Format m_format;
     // The wanted quality in the high half, the running one in the low half: read as one pair.
@@ -81,6 +88,7 @@ private:
     std::atomic<std::uint32_t> m_wake{0};
     std::atomic<bool> m_stop{false};
     std::atomic<std::uint32_t> m_buildCount{0};
+    std::chrono::milliseconds m_buildDelay{0};
     std::thread m_helper;
 };
 

@@ -27,6 +27,7 @@ void EngineSwitchFill::Record(std::uint32_t frames, const float* const* channels
         return;
     if (frames > m_maxBlock)
         Clear();
+    TrackSound(frames, channels);
     const std::uint32_t kept = std::min(frames, m_capacity);
     const std::uint32_t skipped = frames - kept;
     for (std::uint32_t c = 0; c < m_channels; ++c) {
@@ -46,13 +47,32 @@ void EngineSwitchFill::Record(std::uint32_t frames, const float* const* channels
     m_recorded += frames;
 }
 
-void EngineSwitchFill::Cover(std::uint32_t delay, bool silent)
+void EngineSwitchFill::TrackSound(std::uint32_t frames, const float* const* channels)
+{
+    const std::uint64_t silence = GetRampFrames();
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        bool sounds = false;
+        for (std::uint32_t c = 0; c < m_channels && !sounds; ++c)
+            sounds = channels[c] != nullptr && channels[c][i] != 0.0f;
+        if (!sounds)
+            continue;
+        const std::uint64_t position = m_recorded + i;
+        if (!m_sounded || position - m_soundTo >= silence)
+            m_soundFrom = position;
+        m_sounded = true;
+        m_soundTo = position + 1;
+    }
+}
+
+void EngineSwitchFill::Cover(std::uint32_t delay, bool silent, std::uint32_t coveredDelay)
 {
     switch (m_state) {
     case State::kIdle:
         m_state = State::kArmed;
         m_delay = std::min(delay, m_capacity - m_maxBlock - 1);
+        m_coveredDelay = coveredDelay;
         m_silent = silent;
+        m_armedAt = m_callStart;
         break;
     case State::kCovered:
         // Covered again before the fade out of the fill: the fill goes on, counted from here.
@@ -104,6 +124,15 @@ float EngineSwitchFill::FillAt(std::uint32_t channel, std::uint64_t position) co
     return m_history[std::size_t{channel} * m_capacity + (position - m_delay) % m_capacity];
 }
 
+// The covered output plays the sound from m_soundFrom + m_coveredDelay on, the fill from m_soundFrom +
+// m_delay on: a fill that starts between the two would cut the sounding output to the silence before.
+bool EngineSwitchFill::WouldReplaySilence(std::uint64_t fadeStart, std::uint64_t blockEnd) const
+{
+    if (m_silent || !m_sounded || m_delay <= m_coveredDelay || m_callStart >= m_armedAt + m_delay)
+        return false;
+    return m_soundFrom + m_coveredDelay < blockEnd && fadeStart < m_soundFrom + m_delay;
+}
+
 void EngineSwitchFill::Mix(std::uint32_t frames, float* const* channels)
 {
     if (m_state == State::kIdle || frames == 0 || channels == nullptr)
@@ -112,6 +141,8 @@ void EngineSwitchFill::Mix(std::uint32_t frames, float* const* channels)
     if (m_state == State::kArmed) {
         // The fade ends with this block when the block holds it, so that the swap follows at once.
         at = frames > GetRampFrames() ? frames - GetRampFrames() : 0;
+        if (WouldReplaySilence(m_callStart + at, m_callStart + frames))
+            return;
         m_state = State::kFadingOut;
         m_rampPosition = 0;
     }

@@ -180,6 +180,9 @@ void Vavadariri::SwapInReadyEngine()
     if (quality == GetRunningQuality())
         return;
     if (!m_incoming) {
+        // A fill still under way lines up with the engine running; one of another delay waits for it.
+        if (m_outputInUse && m_fill->IsActive() && m_fill->GetDelay() != GetDelayForQuality(quality))
+            return;
         std::unique_ptr<MRDecrackle> ready = m_builder->TakeReady();
         if (!ready)
             return;
@@ -190,7 +193,7 @@ void Vavadariri::SwapInReadyEngine()
         }
         m_incoming = std::move(ready);
         if (m_outputInUse) {
-            m_fill->Cover(GetDelayForQuality(quality), m_residual);
+            m_fill->Cover(GetDelayForQuality(quality), m_residual, GetDelayForQuality(GetRunningQuality()));
             return;
         }
     }

@@ -9,7 +9,8 @@
 // A quality change never builds on the processing thread. Made inside a process call, or while the
 // host processes, it asks the engine builder for an engine of the new quality and the current engine
 // keeps running. Once the build is ready the element's output fades into the fill (DSP::EngineSwitchFill:
-// the input delayed by the new latency, or silence for the crackle-only output); at the next block
+// the input delayed by the new latency, or silence for the crackle-only output), as soon as the fill
+// has the input it is to replay and no earlier fill of another delay is under way; at the next block
 // boundary (once the element's commands have run) the new engine takes over under the fill with the
 // current settings, the element's processing block follows its hop, the host is told that the latency
 // changed and the old engine goes back to the builder to be freed; when the new latency has passed the
