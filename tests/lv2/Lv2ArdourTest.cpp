@@ -114,18 +114,21 @@ p:to_insert():enable(false)
 snapshot("dry"))lua";
 
 // Where the automated quality switches, in samples on the timeline: Low to High a second into the take,
-// back to Low 0.8 s later; each switch's new latency ends well inside the take (three seconds; on a busy
-// machine the dummy backend may record a moment of silence first, or stop a little early).
+// back to Low 0.8 s later; each switch's new latency ends well inside the take (four seconds less the capture's
+// latency; on a busy machine the dummy backend may record a moment of silence first, or stop a little early).
 constexpr std::size_t kSwitchUp = kTakePosition + 48000;
 constexpr std::size_t kSwitchDown = kSwitchUp + 38400;
 
 // The second session's snapshots: the quality automated (Low, High at kSwitchUp, Low at kSwitchDown)
-// and the same bypassed.
+// and the same bypassed. Ardour ramps between automation points even on an enumeration port, so each
+// step has a point of the old value a sample before it.
 constexpr const char* kSwitchSnapshots = R"lua(ARDOUR.LuaAPI.set_processor_param(p, 0, 0)
 local al, cl = ARDOUR.LuaAPI.plugin_automation(p, 0)
 assert(not al:isnil(), "the quality has no automation")
 cl:add(Temporal.timepos_t(0), 0, false, false)
+cl:add(Temporal.timepos_t(HOLD_UP), 0, false, false)
 cl:add(Temporal.timepos_t(SWITCH_UP), 2, false, false)
+cl:add(Temporal.timepos_t(HOLD_DOWN), 2, false, false)
 cl:add(Temporal.timepos_t(SWITCH_DOWN), 0, false, false)
 local id = p:to_insert():plugin(0):nth_parameter(0, true)
 local quality = p:to_automatable():automation_control(Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, id), false)
@@ -309,8 +312,12 @@ TEST(Lv2ArdourTest, AutomatedQualitySwitchesNeitherSilenceNorClickTheTake)
     ARDOUR_TEST_PREREQUISITES();
     TemporaryFolder folder;
     const HostTest::RunOptions options{ToolEnvironment(folder.GetPath()), false, 180};
-    const std::string snapshots = Replaced(Replaced(kSwitchSnapshots, "SWITCH_UP", std::to_string(kSwitchUp)),
-                                           "SWITCH_DOWN", std::to_string(kSwitchDown));
+    std::string snapshots = kSwitchSnapshots;
+    for (const auto& [key, at] : {std::pair<const char*, std::size_t>{"HOLD_UP", kSwitchUp - 1},
+                                  {"SWITCH_UP", kSwitchUp},
+                                  {"HOLD_DOWN", kSwitchDown - 1},
+                                  {"SWITCH_DOWN", kSwitchDown}})
+        snapshots = Replaced(snapshots, key, std::to_string(at));
     ASSERT_EQ(MakeSession(folder, options, "1e12", snapshots), "");
     const ArdourRender switched = Export(folder, options, "switch");
     ASSERT_EQ(switched.failure, "");
