@@ -87,7 +87,7 @@ track:input():audio(0):connect("system:capture_1")
 track:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
 Session:maybe_enable_record(false)
 Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
-ARDOUR.LuaAPI.usleep(3000000)
+ARDOUR.LuaAPI.usleep(4000000)
 Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
 ARDOUR.LuaAPI.usleep(1000000)
 track:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
@@ -95,7 +95,7 @@ local regions = track:playlist():region_list()
 assert(regions:size() == 1, "no take recorded")
 for r in regions:iter() do r:set_position(Temporal.timepos_t(48000)) end
 assert(track:nth_plugin(0) == clicks and track:nth_plugin(1) == p, "the click maker is not right before the plug-in")
-Session:locations():session_range_location():set(Temporal.timepos_t(0), Temporal.timepos_t(4 * 48000))
+Session:locations():session_range_location():set(Temporal.timepos_t(0), Temporal.timepos_t(5 * 48000))
 local function snapshot (name)
 	ARDOUR.LuaAPI.usleep(300000)
 	Session:save_state(name, false, false, false, false, false)
@@ -194,7 +194,7 @@ ArdourRender Export(const TemporaryFolder& folder, const HostTest::RunOptions& o
         return render;
     }
     const TestAudio audio = HostTest::ReadAudio(output);
-    if (audio.GetFrames() != 4 * kSampleRate) {
+    if (audio.GetFrames() != 5 * kSampleRate) {
         render.failure = snapshot + ": the export has " + std::to_string(audio.GetFrames()) + " frames";
         return render;
     }
