@@ -7,6 +7,13 @@
 
 namespace DSP {
 
+namespace {
+
+// A level's chunk of work, for the slices before any step is measured.
+constexpr double kEstimatedLevelSeconds = 20e-6;
+
+} // namespace
+
 ChunkAhead::ChunkAhead(Steps& steps)
     : m_engine(steps)
       // Finest levels first: they cost the most, so the coarser ones fill in behind them.
@@ -89,6 +96,40 @@ void ChunkAhead::BuildSteps()
         m_steps.push_back({StepKind::kSmooth, level, 0, 0});
         m_steps.push_back({StepKind::kAnalyze, level, 0, 0});
     }
+    // Until measured, a level's chunk takes as long as any other's, its sums and spectra a tenth.
+    m_stepSeconds.resize(m_steps.size());
+    m_stepStart.assign(m_steps.size() + 1, 0.0);
+    for (std::size_t i = 0; i < m_steps.size(); ++i) {
+        const Step& step = m_steps[i];
+        m_stepSeconds[i] = step.kind == StepKind::kLevelFrames
+                               ? kEstimatedLevelSeconds * static_cast<double>(step.count) / chunk
+                               : kEstimatedLevelSeconds / 10.0;
+    }
+}
+
+// Where every step starts in the time of the steps before it, from the times of the last chunks.
+void ChunkAhead::PlanSlices()
+{
+    double total = 0.0;
+    for (std::size_t i = 0; i < m_steps.size(); ++i) {
+        m_stepStart[i] = total;
+        total += m_stepSeconds[i];
+    }
+    m_stepStart[m_steps.size()] = total;
+    m_plannedSeconds = total;
+}
+
+// A step belongs to the slice its middle falls in.
+std::uint32_t ChunkAhead::StepsOfSlices(std::uint64_t slices) const
+{
+    const auto steps = static_cast<std::uint32_t>(m_steps.size());
+    if (slices >= kSlicesPerChunk)
+        return steps;
+    const double end = m_plannedSeconds * static_cast<double>(slices) / kSlicesPerChunk;
+    std::uint32_t count = m_next;
+    while (count < steps && m_stepStart[count] + 0.5 * m_stepSeconds[count] < end)
+        ++count;
+    return count;
 }
 
 void ChunkAhead::Clear()
@@ -129,22 +170,21 @@ void ChunkAhead::Start(Util::TaskQueue* queue)
         m_state = State::kOnWorkers;
         return;
     }
+    PlanSlices();
     m_next = 0;
     m_advanced = 0;
     m_state = State::kSpread;
 }
 
-// The steps due once `frames` more have come: a share of them proportional to the frames carried
-// since the chunk, all of them by the due share of a chunk.
+// The slices due once `frames` more have come: in proportion to the frames carried since the chunk,
+// all of them by the due share of a chunk.
 void ChunkAhead::Advance(std::uint32_t frames)
 {
     if (m_state != State::kSpread)
         return;
     m_advanced += frames;
-    const auto steps = static_cast<std::uint64_t>(m_steps.size());
     const std::uint64_t dueFrames = std::max<std::uint64_t>(1, std::uint64_t{m_layout.chunk} * kDueNumerator);
-    const std::uint64_t due = (m_advanced * steps * kDueDenominator + dueFrames - 1) / dueFrames;
-    RunDueSteps(static_cast<std::uint32_t>(std::min(due, steps)));
+    RunDueSteps(StepsOfSlices(m_advanced * kSlicesPerChunk * kDueDenominator / dueFrames));
 }
 
 bool ChunkAhead::Complete()
@@ -173,9 +213,15 @@ bool ChunkAhead::TakeWorkedOut()
 
 void ChunkAhead::RunDueSteps(std::uint32_t due)
 {
+    if (m_next >= due)
+        return;
+    auto start = std::chrono::steady_clock::now();
     for (; m_next < due; ++m_next) {
         RunStep(m_steps[m_next]);
         ++m_stepsRun;
+        const auto end = std::chrono::steady_clock::now();
+        m_stepSeconds[m_next] = 0.5 * (m_stepSeconds[m_next] + std::chrono::duration<double>(end - start).count());
+        start = end;
     }
 }
 

@@ -7,9 +7,12 @@
 // takes (DSP::LevelGroups): one group per worker, always the same, so that a level's state stays in
 // one worker's cache, and one more for whichever thread is free first (the caller, when it comes to
 // the next chunk before the workers are done). Otherwise it is cut into steps (a
-// few of a level's hops, a level's running sums, a level's spectra), and each host call runs a share
-// of them proportional to the frames it carries (Advance), so that the work is done within most of a
-// chunk's frames; Complete runs what is left. Both give the same values: each level's steps run in
+// few of a level's hops, a level's running sums, a level's spectra), run in a few slices of about
+// equal time (each step's time as measured over the chunks before): a host call runs the slices due
+// by the frames carried since the chunk (Advance), so that the work is done within most of a chunk's
+// frames; Complete runs what is left. A slice runs many steps in one call rather than a few in every
+// call, so that the tables, rings and code a level's hops share are brought into the caches once
+// for the slice, not again at every call. Both give the same values: each level's steps run in
 // the same order, and levels touch nothing of each other's.
 //
 // Two sets of sums and spectra: the one mixed and the one being worked out. Configure allocates, at
@@ -70,6 +73,8 @@ public:
     static constexpr std::uint32_t kDueDenominator = 5;
     // A level's chunk runs in about this many steps of whole hops (fewer when it has fewer hops).
     static constexpr std::uint32_t kLevelStepsPerChunk = 16;
+    // The spread work runs in this many slices.
+    static constexpr std::uint32_t kSlicesPerChunk = 4;
     // The workers' groups of levels are weighed again after this many chunks.
     static constexpr std::uint32_t kRegroupChunks = 16;
 
@@ -137,6 +142,9 @@ private:
     void BuildSteps();
     void RunStep(const Step& step);
     void RunDueSteps(std::uint32_t due);
+    // The steps of the first `slices` slices; each step's time is measured as it runs.
+    std::uint32_t StepsOfSlices(std::uint64_t slices) const;
+    void PlanSlices();
     // Level l's running sums of every channel and sub-chunk into set `set`, for rings holding
     // `stored` frames once the level has stored its chunk's.
     void SmoothChunk(std::uint32_t level, std::uint32_t set, std::int64_t stored);
@@ -176,6 +184,11 @@ private:
     // The spread work: every level's steps in turn, the next to run, the frames carried since the
     // chunk.
     std::vector<Step> m_steps;
+    // Per step, its time over the last chunks (from an estimate), and the time of the steps before
+    // it when the spread work started.
+    std::vector<double> m_stepSeconds;
+    std::vector<double> m_stepStart;
+    double m_plannedSeconds = 0.0;
     std::uint32_t m_next = 0;
     std::uint64_t m_advanced = 0;
     std::uint64_t m_stepsRun = 0;

@@ -57,7 +57,8 @@ public:
     // Clears all signal state (levels, banks, delay lines, rings, running sums, weights).
     void Reset() override;
     // Once per host call, before its chunks: the host call carries `frames` frames, and the work the
-    // last chunk left pending takes its share of them. Nothing on a parallel queue.
+    // last chunk left pending runs those of its slices that are due by then. Nothing on a parallel
+    // queue.
     void Advance(std::uint32_t frames) { m_ahead.Advance(frames); }
     // Stores the analysis window of level 0; once initialised, Init runs again.
     void SetWindowSeconds(float seconds) override;

@@ -177,19 +177,11 @@ struct SliceCase
     std::uint32_t block;
 };
 
-// The steps of a host call's share: the steps due by then, in proportion to the frames carried
-// since the chunk and all of them by 4/5 of a chunk, may end one step later.
-std::uint64_t ShareOf(const DSP::ChunkAhead& ahead, std::uint32_t frames, std::uint32_t hop)
-{
-    const std::uint64_t due = std::uint64_t{hop} * DSP::ChunkAhead::kDueNumerator;
-    return (std::uint64_t{frames} * ahead.GetStepCount() * DSP::ChunkAhead::kDueDenominator + due - 1) / due + 1;
-}
-
-// A host call runs no more of the work the last chunk left pending than its share, whatever the
-// block: the work is done bit by bit over the calls, and at steady blocks all of it before the call
-// that completes the next chunk, which then only mixes. Blocks of a chunk or more run it all at the
-// next chunk, as before. Nothing allocates.
-TEST(ChunkAheadTest, HostCallsRunTheirShareOfThePendingWork)
+// The work the last chunk left pending runs in its slices, whatever the block: in at most as many
+// host calls as there are slices, and, at steady blocks well under a chunk, in more than one of them
+// and all of it before the call that completes the next chunk, which then only mixes. Blocks of a
+// chunk or more run it all at the next chunk, as before. Nothing allocates.
+TEST(ChunkAheadTest, HostCallsRunThePendingWorkInSlices)
 {
     const SliceCase cases[] = {
         {1, 48000.0f, 64},  {2, 48000.0f, 64}, {2, 96000.0f, 64},  {0, 44100.0f, 64},
@@ -214,12 +206,14 @@ TEST(ChunkAheadTest, HostCallsRunTheirShareOfThePendingWork)
         std::size_t processed = 0;
         std::uint32_t completed = 0;
         std::uint32_t partlyDone = 0;
+        std::uint32_t callsWithSteps = 0;
+        const bool steady = c.block * 8 <= hop && c.block > 1;
         TestSupport::ScopedAllocationCount allocations;
         for (std::uint32_t size = c.block; brought < signal[0].size(); brought += size) {
             size = static_cast<std::uint32_t>(std::min<std::size_t>(c.block, signal[0].size() - brought));
             const std::uint64_t before = ahead.GetStepsRun();
             engine.Advance(size);
-            EXPECT_LE(ahead.GetStepsRun() - before, ShareOf(ahead, size, hop)) << "at frame " << brought;
+            callsWithSteps += ahead.GetStepsRun() != before ? 1 : 0;
             partlyDone += ahead.GetStepsDone() > 0 && ahead.GetStepsDone() < steps ? 1 : 0;
             for (; processed + hop <= brought + size; processed += hop) {
                 float* pointers[2] = {signal[0].data() + processed, signal[1].data() + processed};
@@ -229,10 +223,13 @@ TEST(ChunkAheadTest, HostCallsRunTheirShareOfThePendingWork)
                 // What was left runs first; a new chunk's work is left pending whole.
                 EXPECT_EQ(ahead.GetStepsRun() - start, left);
                 EXPECT_EQ(ahead.GetStepsDone(), 0u);
+                EXPECT_LE(callsWithSteps, DSP::ChunkAhead::kSlicesPerChunk) << "chunk " << completed;
                 // Past the first chunk, at steady blocks well under a chunk, nothing is left.
-                if (completed > 0 && c.block * 8 <= hop && c.block > 1) {
+                if (completed > 0 && steady) {
                     EXPECT_EQ(left, 0u) << "chunk " << completed;
+                    EXPECT_GE(callsWithSteps, 2u) << "chunk " << completed;
                 }
+                callsWithSteps = 0;
                 ++completed;
             }
         }

@@ -115,9 +115,10 @@ TEST_F(ProductElementsTest, WithoutTheQualityFlagTheElementStartsAtMediumWithIts
     EXPECT_EQ(medium.GetLatencySamples(), medium.GetDelayForQuality(2));
 }
 
-// At small host blocks the element hands every call's frames to its engine, which runs that share
-// of the work its last chunk left pending, bit by bit between the chunks: no call runs more.
-TEST_F(ProductElementsTest, TheDecrackleEngineWorksBetweenChunksAtEveryHostCall)
+// At small host blocks the element hands every call's frames to its engine, which runs the work its
+// last chunk left pending in a few slices between the chunks, in more than one call and never all
+// of it in one.
+TEST_F(ProductElementsTest, TheDecrackleEngineWorksBetweenChunksInSlices)
 {
     constexpr std::uint32_t kBlock = 64;
     Vavadariri medium(&host, kRate, DSP::ChannelConfigs::kStereo, false, false);
@@ -125,14 +126,15 @@ TEST_F(ProductElementsTest, TheDecrackleEngineWorksBetweenChunksAtEveryHostCall)
     const std::uint32_t hop = medium.GetEngine().GetHop();
     const std::uint32_t steps = ahead.GetStepCount();
     ASSERT_GT(steps, 0u);
-    const std::uint64_t due = std::uint64_t{hop} * DSP::ChunkAhead::kDueNumerator;
-    const std::uint64_t share = (std::uint64_t{kBlock} * steps * DSP::ChunkAhead::kDueDenominator + due - 1) / due + 1;
     std::vector<float> left(kBlock);
     std::vector<float> right(kBlock);
     float* channels[2] = {left.data(), right.data()};
     std::uint32_t partlyDone = 0;
     std::uint64_t most = 0;
-    const std::uint32_t blocks = 20 * hop / kBlock;
+    std::uint32_t callsWithSteps = 0;
+    constexpr std::uint32_t kChunks = 20;
+    constexpr std::uint32_t kFirstChunks = 2;
+    const std::uint32_t blocks = kChunks * hop / kBlock;
     for (std::uint32_t b = 0; b < blocks; ++b) {
         for (std::uint32_t n = 0; n < kBlock; ++n) {
             left[n] = static_cast<float>((b * kBlock + n) % 97) / 97.0f - 0.5f;
@@ -141,13 +143,18 @@ TEST_F(ProductElementsTest, TheDecrackleEngineWorksBetweenChunksAtEveryHostCall)
         const std::uint64_t before = ahead.GetStepsRun();
         medium.Process(kBlock, channels);
         // Past the first chunks, whose sums the chunk works out itself.
-        if (b * kBlock > 2 * hop)
+        if (b * kBlock > kFirstChunks * hop) {
             most = std::max(most, ahead.GetStepsRun() - before);
+            callsWithSteps += ahead.GetStepsRun() != before ? 1 : 0;
+        }
         partlyDone += ahead.GetStepsDone() > 0 && ahead.GetStepsDone() < steps ? 1 : 0;
     }
+    // Over several calls between two chunks, in a few slices, none of them all the work.
     EXPECT_GE(partlyDone, blocks / 2);
     EXPECT_GT(most, 0u);
-    EXPECT_LE(most, share);
+    EXPECT_LT(most, steps);
+    EXPECT_LE(callsWithSteps, (kChunks - kFirstChunks) * DSP::ChunkAhead::kSlicesPerChunk);
+    EXPECT_GE(callsWithSteps, 2 * (kChunks - kFirstChunks - 1));
 }
 
 TEST_F(ProductElementsTest, ParameterDefinitionsMatchTheirTables)

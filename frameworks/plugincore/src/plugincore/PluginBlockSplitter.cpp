@@ -37,11 +37,10 @@ void PluginBlockSplitter::FillMainBus()
 
 void PluginBlockSplitter::FillExtraBuses()
 {
-    for (auto& bus : m_busTable)
-        std::fill(std::begin(bus), std::end(bus), nullptr);
-    std::fill(std::begin(m_busCounts), std::end(m_busCounts), 0u);
-    for (std::uint32_t bus = 0; bus < m_block.extraBusCount; ++bus)
+    for (std::uint32_t bus = 0; bus < m_block.extraBusCount; ++bus) {
+        std::fill(std::begin(m_busTable[bus]), std::end(m_busTable[bus]), nullptr);
         FillExtraBus(bus);
+    }
 }
 
 // A bus with every channel pointer set keeps all of them; one with a gap keeps only channel 0 (when

@@ -41,6 +41,8 @@ public:
     std::uint32_t GetOffset() const { return m_offset; }
     // Null when the host gave no main-bus array.
     float** GetMainChannels() { return m_block.channels ? m_main : nullptr; }
+    // The extra buses' pointers (null where a bus has none) and counts; only the rows of the buses
+    // counted are set: a process call touches no more of the tables than the host's buses.
     BusTable& GetExtraBusTable() { return m_busTable; }
     std::uint32_t* GetExtraBusCounts() { return m_busCounts; }
     std::uint32_t GetExtraBusCount() const { return m_block.extraBusCount; }
@@ -57,6 +59,7 @@ private:
     std::uint32_t m_piece = 0;
     bool m_started = false;
     float* m_main[kMaxMainChannels] = {};
-    BusTable m_busTable = {};
-    std::uint32_t m_busCounts[kMaxExtraBuses] = {};
+    // Not cleared beyond the buses counted (see GetExtraBusTable).
+    BusTable m_busTable;
+    std::uint32_t m_busCounts[kMaxExtraBuses];
 };
