@@ -96,9 +96,10 @@ public:
     ~BoxWindow()
     {
         if (m_window) {
-            XDestroyWindow(m_display, m_window);
             // The keyboard goes back where it was (the editor, or the window under the pointer without a
-            // window manager); to the owner when that window has gone meanwhile (a pop-up list).
+            // window manager); to the owner when that window has gone meanwhile (a pop-up list). It moves
+            // before the box goes: a window manager gives the focus of a window that closes with it to a
+            // window of its own choosing, later than any change made after the close.
             if (m_previousFocus == PointerRoot) {
                 XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
             } else if (IsShown(m_previousFocus)) {
@@ -106,6 +107,7 @@ public:
             } else if (IsShown(m_owner)) {
                 XSetInputFocus(m_display, m_owner, RevertToParent, CurrentTime);
             }
+            XDestroyWindow(m_display, m_window);
             ErrorTrap::Failed(m_display);
         }
         XFlush(m_display);
