@@ -102,7 +102,8 @@ TEST_F(X11ConnectionTest, RequestsATimerMakesAreSentBeforeTheLoopSleeps)
 {
     AddTimer([this] { ChangeProperty(ours); });
     now += 10;
-    EXPECT_NE(loop->Dispatch(), 0);
+    // It may answer 0 when the change's own event is back already; what counts is the other client.
+    loop->Dispatch();
     // The other client waits for the change to reach the server; the loop is not run again meanwhile.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     bool arrived = false;
