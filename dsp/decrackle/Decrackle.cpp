@@ -246,10 +246,9 @@ void Decrackle::Setup()
                                                                      : DSP::OversampledFilterbank::kBlackmanWindow,
                        DSP::OversampledFilterbank::kFullWindow);
     const auto channels = static_cast<std::int32_t>(m_channels);
-    // The delay of a level that passes its input through: GetDelay + a block of samples per channel;
-    // a detecting level's frames from s3 on: the window and E + M + ⌊L/2⌋ hops.
-    const std::uint32_t input = IsDetecting() ? m_outputBack * m_sizes.hop + m_sizes.fftSize : GetDelay() + m_maxBlock;
-    m_delayLine.Configure(channels, 0, static_cast<std::int32_t>(input), 0, true);
+    const auto maxBlock = static_cast<std::int32_t>(m_maxBlock);
+    // The delay of a level that passes its input through: GetDelay + a block of samples per channel.
+    m_delayLine.Configure(channels, 0, IsDetecting() ? 0 : static_cast<std::int32_t>(GetDelay()) + maxBlock, 0, true);
     SetupSums();
     m_gainSmoothing = static_cast<float>(
         1.0 - std::exp(-1.0 / (kGainTimeConstantSeconds * m_sampleRate / static_cast<double>(m_sizes.hop))));
@@ -262,8 +261,7 @@ void Decrackle::SetupRings()
     const bool detecting = IsDetecting();
     const std::uint32_t slots = detecting ? m_ringSlots : 0;
     const std::uint32_t lanes = m_channels * m_sizes.bins;
-    m_spectra.Configure(1, m_channels, m_sizes.fftSize + 2);
-    m_repaired.Configure(detecting ? 1 : 0, m_channels, m_sizes.fftSize + 2);
+    m_spectra.Configure(detecting ? slots : 1, m_channels, m_sizes.fftSize + 2);
     m_power.Configure(1, m_channels, m_sizes.bins);
     m_magnitude.Configure(slots, 1, lanes);
     m_magnitudeSums.Configure(slots, 1, m_channels);
@@ -324,13 +322,10 @@ void Decrackle::Reset()
         return;
     m_filterbank.Reset();
     m_delayLine.Fill(0.0f);
-    m_spectra.Fill(0.0f);
-    m_repaired.Fill(0.0f);
-    m_hopsSinceReset = 0;
-    for (DSP::FrameRing<float>* ring : {&m_magnitude, &m_magnitudeSums, &m_rootMagnitude, &m_bandLevel,
+    for (DSP::FrameRing<float>* ring : {&m_spectra, &m_magnitude, &m_magnitudeSums, &m_rootMagnitude, &m_bandLevel,
                                         &m_bandExcitation, &m_excitationSpread, &m_periodicity}) {
         ring->Fill(0.0f);
-        // The newest frame is the last slot.
+        // The newest frame is the last slot (the spectra of a level that passes through: the only one).
         if (ring->GetCapacity() != 0)
             ring->SetNewest(ring->GetCapacity() - 1);
     }
@@ -391,11 +386,8 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t frame, std::uint32_t
     const std::uint32_t bins = m_sizes.bins;
     const auto hop = static_cast<std::int32_t>(m_sizes.hop);
     const bool detecting = IsDetecting();
-    const DSP::FrameRing<float>::Rows spectra = m_spectra.Frame(0);
+    const DSP::FrameRing<float>::Rows spectra = m_spectra.Back(0);
     m_filterbank.AnalyzeStaged(static_cast<std::int32_t>(frame), spectra, 0);
-    if (detecting)
-        m_delayLine.WriteCircular(m_filterbank.GetStagedRows(), hop,
-                                  m_filterbank.GetHistoryLength() + static_cast<std::int32_t>(frame) * hop);
     // The power spectrum only feeds the engine and the level: it stays in a row of its own, and a
     // detecting level takes the magnitudes and their roots into its rings in the same pass.
     const DSP::FrameRing<float>::Rows power = m_power.Frame(0);
@@ -426,9 +418,8 @@ void Decrackle::ProcessHop(float* const* out, std::uint32_t frame, std::uint32_t
     Probe(DSP::DecrackleProbe::kThreshold, 0, 0, &threshold, 1);
     CentreSums(slots);
     MeasureBandRatios(slots);
-    AnalyzeRepairedFrame();
     DetectAndRepair(slots, threshold);
-    m_filterbank.Synthesize(out, hop, m_repaired.Frame(0), static_cast<std::int32_t>(outIndex), 0);
+    m_filterbank.Synthesize(out, hop, m_spectra.Frame(slots.output), static_cast<std::int32_t>(outIndex), 0);
 }
 
 // The staged block enters the delay ring; the samples GetDelay older leave it (zeros for the
@@ -584,7 +575,7 @@ void Decrackle::DetectAndRepair(const HopSlots& slots, float threshold)
     m_spreadSums.Append(m_excitationSpread.Row(slots.smooth));
     m_rootSums.Append(m_rootMagnitude.Row(slots.smooth));
     DetectRows(slots, threshold);
-    ApplyGains();
+    ApplyGains(slots);
 }
 
 // Every detection row: the frame s3 against the K frames on either side of each row's centre window.
@@ -676,7 +667,7 @@ float* Decrackle::BandRow(const DSP::FrameRing<float>& ring, std::uint32_t slot,
 
 // Smooths the per-hop gains across bins, then in time in one pass with the scaling of the repaired
 // frame (or, for the residual, by what the gain takes away: 1 - γ).
-void Decrackle::ApplyGains()
+void Decrackle::ApplyGains(const HopSlots& slots)
 {
     const std::uint32_t bins = m_sizes.bins;
     float* gains = m_gainMin.data();
@@ -699,26 +690,10 @@ void Decrackle::ApplyGains()
         .flip = m_residualOnly ? 1.0f : 0.0f,
         .sign = m_residualOnly ? -1.0f : 1.0f,
     };
-    Kernels::ScaleSpectra(smoothing, m_channelKept.data(), m_gainState.Row(0), gains, m_repaired.Frame(0));
+    Kernels::ScaleSpectra(smoothing, m_channelKept.data(), m_gainState.Row(0), gains, m_spectra.Frame(slots.output));
     if (m_probe != nullptr)
         for (std::uint32_t c = 0; c < m_channels; ++c)
             Probe(DSP::DecrackleProbe::kGain, c, 0, gains + static_cast<std::size_t>(c) * bins, bins);
-}
-
-// The spectra of frame s3 from its samples in the input ring, as its analysis gave them; zeros for a
-// frame from before the reset (the hop's samples are in the ring: the newest frame ends at its fill).
-void Decrackle::AnalyzeRepairedFrame()
-{
-    const DSP::FrameRing<float>::Rows repaired = m_repaired.Frame(0);
-    if (m_hopsSinceReset < m_outputBack) {
-        ++m_hopsSinceReset;
-        for (std::uint32_t c = 0; c < m_channels; ++c)
-            Util::ZeroFloat(m_sizes.fftSize + 2, repaired[c]);
-        return;
-    }
-    const auto back = static_cast<std::int32_t>(m_outputBack * m_sizes.hop);
-    m_filterbank.AnalyzeRing(m_delayLine.GetChannelPointers(), m_delayLine.GetSize(), m_delayLine.GetFill() - back,
-                             repaired, 0);
 }
 
 Decrackle::HopSlots Decrackle::GetHopSlots() const
@@ -734,9 +709,9 @@ Decrackle::HopSlots Decrackle::GetHopSlots() const
 // Every ring's next slot takes the next frame: the rings keep one newest slot.
 void Decrackle::AdvanceRings()
 {
-    for (DSP::FrameRing<float>* ring : {&m_magnitude, &m_magnitudeSums, &m_rootMagnitude, &m_bandLevel,
+    for (DSP::FrameRing<float>* ring : {&m_spectra, &m_magnitude, &m_magnitudeSums, &m_rootMagnitude, &m_bandLevel,
                                         &m_bandExcitation, &m_excitationSpread, &m_periodicity})
         ring->Advance();
-    assert(!IsDetecting() || (m_bandExcitation.GetNewest() == m_magnitude.GetNewest() &&
-                              m_periodicity.GetNewest() == m_magnitude.GetNewest()));
+    assert(!IsDetecting() || (m_spectra.GetNewest() == m_magnitude.GetNewest() &&
+                              m_bandExcitation.GetNewest() == m_magnitude.GetNewest()));
 }

@@ -168,8 +168,7 @@ private:
     void DetectAndRepair(const HopSlots& slots, float threshold);
     void DetectRows(const HopSlots& slots, float threshold);
     void CentreSums(const HopSlots& slots);
-    void AnalyzeRepairedFrame();
-    void ApplyGains();
+    void ApplyGains(const HopSlots& slots);
     float Threshold(float level) const;
     void AdvanceRings();
     void Probe(std::string_view stage, std::uint32_t channel, std::uint32_t index, const float* values,
@@ -192,17 +191,11 @@ private:
     float m_strength = 1.0f;
     float m_skew = 0.0f;
 
-    // The input ring (fill = write position): a level that passes its input through delays it there
-    // by GetDelay; a detecting level keeps the samples of the frames from s3 on, to analyse s3 again
-    // when it repairs it (an eighth of what its spectra would take). The block being processed is
+    // The pass-through levels' delay ring (fill = write position); the block being processed is
     // staged in the filter bank.
     DSP::DataTailCirc m_delayLine;
-    // The complex spectra of the newest frame and of the frame repaired, a row per channel.
+    // The complex spectra, a frame of one row per channel (one frame while the level passes through).
     DSP::FrameRing<float> m_spectra;
-    DSP::FrameRing<float> m_repaired;
-    // Hops since the reset, up to E + M + ⌊L/2⌋: until then the frame repaired is from before it
-    // (silent).
-    std::uint32_t m_hopsSinceReset = 0;
     // The newest frame's power spectrum, one row per channel; m_magnitude: the magnitudes of every slot.
     DSP::FrameRing<float> m_power;
     DSP::FrameRing<float> m_magnitude;

@@ -330,24 +330,6 @@ void OversampledFilterbank::AnalyzeStaged(std::int32_t frameIndex, float* const*
     }
 }
 
-// The window's run of samples in at most two parts (the products are those of one run).
-void OversampledFilterbank::AnalyzeRing(const float* const* ring, std::int32_t ringSize, std::int32_t end,
-                                        float* const* spectra, std::int32_t spectrumOffset)
-{
-    if (!IsSetUp() || ringSize < m_windowLength)
-        return;
-    const std::int32_t start = ((end - m_windowLength) % ringSize + ringSize) % ringSize;
-    const std::int32_t first = std::min(m_windowLength, ringSize - start);
-    const float* window = m_analysisWindow.data();
-    float* frame = m_frame.data();
-    for (std::int32_t c = 0; c < m_channels; ++c) {
-        Util::Multiply(Count(first), ring[c] + start, window, frame);
-        if (first < m_windowLength)
-            Util::Multiply(Count(m_windowLength - first), ring[c], window + first, frame + first);
-        TransformFrame(spectra[c] + spectrumOffset);
-    }
-}
-
 void OversampledFilterbank::ReleaseStaged(std::int32_t count)
 {
     if (IsSetUp() && HasStagingRoom(count))

@@ -80,11 +80,6 @@ public:
     void AnalyzeStaged(std::int32_t frameIndex, float* const* spectra, std::int32_t spectrumOffset);
     void ReleaseStaged(std::int32_t count);
     const float* const* GetStagedRows() const { return m_analysisHistory.GetRows(); }
-    // The spectrum of the window's length of samples that ends at sample `end` of every channel's ring
-    // of ringSize samples (ring[c], read modulo ringSize; at least the window's length), as the analysis
-    // of the same samples gives it, to spectra[c] + spectrumOffset. The history is left as it is.
-    void AnalyzeRing(const float* const* ring, std::int32_t ringSize, std::int32_t end, float* const* spectra,
-                     std::int32_t spectrumOffset);
     // Overwrites count samples (a multiple of the hop) of every channel at out[c] + outOffset with the
     // overlap-add of count / hop spectrum frames read from spectra[c] + spectrumOffset.
     void Synthesize(float* const* out, std::int32_t count, const float* const* spectra, std::int32_t outOffset,

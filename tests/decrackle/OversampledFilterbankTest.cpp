@@ -234,56 +234,6 @@ TEST(OversampledFilterbankTest, StagedAnalysisGivesTheSpectraOfAnalyzeBitForBit)
     }
 }
 
-// A frame analysed again from a ring of its samples (wrapping at any place, the ring's end taken as a
-// sample number of any size) has the spectra of the frame analysed in the stream, bit for bit, with
-// the plain and the packed transform; a ring shorter than the window leaves the spectra as they are.
-TEST(OversampledFilterbankTest, AnalysisFromARingGivesTheSpectraOfAnalyzeBitForBit)
-{
-    for (const BankShape& s : kShapes)
-        for (const bool packed : {false, true}) {
-            SCOPED_TRACE(Describe(s) + (packed ? " packed" : " plain"));
-            OversampledFilterbank bank;
-            bank.SetPackedAnalysis(packed);
-            bank.Init(2, kRate, static_cast<std::uint32_t>(s.hop));
-            ASSERT_TRUE(bank.Setup(s.fftSize, s.hop, s.window, s.windowLength));
-            OversampledFilterbank again = bank;
-            const std::int32_t window = bank.GetWindowLength();
-            const std::int32_t frames = 3 * s.fftSize / s.hop + 5;
-            const Signal input = Noise(2, frames * s.hop, 0.5f, 29);
-            const std::int32_t frameFloats = bank.GetFrameFloats();
-            std::vector<std::vector<float>> expected(2, std::vector<float>(static_cast<std::size_t>(frameFloats)));
-            std::vector<std::vector<float>> actual(2, std::vector<float>(static_cast<std::size_t>(frameFloats) + 3));
-            float* const expectedRows[2] = {expected[0].data(), expected[1].data()};
-            float* const actualRows[2] = {actual[0].data(), actual[1].data()};
-            // Rings of the window's length and longer, not multiples of the hop; the samples before
-            // the first are zeros, as the stream's history is.
-            for (const std::int32_t size : {window, window + 2 * s.hop + 5}) {
-                OversampledFilterbank stream = bank;
-                std::vector<std::vector<float>> ring(2, std::vector<float>(static_cast<std::size_t>(size)));
-                const float* const ringRows[2] = {ring[0].data(), ring[1].data()};
-                for (std::int32_t j = 0; j < frames; ++j) {
-                    const float* const in[2] = {input[0].data() + j * s.hop, input[1].data() + j * s.hop};
-                    stream.Analyze(in, s.hop, expectedRows, 0, 0);
-                    for (std::size_t c = 0; c < 2; ++c)
-                        for (std::int32_t n = j * s.hop; n < (j + 1) * s.hop; ++n)
-                            ring[c][static_cast<std::size_t>(n % size)] = input[c][static_cast<std::size_t>(n)];
-                    const std::int32_t end = (j + 1) * s.hop;
-                    again.AnalyzeRing(ringRows, size, j % 2 == 0 ? end : end - 7 * size, actualRows, 3);
-                    for (std::size_t c = 0; c < 2; ++c)
-                        ASSERT_EQ(std::memcmp(actual[c].data() + 3, expected[c].data(),
-                                              static_cast<std::size_t>(frameFloats) * sizeof(float)),
-                                  0)
-                            << "ring " << size << " frame " << j << " channel " << c;
-                }
-            }
-            std::fill(actual[0].begin(), actual[0].end(), 2.0f);
-            std::vector<float> shortRing(static_cast<std::size_t>(window - 1), 1.0f);
-            const float* const shortRows[2] = {shortRing.data(), shortRing.data()};
-            again.AnalyzeRing(shortRows, window - 1, window, actualRows, 0);
-            EXPECT_TRUE(std::all_of(actual[0].begin(), actual[0].end(), [](float x) { return x == 2.0f; }));
-        }
-}
-
 TEST(OversampledFilterbankTest, PackedAnalysisGivesThePlainSpectraUpToRoundingAndTheSameRoundTrip)
 {
     for (const BankShape& s : kShapes) {
