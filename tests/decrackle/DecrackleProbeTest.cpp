@@ -4,6 +4,7 @@
 #include "decrackle/reference/RecordingProbe.h"
 
 #include "decrackle/DecrackleSignals.h"
+#include "decrackle/LevelTag.h"
 
 #include "dsp/decrackle/DecrackleProbe.h"
 #include "dsp/decrackle/MRDecrackle.h"
@@ -73,27 +74,7 @@ private:
 };
 
 // Forwards a level's stages with the level's number in front of the stage name.
-class LevelTag : public DSP::DecrackleProbe
-{
-public:
-    LevelTag(DSP::DecrackleProbe& target, std::size_t level) : m_target(target), m_prefix(Prefix(level)) {}
-    static std::string Prefix(std::size_t level) { return "L" + std::to_string(level) + " "; }
-
-    void Stage(std::string_view stage, std::uint32_t channel, std::uint32_t index, const float* values,
-               std::uint32_t count) override
-    {
-        m_target.Stage(m_prefix + std::string(stage), channel, index, values, count);
-    }
-    void Stage(std::string_view stage, std::uint32_t channel, std::uint32_t index, const double* values,
-               std::uint32_t count) override
-    {
-        m_target.Stage(m_prefix + std::string(stage), channel, index, values, count);
-    }
-
-private:
-    DSP::DecrackleProbe& m_target;
-    std::string m_prefix;
-};
+using DecrackleTest::LevelTag;
 
 // The engine's stages and every level's, all in one recorder, as the reference comparison keeps them.
 struct Probes

@@ -5,6 +5,7 @@
 #include "decrackle/reference/RecordingProbe.h"
 
 #include "decrackle/DecrackleSignals.h"
+#include "decrackle/LevelTag.h"
 
 #include "dsp/decrackle/DecrackleProbe.h"
 #include "dsp/decrackle/MRDecrackle.h"
@@ -37,28 +38,7 @@ using DecrackleTest::SerialQueue;
 using Recorder = Reference::RecordingProbe;
 
 // Forwards a level's stages with the level's number in front of the stage name.
-class LevelTag : public DSP::DecrackleProbe
-{
-public:
-    LevelTag(DSP::DecrackleProbe& target, std::uint32_t level)
-        : m_target(target), m_prefix("L" + std::to_string(level) + " ")
-    {
-    }
-    void Stage(std::string_view stage, std::uint32_t channel, std::uint32_t index, const float* values,
-               std::uint32_t count) override
-    {
-        m_target.Stage(m_prefix + std::string(stage), channel, index, values, count);
-    }
-    void Stage(std::string_view stage, std::uint32_t channel, std::uint32_t index, const double* values,
-               std::uint32_t count) override
-    {
-        m_target.Stage(m_prefix + std::string(stage), channel, index, values, count);
-    }
-
-private:
-    DSP::DecrackleProbe& m_target;
-    std::string m_prefix;
-};
+using DecrackleTest::LevelTag;
 
 // Records the reference's stages and then puts the engine's values for the same call in their place
 // (the reference reports pointers into its own buffers, which it reads again afterwards): each stage
@@ -213,7 +193,7 @@ TEST_P(ReferenceComparison, EveryStageAgreesWithTheReference)
     engine.SetProbe(&engineStages);
     std::vector<std::unique_ptr<LevelTag>> engineTags;
     for (const auto& level : engine.GetLevels()) {
-        engineTags.push_back(std::make_unique<LevelTag>(engineStages, static_cast<std::uint32_t>(engineTags.size())));
+        engineTags.push_back(std::make_unique<LevelTag>(engineStages, engineTags.size()));
         level->SetProbe(engineTags.back().get());
     }
 
